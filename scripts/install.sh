@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Verbalo need.
+# Quick when everything is already there: apt-get update runs only when something is missing.
+set -euo pipefail
+
+packages=(
+  cmake g++ pkgconf make git ccache
+  qt6-base-dev qt6-svg-dev qt6-websockets-dev qt6-httpserver-dev libqt6sql6-sqlite
+  qcoro-qt6-dev qtkeychain-qt6-dev
+  libcmark-gfm-dev libcmark-gfm-extensions-dev libplist-dev
+  libxcb1-dev libxcb-ewmh-dev libpulse-dev
+  fonts-materialdesignicons-webfont
+  dbus dbus-x11 gnome-keyring libsecret-tools
+  xvfb openbox x11-utils xdg-utils
+  pulseaudio pulseaudio-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

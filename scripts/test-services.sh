@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Runs a command with the services Verbalo's tests need, each private to this run:
+#   - a runtime directory with its own HOME and XDG directories (settings, keyrings, data);
+#   - a private D-Bus session bus with a freshly unlocked gnome-keyring (Secret Service),
+#     started before any display exists, since a locked keyring with a display prompts and hangs;
+#   - Qt's offscreen platform for widget tests.
+# It stops exactly the processes it started, by PID, whether the command passes, fails or is
+# interrupted, and returns the command's exit status.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ "${1:-}" != "--inside-session" ]; then
+  [ "$#" -gt 0 ] || { echo "usage: $0 command [args...]" >&2; exit 2; }
+  runtime=$(mktemp -d "${TMPDIR:-/tmp}/verbalo-test.XXXXXX")
+  trap 'rm -rf "$runtime"' EXIT
+  mkdir -p "$runtime/run" "$runtime/home" "$runtime/config" "$runtime/data" "$runtime/cache"
+  chmod 700 "$runtime/run"
+  export VERBALO_TEST_RUNTIME="$runtime"
+  export XDG_RUNTIME_DIR="$runtime/run" HOME="$runtime/home"
+  export XDG_CONFIG_HOME="$runtime/config" XDG_DATA_HOME="$runtime/data" XDG_CACHE_HOME="$runtime/cache"
+  export QT_QPA_PLATFORM=offscreen
+  unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS PULSE_SERVER
+  status=0
+  dbus-run-session -- bash "$here/test-services.sh" --inside-session "$@" || status=$?
+  exit "$status"
+fi
+shift
+
+started=()
+stop_started() {
+  local pid
+  for pid in "${started[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${started[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+}
+trap stop_started EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+bus_name_present() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+
+wait_for() {
+  local what=$1; shift
+  local tries=0
+  until "$@"; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ]; then
+      echo "test-services: $what did not come up" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+}
+
+# Secret Service: a new login keyring, unlocked with a throw-away password.
+printf 'verbalo-test' | gnome-keyring-daemon --foreground --unlock --components=secrets \
+  >"$VERBALO_TEST_RUNTIME/keyring.log" 2>&1 &
+started+=("$!")
+wait_for "gnome-keyring" bus_name_present org.freedesktop.secrets
+
+# The X server with a window manager (x11 tests) and the sound server with null sinks (audio
+# tests) start here, after the keyring, once tests with those labels exist.
+
+status=0
+"$@" || status=$?
+exit "$status"
