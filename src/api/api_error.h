@@ -39,7 +39,7 @@ private:
     QString m_text;
 };
 
-// The one error of every backend call (Part 2.103, with piece-01's change to validationError).
+// The one error of every backend call.
 class APIError final : public Error
 {
 public:

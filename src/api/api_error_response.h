@@ -8,7 +8,7 @@
 
 #include <optional>
 
-// The backend's general error body of 4xx and 5xx replies (Part 2.103). Only `message` is used.
+// The backend's general error body of 4xx and 5xx replies. Only `message` is used.
 struct APIErrorResponse
 {
     QString message;                                  // "message", required

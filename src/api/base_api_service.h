@@ -16,7 +16,7 @@
 #include <exception>
 #include <memory>
 
-// The base of every backend client (Parts 2.101 and 2.102).
+// The base of every backend client.
 //
 // A client derives from it, builds each request with makeRequest (path, method, headers,
 // authorisation) and attachBody (POST and PUT), and hands it to performRequest<T>; or it calls the
@@ -38,7 +38,7 @@ class BaseAPIService
 public:
     enum class Authorization {
         required, // the request reads the authorisation value; without one it fails as unauthorized
-        none,     // the six requests of Part 2.101 that never carry "Authorization"
+        none,     // the six requests that never carry "Authorization"
     };
 
     // The configuration's apiBaseURL, read once now.
@@ -54,7 +54,7 @@ public:
     // AuthorizationSource::shared(), obtained at the first read that finds one and then kept.
     AuthorizationSource *authManager();
 
-    // Steps 1 to 5 of Part 2.101: the address (baseURL + path, joined verbatim), a 60-second
+    // Builds a request: the address (baseURL + path, joined verbatim), a 60-second
     // time-out, no redirect following, "Content-Type" then "User-Agent", and "Authorization" when
     // required. Throws invalidURL (with the path alone) or unauthorized; sends nothing.
     APIRequest makeRequest(const QByteArray &method, const QString &path, Authorization authorization);
@@ -81,7 +81,7 @@ public:
         }
     }
 
-    // Part 2.102: sends the request, judges the status, renews and retries once after a 401 to a
+    // Sends the request, judges the status, renews and retries once after a 401 to a
     // request that carried "Authorization", and decodes the 2xx body as T.
     template<typename T>
     QCoro::Task<T> performRequest(APIRequest request, bool isRetry = false)
@@ -90,7 +90,7 @@ public:
         co_return decodeReply<T>(result);
     }
 
-    // The request convention of Part 2.101 in one call each.
+    // The request convention in one call each.
     template<typename T>
     QCoro::Task<T> get(QString path, Authorization authorization = Authorization::required)
     {
@@ -140,7 +140,7 @@ protected:
         QByteArray body;
     };
 
-    // Steps 1 to 3 and 5 to 8 of Part 2.102; returns the 2xx body or throws an APIError.
+    // Sends, judges the status and handles a 401; returns the 2xx body or throws an APIError.
     QCoro::Task<ExchangeResult> exchange(APIRequest request, bool isRetry);
     // Prints the decoding-failure lines of step 4.
     static void reportDecodingFailure(const APIRequest &request, const QByteArray &body);

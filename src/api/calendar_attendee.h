@@ -8,7 +8,7 @@
 
 #include <optional>
 
-// One attendee of a calendar event (Part 2.106). Any JSON object decodes (both keys optional).
+// One attendee of a calendar event. Any JSON object decodes (both keys optional).
 struct CalendarAttendee
 {
     QUuid id = QUuid::createUuid();     // in memory only: fresh at each decoding, never in JSON

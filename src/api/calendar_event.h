@@ -13,7 +13,7 @@
 
 #include <optional>
 
-// An event of the user's calendar as the backend reports it (Part 2.106). `eventId` is the
+// An event of the user's calendar as the backend reports it. `eventId` is the
 // identity that outlives a reply; `id` is made afresh at every decoding. No equality.
 struct CalendarEvent
 {

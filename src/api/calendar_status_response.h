@@ -4,7 +4,7 @@
 
 #include <QJsonObject>
 
-// The answer of the calendar status call (Part 2.106): whether the backend can read the calendar.
+// The answer of the calendar status call: whether the backend can read the calendar.
 struct CalendarStatusResponse
 {
     bool hasAccess = false; // "has_access", required

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QUuid>
 
-// The kind of workspace (Part 2.105).
+// The kind of workspace.
 enum class CompanyType {
     internalControlCompany, // "internal_control_company"
     sandboxBase,            // "sandbox_base"
@@ -24,7 +24,7 @@ QString rawValue(CompanyType type);
 template<>
 QList<CompanyType> allCases<CompanyType>();
 
-// A switch that the backend turns on for a company (Part 2.105).
+// A switch that the backend turns on for a company.
 enum class CompanyFeature {
     multipleProducts,            // "multiple_products"
     disableDesktopKnowledgeView, // "disable_desktop_knowledge_view": the main layout hides the knowledge base
@@ -57,7 +57,7 @@ private:
     QString m_rawValue;
 };
 
-// The company (workspace) the user belongs to (Part 2.105). Identified by `id`; equal when
+// The company (workspace) the user belongs to. Identified by `id`; equal when
 // every field is equal (the feature list element by element, so order matters).
 struct Company
 {

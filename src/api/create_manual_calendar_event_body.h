@@ -10,8 +10,8 @@
 
 #include <optional>
 
-// The body of the add-event call (Part 2.106); only written. Dates with the request date
-// encoding of Part 2.104; absent optionals left out; the attendee list always written.
+// The body of the add-event call; only written. Dates with the request date
+// encoding; absent optionals left out; the attendee list always written.
 struct CreateManualCalendarEventBody
 {
     QString eventTitle;                                  // "event_title"

@@ -4,11 +4,11 @@
 
 #include <QString>
 
-// The error of a strict JSON decoder (the spec's DecodingError): what went wrong and where.
+// The error of a strict JSON decoder : what went wrong and where.
 // description() names the kind of problem and the key path ("meeting_owner.email",
 // "[2].transcript[0].timestamp"), never the value that was read, so it is safe to print and
-// to show. debugDescription() keeps the spec's own detail texts (some of them quote the value,
-// such as the date failure of Part 2.104): tests may read it; nothing prints it.
+// to show. debugDescription() keeps the detailed texts (some of them quote the value,
+// such as the date failure): tests may read it; nothing prints it.
 class DecodingError final : public Error
 {
 public:

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QUuid>
 
-// A new knowledge item that the backend's analysis found in a meeting (Part 2.107).
+// A new knowledge item that the backend's analysis found in a meeting.
 struct DiscoveredKnowledgeItem
 {
     QUuid id = QUuid::createUuid(); // in memory only

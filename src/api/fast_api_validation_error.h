@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 
-// The body of a 422 reply (Part 2.103): {"detail": [ValidationError...]}.
+// The body of a 422 reply: {"detail": [ValidationError...]}.
 struct FastAPIValidationError
 {
     QList<ValidationError> detail; // "detail", required

@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QUuid>
 
-// One entry of a meeting's instant-answer log (Part 2.107): only its time.
+// One entry of a meeting's instant-answer log: only its time.
 struct InstantAnswerLog
 {
     QUuid id = QUuid::createUuid(); // in memory only

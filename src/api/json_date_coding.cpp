@@ -63,7 +63,7 @@ std::optional<DateParts> split(const QString &text)
     return parts;
 }
 
-// Which of the forms of Part 2.104 reads text of these parts.
+// Which of the received date forms reads text of these parts.
 bool readable(const DateParts &parts)
 {
     if (!parts.hasTime)

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-// The JSON date coding of Part 2.104.
+// The JSON date coding of requests and replies.
 namespace JsonDateCoding {
 
 // Request date encoding: ISO 8601 internet date-time with milliseconds and the designator Z,

@@ -15,9 +15,8 @@
 
 class JsonObjectReader;
 
-// The one strict JSON reading helper that every wire record decoder uses (piece-01's
-// Conventions): a JSON value together with its key path. Every read checks the JSON type and
-// throws DecodingError naming the path and the kind of problem, never the value.
+// The one strict JSON reading helper that every wire record decoder uses: a JSON value
+// together with its key path. Every read checks the JSON type and throws DecodingError naming the path and the kind of problem, never the value.
 //
 //     User User::fromJson(const JsonReader &json)
 //     {
@@ -31,7 +30,7 @@ class JsonObjectReader;
 //     QList<User> users = JsonReader::parse(body).decode<QList<User>>();
 //
 // Supported value types: QString, bool, int, qint64, double, QUuid (either case), QDateTime (the
-// response date decoding of Part 2.104), raw-value enums (raw_value_enum.h), QList<T>, and any
+// response date decoding), raw-value enums (raw_value_enum.h), QList<T>, and any
 // record type with `static T fromJson(const JsonReader &)`.
 class JsonReader
 {

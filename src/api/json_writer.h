@@ -14,7 +14,7 @@
 
 // Writing records as JSON, the counterpart of json_reader.h. Absent optionals are left out
 // (no null is written); UUIDs are written in upper case without braces; dates with the request
-// date encoding of Part 2.104; raw-value enums as their raw text; records through their
+// date encoding; raw-value enums as their raw text; records through their
 // `QJsonObject toJson() const`.
 //
 //     QJsonObject User::toJson() const

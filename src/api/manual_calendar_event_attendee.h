@@ -7,7 +7,7 @@
 
 #include <optional>
 
-// One attendee of the add-event body (Part 2.106); only written.
+// One attendee of the add-event body; only written.
 struct ManualCalendarEventAttendee
 {
     QString name;                 // "name", always written

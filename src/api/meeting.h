@@ -18,7 +18,7 @@
 
 #include <optional>
 
-// A meeting that the backend has stored and processed (Part 2.107). Identified by `id`.
+// A meeting that the backend has stored and processed. Identified by `id`.
 struct Meeting
 {
     QUuid id;                                    // "id", required

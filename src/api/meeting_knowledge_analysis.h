@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-// The knowledge gaps and new knowledge items found in a meeting (Part 2.107).
+// The knowledge gaps and new knowledge items found in a meeting.
 struct MeetingKnowledgeAnalysis
 {
     QList<QString> discoveredKnowledgeGaps;                   // "discovered_knowledge_gaps", required

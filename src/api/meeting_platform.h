@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// The meeting application (Part 0.4): of calendar events, live meetings and stored meetings.
+// The meeting application: of calendar events, live meetings and stored meetings.
 // Read and written as its raw text; any other text fails the decoding (no fallback to `other`).
 enum class MeetingPlatform {
     googleMeet,     // "google_meet"

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-// The client that reads stored meetings (Part 2.108). Every failure is an APIError.
+// The client that reads stored meetings. Every failure is an APIError.
 //
 // Mend: the company domain is percent-encoded as one query value and the meeting identifier as
 // one path segment (everything but ASCII letters, digits and -._~ is encoded, "&" and "/"

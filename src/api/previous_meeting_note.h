@@ -7,7 +7,7 @@
 #include <QString>
 #include <QUuid>
 
-// The notes of one earlier meeting with the same customer (Part 2.108). Its identity is
+// The notes of one earlier meeting with the same customer. Its identity is
 // `meetingId`, and two notes are equal exactly when their meetingId values are.
 struct PreviousMeetingNote
 {

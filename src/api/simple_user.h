@@ -8,7 +8,7 @@
 
 #include <optional>
 
-// A stored meeting's owner (Part 2.107).
+// A stored meeting's owner.
 struct SimpleUser
 {
     QUuid id;                         // "id", required

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QUuid>
 
-// One transcript line (Part 2.107): as a stored meeting holds it and as the instant-answer
+// One transcript line: as a stored meeting holds it and as the instant-answer
 // requests send it (exactly "speaker", "text", "timestamp").
 struct TranscriptItem
 {

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-// The user's rights within the company (Part 2.105).
+// The user's rights within the company.
 enum class UserRole {
     platformAdmin, // "platform_admin"
     companyAdmin,  // "company_admin"
@@ -21,7 +21,7 @@ QString rawValue(UserRole role);
 template<>
 QList<UserRole> allCases<UserRole>();
 
-// The signed-in person as the backend reports it (Part 2.105, with piece-01's Overview).
+// The signed-in person as the backend reports it.
 // Identified by `id`; no equality. Decoded strictly (json_reader.h); never sent.
 struct User
 {

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-// One rejected field of a 422 body (Part 2.103).
+// One rejected field of a 422 body.
 struct ValidationError
 {
     QString type;                        // "type", required

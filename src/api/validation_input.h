@@ -7,8 +7,8 @@
 
 #include <optional>
 
-// The rejected input as a 422 body echoes it (Part 2.103): a text, or null for any other JSON
-// value. (The spec's third case, `object`, is never produced: as the Part reads it, a JSON
+// The rejected input as a 422 body echoes it: a text, or null for any other JSON
+// value. (A third case, `object`, is never produced: as the body is read, a JSON
 // object gives null, and the log prints "Input: null".)
 struct ValidationInput
 {

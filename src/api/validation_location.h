@@ -7,7 +7,7 @@
 
 #include <variant>
 
-// One step of the path to a rejected field in a 422 body (Part 2.103): a text or a whole number.
+// One step of the path to a rejected field in a 422 body: a text or a whole number.
 struct ValidationLocation
 {
     std::variant<QString, qint64> value;

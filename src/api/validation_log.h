@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-// The validation log of Part 2.103 (logValidationError): prints the details of a 422 reply,
+// The validation log (logValidationError): prints the details of a 422 reply,
 // with secrets redacted (redaction.h). Never fails.
 void logValidationError(const QByteArray &body, const APIRequest &request);
 

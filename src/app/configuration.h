@@ -5,12 +5,12 @@
 
 #include <optional>
 
-// The deployment environments of Part 1.102, each known by its text.
+// The deployment environments, each known by its text.
 enum class AppEnvironment { local, development, production };
 
 QString environmentText(AppEnvironment environment); // "Local", "Development", "Production"
 
-// The configuration resource of Part 1.102: Config.plist, read once per process.
+// The configuration resource: Config.plist, read once per process.
 //
 // Where the file is looked up, first match wins:
 //   1. the path given to Configuration::setPathOverride (tests; before the first shared());

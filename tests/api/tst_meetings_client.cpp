@@ -1,4 +1,4 @@
-// The meetings client (Part 2.108) against the fake backend.
+// The meetings client against the fake backend.
 #include "api/meetings_api_service.h"
 #include "support/diagnostic_capture.h"
 #include "support/fake_authorization_source.h"

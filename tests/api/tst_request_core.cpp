@@ -1,4 +1,4 @@
-// The request core (Parts 2.101, 2.102, 2.103) against the in-process fake backend.
+// The request core against the in-process fake backend.
 #include "api/base_api_service.h"
 #include "support/diagnostic_capture.h"
 #include "support/fake_authorization_source.h"

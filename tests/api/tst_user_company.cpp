@@ -1,4 +1,4 @@
-// User and company records (Part 2.105).
+// User and company records.
 #include "api/company.h"
 #include "api/user.h"
 

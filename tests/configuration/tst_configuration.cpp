@@ -1,4 +1,4 @@
-// Configuration resource (Part 1.102): environments, tables and fallbacks.
+// Configuration resource: environments, tables and fallbacks.
 #include "app/configuration.h"
 #include "support/diagnostic_capture.h"
 
