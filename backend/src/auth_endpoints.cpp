@@ -125,7 +125,7 @@ QHttpServerResponse AuthEndpoints::callback(const QString &provider, const QHttp
 QHttpServerResponse AuthEndpoints::verify(const QHttpServerRequest &request) const
 {
     const Authenticator::Caller caller = m_authenticator.require(request);
-    return m_users.account(caller.session.userId);
+    return m_users.account(caller.userId());
 }
 
 QHttpServerResponse AuthEndpoints::refresh(const QHttpServerRequest &request) const

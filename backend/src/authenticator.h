@@ -16,6 +16,10 @@ public:
     {
         SessionStore::Session session;
         QJsonObject user; // the user record as the wire carries it
+
+        QString userId() const { return session.userId; }
+        // Empty for a user without a company.
+        QString companyId() const { return user.value(QStringLiteral("company_id")).toString(); }
     };
 
     Authenticator(const SessionStore &sessions, const UserDirectory &users);

@@ -2,6 +2,8 @@
 
 #include "auth_endpoints.h"
 #include "demo_seed.h"
+#include "meeting_endpoints.h"
+#include "settings_endpoints.h"
 #include "sign_in_page.h"
 
 #include <QDir>
@@ -35,6 +37,10 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_authEndpoints->addRoutes(m_router);
     m_signInPage = std::make_unique<SignInPage>(m_logins, m_users);
     m_signInPage->addRoutes(m_router);
+    m_settingsEndpoints = std::make_unique<SettingsEndpoints>(m_users, m_authenticator);
+    m_settingsEndpoints->addRoutes(m_router);
+    m_meetingEndpoints = std::make_unique<MeetingEndpoints>(m_meetings, m_authenticator);
+    m_meetingEndpoints->addRoutes(m_router);
 }
 
 Backend::~Backend() = default;

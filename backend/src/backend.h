@@ -16,6 +16,8 @@
 
 class AuthEndpoints;
 class Clock;
+class MeetingEndpoints;
+class SettingsEndpoints;
 class SignInPage;
 
 // The whole local backend: its database (seeded when new), its endpoints and the listening
@@ -47,4 +49,6 @@ private:
     QUrl m_address;
     std::unique_ptr<AuthEndpoints> m_authEndpoints;
     std::unique_ptr<SignInPage> m_signInPage;
+    std::unique_ptr<SettingsEndpoints> m_settingsEndpoints;
+    std::unique_ptr<MeetingEndpoints> m_meetingEndpoints;
 };

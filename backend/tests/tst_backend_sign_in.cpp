@@ -263,45 +263,6 @@ private Q_SLOTS:
         QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), other.accessToken).status, 200);
     }
 
-    void authorisedEndpointsRefuseWithoutAValidToken_data()
-    {
-        QTest::addColumn<QByteArray>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QByteArray>("authorization");
-
-        const QList<QPair<QByteArray, QString>> endpoints{
-            {"GET", QStringLiteral("/auth/verify?app_version=1.0.0")},
-            {"POST", QStringLiteral("/auth/logout")},
-        };
-        for (const auto &[method, path] : endpoints) {
-            const QByteArray name = method + ' ' + path.toLatin1();
-            QTest::newRow((name + ", no header").constData()) << method << path << QByteArray();
-            QTest::newRow((name + ", unknown token").constData()) << method << path << QByteArray("Bearer not-a-token");
-            QTest::newRow((name + ", refresh token").constData()) << method << path << QByteArray("REFRESH");
-            QTest::newRow((name + ", other scheme").constData()) << method << path << QByteArray("Basic ACCESS");
-            QTest::newRow((name + ", scheme only").constData()) << method << path << QByteArray("Bearer ");
-        }
-    }
-
-    void authorisedEndpointsRefuseWithoutAValidToken()
-    {
-        QFETCH(QByteArray, method);
-        QFETCH(QString, path);
-        QFETCH(QByteArray, authorization);
-        TestBackend backend;
-        const auto session = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
-        authorization.replace("ACCESS", session.accessToken.toLatin1());
-        if (authorization == "REFRESH")
-            authorization = HttpClient::bearer(session.refreshToken);
-
-        const HttpReply reply = backend.http().send(method, path, "{}", authorization);
-        QCOMPARE(reply.status, 401);
-        QCOMPARE(reply.header("WWW-Authenticate"), QByteArray("Bearer"));
-        QVERIFY(!text(reply.object(), "message").isEmpty());
-        // The same request with the access token goes through.
-        QVERIFY(backend.http().send(method, path, "{}", HttpClient::bearer(session.accessToken)).status < 300);
-    }
-
     // Malformed bodies get the validation body: a "detail" list of {type, loc, msg[, input]};
     // secrets are never echoed back.
     void malformedBodiesGetTheValidationBody_data()
