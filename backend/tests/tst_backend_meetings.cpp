@@ -9,12 +9,12 @@ namespace {
 
 const QRegularExpression kTimestamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"));
 
-QStringList idsOf(const QJsonArray &meetings, const char *key = "id")
+QStringList valuesOf(const QJsonArray &records, const char *key = "id")
 {
-    QStringList ids;
-    for (const QJsonValue &meeting : meetings)
-        ids.append(jsonText(meeting.toObject(), key));
-    return ids;
+    QStringList values;
+    for (const QJsonValue &record : records)
+        values.append(jsonText(record, key));
+    return values;
 }
 
 } // namespace
@@ -89,14 +89,14 @@ private Q_SLOTS:
         QFETCH(QList<int>, indexes);
         TestBackend backend;
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
-        const QStringList all = idsOf(backend.http().get(QStringLiteral("/meeting/user?limit=100"), admin.accessToken).array());
+        const QStringList all = valuesOf(backend.http().get(QStringLiteral("/meeting/user?limit=100"), admin.accessToken).array());
 
         const HttpReply page = backend.http().get(QStringLiteral("/meeting/user?") + query, admin.accessToken);
         QCOMPARE(page.status, 200);
         QStringList expected;
         for (int index : indexes)
             expected.append(all.at(index));
-        QCOMPARE(idsOf(page.array()), expected);
+        QCOMPARE(valuesOf(page.array()), expected);
     }
 
     void eachUserListsOnlyTheOwnMeetings()
@@ -169,7 +169,7 @@ private Q_SLOTS:
                 QString::fromLatin1(QUrl::toPercentEncoding(domain)),
             session.accessToken);
         QCOMPARE(reply.status, 200);
-        QCOMPARE(idsOf(reply.array(), "meeting_title"), titles);
+        QCOMPARE(valuesOf(reply.array(), "meeting_title"), titles);
         for (const QJsonValue &value : reply.array()) {
             const QJsonObject note = value.toObject();
             QVERIFY(!QUuid::fromString(jsonText(note, "meeting_id")).isNull());
