@@ -25,15 +25,13 @@ MarkdownView::MarkdownView(const QString &markdown, std::optional<int> maxHeight
     setVerticalScrollBarPolicy(m_maxHeight ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     viewport()->setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
 
     connect(this, &QTextBrowser::anchorClicked, this, &MarkdownView::openLink);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &MarkdownView::updateHeight);
     connect(Appearance::shared(), &Appearance::colorSchemeChanged, this, &MarkdownView::render);
     connect(MarkdownImageLoader::shared(), &MarkdownImageLoader::imageLoaded, this, [this](const QUrl &url) {
-        if (m_markdown.contains(url.toString()))
+        if (m_awaitedImages.remove(url))
             render();
     });
     setMarkdown(markdown);
@@ -49,6 +47,7 @@ void MarkdownView::render()
 {
     const MarkdownTheme theme = MarkdownTheme::forScheme(Appearance::shared()->colorScheme());
     QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::Text, theme.text);
     colours.setColor(QPalette::Dark, theme.quoteBar);
     colours.setColor(QPalette::Highlight, theme.link);
@@ -82,7 +81,10 @@ QVariant MarkdownView::loadResource(int type, const QUrl &name)
     MarkdownImageLoader *loader = MarkdownImageLoader::shared();
     const std::optional<QImage> image = loader->cached(name);
     if (!image) {
-        loader->request(name);
+        if (MarkdownImageLoader::isLoadable(name)) {
+            m_awaitedImages.insert(name);
+            loader->request(name);
+        }
         return {};
     }
     const int width = viewport()->width();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSet>
 #include <QTextBrowser>
+#include <QUrl>
 
 #include <optional>
 
@@ -34,4 +36,6 @@ private:
 
     QString m_markdown;
     std::optional<int> m_maxHeight;
+    // Images asked for while drawing; the text is laid out again when one arrives.
+    QSet<QUrl> m_awaitedImages;
 };

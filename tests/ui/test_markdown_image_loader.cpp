@@ -1,30 +1,12 @@
+#include "support/recording_network.h"
 #include "ui/markdown_image_loader.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-
-// Records what is asked for and answers every request with fixed bytes, without a network.
-class RecordingNetwork final : public QNetworkAccessManager
-{
-public:
-    QList<QUrl> requested;
-    QByteArray body;
-
-protected:
-    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
-    {
-        requested.append(request.url());
-        QNetworkRequest local(request);
-        local.setUrl(QUrl(QStringLiteral("data:application/octet-stream;base64,") + QString::fromLatin1(body.toBase64())));
-        return QNetworkAccessManager::createRequest(op, local, data);
-    }
-};
 
 QByteArray pngBytes()
 {

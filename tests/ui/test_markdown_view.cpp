@@ -1,10 +1,14 @@
 #include "app/url_opener.h"
+#include "support/recording_network.h"
 #include "ui/appearance.h"
 #include "ui/markdown_document_builder.h"
+#include "ui/markdown_image_loader.h"
 #include "ui/markdown_view.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBuffer>
+#include <QSignalSpy>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -100,6 +104,7 @@ private Q_SLOTS:
     void cleanup()
     {
         UrlOpener::setShared(nullptr);
+        MarkdownImageLoader::setShared(nullptr);
         Appearance::shared()->setForcedScheme(std::nullopt);
     }
 
@@ -259,6 +264,30 @@ private Q_SLOTS:
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point);
         QCOMPARE(opener.opened, opened ? QList<QUrl>{QUrl(target)} : QList<QUrl>{});
         QCOMPARE(view.source(), QUrl());
+    }
+
+    void imagesLoadOverHttpsOnly()
+    {
+        QImage picture(4, 4, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        RecordingNetwork network;
+        QBuffer buffer(&network.body);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        MarkdownImageLoader loader(&network);
+        MarkdownImageLoader::setShared(&loader);
+        const QUrl secure(QStringLiteral("https://images.example.com/chart.png"));
+
+        MarkdownView view(QStringLiteral("![chart](%1) ![plain](http://images.example.com/x.png) "
+                                         "![local](file:///etc/hosts)")
+                              .arg(secure.toString()));
+        view.resize(300, 100);
+        view.show();
+        QSignalSpy loaded(&loader, &MarkdownImageLoader::imageLoaded);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(loaded.count() > 0 || loaded.wait(5000));
+        QCOMPARE(network.requested, QList<QUrl>{secure});
+        QCOMPARE(view.document()->resource(QTextDocument::ImageResource, secure).value<QImage>().size(), QSize(4, 4));
     }
 
     void textIsSelectable()
