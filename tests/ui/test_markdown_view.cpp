@@ -1,4 +1,5 @@
 #include "app/url_opener.h"
+#include "support/recording_url_opener.h"
 #include "support/recording_network.h"
 #include "ui/appearance.h"
 #include "ui/markdown_document_builder.h"
@@ -39,19 +40,6 @@ let x = 1
 - [x] done item
 - [ ] open item
 )";
-
-class RecordingOpener final : public UrlOpener
-{
-public:
-    QList<QUrl> opened;
-
-protected:
-    bool openAllowed(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
 
 QTextBlock blockContaining(const QTextDocument &document, const QString &text)
 {
@@ -253,7 +241,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, target);
         QFETCH(bool, opened);
-        RecordingOpener opener;
+        RecordingUrlOpener opener;
         UrlOpener::setShared(&opener);
         MarkdownView view(QStringLiteral("Before [the link](%1) after").arg(target));
         view.resize(400, 100);
