@@ -74,7 +74,8 @@ QCoro::Task<bool> KeychainService::saveTokens(AuthTokens tokens)
 {
     co_await waitForTurn();
     const Turn turn(*this);
-    co_return co_await storeTokenData(tokens.toJson());
+    const QByteArray data = tokens.toJson();
+    co_return co_await storeTokenData(data);
 }
 
 QCoro::Task<bool> KeychainService::storeTokenData(QByteArray data)

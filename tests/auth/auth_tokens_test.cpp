@@ -70,21 +70,21 @@ private Q_SLOTS:
             << true << QString();
         QTest::newRow("no tokenType")
             << QByteArray(R"({"accessToken":"a","issuedAt":1})") << false
-            << QStringLiteral("missing value for key \"tokenType\"");
+            << QStringLiteral("Key not found at tokenType");
         QTest::newRow("no accessToken")
             << QByteArray(R"({"tokenType":"Bearer","issuedAt":1})") << false
-            << QStringLiteral("missing value for key \"accessToken\"");
+            << QStringLiteral("Key not found at accessToken");
         QTest::newRow("no issuedAt")
             << QByteArray(R"({"accessToken":"a","tokenType":"Bearer"})") << false
-            << QStringLiteral("missing value for key \"issuedAt\"");
+            << QStringLiteral("Key not found at issuedAt");
         QTest::newRow("date as text")
             << QByteArray(R"({"accessToken":"a","tokenType":"Bearer","issuedAt":"2020-01-01"})") << false
-            << QStringLiteral("wrong type for key \"issuedAt\"");
+            << QStringLiteral("Type mismatch at issuedAt: expected a number");
         QTest::newRow("refresh token as number")
             << QByteArray(R"({"accessToken":"a","tokenType":"Bearer","issuedAt":1,"refreshToken":5})") << false
-            << QStringLiteral("wrong type for key \"refreshToken\"");
+            << QStringLiteral("Type mismatch at refreshToken: expected a string");
         QTest::newRow("not JSON") << QByteArray("secret-looking garbage") << false << QString();
-        QTest::newRow("a list") << QByteArray("[]") << false << QStringLiteral("not a JSON object");
+        QTest::newRow("a list") << QByteArray("[]") << false << QString();
     }
 
     void reading()

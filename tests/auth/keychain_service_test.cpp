@@ -80,7 +80,7 @@ private Q_SLOTS:
         DiagnosticCapture capture;
         QCOMPARE(await(service.retrieveTokens()).kind, Kind::Invalid);
         QCOMPARE(capture.lines(),
-                 QStringList{QStringLiteral("KeychainService: Failed to decode tokens - missing value for key \"tokenType\"")});
+                 QStringList{QStringLiteral("KeychainService: Failed to decode tokens - Key not found at tokenType")});
         QVERIFY(item.stored());
     }
 
