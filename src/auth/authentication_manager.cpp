@@ -48,7 +48,11 @@ AuthenticationManager &AuthenticationManager::shared()
     static TimerDelay delay;
     static AuthenticationManager manager(*KeychainService::shared(), AuthAPIService::shared(), OAuthService::shared(),
                                          clock, delay);
-    AuthorizationSource::setShared(&manager);
+    static const bool registered = [] {
+        AuthorizationSource::setShared(&manager);
+        return true;
+    }();
+    Q_UNUSED(registered)
     return manager;
 }
 
