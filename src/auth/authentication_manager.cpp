@@ -46,7 +46,7 @@ AuthenticationManager &AuthenticationManager::shared()
 {
     static SystemClock clock;
     static TimerDelay delay;
-    static AuthenticationManager manager(*KeychainService::shared(), AuthAPIService::shared(), OAuthService::shared(),
+    static AuthenticationManager manager(KeychainService::shared(), AuthAPIService::shared(), OAuthService::shared(),
                                          clock, delay);
     static const bool registered = [] {
         AuthorizationSource::setShared(&manager);
