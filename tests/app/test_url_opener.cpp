@@ -37,7 +37,7 @@ private Q_SLOTS:
         QFETCH(bool, opened);
         RecordingUrlOpener opener;
         QCOMPARE(opener.open(QUrl(address), schemes), opened);
-        QCOMPARE(opener.opened.size(), opened ? 1 : 0);
+        QCOMPARE(opener.opened().size(), opened ? 1 : 0);
     }
 };
 

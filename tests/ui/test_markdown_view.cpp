@@ -242,7 +242,6 @@ private Q_SLOTS:
         QFETCH(QString, target);
         QFETCH(bool, opened);
         RecordingUrlOpener opener;
-        UrlOpener::setShared(&opener);
         MarkdownView view(QStringLiteral("Before [the link](%1) after").arg(target));
         view.resize(400, 100);
         view.show();
@@ -250,7 +249,7 @@ private Q_SLOTS:
 
         const QPoint point = pointAt(view, QStringLiteral("the link"));
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point);
-        QCOMPARE(opener.opened, opened ? QList<QUrl>{QUrl(target)} : QList<QUrl>{});
+        QCOMPARE(opener.opened(), opened ? QList<QUrl>{QUrl(target)} : QList<QUrl>{});
         QCOMPARE(view.source(), QUrl());
     }
 
