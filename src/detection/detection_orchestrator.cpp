@@ -1,0 +1,29 @@
+#include "detection/detection_orchestrator.h"
+
+#include "app/shared_instance.h"
+
+DetectionOrchestrator::DetectionOrchestrator(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void DetectionOrchestrator::start()
+{
+    if (m_isRunning)
+        return;
+    m_isRunning = true;
+    Q_EMIT isRunningChanged(true);
+}
+
+void DetectionOrchestrator::stop()
+{
+    if (!m_isRunning)
+        return;
+    m_isRunning = false;
+    Q_EMIT isRunningChanged(false);
+}
+
+DetectionOrchestrator *DetectionOrchestrator::shared()
+{
+    return SharedInstance<DetectionOrchestrator>::get();
+}

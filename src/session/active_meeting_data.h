@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+#include <QUuid>
+
+// How a tracked meeting came about.
+enum class MeetingStartSource { windowDetected, calendarEvent, manual };
+
+// The one meeting currently tracked by the active-meeting coordinator.
+struct ActiveMeetingData
+{
+    QUuid id;
+    MeetingStartSource source = MeetingStartSource::manual;
+    QDateTime startTime;
+    bool disableAutoEndDetection = false;
+};
