@@ -1,0 +1,27 @@
+#include "app/placeholder_page.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+PlaceholderPage::PlaceholderPage(const QString &title, QWidget *parent)
+    : QWidget(parent)
+    , m_column(new QVBoxLayout(this))
+{
+    setObjectName(title);
+    auto *heading = new QLabel(title, this);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setObjectName(QStringLiteral("pageTitle"));
+    QFont font = heading->font();
+    font.setPixelSize(24);
+    font.setBold(true);
+    heading->setFont(font);
+    m_column->setContentsMargins(32, 32, 32, 32);
+    m_column->setSpacing(16);
+    m_column->addWidget(heading, 0, Qt::AlignHCenter);
+    m_column->addStretch();
+}
+
+void PlaceholderPage::addWidget(QWidget *widget)
+{
+    m_column->insertWidget(m_column->count() - 1, widget, 0, Qt::AlignHCenter);
+}
