@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/appearance/color_scheme.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+class ColorSchemeSource;
+
+// Decides whether the app draws light or dark, and tells everything when that changes.
+// In order: a forced scheme (VERBALO_COLOR_SCHEME=dark|light), the desktop's stated preference,
+// and otherwise the lightness of the application palette's window colour.
+class Appearance : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isDark READ isDark NOTIFY colorSchemeChanged)
+
+public:
+    explicit Appearance(std::unique_ptr<ColorSchemeSource> source,
+                        std::optional<ColorScheme> forced = std::nullopt, QObject *parent = nullptr);
+    ~Appearance() override;
+
+    ColorScheme colorScheme() const { return m_colorScheme; }
+    bool isDark() const { return m_colorScheme == ColorScheme::dark; }
+
+    // A forced scheme wins over the desktop; absent hands the decision back to it.
+    void setForcedScheme(std::optional<ColorScheme> forced);
+
+    // "dark" or "light", any letter case; anything else forces nothing.
+    static std::optional<ColorScheme> parseForcedScheme(const QString &text);
+
+    // The app's appearance, made on first use from the desktop portal and the environment and
+    // owned by the application object. Tests may put their own in place (not owned).
+    static Appearance *shared();
+    static void setShared(Appearance *appearance);
+
+Q_SIGNALS:
+    void colorSchemeChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void update();
+    ColorScheme decide() const;
+
+    std::unique_ptr<ColorSchemeSource> m_source;
+    std::optional<ColorScheme> m_forced;
+    ColorScheme m_colorScheme = ColorScheme::light;
+};

@@ -1,0 +1,38 @@
+#include "ui/card_frame.h"
+
+#include "ui/appearance.h"
+#include "ui/card_style.h"
+#include "ui/dynamic_color.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+CardFrame::CardFrame(const CardStyle &style, const DynamicColor &background, QWidget *parent)
+    : QWidget(parent)
+    , m_style(style)
+    , m_background(background)
+{
+    const QMarginsF reach = m_style.reach();
+    setContentsMargins(int(std::ceil(reach.left())), int(std::ceil(reach.top())), int(std::ceil(reach.right())),
+                       int(std::ceil(reach.bottom())));
+    connect(Appearance::shared(), &Appearance::colorSchemeChanged, this, qOverload<>(&QWidget::update));
+}
+
+QRectF CardFrame::cardRect() const
+{
+    return QRectF(contentsRect());
+}
+
+void CardFrame::paintEvent(QPaintEvent *)
+{
+    const ColorScheme scheme = Appearance::shared()->colorScheme();
+    const QRectF card = cardRect();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_style.paintShadows(painter, card);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_background.resolve(scheme));
+    painter.drawRoundedRect(card, CardStyle::kCornerRadius, CardStyle::kCornerRadius);
+    m_style.paintEdge(painter, card, scheme);
+}
