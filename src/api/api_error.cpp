@@ -1,0 +1,104 @@
+#include "api/api_error.h"
+
+APIError APIError::invalidURL(QString text)
+{
+    APIError error(Kind::invalidURL);
+    error.m_text = std::move(text);
+    return error;
+}
+
+APIError APIError::encodingError(std::shared_ptr<const Error> cause)
+{
+    APIError error(Kind::encodingError);
+    error.m_cause = std::move(cause);
+    return error;
+}
+
+APIError APIError::networkError(std::shared_ptr<const Error> cause)
+{
+    APIError error(Kind::networkError);
+    error.m_cause = std::move(cause);
+    return error;
+}
+
+APIError APIError::decodingError(std::shared_ptr<const Error> cause)
+{
+    APIError error(Kind::decodingError);
+    error.m_cause = std::move(cause);
+    return error;
+}
+
+APIError APIError::validationError(QString text)
+{
+    APIError error(Kind::validationError);
+    error.m_text = std::move(text);
+    return error;
+}
+
+APIError APIError::clientError(int statusCode, QString message)
+{
+    APIError error(Kind::clientError);
+    error.m_statusCode = statusCode;
+    error.m_text = std::move(message);
+    return error;
+}
+
+APIError APIError::serverError(int statusCode, QString message)
+{
+    APIError error(Kind::serverError);
+    error.m_statusCode = statusCode;
+    error.m_text = std::move(message);
+    return error;
+}
+
+APIError APIError::unexpectedStatusCode(int statusCode)
+{
+    APIError error(Kind::unexpectedStatusCode);
+    error.m_statusCode = statusCode;
+    return error;
+}
+
+APIError APIError::invalidResponse()
+{
+    return APIError(Kind::invalidResponse);
+}
+
+APIError APIError::unauthorized()
+{
+    return APIError(Kind::unauthorized);
+}
+
+APIError APIError::forbidden()
+{
+    return APIError(Kind::forbidden);
+}
+
+QString APIError::description() const
+{
+    const QString causeText = m_cause ? m_cause->description() : QString();
+    switch (m_kind) {
+    case Kind::invalidURL:
+        return QStringLiteral("Invalid URL: ") + m_text;
+    case Kind::encodingError:
+        return QStringLiteral("Request encoding failed: ") + causeText;
+    case Kind::networkError:
+        return QStringLiteral("Network error: ") + causeText;
+    case Kind::decodingError:
+        return QStringLiteral("Response decoding failed: ") + causeText;
+    case Kind::validationError:
+        return m_text;
+    case Kind::clientError:
+        return QStringLiteral("Client error (") + QString::number(m_statusCode) + QStringLiteral("): ") + m_text;
+    case Kind::serverError:
+        return QStringLiteral("Server error (") + QString::number(m_statusCode) + QStringLiteral("): ") + m_text;
+    case Kind::unexpectedStatusCode:
+        return QStringLiteral("Unexpected status code: ") + QString::number(m_statusCode);
+    case Kind::invalidResponse:
+        return QStringLiteral("Invalid response format");
+    case Kind::unauthorized:
+        return QStringLiteral("Authentication required or token expired");
+    case Kind::forbidden:
+        return QStringLiteral("Access forbidden");
+    }
+    return QString();
+}
