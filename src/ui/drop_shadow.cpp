@@ -11,11 +11,11 @@
 
 namespace {
 
-// The blur is a Gaussian whose standard deviation is the radius; beyond two of those the
-// shadow is invisible.
+// The blur is a Gaussian whose standard deviation is half the radius; beyond the radius
+// (two deviations) the shadow is invisible.
 qreal blurReach(qreal radius)
 {
-    return std::ceil(radius * 2);
+    return std::ceil(radius);
 }
 
 // One pass of a box blur of the given half width along rows (horizontal) or columns.
@@ -78,7 +78,7 @@ QPixmap shadowPixmap(const QSizeF &shapeSize, qreal cornerRadius, const QColor &
         painter.drawRoundedRect(QRectF(QPointF(reach, reach), shapeSize), cornerRadius, cornerRadius);
     }
     // Three box passes in each direction come close to a Gaussian of that deviation.
-    const int halfWidth = qMax(1, int(std::lround(radius * dpr)));
+    const int halfWidth = qMax(1, int(std::lround(radius / 2 * dpr)));
     for (int pass = 0; pass < 3; ++pass) {
         boxBlur(image, halfWidth, true);
         boxBlur(image, halfWidth, false);
