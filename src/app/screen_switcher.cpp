@@ -1,5 +1,7 @@
 #include "app/screen_switcher.h"
 
+#include "ui/motion.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
@@ -19,9 +21,11 @@ void ScreenSwitcher::show(int kind, const Factory &factory)
         return;
     const int previous = m_kind;
     m_kind = kind;
-    // The old screen is deleted at once, so a page leaving the screen stops its work before
-    // the next one starts.
-    delete m_screen;
+    // The old screen may be the sender of the change (a button on it), so it goes later.
+    if (m_screen) {
+        m_screen->hide();
+        m_screen->deleteLater();
+    }
     m_screen = factory(this);
     m_layout->addWidget(m_screen);
     if (previous != -1 && m_fadeMilliseconds > 0)
@@ -37,7 +41,7 @@ void ScreenSwitcher::fadeIn(QWidget *screen)
     animation->setDuration(m_fadeMilliseconds);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
-    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setEasingCurve(Motion::easeInOut());
     // The effect is removed at the end: nested effects would otherwise stack up.
     connect(animation, &QPropertyAnimation::finished, screen, [screen] { screen->setGraphicsEffect(nullptr); });
     animation->start(QAbstractAnimation::DeleteWhenStopped);

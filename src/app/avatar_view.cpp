@@ -1,0 +1,42 @@
+#include "app/avatar_view.h"
+
+#include "ui/symbol_icon.h"
+#include "ui/symbol_label.h"
+#include "ui/color.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int kDiameter = 36;
+}
+
+AvatarView::AvatarView(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedSize(kDiameter, kDiameter);
+}
+
+void AvatarView::setInitial(const QString &initial)
+{
+    m_initial = initial;
+    update();
+}
+
+void AvatarView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Color::accentPrimary().current());
+    painter.drawEllipse(rect());
+    if (m_initial.isEmpty()) {
+        SymbolIcon::paint(painter, QRectF(rect()), QStringLiteral("person.fill"), 14, Qt::white);
+        return;
+    }
+    QFont initialFont = font();
+    initialFont.setPixelSize(16);
+    initialFont.setWeight(QFont::Medium);
+    painter.setFont(initialFont);
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, m_initial);
+}

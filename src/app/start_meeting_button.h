@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// "Start Meeting": white text on an accent-coloured rounded rectangle that brightens and grows
+// slightly under the pointer.
+class StartMeetingButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit StartMeetingButton(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    bool isHovered() const { return m_isHovered; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QFont labelFont() const;
+
+    bool m_isHovered = false;
+};
