@@ -1,0 +1,44 @@
+#include "authenticator.h"
+
+#include "http_error.h"
+#include "user_directory.h"
+
+#include <QHttpServerRequest>
+
+namespace {
+
+QByteArray authorizationHeader(const QHttpServerRequest &request)
+{
+    const auto headers = request.headers();
+    for (const auto &[name, value] : headers) {
+        if (name.compare("authorization", Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+} // namespace
+
+Authenticator::Authenticator(const SessionStore &sessions, const UserDirectory &users)
+    : m_sessions(sessions)
+    , m_users(users)
+{
+}
+
+Authenticator::Caller Authenticator::require(const QHttpServerRequest &request) const
+{
+    static const QByteArray kScheme("bearer ");
+    const QByteArray header = authorizationHeader(request).trimmed();
+    if (!header.left(kScheme.size()).toLower().startsWith(kScheme))
+        throw HttpError::unauthorized();
+    const QString token = QString::fromLatin1(header.mid(kScheme.size()).trimmed());
+    if (token.isEmpty())
+        throw HttpError::unauthorized();
+    const auto session = m_sessions.findByAccessToken(token);
+    if (!session)
+        throw HttpError::unauthorized();
+    const auto user = m_users.user(session->userId);
+    if (!user)
+        throw HttpError::unauthorized();
+    return {*session, *user};
+}

@@ -1,0 +1,63 @@
+#include "backend.h"
+
+#include "auth_endpoints.h"
+#include "demo_seed.h"
+#include "meeting_endpoints.h"
+#include "settings_endpoints.h"
+#include "sign_in_page.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <stdexcept>
+
+Backend::Backend(const BackendOptions &options, const Clock &clock)
+    : m_database(databaseFile(options))
+    , m_users(m_database)
+    , m_sessions(m_database, clock, options.accessTokenLifetime)
+    , m_logins(m_database, clock)
+    , m_meetings(m_database)
+    , m_authenticator(m_sessions, m_users)
+    , m_server(m_router)
+{
+    if (m_database.isNew())
+        DemoSeed::populate(m_database, m_users, m_meetings, clock);
+
+    const quint16 port = m_server.listen(options.host, options.port);
+    if (port == 0) {
+        throw std::runtime_error(QStringLiteral("Cannot listen on %1 port %2")
+                                     .arg(options.host.toString(), QString::number(options.port))
+                                     .toStdString());
+    }
+    m_address.setScheme(QStringLiteral("http"));
+    m_address.setHost(options.host.toString());
+    m_address.setPort(port);
+
+    m_authEndpoints = std::make_unique<AuthEndpoints>(m_logins, m_sessions, m_users, m_authenticator, m_address);
+    m_authEndpoints->addRoutes(m_router);
+    m_signInPage = std::make_unique<SignInPage>(m_logins, m_users);
+    m_signInPage->addRoutes(m_router);
+    m_settingsEndpoints = std::make_unique<SettingsEndpoints>(m_users, m_authenticator);
+    m_settingsEndpoints->addRoutes(m_router);
+    m_meetingEndpoints = std::make_unique<MeetingEndpoints>(m_meetings, m_authenticator);
+    m_meetingEndpoints->addRoutes(m_router);
+}
+
+Backend::~Backend() = default;
+
+QString Backend::databaseFile(const BackendOptions &options)
+{
+    QDir directory(options.dataDirectory);
+    if (!directory.mkpath(QStringLiteral(".")))
+        throw std::runtime_error(("Cannot create the data directory " + options.dataDirectory).toStdString());
+    QFile::setPermissions(directory.absolutePath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString file = directory.absoluteFilePath(QStringLiteral("verbalo-backend.sqlite"));
+    if (options.fresh) {
+        for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            if (QFile::exists(file + suffix) && !QFile::remove(file + suffix))
+                throw std::runtime_error(("Cannot remove " + file + suffix).toStdString());
+        }
+    }
+    return file;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "authenticator.h"
+#include "backend_options.h"
+#include "backend_server.h"
+#include "database.h"
+#include "login_store.h"
+#include "meeting_store.h"
+#include "router.h"
+#include "session_store.h"
+#include "user_directory.h"
+
+#include <QUrl>
+
+#include <memory>
+
+class AuthEndpoints;
+class Clock;
+class MeetingEndpoints;
+class SettingsEndpoints;
+class SignInPage;
+
+// The whole local backend: its database (seeded when new), its endpoints and the listening
+// server. Lives as long as it should serve.
+class Backend
+{
+public:
+    // Opens the data (wiping it first with the fresh option), seeds it when new and starts
+    // listening. Throws std::runtime_error when any of that fails.
+    Backend(const BackendOptions &options, const Clock &clock);
+    ~Backend();
+    Backend(const Backend &) = delete;
+    Backend &operator=(const Backend &) = delete;
+
+    // Where it listens, e.g. http://127.0.0.1:8787.
+    QUrl address() const { return m_address; }
+
+private:
+    static QString databaseFile(const BackendOptions &options);
+
+    Database m_database;
+    UserDirectory m_users;
+    SessionStore m_sessions;
+    LoginStore m_logins;
+    MeetingStore m_meetings;
+    Authenticator m_authenticator;
+    Router m_router;
+    BackendServer m_server;
+    QUrl m_address;
+    std::unique_ptr<AuthEndpoints> m_authEndpoints;
+    std::unique_ptr<SignInPage> m_signInPage;
+    std::unique_ptr<SettingsEndpoints> m_settingsEndpoints;
+    std::unique_ptr<MeetingEndpoints> m_meetingEndpoints;
+};

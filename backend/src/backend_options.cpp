@@ -1,0 +1,59 @@
+#include "backend_options.h"
+
+#include <QCommandLineParser>
+#include <QStandardPaths>
+
+std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Verbalo's local backend: its REST interface on this machine."));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption host(QStringLiteral("host"),
+                                  QStringLiteral("Address to listen on (default 127.0.0.1)."), QStringLiteral("address"));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Port to listen on; 0 picks a free one (default %1).").arg(kDefaultPort),
+                                  QStringLiteral("port"));
+    const QCommandLineOption dataDir(
+        QStringLiteral("data-dir"),
+        QStringLiteral("Directory of the database (default $XDG_DATA_HOME/verbalo-backend)."), QStringLiteral("path"));
+    const QCommandLineOption fresh(QStringLiteral("fresh"), QStringLiteral("Wipe the stored data and seed it again."));
+    const QCommandLineOption lifetime(
+        QStringLiteral("access-token-lifetime"),
+        QStringLiteral("Lifetime of access tokens in seconds (default %1).").arg(kDefaultAccessTokenLifetime),
+        QStringLiteral("seconds"));
+    parser.addOptions({help, host, port, dataDir, fresh, lifetime});
+    const auto error = [](const QString &text) { return Message{text, 2}; };
+    if (!parser.parse(arguments))
+        return error(parser.errorText());
+    if (parser.isSet(help))
+        return Message{parser.helpText(), 0};
+    if (!parser.positionalArguments().isEmpty())
+        return error(QStringLiteral("Unexpected argument: ") + parser.positionalArguments().constFirst());
+
+    BackendOptions options;
+    if (parser.isSet(host)) {
+        const QString text = parser.value(host);
+        options.host = text == QLatin1String("localhost") ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(text);
+        if (options.host.isNull())
+            return error(QStringLiteral("Not an IP address: ") + text);
+    }
+    if (parser.isSet(port)) {
+        bool ok = false;
+        options.port = parser.value(port).toUShort(&ok);
+        if (!ok)
+            return error(QStringLiteral("Not a port number: ") + parser.value(port));
+    }
+    options.dataDirectory =
+        parser.isSet(dataDir)
+            ? parser.value(dataDir)
+            : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/verbalo-backend");
+    options.fresh = parser.isSet(fresh);
+    if (parser.isSet(lifetime)) {
+        bool ok = false;
+        options.accessTokenLifetime = parser.value(lifetime).toLongLong(&ok);
+        if (!ok || options.accessTokenLifetime < 1)
+            return error(QStringLiteral("Not a positive number of seconds: ") + parser.value(lifetime));
+    }
+    return options;
+}

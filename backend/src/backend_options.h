@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+// What the backend is started with.
+struct BackendOptions
+{
+    static constexpr quint16 kDefaultPort = 8787;
+    static constexpr qint64 kDefaultAccessTokenLifetime = 3600;
+
+    QHostAddress host = QHostAddress(QHostAddress::LocalHost);
+    quint16 port = kDefaultPort;        // 0 picks a free port
+    QString dataDirectory;              // holds the SQLite file
+    bool fresh = false;                 // wipe the data and seed again
+    qint64 accessTokenLifetime = kDefaultAccessTokenLifetime; // seconds
+
+    // What to print instead of starting: the help text (exit code 0) or an error (exit code 2).
+    struct Message
+    {
+        QString text;
+        int exitCode = 0;
+    };
+
+    // The options of a command line (program name first).
+    static std::variant<BackendOptions, Message> parse(const QStringList &arguments);
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+
+class Router;
+
+// The HTTP side of the backend: hands each request to the router, turns thrown errors into
+// their replies, writes the reply and logs the request.
+class BackendServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+
+public:
+    explicit BackendServer(const Router &router, QObject *parent = nullptr);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    const Router &m_router;
+};

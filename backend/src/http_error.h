@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QHttpServerResponse>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <exception>
+
+// A request that ends in an error reply. Handlers throw it; the server turns it into the reply.
+// Every error body but the validation one is {"message": ..., "code": ...}; a 422 carries
+// {"detail": [...]} with one entry per rejected field.
+class HttpError : public std::exception
+{
+public:
+    using StatusCode = QHttpServerResponse::StatusCode;
+
+    HttpError(StatusCode status, const QString &message, const QString &code);
+
+    static HttpError unauthorized();
+    static HttpError forbidden(const QString &message);
+    static HttpError notFound(const QString &message);
+    static HttpError badRequest(const QString &message, const QString &code);
+    static HttpError validation(const QJsonArray &detail);
+
+    StatusCode status() const { return m_status; }
+    QHttpServerResponse response() const;
+    const char *what() const noexcept override;
+
+private:
+    HttpError(StatusCode status, QJsonObject body);
+
+    StatusCode m_status;
+    QJsonObject m_body;
+    QByteArray m_what;
+};

@@ -1,0 +1,65 @@
+#include "meeting_endpoints.h"
+
+#include "authenticator.h"
+#include "http_error.h"
+#include "meeting_store.h"
+#include "query_items.h"
+#include "router.h"
+#include "wire_format.h"
+
+#include <limits>
+
+MeetingEndpoints::MeetingEndpoints(const MeetingStore &meetings, const Authenticator &authenticator)
+    : m_meetings(meetings)
+    , m_authenticator(authenticator)
+{
+}
+
+void MeetingEndpoints::addRoutes(Router &router) const
+{
+    router.add(Router::Method::Get, QStringLiteral("/meeting/user"),
+               [this](const QHttpServerRequest &request, const QStringList &) { return userMeetings(request); });
+    router.add(Router::Method::Get, QStringLiteral("/meeting/previous-meetings-with-customer"),
+               [this](const QHttpServerRequest &request, const QStringList &) { return previousMeetings(request); });
+    router.add(Router::Method::Get, QStringLiteral("/meeting/{}"),
+               [this](const QHttpServerRequest &request, const QStringList &segments) {
+                   return meeting(request, segments.constFirst());
+               });
+}
+
+QHttpServerResponse MeetingEndpoints::userMeetings(const QHttpServerRequest &request) const
+{
+    const Authenticator::Caller caller = m_authenticator.require(request);
+    ValidationErrors errors;
+    QueryItems query(request, errors);
+    const qint64 limit = query.integer(QStringLiteral("limit"), kDefaultLimit, 1, kMaximumLimit);
+    const qint64 offset = query.integer(QStringLiteral("offset"), 0, 0, std::numeric_limits<int>::max());
+    errors.throwIfAny();
+    return m_meetings.userMeetings(caller.userId(), caller.companyId(), limit, offset);
+}
+
+QHttpServerResponse MeetingEndpoints::previousMeetings(const QHttpServerRequest &request) const
+{
+    const Authenticator::Caller caller = m_authenticator.require(request);
+    ValidationErrors errors;
+    QueryItems query(request, errors);
+    const QString domain = query.text(QStringLiteral("company_domain"));
+    errors.throwIfAny();
+    return m_meetings.previousMeetings(caller.companyId(), domain.trimmed());
+}
+
+QHttpServerResponse MeetingEndpoints::meeting(const QHttpServerRequest &request, const QString &meetingId) const
+{
+    const Authenticator::Caller caller = m_authenticator.require(request);
+    const auto id = WireFormat::canonicalId(meetingId);
+    if (!id) {
+        ValidationErrors errors;
+        errors.add(QStringLiteral("uuid_parsing"), {QStringLiteral("path"), QStringLiteral("meeting_id")},
+                   QStringLiteral("Input should be a valid UUID"), meetingId);
+        errors.throwIfAny();
+    }
+    const auto meeting = m_meetings.meeting(*id, caller.companyId());
+    if (!meeting)
+        throw HttpError::notFound(QStringLiteral("Meeting not found"));
+    return *meeting;
+}

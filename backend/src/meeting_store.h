@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <optional>
+
+class Database;
+class QSqlQuery;
+
+// Stored meetings in the wire form of the meeting record. Every read is confined to one
+// company: a meeting of another company is as absent as one that does not exist.
+class MeetingStore
+{
+public:
+    struct NewMeeting
+    {
+        QString companyId;
+        QString userId;
+        QString title;
+        QString application;     // "google_meet", "zoom", "microsoft_teams" or "other"
+        qint64 startMs = 0;
+        qint64 endMs = 0;
+        QStringList customerDomains;
+        QJsonArray transcript;   // {"speaker", "text", "timestamp"} items
+        QJsonArray instantAnswerLogs;
+        QString meetingType;
+        QString notes;           // Markdown
+        QJsonObject knowledgeAnalysis;
+        std::optional<QJsonObject> calendarEvent;
+    };
+
+    explicit MeetingStore(const Database &database);
+
+    QString add(const NewMeeting &meeting) const;
+
+    // The user's own meetings in the company, newest first.
+    QJsonArray userMeetings(const QString &userId, const QString &companyId, qint64 limit, qint64 offset) const;
+    std::optional<QJsonObject> meeting(const QString &meetingId, const QString &companyId) const;
+    // The notes of the company's meetings with a customer domain, newest first.
+    QJsonArray previousMeetings(const QString &companyId, const QString &customerDomain) const;
+
+private:
+    QJsonObject meetingFrom(const QSqlQuery &query) const;
+    QJsonArray customerDomains(const QString &meetingId) const;
+
+    const Database &m_database;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QHttpServerResponse>
+
+class Authenticator;
+class Router;
+class UserDirectory;
+
+// Account deletion: DELETE "/settings/user" removes the signed-in user; DELETE
+// "/settings/company" removes the user's company with all its users, and only an admin of a
+// company that is not on the enterprise plan may do it. Both end the deleted users' sessions.
+class SettingsEndpoints
+{
+public:
+    SettingsEndpoints(const UserDirectory &users, const Authenticator &authenticator);
+
+    void addRoutes(Router &router) const;
+
+private:
+    QHttpServerResponse deleteUser(const QHttpServerRequest &request) const;
+    QHttpServerResponse deleteCompany(const QHttpServerRequest &request) const;
+
+    const UserDirectory &m_users;
+    const Authenticator &m_authenticator;
+};

@@ -1,0 +1,139 @@
+#include "support/http_client.h"
+#include "support/sign_in_driver.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The verbalo-backend program, started for one test and stopped with it.
+class BackendProcess
+{
+public:
+    explicit BackendProcess(const QStringList &arguments)
+    {
+        m_process.start(QStringLiteral(VERBALO_BACKEND_EXECUTABLE), arguments);
+        while (!m_process.canReadLine() && m_process.state() != QProcess::NotRunning)
+            m_process.waitForReadyRead(5000);
+        m_firstLine = QString::fromUtf8(m_process.readLine()).trimmed();
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("^Verbalo backend listening on (http://127\\.0\\.0\\.1:\\d+)$"))
+                .match(m_firstLine);
+        if (match.hasMatch())
+            m_address = QUrl(match.captured(1));
+    }
+    ~BackendProcess() { stop(); }
+
+    QUrl address() const { return m_address; }
+    QString firstLine() const { return m_firstLine; }
+
+    // Stops the program and returns everything it wrote after the first line.
+    QByteArray stop()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(5000);
+        }
+        return m_process.readAllStandardOutput() + m_process.readAllStandardError();
+    }
+
+private:
+    QProcess m_process;
+    QString m_firstLine;
+    QUrl m_address;
+};
+
+} // namespace
+
+// The program itself: its options, its address line, its request log and its data directory.
+class TestBackendExecutable : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void signInThroughTheProgramLeavesNoSecretInItsLog()
+    {
+        QTemporaryDir data;
+        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path(),
+                                QStringLiteral("--access-token-lifetime"), QStringLiteral("120")});
+        QVERIFY2(backend.address().isValid(), qPrintable(backend.firstLine()));
+
+        HttpClient http(backend.address());
+        SignInDriver driver(http);
+        const SignInDriver::Authorization authorization =
+            driver.authorize(QStringLiteral("alex.morgan@northwind-analytics.example"));
+        const HttpReply signedIn = driver.exchange(authorization);
+        QCOMPARE(signedIn.status, 200);
+        QCOMPARE(signedIn.object().value(QLatin1String("expires_in")).toInt(), 120);
+        const QString access = signedIn.object().value(QLatin1String("access_token")).toString();
+        const QString refresh = signedIn.object().value(QLatin1String("refresh_token")).toString();
+        QCOMPARE(http.post(QStringLiteral("/auth/refresh"), {{QStringLiteral("refresh_token"), refresh}}).status, 200);
+        QCOMPARE(http.get(QStringLiteral("/auth/verify?app_version=1.0.0"), access).status, 401);
+
+        const QByteArray log = backend.stop();
+        QVERIFY2(log.contains("POST /auth/login-url/google 200"), log.constData());
+        QVERIFY(log.contains("GET /auth/provider/google 200") || log.contains("POST /auth/provider/google 302"));
+        QVERIFY(log.contains("POST /auth/callback/google 200"));
+        QVERIFY(log.contains("POST /auth/refresh 200"));
+        QVERIFY(log.contains("GET /auth/verify 401"));
+        for (const QString &secret : {access, refresh, authorization.code, authorization.verifier, authorization.state,
+                                      authorization.loginId}) {
+            QVERIFY(!secret.isEmpty());
+            QVERIFY2(!log.contains(secret.toUtf8()), "a secret reached the log");
+        }
+    }
+
+    void dataOutlivesARestartButNotFresh()
+    {
+        QTemporaryDir data;
+        const QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()};
+        const auto signUp = [](const BackendProcess &backend) {
+            HttpClient http(backend.address());
+            return SignInDriver(http)
+                .signIn(QStringLiteral("first.visit@prospect.example"))
+                .reply.value(QLatin1String("is_new_user"))
+                .toBool();
+        };
+        {
+            BackendProcess first(arguments);
+            QVERIFY(first.address().isValid());
+            QCOMPARE(signUp(first), true);
+        }
+        {
+            BackendProcess again(arguments);
+            QVERIFY(again.address().isValid());
+            QCOMPARE(signUp(again), false);
+        }
+        BackendProcess fresh(arguments + QStringList{QStringLiteral("--fresh")});
+        QVERIFY(fresh.address().isValid());
+        QCOMPARE(signUp(fresh), true);
+    }
+
+    void badOptionsStopWithAnError_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("port not a number") << QStringList{QStringLiteral("--port"), QStringLiteral("http")};
+        QTest::newRow("port too large") << QStringList{QStringLiteral("--port"), QStringLiteral("70000")};
+        QTest::newRow("host not an address") << QStringList{QStringLiteral("--host"), QStringLiteral("example.com")};
+        QTest::newRow("zero lifetime") << QStringList{QStringLiteral("--access-token-lifetime"), QStringLiteral("0")};
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--verbose")};
+    }
+
+    void badOptionsStopWithAnError()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir data;
+        QProcess process;
+        process.start(QStringLiteral(VERBALO_BACKEND_EXECUTABLE),
+                      arguments + QStringList{QStringLiteral("--data-dir"), data.path()});
+        QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY(!process.readAllStandardError().isEmpty());
+        QVERIFY(QDir(data.path()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackendExecutable)
+#include "tst_backend_executable.moc"

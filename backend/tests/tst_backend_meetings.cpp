@@ -1,0 +1,221 @@
+#include "support/test_backend.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+const QRegularExpression kTimestamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"));
+
+QString text(const QJsonObject &object, const char *key)
+{
+    return object.value(QLatin1String(key)).toString();
+}
+
+QStringList idsOf(const QJsonArray &meetings, const char *key = "id")
+{
+    QStringList ids;
+    for (const QJsonValue &meeting : meetings)
+        ids.append(text(meeting.toObject(), key));
+    return ids;
+}
+
+} // namespace
+
+// Stored meetings, confined to the signed-in user's company.
+class TestBackendMeetings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void userMeetingsAreCompleteRecordsNewestFirst()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
+        const QJsonObject user = admin.reply.value(QLatin1String("user")).toObject();
+
+        const HttpReply reply = backend.http().get(QStringLiteral("/meeting/user?limit=30&offset=0"), admin.accessToken);
+        QCOMPARE(reply.status, 200);
+        const QJsonArray meetings = reply.array();
+        QCOMPARE(meetings.size(), 3);
+        QString previousStart = QStringLiteral("9999");
+        for (const QJsonValue &value : meetings) {
+            const QJsonObject meeting = value.toObject();
+            QVERIFY(!QUuid::fromString(text(meeting, "id")).isNull());
+            QCOMPARE(text(meeting, "user_id"), text(user, "id"));
+            QCOMPARE(text(meeting, "company_id"), text(user, "company_id"));
+            QCOMPARE(text(meeting.value(QLatin1String("meeting_owner")).toObject(), "email"), text(user, "email"));
+            QVERIFY(kTimestamp.match(text(meeting, "start_timestamp_utc")).hasMatch());
+            QVERIFY(kTimestamp.match(text(meeting, "end_timestamp_utc")).hasMatch());
+            QVERIFY(text(meeting, "start_timestamp_utc") < previousStart);
+            previousStart = text(meeting, "start_timestamp_utc");
+            QVERIFY(QStringList({QStringLiteral("google_meet"), QStringLiteral("zoom"), QStringLiteral("microsoft_teams"),
+                                 QStringLiteral("other")})
+                        .contains(text(meeting, "meeting_application")));
+            QVERIFY(meeting.value(QLatin1String("meeting_customer_domains")).isArray());
+            QVERIFY(meeting.value(QLatin1String("instant_answer_logs")).isArray());
+            QVERIFY(!text(meeting, "meeting_title").isEmpty());
+            QVERIFY(!text(meeting, "meeting_notes").isEmpty());
+            QVERIFY(meeting.value(QLatin1String("meeting_type")).isString());
+            const QJsonObject analysis = meeting.value(QLatin1String("knowledge_analysis")).toObject();
+            QVERIFY(analysis.value(QLatin1String("discovered_knowledge_gaps")).isArray());
+            QVERIFY(analysis.value(QLatin1String("discovered_new_knowledge_items")).isArray());
+            const QJsonArray transcript = meeting.value(QLatin1String("transcript")).toArray();
+            QVERIFY(!transcript.isEmpty());
+            for (const QJsonValue &line : transcript) {
+                QVERIFY(!text(line.toObject(), "speaker").isEmpty());
+                QVERIFY(!text(line.toObject(), "text").isEmpty());
+                QVERIFY(kTimestamp.match(text(line.toObject(), "timestamp")).hasMatch());
+            }
+            QVERIFY(!meeting.contains(QLatin1String("meeting_prep_id")));
+            if (meeting.contains(QLatin1String("calendar_event"))) {
+                const QJsonObject event = meeting.value(QLatin1String("calendar_event")).toObject();
+                QVERIFY(!text(event, "event_id").isEmpty());
+                QVERIFY(event.value(QLatin1String("is_external_meeting")).isBool());
+            }
+        }
+    }
+
+    void userMeetingsArePaged_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QList<int>>("indexes"); // into the full, newest-first list
+        QTest::newRow("first page") << "limit=2&offset=0" << QList<int>{0, 1};
+        QTest::newRow("second page") << "limit=2&offset=2" << QList<int>{2};
+        QTest::newRow("past the end") << "limit=2&offset=3" << QList<int>{};
+        QTest::newRow("defaults") << "" << QList<int>{0, 1, 2};
+    }
+
+    void userMeetingsArePaged()
+    {
+        QFETCH(QString, query);
+        QFETCH(QList<int>, indexes);
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
+        const QStringList all = idsOf(backend.http().get(QStringLiteral("/meeting/user?limit=100"), admin.accessToken).array());
+
+        const HttpReply page = backend.http().get(QStringLiteral("/meeting/user?") + query, admin.accessToken);
+        QCOMPARE(page.status, 200);
+        QStringList expected;
+        for (int index : indexes)
+            expected.append(all.at(index));
+        QCOMPARE(idsOf(page.array()), expected);
+    }
+
+    void eachUserListsOnlyTheOwnMeetings()
+    {
+        TestBackend backend;
+        const auto user = backend.signIn().signIn(QString::fromLatin1(TestBackend::kPlainUser));
+        const auto newcomer = backend.signIn().signIn(QStringLiteral("new.hire@nowhere.example"));
+        const QJsonArray meetings = backend.http().get(QStringLiteral("/meeting/user?limit=30&offset=0"), user.accessToken).array();
+        QCOMPARE(meetings.size(), 1);
+        QCOMPARE(text(meetings.first().toObject(), "meeting_title"), QStringLiteral("Intro call with Brightwave Health"));
+        const HttpReply none = backend.http().get(QStringLiteral("/meeting/user?limit=30&offset=0"), newcomer.accessToken);
+        QCOMPARE(none.status, 200);
+        QCOMPARE(none.array(), QJsonArray());
+    }
+
+    void meetingIsReadWithinTheCompanyOnly()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
+        const auto colleague = backend.signIn().signIn(QString::fromLatin1(TestBackend::kPlainUser));
+        const auto outsider = backend.signIn().signIn(QString::fromLatin1(TestBackend::kEnterpriseAdmin));
+        const QJsonObject own = backend.http().get(QStringLiteral("/meeting/user?limit=1"), admin.accessToken).array().first().toObject();
+        const QString outsiderMeeting =
+            text(backend.http().get(QStringLiteral("/meeting/user"), outsider.accessToken).array().first().toObject(), "id");
+        QVERIFY(!outsiderMeeting.isEmpty());
+
+        const HttpReply byId = backend.http().get(QStringLiteral("/meeting/") + text(own, "id"), admin.accessToken);
+        QCOMPARE(byId.status, 200);
+        QCOMPARE(byId.object(), own);
+        QCOMPARE(backend.http().get(QStringLiteral("/meeting/") + text(own, "id").toUpper(), admin.accessToken).object(), own);
+        QCOMPARE(backend.http().get(QStringLiteral("/meeting/") + text(own, "id"), colleague.accessToken).status, 200);
+
+        for (const auto &session : {admin, colleague}) {
+            const HttpReply foreign = backend.http().get(QStringLiteral("/meeting/") + outsiderMeeting, session.accessToken);
+            QCOMPARE(foreign.status, 404);
+            QVERIFY(!foreign.body.contains(outsiderMeeting.toUtf8()));
+        }
+        QCOMPARE(backend.http().get(QStringLiteral("/meeting/") + text(own, "id"), outsider.accessToken).status, 404);
+        QCOMPARE(backend.http()
+                     .get(QStringLiteral("/meeting/") + QUuid::createUuid().toString(QUuid::WithoutBraces), admin.accessToken)
+                     .status,
+                 404);
+    }
+
+    void previousMeetingsWithACustomer_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QStringList>("titles");
+        const QStringList acme{QStringLiteral("Acme Logistics – pilot scope and pricing"),
+                               QStringLiteral("Discovery call with Acme Logistics")};
+        QTest::newRow("admin") << TestBackend::kAdmin << "acme-logistics.example" << acme;
+        QTest::newRow("colleague sees the company's") << TestBackend::kPlainUser << "acme-logistics.example" << acme;
+        QTest::newRow("domain in another case") << TestBackend::kAdmin << "ACME-Logistics.example" << acme;
+        QTest::newRow("another company's customer") << TestBackend::kAdmin << "initech.example" << QStringList();
+        QTest::newRow("not our customer") << TestBackend::kEnterpriseAdmin << "acme-logistics.example" << QStringList();
+        QTest::newRow("quote in the domain") << TestBackend::kAdmin << "acme' OR '1'='1" << QStringList();
+    }
+
+    void previousMeetingsWithACustomer()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, domain);
+        QFETCH(QStringList, titles);
+        TestBackend backend;
+        const auto session = backend.signIn().signIn(email);
+
+        const HttpReply reply = backend.http().get(
+            QStringLiteral("/meeting/previous-meetings-with-customer?company_domain=") +
+                QString::fromLatin1(QUrl::toPercentEncoding(domain)),
+            session.accessToken);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(idsOf(reply.array(), "meeting_title"), titles);
+        for (const QJsonValue &value : reply.array()) {
+            const QJsonObject note = value.toObject();
+            QVERIFY(!QUuid::fromString(text(note, "meeting_id")).isNull());
+            QVERIFY(kTimestamp.match(text(note, "start_timestamp_utc")).hasMatch());
+            QVERIFY(!text(note, "meeting_notes").isEmpty());
+            QVERIFY(!text(note, "meeting_type").isEmpty());
+        }
+    }
+
+    void malformedQueriesGetTheValidationBody_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("limit not a number") << "/meeting/user?limit=ten&offset=0" << "int_parsing" << "query,limit";
+        QTest::newRow("limit zero") << "/meeting/user?limit=0&offset=0" << "greater_than_equal" << "query,limit";
+        QTest::newRow("limit too large") << "/meeting/user?limit=101&offset=0" << "less_than_equal" << "query,limit";
+        QTest::newRow("negative offset") << "/meeting/user?limit=30&offset=-1" << "greater_than_equal" << "query,offset";
+        QTest::newRow("no domain") << "/meeting/previous-meetings-with-customer" << "missing" << "query,company_domain";
+        QTest::newRow("empty domain") << "/meeting/previous-meetings-with-customer?company_domain="
+                                      << "string_too_short" << "query,company_domain";
+        QTest::newRow("meeting id not a UUID") << "/meeting/latest" << "uuid_parsing" << "path,meeting_id";
+    }
+
+    void malformedQueriesGetTheValidationBody()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, type);
+        QFETCH(QString, location);
+        TestBackend backend;
+        const auto session = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
+
+        const HttpReply reply = backend.http().get(path, session.accessToken);
+        QCOMPARE(reply.status, 422);
+        const QJsonArray detail = reply.object().value(QLatin1String("detail")).toArray();
+        QCOMPARE(detail.size(), 1);
+        const QJsonObject entry = detail.first().toObject();
+        QCOMPARE(text(entry, "type"), type);
+        QCOMPARE(entry.value(QLatin1String("loc")).toVariant().toStringList().join(QLatin1Char(',')), location);
+        QVERIFY(!text(entry, "msg").isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackendMeetings)
+#include "tst_backend_meetings.moc"

@@ -1,0 +1,361 @@
+#include "support/test_backend.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+using Authorization = SignInDriver::Authorization;
+
+QString text(const QJsonObject &object, const char *key)
+{
+    return object.value(QLatin1String(key)).toString();
+}
+
+} // namespace
+
+// The browser sign-in with PKCE, the one-time code, and the session tokens after it.
+class TestBackendSignIn : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void signInAnswersWithTokensAndAccount_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("plan");
+        QTest::addColumn<bool>("isNewUser");
+
+        QTest::newRow("admin, google") << "google" << TestBackend::kAdmin << "company_admin" << "business" << false;
+        QTest::newRow("plain user, microsoft") << "microsoft" << TestBackend::kPlainUser << "company_user"
+                                               << "business" << false;
+        QTest::newRow("enterprise admin") << "google" << TestBackend::kEnterpriseAdmin << "company_admin"
+                                          << "enterprise" << false;
+        QTest::newRow("new sign-up has no company") << "microsoft" << "new.rep@startup.example" << "company_user"
+                                                    << QString() << true;
+    }
+
+    void signInAnswersWithTokensAndAccount()
+    {
+        QFETCH(QString, provider);
+        QFETCH(QString, email);
+        QFETCH(QString, role);
+        QFETCH(QString, plan);
+        QFETCH(bool, isNewUser);
+        TestBackend backend;
+
+        const Authorization authorization = backend.signIn().authorize(email, provider);
+        QCOMPARE(authorization.returnedState, authorization.state);
+        const HttpReply reply = backend.signIn().exchange(authorization);
+        QCOMPARE(reply.status, 200);
+        const QJsonObject body = reply.object();
+        QCOMPARE(text(body, "token_type"), QStringLiteral("Bearer"));
+        QCOMPARE(body.value(QLatin1String("expires_in")).toInt(), 3600);
+        QCOMPARE(body.value(QLatin1String("is_new_user")).toBool(), isNewUser);
+        QVERIFY(text(body, "access_token").size() >= 43);
+        QVERIFY(text(body, "refresh_token").size() >= 43);
+        QVERIFY(text(body, "access_token") != text(body, "refresh_token"));
+        const QJsonObject user = body.value(QLatin1String("user")).toObject();
+        QCOMPARE(text(user, "email"), email);
+        QCOMPARE(text(user, "role"), role);
+        QCOMPARE(body.contains(QLatin1String("company")), !plan.isEmpty());
+        QCOMPARE(user.contains(QLatin1String("company_id")), !plan.isEmpty());
+        if (!plan.isEmpty()) {
+            const QJsonObject company = body.value(QLatin1String("company")).toObject();
+            QCOMPARE(text(company, "pricing_plan"), plan);
+            QCOMPARE(text(company, "id"), text(user, "company_id"));
+            QVERIFY(company.value(QLatin1String("enabled_features")).isArray());
+        }
+
+        const HttpReply verified = backend.http().get(QStringLiteral("/auth/verify?app_version=1.0.0"),
+                                                      text(body, "access_token"));
+        QCOMPARE(verified.status, 200);
+        QCOMPARE(verified.object().value(QLatin1String("user")), body.value(QLatin1String("user")));
+        QCOMPARE(verified.object().value(QLatin1String("company")), body.value(QLatin1String("company")));
+    }
+
+    void signingUpTwiceFindsTheSameUser()
+    {
+        TestBackend backend;
+        const auto first = backend.signIn().signIn(QStringLiteral("New.Rep@Startup.example"));
+        const auto second = backend.signIn().signIn(QStringLiteral("new.rep@startup.example"), QStringLiteral("microsoft"));
+        QCOMPARE(first.reply.value(QLatin1String("is_new_user")).toBool(), true);
+        QCOMPARE(second.reply.value(QLatin1String("is_new_user")).toBool(), false);
+        QCOMPARE(second.reply.value(QLatin1String("user")), first.reply.value(QLatin1String("user")));
+    }
+
+    // Every mismatch refuses the exchange, and the code is spent by the attempt.
+    void exchangeChecksStateRedirectVerifierAndProvider_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("code");
+
+        QTest::newRow("wrong verifier") << "verifier" << QString(QLatin1Char('a')).repeated(43) << "invalid_code_verifier";
+        QTest::newRow("state of another case") << "state" << QString() << "state_mismatch";
+        QTest::newRow("other redirect address") << "redirect" << "verbalo-dev://oauth/callback" << "redirect_uri_mismatch";
+        QTest::newRow("other provider") << "provider" << "microsoft" << "invalid_grant";
+    }
+
+    void exchangeChecksStateRedirectVerifierAndProvider()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, code);
+        TestBackend backend;
+        const Authorization authorization = backend.signIn().authorize(QString::fromLatin1(TestBackend::kAdmin));
+
+        const HttpReply refused = backend.signIn().exchange(
+            authorization, field == QLatin1String("provider") ? value : authorization.provider,
+            field == QLatin1String("verifier") ? value : authorization.verifier,
+            field == QLatin1String("state") ? authorization.state.toLower() : authorization.state,
+            field == QLatin1String("redirect") ? value : authorization.redirectUri);
+        QCOMPARE(refused.status, 400);
+        QCOMPARE(text(refused.object(), "code"), code);
+        QVERIFY(!text(refused.object(), "message").isEmpty());
+
+        const HttpReply retried = backend.signIn().exchange(authorization);
+        QCOMPARE(retried.status, 400);
+        QCOMPARE(text(retried.object(), "code"), QStringLiteral("invalid_grant"));
+    }
+
+    void codeWorksOnce()
+    {
+        TestBackend backend;
+        const Authorization authorization = backend.signIn().authorize(QString::fromLatin1(TestBackend::kAdmin));
+        QCOMPARE(backend.signIn().exchange(authorization).status, 200);
+        const HttpReply reused = backend.signIn().exchange(authorization);
+        QCOMPARE(reused.status, 400);
+        QCOMPARE(text(reused.object(), "code"), QStringLiteral("invalid_grant"));
+        QVERIFY(!reused.object().contains(QLatin1String("access_token")));
+    }
+
+    void codeExpiresAfterTenMinutes_data()
+    {
+        QTest::addColumn<qint64>("waitSeconds");
+        QTest::addColumn<int>("status");
+        QTest::newRow("just in time") << qint64(599) << 200;
+        QTest::newRow("expired") << qint64(600) << 400;
+    }
+
+    void codeExpiresAfterTenMinutes()
+    {
+        QFETCH(qint64, waitSeconds);
+        QFETCH(int, status);
+        TestBackend backend;
+        const Authorization authorization = backend.signIn().authorize(QString::fromLatin1(TestBackend::kAdmin));
+        backend.clock().advance(waitSeconds * 1000);
+        QCOMPARE(backend.signIn().exchange(authorization).status, status);
+    }
+
+    void loginAddressCarriesItsExpiryAndExpires()
+    {
+        TestBackend backend;
+        const HttpReply reply = backend.http().post(
+            QStringLiteral("/auth/login-url/google"),
+            {{QStringLiteral("redirect_uri"), QStringLiteral("verbalo://oauth/callback")},
+             {QStringLiteral("code_verifier"), QString(QLatin1Char('v')).repeated(43)}});
+        QCOMPARE(reply.status, 200);
+        const QJsonObject body = reply.object();
+        QVERIFY(!text(body, "state").isEmpty());
+        QCOMPARE(body.value(QLatin1String("expires_at")).toInteger(),
+                 backend.clock().now().toSecsSinceEpoch() + 600);
+        const QString page = text(body, "authorization_url");
+        QVERIFY2(page.startsWith(backend.http().base().toString() + QStringLiteral("/auth/provider/google?login=")),
+                 qPrintable(page));
+        QCOMPARE(backend.http().get(page).status, 200);
+
+        backend.clock().advance(600 * 1000);
+        const HttpReply expired = backend.http().get(page);
+        QCOMPARE(expired.status, 404);
+        QVERIFY(expired.header("Content-Type").startsWith("text/html"));
+    }
+
+    void signInPageListsAccountsEscaped()
+    {
+        TestBackend backend;
+        backend.signIn().signIn(QStringLiteral("tom&jerry@cartoons.example"));
+        const Authorization authorization = backend.signIn().start(QStringLiteral("microsoft"));
+        const HttpReply page = backend.http().get(QStringLiteral("/auth/provider/microsoft?login=") + authorization.loginId);
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.body.contains(TestBackend::kAdmin));
+        QVERIFY(page.body.contains(TestBackend::kPlainUser));
+        QVERIFY(page.body.contains("tom&amp;jerry@cartoons.example"));
+        QVERIFY(!page.body.contains("tom&jerry@"));
+    }
+
+    void signInPageRefusesABadEmailAndAnotherProvidersLogin()
+    {
+        TestBackend backend;
+        const Authorization authorization = backend.signIn().start(QStringLiteral("google"));
+        const HttpReply bad = backend.signIn().choose(authorization, QStringLiteral("not an address"));
+        QCOMPARE(bad.status, 422);
+        QVERIFY(bad.header("Location").isEmpty());
+
+        Authorization elsewhere = authorization;
+        elsewhere.provider = QStringLiteral("microsoft");
+        QCOMPARE(backend.signIn().choose(elsewhere, QString::fromLatin1(TestBackend::kAdmin)).status, 404);
+        // The login is still open for its own provider, and only for one choice.
+        QCOMPARE(backend.signIn().choose(authorization, QString::fromLatin1(TestBackend::kAdmin)).status, 302);
+        QCOMPARE(backend.signIn().choose(authorization, QString::fromLatin1(TestBackend::kAdmin)).status, 404);
+    }
+
+    void accessTokenExpires_data()
+    {
+        QTest::addColumn<qint64>("ageSeconds");
+        QTest::addColumn<int>("status");
+        QTest::newRow("fresh") << qint64(0) << 200;
+        QTest::newRow("last second") << qint64(3599) << 200;
+        QTest::newRow("expired") << qint64(3600) << 401;
+    }
+
+    void accessTokenExpires()
+    {
+        QFETCH(qint64, ageSeconds);
+        QFETCH(int, status);
+        TestBackend backend;
+        const auto session = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
+        backend.clock().advance(ageSeconds * 1000);
+        QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), session.accessToken).status, status);
+    }
+
+    void refreshRotatesTheTokens()
+    {
+        TestBackend backend;
+        const auto session = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
+        backend.clock().advance(3600 * 1000);
+
+        const HttpReply refreshed =
+            backend.http().post(QStringLiteral("/auth/refresh"), {{QStringLiteral("refresh_token"), session.refreshToken}});
+        QCOMPARE(refreshed.status, 200);
+        const QJsonObject body = refreshed.object();
+        QCOMPARE(body.value(QLatin1String("is_new_user")).toBool(), false);
+        QCOMPARE(body.value(QLatin1String("user")), session.reply.value(QLatin1String("user")));
+        const QString newAccess = text(body, "access_token");
+        const QString newRefresh = text(body, "refresh_token");
+        QVERIFY(newAccess != session.accessToken);
+        QVERIFY(newRefresh != session.refreshToken);
+        QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), newAccess).status, 200);
+
+        const HttpReply reused =
+            backend.http().post(QStringLiteral("/auth/refresh"), {{QStringLiteral("refresh_token"), session.refreshToken}});
+        QCOMPARE(reused.status, 401);
+        QCOMPARE(backend.http().post(QStringLiteral("/auth/refresh"), {{QStringLiteral("refresh_token"), newRefresh}}).status,
+                 200);
+    }
+
+    void logoutRevokesTheSession()
+    {
+        TestBackend backend;
+        const auto session = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
+        const auto other = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
+
+        const HttpReply loggedOut = backend.http().send("POST", QStringLiteral("/auth/logout"), "{}",
+                                                       HttpClient::bearer(session.accessToken));
+        QCOMPARE(loggedOut.status, 204);
+        QVERIFY(loggedOut.body.isEmpty());
+        QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), session.accessToken).status, 401);
+        QCOMPARE(backend.http().post(QStringLiteral("/auth/refresh"), {{QStringLiteral("refresh_token"), session.refreshToken}}).status,
+                 401);
+        QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), other.accessToken).status, 200);
+    }
+
+    // Malformed bodies get the validation body: a "detail" list of {type, loc, msg[, input]};
+    // secrets are never echoed back.
+    void malformedBodiesGetTheValidationBody_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("location"); // a pattern of the joined "loc"
+        QTest::addColumn<bool>("echoesInput");
+
+        const QString loginUrl = QStringLiteral("/auth/login-url/google");
+        const QByteArray verifier(43, 'v');
+        const auto loginBody = [&](const QByteArray &redirect, const QByteArray &codeVerifier) {
+            return "{\"redirect_uri\":" + redirect + ",\"code_verifier\":" + codeVerifier + "}";
+        };
+        QTest::newRow("not JSON") << loginUrl << QByteArray("{redirect") << "json_invalid" << "body,\\d+" << false;
+        QTest::newRow("not an object") << loginUrl << QByteArray("[]") << "model_attributes_type" << "body" << false;
+        QTest::newRow("verifier missing") << loginUrl << QByteArray("{\"redirect_uri\":\"verbalo://oauth/callback\"}")
+                                          << "missing" << "body,code_verifier" << false;
+        QTest::newRow("verifier not text") << loginUrl << loginBody("\"verbalo://oauth/callback\"", "42")
+                                           << "string_type" << "body,code_verifier" << false;
+        QTest::newRow("verifier of 42") << loginUrl << loginBody("\"verbalo://oauth/callback\"", '"' + QByteArray(42, 'v') + '"')
+                                        << "value_error" << "body,code_verifier" << false;
+        QTest::newRow("verifier of 129") << loginUrl << loginBody("\"verbalo://oauth/callback\"", '"' + QByteArray(129, 'v') + '"')
+                                         << "value_error" << "body,code_verifier" << false;
+        QTest::newRow("verifier with +") << loginUrl << loginBody("\"verbalo://oauth/callback\"", '"' + QByteArray(42, 'v') + "+\"")
+                                         << "value_error" << "body,code_verifier" << false;
+        QTest::newRow("redirect null") << loginUrl << loginBody("null", '"' + verifier + '"') << "missing"
+                                       << "body,redirect_uri" << false;
+        QTest::newRow("web redirect") << loginUrl << loginBody("\"https://oauth/callback\"", '"' + verifier + '"')
+                                      << "value_error" << "body,redirect_uri" << true;
+        QTest::newRow("redirect scheme case") << loginUrl << loginBody("\"Verbalo://oauth/callback\"", '"' + verifier + '"')
+                                              << "value_error" << "body,redirect_uri" << true;
+        QTest::newRow("redirect host") << loginUrl << loginBody("\"verbalo://auth/callback\"", '"' + verifier + '"')
+                                       << "value_error" << "body,redirect_uri" << true;
+        QTest::newRow("redirect with query") << loginUrl << loginBody("\"verbalo://oauth/callback?x=1\"", '"' + verifier + '"')
+                                             << "value_error" << "body,redirect_uri" << true;
+        QTest::newRow("callback without state")
+            << QStringLiteral("/auth/callback/google")
+            << QByteArray("{\"code\":\"c\",\"code_verifier\":\"v\",\"redirect_uri\":\"verbalo://oauth/callback\"}")
+            << "missing" << "body,state" << false;
+        QTest::newRow("callback code not text")
+            << QStringLiteral("/auth/callback/microsoft")
+            << QByteArray("{\"code\":7,\"code_verifier\":\"v\",\"state\":\"s\",\"redirect_uri\":\"verbalo://oauth/callback\"}")
+            << "string_type" << "body,code" << false;
+        QTest::newRow("refresh token not text") << QStringLiteral("/auth/refresh")
+                                                << QByteArray("{\"refresh_token\":{\"a\":1}}") << "string_type"
+                                                << "body,refresh_token" << false;
+    }
+
+    void malformedBodiesGetTheValidationBody()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, type);
+        QFETCH(QString, location);
+        QFETCH(bool, echoesInput);
+        TestBackend backend;
+
+        const HttpReply reply = backend.http().send("POST", path, body);
+        QCOMPARE(reply.status, 422);
+        const QJsonArray detail = reply.object().value(QLatin1String("detail")).toArray();
+        QCOMPARE(detail.size(), 1);
+        const QJsonObject entry = detail.first().toObject();
+        QCOMPARE(text(entry, "type"), type);
+        QStringList parts;
+        for (const QJsonValue &part : entry.value(QLatin1String("loc")).toArray())
+            parts.append(part.isDouble() ? QString::number(part.toInt()) : part.toString());
+        const QString joined = parts.join(QLatin1Char(','));
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(location)).match(joined).hasMatch(),
+                 qPrintable(joined));
+        QVERIFY(!text(entry, "msg").isEmpty());
+        QCOMPARE(entry.contains(QLatin1String("input")), echoesInput);
+    }
+
+    void verifierLengthsAtTheLimitsAreAccepted_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("43") << 43;
+        QTest::newRow("128") << 128;
+    }
+
+    void verifierLengthsAtTheLimitsAreAccepted()
+    {
+        QFETCH(int, length);
+        TestBackend backend;
+        const HttpReply reply = backend.http().post(
+            QStringLiteral("/auth/login-url/microsoft"),
+            {{QStringLiteral("redirect_uri"), QStringLiteral("verbalo-dev://oauth")},
+             {QStringLiteral("code_verifier"), QStringLiteral("A-._~").repeated(26).left(length)}});
+        QCOMPARE(reply.status, 200);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackendSignIn)
+#include "tst_backend_sign_in.moc"
