@@ -21,7 +21,7 @@ QCoro::Task<void> ActiveMeetingCoordinator::startManualMeeting(QString title)
         Diagnostics::print(QStringLiteral("⚠️ ActiveMeetingCoordinator: Cannot create meeting - one already exists"));
         co_return;
     }
-    m_currentMeeting = ActiveMeetingData{QUuid::createUuid(), MeetingStartSource::manual, m_clock->now(), true};
+    m_currentMeeting = ActiveMeetingData{QUuid::createUuid(), MeetingStartSource::manual, MeetingPlatform::other, m_clock->now(), true};
     Q_EMIT currentMeetingChanged();
     Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting manually"));
 }

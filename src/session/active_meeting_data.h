@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/meeting_platform.h"
+
 #include <QDateTime>
 #include <QUuid>
 
@@ -11,6 +13,7 @@ struct ActiveMeetingData
 {
     QUuid id;
     MeetingStartSource source = MeetingStartSource::manual;
+    MeetingPlatform meetingApp = MeetingPlatform::other;
     QDateTime startTime;
     bool disableAutoEndDetection = false;
 };
