@@ -33,7 +33,14 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_address.setHost(options.host.toString());
     m_address.setPort(port);
 
-    m_authEndpoints = std::make_unique<AuthEndpoints>(m_logins, m_sessions, m_users, m_authenticator, m_address);
+    // The browser on this machine opens the sign-in page: a listener on every address is
+    // reached there over loopback.
+    QUrl pageAddress = m_address;
+    if (options.host == QHostAddress(QHostAddress::AnyIPv4))
+        pageAddress.setHost(QHostAddress(QHostAddress::LocalHost).toString());
+    else if (options.host == QHostAddress(QHostAddress::AnyIPv6))
+        pageAddress.setHost(QHostAddress(QHostAddress::LocalHostIPv6).toString());
+    m_authEndpoints = std::make_unique<AuthEndpoints>(m_logins, m_sessions, m_users, m_authenticator, pageAddress);
     m_authEndpoints->addRoutes(m_router);
     m_signInPage = std::make_unique<SignInPage>(m_logins, m_users);
     m_signInPage->addRoutes(m_router);

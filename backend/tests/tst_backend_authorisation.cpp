@@ -1,3 +1,4 @@
+#include "support/expectations.h"
 #include "support/test_backend.h"
 
 #include <QTest>
@@ -39,7 +40,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QByteArray, authorization);
         TestBackend backend;
-        const auto session = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
+        const auto session = backend.signIn().signIn(TestBackend::kAdmin);
         authorization.replace("ACCESS", session.accessToken.toLatin1());
         authorization.replace("REFRESH", session.refreshToken.toLatin1());
 
@@ -54,9 +55,9 @@ private Q_SLOTS:
     void refusesTheTokenOfADeletedUser()
     {
         TestBackend backend;
-        const auto session = backend.signIn().signIn(QString::fromLatin1(TestBackend::kPlainUser));
-        const auto other = backend.signIn().signIn(QString::fromLatin1(TestBackend::kPlainUser));
-        QCOMPARE(backend.http().send("DELETE", QStringLiteral("/settings/user"), {}, HttpClient::bearer(session.accessToken)).status,
+        const auto session = backend.signIn().signIn(TestBackend::kPlainUser);
+        const auto other = backend.signIn().signIn(TestBackend::kPlainUser);
+        QCOMPARE(backend.http().remove(QStringLiteral("/settings/user"), session.accessToken).status,
                  204);
         QCOMPARE(backend.http().get(QStringLiteral("/meeting/user"), other.accessToken).status, 401);
     }

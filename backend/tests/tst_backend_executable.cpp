@@ -69,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(signedIn.object().value(QLatin1String("expires_in")).toInt(), 120);
         const QString access = signedIn.object().value(QLatin1String("access_token")).toString();
         const QString refresh = signedIn.object().value(QLatin1String("refresh_token")).toString();
-        QCOMPARE(http.post(QStringLiteral("/auth/refresh"), {{QStringLiteral("refresh_token"), refresh}}).status, 200);
+        QCOMPARE(driver.refresh(refresh).status, 200);
         QCOMPARE(http.get(QStringLiteral("/auth/verify?app_version=1.0.0"), access).status, 401);
 
         const QByteArray log = backend.stop();

@@ -1,3 +1,4 @@
+#include "support/expectations.h"
 #include "support/test_backend.h"
 
 #include <QRegularExpression>
@@ -8,17 +9,12 @@ namespace {
 
 const QRegularExpression kTimestamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"));
 
-QString text(const QJsonObject &object, const char *key)
+QStringList valuesOf(const QJsonArray &records, const char *key = "id")
 {
-    return object.value(QLatin1String(key)).toString();
-}
-
-QStringList idsOf(const QJsonArray &meetings, const char *key = "id")
-{
-    QStringList ids;
-    for (const QJsonValue &meeting : meetings)
-        ids.append(text(meeting.toObject(), key));
-    return ids;
+    QStringList values;
+    for (const QJsonValue &record : records)
+        values.append(jsonText(record, key));
+    return values;
 }
 
 } // namespace
@@ -32,7 +28,7 @@ private Q_SLOTS:
     void userMeetingsAreCompleteRecordsNewestFirst()
     {
         TestBackend backend;
-        const auto admin = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
         const QJsonObject user = admin.reply.value(QLatin1String("user")).toObject();
 
         const HttpReply reply = backend.http().get(QStringLiteral("/meeting/user?limit=30&offset=0"), admin.accessToken);
@@ -42,21 +38,21 @@ private Q_SLOTS:
         QString previousStart = QStringLiteral("9999");
         for (const QJsonValue &value : meetings) {
             const QJsonObject meeting = value.toObject();
-            QVERIFY(!QUuid::fromString(text(meeting, "id")).isNull());
-            QCOMPARE(text(meeting, "user_id"), text(user, "id"));
-            QCOMPARE(text(meeting, "company_id"), text(user, "company_id"));
-            QCOMPARE(text(meeting.value(QLatin1String("meeting_owner")).toObject(), "email"), text(user, "email"));
-            QVERIFY(kTimestamp.match(text(meeting, "start_timestamp_utc")).hasMatch());
-            QVERIFY(kTimestamp.match(text(meeting, "end_timestamp_utc")).hasMatch());
-            QVERIFY(text(meeting, "start_timestamp_utc") < previousStart);
-            previousStart = text(meeting, "start_timestamp_utc");
+            QVERIFY(!QUuid::fromString(jsonText(meeting, "id")).isNull());
+            QCOMPARE(jsonText(meeting, "user_id"), jsonText(user, "id"));
+            QCOMPARE(jsonText(meeting, "company_id"), jsonText(user, "company_id"));
+            QCOMPARE(jsonText(meeting.value(QLatin1String("meeting_owner")).toObject(), "email"), jsonText(user, "email"));
+            QVERIFY(kTimestamp.match(jsonText(meeting, "start_timestamp_utc")).hasMatch());
+            QVERIFY(kTimestamp.match(jsonText(meeting, "end_timestamp_utc")).hasMatch());
+            QVERIFY(jsonText(meeting, "start_timestamp_utc") < previousStart);
+            previousStart = jsonText(meeting, "start_timestamp_utc");
             QVERIFY(QStringList({QStringLiteral("google_meet"), QStringLiteral("zoom"), QStringLiteral("microsoft_teams"),
                                  QStringLiteral("other")})
-                        .contains(text(meeting, "meeting_application")));
+                        .contains(jsonText(meeting, "meeting_application")));
             QVERIFY(meeting.value(QLatin1String("meeting_customer_domains")).isArray());
             QVERIFY(meeting.value(QLatin1String("instant_answer_logs")).isArray());
-            QVERIFY(!text(meeting, "meeting_title").isEmpty());
-            QVERIFY(!text(meeting, "meeting_notes").isEmpty());
+            QVERIFY(!jsonText(meeting, "meeting_title").isEmpty());
+            QVERIFY(!jsonText(meeting, "meeting_notes").isEmpty());
             QVERIFY(meeting.value(QLatin1String("meeting_type")).isString());
             const QJsonObject analysis = meeting.value(QLatin1String("knowledge_analysis")).toObject();
             QVERIFY(analysis.value(QLatin1String("discovered_knowledge_gaps")).isArray());
@@ -64,14 +60,14 @@ private Q_SLOTS:
             const QJsonArray transcript = meeting.value(QLatin1String("transcript")).toArray();
             QVERIFY(!transcript.isEmpty());
             for (const QJsonValue &line : transcript) {
-                QVERIFY(!text(line.toObject(), "speaker").isEmpty());
-                QVERIFY(!text(line.toObject(), "text").isEmpty());
-                QVERIFY(kTimestamp.match(text(line.toObject(), "timestamp")).hasMatch());
+                QVERIFY(!jsonText(line.toObject(), "speaker").isEmpty());
+                QVERIFY(!jsonText(line.toObject(), "text").isEmpty());
+                QVERIFY(kTimestamp.match(jsonText(line.toObject(), "timestamp")).hasMatch());
             }
             QVERIFY(!meeting.contains(QLatin1String("meeting_prep_id")));
             if (meeting.contains(QLatin1String("calendar_event"))) {
                 const QJsonObject event = meeting.value(QLatin1String("calendar_event")).toObject();
-                QVERIFY(!text(event, "event_id").isEmpty());
+                QVERIFY(!jsonText(event, "event_id").isEmpty());
                 QVERIFY(event.value(QLatin1String("is_external_meeting")).isBool());
             }
         }
@@ -92,25 +88,25 @@ private Q_SLOTS:
         QFETCH(QString, query);
         QFETCH(QList<int>, indexes);
         TestBackend backend;
-        const auto admin = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
-        const QStringList all = idsOf(backend.http().get(QStringLiteral("/meeting/user?limit=100"), admin.accessToken).array());
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const QStringList all = valuesOf(backend.http().get(QStringLiteral("/meeting/user?limit=100"), admin.accessToken).array());
 
         const HttpReply page = backend.http().get(QStringLiteral("/meeting/user?") + query, admin.accessToken);
         QCOMPARE(page.status, 200);
         QStringList expected;
         for (int index : indexes)
             expected.append(all.at(index));
-        QCOMPARE(idsOf(page.array()), expected);
+        QCOMPARE(valuesOf(page.array()), expected);
     }
 
     void eachUserListsOnlyTheOwnMeetings()
     {
         TestBackend backend;
-        const auto user = backend.signIn().signIn(QString::fromLatin1(TestBackend::kPlainUser));
+        const auto user = backend.signIn().signIn(TestBackend::kPlainUser);
         const auto newcomer = backend.signIn().signIn(QStringLiteral("new.hire@nowhere.example"));
         const QJsonArray meetings = backend.http().get(QStringLiteral("/meeting/user?limit=30&offset=0"), user.accessToken).array();
         QCOMPARE(meetings.size(), 1);
-        QCOMPARE(text(meetings.first().toObject(), "meeting_title"), QStringLiteral("Intro call with Brightwave Health"));
+        QCOMPARE(jsonText(meetings.first().toObject(), "meeting_title"), QStringLiteral("Intro call with Brightwave Health"));
         const HttpReply none = backend.http().get(QStringLiteral("/meeting/user?limit=30&offset=0"), newcomer.accessToken);
         QCOMPARE(none.status, 200);
         QCOMPARE(none.array(), QJsonArray());
@@ -119,26 +115,26 @@ private Q_SLOTS:
     void meetingIsReadWithinTheCompanyOnly()
     {
         TestBackend backend;
-        const auto admin = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
-        const auto colleague = backend.signIn().signIn(QString::fromLatin1(TestBackend::kPlainUser));
-        const auto outsider = backend.signIn().signIn(QString::fromLatin1(TestBackend::kEnterpriseAdmin));
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const auto colleague = backend.signIn().signIn(TestBackend::kPlainUser);
+        const auto outsider = backend.signIn().signIn(TestBackend::kEnterpriseAdmin);
         const QJsonObject own = backend.http().get(QStringLiteral("/meeting/user?limit=1"), admin.accessToken).array().first().toObject();
         const QString outsiderMeeting =
-            text(backend.http().get(QStringLiteral("/meeting/user"), outsider.accessToken).array().first().toObject(), "id");
+            jsonText(backend.http().get(QStringLiteral("/meeting/user"), outsider.accessToken).array().first().toObject(), "id");
         QVERIFY(!outsiderMeeting.isEmpty());
 
-        const HttpReply byId = backend.http().get(QStringLiteral("/meeting/") + text(own, "id"), admin.accessToken);
+        const HttpReply byId = backend.http().get(QStringLiteral("/meeting/") + jsonText(own, "id"), admin.accessToken);
         QCOMPARE(byId.status, 200);
         QCOMPARE(byId.object(), own);
-        QCOMPARE(backend.http().get(QStringLiteral("/meeting/") + text(own, "id").toUpper(), admin.accessToken).object(), own);
-        QCOMPARE(backend.http().get(QStringLiteral("/meeting/") + text(own, "id"), colleague.accessToken).status, 200);
+        QCOMPARE(backend.http().get(QStringLiteral("/meeting/") + jsonText(own, "id").toUpper(), admin.accessToken).object(), own);
+        QCOMPARE(backend.http().get(QStringLiteral("/meeting/") + jsonText(own, "id"), colleague.accessToken).status, 200);
 
         for (const auto &session : {admin, colleague}) {
             const HttpReply foreign = backend.http().get(QStringLiteral("/meeting/") + outsiderMeeting, session.accessToken);
             QCOMPARE(foreign.status, 404);
             QVERIFY(!foreign.body.contains(outsiderMeeting.toUtf8()));
         }
-        QCOMPARE(backend.http().get(QStringLiteral("/meeting/") + text(own, "id"), outsider.accessToken).status, 404);
+        QCOMPARE(backend.http().get(QStringLiteral("/meeting/") + jsonText(own, "id"), outsider.accessToken).status, 404);
         QCOMPARE(backend.http()
                      .get(QStringLiteral("/meeting/") + QUuid::createUuid().toString(QUuid::WithoutBraces), admin.accessToken)
                      .status,
@@ -173,13 +169,13 @@ private Q_SLOTS:
                 QString::fromLatin1(QUrl::toPercentEncoding(domain)),
             session.accessToken);
         QCOMPARE(reply.status, 200);
-        QCOMPARE(idsOf(reply.array(), "meeting_title"), titles);
+        QCOMPARE(valuesOf(reply.array(), "meeting_title"), titles);
         for (const QJsonValue &value : reply.array()) {
             const QJsonObject note = value.toObject();
-            QVERIFY(!QUuid::fromString(text(note, "meeting_id")).isNull());
-            QVERIFY(kTimestamp.match(text(note, "start_timestamp_utc")).hasMatch());
-            QVERIFY(!text(note, "meeting_notes").isEmpty());
-            QVERIFY(!text(note, "meeting_type").isEmpty());
+            QVERIFY(!QUuid::fromString(jsonText(note, "meeting_id")).isNull());
+            QVERIFY(kTimestamp.match(jsonText(note, "start_timestamp_utc")).hasMatch());
+            QVERIFY(!jsonText(note, "meeting_notes").isEmpty());
+            QVERIFY(!jsonText(note, "meeting_type").isEmpty());
         }
     }
 
@@ -204,16 +200,9 @@ private Q_SLOTS:
         QFETCH(QString, type);
         QFETCH(QString, location);
         TestBackend backend;
-        const auto session = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
+        const auto session = backend.signIn().signIn(TestBackend::kAdmin);
 
-        const HttpReply reply = backend.http().get(path, session.accessToken);
-        QCOMPARE(reply.status, 422);
-        const QJsonArray detail = reply.object().value(QLatin1String("detail")).toArray();
-        QCOMPARE(detail.size(), 1);
-        const QJsonObject entry = detail.first().toObject();
-        QCOMPARE(text(entry, "type"), type);
-        QCOMPARE(entry.value(QLatin1String("loc")).toVariant().toStringList().join(QLatin1Char(',')), location);
-        QVERIFY(!text(entry, "msg").isEmpty());
+        expectValidationError(backend.http().get(path, session.accessToken), type, location);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/expectations.h"
 #include "support/test_backend.h"
 
 #include <QTest>
@@ -33,8 +34,7 @@ private Q_SLOTS:
         TestBackend backend;
         const auto session = backend.signIn().signIn(email);
 
-        const HttpReply refused = backend.http().send("DELETE", QStringLiteral("/settings/company"), {},
-                                                      HttpClient::bearer(session.accessToken));
+        const HttpReply refused = backend.http().remove(QStringLiteral("/settings/company"), session.accessToken);
         QCOMPARE(refused.status, status);
         QVERIFY(!refused.object().value(QLatin1String("message")).toString().isEmpty());
         const HttpReply verified = backend.http().get(QStringLiteral("/auth/verify"), session.accessToken);
@@ -45,26 +45,24 @@ private Q_SLOTS:
     void adminDeletesTheCompanyWithAllItsUsers()
     {
         TestBackend backend;
-        const auto admin = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
-        const auto colleague = backend.signIn().signIn(QString::fromLatin1(TestBackend::kPlainUser));
-        const auto outsider = backend.signIn().signIn(QString::fromLatin1(TestBackend::kEnterpriseAdmin));
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const auto colleague = backend.signIn().signIn(TestBackend::kPlainUser);
+        const auto outsider = backend.signIn().signIn(TestBackend::kEnterpriseAdmin);
         QCOMPARE(companyName(admin), QStringLiteral("Northwind Analytics"));
 
-        const HttpReply deleted = backend.http().send("DELETE", QStringLiteral("/settings/company"), {},
-                                                      HttpClient::bearer(admin.accessToken));
+        const HttpReply deleted = backend.http().remove(QStringLiteral("/settings/company"), admin.accessToken);
         QCOMPARE(deleted.status, 204);
         QVERIFY(deleted.body.isEmpty());
 
         for (const auto &session : {admin, colleague}) {
             QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), session.accessToken).status, 401);
-            QCOMPARE(backend.http()
-                         .post(QStringLiteral("/auth/refresh"), {{QStringLiteral("refresh_token"), session.refreshToken}})
+            QCOMPARE(backend.signIn().refresh(session.refreshToken)
                          .status,
                      401);
         }
         QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), outsider.accessToken).status, 200);
         // The colleague's address now signs up afresh, without a company.
-        const auto again = backend.signIn().signIn(QString::fromLatin1(TestBackend::kPlainUser));
+        const auto again = backend.signIn().signIn(TestBackend::kPlainUser);
         QCOMPARE(again.reply.value(QLatin1String("is_new_user")).toBool(), true);
         QVERIFY(!again.reply.contains(QLatin1String("company")));
     }
@@ -72,18 +70,18 @@ private Q_SLOTS:
     void userDeletesTheOwnAccount()
     {
         TestBackend backend;
-        const auto admin = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
-        const auto user = backend.signIn().signIn(QString::fromLatin1(TestBackend::kPlainUser));
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const auto user = backend.signIn().signIn(TestBackend::kPlainUser);
         const QJsonArray meetings = backend.http().get(QStringLiteral("/meeting/user"), user.accessToken).array();
         QCOMPARE(meetings.size(), 1);
         const QString meetingPath =
             QStringLiteral("/meeting/") + meetings.first().toObject().value(QLatin1String("id")).toString();
         QCOMPARE(backend.http().get(meetingPath, admin.accessToken).status, 200);
 
-        QCOMPARE(backend.http().send("DELETE", QStringLiteral("/settings/user"), {}, HttpClient::bearer(user.accessToken)).status,
+        QCOMPARE(backend.http().remove(QStringLiteral("/settings/user"), user.accessToken).status,
                  204);
         QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), user.accessToken).status, 401);
-        QCOMPARE(backend.http().post(QStringLiteral("/auth/refresh"), {{QStringLiteral("refresh_token"), user.refreshToken}}).status,
+        QCOMPARE(backend.signIn().refresh(user.refreshToken).status,
                  401);
         QCOMPARE(backend.http().get(meetingPath, admin.accessToken).status, 404);
         // The company and its admin are untouched.

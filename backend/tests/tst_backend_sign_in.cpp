@@ -1,17 +1,11 @@
+#include "support/expectations.h"
 #include "support/test_backend.h"
 
-#include <QJsonDocument>
-#include <QRegularExpression>
 #include <QTest>
 
 namespace {
 
 using Authorization = SignInDriver::Authorization;
-
-QString text(const QJsonObject &object, const char *key)
-{
-    return object.value(QLatin1String(key)).toString();
-}
 
 } // namespace
 
@@ -52,26 +46,26 @@ private Q_SLOTS:
         const HttpReply reply = backend.signIn().exchange(authorization);
         QCOMPARE(reply.status, 200);
         const QJsonObject body = reply.object();
-        QCOMPARE(text(body, "token_type"), QStringLiteral("Bearer"));
+        QCOMPARE(jsonText(body, "token_type"), QStringLiteral("Bearer"));
         QCOMPARE(body.value(QLatin1String("expires_in")).toInt(), 3600);
         QCOMPARE(body.value(QLatin1String("is_new_user")).toBool(), isNewUser);
-        QVERIFY(text(body, "access_token").size() >= 43);
-        QVERIFY(text(body, "refresh_token").size() >= 43);
-        QVERIFY(text(body, "access_token") != text(body, "refresh_token"));
+        QVERIFY(jsonText(body, "access_token").size() >= 43);
+        QVERIFY(jsonText(body, "refresh_token").size() >= 43);
+        QVERIFY(jsonText(body, "access_token") != jsonText(body, "refresh_token"));
         const QJsonObject user = body.value(QLatin1String("user")).toObject();
-        QCOMPARE(text(user, "email"), email);
-        QCOMPARE(text(user, "role"), role);
+        QCOMPARE(jsonText(user, "email"), email);
+        QCOMPARE(jsonText(user, "role"), role);
         QCOMPARE(body.contains(QLatin1String("company")), !plan.isEmpty());
         QCOMPARE(user.contains(QLatin1String("company_id")), !plan.isEmpty());
         if (!plan.isEmpty()) {
             const QJsonObject company = body.value(QLatin1String("company")).toObject();
-            QCOMPARE(text(company, "pricing_plan"), plan);
-            QCOMPARE(text(company, "id"), text(user, "company_id"));
+            QCOMPARE(jsonText(company, "pricing_plan"), plan);
+            QCOMPARE(jsonText(company, "id"), jsonText(user, "company_id"));
             QVERIFY(company.value(QLatin1String("enabled_features")).isArray());
         }
 
         const HttpReply verified = backend.http().get(QStringLiteral("/auth/verify?app_version=1.0.0"),
-                                                      text(body, "access_token"));
+                                                      jsonText(body, "access_token"));
         QCOMPARE(verified.status, 200);
         QCOMPARE(verified.object().value(QLatin1String("user")), body.value(QLatin1String("user")));
         QCOMPARE(verified.object().value(QLatin1String("company")), body.value(QLatin1String("company")));
@@ -106,7 +100,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(QString, code);
         TestBackend backend;
-        const Authorization authorization = backend.signIn().authorize(QString::fromLatin1(TestBackend::kAdmin));
+        const Authorization authorization = backend.signIn().authorize(TestBackend::kAdmin);
 
         const HttpReply refused = backend.signIn().exchange(
             authorization, field == QLatin1String("provider") ? value : authorization.provider,
@@ -114,22 +108,22 @@ private Q_SLOTS:
             field == QLatin1String("state") ? authorization.state.toLower() : authorization.state,
             field == QLatin1String("redirect") ? value : authorization.redirectUri);
         QCOMPARE(refused.status, 400);
-        QCOMPARE(text(refused.object(), "code"), code);
-        QVERIFY(!text(refused.object(), "message").isEmpty());
+        QCOMPARE(jsonText(refused.object(), "code"), code);
+        QVERIFY(!jsonText(refused.object(), "message").isEmpty());
 
         const HttpReply retried = backend.signIn().exchange(authorization);
         QCOMPARE(retried.status, 400);
-        QCOMPARE(text(retried.object(), "code"), QStringLiteral("invalid_grant"));
+        QCOMPARE(jsonText(retried.object(), "code"), QStringLiteral("invalid_grant"));
     }
 
     void codeWorksOnce()
     {
         TestBackend backend;
-        const Authorization authorization = backend.signIn().authorize(QString::fromLatin1(TestBackend::kAdmin));
+        const Authorization authorization = backend.signIn().authorize(TestBackend::kAdmin);
         QCOMPARE(backend.signIn().exchange(authorization).status, 200);
         const HttpReply reused = backend.signIn().exchange(authorization);
         QCOMPARE(reused.status, 400);
-        QCOMPARE(text(reused.object(), "code"), QStringLiteral("invalid_grant"));
+        QCOMPARE(jsonText(reused.object(), "code"), QStringLiteral("invalid_grant"));
         QVERIFY(!reused.object().contains(QLatin1String("access_token")));
     }
 
@@ -146,7 +140,7 @@ private Q_SLOTS:
         QFETCH(qint64, waitSeconds);
         QFETCH(int, status);
         TestBackend backend;
-        const Authorization authorization = backend.signIn().authorize(QString::fromLatin1(TestBackend::kAdmin));
+        const Authorization authorization = backend.signIn().authorize(TestBackend::kAdmin);
         backend.clock().advance(waitSeconds * 1000);
         QCOMPARE(backend.signIn().exchange(authorization).status, status);
     }
@@ -160,10 +154,10 @@ private Q_SLOTS:
              {QStringLiteral("code_verifier"), QString(QLatin1Char('v')).repeated(43)}});
         QCOMPARE(reply.status, 200);
         const QJsonObject body = reply.object();
-        QVERIFY(!text(body, "state").isEmpty());
+        QVERIFY(!jsonText(body, "state").isEmpty());
         QCOMPARE(body.value(QLatin1String("expires_at")).toInteger(),
                  backend.clock().now().toSecsSinceEpoch() + 600);
-        const QString page = text(body, "authorization_url");
+        const QString page = jsonText(body, "authorization_url");
         QVERIFY2(page.startsWith(backend.http().base().toString() + QStringLiteral("/auth/provider/google?login=")),
                  qPrintable(page));
         QCOMPARE(backend.http().get(page).status, 200);
@@ -197,10 +191,10 @@ private Q_SLOTS:
 
         Authorization elsewhere = authorization;
         elsewhere.provider = QStringLiteral("microsoft");
-        QCOMPARE(backend.signIn().choose(elsewhere, QString::fromLatin1(TestBackend::kAdmin)).status, 404);
+        QCOMPARE(backend.signIn().choose(elsewhere, TestBackend::kAdmin).status, 404);
         // The login is still open for its own provider, and only for one choice.
-        QCOMPARE(backend.signIn().choose(authorization, QString::fromLatin1(TestBackend::kAdmin)).status, 302);
-        QCOMPARE(backend.signIn().choose(authorization, QString::fromLatin1(TestBackend::kAdmin)).status, 404);
+        QCOMPARE(backend.signIn().choose(authorization, TestBackend::kAdmin).status, 302);
+        QCOMPARE(backend.signIn().choose(authorization, TestBackend::kAdmin).status, 404);
     }
 
     void accessTokenExpires_data()
@@ -217,7 +211,7 @@ private Q_SLOTS:
         QFETCH(qint64, ageSeconds);
         QFETCH(int, status);
         TestBackend backend;
-        const auto session = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
+        const auto session = backend.signIn().signIn(TestBackend::kAdmin);
         backend.clock().advance(ageSeconds * 1000);
         QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), session.accessToken).status, status);
     }
@@ -225,40 +219,40 @@ private Q_SLOTS:
     void refreshRotatesTheTokens()
     {
         TestBackend backend;
-        const auto session = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
+        const auto session = backend.signIn().signIn(TestBackend::kAdmin);
         backend.clock().advance(3600 * 1000);
 
         const HttpReply refreshed =
-            backend.http().post(QStringLiteral("/auth/refresh"), {{QStringLiteral("refresh_token"), session.refreshToken}});
+            backend.signIn().refresh(session.refreshToken);
         QCOMPARE(refreshed.status, 200);
         const QJsonObject body = refreshed.object();
         QCOMPARE(body.value(QLatin1String("is_new_user")).toBool(), false);
         QCOMPARE(body.value(QLatin1String("user")), session.reply.value(QLatin1String("user")));
-        const QString newAccess = text(body, "access_token");
-        const QString newRefresh = text(body, "refresh_token");
+        const QString newAccess = jsonText(body, "access_token");
+        const QString newRefresh = jsonText(body, "refresh_token");
         QVERIFY(newAccess != session.accessToken);
         QVERIFY(newRefresh != session.refreshToken);
         QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), newAccess).status, 200);
 
         const HttpReply reused =
-            backend.http().post(QStringLiteral("/auth/refresh"), {{QStringLiteral("refresh_token"), session.refreshToken}});
+            backend.signIn().refresh(session.refreshToken);
         QCOMPARE(reused.status, 401);
-        QCOMPARE(backend.http().post(QStringLiteral("/auth/refresh"), {{QStringLiteral("refresh_token"), newRefresh}}).status,
+        QCOMPARE(backend.signIn().refresh(newRefresh).status,
                  200);
     }
 
     void logoutRevokesTheSession()
     {
         TestBackend backend;
-        const auto session = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
-        const auto other = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin));
+        const auto session = backend.signIn().signIn(TestBackend::kAdmin);
+        const auto other = backend.signIn().signIn(TestBackend::kAdmin);
 
         const HttpReply loggedOut = backend.http().send("POST", QStringLiteral("/auth/logout"), "{}",
                                                        HttpClient::bearer(session.accessToken));
         QCOMPARE(loggedOut.status, 204);
         QVERIFY(loggedOut.body.isEmpty());
         QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), session.accessToken).status, 401);
-        QCOMPARE(backend.http().post(QStringLiteral("/auth/refresh"), {{QStringLiteral("refresh_token"), session.refreshToken}}).status,
+        QCOMPARE(backend.signIn().refresh(session.refreshToken).status,
                  401);
         QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), other.accessToken).status, 200);
     }
@@ -323,18 +317,10 @@ private Q_SLOTS:
         TestBackend backend;
 
         const HttpReply reply = backend.http().send("POST", path, body);
-        QCOMPARE(reply.status, 422);
-        const QJsonArray detail = reply.object().value(QLatin1String("detail")).toArray();
-        QCOMPARE(detail.size(), 1);
-        const QJsonObject entry = detail.first().toObject();
-        QCOMPARE(text(entry, "type"), type);
-        QStringList parts;
-        for (const QJsonValue &part : entry.value(QLatin1String("loc")).toArray())
-            parts.append(part.isDouble() ? QString::number(part.toInt()) : part.toString());
-        const QString joined = parts.join(QLatin1Char(','));
-        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(location)).match(joined).hasMatch(),
-                 qPrintable(joined));
-        QVERIFY(!text(entry, "msg").isEmpty());
+        expectValidationError(reply, type, location);
+        if (QTest::currentTestFailed())
+            return;
+        const QJsonObject entry = reply.object().value(QLatin1String("detail")).toArray().first().toObject();
         QCOMPARE(entry.contains(QLatin1String("input")), echoesInput);
     }
 

@@ -1,23 +1,7 @@
 #include "app/url_opener.h"
+#include "support/recording_url_opener.h"
 
 #include <QTest>
-
-namespace {
-
-class RecordingOpener final : public UrlOpener
-{
-public:
-    QList<QUrl> opened;
-
-protected:
-    bool openAllowed(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
-
-} // namespace
 
 Q_DECLARE_METATYPE(UrlOpener::Schemes)
 
@@ -51,9 +35,9 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(UrlOpener::Schemes, schemes);
         QFETCH(bool, opened);
-        RecordingOpener opener;
+        RecordingUrlOpener opener;
         QCOMPARE(opener.open(QUrl(address), schemes), opened);
-        QCOMPARE(opener.opened.size(), opened ? 1 : 0);
+        QCOMPARE(opener.opened().size(), opened ? 1 : 0);
     }
 };
 

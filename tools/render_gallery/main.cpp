@@ -10,6 +10,7 @@
 #include "ui/liquid_glass_button.h"
 #include "ui/liquid_glass_container.h"
 #include "ui/liquid_glass_drag_handle.h"
+#include "ui/markdown_view.h"
 #include "ui/symbol_icon.h"
 #include "ui/symbol_table.h"
 
@@ -206,6 +207,56 @@ QWidget *glassPage(ColorScheme)
     return backdrop;
 }
 
+const char kMarkdownSample[] = R"(# Acme Corp — meeting prep
+Acme builds **industrial sensors** and is *expanding into Europe*. Their CFO said ~~no budget~~ budget is approved.
+Contact them at sales@acme.example or visit www.acme.example.
+
+## Talking points
+1. Ask about the `pilot` timeline
+2. Mention the *integration* with their ERP
+   - SAP first
+   - Oracle later
+
+### Open questions
+- [x] Confirm attendees
+- [ ] Send the deck
+
+> "We need this live before Q3."
+> — Dana, Head of Operations
+
+```
+curl https://api.acme.example/v1/status
+echo done
+```
+
+| Metric | Value | Trend |
+|:-------|------:|:-----:|
+| ARR | $1.2M | up |
+| Seats | 240 | flat |
+
+#### A level-4 heading looks like body text
+
+---
+Inline <b>html</b> stays text. A [javascript link](javascript:alert(1)) does nothing.
+)";
+
+QWidget *markdownPage(ColorScheme scheme)
+{
+    auto *page = new Page(scheme);
+    page->setFixedWidth(560);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 24, 24, 24);
+    auto *card = new CardFrame(CardStyle::shadowMedium(), Color::cardBackground());
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(card->contentsMargins() + QMargins(24, 24, 24, 24));
+    cardLayout->addWidget(new MarkdownView(QString::fromUtf8(kMarkdownSample)));
+    layout->addWidget(card);
+    layout->addWidget(label(QStringLiteral("The same text with a maximum height of 300:"), Font::bodySmall(),
+                            Color::textSecondary().resolve(scheme)));
+    layout->addWidget(new MarkdownView(QString::fromUtf8(kMarkdownSample), 300));
+    return page;
+}
+
 void render(QWidget *widget, const QString &path)
 {
     widget->setAttribute(Qt::WA_DontShowOnScreen);
@@ -230,6 +281,7 @@ int main(int argc, char *argv[])
         const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
         render(palettePage(scheme), QStringLiteral("%1/palette-%2.png").arg(directory, suffix));
         render(glassPage(scheme), QStringLiteral("%1/glass-%2.png").arg(directory, suffix));
+        render(markdownPage(scheme), QStringLiteral("%1/markdown-%2.png").arg(directory, suffix));
     }
     return 0;
 }

@@ -77,3 +77,8 @@ HttpReply HttpClient::get(const QString &pathAndQuery, const QString &accessToke
 {
     return send("GET", pathAndQuery, {}, accessToken.isEmpty() ? QByteArray() : bearer(accessToken));
 }
+
+HttpReply HttpClient::remove(const QString &path, const QString &accessToken)
+{
+    return send("DELETE", path, {}, bearer(accessToken));
+}

@@ -37,6 +37,7 @@ public:
                    const QByteArray &contentType = QByteArrayLiteral("application/json"));
     HttpReply post(const QString &pathAndQuery, const QJsonObject &body);
     HttpReply get(const QString &pathAndQuery, const QString &accessToken = {});
+    HttpReply remove(const QString &path, const QString &accessToken);
 
 private:
     QNetworkAccessManager m_manager;

@@ -68,3 +68,8 @@ SignInDriver::Session SignInDriver::signIn(const QString &email, const QString &
     return {object.value(QStringLiteral("access_token")).toString(),
             object.value(QStringLiteral("refresh_token")).toString(), object};
 }
+
+HttpReply SignInDriver::refresh(const QString &refreshToken)
+{
+    return m_http.post(QStringLiteral("/auth/refresh"), {{QStringLiteral("refresh_token"), refreshToken}});
+}

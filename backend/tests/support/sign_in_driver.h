@@ -42,6 +42,8 @@ public:
     HttpReply exchange(const Authorization &authorization);
     // The whole sign-in; empty tokens when it did not succeed.
     Session signIn(const QString &email, const QString &provider = QStringLiteral("google"));
+    // The token refresh.
+    HttpReply refresh(const QString &refreshToken);
 
 private:
     HttpClient &m_http;

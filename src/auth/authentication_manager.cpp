@@ -1,0 +1,290 @@
+#include "auth/authentication_manager.h"
+
+#include "api/api_error.h"
+#include "app/diagnostics.h"
+#include "auth/auth_api_service.h"
+#include "auth/keychain_service.h"
+#include "auth/oauth_error.h"
+#include "auth/oauth_service.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/delay.h"
+
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+
+// Marks a refresh request as under way; later renewals wait for it instead of sending their own.
+class AuthenticationManager::RefreshTurn
+{
+public:
+    explicit RefreshTurn(AuthenticationManager &manager) : m_manager(&manager) { manager.m_refreshInFlight = true; }
+    ~RefreshTurn()
+    {
+        if (!m_manager)
+            return;
+        m_manager->m_refreshInFlight = false;
+        Q_EMIT m_manager->refreshFinished();
+    }
+    RefreshTurn(const RefreshTurn &) = delete;
+    RefreshTurn &operator=(const RefreshTurn &) = delete;
+
+private:
+    QPointer<AuthenticationManager> m_manager;
+};
+
+AuthenticationManager::AuthenticationManager(KeychainService &keychain, AuthAPIService &api, OAuthService &oauth,
+                                             const Clock &clock, Delay &delay, QObject *parent)
+    : QObject(parent)
+    , m_keychain(keychain)
+    , m_api(api)
+    , m_oauth(oauth)
+    , m_clock(clock)
+    , m_delay(delay)
+{
+}
+
+AuthenticationManager &AuthenticationManager::shared()
+{
+    static SystemClock clock;
+    static TimerDelay delay;
+    static AuthenticationManager manager(*KeychainService::shared(), AuthAPIService::shared(), OAuthService::shared(),
+                                         clock, delay);
+    AuthorizationSource::setShared(&manager);
+    return manager;
+}
+
+void AuthenticationManager::setAuthenticationState(AuthenticationState state)
+{
+    if (m_authenticationState == state)
+        return;
+    m_authenticationState = state;
+    Q_EMIT authenticationStateChanged(state);
+}
+
+void AuthenticationManager::setLastError(std::optional<AuthenticationError> error)
+{
+    if (m_lastError == error)
+        return;
+    m_lastError = std::move(error);
+    Q_EMIT lastErrorChanged();
+}
+
+void AuthenticationManager::setCurrentTokens(std::optional<AuthTokens> tokens)
+{
+    m_currentTokens = std::move(tokens);
+    ++m_tokensGeneration;
+    Q_EMIT currentTokensChanged();
+}
+
+AuthenticationManager::Failure AuthenticationManager::failureOf(const Error &error)
+{
+    const auto *apiError = dynamic_cast<const APIError *>(&error);
+    const bool unreachable = apiError
+                             && (apiError->kind() == APIError::Kind::networkError
+                                 || apiError->kind() == APIError::Kind::serverError);
+    return unreachable ? Failure::unreachable : Failure::rejected;
+}
+
+std::optional<QString> AuthenticationManager::authorizationHeader() const
+{
+    if (!m_currentTokens)
+        return std::nullopt;
+    return m_currentTokens->tokenType + QLatin1Char(' ') + m_currentTokens->accessToken;
+}
+
+QCoro::Task<void> AuthenticationManager::checkAuthenticationStatus()
+{
+    QPointer<AuthenticationManager> self(this);
+    setAuthenticationState(AuthenticationState::checking);
+    setLastError(std::nullopt);
+    co_await m_delay.wait(kStartUpPause);
+    if (!self)
+        co_return;
+    const TokenValidationResult stored = co_await m_keychain.retrieveTokens();
+    if (!self)
+        co_return;
+    switch (stored.kind) {
+    case TokenValidationResult::Kind::Valid:
+        co_await verifyStoredTokens(*stored.tokens);
+        break;
+    case TokenValidationResult::Kind::Expired:
+        co_await refreshTokens(*stored.tokens);
+        break;
+    case TokenValidationResult::Kind::Missing:
+        setAuthenticationState(AuthenticationState::unauthenticated);
+        break;
+    case TokenValidationResult::Kind::Invalid:
+        co_await m_keychain.deleteTokens();
+        if (!self)
+            co_return;
+        setAuthenticationState(AuthenticationState::unauthenticated);
+        setLastError(AuthenticationError(AuthenticationError::Case::corruptedTokens));
+        break;
+    }
+}
+
+QCoro::Task<void> AuthenticationManager::verifyStoredTokens(AuthTokens tokens)
+{
+    QPointer<AuthenticationManager> self(this);
+    setCurrentTokens(tokens);
+    const quint64 generation = m_tokensGeneration;
+    std::optional<VerifyConnectionTokenResponse> reply;
+    std::optional<Failure> failure;
+    try {
+        reply = co_await m_api.verifyConnectionToken();
+    } catch (const Error &error) {
+        failure = failureOf(error);
+    }
+    // A renewal after a 401 inside the check may already have settled the session.
+    if (!self || generation != m_tokensGeneration)
+        co_return;
+    if (reply) {
+        startSession(tokens, reply->user, reply->company);
+    } else if (failure == Failure::unreachable) {
+        co_await endSession(generation, AuthenticationError::Case::networkError, false);
+    } else if (tokens.refreshToken && !tokens.refreshToken->isEmpty()) {
+        co_await refreshTokens(tokens);
+    } else {
+        co_await endSession(generation, AuthenticationError::Case::tokenVerificationFailed, true);
+    }
+}
+
+QCoro::Task<void> AuthenticationManager::refreshTokens(AuthTokens tokens)
+{
+    if (m_refreshInFlight) {
+        co_await qCoro(this, &AuthenticationManager::refreshFinished);
+        co_return;
+    }
+    const RefreshTurn turn(*this);
+    co_await requestRefresh(std::move(tokens));
+}
+
+QCoro::Task<void> AuthenticationManager::requestRefresh(AuthTokens tokens)
+{
+    QPointer<AuthenticationManager> self(this);
+    const quint64 generation = m_tokensGeneration;
+    if (!tokens.refreshToken) {
+        co_await endSession(generation, AuthenticationError::Case::noRefreshToken, true);
+        co_return;
+    }
+    std::optional<AuthenticationResponse> reply;
+    std::optional<Failure> failure;
+    try {
+        reply = co_await m_api.refreshAccessToken(*tokens.refreshToken);
+    } catch (const Error &error) {
+        failure = failureOf(error);
+    }
+    // Signed out or signed in afresh meanwhile: this renewal is no longer wanted.
+    if (!self || generation != m_tokensGeneration)
+        co_return;
+    if (!reply) {
+        const bool unreachable = failure == Failure::unreachable;
+        const AuthenticationError::Case error = unreachable ? AuthenticationError::Case::networkError
+                                                            : AuthenticationError::Case::refreshFailed;
+        co_await endSession(generation, error, !unreachable);
+        co_return;
+    }
+    const AuthTokens renewed = AuthTokens::fromResponse(*reply, m_clock.now());
+    const bool saved = co_await m_keychain.saveTokens(renewed);
+    if (!self || generation != m_tokensGeneration)
+        co_return;
+    if (saved)
+        startSession(renewed, reply->user, reply->company);
+    else
+        co_await endSession(generation, AuthenticationError::Case::keychainStoreFailed, true);
+}
+
+QCoro::Task<void> AuthenticationManager::refreshTokensIfNeeded()
+{
+    if (m_currentTokens && m_currentTokens->isExpired(m_clock.now()))
+        co_await refreshTokens(*m_currentTokens);
+}
+
+QCoro::Task<void> AuthenticationManager::signIn(OAuthProvider provider)
+{
+    QPointer<AuthenticationManager> self(this);
+    const quint64 attempt = ++m_signInAttempt;
+    setAuthenticationState(AuthenticationState::authenticating);
+    setLastError(std::nullopt);
+    std::optional<AuthenticationResponse> reply;
+    std::optional<AuthenticationError> error;
+    try {
+        reply = co_await m_oauth.signIn(provider);
+    } catch (const OAuthError &oauthError) {
+        if (oauthError.errorCase() != OAuthError::Case::userCancelled)
+            error = AuthenticationError::oauthFailed(oauthError.description());
+    } catch (const Error &otherError) {
+        error = AuthenticationError::oauthFailed(otherError.description());
+    }
+    // A later sign-in has taken over.
+    if (!self || attempt != m_signInAttempt)
+        co_return;
+    if (reply) {
+        co_await handleAuthenticationResponse(std::move(*reply));
+        co_return;
+    }
+    setAuthenticationState(AuthenticationState::unauthenticated);
+    if (error)
+        setLastError(error);
+}
+
+QCoro::Task<void> AuthenticationManager::handleAuthenticationResponse(AuthenticationResponse response)
+{
+    QPointer<AuthenticationManager> self(this);
+    const AuthTokens tokens = AuthTokens::fromResponse(response, m_clock.now());
+    const bool saved = co_await m_keychain.saveTokens(tokens);
+    if (!self)
+        co_return;
+    if (saved) {
+        startSession(tokens, response.user, response.company);
+    } else {
+        setAuthenticationState(AuthenticationState::unauthenticated);
+        setLastError(AuthenticationError(AuthenticationError::Case::keychainStoreFailed));
+    }
+}
+
+QCoro::Task<void> AuthenticationManager::signOut()
+{
+    QPointer<AuthenticationManager> self(this);
+    std::optional<QString> logoutFailure;
+    try {
+        co_await m_api.logout();
+    } catch (const Error &error) {
+        logoutFailure = error.description();
+    }
+    if (!self)
+        co_return;
+    if (logoutFailure)
+        Diagnostics::print(QStringLiteral("Failed to call logout endpoint: ") + *logoutFailure);
+    co_await m_keychain.deleteTokens();
+    if (!self)
+        co_return;
+    setCurrentTokens(std::nullopt);
+    setAuthenticationState(AuthenticationState::unauthenticated);
+    setLastError(std::nullopt);
+    Q_EMIT signedOut();
+}
+
+void AuthenticationManager::startSession(const AuthTokens &tokens, const User &user,
+                                         const std::optional<Company> &company)
+{
+    setCurrentTokens(tokens);
+    Q_EMIT sessionStarted(user, company);
+    setAuthenticationState(AuthenticationState::authenticated);
+    setLastError(std::nullopt);
+}
+
+QCoro::Task<void> AuthenticationManager::endSession(quint64 generation, AuthenticationError::Case error,
+                                                    bool deleteStoredItem)
+{
+    QPointer<AuthenticationManager> self(this);
+    if (generation != m_tokensGeneration)
+        co_return;
+    setAuthenticationState(AuthenticationState::unauthenticated);
+    setLastError(AuthenticationError(error));
+    if (deleteStoredItem) {
+        co_await m_keychain.deleteTokens();
+        if (!self || generation != m_tokensGeneration)
+            co_return;
+    }
+    setCurrentTokens(std::nullopt);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The sign-in providers offered in the browser.
+enum class OAuthProvider { google, microsoft };

@@ -1,0 +1,461 @@
+#include "ui/markdown_document_builder.h"
+
+#include "ui/font.h"
+#include "ui/markdown_image_loader.h"
+
+#include <QFontDatabase>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
+#include <cmark-gfm.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr const char *kExtensions[] = {"autolink", "strikethrough", "table", "tagfilter", "tasklist"};
+constexpr qreal kIndentWidth = 28;
+
+struct ParserDeleter
+{
+    void operator()(cmark_parser *parser) const { cmark_parser_free(parser); }
+};
+
+struct NodeDeleter
+{
+    void operator()(cmark_node *node) const { cmark_node_free(node); }
+};
+
+std::unique_ptr<cmark_node, NodeDeleter> parse(const QString &markdown)
+{
+    cmark_gfm_core_extensions_ensure_registered();
+    std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
+    for (const char *name : kExtensions) {
+        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
+            cmark_parser_attach_syntax_extension(parser.get(), extension);
+    }
+    const QByteArray utf8 = markdown.toUtf8();
+    cmark_parser_feed(parser.get(), utf8.constData(), size_t(utf8.size()));
+    return std::unique_ptr<cmark_node, NodeDeleter>(cmark_parser_finish(parser.get()));
+}
+
+bool isType(cmark_node *node, const char *typeName)
+{
+    return std::strcmp(cmark_node_get_type_string(node), typeName) == 0;
+}
+
+QString literal(cmark_node *node)
+{
+    return QString::fromUtf8(cmark_node_get_literal(node));
+}
+
+// A code block's or an HTML block's text without its final line break.
+QString blockLiteral(cmark_node *node)
+{
+    QString text = literal(node);
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
+
+int pixelSizeOf(const QTextCharFormat &format)
+{
+    return format.intProperty(QTextFormat::FontPixelSize);
+}
+
+QTextListFormat::Style bulletFor(int depth)
+{
+    static constexpr QTextListFormat::Style kBullets[] = {QTextListFormat::ListDisc, QTextListFormat::ListCircle,
+                                                          QTextListFormat::ListSquare};
+    return kBullets[depth % 3];
+}
+
+Qt::Alignment cellAlignment(uint8_t alignment)
+{
+    switch (alignment) {
+    case 'c':
+        return Qt::AlignHCenter;
+    case 'r':
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+} // namespace
+
+MarkdownDocumentBuilder::MarkdownDocumentBuilder(const MarkdownTheme &theme, QTextDocument &document)
+    : m_theme(theme)
+    , m_document(document)
+{
+}
+
+void MarkdownDocumentBuilder::build(const QString &markdown)
+{
+    m_document.clear();
+    m_document.setDocumentMargin(0);
+    m_document.setIndentWidth(kIndentWidth);
+    m_document.setDefaultFont(textFormat().font());
+    QTextCursor cursor(&m_document);
+    m_cursor = &cursor;
+    m_blockIsFresh = true;
+    m_pendingItem = nullptr;
+    m_nextQuoteId = 0;
+
+    const auto root = parse(markdown);
+    buildBlocks(root.get(), Container());
+    if (m_blockIsFresh && m_document.blockCount() > 1)
+        collapseFreshBlock();
+    m_cursor = nullptr;
+}
+
+void MarkdownDocumentBuilder::buildBlocks(cmark_node *parent, const Container &container)
+{
+    for (cmark_node *child = cmark_node_first_child(parent); child; child = cmark_node_next(child))
+        buildBlock(child, container);
+}
+
+void MarkdownDocumentBuilder::buildBlock(cmark_node *node, const Container &container)
+{
+    switch (cmark_node_get_type(node)) {
+    case CMARK_NODE_PARAGRAPH:
+        buildParagraph(node, container);
+        return;
+    case CMARK_NODE_HEADING:
+        buildHeading(node, container);
+        return;
+    case CMARK_NODE_BLOCK_QUOTE:
+        buildQuote(node, container);
+        return;
+    case CMARK_NODE_LIST:
+        buildList(node, container);
+        return;
+    case CMARK_NODE_CODE_BLOCK:
+        buildCodeBlock(node, container);
+        return;
+    case CMARK_NODE_THEMATIC_BREAK:
+        buildThematicBreak(container);
+        return;
+    case CMARK_NODE_HTML_BLOCK: {
+        QTextBlockFormat format;
+        format.setBottomMargin(m_theme.paragraphMarginBottom);
+        startBlock(format, container, textFormat());
+        m_cursor->insertText(blockLiteral(node), textFormat());
+        return;
+    }
+    default:
+        break;
+    }
+    if (isType(node, "table"))
+        buildTable(node, container);
+    else
+        buildBlocks(node, container);
+}
+
+void MarkdownDocumentBuilder::buildParagraph(cmark_node *node, const Container &container)
+{
+    QTextBlockFormat format;
+    format.setTopMargin(0);
+    format.setBottomMargin(container.tightList ? 0 : m_theme.paragraphMarginBottom);
+    format.setLineHeight(m_theme.paragraphLineSpacing * m_theme.textPixelSize, QTextBlockFormat::LineDistanceHeight);
+    startBlock(format, container, textFormat());
+    buildInlines(node, textFormat());
+}
+
+void MarkdownDocumentBuilder::buildHeading(cmark_node *node, const Container &container)
+{
+    const int level = cmark_node_get_heading_level(node);
+    if (level > 3) {
+        buildParagraph(node, container);
+        m_cursor->mergeBlockFormat([level] {
+            QTextBlockFormat format;
+            format.setHeadingLevel(level);
+            return format;
+        }());
+        return;
+    }
+    const MarkdownTheme::Heading &heading = m_theme.headings[level - 1];
+    QTextBlockFormat format;
+    format.setHeadingLevel(level);
+    format.setTopMargin(heading.marginTop);
+    format.setBottomMargin(heading.marginBottom);
+    QTextCharFormat charFormat = textFormat();
+    charFormat.setFont(Font::system(heading.pixelSize, heading.weight));
+    startBlock(format, container, charFormat);
+    buildInlines(node, charFormat);
+}
+
+void MarkdownDocumentBuilder::buildQuote(cmark_node *node, const Container &container)
+{
+    Container inner = container;
+    inner.quoteBars.append(QVariant(QVariantList{m_nextQuoteId++, leftEdge(container)}));
+    inner.quoteInset += m_theme.quotePadding;
+    const int firstBlock = m_cursor->blockNumber() + (m_blockIsFresh ? 0 : 1);
+    buildBlocks(node, inner);
+    widenMargins(firstBlock, m_theme.quoteMargin, m_theme.quoteMargin);
+}
+
+void MarkdownDocumentBuilder::buildList(cmark_node *node, const Container &container)
+{
+    ListState state;
+    const int depth = container.listIndent;
+    state.format.setStyle(cmark_node_get_list_type(node) == CMARK_ORDERED_LIST ? QTextListFormat::ListDecimal
+                                                                               : bulletFor(depth));
+    state.format.setIndent(depth + 1);
+    Container inner = container;
+    inner.listIndent = depth + 1;
+    inner.tightList = cmark_node_get_list_tight(node) != 0;
+
+    for (cmark_node *item = cmark_node_first_child(node); item; item = cmark_node_next(item)) {
+        state.marker = QTextBlockFormat::MarkerType::NoMarker;
+        if (isType(item, "tasklist"))
+            state.marker = cmark_gfm_extensions_get_tasklist_item_checked(item) ? QTextBlockFormat::MarkerType::Checked
+                                                                                 : QTextBlockFormat::MarkerType::Unchecked;
+        m_pendingItem = &state;
+        buildBlocks(item, inner);
+        if (m_pendingItem == &state)
+            startBlock(QTextBlockFormat(), inner, textFormat());
+    }
+    if (!container.tightList)
+        widenMargins(m_cursor->blockNumber(), 0, m_theme.paragraphMarginBottom);
+}
+
+void MarkdownDocumentBuilder::buildCodeBlock(cmark_node *node, const Container &container)
+{
+    QTextFrameFormat frameFormat;
+    frameFormat.setBorder(0);
+    frameFormat.setPadding(m_theme.codeBlockPadding);
+    frameFormat.setTopMargin(m_theme.codeBlockMargin);
+    frameFormat.setBottomMargin(m_theme.codeBlockMargin);
+    frameFormat.setLeftMargin(leftEdge(container));
+    frameFormat.setProperty(kRoundedBackgroundProperty, m_theme.codeBlockBackground);
+    frameFormat.setProperty(kCornerRadiusProperty, m_theme.codeBlockCornerRadius);
+    prepareForFrame();
+    QTextFrame *frame = m_cursor->insertFrame(frameFormat);
+
+    QTextCharFormat charFormat;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(m_theme.codeBlockPixelSize);
+    charFormat.setFont(font);
+    charFormat.setFontFixedPitch(true);
+    charFormat.setForeground(m_theme.codeBlockForeground);
+    QTextBlockFormat blockFormat;
+    blockFormat.setProperty(kQuoteBarsProperty, container.quoteBars);
+    m_cursor->setBlockFormat(blockFormat);
+    m_cursor->setBlockCharFormat(charFormat);
+    m_cursor->insertText(blockLiteral(node), charFormat);
+    leaveFrame(frame->lastPosition());
+}
+
+void MarkdownDocumentBuilder::buildThematicBreak(const Container &container)
+{
+    QTextBlockFormat format;
+    format.setBottomMargin(m_theme.paragraphMarginBottom);
+    format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth, QTextLength(QTextLength::PercentageLength, 100));
+    startBlock(format, container, textFormat());
+}
+
+void MarkdownDocumentBuilder::buildTable(cmark_node *node, const Container &container)
+{
+    const int columns = cmark_gfm_extensions_get_table_columns(node);
+    int rows = 0;
+    for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row))
+        ++rows;
+    if (rows == 0 || columns == 0)
+        return;
+    const uint8_t *alignments = cmark_gfm_extensions_get_table_alignments(node);
+
+    QTextTableFormat tableFormat;
+    tableFormat.setBorder(1);
+    tableFormat.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    tableFormat.setBorderBrush(m_theme.tableBorder);
+    tableFormat.setBorderCollapse(true);
+    tableFormat.setCellSpacing(0);
+    tableFormat.setCellPadding(m_theme.tableCellPadding);
+    tableFormat.setLeftMargin(leftEdge(container));
+    tableFormat.setBottomMargin(m_theme.paragraphMarginBottom);
+    prepareForFrame();
+    QTextTable *table = m_cursor->insertTable(rows, columns, tableFormat);
+
+    QTextCursor *outer = m_cursor;
+    int rowIndex = 0;
+    for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row), ++rowIndex) {
+        QTextCharFormat charFormat = textFormat();
+        if (isType(row, "table_header"))
+            charFormat.setFontWeight(QFont::DemiBold);
+        int columnIndex = 0;
+        for (cmark_node *cell = cmark_node_first_child(row); cell && columnIndex < columns;
+             cell = cmark_node_next(cell), ++columnIndex) {
+            QTextCursor cellCursor = table->cellAt(rowIndex, columnIndex).firstCursorPosition();
+            QTextBlockFormat blockFormat;
+            blockFormat.setAlignment(cellAlignment(alignments ? alignments[columnIndex] : 0));
+            blockFormat.setProperty(kQuoteBarsProperty, container.quoteBars);
+            cellCursor.setBlockFormat(blockFormat);
+            cellCursor.setBlockCharFormat(charFormat);
+            m_cursor = &cellCursor;
+            buildInlines(cell, charFormat);
+        }
+    }
+    m_cursor = outer;
+    leaveFrame(table->lastPosition());
+}
+
+void MarkdownDocumentBuilder::buildInlines(cmark_node *parent, const QTextCharFormat &format)
+{
+    for (cmark_node *child = cmark_node_first_child(parent); child; child = cmark_node_next(child))
+        buildInline(child, format);
+}
+
+void MarkdownDocumentBuilder::buildInline(cmark_node *node, const QTextCharFormat &format)
+{
+    switch (cmark_node_get_type(node)) {
+    case CMARK_NODE_TEXT:
+    case CMARK_NODE_HTML_INLINE:
+        m_cursor->insertText(literal(node), format);
+        return;
+    case CMARK_NODE_SOFTBREAK:
+        m_cursor->insertText(QStringLiteral(" "), format);
+        return;
+    case CMARK_NODE_LINEBREAK:
+        m_cursor->insertText(QString(QChar::LineSeparator), format);
+        return;
+    case CMARK_NODE_CODE: {
+        QTextCharFormat code = format;
+        code.setFontFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+        code.setFontFixedPitch(true);
+        code.setProperty(QTextFormat::FontPixelSize, qRound(pixelSizeOf(format) * m_theme.inlineCodeScale));
+        code.setForeground(m_theme.inlineCodeForeground);
+        code.setBackground(m_theme.inlineCodeBackground);
+        m_cursor->insertText(literal(node), code);
+        return;
+    }
+    case CMARK_NODE_EMPH: {
+        QTextCharFormat emphasis = format;
+        emphasis.setFontItalic(true);
+        buildInlines(node, emphasis);
+        return;
+    }
+    case CMARK_NODE_STRONG: {
+        QTextCharFormat strong = format;
+        strong.setFontWeight(QFont::DemiBold);
+        buildInlines(node, strong);
+        return;
+    }
+    case CMARK_NODE_LINK: {
+        QTextCharFormat link = format;
+        link.setAnchor(true);
+        link.setAnchorHref(QString::fromUtf8(cmark_node_get_url(node)));
+        link.setForeground(m_theme.link);
+        buildInlines(node, link);
+        return;
+    }
+    case CMARK_NODE_IMAGE: {
+        const QUrl url(QString::fromUtf8(cmark_node_get_url(node)));
+        if (!MarkdownImageLoader::isLoadable(url))
+            return;
+        QTextImageFormat image;
+        image.setName(url.toString());
+        m_cursor->insertImage(image);
+        return;
+    }
+    default:
+        break;
+    }
+    if (isType(node, "strikethrough")) {
+        QTextCharFormat struck = format;
+        struck.setFontStrikeOut(true);
+        buildInlines(node, struck);
+        return;
+    }
+    buildInlines(node, format);
+}
+
+void MarkdownDocumentBuilder::startBlock(QTextBlockFormat format, const Container &container,
+                                         const QTextCharFormat &charFormat)
+{
+    format.setLeftMargin(container.quoteInset);
+    if (!container.quoteBars.isEmpty())
+        format.setProperty(kQuoteBarsProperty, container.quoteBars);
+    ListState *item = m_pendingItem;
+    m_pendingItem = nullptr;
+    if (item) {
+        format.setTopMargin(m_theme.listItemMarginTop);
+        format.setMarker(item->marker);
+    } else {
+        format.setIndent(container.listIndent);
+    }
+
+    if (m_blockIsFresh) {
+        m_cursor->setBlockFormat(format);
+        m_cursor->setBlockCharFormat(charFormat);
+        m_blockIsFresh = false;
+    } else {
+        m_cursor->insertBlock(format, charFormat);
+    }
+
+    if (item) {
+        if (item->list)
+            item->list->add(m_cursor->block());
+        else
+            item->list = m_cursor->createList(item->format);
+    }
+}
+
+void MarkdownDocumentBuilder::prepareForFrame()
+{
+    m_pendingItem = nullptr;
+    if (m_blockIsFresh)
+        collapseFreshBlock();
+}
+
+void MarkdownDocumentBuilder::leaveFrame(int lastPosition)
+{
+    m_cursor->setPosition(lastPosition);
+    m_cursor->movePosition(QTextCursor::NextBlock);
+    m_blockIsFresh = true;
+}
+
+void MarkdownDocumentBuilder::collapseFreshBlock()
+{
+    QTextBlockFormat format;
+    format.setLineHeight(0, QTextBlockFormat::FixedHeight);
+    m_cursor->setBlockFormat(format);
+    QTextCharFormat tiny;
+    tiny.setProperty(QTextFormat::FontPixelSize, 1);
+    m_cursor->setBlockCharFormat(tiny);
+}
+
+QTextCharFormat MarkdownDocumentBuilder::textFormat() const
+{
+    QTextCharFormat format;
+    format.setFont(Font::system(m_theme.textPixelSize));
+    format.setForeground(m_theme.text);
+    return format;
+}
+
+qreal MarkdownDocumentBuilder::leftEdge(const Container &container) const
+{
+    return container.quoteInset + container.listIndent * kIndentWidth;
+}
+
+void MarkdownDocumentBuilder::widenMargins(int firstBlockNumber, qreal top, qreal bottom)
+{
+    const QTextBlock first = m_document.findBlockByNumber(firstBlockNumber);
+    const QTextBlock last = m_blockIsFresh ? m_cursor->block().previous() : m_cursor->block();
+    if (!first.isValid() || first.blockNumber() > last.blockNumber())
+        return;
+    QTextCursor editor(first);
+    QTextBlockFormat format = first.blockFormat();
+    format.setTopMargin(qMax(format.topMargin(), top));
+    editor.setBlockFormat(format);
+    editor = QTextCursor(last);
+    format = last.blockFormat();
+    format.setBottomMargin(qMax(format.bottomMargin(), bottom));
+    editor.setBlockFormat(format);
+}

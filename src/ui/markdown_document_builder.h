@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ui/markdown_theme.h"
+
+#include <QTextFormat>
+#include <QVariantList>
+
+class QTextCursor;
+class QTextDocument;
+class QTextList;
+struct cmark_node;
+
+// Turns Markdown (GitHub-flavoured: autolinks, strikethrough, tables, tag filter, task lists)
+// into the content of a QTextDocument styled by a theme. Text, code and raw HTML are inserted as
+// plain text; nothing is interpreted as rich text. Decorations a text document cannot draw by
+// itself are left as properties for the view: the bars of block quotes and the rounded
+// backgrounds of code blocks.
+class MarkdownDocumentBuilder
+{
+public:
+    enum Property {
+        // On blocks inside quotes: a list of [quote id, bar x] pairs, outermost first.
+        kQuoteBarsProperty = QTextFormat::UserProperty + 1,
+        // On code-block frames: the rounded background's colour and corner radius.
+        kRoundedBackgroundProperty,
+        kCornerRadiusProperty,
+    };
+
+    MarkdownDocumentBuilder(const MarkdownTheme &theme, QTextDocument &document);
+
+    // Replaces the document's content with the rendering of markdown.
+    void build(const QString &markdown);
+
+private:
+    // Where blocks go: how far quotes and lists have moved them in, and the quotes around them.
+    struct Container
+    {
+        qreal quoteInset = 0;
+        int listIndent = 0;
+        bool tightList = false;
+        QVariantList quoteBars;
+    };
+
+    // A list being built: made when its first item's first block starts.
+    struct ListState
+    {
+        QTextListFormat format;
+        QTextList *list = nullptr;
+        QTextBlockFormat::MarkerType marker = QTextBlockFormat::MarkerType::NoMarker;
+    };
+
+    void buildBlocks(cmark_node *parent, const Container &container);
+    void buildBlock(cmark_node *node, const Container &container);
+    void buildParagraph(cmark_node *node, const Container &container);
+    void buildHeading(cmark_node *node, const Container &container);
+    void buildQuote(cmark_node *node, const Container &container);
+    void buildList(cmark_node *node, const Container &container);
+    void buildCodeBlock(cmark_node *node, const Container &container);
+    void buildThematicBreak(const Container &container);
+    void buildTable(cmark_node *node, const Container &container);
+    void buildInlines(cmark_node *parent, const QTextCharFormat &format);
+    void buildInline(cmark_node *node, const QTextCharFormat &format);
+
+    // Starts a new block (or takes the empty one the document or a frame left) with the format.
+    void startBlock(QTextBlockFormat format, const Container &container, const QTextCharFormat &charFormat);
+    // Frames and tables need a block before them: an unused one is folded away.
+    void prepareForFrame();
+    void leaveFrame(int lastPosition);
+    void collapseFreshBlock();
+    QTextCharFormat textFormat() const;
+    qreal leftEdge(const Container &container) const;
+    void widenMargins(int firstBlockNumber, qreal top, qreal bottom);
+
+    const MarkdownTheme &m_theme;
+    QTextDocument &m_document;
+    QTextCursor *m_cursor = nullptr;
+    // The cursor's block is empty and unused: the next block takes it over.
+    bool m_blockIsFresh = false;
+    int m_nextQuoteId = 0;
+    // The list whose next item is waiting for its first block.
+    ListState *m_pendingItem = nullptr;
+};

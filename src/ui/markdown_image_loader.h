@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCache>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QUrl>
+
+#include <optional>
+
+class QNetworkAccessManager;
+
+// Loads the images that Markdown texts show: https addresses only, each fetched once and kept
+// in a memory cache of limited size. Addresses that failed are not asked for again.
+class MarkdownImageLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kTransferTimeoutMilliseconds = 30'000;
+    static constexpr qsizetype kCacheKilobytes = 64 * 1024;
+
+    // Not owned; the loader makes its own when none is given.
+    explicit MarkdownImageLoader(QNetworkAccessManager *network = nullptr, QObject *parent = nullptr);
+    ~MarkdownImageLoader() override;
+
+    static bool isLoadable(const QUrl &url);
+
+    std::optional<QImage> cached(const QUrl &url) const;
+    // Starts fetching an address that is loadable, not cached, not failed and not on its way.
+    void request(const QUrl &url);
+
+    // The loader the Markdown views share, made on first use; tests may put their own in place.
+    static MarkdownImageLoader *shared();
+    static void setShared(MarkdownImageLoader *loader);
+
+Q_SIGNALS:
+    void imageLoaded(const QUrl &url);
+
+private:
+    QNetworkAccessManager *m_network;
+    QCache<QUrl, QImage> m_cache;
+    QSet<QUrl> m_inFlight;
+    QSet<QUrl> m_failed;
+};
