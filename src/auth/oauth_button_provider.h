@@ -1,4 +1,6 @@
 #pragma once
 
-// The provider of a sign-in button.
-enum class OAuthButtonProvider { google, microsoft };
+#include "auth/oauth_provider.h"
+
+// The provider of a sign-in button: the provider the browser sign-in runs with.
+using OAuthButtonProvider = OAuthProvider;

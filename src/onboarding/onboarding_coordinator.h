@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/app_context.h"
+
+#include <QWidget>
+
+class ScreenSwitcher;
+
+// Chooses the onboarding screen: the sign-in screen or the registration start while signed
+// out, the company creation of the current road while signed in without a company.
+class OnboardingCoordinator : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OnboardingCoordinator(const AppContext &context, QWidget *parent = nullptr);
+
+private:
+    enum class Screen { login, registerStart, none, workAccountCompanyCreation, demoSandboxCompanyCreation };
+
+    Screen chosenScreen() const;
+    void refresh();
+
+    AppContext m_context;
+    ScreenSwitcher *m_switcher;
+};
