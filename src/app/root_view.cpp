@@ -96,6 +96,7 @@ QWidget *RootView::buildMainScreen(QWidget *parent)
         if (!*tutorial) {
             *tutorial = PendingScreens::tutorial(onboardingState, nullptr);
             layers->addWidget(*tutorial);
+            (*tutorial)->show();
         }
         (*tutorial)->raise();
     };

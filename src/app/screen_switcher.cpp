@@ -28,6 +28,7 @@ void ScreenSwitcher::show(int kind, const Factory &factory)
     }
     m_screen = factory(this);
     m_layout->addWidget(m_screen);
+    m_screen->show();
     if (previous != -1 && m_fadeMilliseconds > 0)
         fadeIn(m_screen);
 }

@@ -2,8 +2,9 @@
 
 #include "app/shared_instance.h"
 
-DetectionOrchestrator::DetectionOrchestrator(QObject *parent)
+DetectionOrchestrator::DetectionOrchestrator(ActiveMeetingCoordinator *coordinator, QObject *parent)
     : QObject(parent)
+    , m_manualStartDetector(coordinator)
 {
 }
 

@@ -12,7 +12,8 @@ class DetectionOrchestrator : public QObject
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
 
 public:
-    explicit DetectionOrchestrator(QObject *parent = nullptr);
+    // The coordinator of meetings started by hand is not owned; the shared one when none is given.
+    explicit DetectionOrchestrator(ActiveMeetingCoordinator *coordinator = nullptr, QObject *parent = nullptr);
 
     bool isRunning() const { return m_isRunning; }
     ManualStartDetector &manualStartDetector() { return m_manualStartDetector; }
