@@ -51,6 +51,7 @@ DestructiveCard::DestructiveCard(const QString &symbol, const QString &title, co
     m_spinner->setColor(Qt::white);
     m_spinner->hide();
     buttonRow->addWidget(m_spinner);
+    m_buttonLabel->setObjectName(QStringLiteral("buttonLabel"));
     m_buttonLabel->setTextFormat(Qt::PlainText);
     m_buttonLabel->setStyleSheet(QStringLiteral("color: white; font-size: 13px; font-weight: 500;"));
     buttonRow->addWidget(m_buttonLabel);

@@ -38,8 +38,8 @@ private:
     SettingsViewModel *m_viewModel;
     DestructiveCard *m_userCard;
     DestructiveCard *m_companyCard;
+    StyledLabel *m_errorText = nullptr; // made with the error banner
     QWidget *m_enterpriseBanner;
     QWidget *m_errorBanner;
-    StyledLabel *m_errorText = nullptr;
     QPointer<QMessageBox> m_alert;
 };

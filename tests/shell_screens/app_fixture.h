@@ -22,6 +22,9 @@
 #include "session/active_meeting_coordinator.h"
 #include "support/fake_backend.h"
 #include "support/recording_url_opener.h"
+#include "support/task_runner.h"
+
+#include <QJsonObject>
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -77,6 +80,22 @@ struct AppFixture
     {
         appState.setSession(user, company);
         authManager.setAuthenticationState(AuthenticationState::authenticated);
+    }
+
+    // Signed in with stored tokens, restored the way the start-up does it.
+    bool restoreSession(const User &user, const std::optional<Company> &company)
+    {
+        AuthTokens tokens{QStringLiteral("token-1"), QStringLiteral("refresh-1"), QStringLiteral("Bearer"), std::nullopt,
+                          clock.now()};
+        tokens.expiresAt = clock.now().addSecs(3600);
+        item.setStored(tokens.toJson());
+        QJsonObject reply{{QStringLiteral("user"), user.toJson()}};
+        if (company)
+            reply.insert(QStringLiteral("company"), company->toJson());
+        backend.setReply("GET", QStringLiteral("/auth/verify"), FakeReply::json(200, reply));
+        auto task = authManager.checkAuthenticationStatus();
+        delay.elapse();
+        return TestTasks::run(std::move(task)).succeeded() && authManager.authenticationState() == AuthenticationState::authenticated;
     }
 
     static User user(UserRole role = UserRole::companyAdmin, std::optional<QString> firstName = QStringLiteral("Alex"),
