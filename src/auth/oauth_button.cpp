@@ -42,6 +42,7 @@ OAuthButton::OAuthButton(OAuthButtonProvider provider, QWidget *parent)
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setText(titleFor(provider));
+    setObjectName(titleFor(provider));
     setAccessibleName(titleFor(provider));
 
     m_spinner->setColor(kText);

@@ -30,19 +30,21 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-// Every long-lived object of the app, made afresh for one test, talking to a fake backend.
+// Every long-lived object of the app, made afresh for one test, talking to a fake backend or,
+// when given its address, to another one.
 struct AppFixture
 {
     FakeBackend backend;
+    QString baseURL;
     RecordingUrlOpener browser;
     FakeClock clock;
     FakeDelay delay;
     MemoryKeychainItem item;
     KeychainService keychain{item, clock};
-    AuthAPIService api{backend.baseURL()};
+    AuthAPIService api{baseURL};
     OAuthService oauth{api, clock};
     AuthenticationManager authManager{keychain, api, oauth, clock, delay};
-    SettingsAPIService settingsApi{backend.baseURL()};
+    SettingsAPIService settingsApi{baseURL};
     QTemporaryDir directory;
     QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     OnboardingState onboardingState{&settings};
@@ -56,7 +58,8 @@ struct AppFixture
     AudioPermissionManager permissions;
     SessionBinding session{context()};
 
-    AppFixture()
+    explicit AppFixture(const QString &backendURL = QString())
+        : baseURL(backendURL.isEmpty() ? backend.baseURL() : backendURL)
     {
         AuthorizationSource::setShared(&authManager);
         SharedInstance<SettingsAPIService>::replace(&settingsApi);
