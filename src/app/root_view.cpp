@@ -27,9 +27,13 @@ RootView::RootView(const AppContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("RootView"));
     setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Color::appBackground().current());
-    setPalette(background);
+    // Everything below draws on the app's background with the app's text colour unless it
+    // chooses its own.
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, Color::appBackground().current());
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        colors.setColor(role, Color::textPrimary().current());
+    setPalette(colors);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_switcher);

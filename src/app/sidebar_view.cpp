@@ -55,6 +55,10 @@ SidebarView::SidebarView(MainLayoutViewModel *viewModel, AppRouter *router, QWid
     , m_router(router)
 {
     setObjectName(QStringLiteral("sidebar"));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Color::secondaryBackground().current());
+    setPalette(background);
     setMinimumWidth(220);
     setMaximumWidth(300);
     auto *column = new QVBoxLayout(this);

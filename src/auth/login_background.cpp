@@ -1,5 +1,7 @@
 #include "auth/login_background.h"
 
+#include "ui/system_colors.h"
+
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -13,12 +15,12 @@ QColor glow(float opacity)
 LoginBackground::LoginBackground(QWidget *parent)
     : QWidget(parent)
 {
-    setAutoFillBackground(true);
 }
 
 void LoginBackground::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.fillRect(rect(), SystemColors::windowBackground());
     const QPointF centre(width() * 0.5, height() * 1.6);
     const qreal startRadius = 100;
     const qreal endRadius = width() * 1.2;

@@ -54,6 +54,7 @@ OAuthButton::OAuthButton(OAuthButtonProvider provider, QWidget *parent)
     QPalette textPalette = m_text->palette();
     textPalette.setColor(QPalette::WindowText, kText);
     m_text->setPalette(textPalette);
+    m_text->setForegroundRole(QPalette::WindowText);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 16, 0);

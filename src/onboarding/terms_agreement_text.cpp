@@ -1,11 +1,11 @@
 #include "onboarding/terms_agreement_text.h"
 
 #include "app/url_opener.h"
+#include "ui/system_colors.h"
 
 namespace {
 const QString kTermsPath = QStringLiteral("/legal/terms-of-service");
 const QString kPrivacyPath = QStringLiteral("/legal/privacy-policy");
-const QString kLinkStyle = QStringLiteral("color:#0A84FF; text-decoration:underline;");
 } // namespace
 
 TermsAgreementText::TermsAgreementText(const QUrl &website, QWidget *parent)
@@ -15,11 +15,15 @@ TermsAgreementText::TermsAgreementText(const QUrl &website, QWidget *parent)
     QFont textFont = font();
     textFont.setPixelSize(14);
     setFont(textFont);
+    QPalette textPalette = palette();
+    textPalette.setColor(QPalette::WindowText, SystemColors::secondaryText());
+    setPalette(textPalette);
     setAlignment(Qt::AlignHCenter);
     setTextFormat(Qt::RichText);
+    const QString linkStyle = QStringLiteral("color:%1; text-decoration:underline;").arg(SystemColors::blue().name());
     setText(QStringLiteral("By signing in, you agree to the <a href=\"%1\" style=\"%3\">Terms of Service</a> and "
                            "<a href=\"%2\" style=\"%3\">Privacy Policy</a>.")
-                .arg(kTermsPath, kPrivacyPath, kLinkStyle));
+                .arg(kTermsPath, kPrivacyPath, linkStyle));
     setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(this, &QLabel::linkActivated, this, [this](const QString &path) {
         QUrl page = m_website;

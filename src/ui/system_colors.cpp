@@ -12,7 +12,7 @@ QColor pick(const char *light, const char *dark)
 }
 } // namespace
 
-QColor windowBackground() { return pick("#ECECEC", "#323232"); }
+QColor windowBackground() { return pick("#ECECEC", "#1E1E1E"); }
 QColor primaryText() { return pick("#000000", "#FFFFFF"); }
 QColor secondaryText() { return pick("#808080", "#9A9A9A"); }
 QColor accent() { return pick("#007AFF", "#0A84FF"); }

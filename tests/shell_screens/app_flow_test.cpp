@@ -98,6 +98,8 @@ private Q_SLOTS:
         auto *google = qobject_cast<QAbstractButton *>(visibleChild(&window, QStringLiteral("Continue with Google")));
         QVERIFY(google);
         QTest::mouseClick(google, Qt::LeftButton);
+        QVERIFY(visibleChild(&window, QStringLiteral("AuthenticationOngoingView")));
+        screenshot(&window, QStringLiteral("waiting-for-browser"), scheme);
         QVERIFY2(QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, 10000),
                  qPrintable(app.authManager.lastError() ? app.authManager.lastError()->description() : server.output()));
         const QString callback = chooseAccount(app.browser.opened().first(), QString::fromLatin1(kDemoUserEmail));
