@@ -17,6 +17,10 @@ AuthenticationOngoingView::AuthenticationOngoingView(const AppContext &context, 
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("AuthenticationOngoingView"));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, SystemColors::windowBackground());
+    setPalette(background);
     auto *column = new QVBoxLayout(this);
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, 40);
@@ -32,12 +36,15 @@ AuthenticationOngoingView::AuthenticationOngoingView(const AppContext &context, 
     texts->addWidget(&(new StyledLabel(QStringLiteral("Signing With Your Work Email"), 22, QFont::DemiBold))->centred());
     auto *explanation = new StyledLabel(QStringLiteral("Verbalo needs access to your upcoming work meetings."), 13, QFont::Normal);
     explanation->color(SystemColors::secondaryText()).centred();
-    explanation->setMaximumWidth(300);
+    explanation->setFixedWidth(300);
+    explanation->setMinimumHeight(explanation->heightForWidth(300));
     texts->addWidget(explanation, 0, Qt::AlignHCenter);
     middle->addLayout(texts);
     auto *progress = new QVBoxLayout;
     progress->setSpacing(12);
-    progress->addWidget(new BusyIndicator(26), 0, Qt::AlignHCenter);
+    auto *spinner = new BusyIndicator(26);
+    spinner->setColor(SystemColors::secondaryText());
+    progress->addWidget(spinner, 0, Qt::AlignHCenter);
     progress->addWidget(&(new StyledLabel(QStringLiteral("Complete authentication to continue"), 11, QFont::Normal))
                              ->color(SystemColors::secondaryText()),
                         0, Qt::AlignHCenter);
