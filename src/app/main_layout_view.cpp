@@ -66,11 +66,11 @@ void MainLayoutView::refreshMode()
         return;
     m_shownPage = page;
     if (page.isEmpty()) {
-        m_modeSwitcher->show(kTabModeKind, [this](QWidget *parent) { return buildTabMode(parent); });
+        m_modeSwitcher->showScreen(kTabModeKind, [this](QWidget *parent) { return buildTabMode(parent); });
         return;
     }
     // Every page opened is a new one, also for the same kind of route.
-    m_modeSwitcher->show(++m_pageCount, [router](QWidget *parent) {
+    m_modeSwitcher->showScreen(++m_pageCount, [router](QWidget *parent) {
         if (router->selectedMeeting())
             return PendingScreens::meetingDetail(router->selectedMeeting()->meetingId, router, parent);
         return PendingScreens::meetingPrep(router->meetingPrep()->calendarEventId, router, parent);
@@ -109,7 +109,7 @@ QWidget *MainLayoutView::buildTabMode(QWidget *parent)
     auto *tabSwitcher = new ScreenSwitcher(0);
     tabSwitcher->setObjectName(QStringLiteral("tabScreen"));
     const auto showTab = [this, tabSwitcher] {
-        tabSwitcher->show(int(m_context.router->rootTab()), [this](QWidget *screenParent) { return buildTabScreen(screenParent); });
+        tabSwitcher->showScreen(int(m_context.router->rootTab()), [this](QWidget *screenParent) { return buildTabScreen(screenParent); });
     };
     connect(m_context.router, &AppRouter::rootTabChanged, tabSwitcher, showTab);
     showTab();

@@ -3,7 +3,6 @@
 #include "app/app_state.h"
 #include "app/main_layout_view.h"
 #include "app/pending_screens.h"
-#include "app/screen_switcher.h"
 #include "audio/audio_permission_manager.h"
 #include "auth/authentication_manager.h"
 #include "auth/authentication_view.h"
@@ -14,16 +13,14 @@
 #include <QStackedLayout>
 
 #include <memory>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kFadeMilliseconds = 300;
 }
 
 RootView::RootView(const AppContext &context, QWidget *parent)
-    : QWidget(parent)
+    : ScreenSwitcher(kFadeMilliseconds, parent)
     , m_context(context)
-    , m_switcher(new ScreenSwitcher(kFadeMilliseconds, this))
 {
     setObjectName(QStringLiteral("RootView"));
     setAutoFillBackground(true);
@@ -34,17 +31,14 @@ RootView::RootView(const AppContext &context, QWidget *parent)
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         colors.setColor(role, Color::textPrimary().current());
     setPalette(colors);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_switcher);
     connect(context.authManager, &AuthenticationManager::authenticationStateChanged, this, &RootView::refresh);
     connect(context.appState, &AppState::currentCompanyChanged, this, &RootView::refresh);
     refresh();
 }
 
-RootView::Screen RootView::currentScreen() const
+RootView::Screen RootView::shownScreen() const
 {
-    return Screen(m_switcher->currentKind());
+    return Screen(currentKind());
 }
 
 RootView::Screen RootView::chosenScreen() const
@@ -57,12 +51,12 @@ RootView::Screen RootView::chosenScreen() const
 void RootView::refresh()
 {
     const Screen screen = chosenScreen();
-    if (m_switcher->currentKind() == int(screen))
+    if (currentKind() == int(screen))
         return;
     // The main layout stops its services before anything else comes on screen.
     if (m_mainLayout)
         m_mainLayout->deactivate();
-    m_switcher->show(int(screen), [this, screen](QWidget *parent) -> QWidget * {
+    showScreen(int(screen), [this, screen](QWidget *parent) -> QWidget * {
         switch (screen) {
         case Screen::authentication:
             return new AuthenticationView(m_context, parent);

@@ -4,15 +4,13 @@
 #include "app/main_layout_view.h"
 
 #include <QPointer>
-#include <QWidget>
+#include "app/screen_switcher.h"
 
-
-class ScreenSwitcher;
 
 // The window's content: the sign-in screens until someone is signed in, the onboarding while
 // the signed-in user has no company, and then the main layout with the first-run tutorial
 // over it until that is completed.
-class RootView : public QWidget
+class RootView : public ScreenSwitcher
 {
     Q_OBJECT
 
@@ -21,7 +19,7 @@ public:
 
     explicit RootView(const AppContext &context, QWidget *parent = nullptr);
 
-    Screen currentScreen() const;
+    Screen shownScreen() const;
     MainLayoutView *mainLayout() const { return m_mainLayout; }
 
 private:
@@ -30,6 +28,5 @@ private:
     QWidget *buildMainScreen(QWidget *parent);
 
     AppContext m_context;
-    ScreenSwitcher *m_switcher;
     QPointer<MainLayoutView> m_mainLayout;
 };

@@ -15,7 +15,7 @@ ScreenSwitcher::ScreenSwitcher(int fadeMilliseconds, QWidget *parent)
     m_layout->setSpacing(0);
 }
 
-void ScreenSwitcher::show(int kind, const Factory &factory)
+void ScreenSwitcher::showScreen(int kind, const Factory &factory)
 {
     if (kind == m_kind)
         return;

@@ -18,7 +18,7 @@ public:
     // A duration of 0 switches without animation.
     explicit ScreenSwitcher(int fadeMilliseconds, QWidget *parent = nullptr);
 
-    void show(int kind, const Factory &factory);
+    void showScreen(int kind, const Factory &factory);
 
     int currentKind() const { return m_kind; }
     QWidget *currentScreen() const { return m_screen; }

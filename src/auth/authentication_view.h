@@ -2,14 +2,12 @@
 
 #include "app/app_context.h"
 
-#include <QWidget>
-
-class ScreenSwitcher;
+#include "app/screen_switcher.h"
 
 // What the window shows while nobody is signed in: the status card while the stored session
 // is checked, the waiting screen while the browser sign-in runs, and the onboarding's sign-in
 // screens otherwise. Empty once signed in.
-class AuthenticationView : public QWidget
+class AuthenticationView : public ScreenSwitcher
 {
     Q_OBJECT
 
@@ -20,5 +18,4 @@ private:
     void refresh();
 
     AppContext m_context;
-    ScreenSwitcher *m_switcher;
 };

@@ -1,24 +1,18 @@
 #include "onboarding/onboarding_coordinator.h"
 
 #include "app/app_state.h"
-#include "app/screen_switcher.h"
 #include "auth/authentication_manager.h"
 #include "auth/login_view.h"
 #include "onboarding/onboarding_state.h"
 #include "app/pending_screens.h"
 #include "onboarding/register_start_view.h"
 
-#include <QVBoxLayout>
 
 OnboardingCoordinator::OnboardingCoordinator(const AppContext &context, QWidget *parent)
-    : QWidget(parent)
+    : ScreenSwitcher(0, parent)
     , m_context(context)
-    , m_switcher(new ScreenSwitcher(0, this))
 {
     setObjectName(QStringLiteral("OnboardingCoordinator"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_switcher);
     connect(context.authManager, &AuthenticationManager::authenticationStateChanged, this, &OnboardingCoordinator::refresh);
     connect(context.appState, &AppState::currentCompanyChanged, this, &OnboardingCoordinator::refresh);
     connect(context.onboardingState, &OnboardingState::hasCompletedRegistrationChanged, this, &OnboardingCoordinator::refresh);
@@ -40,7 +34,7 @@ void OnboardingCoordinator::refresh()
 {
     const Screen screen = chosenScreen();
     const AppContext &context = m_context;
-    m_switcher->show(int(screen), [&](QWidget *parent) -> QWidget * {
+    showScreen(int(screen), [&](QWidget *parent) -> QWidget * {
         switch (screen) {
         case Screen::login:
             return new LoginView(context, parent);

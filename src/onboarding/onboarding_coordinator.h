@@ -2,13 +2,11 @@
 
 #include "app/app_context.h"
 
-#include <QWidget>
-
-class ScreenSwitcher;
+#include "app/screen_switcher.h"
 
 // Chooses the onboarding screen: the sign-in screen or the registration start while signed
 // out, the company creation of the current road while signed in without a company.
-class OnboardingCoordinator : public QWidget
+class OnboardingCoordinator : public ScreenSwitcher
 {
     Q_OBJECT
 
@@ -22,5 +20,4 @@ private:
     void refresh();
 
     AppContext m_context;
-    ScreenSwitcher *m_switcher;
 };

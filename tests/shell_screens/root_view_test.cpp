@@ -93,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(TestTasks::run(app.authManager.signOut()).succeeded());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        QCOMPARE(root.currentScreen(), RootView::Screen::authentication);
+        QCOMPARE(root.shownScreen(), RootView::Screen::authentication);
         QVERIFY(visibleChild(&root, QStringLiteral("LoginView")));
         QVERIFY(!visibleChild(&root, QStringLiteral("MainLayoutView")));
         QVERIFY(!app.detection.isRunning());
@@ -112,11 +112,11 @@ private Q_SLOTS:
         app.signIn(AppFixture::user(), std::nullopt);
         RootView root(app.context());
         root.show();
-        QCOMPARE(root.currentScreen(), RootView::Screen::onboarding);
+        QCOMPARE(root.shownScreen(), RootView::Screen::onboarding);
 
         app.appState.setCurrentCompany(AppFixture::company());
 
-        QCOMPARE(root.currentScreen(), RootView::Screen::main);
+        QCOMPARE(root.shownScreen(), RootView::Screen::main);
         QVERIFY(app.detection.isRunning());
     }
 };
