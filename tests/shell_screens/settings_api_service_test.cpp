@@ -6,6 +6,16 @@
 
 #include <QTest>
 
+namespace {
+// Sends one deletion to the backend, signed in with "Bearer token-1".
+TestTasks::Outcome<void> sendDelete(const FakeBackend &backend, const QString &path)
+{
+    FakeAuthorizationSource auth(QStringLiteral("Bearer token-1"));
+    SettingsAPIService service(backend.baseURL());
+    return TestTasks::run(service.sendDeleteRequest(path));
+}
+} // namespace
+
 class SettingsAPIServiceTest : public QObject
 {
     Q_OBJECT
@@ -24,10 +34,8 @@ private Q_SLOTS:
         QFETCH(FakeReply, reply);
         FakeBackend backend;
         backend.enqueue(reply);
-        FakeAuthorizationSource auth(QStringLiteral("Bearer token-1"));
-        SettingsAPIService service(backend.baseURL());
 
-        const auto outcome = TestTasks::run(service.sendDeleteRequest(QStringLiteral("/settings/user")));
+        const auto outcome = sendDelete(backend, QStringLiteral("/settings/user"));
 
         QVERIFY(outcome.succeeded());
         QCOMPARE(backend.requests().size(), 1);
@@ -52,10 +60,8 @@ private Q_SLOTS:
         QFETCH(QString, descriptionStart);
         FakeBackend backend;
         backend.enqueue(reply);
-        FakeAuthorizationSource auth(QStringLiteral("Bearer token-1"));
-        SettingsAPIService service(backend.baseURL());
 
-        const auto outcome = TestTasks::run(service.sendDeleteRequest(QStringLiteral("/settings/company")));
+        const auto outcome = sendDelete(backend, QStringLiteral("/settings/company"));
 
         QVERIFY(outcome.finished);
         const auto error = outcome.error<APIError>();
