@@ -91,10 +91,10 @@ void AppRouter::goBack()
     const NavigationSource source = m_navigationHistory.takeLast();
     switch (source.kind()) {
     case NavigationSource::Kind::meetingDetail:
-        openMeeting(source.identifier());
+        openMeeting(source.meetingId());
         break;
     case NavigationSource::Kind::meetingPrep:
-        openMeetingPrep(source.identifier(), PrepTab::overviewAndTips);
+        openMeetingPrep(source.eventId(), PrepTab::overviewAndTips);
         break;
     case NavigationSource::Kind::home:
         returnToTab(MainLayoutTab::home);

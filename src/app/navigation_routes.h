@@ -44,8 +44,10 @@ public:
     static NavigationSource meetingsList();
 
     Kind kind() const { return m_kind; }
-    // The meeting identifier of meetingDetail or the event identifier of meetingPrep; empty otherwise.
-    const QString &identifier() const { return m_identifier; }
+    // The payload of meetingDetail; empty for the other kinds.
+    QString meetingId() const { return m_kind == Kind::meetingDetail ? m_identifier : QString(); }
+    // The payload of meetingPrep; empty for the other kinds.
+    QString eventId() const { return m_kind == Kind::meetingPrep ? m_identifier : QString(); }
 
     friend bool operator==(const NavigationSource &, const NavigationSource &) = default;
 

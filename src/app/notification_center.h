@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 // The app's in-process notices, by name, with optional user information. Observers are tied to a
 // context object and stop hearing when it goes.
 class NotificationCenter : public QObject
@@ -24,6 +26,9 @@ public:
     static void setShared(NotificationCenter *center);
 
     void post(const QString &name, const QVariantMap &userInfo = {});
+
+    // The event identifier of a showMeetingPrep notice: present only when kEventIdKey holds text.
+    static std::optional<QString> eventId(const QVariantMap &userInfo);
 
     // Runs handler(userInfo) for every notice of that name while context lives. Disconnect the
     // returned connection to stop observing earlier.

@@ -46,9 +46,13 @@ AuthenticationManager &AuthenticationManager::shared()
 {
     static SystemClock clock;
     static TimerDelay delay;
-    static AuthenticationManager manager(*KeychainService::shared(), AuthAPIService::shared(), OAuthService::shared(),
+    static AuthenticationManager manager(KeychainService::shared(), AuthAPIService::shared(), OAuthService::shared(),
                                          clock, delay);
-    AuthorizationSource::setShared(&manager);
+    static const bool registered = [] {
+        AuthorizationSource::setShared(&manager);
+        return true;
+    }();
+    Q_UNUSED(registered)
     return manager;
 }
 

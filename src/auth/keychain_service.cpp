@@ -30,13 +30,13 @@ KeychainService::KeychainService(KeychainItem &item, const Clock &clock)
 {
 }
 
-KeychainService *KeychainService::shared()
+KeychainService &KeychainService::shared()
 {
     static SystemClock clock;
     static SecretServiceKeychainItem item(QLatin1String(AppIdentity::kBundleIdentifier) + QLatin1String(kServiceSuffix),
                                           QLatin1String(kAccount));
     static KeychainService service(item, clock);
-    return &service;
+    return service;
 }
 
 QCoro::Task<void> KeychainService::waitForTurn()

@@ -28,7 +28,7 @@ public:
     QCoro::Task<bool> deleteTokens();
 
     // The store on the desktop's Secret Service.
-    static KeychainService *shared();
+    static KeychainService &shared();
 
 Q_SIGNALS:
     void operationFinished();

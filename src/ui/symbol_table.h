@@ -5,8 +5,8 @@
 
 #include <optional>
 
-// The symbol names the screens ask for (the names of the macOS symbol set) and the glyph of
-// the Material Design Icons font that stands in for each.
+// The symbol names the screens ask for (dotted names such as "chevron.right") and the glyph of
+// the Material Design Icons font drawn for each.
 class SymbolTable
 {
 public:

@@ -58,10 +58,10 @@ QString describe(const AppRouter &router)
             trail << QStringLiteral("list");
             break;
         case NavigationSource::Kind::meetingDetail:
-            trail << QStringLiteral("detail=") + source.identifier();
+            trail << QStringLiteral("detail=") + source.meetingId();
             break;
         case NavigationSource::Kind::meetingPrep:
-            trail << QStringLiteral("prep=") + source.identifier();
+            trail << QStringLiteral("prep=") + source.eventId();
             break;
         }
     }

@@ -3,6 +3,9 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestNotificationCenter : public QObject
 {
@@ -25,6 +28,26 @@ private Q_SLOTS:
         context.reset();
         center.post(NotificationCenter::kShowMeetingPrep, {{NotificationCenter::kEventIdKey, QStringLiteral("E2")}});
         QCOMPARE(heard.size(), 1);
+    }
+
+    void eventIdMustBeText_data()
+    {
+        QTest::addColumn<QVariantMap>("userInfo");
+        QTest::addColumn<std::optional<QString>>("expected");
+        const QString key = NotificationCenter::kEventIdKey;
+        QTest::newRow("text") << QVariantMap{{key, QStringLiteral("E1")}} << std::optional<QString>(QStringLiteral("E1"));
+        QTest::newRow("empty text") << QVariantMap{{key, QString()}} << std::optional<QString>(QString());
+        QTest::newRow("no user information") << QVariantMap() << std::optional<QString>();
+        QTest::newRow("other key") << QVariantMap{{QStringLiteral("eventID"), QStringLiteral("E1")}} << std::optional<QString>();
+        QTest::newRow("number") << QVariantMap{{key, 42}} << std::optional<QString>();
+        QTest::newRow("bytes") << QVariantMap{{key, QByteArrayLiteral("E1")}} << std::optional<QString>();
+    }
+
+    void eventIdMustBeText()
+    {
+        QFETCH(QVariantMap, userInfo);
+        QFETCH(std::optional<QString>, expected);
+        QCOMPARE(NotificationCenter::eventId(userInfo), expected);
     }
 
     void disconnectingEndsTheObservation()

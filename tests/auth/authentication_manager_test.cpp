@@ -233,6 +233,24 @@ private Q_SLOTS:
         QCOMPARE(f.sessionsStarted, signedIn ? 1 : 0);
     }
 
+    void laterSignInTakesOver()
+    {
+        Fixture f;
+        f.backend.setReply("POST", "/auth/login-url/google",
+                           FakeReply::json(200, AuthReplies::authorization("https://a.test/", "st", 4'000'000'000)));
+        f.backend.setReply("POST", "/auth/callback/google", FakeReply::json(200, AuthReplies::authentication("fresh")));
+        auto first = f.manager.signIn(OAuthProvider::google);
+        QVERIFY(QTest::qWaitFor([&] { return f.oauth.isWaitingForCallback(); }));
+        auto second = f.manager.signIn(OAuthProvider::google);
+        QVERIFY(TestTasks::run(std::move(first)).succeeded());
+        QCOMPARE(f.manager.authenticationState(), State::authenticating);
+        QVERIFY(QTest::qWaitFor([&] { return f.oauth.isWaitingForCallback(); }));
+        f.oauth.handleCallback(QStringLiteral("verbalo://oauth/callback?code=c&state=st"));
+        QVERIFY(TestTasks::run(std::move(second)).succeeded());
+        QCOMPARE(f.manager.authenticationState(), State::authenticated);
+        QVERIFY(!f.manager.lastError());
+    }
+
     void signOutWhileOffline()
     {
         Fixture f;

@@ -278,6 +278,37 @@ private Q_SLOTS:
         QCOMPARE(view.document()->resource(QTextDocument::ImageResource, secure).value<QImage>().size(), QSize(4, 4));
     }
 
+    void unusualShapesKeepTheirText_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("only a code block") << "```\nfirst\nsecond\n```" << QStringList{"first", "second"};
+        QTest::newRow("only a table") << "| a | b |\n|---|---|\n| 1 | 2 |" << QStringList{"a", "2"};
+        QTest::newRow("code block then table") << "```\ncode\n```\n| h |\n|---|\n| v |" << QStringList{"code", "h", "v"};
+        QTest::newRow("nested quotes with a list and code")
+            << "> outer\n>> inner\n>> - item\n>>\n>> ```\n>> x\n>> ```" << QStringList{"outer", "inner", "item", "x"};
+        QTest::newRow("item that starts with code") << "- ```\n  code\n  ```\n- next" << QStringList{"code", "next"};
+        QTest::newRow("list right inside a list") << "- - deep" << QStringList{"deep"};
+        QTest::newRow("empty item") << "-\n- full" << QStringList{"full"};
+        QTest::newRow("unclosed constructs") << "**bold `code [link](" << QStringList{"bold", "code"};
+        QTest::newRow("loose list") << "1. one\n\n2. two\n\nafter" << QStringList{"one", "two", "after"};
+        QTest::newRow("hard break") << "line one  \nline two" << QStringList{"line one", "line two"};
+    }
+
+    void unusualShapesKeepTheirText()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QStringList, texts);
+        MarkdownView view(markdown);
+        view.resize(300, 100);
+        view.show();
+        const QString plain = view.document()->toPlainText();
+        for (const QString &text : texts)
+            QVERIFY2(plain.contains(text), qPrintable(plain));
+        QVERIFY(view.height() >= 0);
+    }
+
     void textIsSelectable()
     {
         MarkdownView view(QStringLiteral("# Heading\n\nA paragraph."));

@@ -11,7 +11,5 @@ QCoro::Task<void> TimerDelay::wait(std::chrono::milliseconds duration)
 QCoro::Task<void> FakeDelay::wait(std::chrono::milliseconds duration)
 {
     m_requested.append(duration);
-    ++m_waiting;
     co_await qCoro(this, &FakeDelay::elapsed);
-    --m_waiting;
 }

@@ -30,13 +30,11 @@ public:
 
     // Ends every wait under way.
     void elapse() { Q_EMIT elapsed(); }
-    int waiting() const { return m_waiting; }
     const QList<std::chrono::milliseconds> &requested() const { return m_requested; }
 
 Q_SIGNALS:
     void elapsed();
 
 private:
-    int m_waiting = 0;
     QList<std::chrono::milliseconds> m_requested;
 };

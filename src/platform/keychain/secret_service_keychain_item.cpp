@@ -26,8 +26,12 @@ QCoro::Task<int> run(QKeychain::Job *job, QString account)
     job->setKey(account);
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
+    // A job that fails at once (no Secret Service) may finish inside start().
+    const auto finished = std::make_shared<bool>(false);
+    QObject::connect(job, &QKeychain::Job::finished, job, [finished] { *finished = true; });
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    if (!*finished)
+        co_await qCoro(job, &QKeychain::Job::finished);
     co_return statusOf(*job);
 }
 
