@@ -13,4 +13,7 @@ public:
     static constexpr auto kIdentifier = "main";
 
     explicit MainWindow(const AppContext &context, QWidget *parent = nullptr);
+
+private:
+    void showRootView(const AppContext &context);
 };

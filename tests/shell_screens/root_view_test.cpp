@@ -1,7 +1,9 @@
 #include "app/main_layout_view.h"
+#include "app/main_window.h"
 #include "app/root_view.h"
 #include "app_fixture.h"
 #include "support/task_runner.h"
+#include "ui/appearance.h"
 
 #include <QTest>
 
@@ -103,6 +105,26 @@ private Q_SLOTS:
         QCOMPARE(app.router.rootTab(), MainLayoutTab::home);
         QVERIFY(!app.router.isShowingDetail());
         QVERIFY(app.router.navigationHistory().isEmpty());
+    }
+
+    void aNewColourSchemeRedrawsTheSameScreen()
+    {
+        AppFixture app;
+        app.onboardingState.setHasCompletedTutorial(true);
+        app.signIn(AppFixture::user(), AppFixture::company());
+        app.router.setRootTab(MainLayoutTab::meetings);
+        Appearance::shared()->setForcedScheme(ColorScheme::light);
+        MainWindow window(app.context());
+        window.show();
+        auto *before = window.centralWidget();
+
+        Appearance::shared()->setForcedScheme(ColorScheme::dark);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QVERIFY(window.centralWidget() != before);
+        QVERIFY(visibleChild(&window, QStringLiteral("Meetings")));
+        QVERIFY(app.detection.isRunning());
+        Appearance::shared()->setForcedScheme(std::nullopt);
     }
 
     void companyArrivingMovesFromOnboardingToTheMainLayout()
