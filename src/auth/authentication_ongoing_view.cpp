@@ -33,9 +33,9 @@ AuthenticationOngoingView::AuthenticationOngoingView(const AppContext &context, 
     middle->addWidget(logo, 0, Qt::AlignHCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(16);
-    texts->addWidget(&(new StyledLabel(QStringLiteral("Signing With Your Work Email"), 22, QFont::DemiBold))->centred());
+    texts->addWidget((new StyledLabel(QStringLiteral("Signing With Your Work Email"), 22, QFont::DemiBold))->centred());
     auto *explanation = new StyledLabel(QStringLiteral("Verbalo needs access to your upcoming work meetings."), 13, QFont::Normal);
-    explanation->color(SystemColors::secondaryText()).centred();
+    explanation->color(SystemColors::secondaryText())->centred();
     explanation->setFixedWidth(300);
     explanation->setMinimumHeight(explanation->heightForWidth(300));
     texts->addWidget(explanation, 0, Qt::AlignHCenter);
@@ -45,7 +45,7 @@ AuthenticationOngoingView::AuthenticationOngoingView(const AppContext &context, 
     auto *spinner = new BusyIndicator(26);
     spinner->setColor(SystemColors::secondaryText());
     progress->addWidget(spinner, 0, Qt::AlignHCenter);
-    progress->addWidget(&(new StyledLabel(QStringLiteral("Complete authentication to continue"), 11, QFont::Normal))
+    progress->addWidget((new StyledLabel(QStringLiteral("Complete authentication to continue"), 11, QFont::Normal))
                              ->color(SystemColors::secondaryText()),
                         0, Qt::AlignHCenter);
     middle->addLayout(progress);

@@ -26,15 +26,10 @@ DestructiveCard::DestructiveCard(const QString &symbol, const QString &title, co
 
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(new SymbolLabel(symbol, 18, Color::danger().current()));
-    auto *titleLabel = new StyledLabel(title, 16, QFont::DemiBold);
-    titleLabel->setFont(Font::subheading());
-    titleLabel->color(Color::textPrimary().current());
-    titleRow->addWidget(titleLabel, 1);
+    titleRow->addWidget((new StyledLabel(title, Font::subheading()))->color(Color::textPrimary().current()), 1);
     column->addLayout(titleRow);
 
-    auto *descriptionLabel = new StyledLabel(description, 12, QFont::Normal);
-    descriptionLabel->setFont(Font::bodySmall());
-    descriptionLabel->color(Color::textSecondary().current());
+    auto *descriptionLabel = (new StyledLabel(description, Font::bodySmall()))->color(Color::textSecondary().current());
     descriptionLabel->setWordWrap(true);
     column->addWidget(descriptionLabel);
 

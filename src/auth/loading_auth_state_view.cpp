@@ -54,9 +54,9 @@ LoadingAuthStateView::LoadingAuthStateView(AuthenticationManager *authManager, Q
     auto *issue = new QVBoxLayout(m_issue);
     issue->setSpacing(8);
     issue->setContentsMargins(16, 16, 16, 0);
-    issue->addWidget(&(new StyledLabel(QStringLiteral("Authentication Issue"), 13, QFont::DemiBold))->color(Color::warning().current()),
+    issue->addWidget((new StyledLabel(QStringLiteral("Authentication Issue"), 13, QFont::DemiBold))->color(Color::warning().current()),
                      0, Qt::AlignHCenter);
-    m_issueText->color(SystemColors::secondaryText()).centred();
+    m_issueText->color(SystemColors::secondaryText())->centred();
     m_issueText->setObjectName(QStringLiteral("issueText"));
     issue->addWidget(m_issueText);
     column->addWidget(m_issue);

@@ -42,10 +42,10 @@ QWidget *LoginView::buildContent(const AppContext &context)
     header->addWidget(new SvgImage(QStringLiteral(":/images/verbalo-logo.svg"), QSize(100, 100)), 0, Qt::AlignHCenter);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(16);
-    titles->addWidget(&(new StyledLabel(QStringLiteral("Welcome to Verbalo"), 42, QFont::Bold))
-                           ->color(SystemColors::primaryText()).centred());
+    titles->addWidget((new StyledLabel(QStringLiteral("Welcome to Verbalo"), 42, QFont::Bold))
+                           ->color(SystemColors::primaryText())->centred());
     auto *tagline = new StyledLabel(QStringLiteral("Real-time meeting AI assistant for sales professionals."), 18, QFont::Normal);
-    tagline->color(SystemColors::secondaryText()).centred();
+    tagline->color(SystemColors::secondaryText())->centred();
     tagline->setContentsMargins(40, 0, 40, 0);
     titles->addWidget(tagline);
     header->addLayout(titles);
@@ -70,7 +70,7 @@ QWidget *LoginView::buildContent(const AppContext &context)
     auto *registerRow = new QHBoxLayout;
     registerRow->setSpacing(4);
     registerRow->addStretch();
-    registerRow->addWidget(&(new StyledLabel(QStringLiteral("New to Verbalo?"), 14, QFont::Normal))->color(SystemColors::secondaryText()));
+    registerRow->addWidget((new StyledLabel(QStringLiteral("New to Verbalo?"), 14, QFont::Normal))->color(SystemColors::secondaryText()));
     auto *registerLink = new LinkButton(QStringLiteral("Register here"), SystemColors::blue(), 14);
     registerLink->setObjectName(QStringLiteral("registerLink"));
     connect(registerLink, &QPushButton::clicked, this, [this, context] { m_stack->push(new RegisterStartView(context)); });
@@ -82,7 +82,7 @@ QWidget *LoginView::buildContent(const AppContext &context)
     auto *errorLabel = new StyledLabel(QString(), 14, QFont::Medium);
     QColor orange = Color::warning().current();
     orange.setAlphaF(0.9f);
-    errorLabel->color(orange).centred();
+    errorLabel->color(orange)->centred();
     errorLabel->setObjectName(QStringLiteral("signInError"));
     errorLabel->setContentsMargins(40, 0, 40, 0);
     AuthenticationManager *manager = context.authManager;

@@ -1,26 +1,30 @@
 #include "ui/styled_label.h"
 
-StyledLabel::StyledLabel(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent)
+#include "ui/font.h"
+
+StyledLabel::StyledLabel(const QString &text, const QFont &font, QWidget *parent)
     : QLabel(text, parent)
 {
     setTextFormat(Qt::PlainText);
-    QFont labelFont = font();
-    labelFont.setPixelSize(pixelSize);
-    labelFont.setWeight(weight);
-    setFont(labelFont);
+    setFont(font);
 }
 
-StyledLabel &StyledLabel::color(const QColor &color)
+StyledLabel::StyledLabel(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent)
+    : StyledLabel(text, Font::system(pixelSize, weight), parent)
+{
+}
+
+StyledLabel *StyledLabel::color(const QColor &color)
 {
     QPalette labelPalette = palette();
     labelPalette.setColor(QPalette::WindowText, color);
     setPalette(labelPalette);
-    return *this;
+    return this;
 }
 
-StyledLabel &StyledLabel::centred()
+StyledLabel *StyledLabel::centred()
 {
     setAlignment(Qt::AlignHCenter);
     setWordWrap(true);
-    return *this;
+    return this;
 }

@@ -11,8 +11,10 @@ class StyledLabel : public QLabel
     Q_OBJECT
 
 public:
+    StyledLabel(const QString &text, const QFont &font, QWidget *parent = nullptr);
+    // The system font at a pixel size and weight.
     StyledLabel(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent = nullptr);
 
-    StyledLabel &color(const QColor &color);
-    StyledLabel &centred();
+    StyledLabel *color(const QColor &color);
+    StyledLabel *centred();
 };
