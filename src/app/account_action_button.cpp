@@ -1,8 +1,7 @@
 #include "app/account_action_button.h"
 
-#include "ui/symbol_icon.h"
-#include "ui/symbol_label.h"
 #include "ui/color.h"
+#include "ui/symbol_icon.h"
 
 AccountActionButton::AccountActionButton(const QString &symbol, const QString &text, QWidget *parent)
     : QPushButton(SymbolIcon::icon(symbol, 15, Color::textSecondary().current()), text, parent)

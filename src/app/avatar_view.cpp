@@ -1,8 +1,8 @@
 #include "app/avatar_view.h"
 
-#include "ui/symbol_icon.h"
-#include "ui/symbol_label.h"
 #include "ui/color.h"
+#include "ui/font.h"
+#include "ui/symbol_icon.h"
 
 #include <QPainter>
 
@@ -33,10 +33,7 @@ void AvatarView::paintEvent(QPaintEvent *)
         SymbolIcon::paint(painter, QRectF(rect()), QStringLiteral("person.fill"), 14, Qt::white);
         return;
     }
-    QFont initialFont = font();
-    initialFont.setPixelSize(16);
-    initialFont.setWeight(QFont::Medium);
-    painter.setFont(initialFont);
+    painter.setFont(Font::system(16, QFont::Medium));
     painter.setPen(Qt::white);
     painter.drawText(rect(), Qt::AlignCenter, m_initial);
 }

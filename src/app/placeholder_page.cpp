@@ -1,6 +1,8 @@
 #include "app/placeholder_page.h"
 
-#include <QLabel>
+#include "ui/font.h"
+#include "ui/styled_label.h"
+
 #include <QVBoxLayout>
 
 PlaceholderPage::PlaceholderPage(const QString &title, QWidget *parent)
@@ -8,13 +10,8 @@ PlaceholderPage::PlaceholderPage(const QString &title, QWidget *parent)
     , m_column(new QVBoxLayout(this))
 {
     setObjectName(title);
-    auto *heading = new QLabel(title, this);
-    heading->setTextFormat(Qt::PlainText);
+    auto *heading = new StyledLabel(title, Font::heading2(), this);
     heading->setObjectName(QStringLiteral("pageTitle"));
-    QFont font = heading->font();
-    font.setPixelSize(24);
-    font.setBold(true);
-    heading->setFont(font);
     m_column->setContentsMargins(32, 32, 32, 32);
     m_column->setSpacing(16);
     m_column->addWidget(heading, 0, Qt::AlignHCenter);

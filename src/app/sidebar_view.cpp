@@ -5,9 +5,8 @@
 #include "app/avatar_view.h"
 #include "app/main_layout_view_model.h"
 #include "ui/color.h"
-#include "ui/symbol_icon.h"
-#include "ui/symbol_label.h"
 #include "ui/styled_label.h"
+#include "ui/symbol_icon.h"
 
 #include <QFrame>
 #include <QListWidget>

@@ -1,6 +1,7 @@
 #include "app/start_meeting_button.h"
 
 #include "ui/color.h"
+#include "ui/font.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -23,10 +24,7 @@ StartMeetingButton::StartMeetingButton(QWidget *parent)
 
 QFont StartMeetingButton::labelFont() const
 {
-    QFont headline = font();
-    headline.setPixelSize(13);
-    headline.setWeight(QFont::Bold);
-    return headline;
+    return Font::system(13, QFont::Bold);
 }
 
 QSize StartMeetingButton::sizeHint() const

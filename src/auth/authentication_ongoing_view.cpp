@@ -4,10 +4,9 @@
 #include "auth/authentication_manager.h"
 #include "auth/oauth_service.h"
 #include "ui/busy_indicator.h"
-#include "ui/symbol_icon.h"
-#include "ui/symbol_label.h"
 #include "ui/styled_label.h"
 #include "ui/svg_image.h"
+#include "ui/symbol_icon.h"
 #include "ui/system_colors.h"
 
 #include <QPushButton>

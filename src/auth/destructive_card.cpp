@@ -3,9 +3,8 @@
 #include "ui/busy_indicator.h"
 #include "ui/color.h"
 #include "ui/font.h"
-#include "ui/symbol_icon.h"
-#include "ui/symbol_label.h"
 #include "ui/styled_label.h"
+#include "ui/symbol_label.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

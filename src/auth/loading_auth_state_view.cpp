@@ -3,9 +3,8 @@
 #include "auth/authentication_manager.h"
 #include "ui/busy_indicator.h"
 #include "ui/color.h"
-#include "ui/symbol_icon.h"
-#include "ui/symbol_label.h"
 #include "ui/styled_label.h"
+#include "ui/symbol_label.h"
 #include "ui/system_colors.h"
 
 #include <QVBoxLayout>

@@ -1,6 +1,7 @@
 #include "auth/oauth_button.h"
 
 #include "ui/busy_indicator.h"
+#include "ui/styled_label.h"
 #include "ui/svg_image.h"
 
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ OAuthButton::OAuthButton(OAuthButtonProvider provider, QWidget *parent)
     , m_provider(provider)
     , m_logo(new SvgImage(logoFor(provider), QSize(20, 20), this))
     , m_spinner(new BusyIndicator(18, this))
-    , m_text(new QLabel(titleFor(provider), this))
+    , m_text(new StyledLabel(titleFor(provider), 16, QFont::Medium, this))
 {
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(kHeight);
@@ -47,13 +48,7 @@ OAuthButton::OAuthButton(OAuthButtonProvider provider, QWidget *parent)
 
     m_spinner->setColor(kText);
     m_spinner->hide();
-    QFont font = m_text->font();
-    font.setPixelSize(16);
-    font.setWeight(QFont::Medium);
-    m_text->setFont(font);
-    QPalette textPalette = m_text->palette();
-    textPalette.setColor(QPalette::WindowText, kText);
-    m_text->setPalette(textPalette);
+    m_text->color(kText);
     m_text->setForegroundRole(QPalette::WindowText);
 
     auto *row = new QHBoxLayout(this);

@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 
 class BusyIndicator;
-class QLabel;
+class StyledLabel;
 class SvgImage;
 
 // "Continue with Google" / "Continue with Microsoft": a white pill with the provider's mark.
@@ -40,7 +40,7 @@ private:
     OAuthButtonProvider m_provider;
     SvgImage *m_logo;
     BusyIndicator *m_spinner;
-    QLabel *m_text;
+    StyledLabel *m_text;
     bool m_isLoading = false;
     bool m_isHovered = false;
 };

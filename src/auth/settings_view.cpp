@@ -3,14 +3,13 @@
 #include "auth/destructive_card.h"
 #include "auth/settings_api_service.h"
 #include "auth/settings_view_model.h"
+#include "ui/appearance.h"
 #include "ui/card_style.h"
 #include "ui/color.h"
 #include "ui/font.h"
-#include "ui/symbol_icon.h"
-#include "ui/symbol_label.h"
 #include "ui/rounded_panel.h"
 #include "ui/styled_label.h"
-#include "ui/appearance.h"
+#include "ui/symbol_label.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>

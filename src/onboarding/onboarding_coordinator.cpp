@@ -1,12 +1,11 @@
 #include "onboarding/onboarding_coordinator.h"
 
 #include "app/app_state.h"
+#include "app/pending_screens.h"
 #include "auth/authentication_manager.h"
 #include "auth/login_view.h"
 #include "onboarding/onboarding_state.h"
-#include "app/pending_screens.h"
 #include "onboarding/register_start_view.h"
-
 
 OnboardingCoordinator::OnboardingCoordinator(const AppContext &context, QWidget *parent)
     : ScreenSwitcher(0, parent)

@@ -4,9 +4,9 @@
 #include "app/navigation_stack.h"
 #include "app/placeholder_page.h"
 #include "auth/login_view.h"
+#include "ui/color.h"
 #include "ui/link_button.h"
 #include "ui/styled_label.h"
-#include "ui/color.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

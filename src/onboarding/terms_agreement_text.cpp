@@ -1,6 +1,7 @@
 #include "onboarding/terms_agreement_text.h"
 
 #include "app/url_opener.h"
+#include "ui/font.h"
 #include "ui/system_colors.h"
 
 namespace {
@@ -12,9 +13,7 @@ TermsAgreementText::TermsAgreementText(const QUrl &website, QWidget *parent)
     : QLabel(parent)
     , m_website(website)
 {
-    QFont textFont = font();
-    textFont.setPixelSize(14);
-    setFont(textFont);
+    setFont(Font::system(14));
     QPalette textPalette = palette();
     textPalette.setColor(QPalette::WindowText, SystemColors::secondaryText());
     setPalette(textPalette);
