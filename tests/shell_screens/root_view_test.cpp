@@ -5,6 +5,7 @@
 #include "support/task_runner.h"
 #include "ui/appearance.h"
 
+#include <QPushButton>
 #include <QTest>
 
 Q_DECLARE_METATYPE(AuthenticationState)
@@ -125,6 +126,21 @@ private Q_SLOTS:
         QVERIFY(visibleChild(&window, QStringLiteral("Meetings")));
         QVERIFY(app.detection.isRunning());
         Appearance::shared()->setForcedScheme(std::nullopt);
+    }
+
+    void skippingTheTutorialUncoversTheMainLayout()
+    {
+        AppFixture app;
+        app.signIn(AppFixture::user(), AppFixture::company());
+        RootView root(app.context());
+        root.show();
+        QVERIFY(visibleChild(&root, QStringLiteral("Tutorial")));
+
+        QTest::mouseClick(root.findChild<QPushButton *>(QStringLiteral("skipTutorial")), Qt::LeftButton);
+
+        QVERIFY(!visibleChild(&root, QStringLiteral("Tutorial")));
+        QVERIFY(visibleChild(&root, QStringLiteral("MainLayoutView")));
+        QCOMPARE(app.settings.value(QStringLiteral("hasCompletedTutorial")).toBool(), true);
     }
 
     void companyArrivingMovesFromOnboardingToTheMainLayout()

@@ -131,6 +131,26 @@ private Q_SLOTS:
         QVERIFY(visibleChild(&view, QStringLiteral("RegisterStartView")));
         QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("signInLink")), Qt::LeftButton);
         QVERIFY(visibleChild(&view, QStringLiteral("LoginView")));
+        QTest::mouseClick(qobject_cast<QPushButton *>(visibleChild(&view, QStringLiteral("registerLink"))), Qt::LeftButton);
+        QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("RegisterStartView")).size(), 2);
+        // The innermost page's "Back" (the last one made).
+        QTest::mouseClick(view.findChildren<QPushButton *>(QStringLiteral("navigationBack")).last(), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("RegisterStartView")).size(), 1);
+        QVERIFY(visibleChild(&view, QStringLiteral("LoginView")));
+    }
+
+    void providerButtonAnswersThePointer()
+    {
+        OAuthButton button(OAuthButtonProvider::google);
+        button.show();
+        QCOMPARE(button.cursor().shape(), Qt::PointingHandCursor);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(&button, &enter);
+        QVERIFY(button.isHovered());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&button, &leave);
+        QVERIFY(!button.isHovered());
     }
 };
 
