@@ -89,6 +89,8 @@ private Q_SLOTS:
         QCOMPARE(window.objectName(), QStringLiteral("main"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Verbalo"));
         auto startup = runStartupTask(&app.authManager, MeetingSessionManager::shared());
+        QVERIFY(visibleChild(&window, QStringLiteral("LoadingAuthStateView")));
+        screenshot(&window, QStringLiteral("checking"), scheme);
         app.delay.elapse();
         QVERIFY(QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::unauthenticated; }));
         QVERIFY(QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("LoginView")) != nullptr; }));
