@@ -9,6 +9,7 @@
 #include "onboarding/onboarding_coordinator.h"
 #include "onboarding/onboarding_state.h"
 #include "ui/color.h"
+#include "ui/fade.h"
 
 #include <QStackedLayout>
 
@@ -86,8 +87,8 @@ QWidget *RootView::buildMainScreen(QWidget *parent)
     const auto showTutorial = [layers, onboardingState, tutorial] {
         if (onboardingState->hasCompletedTutorial()) {
             if (QWidget *shown = *tutorial) {
-                shown->hide();
-                shown->deleteLater();
+                *tutorial = nullptr;
+                Fade::outAndDelete(shown, kFadeMilliseconds);
             }
             return;
         }
@@ -95,6 +96,7 @@ QWidget *RootView::buildMainScreen(QWidget *parent)
             *tutorial = PendingScreens::tutorial(onboardingState, nullptr);
             layers->addWidget(*tutorial);
             (*tutorial)->show();
+            Fade::in(*tutorial, kFadeMilliseconds);
         }
         (*tutorial)->raise();
     };

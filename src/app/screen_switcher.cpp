@@ -1,9 +1,7 @@
 #include "app/screen_switcher.h"
 
-#include "ui/motion.h"
+#include "ui/fade.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 ScreenSwitcher::ScreenSwitcher(int fadeMilliseconds, QWidget *parent)
@@ -30,20 +28,5 @@ void ScreenSwitcher::showScreen(int kind, const Factory &factory)
     m_layout->addWidget(m_screen);
     m_screen->show();
     if (previous != -1 && m_fadeMilliseconds > 0)
-        fadeIn(m_screen);
-}
-
-void ScreenSwitcher::fadeIn(QWidget *screen)
-{
-    auto *effect = new QGraphicsOpacityEffect(screen);
-    effect->setOpacity(0);
-    screen->setGraphicsEffect(effect);
-    auto *animation = new QPropertyAnimation(effect, "opacity", screen);
-    animation->setDuration(m_fadeMilliseconds);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setEasingCurve(Motion::easeInOut());
-    // The effect is removed at the end: nested effects would otherwise stack up.
-    connect(animation, &QPropertyAnimation::finished, screen, [screen] { screen->setGraphicsEffect(nullptr); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+        Fade::in(m_screen, m_fadeMilliseconds);
 }

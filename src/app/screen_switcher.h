@@ -24,8 +24,6 @@ public:
     QWidget *currentScreen() const { return m_screen; }
 
 private:
-    void fadeIn(QWidget *screen);
-
     int m_fadeMilliseconds;
     QVBoxLayout *m_layout;
     QWidget *m_screen = nullptr;

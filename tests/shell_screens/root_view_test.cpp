@@ -138,7 +138,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(root.findChild<QPushButton *>(QStringLiteral("skipTutorial")), Qt::LeftButton);
 
-        QVERIFY(!visibleChild(&root, QStringLiteral("Tutorial")));
+        // It fades out, then it is gone.
+        QTRY_VERIFY(root.findChildren<QWidget *>(QStringLiteral("Tutorial")).isEmpty());
         QVERIFY(visibleChild(&root, QStringLiteral("MainLayoutView")));
         QCOMPARE(app.settings.value(QStringLiteral("hasCompletedTutorial")).toBool(), true);
     }
