@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+class QVariantAnimation;
+
 // "Start Meeting": white text on an accent-coloured rounded rectangle that brightens and grows
 // slightly under the pointer.
 class StartMeetingButton : public QAbstractButton
@@ -21,6 +23,10 @@ protected:
 
 private:
     QFont labelFont() const;
+    void setHovered(bool hovered);
 
     bool m_isHovered = false;
+    // 0 at rest, 1 fully hovered; eases between the two.
+    qreal m_hoverProgress = 0;
+    QVariantAnimation *m_hoverAnimation;
 };
