@@ -1,0 +1,132 @@
+#include "app/main_layout_view.h"
+
+#include "app/app_router.h"
+#include "app/main_layout_view_model.h"
+#include "app/pending_screens.h"
+#include "app/screen_switcher.h"
+#include "app/sidebar_view.h"
+#include "app/start_meeting_button.h"
+#include "auth/settings_view.h"
+#include "ui/color.h"
+#include "ui/sheet_overlay.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kDetailFadeMilliseconds = 200;
+constexpr int kTabModeKind = 0;
+constexpr int kToolbarSpacing = 24;
+} // namespace
+
+MainLayoutView::MainLayoutView(const AppContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_viewModel(new MainLayoutViewModel(context, this))
+    , m_modeSwitcher(new ScreenSwitcher(kDetailFadeMilliseconds, this))
+{
+    setObjectName(QStringLiteral("MainLayoutView"));
+    setMinimumSize(1200, 800);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_modeSwitcher);
+    connect(context.router, &AppRouter::meetingPrepChanged, this, &MainLayoutView::refreshMode);
+    connect(context.router, &AppRouter::selectedMeetingChanged, this, &MainLayoutView::refreshMode);
+    refreshMode();
+}
+
+void MainLayoutView::activate()
+{
+    m_viewModel->activate();
+}
+
+void MainLayoutView::deactivate()
+{
+    m_viewModel->deactivate();
+}
+
+void MainLayoutView::presentSettings()
+{
+    if (m_settingsSheet)
+        return;
+    auto *settings = new SettingsView(m_context);
+    m_settingsSheet = new SheetOverlay(settings, this);
+    connect(settings, &SettingsView::dismissRequested, m_settingsSheet, &SheetOverlay::dismiss);
+}
+
+void MainLayoutView::refreshMode()
+{
+    AppRouter *router = m_context.router;
+    QString page;
+    if (router->selectedMeeting())
+        page = QStringLiteral("meeting:") + router->selectedMeeting()->meetingId;
+    else if (router->meetingPrep())
+        page = QStringLiteral("prep:") + router->meetingPrep()->calendarEventId;
+    if (page == m_shownPage && m_modeSwitcher->currentScreen())
+        return;
+    m_shownPage = page;
+    if (page.isEmpty()) {
+        m_modeSwitcher->showScreen(kTabModeKind, [this](QWidget *parent) { return buildTabMode(parent); });
+        return;
+    }
+    // Every page opened is a new one, also for the same kind of route.
+    m_modeSwitcher->showScreen(++m_pageCount, [router](QWidget *parent) {
+        if (router->selectedMeeting())
+            return PendingScreens::meetingDetail(router->selectedMeeting()->meetingId, router, parent);
+        return PendingScreens::meetingPrep(router->meetingPrep()->calendarEventId, router, parent);
+    });
+}
+
+QWidget *MainLayoutView::buildTabMode(QWidget *parent)
+{
+    auto *tabMode = new QWidget(parent);
+    auto *columns = new QHBoxLayout(tabMode);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    auto *sidebar = new SidebarView(m_viewModel, m_context.router);
+    sidebar->resize(240, sidebar->height());
+    connect(sidebar, &SidebarView::accountSettingsRequested, this, &MainLayoutView::presentSettings);
+    columns->addWidget(sidebar);
+
+    auto *detail = new QWidget;
+    detail->setObjectName(QStringLiteral("detailColumn"));
+    detail->setAutoFillBackground(true);
+    QPalette detailPalette = detail->palette();
+    detailPalette.setColor(QPalette::Window, Color::appBackground().current());
+    detail->setPalette(detailPalette);
+    auto *detailColumn = new QVBoxLayout(detail);
+    detailColumn->setContentsMargins(0, 0, 0, 0);
+    detailColumn->setSpacing(0);
+    auto *toolbar = new QHBoxLayout;
+    toolbar->setContentsMargins(kToolbarSpacing, 10, 0, 10);
+    toolbar->addStretch();
+    auto *startMeeting = new StartMeetingButton;
+    connect(startMeeting, &StartMeetingButton::clicked, m_viewModel, [viewModel = m_viewModel] { viewModel->startMeeting(); });
+    toolbar->addWidget(startMeeting);
+    toolbar->addSpacing(kToolbarSpacing);
+    detailColumn->addLayout(toolbar);
+
+    auto *tabSwitcher = new ScreenSwitcher(0);
+    tabSwitcher->setObjectName(QStringLiteral("tabScreen"));
+    const auto showTab = [this, tabSwitcher] {
+        tabSwitcher->showScreen(int(m_context.router->rootTab()), [this](QWidget *screenParent) { return buildTabScreen(screenParent); });
+    };
+    connect(m_context.router, &AppRouter::rootTabChanged, tabSwitcher, showTab);
+    showTab();
+    detailColumn->addWidget(tabSwitcher, 1);
+    columns->addWidget(detail, 1);
+    return tabMode;
+}
+
+QWidget *MainLayoutView::buildTabScreen(QWidget *parent) const
+{
+    switch (m_context.router->rootTab()) {
+    case MainLayoutTab::home:
+        return PendingScreens::home(parent);
+    case MainLayoutTab::meetings:
+        return PendingScreens::meetingsList(parent);
+    case MainLayoutTab::knowledgeBase:
+        break;
+    }
+    return PendingScreens::knowledgeBase(parent);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/app_context.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class MainLayoutViewModel;
+class ScreenSwitcher;
+class SheetOverlay;
+
+// The signed-in user's window: the sidebar with the tab's screen beside it, or, while the
+// router has a page open, that page across the whole window. Owns the settings sheet.
+class MainLayoutView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MainLayoutView(const AppContext &context, QWidget *parent = nullptr);
+
+    MainLayoutViewModel *viewModel() const { return m_viewModel; }
+
+    // The layout came on screen / is leaving it.
+    void activate();
+    void deactivate();
+
+    void presentSettings();
+
+private:
+    QWidget *buildTabMode(QWidget *parent);
+    QWidget *buildTabScreen(QWidget *parent) const;
+    void refreshMode();
+
+    AppContext m_context;
+    MainLayoutViewModel *m_viewModel;
+    ScreenSwitcher *m_modeSwitcher;
+    QString m_shownPage;
+    int m_pageCount = 0;
+    QPointer<SheetOverlay> m_settingsSheet;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class QStackedLayout;
+
+// A stack of pages: the root and the pages pushed on it. Only the top page is shown; pushed
+// pages carry a "Back" link that pops them. A popped page is destroyed.
+class NavigationStack : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Takes ownership of the root page.
+    explicit NavigationStack(QWidget *root, QWidget *parent = nullptr);
+
+    // Takes ownership of the page.
+    void push(QWidget *page);
+    void pop();
+
+    int depth() const;
+    QWidget *top() const;
+
+private:
+    QStackedLayout *m_stack;
+};

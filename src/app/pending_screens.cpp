@@ -1,0 +1,77 @@
+#include "app/pending_screens.h"
+
+#include "app/app_router.h"
+#include "app/placeholder_page.h"
+#include "onboarding/onboarding_state.h"
+#include "ui/styled_label.h"
+
+#include <QPushButton>
+
+namespace PendingScreens {
+namespace {
+
+QWidget *page(const QString &title, QWidget *parent)
+{
+    return new PlaceholderPage(title, parent);
+}
+
+QWidget *detailPage(const QString &title, const QString &subject, AppRouter *router, QWidget *parent)
+{
+    auto *detail = new PlaceholderPage(title, parent);
+    detail->addWidget(new StyledLabel(subject, 13, QFont::Normal));
+    auto *back = new QPushButton(router->backLabel());
+    back->setObjectName(QStringLiteral("backButton"));
+    QObject::connect(back, &QPushButton::clicked, router, &AppRouter::goBack);
+    detail->addWidget(back);
+    return detail;
+}
+
+} // namespace
+
+QWidget *home(QWidget *parent)
+{
+    return page(QStringLiteral("Home"), parent);
+}
+
+QWidget *meetingsList(QWidget *parent)
+{
+    return page(QStringLiteral("Meetings"), parent);
+}
+
+QWidget *knowledgeBase(QWidget *parent)
+{
+    return page(QStringLiteral("Knowledge Base"), parent);
+}
+
+QWidget *meetingDetail(const QString &meetingId, AppRouter *router, QWidget *parent)
+{
+    return detailPage(QStringLiteral("Meeting"), meetingId, router, parent);
+}
+
+QWidget *meetingPrep(const QString &calendarEventId, AppRouter *router, QWidget *parent)
+{
+    return detailPage(QStringLiteral("Meeting Preparation"), calendarEventId, router, parent);
+}
+
+QWidget *workAccountCompanyCreation(QWidget *parent)
+{
+    return page(QStringLiteral("Create Your Company"), parent);
+}
+
+QWidget *demoSandboxCompanyCreation(QWidget *parent)
+{
+    return page(QStringLiteral("Create Your Demo Workspace"), parent);
+}
+
+QWidget *tutorial(OnboardingState *onboardingState, QWidget *parent)
+{
+    auto *tutorialPage = new PlaceholderPage(QStringLiteral("Tutorial"), parent);
+    tutorialPage->setAutoFillBackground(true);
+    auto *skip = new QPushButton(QStringLiteral("Skip"));
+    skip->setObjectName(QStringLiteral("skipTutorial"));
+    QObject::connect(skip, &QPushButton::clicked, onboardingState, [onboardingState] { onboardingState->setHasCompletedTutorial(true); });
+    tutorialPage->addWidget(skip);
+    return tutorialPage;
+}
+
+} // namespace PendingScreens

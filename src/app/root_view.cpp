@@ -1,0 +1,106 @@
+#include "app/root_view.h"
+
+#include "app/app_state.h"
+#include "app/main_layout_view.h"
+#include "app/pending_screens.h"
+#include "audio/audio_permission_manager.h"
+#include "auth/authentication_manager.h"
+#include "auth/authentication_view.h"
+#include "onboarding/onboarding_coordinator.h"
+#include "onboarding/onboarding_state.h"
+#include "ui/color.h"
+#include "ui/fade.h"
+
+#include <QStackedLayout>
+
+#include <memory>
+
+namespace {
+constexpr int kFadeMilliseconds = 300;
+}
+
+RootView::RootView(const AppContext &context, QWidget *parent)
+    : ScreenSwitcher(kFadeMilliseconds, parent)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("RootView"));
+    setAutoFillBackground(true);
+    // Everything below draws on the app's background with the app's text colour unless it
+    // chooses its own.
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, Color::appBackground().current());
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        colors.setColor(role, Color::textPrimary().current());
+    setPalette(colors);
+    connect(context.authManager, &AuthenticationManager::authenticationStateChanged, this, &RootView::refresh);
+    connect(context.appState, &AppState::currentCompanyChanged, this, &RootView::refresh);
+    refresh();
+}
+
+RootView::Screen RootView::shownScreen() const
+{
+    return Screen(currentKind());
+}
+
+RootView::Screen RootView::chosenScreen() const
+{
+    if (m_context.authManager->authenticationState() != AuthenticationState::authenticated)
+        return Screen::authentication;
+    return m_context.appState->currentCompany() ? Screen::main : Screen::onboarding;
+}
+
+void RootView::refresh()
+{
+    const Screen screen = chosenScreen();
+    if (currentKind() == int(screen))
+        return;
+    // The main layout stops its services before anything else comes on screen.
+    if (m_mainLayout)
+        m_mainLayout->deactivate();
+    showScreen(int(screen), [this, screen](QWidget *parent) -> QWidget * {
+        switch (screen) {
+        case Screen::authentication:
+            return new AuthenticationView(m_context, parent);
+        case Screen::onboarding:
+            return new OnboardingCoordinator(m_context, parent);
+        case Screen::main:
+            break;
+        }
+        return buildMainScreen(parent);
+    });
+    if (screen == Screen::main) {
+        m_mainLayout->activate();
+        m_context.permissionManager->requestPermissions();
+    }
+}
+
+QWidget *RootView::buildMainScreen(QWidget *parent)
+{
+    auto *mainScreen = new QWidget(parent);
+    auto *layers = new QStackedLayout(mainScreen);
+    layers->setStackingMode(QStackedLayout::StackAll);
+    m_mainLayout = new MainLayoutView(m_context);
+    layers->addWidget(m_mainLayout);
+
+    OnboardingState *onboardingState = m_context.onboardingState;
+    auto tutorial = std::make_shared<QPointer<QWidget>>();
+    const auto showTutorial = [layers, onboardingState, tutorial] {
+        if (onboardingState->hasCompletedTutorial()) {
+            if (QWidget *shown = *tutorial) {
+                *tutorial = nullptr;
+                Fade::outAndDelete(shown, kFadeMilliseconds);
+            }
+            return;
+        }
+        if (!*tutorial) {
+            *tutorial = PendingScreens::tutorial(onboardingState, nullptr);
+            layers->addWidget(*tutorial);
+            (*tutorial)->show();
+            Fade::in(*tutorial, kFadeMilliseconds);
+        }
+        (*tutorial)->raise();
+    };
+    connect(onboardingState, &OnboardingState::hasCompletedTutorialChanged, mainScreen, showTutorial);
+    showTutorial();
+    return mainScreen;
+}

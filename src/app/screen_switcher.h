@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+// Holds one screen at a time. Showing a screen of another kind destroys the current one and
+// fades the new one in; asking again for the kind on screen keeps it as it is.
+class ScreenSwitcher : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Factory = std::function<QWidget *(QWidget *parent)>;
+
+    // A duration of 0 switches without animation.
+    explicit ScreenSwitcher(int fadeMilliseconds, QWidget *parent = nullptr);
+
+    void showScreen(int kind, const Factory &factory);
+
+    int currentKind() const { return m_kind; }
+    QWidget *currentScreen() const { return m_screen; }
+
+private:
+    int m_fadeMilliseconds;
+    QVBoxLayout *m_layout;
+    QWidget *m_screen = nullptr;
+    int m_kind = -1;
+};

@@ -1,0 +1,166 @@
+#include "app/sidebar_view.h"
+
+#include "app/account_action_button.h"
+#include "app/app_router.h"
+#include "app/avatar_view.h"
+#include "app/main_layout_view_model.h"
+#include "ui/color.h"
+#include "ui/styled_label.h"
+#include "ui/symbol_icon.h"
+
+#include <QFrame>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTabRole = Qt::UserRole;
+
+struct TabRow
+{
+    QString text;
+    QString symbol;
+};
+
+TabRow rowFor(MainLayoutTab tab)
+{
+    switch (tab) {
+    case MainLayoutTab::home:
+        return {QStringLiteral("Home"), QStringLiteral("house")};
+    case MainLayoutTab::meetings:
+        return {QStringLiteral("Meetings"), QStringLiteral("bubble.left.and.bubble.right")};
+    case MainLayoutTab::knowledgeBase:
+        break;
+    }
+    return {QStringLiteral("Knowledge Base"), QStringLiteral("book.fill")};
+}
+
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    QPalette linePalette = line->palette();
+    QColor color = Color::textSecondary().current();
+    color.setAlphaF(0.3f);
+    linePalette.setColor(QPalette::WindowText, color);
+    line->setPalette(linePalette);
+    return line;
+}
+} // namespace
+
+SidebarView::SidebarView(MainLayoutViewModel *viewModel, AppRouter *router, QWidget *parent)
+    : QWidget(parent)
+    , m_viewModel(viewModel)
+    , m_router(router)
+{
+    setObjectName(QStringLiteral("sidebar"));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Color::secondaryBackground().current());
+    setPalette(background);
+    setMinimumWidth(220);
+    setMaximumWidth(300);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    column->addWidget(divider());
+    column->addSpacing(12);
+
+    m_tabs = new QListWidget;
+    m_tabs->setObjectName(QStringLiteral("tabList"));
+    m_tabs->setFrameShape(QFrame::NoFrame);
+    m_tabs->setIconSize(QSize(18, 18));
+    m_tabs->setStyleSheet(QStringLiteral("QListWidget { background: transparent; font-size: 13px; }"
+                                         "QListWidget::item { padding: 4px 8px; border-radius: 6px; color: %1; }"
+                                         "QListWidget::item:selected { background: %2; }")
+                              .arg(Color::textPrimary().current().name(), Color::accentSubtle().current().name(QColor::HexArgb)));
+    column->addWidget(m_tabs, 1);
+    column->addWidget(buildFooter());
+
+    connect(m_tabs, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+        if (item)
+            m_router->setRootTab(MainLayoutTab(item->data(kTabRole).toInt()));
+    });
+    connect(m_router, &AppRouter::rootTabChanged, this, &SidebarView::selectRouterTab);
+    connect(m_viewModel, &MainLayoutViewModel::sessionChanged, this, &SidebarView::refreshSession);
+    refreshSession();
+}
+
+QWidget *SidebarView::buildHeader()
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(10);
+    m_avatar = new AvatarView;
+    m_avatar->setObjectName(QStringLiteral("avatar"));
+    row->addWidget(m_avatar);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(1);
+    m_userName = new StyledLabel(QString(), 12, QFont::Medium);
+    m_userName->color(Color::textPrimary().current());
+    m_userName->setObjectName(QStringLiteral("userName"));
+    m_companyName = new StyledLabel(QString(), 11, QFont::Normal);
+    m_companyName->color(Color::textSecondary().current());
+    m_companyName->setObjectName(QStringLiteral("companyName"));
+    names->addWidget(m_userName);
+    names->addWidget(m_companyName);
+    row->addLayout(names, 1);
+    return header;
+}
+
+QWidget *SidebarView::buildFooter()
+{
+    auto *footer = new QWidget;
+    auto *column = new QVBoxLayout(footer);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addSpacing(8);
+    column->addWidget(divider());
+    column->addSpacing(8);
+    auto *actions = new QVBoxLayout;
+    actions->setSpacing(8);
+    auto *help = new AccountActionButton(QStringLiteral("questionmark.circle"), QStringLiteral("Help"));
+    connect(help, &QPushButton::clicked, m_viewModel, &MainLayoutViewModel::openHelp);
+    m_accountSettings = new AccountActionButton(QStringLiteral("gear"), QStringLiteral("Account settings"));
+    connect(m_accountSettings, &QPushButton::clicked, this, &SidebarView::accountSettingsRequested);
+    auto *signOut = new AccountActionButton(QStringLiteral("arrow.right.square"), QStringLiteral("Sign Out"));
+    connect(signOut, &QPushButton::clicked, m_viewModel, [viewModel = m_viewModel] { viewModel->signOut(); });
+    actions->addWidget(help);
+    actions->addWidget(m_accountSettings);
+    actions->addWidget(signOut);
+    column->addLayout(actions);
+    return footer;
+}
+
+void SidebarView::refreshSession()
+{
+    m_avatar->setInitial(m_viewModel->avatarInitial());
+    m_userName->setText(m_viewModel->userDisplayName());
+    m_companyName->setText(m_viewModel->companyName());
+    m_accountSettings->setVisible(m_viewModel->showsAccountSettings());
+    refreshTabs();
+}
+
+void SidebarView::refreshTabs()
+{
+    const QSignalBlocker blocker(m_tabs);
+    m_tabs->clear();
+    for (const MainLayoutTab tab : m_viewModel->listedTabs()) {
+        const TabRow row = rowFor(tab);
+        auto *item = new QListWidgetItem(SymbolIcon::icon(row.symbol, 16, Color::textPrimary().current()), row.text, m_tabs);
+        item->setData(kTabRole, int(tab));
+    }
+    selectRouterTab();
+}
+
+void SidebarView::selectRouterTab()
+{
+    const QSignalBlocker blocker(m_tabs);
+    m_tabs->setCurrentItem(nullptr);
+    for (int row = 0; row < m_tabs->count(); ++row) {
+        if (MainLayoutTab(m_tabs->item(row)->data(kTabRole).toInt()) == m_router->rootTab())
+            m_tabs->setCurrentRow(row);
+    }
+}

@@ -1,0 +1,10 @@
+#include "app/startup_task.h"
+
+#include "auth/authentication_manager.h"
+#include "session/meeting_session_manager.h"
+
+QCoro::Task<void> runStartupTask(AuthenticationManager *authManager, MeetingSessionManager *sessionManager)
+{
+    co_await authManager->checkAuthenticationStatus();
+    co_await sessionManager->recoverUnfinishedMeeting();
+}

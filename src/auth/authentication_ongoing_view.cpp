@@ -1,0 +1,68 @@
+#include "auth/authentication_ongoing_view.h"
+
+#include "app/app_context.h"
+#include "auth/authentication_manager.h"
+#include "auth/oauth_service.h"
+#include "ui/busy_indicator.h"
+#include "ui/styled_label.h"
+#include "ui/svg_image.h"
+#include "ui/symbol_icon.h"
+#include "ui/system_colors.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AuthenticationOngoingView::AuthenticationOngoingView(const AppContext &context, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("AuthenticationOngoingView"));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, SystemColors::windowBackground());
+    setPalette(background);
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 40);
+    column->addStretch();
+
+    auto *middle = new QVBoxLayout;
+    middle->setSpacing(32);
+    auto *logo = new SvgImage(QStringLiteral(":/images/verbalo-logo.svg"), QSize(80, 80));
+    logo->setTint(SystemColors::accent());
+    middle->addWidget(logo, 0, Qt::AlignHCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(16);
+    texts->addWidget((new StyledLabel(QStringLiteral("Signing With Your Work Email"), 22, QFont::DemiBold))->centred());
+    auto *explanation = new StyledLabel(QStringLiteral("Verbalo needs access to your upcoming work meetings."), 13, QFont::Normal);
+    explanation->color(SystemColors::secondaryText())->centred();
+    explanation->setFixedWidth(300);
+    explanation->setMinimumHeight(explanation->heightForWidth(300));
+    texts->addWidget(explanation, 0, Qt::AlignHCenter);
+    middle->addLayout(texts);
+    auto *progress = new QVBoxLayout;
+    progress->setSpacing(12);
+    auto *spinner = new BusyIndicator(26);
+    spinner->setColor(SystemColors::secondaryText());
+    progress->addWidget(spinner, 0, Qt::AlignHCenter);
+    progress->addWidget((new StyledLabel(QStringLiteral("Complete authentication to continue"), 11, QFont::Normal))
+                             ->color(SystemColors::secondaryText()),
+                        0, Qt::AlignHCenter);
+    middle->addLayout(progress);
+    column->addLayout(middle);
+    column->addStretch();
+
+    auto *back = new QPushButton(SymbolIcon::icon(QStringLiteral("arrow.left"), 13, SystemColors::secondaryText()),
+                                 QStringLiteral("Back to Login"));
+    back->setObjectName(QStringLiteral("backToLogin"));
+    back->setFlat(true);
+    back->setCursor(Qt::PointingHandCursor);
+    back->setStyleSheet(QStringLiteral("QPushButton { border: none; font-size: 13px; color: %1; }").arg(SystemColors::secondaryText().name()));
+    AuthenticationManager *manager = context.authManager;
+    OAuthService *oauth = context.oauthService;
+    connect(back, &QPushButton::clicked, this, [manager, oauth] {
+        oauth->cancel();
+        manager->setAuthenticationState(AuthenticationState::unauthenticated);
+        manager->setLastError(std::nullopt);
+    });
+    column->addWidget(back, 0, Qt::AlignHCenter);
+}

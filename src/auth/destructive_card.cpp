@@ -1,0 +1,62 @@
+#include "auth/destructive_card.h"
+
+#include "ui/busy_indicator.h"
+#include "ui/color.h"
+#include "ui/font.h"
+#include "ui/styled_label.h"
+#include "ui/symbol_label.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DestructiveCard::DestructiveCard(const QString &symbol, const QString &title, const QString &description,
+                                 const QString &buttonText, QWidget *parent)
+    : RoundedPanel(Color::secondaryBackground().current(), 16, parent)
+    , m_buttonText(buttonText)
+    , m_button(new QPushButton)
+    , m_spinner(new BusyIndicator(14))
+    , m_buttonLabel(new QLabel(buttonText))
+{
+    setObjectName(title);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(new SymbolLabel(symbol, 18, Color::danger().current()));
+    titleRow->addWidget((new StyledLabel(title, Font::subheading()))->color(Color::textPrimary().current()), 1);
+    column->addLayout(titleRow);
+
+    auto *descriptionLabel = (new StyledLabel(description, Font::bodySmall()))->color(Color::textSecondary().current());
+    descriptionLabel->setWordWrap(true);
+    column->addWidget(descriptionLabel);
+
+    const QColor danger = Color::danger().current();
+    m_button->setObjectName(QStringLiteral("destructiveButton"));
+    m_button->setCursor(Qt::PointingHandCursor);
+    m_button->setMinimumHeight(28);
+    m_button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 6px; }"
+                                           "QPushButton:disabled { background: %2; }")
+                                .arg(danger.name(), danger.lighter(130).name()));
+    auto *buttonRow = new QHBoxLayout(m_button);
+    buttonRow->setContentsMargins(8, 4, 8, 4);
+    buttonRow->addStretch();
+    m_spinner->setColor(Qt::white);
+    m_spinner->hide();
+    buttonRow->addWidget(m_spinner);
+    m_buttonLabel->setObjectName(QStringLiteral("buttonLabel"));
+    m_buttonLabel->setTextFormat(Qt::PlainText);
+    m_buttonLabel->setStyleSheet(QStringLiteral("color: white; font-size: 13px; font-weight: 500;"));
+    buttonRow->addWidget(m_buttonLabel);
+    buttonRow->addStretch();
+    connect(m_button, &QPushButton::clicked, this, &DestructiveCard::requested);
+    column->addWidget(m_button);
+}
+
+void DestructiveCard::setInProgress(bool inProgress)
+{
+    m_spinner->setVisible(inProgress);
+    m_buttonLabel->setText(inProgress ? QStringLiteral("Deleting...") : m_buttonText);
+    m_button->setEnabled(!inProgress);
+}

@@ -1,0 +1,99 @@
+#include "auth/login_view.h"
+
+#include "app/app_context.h"
+#include "app/app_links.h"
+#include "app/navigation_stack.h"
+#include "auth/authentication_manager.h"
+#include "auth/login_background.h"
+#include "auth/login_view_model.h"
+#include "auth/oauth_button.h"
+#include "onboarding/register_start_view.h"
+#include "onboarding/terms_agreement_text.h"
+#include "ui/color.h"
+#include "ui/link_button.h"
+#include "ui/styled_label.h"
+#include "ui/svg_image.h"
+#include "ui/system_colors.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+LoginView::LoginView(const AppContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_viewModel(new LoginViewModel(context.authManager, this))
+    , m_stack(new NavigationStack(buildContent(context), this))
+{
+    setObjectName(QStringLiteral("LoginView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+}
+
+QWidget *LoginView::buildContent(const AppContext &context)
+{
+    auto *content = new LoginBackground;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(50, 50, 50, 50);
+    column->setSpacing(60);
+    column->addStretch(1);
+
+    auto *header = new QVBoxLayout;
+    header->setSpacing(32);
+    header->addWidget(new SvgImage(QStringLiteral(":/images/verbalo-logo.svg"), QSize(100, 100)), 0, Qt::AlignHCenter);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(16);
+    titles->addWidget((new StyledLabel(QStringLiteral("Welcome to Verbalo"), 42, QFont::Bold))
+                           ->color(SystemColors::primaryText())->centred());
+    auto *tagline = new StyledLabel(QStringLiteral("Real-time meeting AI assistant for sales professionals."), 18, QFont::Normal);
+    tagline->color(SystemColors::secondaryText())->centred();
+    tagline->setContentsMargins(40, 0, 40, 0);
+    titles->addWidget(tagline);
+    header->addLayout(titles);
+    column->addLayout(header);
+
+    auto *signIn = new QVBoxLayout;
+    signIn->setSpacing(40);
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(16);
+    for (const OAuthButtonProvider provider : {OAuthButtonProvider::google, OAuthButtonProvider::microsoft}) {
+        auto *button = new OAuthButton(provider);
+        button->setMaximumWidth(360);
+        connect(m_viewModel, &LoginViewModel::isLoadingChanged, button, &OAuthButton::setLoading);
+        connect(button, &OAuthButton::activated, m_viewModel, [this](OAuthButtonProvider chosen) { m_viewModel->signIn(chosen); });
+        buttons->addWidget(button, 0, Qt::AlignHCenter);
+    }
+    signIn->addLayout(buttons);
+    auto *terms = new TermsAgreementText(AppLinks::website());
+    terms->setContentsMargins(20, 0, 20, 0);
+    signIn->addWidget(terms);
+
+    auto *registerRow = new QHBoxLayout;
+    registerRow->setSpacing(4);
+    registerRow->addStretch();
+    registerRow->addWidget((new StyledLabel(QStringLiteral("New to Verbalo?"), 14, QFont::Normal))->color(SystemColors::secondaryText()));
+    auto *registerLink = new LinkButton(QStringLiteral("Register here"), SystemColors::blue(), 14);
+    registerLink->setObjectName(QStringLiteral("registerLink"));
+    connect(registerLink, &QPushButton::clicked, this, [this, context] { m_stack->push(new RegisterStartView(context)); });
+    registerRow->addWidget(registerLink);
+    registerRow->addStretch();
+    signIn->addLayout(registerRow);
+    column->addLayout(signIn);
+
+    auto *errorLabel = new StyledLabel(QString(), 14, QFont::Medium);
+    QColor orange = Color::warning().current();
+    orange.setAlphaF(0.9f);
+    errorLabel->color(orange)->centred();
+    errorLabel->setObjectName(QStringLiteral("signInError"));
+    errorLabel->setContentsMargins(40, 0, 40, 0);
+    AuthenticationManager *manager = context.authManager;
+    const auto showError = [errorLabel, manager] {
+        const auto error = manager->lastError();
+        errorLabel->setVisible(error.has_value());
+        errorLabel->setText(error ? error->description() : QString());
+    };
+    showError();
+    connect(manager, &AuthenticationManager::lastErrorChanged, errorLabel, showError);
+    column->addWidget(errorLabel);
+    column->addStretch(2);
+    return content;
+}

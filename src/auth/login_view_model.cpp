@@ -1,0 +1,30 @@
+#include "auth/login_view_model.h"
+
+#include "auth/authentication_manager.h"
+
+#include <QPointer>
+
+LoginViewModel::LoginViewModel(AuthenticationManager *authManager, QObject *parent)
+    : QObject(parent)
+    , m_authManager(authManager)
+{
+}
+
+QCoro::Task<void> LoginViewModel::signIn(OAuthButtonProvider provider)
+{
+    if (m_isLoading)
+        co_return;
+    setLoading(true);
+    QPointer<LoginViewModel> self(this);
+    co_await m_authManager->signIn(provider);
+    if (!self)
+        co_return;
+    if (m_authManager->authenticationState() == AuthenticationState::unauthenticated)
+        setLoading(false);
+}
+
+void LoginViewModel::setLoading(bool loading)
+{
+    m_isLoading = loading;
+    Q_EMIT isLoadingChanged(loading);
+}

@@ -1,0 +1,51 @@
+#include "onboarding/onboarding_coordinator.h"
+
+#include "app/app_state.h"
+#include "app/pending_screens.h"
+#include "auth/authentication_manager.h"
+#include "auth/login_view.h"
+#include "onboarding/onboarding_state.h"
+#include "onboarding/register_start_view.h"
+
+OnboardingCoordinator::OnboardingCoordinator(const AppContext &context, QWidget *parent)
+    : ScreenSwitcher(0, parent)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("OnboardingCoordinator"));
+    connect(context.authManager, &AuthenticationManager::authenticationStateChanged, this, &OnboardingCoordinator::refresh);
+    connect(context.appState, &AppState::currentCompanyChanged, this, &OnboardingCoordinator::refresh);
+    connect(context.onboardingState, &OnboardingState::hasCompletedRegistrationChanged, this, &OnboardingCoordinator::refresh);
+    connect(context.onboardingState, &OnboardingState::currentFlowChanged, this, &OnboardingCoordinator::refresh);
+    refresh();
+}
+
+OnboardingCoordinator::Screen OnboardingCoordinator::chosenScreen() const
+{
+    if (m_context.authManager->authenticationState() != AuthenticationState::authenticated)
+        return m_context.onboardingState->hasCompletedRegistration() ? Screen::login : Screen::registerStart;
+    if (m_context.appState->currentCompany())
+        return Screen::none;
+    return m_context.onboardingState->currentFlow() == OnboardingFlow::workAccount ? Screen::workAccountCompanyCreation
+                                                                                   : Screen::demoSandboxCompanyCreation;
+}
+
+void OnboardingCoordinator::refresh()
+{
+    const Screen screen = chosenScreen();
+    const AppContext &context = m_context;
+    showScreen(int(screen), [&](QWidget *parent) -> QWidget * {
+        switch (screen) {
+        case Screen::login:
+            return new LoginView(context, parent);
+        case Screen::registerStart:
+            return new RegisterStartView(context, parent);
+        case Screen::none:
+            break;
+        case Screen::workAccountCompanyCreation:
+            return PendingScreens::workAccountCompanyCreation(parent);
+        case Screen::demoSandboxCompanyCreation:
+            return PendingScreens::demoSandboxCompanyCreation(parent);
+        }
+        return new QWidget(parent);
+    });
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/app_context.h"
+
+#include "app/screen_switcher.h"
+
+// Chooses the onboarding screen: the sign-in screen or the registration start while signed
+// out, the company creation of the current road while signed in without a company.
+class OnboardingCoordinator : public ScreenSwitcher
+{
+    Q_OBJECT
+
+public:
+    explicit OnboardingCoordinator(const AppContext &context, QWidget *parent = nullptr);
+
+private:
+    enum class Screen { login, registerStart, none, workAccountCompanyCreation, demoSandboxCompanyCreation };
+
+    Screen chosenScreen() const;
+    void refresh();
+
+    AppContext m_context;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+
+class QSettings;
+
+// Where the user stands in onboarding. The two completion flags survive restarts in the
+// settings under their own names; the flow lives in memory only.
+class OnboardingState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool hasCompletedRegistration READ hasCompletedRegistration WRITE setHasCompletedRegistration NOTIFY hasCompletedRegistrationChanged)
+    Q_PROPERTY(bool hasCompletedTutorial READ hasCompletedTutorial WRITE setHasCompletedTutorial NOTIFY hasCompletedTutorialChanged)
+    Q_PROPERTY(Flow currentFlow READ currentFlow WRITE setCurrentFlow NOTIFY currentFlowChanged)
+
+public:
+    enum class Flow { workAccount, demoSandbox };
+    Q_ENUM(Flow)
+
+    static constexpr auto kRegistrationKey = "hasCompletedRegistration";
+    static constexpr auto kTutorialKey = "hasCompletedTutorial";
+
+    // Reads both flags once from the given settings (not owned; must outlive this object),
+    // or from the app's own settings when none are given.
+    explicit OnboardingState(QSettings *settings = nullptr, QObject *parent = nullptr);
+
+    bool hasCompletedRegistration() const { return m_hasCompletedRegistration; }
+    bool hasCompletedTutorial() const { return m_hasCompletedTutorial; }
+    Flow currentFlow() const { return m_currentFlow; }
+
+    // Every assignment announces the value and then stores it, also when it does not change.
+    void setHasCompletedRegistration(bool value);
+    void setHasCompletedTutorial(bool value);
+    void setCurrentFlow(Flow flow);
+
+    // The process-wide state over the app's own settings.
+    static OnboardingState *shared();
+
+Q_SIGNALS:
+    void hasCompletedRegistrationChanged(bool value);
+    void hasCompletedTutorialChanged(bool value);
+    void currentFlowChanged(OnboardingState::Flow flow);
+
+private:
+    QSettings *m_settings;
+    bool m_hasCompletedRegistration;
+    bool m_hasCompletedTutorial;
+    Flow m_currentFlow = Flow::workAccount;
+};
+
+using OnboardingFlow = OnboardingState::Flow;

@@ -1,0 +1,32 @@
+#include "onboarding/terms_agreement_text.h"
+
+#include "app/url_opener.h"
+#include "ui/font.h"
+#include "ui/system_colors.h"
+
+namespace {
+const QString kTermsPath = QStringLiteral("/legal/terms-of-service");
+const QString kPrivacyPath = QStringLiteral("/legal/privacy-policy");
+} // namespace
+
+TermsAgreementText::TermsAgreementText(const QUrl &website, QWidget *parent)
+    : QLabel(parent)
+    , m_website(website)
+{
+    setFont(Font::system(14));
+    QPalette textPalette = palette();
+    textPalette.setColor(QPalette::WindowText, SystemColors::secondaryText());
+    setPalette(textPalette);
+    setAlignment(Qt::AlignHCenter);
+    setTextFormat(Qt::RichText);
+    const QString linkStyle = QStringLiteral("color:%1; text-decoration:underline;").arg(SystemColors::blue().name());
+    setText(QStringLiteral("By signing in, you agree to the <a href=\"%1\" style=\"%3\">Terms of Service</a> and "
+                           "<a href=\"%2\" style=\"%3\">Privacy Policy</a>.")
+                .arg(kTermsPath, kPrivacyPath, linkStyle));
+    setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    connect(this, &QLabel::linkActivated, this, [this](const QString &path) {
+        QUrl page = m_website;
+        page.setPath(path);
+        UrlOpener::shared()->open(page);
+    });
+}

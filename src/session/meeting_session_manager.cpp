@@ -1,0 +1,18 @@
+#include "session/meeting_session_manager.h"
+
+#include "app/shared_instance.h"
+
+MeetingSessionManager::MeetingSessionManager(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QCoro::Task<void> MeetingSessionManager::recoverUnfinishedMeeting()
+{
+    co_return;
+}
+
+MeetingSessionManager *MeetingSessionManager::shared()
+{
+    return SharedInstance<MeetingSessionManager>::get();
+}

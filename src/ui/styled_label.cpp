@@ -1,0 +1,30 @@
+#include "ui/styled_label.h"
+
+#include "ui/font.h"
+
+StyledLabel::StyledLabel(const QString &text, const QFont &font, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+}
+
+StyledLabel::StyledLabel(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent)
+    : StyledLabel(text, Font::system(pixelSize, weight), parent)
+{
+}
+
+StyledLabel *StyledLabel::color(const QColor &color)
+{
+    QPalette labelPalette = palette();
+    labelPalette.setColor(QPalette::WindowText, color);
+    setPalette(labelPalette);
+    return this;
+}
+
+StyledLabel *StyledLabel::centred()
+{
+    setAlignment(Qt::AlignHCenter);
+    setWordWrap(true);
+    return this;
+}

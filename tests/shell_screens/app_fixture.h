@@ -1,0 +1,135 @@
+#pragma once
+
+#include "app/app_context.h"
+#include "app/app_router.h"
+#include "app/app_state.h"
+#include "app/notification_center.h"
+#include "app/session_binding.h"
+#include "app/shared_instance.h"
+#include "app/window_manager.h"
+#include "audio/audio_permission_manager.h"
+#include "auth/auth_api_service.h"
+#include "auth/authentication_manager.h"
+#include "auth/keychain_service.h"
+#include "auth/oauth_service.h"
+#include "auth/settings_api_service.h"
+#include "detection/detection_orchestrator.h"
+#include "onboarding/onboarding_state.h"
+#include "overlay/meeting_prep_notification_service.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/delay.h"
+#include "platform/keychain/memory_keychain_item.h"
+#include "session/active_meeting_coordinator.h"
+#include "support/fake_backend.h"
+#include "support/recording_url_opener.h"
+#include "support/task_runner.h"
+
+#include <QJsonObject>
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWidget>
+
+// Every long-lived object of the app, made afresh for one test, talking to a fake backend or,
+// when given its address, to another one.
+struct AppFixture
+{
+    FakeBackend backend;
+    QString baseURL;
+    RecordingUrlOpener browser;
+    FakeClock clock;
+    FakeDelay delay;
+    MemoryKeychainItem item;
+    KeychainService keychain{item, clock};
+    AuthAPIService api{baseURL};
+    OAuthService oauth{api, clock};
+    AuthenticationManager authManager{keychain, api, oauth, clock, delay};
+    SettingsAPIService settingsApi{baseURL};
+    QTemporaryDir directory;
+    QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    OnboardingState onboardingState{&settings};
+    AppState appState;
+    WindowManager windowManager;
+    ActiveMeetingCoordinator coordinator{&clock};
+    DetectionOrchestrator detection{&coordinator};
+    MeetingPrepNotificationService prepReminder;
+    AppRouter router;
+    NotificationCenter notifications;
+    AudioPermissionManager permissions;
+    SessionBinding session{context()};
+
+    explicit AppFixture(const QString &backendURL = QString())
+        : baseURL(backendURL.isEmpty() ? backend.baseURL() : backendURL)
+    {
+        AuthorizationSource::setShared(&authManager);
+        SharedInstance<SettingsAPIService>::replace(&settingsApi);
+    }
+    ~AppFixture()
+    {
+        SharedInstance<SettingsAPIService>::replace(nullptr);
+        AuthorizationSource::setShared(nullptr);
+    }
+    AppFixture(const AppFixture &) = delete;
+    AppFixture &operator=(const AppFixture &) = delete;
+
+    AppContext context()
+    {
+        return {&appState, &windowManager, &authManager, &oauth, &detection, &prepReminder,
+                &router, &notifications, &onboardingState, &permissions};
+    }
+
+    // Signed in as the user of the company, without going through the browser.
+    void signIn(const User &user, const std::optional<Company> &company)
+    {
+        appState.setSession(user, company);
+        authManager.setAuthenticationState(AuthenticationState::authenticated);
+    }
+
+    // Signed in with stored tokens, restored the way the start-up does it.
+    bool restoreSession(const User &user, const std::optional<Company> &company)
+    {
+        AuthTokens tokens{QStringLiteral("token-1"), QStringLiteral("refresh-1"), QStringLiteral("Bearer"), std::nullopt,
+                          clock.now()};
+        tokens.expiresAt = clock.now().addSecs(3600);
+        item.setStored(tokens.toJson());
+        QJsonObject reply{{QStringLiteral("user"), user.toJson()}};
+        if (company)
+            reply.insert(QStringLiteral("company"), company->toJson());
+        backend.setReply("GET", QStringLiteral("/auth/verify"), FakeReply::json(200, reply));
+        auto task = authManager.checkAuthenticationStatus();
+        delay.elapse();
+        return TestTasks::run(std::move(task)).succeeded() && authManager.authenticationState() == AuthenticationState::authenticated;
+    }
+
+    static User user(UserRole role = UserRole::companyAdmin, std::optional<QString> firstName = QStringLiteral("Alex"),
+                     std::optional<QString> lastName = QStringLiteral("Morgan"))
+    {
+        User user;
+        user.id = QUuid::createUuid();
+        user.email = QStringLiteral("alex.morgan@northwind.example");
+        user.role = role;
+        user.firstName = std::move(firstName);
+        user.lastName = std::move(lastName);
+        return user;
+    }
+
+    static Company company(const QString &plan = QStringLiteral("business"), QList<CompanyFeature> features = {})
+    {
+        Company company;
+        company.id = QUuid::createUuid();
+        company.name = QStringLiteral("Northwind Analytics");
+        company.pricingPlan = PricingPlan(plan);
+        company.enabledFeatures = std::move(features);
+        return company;
+    }
+};
+
+// The widget of that object name that is visible on screen inside the root, or null.
+inline QWidget *visibleChild(const QWidget *root, const QString &objectName)
+{
+    for (QWidget *child : root->findChildren<QWidget *>(objectName)) {
+        if (child->isVisibleTo(const_cast<QWidget *>(root)) && !child->testAttribute(Qt::WA_WState_Hidden))
+            return child;
+    }
+    return nullptr;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The local backend on a free port with a fresh database, for as long as this object lives.
+class LocalBackend
+{
+public:
+    LocalBackend()
+    {
+        m_process.setProgram(QStringLiteral(VERBALO_BACKEND_EXECUTABLE));
+        m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), m_data.path(),
+                                QStringLiteral("--fresh")});
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start();
+        const QRegularExpression listening(QStringLiteral("Verbalo backend listening on (http://[0-9.]+:[0-9]+)"));
+        (void)QTest::qWaitFor([&] {
+            m_output += m_process.readAll();
+            const auto match = listening.match(QString::fromUtf8(m_output));
+            if (match.hasMatch())
+                m_url = match.captured(1);
+            return !m_url.isEmpty() || m_process.state() == QProcess::NotRunning;
+        }, 10000);
+    }
+    ~LocalBackend()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(1000);
+    }
+    LocalBackend(const LocalBackend &) = delete;
+    LocalBackend &operator=(const LocalBackend &) = delete;
+
+    // "http://127.0.0.1:<port>"; empty when the backend did not come up.
+    const QString &url() const { return m_url; }
+    QByteArray output() const { return m_output; }
+
+private:
+    QTemporaryDir m_data;
+    QProcess m_process;
+    QByteArray m_output;
+    QString m_url;
+};
