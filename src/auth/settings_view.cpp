@@ -4,6 +4,7 @@
 #include "auth/settings_api_service.h"
 #include "auth/settings_view_model.h"
 #include "ui/appearance.h"
+#include "ui/bordered_button.h"
 #include "ui/card_style.h"
 #include "ui/color.h"
 #include "ui/font.h"
@@ -85,7 +86,7 @@ SettingsView::SettingsView(const AppContext &context, QWidget *parent)
     column->addStretch();
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch();
-    auto *close = new QPushButton(QStringLiteral("Close"));
+    auto *close = new BorderedButton(QStringLiteral("Close"));
     close->setObjectName(QStringLiteral("close"));
     connect(close, &QPushButton::clicked, this, &SettingsView::dismissRequested);
     closeRow->addWidget(close);
