@@ -190,11 +190,7 @@ QCoro::Task<BaseAPIService::ExchangeResult> BaseAPIService::exchange(APIRequest 
             throw APIError::serverError(status, errorMessage(body).value_or(QStringLiteral("Server error")));
 
         throw APIError::unexpectedStatusCode(status);
-    } catch (const APIError &) {
-        throw;
-    } catch (const Error &error) {
-        throw APIError::networkError(std::make_shared<UnderlyingError>(error.description()));
-    } catch (const std::exception &error) {
-        throw APIError::networkError(std::make_shared<UnderlyingError>(QString::fromUtf8(error.what())));
+    } catch (...) {
+        APIError::rethrowWrapped(&APIError::networkError);
     }
 }
