@@ -231,7 +231,7 @@ void RequestCoreTest::baseAddressJoinedVerbatim()
                                                    BaseAPIService::Authorization::required);
     QCOMPARE(request.request.url().toString(), backend.baseURL() + QStringLiteral("//calendar/status"));
     // Qt's HTTP stack normalises the path it writes on the wire ("//" becomes "/"); the address
-    // itself keeps the doubled slash, as the Part says.
+    // itself keeps the doubled slash.
     QVERIFY(TestTasks::run(service.performRequest<Probe>(request)).succeeded());
 }
 
