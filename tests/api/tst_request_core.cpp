@@ -123,6 +123,10 @@ void RequestCoreTest::statusTable_data()
                                   << QStringLiteral("Server error (503): Server error") << QStringList();
     QTest::newRow("599") << 599 << QByteArray() << int(APIError::Kind::serverError)
                          << QStringLiteral("Server error (599): Server error") << QStringList();
+    QTest::newRow("407") << 407 << QByteArray(R"({"message": "proxy"})") << int(APIError::Kind::clientError)
+                         << QStringLiteral("Client error (407): proxy")
+                         << QStringList{QStringLiteral("🔎 Error Message: proxy"),
+                                        QStringLiteral("   📥 Response: {\"message\": \"proxy\"}")};
     QTest::newRow("304") << 304 << QByteArray() << int(APIError::Kind::unexpectedStatusCode)
                          << QStringLiteral("Unexpected status code: 304") << QStringList();
     QTest::newRow("302 not followed") << 302 << QByteArray() << int(APIError::Kind::unexpectedStatusCode)
