@@ -1,5 +1,7 @@
 #include "api/api_error.h"
 
+#include <exception>
+
 APIError APIError::invalidURL(QString text)
 {
     APIError error(Kind::invalidURL);
@@ -71,6 +73,19 @@ APIError APIError::unauthorized()
 APIError APIError::forbidden()
 {
     return APIError(Kind::forbidden);
+}
+
+void APIError::rethrowWrapped(APIError (*wrap)(std::shared_ptr<const Error> cause))
+{
+    try {
+        throw;
+    } catch (const APIError &) {
+        throw;
+    } catch (const Error &error) {
+        throw wrap(std::make_shared<UnderlyingError>(error.description()));
+    } catch (const std::exception &error) {
+        throw wrap(std::make_shared<UnderlyingError>(QString::fromUtf8(error.what())));
+    }
 }
 
 QString APIError::description() const

@@ -69,6 +69,10 @@ public:
     static APIError unauthorized();
     static APIError forbidden();
 
+    // For a catch (...) handler: rethrows the exception being handled, an APIError unchanged, any
+    // other Error or standard exception as `wrap` (such as networkError) carrying its text.
+    [[noreturn]] static void rethrowWrapped(APIError (*wrap)(std::shared_ptr<const Error> cause));
+
     Kind kind() const { return m_kind; }
     // invalidURL, validationError: the text carried.
     const QString &text() const { return m_text; }

@@ -17,8 +17,11 @@ const QByteArray kAuthorizationHeader = QByteArrayLiteral("Authorization");
 
 // Qt sets QNetworkReply::error() for 4xx and 5xx replies too; these codes are the ones that mean
 // the transport itself failed (connection, time-out, cancellation, TLS, proxy, broken framing).
+// Qt files a 407 reply under the proxy errors, but it is a client error like any other 4xx reply.
 bool isTransportFailure(QNetworkReply::NetworkError error)
 {
+    if (error == QNetworkReply::ProxyAuthenticationRequiredError)
+        return false;
     const int code = int(error);
     return (code >= 1 && code <= 199) || error == QNetworkReply::ProtocolUnknownError
         || error == QNetworkReply::ProtocolFailure;
@@ -190,11 +193,7 @@ QCoro::Task<BaseAPIService::ExchangeResult> BaseAPIService::exchange(APIRequest 
             throw APIError::serverError(status, errorMessage(body).value_or(QStringLiteral("Server error")));
 
         throw APIError::unexpectedStatusCode(status);
-    } catch (const APIError &) {
-        throw;
-    } catch (const Error &error) {
-        throw APIError::networkError(std::make_shared<UnderlyingError>(error.description()));
-    } catch (const std::exception &error) {
-        throw APIError::networkError(std::make_shared<UnderlyingError>(QString::fromUtf8(error.what())));
+    } catch (...) {
+        APIError::rethrowWrapped(&APIError::networkError);
     }
 }

@@ -13,7 +13,6 @@
 #include <QNetworkAccessManager>
 #include <QString>
 
-#include <exception>
 #include <memory>
 
 // The base of every backend client.
@@ -59,7 +58,7 @@ public:
     // required. Throws invalidURL (with the path alone) or unauthorized; sends nothing.
     APIRequest makeRequest(const QByteArray &method, const QString &path, Authorization authorization);
 
-    // Step 6: the JSON body of a POST or PUT request ("{}" for a record without fields). Throws
+    // The JSON body of a POST or PUT request ("{}" for a record without fields). Throws
     // encodingError when the body cannot be encoded.
     template<typename Body>
     static void attachBody(APIRequest &request, const Body &body)
@@ -72,12 +71,8 @@ public:
                 request.body = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
             else
                 throw UnderlyingError(QStringLiteral("The body is not a JSON object or array."));
-        } catch (const APIError &) {
-            throw;
-        } catch (const Error &error) {
-            throw APIError::encodingError(std::make_shared<UnderlyingError>(error.description()));
-        } catch (const std::exception &error) {
-            throw APIError::encodingError(std::make_shared<UnderlyingError>(QString::fromUtf8(error.what())));
+        } catch (...) {
+            APIError::rethrowWrapped(&APIError::encodingError);
         }
     }
 
@@ -142,7 +137,7 @@ protected:
 
     // Sends, judges the status and handles a 401; returns the 2xx body or throws an APIError.
     QCoro::Task<ExchangeResult> exchange(APIRequest request, bool isRetry);
-    // Prints the decoding-failure lines of step 4.
+    // Prints the lines about a 2xx body that does not decode.
     static void reportDecodingFailure(const APIRequest &request, const QByteArray &body);
 
     template<typename T>
@@ -157,12 +152,8 @@ protected:
         } catch (const DecodingError &error) {
             reportDecodingFailure(result.request, result.body);
             throw APIError::decodingError(std::make_shared<DecodingError>(error));
-        } catch (const APIError &) {
-            throw;
-        } catch (const Error &error) {
-            throw APIError::networkError(std::make_shared<UnderlyingError>(error.description()));
-        } catch (const std::exception &error) {
-            throw APIError::networkError(std::make_shared<UnderlyingError>(QString::fromUtf8(error.what())));
+        } catch (...) {
+            APIError::rethrowWrapped(&APIError::networkError);
         }
     }
 

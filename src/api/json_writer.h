@@ -36,58 +36,22 @@ struct JsonEncoding
     static QJsonValue encode(const T &value) { return value.toJson(); }
 };
 
+// The values that QJsonValue holds as they are.
+template<typename T>
+inline constexpr bool isPlainJsonValue = std::is_same_v<T, QString> || std::is_same_v<T, bool> || std::is_same_v<T, int>
+    || std::is_same_v<T, qint64> || std::is_same_v<T, double> || std::is_same_v<T, QJsonValue>
+    || std::is_same_v<T, QJsonObject> || std::is_same_v<T, QJsonArray>;
+
+template<typename T>
+struct JsonEncoding<T, std::enable_if_t<isPlainJsonValue<T>>>
+{
+    static QJsonValue encode(const T &value) { return QJsonValue(value); }
+};
+
 template<typename E>
 struct JsonEncoding<E, std::enable_if_t<std::is_enum_v<E>>>
 {
     static QJsonValue encode(E value) { return rawValue(value); }
-};
-
-template<>
-struct JsonEncoding<QString>
-{
-    static QJsonValue encode(const QString &value) { return value; }
-};
-
-template<>
-struct JsonEncoding<bool>
-{
-    static QJsonValue encode(bool value) { return value; }
-};
-
-template<>
-struct JsonEncoding<int>
-{
-    static QJsonValue encode(int value) { return value; }
-};
-
-template<>
-struct JsonEncoding<qint64>
-{
-    static QJsonValue encode(qint64 value) { return value; }
-};
-
-template<>
-struct JsonEncoding<double>
-{
-    static QJsonValue encode(double value) { return value; }
-};
-
-template<>
-struct JsonEncoding<QJsonValue>
-{
-    static QJsonValue encode(const QJsonValue &value) { return value; }
-};
-
-template<>
-struct JsonEncoding<QJsonObject>
-{
-    static QJsonValue encode(const QJsonObject &value) { return value; }
-};
-
-template<>
-struct JsonEncoding<QJsonArray>
-{
-    static QJsonValue encode(const QJsonArray &value) { return value; }
 };
 
 template<>

@@ -19,7 +19,7 @@ QString environmentText(AppEnvironment environment); // "Local", "Development", 
 //      directory next to ./build/verbalo);
 //   4. ../share/verbalo/Config.plist relative to the executable (an installed layout);
 //   5. resources/Config.plist of the source tree this binary was built from.
-// A missing or unreadable file leaves every lookup to its fallback, as the Part says.
+// A missing or unreadable file leaves every lookup to its fallback.
 //
 // The plist may hold further per-environment tables beside "APIURLs" and "OAuthRedirectURIs"
 // (help-centre or legal addresses, say): read them with entryForEnvironment("TableKey").
@@ -31,7 +31,7 @@ public:
 
     // Tests and tools: the file that shared() (or a reload) reads; an empty path clears it.
     static void setPathOverride(const QString &path);
-    // Tests only: reloads the shared instance from the current lookup (the Part reads the file once
+    // Tests only: reloads the shared instance from the current lookup (the file is read once
     // per process; tests that need another file use this, or a Configuration of their own).
     static void reloadSharedForTesting();
     // The path the lookup above finds (the first existing candidate, or the source tree's path).

@@ -21,6 +21,8 @@ namespace {
 
 constexpr const char *kExtensions[] = {"autolink", "strikethrough", "table", "tagfilter", "tasklist"};
 constexpr qreal kIndentWidth = 28;
+// Quotes, lists and inline styles nested deeper than this are drawn as their plain text.
+constexpr int kMaxNesting = 32;
 
 struct ParserDeleter
 {
@@ -63,6 +65,64 @@ QString blockLiteral(cmark_node *node)
         text.chop(1);
     return text;
 }
+
+// The text of a subtree without its structure: paragraphs, headings and code blocks end in a
+// line separator. Walks the tree iteratively, so no depth of nesting can exhaust the stack.
+QString flatText(cmark_node *root)
+{
+    QString text;
+    cmark_iter *iterator = cmark_iter_new(root);
+    for (cmark_event_type event = cmark_iter_next(iterator); event != CMARK_EVENT_DONE;
+         event = cmark_iter_next(iterator)) {
+        cmark_node *node = cmark_iter_get_node(iterator);
+        const cmark_node_type type = cmark_node_get_type(node);
+        if (event == CMARK_EVENT_EXIT) {
+            if (type == CMARK_NODE_PARAGRAPH || type == CMARK_NODE_HEADING)
+                text += QChar::LineSeparator;
+            continue;
+        }
+        switch (type) {
+        case CMARK_NODE_TEXT:
+        case CMARK_NODE_CODE:
+        case CMARK_NODE_HTML_INLINE:
+            text += literal(node);
+            break;
+        case CMARK_NODE_CODE_BLOCK:
+        case CMARK_NODE_HTML_BLOCK:
+            text += blockLiteral(node) + QChar::LineSeparator;
+            break;
+        case CMARK_NODE_SOFTBREAK:
+            text += u' ';
+            break;
+        case CMARK_NODE_LINEBREAK:
+            text += QChar::LineSeparator;
+            break;
+        default:
+            break;
+        }
+    }
+    cmark_iter_free(iterator);
+    if (text.endsWith(QChar::LineSeparator))
+        text.chop(1);
+    return text;
+}
+
+// Counts one level of nesting for as long as it lives.
+class NestingLevel
+{
+public:
+    explicit NestingLevel(int &depth)
+        : m_depth(depth)
+    {
+        ++m_depth;
+    }
+    ~NestingLevel() { --m_depth; }
+    NestingLevel(const NestingLevel &) = delete;
+    NestingLevel &operator=(const NestingLevel &) = delete;
+
+private:
+    int &m_depth;
+};
 
 int pixelSizeOf(const QTextCharFormat &format)
 {
@@ -107,6 +167,7 @@ void MarkdownDocumentBuilder::build(const QString &markdown)
     m_blockIsFresh = true;
     m_pendingItem = nullptr;
     m_nextQuoteId = 0;
+    m_depth = 0;
 
     const auto root = parse(markdown);
     buildBlocks(root.get(), Container());
@@ -117,6 +178,12 @@ void MarkdownDocumentBuilder::build(const QString &markdown)
 
 void MarkdownDocumentBuilder::buildBlocks(cmark_node *parent, const Container &container)
 {
+    if (m_depth >= kMaxNesting) {
+        startBlock(QTextBlockFormat(), container, textFormat());
+        m_cursor->insertText(flatText(parent), textFormat());
+        return;
+    }
+    const NestingLevel level(m_depth);
     for (cmark_node *child = cmark_node_first_child(parent); child; child = cmark_node_next(child))
         buildBlock(child, container);
 }
@@ -308,6 +375,11 @@ void MarkdownDocumentBuilder::buildTable(cmark_node *node, const Container &cont
 
 void MarkdownDocumentBuilder::buildInlines(cmark_node *parent, const QTextCharFormat &format)
 {
+    if (m_depth >= kMaxNesting) {
+        m_cursor->insertText(flatText(parent), format);
+        return;
+    }
+    const NestingLevel level(m_depth);
     for (cmark_node *child = cmark_node_first_child(parent); child; child = cmark_node_next(child))
         buildInline(child, format);
 }

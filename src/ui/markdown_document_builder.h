@@ -77,6 +77,8 @@ private:
     // The cursor's block is empty and unused: the next block takes it over.
     bool m_blockIsFresh = false;
     int m_nextQuoteId = 0;
+    // How deeply the node being built is nested.
+    int m_depth = 0;
     // The list whose next item is waiting for its first block.
     ListState *m_pendingItem = nullptr;
 };

@@ -1,4 +1,4 @@
-// JSON date coding, the strict reader and writer, redaction, APIError texts (2.103).
+// JSON date coding, the strict reader and writer, redaction, APIError texts.
 #include "api/api_error.h"
 #include "api/api_error_response.h"
 #include "api/json_date_coding.h"

@@ -1,24 +1,17 @@
-// Calendar event records (2.106), stored meeting records (2.107), previous-meeting notes (2.108).
+// Calendar event records, stored meeting records and previous-meeting notes.
 #include "api/calendar_event.h"
 #include "api/calendar_status_response.h"
 #include "api/create_manual_calendar_event_body.h"
 #include "api/meeting.h"
 #include "api/previous_meeting_note.h"
+#include "support/api_fixture.h"
+#include "support/decode_outcome.h"
 
-#include <QFile>
 #include <QtTest>
 
 #include <ctime>
 
 namespace {
-
-QByteArray fixture(const QString &name)
-{
-    QFile file(QStringLiteral(VERBALO_FIXTURES_DIR "/api/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
 
 QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
@@ -28,7 +21,7 @@ QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0
 // The first meeting of the fixture page as an object, with one key replaced or removed.
 QByteArray meetingWith(const QString &key, const std::optional<QJsonValue> &value)
 {
-    QJsonObject meeting = QJsonDocument::fromJson(fixture(QStringLiteral("meetings_page.json"))).array().at(0).toObject();
+    QJsonObject meeting = QJsonDocument::fromJson(apiFixture(QStringLiteral("meetings_page.json"))).array().at(0).toObject();
     if (value)
         meeting.insert(key, *value);
     else
@@ -95,21 +88,20 @@ void MeetingRecordsTest::calendarEventDecoding()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, error);
-    try {
-        const CalendarEvent event = JsonReader::parse(json).decode<CalendarEvent>();
-        QVERIFY2(error.isEmpty(), "decoded");
-        QCOMPARE(event.eventId, QStringLiteral("e1"));
-        QCOMPARE(event.meetingApp, MeetingPlatform::zoom);
-        QVERIFY(!event.eventDescription && !event.startTimestampUtc && !event.endTimestampUtc && !event.meetingUrl
-                && !event.meetingId && !event.meetingAttendees && !event.joinMeetingHref);
-    } catch (const DecodingError &decodingError) {
-        QCOMPARE(decodingError.description(), error);
-    }
+    const DecodeOutcome<CalendarEvent> outcome = decodeOutcome<CalendarEvent>(json);
+    QCOMPARE(outcome.error, error);
+    if (!outcome.value)
+        return;
+    const CalendarEvent &event = *outcome.value;
+    QCOMPARE(event.eventId, QStringLiteral("e1"));
+    QCOMPARE(event.meetingApp, MeetingPlatform::zoom);
+    QVERIFY(!event.eventDescription && !event.startTimestampUtc && !event.endTimestampUtc && !event.meetingUrl
+            && !event.meetingId && !event.meetingAttendees && !event.joinMeetingHref);
 }
 
 void MeetingRecordsTest::upcomingMeetingsFixture()
 {
-    const QList<CalendarEvent> events = JsonReader::parse(fixture(QStringLiteral("upcoming_meetings.json"))).decode<QList<CalendarEvent>>();
+    const QList<CalendarEvent> events = JsonReader::parse(apiFixture(QStringLiteral("upcoming_meetings.json"))).decode<QList<CalendarEvent>>();
     QCOMPARE(events.size(), 2);
     const CalendarEvent &call = events.at(0);
     QCOMPARE(call.startTimestampUtc, utc(2026, 3, 15, 9, 30));
@@ -127,7 +119,7 @@ void MeetingRecordsTest::upcomingMeetingsFixture()
     QVERIFY(empty.meetingAttendees && empty.meetingAttendees->isEmpty());
 
     // One event that fails makes the whole list fail.
-    QByteArray broken = fixture(QStringLiteral("upcoming_meetings.json"));
+    QByteArray broken = apiFixture(QStringLiteral("upcoming_meetings.json"));
     broken.replace("\"meeting_app\": \"other\"", "\"meeting_app\": \"webex\"");
     try {
         JsonReader::parse(broken).decode<QList<CalendarEvent>>();
@@ -192,18 +184,17 @@ void MeetingRecordsTest::meetingDecoding()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, error);
-    try {
-        const Meeting meeting = JsonReader::parse(json).decode<Meeting>();
-        QVERIFY2(error.isEmpty(), "decoded");
-        QCOMPARE(meeting.id, QUuid::fromString(QLatin1String("5d0c2b7a-8e1f-4c3d-9a6b-2f4e8c1a9b70")));
-    } catch (const DecodingError &decodingError) {
-        QCOMPARE(decodingError.description(), error);
-    }
+    const DecodeOutcome<Meeting> outcome = decodeOutcome<Meeting>(json);
+    QCOMPARE(outcome.error, error);
+    if (!outcome.value)
+        return;
+    const Meeting &meeting = *outcome.value;
+    QCOMPARE(meeting.id, QUuid::fromString(QLatin1String("5d0c2b7a-8e1f-4c3d-9a6b-2f4e8c1a9b70")));
 }
 
 void MeetingRecordsTest::meetingsPageFixture()
 {
-    const QList<Meeting> meetings = JsonReader::parse(fixture(QStringLiteral("meetings_page.json"))).decode<QList<Meeting>>();
+    const QList<Meeting> meetings = JsonReader::parse(apiFixture(QStringLiteral("meetings_page.json"))).decode<QList<Meeting>>();
     QCOMPARE(meetings.size(), 2);
     const Meeting &first = meetings.at(0);
     QCOMPARE(first.meetingOwner.lastName, QStringLiteral("López"));
@@ -218,7 +209,7 @@ void MeetingRecordsTest::meetingsPageFixture()
     QVERIFY(second.meetingType.isEmpty() && second.transcript.isEmpty());
 
     try {
-        JsonReader::parse(fixture(QStringLiteral("meetings_unknown_platform.json"))).decode<QList<Meeting>>();
+        JsonReader::parse(apiFixture(QStringLiteral("meetings_unknown_platform.json"))).decode<QList<Meeting>>();
         QFAIL("decoded");
     } catch (const DecodingError &error) {
         QCOMPARE(error.description(), QStringLiteral("Data corrupted at [1].meeting_application: not one of the accepted values"));
@@ -233,7 +224,7 @@ void MeetingRecordsTest::meetingsPageFixture()
 
 void MeetingRecordsTest::freshIdentifiers()
 {
-    const QByteArray page = fixture(QStringLiteral("meetings_page.json"));
+    const QByteArray page = apiFixture(QStringLiteral("meetings_page.json"));
     const Meeting a = JsonReader::parse(page).decode<QList<Meeting>>().at(0);
     const Meeting b = JsonReader::parse(page).decode<QList<Meeting>>().at(0);
     QCOMPARE(a.id, b.id);
@@ -289,7 +280,7 @@ void MeetingRecordsTest::timeRange()
 void MeetingRecordsTest::previousMeetingNotes()
 {
     const QList<PreviousMeetingNote> notes =
-        JsonReader::parse(fixture(QStringLiteral("previous_meetings.json"))).decode<QList<PreviousMeetingNote>>();
+        JsonReader::parse(apiFixture(QStringLiteral("previous_meetings.json"))).decode<QList<PreviousMeetingNote>>();
     QCOMPARE(notes.size(), 1);
     QCOMPARE(notes.at(0).startTimestampUtc, utc(2026, 3, 15, 9, 30));
     PreviousMeetingNote other = notes.at(0);

@@ -1,24 +1,12 @@
 // The meetings client against the fake backend.
 #include "api/meetings_api_service.h"
+#include "support/api_fixture.h"
 #include "support/diagnostic_capture.h"
 #include "support/fake_authorization_source.h"
 #include "support/fake_backend.h"
 #include "support/task_runner.h"
 
-#include <QFile>
 #include <QtTest>
-
-namespace {
-
-QByteArray fixture(const QString &name)
-{
-    QFile file(QStringLiteral(VERBALO_FIXTURES_DIR "/api/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
-} // namespace
 
 class MeetingsClientTest : public QObject
 {
@@ -37,7 +25,7 @@ private Q_SLOTS:
 void MeetingsClientTest::userMeetings()
 {
     FakeBackend backend;
-    backend.setReply("GET", QStringLiteral("/meeting/user"), FakeReply::json(200, fixture(QStringLiteral("meetings_page.json"))));
+    backend.setReply("GET", QStringLiteral("/meeting/user"), FakeReply::json(200, apiFixture(QStringLiteral("meetings_page.json"))));
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
     MeetingsAPIService service(backend.baseURL());
 
@@ -74,7 +62,7 @@ void MeetingsClientTest::previousMeetings()
     QFETCH(QString, query);
     FakeBackend backend;
     backend.setReply("GET", QStringLiteral("/meeting/previous-meetings-with-customer"),
-                     FakeReply::json(200, fixture(QStringLiteral("previous_meetings.json"))));
+                     FakeReply::json(200, apiFixture(QStringLiteral("previous_meetings.json"))));
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
     MeetingsAPIService service(backend.baseURL());
     const auto outcome = TestTasks::run(service.fetchPreviousMeetings(domain));
@@ -87,7 +75,7 @@ void MeetingsClientTest::previousMeetings()
 void MeetingsClientTest::singleMeeting()
 {
     FakeBackend backend;
-    const QByteArray meeting = QJsonDocument(QJsonDocument::fromJson(fixture(QStringLiteral("meetings_page.json"))).array().at(0).toObject()).toJson();
+    const QByteArray meeting = QJsonDocument(QJsonDocument::fromJson(apiFixture(QStringLiteral("meetings_page.json"))).array().at(0).toObject()).toJson();
     backend.setReply("GET", QStringLiteral("/meeting/5D0C2B7A-8E1F-4C3D-9A6B-2F4E8C1A9B70"), FakeReply::json(200, meeting));
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
     MeetingsAPIService service(backend.baseURL());
@@ -133,7 +121,7 @@ void MeetingsClientTest::invalidBaseAddress()
 void MeetingsClientTest::listFailsAsAWhole()
 {
     FakeBackend backend;
-    backend.setReply("GET", QStringLiteral("/meeting/user"), FakeReply::json(200, fixture(QStringLiteral("meetings_unknown_platform.json"))));
+    backend.setReply("GET", QStringLiteral("/meeting/user"), FakeReply::json(200, apiFixture(QStringLiteral("meetings_unknown_platform.json"))));
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
     MeetingsAPIService service(backend.baseURL());
     DiagnosticCapture capture;

@@ -46,6 +46,23 @@ struct Credentials
     }
 };
 
+// Bodies whose encoding fails with a foreign exception or an Error, and a reply type whose
+// decoding fails with a foreign exception.
+struct UnencodableBody
+{
+    QJsonObject toJson() const { throw std::runtime_error("no encoder"); }
+};
+
+struct RefusedBody
+{
+    QJsonObject toJson() const { throw UnderlyingError(QStringLiteral("refused")); }
+};
+
+struct FaultyReply
+{
+    static FaultyReply fromJson(const JsonReader &) { throw std::runtime_error("decoder fault"); }
+};
+
 template<typename T>
 std::optional<APIError> apiError(const TestTasks::Outcome<T> &outcome)
 {
@@ -63,6 +80,7 @@ private Q_SLOTS:
     void statusTable();
     void requestConvention();
     void postBodies();
+    void foreignFailuresAreWrapped();
     void baseAddressJoinedVerbatim();
     void invalidBaseAddressFailsFirst();
     void signedOutSendsNothing();
@@ -123,6 +141,10 @@ void RequestCoreTest::statusTable_data()
                                   << QStringLiteral("Server error (503): Server error") << QStringList();
     QTest::newRow("599") << 599 << QByteArray() << int(APIError::Kind::serverError)
                          << QStringLiteral("Server error (599): Server error") << QStringList();
+    QTest::newRow("407") << 407 << QByteArray(R"({"message": "proxy"})") << int(APIError::Kind::clientError)
+                         << QStringLiteral("Client error (407): proxy")
+                         << QStringList{QStringLiteral("🔎 Error Message: proxy"),
+                                        QStringLiteral("   📥 Response: {\"message\": \"proxy\"}")};
     QTest::newRow("304") << 304 << QByteArray() << int(APIError::Kind::unexpectedStatusCode)
                          << QStringLiteral("Unexpected status code: 304") << QStringList();
     QTest::newRow("302 not followed") << 302 << QByteArray() << int(APIError::Kind::unexpectedStatusCode)
@@ -221,6 +243,31 @@ void RequestCoreTest::postBodies()
              (QJsonObject{{QStringLiteral("email"), QStringLiteral("a@b.c")}, {QStringLiteral("password"), QStringLiteral("pw")}}));
 }
 
+void RequestCoreTest::foreignFailuresAreWrapped()
+{
+    FakeBackend backend;
+    backend.setReply("GET", QStringLiteral("/faulty"), FakeReply::json(200, QByteArray(R"({"value": 1})")));
+    FakeAuthorizationSource auth(QStringLiteral("Bearer abc"));
+    BaseAPIService service(backend.baseURL());
+
+    const std::optional<APIError> unencodable =
+        apiError(TestTasks::run(service.post<Probe>(QStringLiteral("/body"), UnencodableBody{})));
+    QVERIFY(unencodable);
+    QCOMPARE(unencodable->kind(), APIError::Kind::encodingError);
+    QCOMPARE(unencodable->description(), QStringLiteral("Request encoding failed: no encoder"));
+    const std::optional<APIError> refused =
+        apiError(TestTasks::run(service.post<Probe>(QStringLiteral("/body"), RefusedBody{})));
+    QVERIFY(refused);
+    QCOMPARE(refused->kind(), APIError::Kind::encodingError);
+    QCOMPARE(refused->description(), QStringLiteral("Request encoding failed: refused"));
+    QVERIFY(backend.requests().isEmpty());
+
+    const std::optional<APIError> faulty = apiError(TestTasks::run(service.get<FaultyReply>(QStringLiteral("/faulty"))));
+    QVERIFY(faulty);
+    QCOMPARE(faulty->kind(), APIError::Kind::networkError);
+    QCOMPARE(faulty->description(), QStringLiteral("Network error: decoder fault"));
+}
+
 void RequestCoreTest::baseAddressJoinedVerbatim()
 {
     FakeBackend backend;
@@ -231,7 +278,7 @@ void RequestCoreTest::baseAddressJoinedVerbatim()
                                                    BaseAPIService::Authorization::required);
     QCOMPARE(request.request.url().toString(), backend.baseURL() + QStringLiteral("//calendar/status"));
     // Qt's HTTP stack normalises the path it writes on the wire ("//" becomes "/"); the address
-    // itself keeps the doubled slash, as the Part says.
+    // itself keeps the doubled slash.
     QVERIFY(TestTasks::run(service.performRequest<Probe>(request)).succeeded());
 }
 

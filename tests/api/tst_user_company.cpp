@@ -1,19 +1,12 @@
 // User and company records.
 #include "api/company.h"
 #include "api/user.h"
+#include "support/api_fixture.h"
+#include "support/decode_outcome.h"
 
-#include <QFile>
 #include <QtTest>
 
 namespace {
-
-QByteArray fixture(const QString &name)
-{
-    QFile file(QStringLiteral(VERBALO_FIXTURES_DIR "/api/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
 
 const char *const kUserId = "a1c3e5f7-2b4d-4f6a-8c0e-1d3f5a7b9c2e";
 
@@ -71,14 +64,13 @@ void UserCompanyTest::userDecoding()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, error);
-    try {
-        const User user = JsonReader::parse(json).decode<User>();
-        QVERIFY2(error.isEmpty(), "decoded");
-        QCOMPARE(user.id, QUuid::fromString(QLatin1String(kUserId)));
-        QCOMPARE(user.role, UserRole::companyUser);
-    } catch (const DecodingError &decodingError) {
-        QCOMPARE(decodingError.description(), error);
-    }
+    const DecodeOutcome<User> outcome = decodeOutcome<User>(json);
+    QCOMPARE(outcome.error, error);
+    if (!outcome.value)
+        return;
+    const User &user = *outcome.value;
+    QCOMPARE(user.id, QUuid::fromString(QLatin1String(kUserId)));
+    QCOMPARE(user.role, UserRole::companyUser);
 }
 
 void UserCompanyTest::names_data()
@@ -115,11 +107,11 @@ void UserCompanyTest::names()
 
 void UserCompanyTest::userFixtures()
 {
-    const User bare = JsonReader::parse(fixture(QStringLiteral("user_null_optionals.json"))).decode<User>();
+    const User bare = JsonReader::parse(apiFixture(QStringLiteral("user_null_optionals.json"))).decode<User>();
     QVERIFY(!bare.companyId && !bare.firstName && !bare.lastName && !bare.workRole);
     QCOMPARE(bare.displayName(), QStringLiteral("sam.rivera@example.com"));
 
-    const JsonObjectReader reply = JsonReader::parse(fixture(QStringLiteral("user_and_company.json"))).object();
+    const JsonObjectReader reply = JsonReader::parse(apiFixture(QStringLiteral("user_and_company.json"))).object();
     const User user = reply.get<User>(QStringLiteral("user"));
     QCOMPARE(user.role, UserRole::companyAdmin);
     QCOMPARE(user.fullName(), QStringLiteral("Ana López"));
@@ -147,7 +139,7 @@ void UserCompanyTest::companyDecoding_data()
                                   << "Data corrupted at type: not one of the accepted values";
     QTest::newRow("plan not text") << head + R"("type": "demo", "pricing_plan": 3, "enabled_features": []})"
                                    << "Type mismatch at pricing_plan: expected a string";
-    QTest::newRow("unknown feature (fixture)") << fixture(QStringLiteral("company_unknown_feature.json"))
+    QTest::newRow("unknown feature (fixture)") << apiFixture(QStringLiteral("company_unknown_feature.json"))
                                                << "Data corrupted at enabled_features[1]: not one of the accepted values";
 }
 
@@ -155,13 +147,12 @@ void UserCompanyTest::companyDecoding()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, error);
-    try {
-        const Company company = JsonReader::parse(json).decode<Company>();
-        QVERIFY2(error.isEmpty(), "decoded");
-        QVERIFY(!company.pricingPlan.isEnterprise());
-    } catch (const DecodingError &decodingError) {
-        QCOMPARE(decodingError.description(), error);
-    }
+    const DecodeOutcome<Company> outcome = decodeOutcome<Company>(json);
+    QCOMPARE(outcome.error, error);
+    if (!outcome.value)
+        return;
+    const Company &company = *outcome.value;
+    QVERIFY(!company.pricingPlan.isEnterprise());
 }
 
 void UserCompanyTest::companyEquality()
@@ -189,7 +180,7 @@ void UserCompanyTest::encoding()
     QCOMPARE(written.value(QStringLiteral("id")).toString(), QString::fromLatin1(kUserId).toUpper());
     QCOMPARE(written.keys(), (QStringList{QStringLiteral("email"), QStringLiteral("first_name"), QStringLiteral("id"),
                                           QStringLiteral("role")}));
-    const Company company = JsonReader::parse(fixture(QStringLiteral("user_and_company.json"))).object().get<Company>(QStringLiteral("company"));
+    const Company company = JsonReader::parse(apiFixture(QStringLiteral("user_and_company.json"))).object().get<Company>(QStringLiteral("company"));
     QCOMPARE(JsonReader(company.toJson()).decode<Company>(), company);
 }
 

@@ -293,6 +293,10 @@ private Q_SLOTS:
         QTest::newRow("unclosed constructs") << "**bold `code [link](" << QStringList{"bold", "code"};
         QTest::newRow("loose list") << "1. one\n\n2. two\n\nafter" << QStringList{"one", "two", "after"};
         QTest::newRow("hard break") << "line one  \nline two" << QStringList{"line one", "line two"};
+        QTest::newRow("very deep quotes") << QString(100000, QLatin1Char('>')) + "deep" << QStringList{"deep"};
+        QTest::newRow("very deep lists") << QString("- ").repeated(100000) + "deep" << QStringList{"deep"};
+        QTest::newRow("very deep emphasis") << QString("*a ").repeated(50000) + "deep" + QString(" a*").repeated(50000)
+                                            << QStringList{"a a deep a a"};
     }
 
     void unusualShapesKeepTheirText()
