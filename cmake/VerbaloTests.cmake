@@ -7,6 +7,7 @@ function(verbalo_add_test)
   target_compile_options(${ARG_NAME} PRIVATE ${VERBALO_WARNINGS})
   target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${ARG_NAME} PRIVATE
+    VERBALO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VERBALO_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     VERBALO_BACKEND_EXECUTABLE="$<TARGET_FILE:verbalo-backend>"
     VERBALO_APP_EXECUTABLE="$<TARGET_FILE:verbalo>")
