@@ -81,11 +81,23 @@ void AuthenticationManager::setCurrentTokens(std::optional<AuthTokens> tokens)
 
 AuthenticationManager::Failure AuthenticationManager::failureOf(const Error &error)
 {
+    static constexpr int kRequestTimeout = 408;
+    static constexpr int kTooManyRequests = 429;
     const auto *apiError = dynamic_cast<const APIError *>(&error);
-    const bool unreachable = apiError
-                             && (apiError->kind() == APIError::Kind::networkError
-                                 || apiError->kind() == APIError::Kind::serverError);
-    return unreachable ? Failure::unreachable : Failure::rejected;
+    if (!apiError)
+        return Failure::rejected;
+    switch (apiError->kind()) {
+    case APIError::Kind::networkError:
+    case APIError::Kind::serverError:
+        return Failure::unreachable;
+    case APIError::Kind::clientError:
+        // The backend timed out or throttled the request: the tokens were not judged.
+        return apiError->statusCode() == kRequestTimeout || apiError->statusCode() == kTooManyRequests
+                   ? Failure::unreachable
+                   : Failure::rejected;
+    default:
+        return Failure::rejected;
+    }
 }
 
 std::optional<QString> AuthenticationManager::authorizationHeader() const

@@ -25,8 +25,8 @@ class OAuthService;
 // error.
 //
 // Renewals that overlap join one refresh request. A failure that says nothing about the tokens
-// (no connection, time-out, a 5xx reply) keeps the stored item so the next start can try again;
-// tokens the backend rejects, or that cannot be read, are deleted.
+// (no connection, a time-out, a throttled request, a 5xx reply) keeps the stored item so the next
+// start can try again; tokens the backend rejects, or that cannot be read, are deleted.
 class AuthenticationManager : public QObject, public AuthorizationSource
 {
     Q_OBJECT

@@ -135,6 +135,15 @@ private Q_SLOTS:
         QTest::newRow("backend unavailable at renewal") << "expired/r" << kNotUsed << FakeReply::json(502, QByteArray("{}"))
                                                         << State::unauthenticated << int(ErrorCase::networkError) << "stored"
                                                         << QStringList{refresh};
+        QTest::newRow("backend timed out at verify") << "valid/r" << FakeReply::json(408, QByteArray("{}")) << kNotUsed
+                                                     << State::unauthenticated << int(ErrorCase::networkError) << "stored"
+                                                     << QStringList{verify};
+        QTest::newRow("renewal throttled") << "expired/r" << kNotUsed << FakeReply::json(429, QByteArray("{}"))
+                                           << State::unauthenticated << int(ErrorCase::networkError) << "stored"
+                                           << QStringList{refresh};
+        QTest::newRow("renewal refused as a bad request") << "expired/r" << kNotUsed << FakeReply::json(400, QByteArray("{}"))
+                                                          << State::unauthenticated << int(ErrorCase::refreshFailed) << ""
+                                                          << QStringList{refresh};
     }
 
     void startUp()
