@@ -271,10 +271,11 @@ QCoro::Task<void> AuthenticationManager::signOut()
         co_return;
     if (logoutFailure)
         Diagnostics::print(QStringLiteral("Failed to call logout endpoint: ") + *logoutFailure);
+    // Dropped before the deletion: a renewal still under way then finds them gone and saves nothing.
+    setCurrentTokens(std::nullopt);
     co_await m_keychain.deleteTokens();
     if (!self)
         co_return;
-    setCurrentTokens(std::nullopt);
     setAuthenticationState(AuthenticationState::unauthenticated);
     setLastError(std::nullopt);
     Q_EMIT signedOut();

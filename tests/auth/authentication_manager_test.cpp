@@ -87,6 +87,25 @@ struct Fixture
     }
 };
 
+// Delegates to an item in memory, but holds every removal until the test lets it go, as the
+// Secret Service may take its time.
+class HeldRemovalItem final : public KeychainItem
+{
+public:
+    QCoro::Task<ReadResult> read() override { return memory.read(); }
+    QCoro::Task<int> add(QByteArray data) override { return memory.add(std::move(data)); }
+    QCoro::Task<int> update(QByteArray data) override { return memory.update(std::move(data)); }
+    QCoro::Task<int> remove() override
+    {
+        const std::chrono::milliseconds held{0};
+        co_await gate.wait(held);
+        co_return co_await memory.remove();
+    }
+
+    MemoryKeychainItem memory;
+    FakeDelay gate;
+};
+
 const FakeReply kNotUsed = FakeReply::json(599, QByteArray(R"({"message":"not expected"})"));
 
 } // namespace
@@ -279,6 +298,38 @@ private Q_SLOTS:
         QVERIFY(!f.manager.currentTokens());
         QVERIFY(!f.item.stored());
         QCOMPARE(f.signOuts, 1);
+    }
+
+    void renewalDuringSignOutLeavesNothingStored()
+    {
+        Fixture f;
+        HeldRemovalItem item;
+        KeychainService keychain{item, f.clock};
+        AuthenticationManager manager{keychain, f.api, f.oauth, f.clock, f.delay};
+        AuthorizationSource::setShared(&manager);
+        item.memory.setStored(f.storedTokens(QStringLiteral("stored"), QStringLiteral("r"), 3600));
+        f.backend.setReply("GET", "/auth/verify", FakeReply::json(200, AuthReplies::verification()));
+        f.backend.setReply("POST", "/auth/logout", FakeReply::empty(204));
+        f.backend.setReply("POST", "/auth/refresh", FakeReply::json(200, AuthReplies::authentication("renewed", ",\"expires_in\":3600")));
+        auto check = manager.checkAuthenticationStatus();
+        f.delay.elapse();
+        QVERIFY(TestTasks::run(std::move(check)).succeeded());
+        QCOMPARE(manager.authenticationState(), State::authenticated);
+        f.clock.advance(3500 * 1000);
+
+        // A request meets a 401 while the sign-out deletes the stored item.
+        auto signOut = manager.signOut();
+        QVERIFY(QTest::qWaitFor([&] { return item.gate.requested().size() == 1; }));
+        auto renewal = manager.refreshTokensIfNeeded();
+        QTest::qWait(200); // time for a renewal that went out to come back
+        QVERIFY(QTest::qWaitFor([&] {
+            item.gate.elapse();
+            return signOut.isReady() && renewal.isReady();
+        }));
+
+        QCOMPARE(manager.authenticationState(), State::unauthenticated);
+        QVERIFY(!manager.currentTokens());
+        QVERIFY(!item.memory.stored());
     }
 
     void refreshWhenNeeded_data()
