@@ -293,15 +293,12 @@ void AuthenticationManager::startSession(const AuthTokens &tokens, const User &u
 QCoro::Task<void> AuthenticationManager::endSession(quint64 generation, AuthenticationError::Case error,
                                                     bool deleteStoredItem)
 {
-    QPointer<AuthenticationManager> self(this);
     if (generation != m_tokensGeneration)
         co_return;
     setAuthenticationState(AuthenticationState::unauthenticated);
     setLastError(AuthenticationError(error));
-    if (deleteStoredItem) {
-        co_await m_keychain.deleteTokens();
-        if (!self || generation != m_tokensGeneration)
-            co_return;
-    }
+    // Dropped before the deletion, as at sign-out.
     setCurrentTokens(std::nullopt);
+    if (deleteStoredItem)
+        co_await m_keychain.deleteTokens();
 }

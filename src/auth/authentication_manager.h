@@ -82,7 +82,7 @@ private:
     QCoro::Task<void> requestRefresh(AuthTokens tokens);
     QCoro::Task<void> handleAuthenticationResponse(AuthenticationResponse response);
     // Signed out with `error`. Does nothing when other tokens were taken up since `generation`;
-    // deletes the stored item when asked.
+    // drops the tokens, then deletes the stored item when asked.
     QCoro::Task<void> endSession(quint64 generation, AuthenticationError::Case error, bool deleteStoredItem);
     void startSession(const AuthTokens &tokens, const User &user, const std::optional<Company> &company);
     void setCurrentTokens(std::optional<AuthTokens> tokens);

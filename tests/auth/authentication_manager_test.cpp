@@ -300,34 +300,48 @@ private Q_SLOTS:
         QCOMPARE(f.signOuts, 1);
     }
 
-    void renewalDuringSignOutLeavesNothingStored()
+    void renewalWhileTheStoredItemIsDeleted_data()
     {
+        QTest::addColumn<bool>("signOut"); // else the stored set is rejected at start-up
+        QTest::addColumn<int>("error");
+        QTest::newRow("sign-out") << true << kNoError;
+        QTest::newRow("rejected at start-up") << false << int(ErrorCase::tokenVerificationFailed);
+    }
+
+    void renewalWhileTheStoredItemIsDeleted()
+    {
+        QFETCH(bool, signOut);
+        QFETCH(int, error);
         Fixture f;
         HeldRemovalItem item;
         KeychainService keychain{item, f.clock};
         AuthenticationManager manager{keychain, f.api, f.oauth, f.clock, f.delay};
         AuthorizationSource::setShared(&manager);
-        item.memory.setStored(f.storedTokens(QStringLiteral("stored"), QStringLiteral("r"), 3600));
-        f.backend.setReply("GET", "/auth/verify", FakeReply::json(200, AuthReplies::verification()));
+        // Signed in; when rejected, the set has an empty refresh token, so no renewal follows by itself.
+        item.memory.setStored(f.storedTokens(QStringLiteral("stored"), signOut ? QStringLiteral("r") : QString(), 3600));
+        f.backend.setReply("GET", "/auth/verify", FakeReply::json(signOut ? 200 : 401, AuthReplies::verification()));
         f.backend.setReply("POST", "/auth/logout", FakeReply::empty(204));
         f.backend.setReply("POST", "/auth/refresh", FakeReply::json(200, AuthReplies::authentication("renewed", ",\"expires_in\":3600")));
-        auto check = manager.checkAuthenticationStatus();
+        auto ending = manager.checkAuthenticationStatus();
         f.delay.elapse();
-        QVERIFY(TestTasks::run(std::move(check)).succeeded());
-        QCOMPARE(manager.authenticationState(), State::authenticated);
-        f.clock.advance(3500 * 1000);
+        if (signOut) {
+            QVERIFY(TestTasks::run(std::move(ending)).succeeded());
+            QCOMPARE(manager.authenticationState(), State::authenticated);
+            ending = manager.signOut();
+        }
 
-        // A request meets a 401 while the sign-out deletes the stored item.
-        auto signOut = manager.signOut();
+        // While the stored item is being deleted, the set comes close to expiry and a request meets a 401.
         QVERIFY(QTest::qWaitFor([&] { return item.gate.requested().size() == 1; }));
+        f.clock.advance(3500 * 1000);
         auto renewal = manager.refreshTokensIfNeeded();
         QTest::qWait(200); // time for a renewal that went out to come back
         QVERIFY(QTest::qWaitFor([&] {
             item.gate.elapse();
-            return signOut.isReady() && renewal.isReady();
+            return ending.isReady() && renewal.isReady();
         }));
 
         QCOMPARE(manager.authenticationState(), State::unauthenticated);
+        QCOMPARE(manager.lastError(), error == kNoError ? std::nullopt : std::optional(AuthenticationError(ErrorCase(error))));
         QVERIFY(!manager.currentTokens());
         QVERIFY(!item.memory.stored());
     }
