@@ -121,8 +121,10 @@ QCoro::Task<void> MainLayoutViewModel::startMeeting()
 {
     QPointer<AppState> appState(m_context.appState);
     ActiveMeetingCoordinator *coordinator = m_context.detectionOrchestrator->manualStartDetector().coordinator();
-    if (!coordinator->currentMeeting())
-        co_await coordinator->startManualMeeting(QString::fromUtf8(kManualMeetingTitle));
+    if (!coordinator->currentMeeting()) {
+        const QString title = QString::fromUtf8(kManualMeetingTitle);
+        co_await coordinator->startManualMeeting(title);
+    }
     if (appState)
         appState->setIsInMeeting(true);
 }

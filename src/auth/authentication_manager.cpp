@@ -81,11 +81,23 @@ void AuthenticationManager::setCurrentTokens(std::optional<AuthTokens> tokens)
 
 AuthenticationManager::Failure AuthenticationManager::failureOf(const Error &error)
 {
+    static constexpr int kRequestTimeout = 408;
+    static constexpr int kTooManyRequests = 429;
     const auto *apiError = dynamic_cast<const APIError *>(&error);
-    const bool unreachable = apiError
-                             && (apiError->kind() == APIError::Kind::networkError
-                                 || apiError->kind() == APIError::Kind::serverError);
-    return unreachable ? Failure::unreachable : Failure::rejected;
+    if (!apiError)
+        return Failure::rejected;
+    switch (apiError->kind()) {
+    case APIError::Kind::networkError:
+    case APIError::Kind::serverError:
+        return Failure::unreachable;
+    case APIError::Kind::clientError:
+        // The backend timed out or throttled the request: the tokens were not judged.
+        return apiError->statusCode() == kRequestTimeout || apiError->statusCode() == kTooManyRequests
+                   ? Failure::unreachable
+                   : Failure::rejected;
+    default:
+        return Failure::rejected;
+    }
 }
 
 std::optional<QString> AuthenticationManager::authorizationHeader() const
@@ -259,10 +271,11 @@ QCoro::Task<void> AuthenticationManager::signOut()
         co_return;
     if (logoutFailure)
         Diagnostics::print(QStringLiteral("Failed to call logout endpoint: ") + *logoutFailure);
+    // Dropped before the deletion: a renewal still under way then finds them gone and saves nothing.
+    setCurrentTokens(std::nullopt);
     co_await m_keychain.deleteTokens();
     if (!self)
         co_return;
-    setCurrentTokens(std::nullopt);
     setAuthenticationState(AuthenticationState::unauthenticated);
     setLastError(std::nullopt);
     Q_EMIT signedOut();
@@ -280,15 +293,12 @@ void AuthenticationManager::startSession(const AuthTokens &tokens, const User &u
 QCoro::Task<void> AuthenticationManager::endSession(quint64 generation, AuthenticationError::Case error,
                                                     bool deleteStoredItem)
 {
-    QPointer<AuthenticationManager> self(this);
     if (generation != m_tokensGeneration)
         co_return;
     setAuthenticationState(AuthenticationState::unauthenticated);
     setLastError(AuthenticationError(error));
-    if (deleteStoredItem) {
-        co_await m_keychain.deleteTokens();
-        if (!self || generation != m_tokensGeneration)
-            co_return;
-    }
+    // Dropped before the deletion, as at sign-out.
     setCurrentTokens(std::nullopt);
+    if (deleteStoredItem)
+        co_await m_keychain.deleteTokens();
 }

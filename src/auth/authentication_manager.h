@@ -25,8 +25,8 @@ class OAuthService;
 // error.
 //
 // Renewals that overlap join one refresh request. A failure that says nothing about the tokens
-// (no connection, time-out, a 5xx reply) keeps the stored item so the next start can try again;
-// tokens the backend rejects, or that cannot be read, are deleted.
+// (no connection, a time-out, a throttled request, a 5xx reply) keeps the stored item so the next
+// start can try again; tokens the backend rejects, or that cannot be read, are deleted.
 class AuthenticationManager : public QObject, public AuthorizationSource
 {
     Q_OBJECT
@@ -82,7 +82,7 @@ private:
     QCoro::Task<void> requestRefresh(AuthTokens tokens);
     QCoro::Task<void> handleAuthenticationResponse(AuthenticationResponse response);
     // Signed out with `error`. Does nothing when other tokens were taken up since `generation`;
-    // deletes the stored item when asked.
+    // drops the tokens, then deletes the stored item when asked.
     QCoro::Task<void> endSession(quint64 generation, AuthenticationError::Case error, bool deleteStoredItem);
     void startSession(const AuthTokens &tokens, const User &user, const std::optional<Company> &company);
     void setCurrentTokens(std::optional<AuthTokens> tokens);

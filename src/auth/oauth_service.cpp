@@ -19,13 +19,6 @@ namespace {
     throw OAuthError(errorCase);
 }
 
-// Thrown when the service went away while a sign-in waited; nobody is left to tell.
-void ensureAlive(const QPointer<OAuthService> &service)
-{
-    if (!service)
-        fail(OAuthError::Case::userCancelled);
-}
-
 } // namespace
 
 OAuthService::OAuthService(AuthAPIService &api, const Clock &clock, QObject *parent)
@@ -60,12 +53,19 @@ std::optional<QUrl> OAuthService::acceptableAuthorizationUrl(const QString &text
     return std::nullopt;
 }
 
+void OAuthService::ensureCurrent(const QPointer<OAuthService> &service, quint64 attempt)
+{
+    if (!service || service->m_attempt != attempt)
+        fail(OAuthError::Case::userCancelled);
+}
+
 QCoro::Task<AuthenticationResponse> OAuthService::signIn(OAuthProvider provider)
 {
     if (m_authContinuation)
         std::exchange(m_authContinuation, nullptr)->cancel();
 
     QPointer<OAuthService> self(this);
+    const quint64 attempt = ++m_attempt;
     m_currentProvider = provider;
     m_currentPKCEParameters = PKCEService::generateParameters();
     const QString redirectUri = Configuration::shared().oauthRedirectURI();
@@ -76,7 +76,7 @@ QCoro::Task<AuthenticationResponse> OAuthService::signIn(OAuthProvider provider)
         authorization = co_await m_api.getGoogleAuthorizationURL(redirectUri, verifier);
     else
         authorization = co_await m_api.getMicrosoftAuthorizationURL(redirectUri, verifier);
-    ensureAlive(self);
+    ensureCurrent(self, attempt);
     const double now = double(m_clock.now().toMSecsSinceEpoch()) / 1000.0;
     if (now > double(authorization.expiresAt))
         fail(OAuthError::Case::invalidAuthorizationURL);
@@ -86,7 +86,7 @@ QCoro::Task<AuthenticationResponse> OAuthService::signIn(OAuthProvider provider)
     m_currentState = authorization.state;
 
     const QString address = co_await performWebAuthentication(*authURL);
-    ensureAlive(self);
+    ensureCurrent(self, attempt);
     const std::optional<OAuthCallback> callback = OAuthCallback::parse(address);
     if (!callback)
         fail(OAuthError::Case::invalidCallback);
@@ -105,7 +105,7 @@ QCoro::Task<AuthenticationResponse> OAuthService::signIn(OAuthProvider provider)
     else
         response = co_await m_api.exchangeMicrosoftCallback(callback->code, recordedVerifier, callback->state,
                                                             callback->redirectUri);
-    ensureAlive(self);
+    ensureCurrent(self, attempt);
     reset();
     co_return response;
 }
@@ -126,6 +126,7 @@ void OAuthService::handleCallback(QString address)
 
 void OAuthService::cancel()
 {
+    ++m_attempt;
     if (m_authContinuation)
         std::exchange(m_authContinuation, nullptr)->cancel();
     reset();

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
 #include <memory>
@@ -30,11 +31,11 @@ public:
     static OAuthService &shared();
 
     // The backend's reply to the code exchange; throws OAuthError, APIError, or SecureRandomError.
-    // A sign-in that still waits for its callback is ended with userCancelled first.
+    // An earlier sign-in still under way is ended with userCancelled.
     QCoro::Task<AuthenticationResponse> signIn(OAuthProvider provider);
     // Resumes the waiting sign-in with the address; ignored when none waits.
     void handleCallback(QString address);
-    // The user gave up: ends the waiting sign-in with userCancelled, then resets.
+    // The user gave up: ends the sign-in under way with userCancelled, then resets.
     void cancel();
     // Forgets the pending sign-in (does not resume a waiting one).
     void reset();
@@ -48,6 +49,8 @@ public:
     bool isWaitingForCallback() const { return m_authContinuation != nullptr; }
 
 private:
+    // Throws userCancelled when the service has gone, or `attempt` was cancelled or superseded.
+    static void ensureCurrent(const QPointer<OAuthService> &service, quint64 attempt);
     QCoro::Task<QString> performWebAuthentication(QUrl authURL);
 
     AuthAPIService &m_api;
@@ -56,4 +59,5 @@ private:
     std::optional<QString> m_currentState;
     std::optional<OAuthProvider> m_currentProvider;
     std::shared_ptr<CallbackWaiter> m_authContinuation;
+    quint64 m_attempt = 0; // counts sign-ins and cancellations; only the latest sign-in may go on
 };

@@ -85,8 +85,9 @@ QCoro::Task<void> SettingsViewModel::runDeletion(SettingsDestructiveAction actio
     AuthenticationManager *authManager = m_authManager;
     OnboardingState *onboardingState = m_onboardingState;
     std::optional<QString> failure;
+    const QString path = pathFor(action);
     try {
-        co_await m_apiService->sendDeleteRequest(pathFor(action));
+        co_await m_apiService->sendDeleteRequest(path);
     } catch (const Error &error) {
         failure = error.description();
     }

@@ -87,6 +87,25 @@ struct Fixture
     }
 };
 
+// Delegates to an item in memory, but holds every removal until the test lets it go, as the
+// Secret Service may take its time.
+class HeldRemovalItem final : public KeychainItem
+{
+public:
+    QCoro::Task<ReadResult> read() override { return memory.read(); }
+    QCoro::Task<int> add(QByteArray data) override { return memory.add(std::move(data)); }
+    QCoro::Task<int> update(QByteArray data) override { return memory.update(std::move(data)); }
+    QCoro::Task<int> remove() override
+    {
+        const std::chrono::milliseconds held{0};
+        co_await gate.wait(held);
+        co_return co_await memory.remove();
+    }
+
+    MemoryKeychainItem memory;
+    FakeDelay gate;
+};
+
 const FakeReply kNotUsed = FakeReply::json(599, QByteArray(R"({"message":"not expected"})"));
 
 } // namespace
@@ -135,6 +154,15 @@ private Q_SLOTS:
         QTest::newRow("backend unavailable at renewal") << "expired/r" << kNotUsed << FakeReply::json(502, QByteArray("{}"))
                                                         << State::unauthenticated << int(ErrorCase::networkError) << "stored"
                                                         << QStringList{refresh};
+        QTest::newRow("backend timed out at verify") << "valid/r" << FakeReply::json(408, QByteArray("{}")) << kNotUsed
+                                                     << State::unauthenticated << int(ErrorCase::networkError) << "stored"
+                                                     << QStringList{verify};
+        QTest::newRow("renewal throttled") << "expired/r" << kNotUsed << FakeReply::json(429, QByteArray("{}"))
+                                           << State::unauthenticated << int(ErrorCase::networkError) << "stored"
+                                           << QStringList{refresh};
+        QTest::newRow("renewal refused as a bad request") << "expired/r" << kNotUsed << FakeReply::json(400, QByteArray("{}"))
+                                                          << State::unauthenticated << int(ErrorCase::refreshFailed) << ""
+                                                          << QStringList{refresh};
     }
 
     void startUp()
@@ -270,6 +298,52 @@ private Q_SLOTS:
         QVERIFY(!f.manager.currentTokens());
         QVERIFY(!f.item.stored());
         QCOMPARE(f.signOuts, 1);
+    }
+
+    void renewalWhileTheStoredItemIsDeleted_data()
+    {
+        QTest::addColumn<bool>("signOut"); // else the stored set is rejected at start-up
+        QTest::addColumn<int>("error");
+        QTest::newRow("sign-out") << true << kNoError;
+        QTest::newRow("rejected at start-up") << false << int(ErrorCase::tokenVerificationFailed);
+    }
+
+    void renewalWhileTheStoredItemIsDeleted()
+    {
+        QFETCH(bool, signOut);
+        QFETCH(int, error);
+        Fixture f;
+        HeldRemovalItem item;
+        KeychainService keychain{item, f.clock};
+        AuthenticationManager manager{keychain, f.api, f.oauth, f.clock, f.delay};
+        AuthorizationSource::setShared(&manager);
+        // Signed in; when rejected, the set has an empty refresh token, so no renewal follows by itself.
+        item.memory.setStored(f.storedTokens(QStringLiteral("stored"), signOut ? QStringLiteral("r") : QString(), 3600));
+        f.backend.setReply("GET", "/auth/verify", FakeReply::json(signOut ? 200 : 401, AuthReplies::verification()));
+        f.backend.setReply("POST", "/auth/logout", FakeReply::empty(204));
+        f.backend.setReply("POST", "/auth/refresh", FakeReply::json(200, AuthReplies::authentication("renewed", ",\"expires_in\":3600")));
+        auto ending = manager.checkAuthenticationStatus();
+        f.delay.elapse();
+        if (signOut) {
+            QVERIFY(TestTasks::run(std::move(ending)).succeeded());
+            QCOMPARE(manager.authenticationState(), State::authenticated);
+            ending = manager.signOut();
+        }
+
+        // While the stored item is being deleted, the set comes close to expiry and a request meets a 401.
+        QVERIFY(QTest::qWaitFor([&] { return item.gate.requested().size() == 1; }));
+        f.clock.advance(3500 * 1000);
+        auto renewal = manager.refreshTokensIfNeeded();
+        QTest::qWait(200); // time for a renewal that went out to come back
+        QVERIFY(QTest::qWaitFor([&] {
+            item.gate.elapse();
+            return ending.isReady() && renewal.isReady();
+        }));
+
+        QCOMPARE(manager.authenticationState(), State::unauthenticated);
+        QCOMPARE(manager.lastError(), error == kNoError ? std::nullopt : std::optional(AuthenticationError(ErrorCase(error))));
+        QVERIFY(!manager.currentTokens());
+        QVERIFY(!item.memory.stored());
     }
 
     void refreshWhenNeeded_data()

@@ -181,6 +181,32 @@ private Q_SLOTS:
         QCOMPARE(TestTasks::run(std::move(second)).value->accessToken, QStringLiteral("m"));
     }
 
+    void backToLoginWhileAskingForTheLoginAddressOpensNothing()
+    {
+        Fixture f;
+        f.offerLogin();
+        auto task = f.service.signIn(OAuthProvider::google);
+        f.service.cancel();
+        QCOMPARE(TestTasks::run(std::move(task)).error<OAuthError>()->errorCase(), ErrorCase::userCancelled);
+        QVERIFY(f.browser.opened().isEmpty());
+        verifyIdle(f.service);
+    }
+
+    void secondSignInWhileTheFirstAsksForTheLoginAddress()
+    {
+        Fixture f;
+        f.offerLogin();
+        f.backend.setReply("POST", "/auth/callback/microsoft", FakeReply::json(200, AuthReplies::authentication("m")));
+        auto first = f.service.signIn(OAuthProvider::google);
+        auto second = f.service.signIn(OAuthProvider::microsoft);
+        QCOMPARE(TestTasks::run(std::move(first)).error<OAuthError>()->errorCase(), ErrorCase::userCancelled);
+        QTRY_VERIFY(f.service.isWaitingForCallback());
+        QCOMPARE(f.browser.opened().size(), 1);
+        f.service.handleCallback(QStringLiteral("verbalo://oauth/callback?code=c&state=state-1"));
+        QCOMPARE(TestTasks::run(std::move(second)).value->accessToken, QStringLiteral("m"));
+        verifyIdle(f.service);
+    }
+
     void callbackWithoutSignInIsIgnored()
     {
         Fixture f;

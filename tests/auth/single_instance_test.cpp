@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,6 +25,17 @@ private:
         if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000))
             process.kill();
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    static void send(const QString &socketPath, const QByteArray &message)
+    {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath);
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(message);
+        socket.disconnectFromServer();
+        if (socket.state() != QLocalSocket::UnconnectedState)
+            QVERIFY(socket.waitForDisconnected(5000));
     }
 
 private Q_SLOTS:
@@ -69,6 +81,37 @@ private Q_SLOTS:
         QCOMPARE(runSecondStart(directory.path(), {}), 0);
         QTRY_COMPARE(received.size(), 2);
         QCOMPARE(received.at(1).at(0).toStringList(), QStringList());
+    }
+
+    void messagesFromLaterStarts_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QStringList>("urls"); // "-" when the message is dropped
+        QTest::newRow("two addresses") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+        QTest::newRow("cut off before its end") << QByteArray("verbalo://oauth?code=c") << QStringList{"-"};
+        QTest::newRow("too long") << QByteArray(SingleInstance::kMaxMessageBytes, 'a') + '\n' << QStringList{"-"};
+        QTest::newRow("longest accepted") << QByteArray(SingleInstance::kMaxMessageBytes - 1, 'a') + '\n'
+                                          << QStringList{QString(SingleInstance::kMaxMessageBytes - 1, u'a')};
+    }
+
+    void messagesFromLaterStarts()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(QStringList, urls);
+        QTemporaryDir directory;
+        SingleInstance instance(directory.path());
+        QCOMPARE(instance.start({}), SingleInstance::Role::Running);
+        QSignalSpy received(&instance, &SingleInstance::urlsReceived);
+        send(instance.socketPath(), message);
+        // A well-formed message after it shows that the first one has been dealt with.
+        send(instance.socketPath(), QByteArray("last\n"));
+        QTRY_VERIFY(!received.isEmpty() && received.last().at(0).toStringList() == QStringList{"last"});
+        if (urls == QStringList{"-"}) {
+            QCOMPARE(received.size(), 1);
+        } else {
+            QCOMPARE(received.size(), 2);
+            QCOMPARE(received.at(0).at(0).toStringList(), urls);
+        }
     }
 
     void unreachableInstanceIsReported()

@@ -11,6 +11,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(UserRole)
+Q_DECLARE_METATYPE(AuthenticationState)
 
 class SettingsViewTest : public QObject
 {
@@ -129,6 +130,34 @@ private Q_SLOTS:
         QCOMPARE(app.onboardingState.currentFlow(), OnboardingFlow::workAccount);
         QCOMPARE(app.settings.value(QStringLiteral("hasCompletedRegistration")).toBool(), false);
         QCOMPARE(app.settings.value(QStringLiteral("hasCompletedTutorial")).toBool(), false);
+    }
+
+    void closingTheSheetDoesNotStopTheDeletion_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<AuthenticationState>("state");
+        QTest::addColumn<bool>("registered");
+        QTest::newRow("succeeds") << 204 << AuthenticationState::unauthenticated << false;
+        QTest::newRow("fails") << 500 << AuthenticationState::authenticated << true;
+    }
+
+    void closingTheSheetDoesNotStopTheDeletion()
+    {
+        QFETCH(int, status);
+        QFETCH(AuthenticationState, state);
+        QFETCH(bool, registered);
+        AppFixture app;
+        QVERIFY(app.restoreSession(AppFixture::user(), AppFixture::company()));
+        app.onboardingState.setHasCompletedRegistration(true);
+        app.backend.setReply("DELETE", QStringLiteral("/settings/user"), FakeReply::empty(status));
+        app.backend.setReply("POST", QStringLiteral("/auth/logout"), FakeReply::empty(204));
+        auto *view = new SettingsView(app.context());
+        view->show();
+        auto task = view->viewModel()->deleteUser();
+        delete view;
+        QVERIFY(TestTasks::run(std::move(task)).succeeded());
+        QCOMPARE(app.authManager.authenticationState(), state);
+        QCOMPARE(app.onboardingState.hasCompletedRegistration(), registered);
     }
 
     void cancellingTheAlertSendsNothing()
