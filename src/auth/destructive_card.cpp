@@ -28,8 +28,7 @@ DestructiveCard::DestructiveCard(const QString &symbol, const QString &title, co
     titleRow->addWidget((new StyledLabel(title, Font::subheading()))->color(Color::textPrimary().current()), 1);
     column->addLayout(titleRow);
 
-    auto *descriptionLabel = (new StyledLabel(description, Font::bodySmall()))->color(Color::textSecondary().current());
-    descriptionLabel->setWordWrap(true);
+    auto *descriptionLabel = (new StyledLabel(description, Font::bodySmall()))->color(Color::textSecondary().current())->wrapped();
     column->addWidget(descriptionLabel);
 
     const QColor danger = Color::danger().current();

@@ -44,9 +44,7 @@ AlertTexts alertTexts(SettingsDestructiveAction action)
 
 StyledLabel *text(const QString &content, const QFont &font, const QColor &color)
 {
-    auto *label = (new StyledLabel(content, font))->color(color);
-    label->setWordWrap(true);
-    return label;
+    return (new StyledLabel(content, font))->color(color)->wrapped();
 }
 } // namespace
 

@@ -22,9 +22,14 @@ StyledLabel *StyledLabel::color(const QColor &color)
     return this;
 }
 
+StyledLabel *StyledLabel::wrapped()
+{
+    setWordWrap(true);
+    return this;
+}
+
 StyledLabel *StyledLabel::centred()
 {
     setAlignment(Qt::AlignHCenter);
-    setWordWrap(true);
-    return this;
+    return wrapped();
 }

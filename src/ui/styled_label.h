@@ -16,5 +16,8 @@ public:
     StyledLabel(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent = nullptr);
 
     StyledLabel *color(const QColor &color);
+    // Breaks long text over several lines.
+    StyledLabel *wrapped();
+    // Centred and wrapped.
     StyledLabel *centred();
 };
