@@ -1,23 +1,31 @@
-# verbalo_add_test(NAME name LABELS label... SOURCES file... [LIBRARIES lib...])
-# One Qt Test executable, registered with CTest under its labels
-# (unit, gui, integration, keychain, x11, audio).
+# verbalo_add_test(NAME tst_<topic> LABELS label... SOURCES tst_<topic>.cpp [helper.h...]
+#                  [LIBRARIES library...] [TIMEOUT seconds])
+# One Qt Test executable, registered with CTest under its labels (unit, gui, integration,
+# keychain, x11, audio). It links the test support (fakes, fixtures, and the whole app below
+# them) unless LIBRARIES names what it links instead. Paths reach it through its environment
+# (VERBALO_TEST_ENVIRONMENT, read with tests/support/test_paths.h), not through its compile
+# line, so its objects are the same in every checkout.
+set(VERBALO_TEST_ENVIRONMENT
+  "VERBALO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+  "VERBALO_FIXTURES_DIR=${CMAKE_SOURCE_DIR}/tests/fixtures"
+  "VERBALO_CONFIG=${CMAKE_SOURCE_DIR}/resources/Config.plist"
+  "VERBALO_BACKEND_EXECUTABLE=$<TARGET_FILE:verbalo-backend>"
+  "VERBALO_APP_EXECUTABLE=$<TARGET_FILE:verbalo>"
+  "VERBALO_BUILD_DIR=${CMAKE_BINARY_DIR}"
+  "CMAKE_COMMAND=${CMAKE_COMMAND}")
+
 function(verbalo_add_test)
   cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "LABELS;SOURCES;LIBRARIES" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_compile_options(${ARG_NAME} PRIVATE ${VERBALO_WARNINGS})
-  target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_definitions(${ARG_NAME} PRIVATE
-    VERBALO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    VERBALO_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    VERBALO_BACKEND_EXECUTABLE="$<TARGET_FILE:verbalo-backend>"
-    VERBALO_APP_EXECUTABLE="$<TARGET_FILE:verbalo>")
   if(NOT ARG_LIBRARIES)
-    set(ARG_LIBRARIES verbalo_core)
+    set(ARG_LIBRARIES verbalo_test_support)
   endif()
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} verbalo_test_support Qt6::Test Qt6::HttpServer)
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} Qt6::Test)
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+  set_tests_properties(${ARG_NAME} PROPERTIES
+    LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${VERBALO_TEST_ENVIRONMENT}")
 endfunction()

@@ -1,20 +1,12 @@
-#include "app/app_context.h"
+// The composition root: builds the desktop's parts and the services on them, the window, and the
+// start-up task. Everything else is reached from here.
 #include "app/app_delegate.h"
-#include "app/app_router.h"
-#include "app/app_state.h"
+#include "app/app_services.h"
 #include "app/main_window.h"
-#include "app/notification_center.h"
-#include "app/session_binding.h"
 #include "app/single_instance.h"
 #include "app/startup_task.h"
-#include "app/window_manager.h"
-#include "audio/audio_permission_manager.h"
-#include "auth/authentication_manager.h"
-#include "auth/oauth_service.h"
-#include "detection/detection_orchestrator.h"
-#include "onboarding/onboarding_state.h"
-#include "overlay/meeting_prep_notification_service.h"
-#include "session/meeting_session_manager.h"
+#include "app/system_platform.h"
+#include "core/tasks.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -38,24 +30,11 @@ int main(int argc, char *argv[])
         break;
     }
 
-    AppRouter router;
-    const AppContext context{
-        AppState::shared(),
-        WindowManager::shared(),
-        &AuthenticationManager::shared(),
-        &OAuthService::shared(),
-        DetectionOrchestrator::shared(),
-        MeetingPrepNotificationService::shared(),
-        &router,
-        NotificationCenter::shared(),
-        OnboardingState::shared(),
-        AudioPermissionManager::shared(),
-    };
-    AuthorizationSource::setShared(context.authManager);
-    SessionBinding session(context);
+    SystemPlatform platform;
+    AppServices services(platform.parts());
 
-    MainWindow window(context);
-    AppDelegate delegate(*context.oauthService);
+    MainWindow window(services.context());
+    AppDelegate delegate(services.authentication.oauth);
     QObject::connect(&delegate, &AppDelegate::activationRequested, &window, [&window] {
         window.show();
         window.raise();
@@ -64,7 +43,8 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openUrls);
 
     window.show();
-    runStartupTask(context.authManager, MeetingSessionManager::shared());
+    Tasks::launch(QStringLiteral("Start-up"),
+                  runStartupTask(&services.authentication.manager, &services.meetingSessionManager));
     // Addresses given to this start are handled once the app is up.
     if (!launchUrls.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, launchUrls] { delegate.openUrls(launchUrls); });

@@ -1,5 +1,6 @@
 #include "support/http_client.h"
 #include "support/sign_in_driver.h"
+#include "support/test_paths.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,7 +15,7 @@ class BackendProcess
 public:
     explicit BackendProcess(const QStringList &arguments)
     {
-        m_process.start(QStringLiteral(VERBALO_BACKEND_EXECUTABLE), arguments);
+        m_process.start(TestPaths::backendExecutable(), arguments);
         while (!m_process.canReadLine() && m_process.state() != QProcess::NotRunning)
             m_process.waitForReadyRead(5000);
         m_firstLine = QString::fromUtf8(m_process.readLine()).trimmed();
@@ -126,7 +127,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QTemporaryDir data;
         QProcess process;
-        process.start(QStringLiteral(VERBALO_BACKEND_EXECUTABLE),
+        process.start(TestPaths::backendExecutable(),
                       arguments + QStringList{QStringLiteral("--data-dir"), data.path()});
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitCode(), 2);

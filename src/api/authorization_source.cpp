@@ -1,15 +1,8 @@
 #include "api/authorization_source.h"
 
-namespace {
-AuthorizationSource *g_sharedSource = nullptr;
-}
+#include "core/shared_instance.h"
 
 AuthorizationSource *AuthorizationSource::shared()
 {
-    return g_sharedSource;
-}
-
-void AuthorizationSource::setShared(AuthorizationSource *source)
-{
-    g_sharedSource = source;
+    return SharedInstance<AuthorizationSource>::find();
 }

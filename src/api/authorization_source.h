@@ -6,8 +6,8 @@
 #include <optional>
 
 // What the request core needs of the sign-in: the authorisation value and the renewal
-// after a 401 reply. The authentication manager implements it and registers itself as
-// the shared source; tests register fakes.
+// after a 401 reply. The authentication manager implements it and is registered as the
+// shared source; tests register fakes.
 class AuthorizationSource
 {
 public:
@@ -19,8 +19,7 @@ public:
     // Renews the tokens only when tokens exist and expire within 300 seconds; never fails.
     virtual QCoro::Task<void> refreshTokensIfNeeded() = 0;
 
-    // The source every backend client uses. Not owned; may be null (then every request that
-    // needs authorisation fails as unauthorised).
+    // The registered source every backend client uses; null when none is registered (then every
+    // request that needs authorisation fails as unauthorised).
     static AuthorizationSource *shared();
-    static void setShared(AuthorizationSource *source);
 };

@@ -3,8 +3,7 @@
 #include "api/api_error_response.h"
 #include "api/redaction.h"
 #include "api/validation_log.h"
-#include "app/configuration.h"
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkReply>
@@ -47,17 +46,10 @@ struct ReplyDeleter
 
 } // namespace
 
-BaseAPIService::BaseAPIService()
-    : BaseAPIService(Configuration::shared().apiBaseURL())
-{
-}
-
-BaseAPIService::BaseAPIService(QString baseURL)
+BaseAPIService::BaseAPIService(QNetworkAccessManager &network, QString baseURL)
     : m_baseURL(std::move(baseURL))
-    , m_session(std::make_unique<QNetworkAccessManager>())
+    , m_session(network)
 {
-    m_session->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    m_session->setTransferTimeout(kRequestTimeoutMilliseconds);
 }
 
 BaseAPIService::~BaseAPIService() = default;
@@ -124,15 +116,15 @@ QCoro::Task<BaseAPIService::ExchangeResult> BaseAPIService::exchange(APIRequest 
         // 1. Send and wait for the whole reply.
         QNetworkReply *started = nullptr;
         if (request.method == "GET")
-            started = m_session->get(request.request);
+            started = m_session.get(request.request);
         else if (request.method == "DELETE" && !request.body)
-            started = m_session->deleteResource(request.request);
+            started = m_session.deleteResource(request.request);
         else if (request.method == "POST")
-            started = m_session->post(request.request, request.body.value_or(QByteArray()));
+            started = m_session.post(request.request, request.body.value_or(QByteArray()));
         else if (request.method == "PUT")
-            started = m_session->put(request.request, request.body.value_or(QByteArray()));
+            started = m_session.put(request.request, request.body.value_or(QByteArray()));
         else
-            started = m_session->sendCustomRequest(request.request, request.method, request.body.value_or(QByteArray()));
+            started = m_session.sendCustomRequest(request.request, request.method, request.body.value_or(QByteArray()));
         std::unique_ptr<QNetworkReply, ReplyDeleter> reply(started);
         QPointer<QNetworkReply> guard(started);
         if (!reply->isFinished())

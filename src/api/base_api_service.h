@@ -30,8 +30,9 @@
 // derives from EmptyAPIResponseRepresentable may also come from a 2xx reply without a body.
 // Body types: anything JsonObjectWriter/toJsonValue can encode (records with toJson()).
 //
-// Everything runs on the GUI thread; the QNetworkAccessManager is asynchronous. A client must
-// outlive its requests (shared clients live for the whole process).
+// Everything runs on the GUI thread; the QNetworkAccessManager is asynchronous and shared by every
+// client of the app. A client must outlive its requests (the app's clients live as long as its
+// services).
 class BaseAPIService
 {
 public:
@@ -40,16 +41,14 @@ public:
         none,     // the six requests that never carry "Authorization"
     };
 
-    // The configuration's apiBaseURL, read once now.
-    BaseAPIService();
-    // A given base address (tests, and clients pointed elsewhere).
-    explicit BaseAPIService(QString baseURL);
+    // Requests go through the network manager (not owned; it must outlive the client) to the
+    // base address (the configuration's apiBaseURL in the app).
+    BaseAPIService(QNetworkAccessManager &network, QString baseURL);
     virtual ~BaseAPIService();
     BaseAPIService(const BaseAPIService &) = delete;
     BaseAPIService &operator=(const BaseAPIService &) = delete;
 
     const QString &baseURL() const { return m_baseURL; }
-    QNetworkAccessManager *session() const { return m_session.get(); }
     // AuthorizationSource::shared(), obtained at the first read that finds one and then kept.
     AuthorizationSource *authManager();
 
@@ -159,6 +158,6 @@ protected:
 
 private:
     QString m_baseURL;
-    std::unique_ptr<QNetworkAccessManager> m_session;
+    QNetworkAccessManager &m_session;
     AuthorizationSource *m_authManager = nullptr;
 };

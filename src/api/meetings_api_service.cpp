@@ -1,11 +1,10 @@
 #include "api/meetings_api_service.h"
 
+#include "core/shared_instance.h"
+
 MeetingsAPIService &MeetingsAPIService::shared()
 {
-    // Made on first use and kept for the whole process (never destroyed: its network manager must
-    // not outlive the application object at exit).
-    static MeetingsAPIService *instance = new MeetingsAPIService();
-    return *instance;
+    return SharedInstance<MeetingsAPIService>::get();
 }
 
 QCoro::Task<QList<Meeting>> MeetingsAPIService::fetchUserMeetings(int limit, int offset)

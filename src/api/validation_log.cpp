@@ -4,7 +4,7 @@
 #include "api/fast_api_validation_error.h"
 #include "api/json_reader.h"
 #include "api/redaction.h"
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
 
 #include <QStringDecoder>
 

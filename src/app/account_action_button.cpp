@@ -13,3 +13,5 @@ AccountActionButton::AccountActionButton(const QString &symbol, const QString &t
     setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; padding: 4px 16px; font-size: 13px; color: %1; }")
                       .arg(Color::textSecondary().current().name()));
 }
+
+#include "moc_account_action_button.cpp"

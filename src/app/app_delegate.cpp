@@ -1,6 +1,6 @@
 #include "app/app_delegate.h"
 
-#include "app/raw_url.h"
+#include "core/raw_url.h"
 #include "auth/oauth_service.h"
 
 AppDelegate::AppDelegate(OAuthService &oauth, QObject *parent)
@@ -25,3 +25,5 @@ void AppDelegate::handleIncomingURL(const QString &url)
     Q_EMIT activationRequested();
     m_oauth.handleCallback(url);
 }
+
+#include "moc_app_delegate.cpp"

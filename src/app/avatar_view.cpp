@@ -37,3 +37,5 @@ void AvatarView::paintEvent(QPaintEvent *)
     painter.setPen(Qt::white);
     painter.drawText(rect(), Qt::AlignCenter, m_initial);
 }
+
+#include "moc_avatar_view.cpp"

@@ -1,14 +1,15 @@
 #include "app/main_layout_view.h"
 
-#include "app/app_router.h"
+#include "core/app_router.h"
 #include "app/main_layout_view_model.h"
 #include "app/pending_screens.h"
-#include "app/screen_switcher.h"
+#include "ui/screen_switcher.h"
 #include "app/sidebar_view.h"
 #include "app/start_meeting_button.h"
 #include "auth/settings_view.h"
 #include "ui/color.h"
 #include "ui/sheet_overlay.h"
+#include "core/tasks.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -101,7 +102,9 @@ QWidget *MainLayoutView::buildTabMode(QWidget *parent)
     toolbar->setContentsMargins(kToolbarSpacing, 10, 0, 10);
     toolbar->addStretch();
     auto *startMeeting = new StartMeetingButton;
-    connect(startMeeting, &StartMeetingButton::clicked, m_viewModel, [viewModel = m_viewModel] { viewModel->startMeeting(); });
+    connect(startMeeting, &StartMeetingButton::clicked, m_viewModel, [viewModel = m_viewModel] {
+        Tasks::launch(QStringLiteral("Meeting start"), viewModel->startMeeting());
+    });
     toolbar->addWidget(startMeeting);
     toolbar->addSpacing(kToolbarSpacing);
     detailColumn->addLayout(toolbar);
@@ -130,3 +133,5 @@ QWidget *MainLayoutView::buildTabScreen(QWidget *parent) const
     }
     return PendingScreens::knowledgeBase(parent);
 }
+
+#include "moc_main_layout_view.cpp"

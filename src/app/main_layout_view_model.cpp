@@ -2,10 +2,10 @@
 
 #include "api/company.h"
 #include "api/user.h"
-#include "app/app_links.h"
-#include "app/app_state.h"
-#include "app/notification_center.h"
-#include "app/window_manager.h"
+#include "core/app_links.h"
+#include "core/app_state.h"
+#include "core/notification_center.h"
+#include "core/window_manager.h"
 #include "auth/authentication_manager.h"
 #include "detection/detection_orchestrator.h"
 #include "overlay/meeting_prep_notification_service.h"
@@ -153,3 +153,5 @@ void MainLayoutViewModel::handleShowMeetingPrep(const QVariantMap &userInfo)
         return;
     m_context.router->showMeetingPrep(eventId.toString(), NavigationSource::home(), PrepTab::overviewAndTips);
 }
+
+#include "moc_main_layout_view_model.cpp"

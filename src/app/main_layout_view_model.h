@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_context.h"
-#include "app/app_router.h"
+#include "core/app_context.h"
+#include "core/app_router.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

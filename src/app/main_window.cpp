@@ -23,3 +23,5 @@ void MainWindow::showRootView(const AppContext &context)
     setCentralWidget(root);
     root->show();
 }
+
+#include "moc_main_window.cpp"

@@ -1,8 +1,7 @@
 #include "app/pending_screens.h"
 
-#include "app/app_router.h"
-#include "app/placeholder_page.h"
-#include "onboarding/onboarding_state.h"
+#include "core/app_router.h"
+#include "ui/placeholder_page.h"
 #include "ui/styled_label.h"
 
 #include <QPushButton>
@@ -51,27 +50,6 @@ QWidget *meetingDetail(const QString &meetingId, AppRouter *router, QWidget *par
 QWidget *meetingPrep(const QString &calendarEventId, AppRouter *router, QWidget *parent)
 {
     return detailPage(QStringLiteral("Meeting Preparation"), calendarEventId, router, parent);
-}
-
-QWidget *workAccountCompanyCreation(QWidget *parent)
-{
-    return page(QStringLiteral("Create Your Company"), parent);
-}
-
-QWidget *demoSandboxCompanyCreation(QWidget *parent)
-{
-    return page(QStringLiteral("Create Your Demo Workspace"), parent);
-}
-
-QWidget *tutorial(OnboardingState *onboardingState, QWidget *parent)
-{
-    auto *tutorialPage = new PlaceholderPage(QStringLiteral("Tutorial"), parent);
-    tutorialPage->setAutoFillBackground(true);
-    auto *skip = new QPushButton(QStringLiteral("Skip"));
-    skip->setObjectName(QStringLiteral("skipTutorial"));
-    QObject::connect(skip, &QPushButton::clicked, onboardingState, [onboardingState] { onboardingState->setHasCompletedTutorial(true); });
-    tutorialPage->addWidget(skip);
-    return tutorialPage;
 }
 
 } // namespace PendingScreens

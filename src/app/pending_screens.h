@@ -3,11 +3,10 @@
 #include <QString>
 
 class AppRouter;
-class OnboardingState;
 class QWidget;
 
-// The screens that are still to come, each as a plain page with its title. Detail pages
-// carry their back button and the tutorial its way out, so the app stays usable meanwhile.
+// The screens of the main layout that are still to come, each as a plain page with its title.
+// Detail pages carry their back button, so the app stays usable meanwhile.
 namespace PendingScreens {
 
 QWidget *home(QWidget *parent);
@@ -15,8 +14,5 @@ QWidget *meetingsList(QWidget *parent);
 QWidget *knowledgeBase(QWidget *parent);
 QWidget *meetingDetail(const QString &meetingId, AppRouter *router, QWidget *parent);
 QWidget *meetingPrep(const QString &calendarEventId, AppRouter *router, QWidget *parent);
-QWidget *workAccountCompanyCreation(QWidget *parent);
-QWidget *demoSandboxCompanyCreation(QWidget *parent);
-QWidget *tutorial(OnboardingState *onboardingState, QWidget *parent);
 
 } // namespace PendingScreens

@@ -1,15 +1,16 @@
 #include "app/root_view.h"
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "app/main_layout_view.h"
-#include "app/pending_screens.h"
 #include "audio/audio_permission_manager.h"
 #include "auth/authentication_manager.h"
 #include "auth/authentication_view.h"
 #include "onboarding/onboarding_coordinator.h"
 #include "onboarding/onboarding_state.h"
+#include "onboarding/pending_onboarding_screens.h"
 #include "ui/color.h"
 #include "ui/fade.h"
+#include "core/tasks.h"
 
 #include <QStackedLayout>
 
@@ -70,7 +71,7 @@ void RootView::refresh()
     });
     if (screen == Screen::main) {
         m_mainLayout->activate();
-        m_context.permissionManager->requestPermissions();
+        Tasks::launch(QStringLiteral("Permission request"), m_context.permissionManager->requestPermissions());
     }
 }
 
@@ -93,7 +94,7 @@ QWidget *RootView::buildMainScreen(QWidget *parent)
             return;
         }
         if (!*tutorial) {
-            *tutorial = PendingScreens::tutorial(onboardingState, nullptr);
+            *tutorial = PendingOnboardingScreens::tutorial(onboardingState, nullptr);
             layers->addWidget(*tutorial);
             (*tutorial)->show();
             Fade::in(*tutorial, kFadeMilliseconds);
@@ -104,3 +105,5 @@ QWidget *RootView::buildMainScreen(QWidget *parent)
     showTutorial();
     return mainScreen;
 }
+
+#include "moc_root_view.cpp"

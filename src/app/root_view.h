@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "app/main_layout_view.h"
 
 #include <QPointer>
-#include "app/screen_switcher.h"
+#include "ui/screen_switcher.h"
 
 
 // The window's content: the sign-in screens until someone is signed in, the onboarding while

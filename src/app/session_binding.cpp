@@ -1,7 +1,7 @@
 #include "app/session_binding.h"
 
-#include "app/app_router.h"
-#include "app/app_state.h"
+#include "core/app_router.h"
+#include "core/app_state.h"
 #include "auth/authentication_manager.h"
 #include "detection/detection_orchestrator.h"
 #include "overlay/meeting_prep_notification_service.h"
@@ -21,3 +21,5 @@ void SessionBinding::handleSignOut()
     m_context.meetingPrepNotificationService->stopMonitoring();
     m_context.router->selectTab(MainLayoutTab::home);
 }
+
+#include "moc_session_binding.cpp"

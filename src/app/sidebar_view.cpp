@@ -1,12 +1,13 @@
 #include "app/sidebar_view.h"
 
 #include "app/account_action_button.h"
-#include "app/app_router.h"
+#include "core/app_router.h"
 #include "app/avatar_view.h"
 #include "app/main_layout_view_model.h"
 #include "ui/color.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_icon.h"
+#include "core/tasks.h"
 
 #include <QFrame>
 #include <QListWidget>
@@ -126,7 +127,9 @@ QWidget *SidebarView::buildFooter()
     m_accountSettings = new AccountActionButton(QStringLiteral("gear"), QStringLiteral("Account settings"));
     connect(m_accountSettings, &QPushButton::clicked, this, &SidebarView::accountSettingsRequested);
     auto *signOut = new AccountActionButton(QStringLiteral("arrow.right.square"), QStringLiteral("Sign Out"));
-    connect(signOut, &QPushButton::clicked, m_viewModel, [viewModel = m_viewModel] { viewModel->signOut(); });
+    connect(signOut, &QPushButton::clicked, m_viewModel, [viewModel = m_viewModel] {
+        Tasks::launch(QStringLiteral("Sign-out"), viewModel->signOut());
+    });
     actions->addWidget(help);
     actions->addWidget(m_accountSettings);
     actions->addWidget(signOut);
@@ -164,3 +167,5 @@ void SidebarView::selectRouterTab()
             m_tabs->setCurrentRow(row);
     }
 }
+
+#include "moc_sidebar_view.cpp"

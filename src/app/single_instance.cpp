@@ -1,7 +1,7 @@
 #include "app/single_instance.h"
 
-#include "app/app_identity.h"
-#include "app/diagnostics.h"
+#include "core/app_identity.h"
+#include "core/diagnostics.h"
 
 #include <QDeadlineTimer>
 #include <QLocalSocket>
@@ -117,3 +117,5 @@ void SingleInstance::acceptConnection()
         });
     }
 }
+
+#include "moc_single_instance.cpp"

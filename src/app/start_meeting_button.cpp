@@ -84,3 +84,5 @@ void StartMeetingButton::setHovered(bool hovered)
     m_hoverAnimation->setEndValue(hovered ? 1.0 : 0.0);
     m_hoverAnimation->start();
 }
+
+#include "moc_start_meeting_button.cpp"

@@ -1,6 +1,6 @@
 #include "audio/audio_permission_manager.h"
 
-#include "app/shared_instance.h"
+#include "core/shared_instance.h"
 
 AudioPermissionManager::AudioPermissionManager(QObject *parent)
     : QObject(parent)
@@ -17,5 +17,7 @@ QCoro::Task<void> AudioPermissionManager::requestPermissions()
 
 AudioPermissionManager *AudioPermissionManager::shared()
 {
-    return SharedInstance<AudioPermissionManager>::get();
+    return &SharedInstance<AudioPermissionManager>::get();
 }
+
+#include "moc_audio_permission_manager.cpp"

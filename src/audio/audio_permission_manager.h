@@ -18,6 +18,7 @@ public:
     // Never fails and blocks nothing.
     QCoro::Task<void> requestPermissions();
 
+    // The registered permission manager.
     static AudioPermissionManager *shared();
 
 Q_SIGNALS:

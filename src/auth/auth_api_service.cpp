@@ -1,6 +1,7 @@
 #include "auth/auth_api_service.h"
 
-#include "app/app_identity.h"
+#include "core/app_identity.h"
+#include "core/shared_instance.h"
 #include "auth/authorize_request.h"
 #include "auth/oauth_exchange_request.h"
 #include "auth/refresh_token_request.h"
@@ -23,8 +24,7 @@ struct EmptyResponse : EmptyAPIResponseRepresentable
 
 AuthAPIService &AuthAPIService::shared()
 {
-    static AuthAPIService service;
-    return service;
+    return SharedInstance<AuthAPIService>::get();
 }
 
 QString AuthAPIService::appVersionString()

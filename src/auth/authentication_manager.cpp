@@ -1,7 +1,8 @@
 #include "auth/authentication_manager.h"
 
 #include "api/api_error.h"
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
+#include "core/shared_instance.h"
 #include "auth/auth_api_service.h"
 #include "auth/keychain_service.h"
 #include "auth/oauth_error.h"
@@ -44,16 +45,7 @@ AuthenticationManager::AuthenticationManager(KeychainService &keychain, AuthAPIS
 
 AuthenticationManager &AuthenticationManager::shared()
 {
-    static SystemClock clock;
-    static TimerDelay delay;
-    static AuthenticationManager manager(KeychainService::shared(), AuthAPIService::shared(), OAuthService::shared(),
-                                         clock, delay);
-    static const bool registered = [] {
-        AuthorizationSource::setShared(&manager);
-        return true;
-    }();
-    Q_UNUSED(registered)
-    return manager;
+    return SharedInstance<AuthenticationManager>::get();
 }
 
 void AuthenticationManager::setAuthenticationState(AuthenticationState state)
@@ -302,3 +294,5 @@ QCoro::Task<void> AuthenticationManager::endSession(quint64 generation, Authenti
     if (deleteStoredItem)
         co_await m_keychain.deleteTokens();
 }
+
+#include "moc_authentication_manager.cpp"

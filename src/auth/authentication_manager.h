@@ -38,7 +38,8 @@ public:
     AuthenticationManager(KeychainService &keychain, AuthAPIService &api, OAuthService &oauth, const Clock &clock,
                           Delay &delay, QObject *parent = nullptr);
 
-    // The app's manager, registered as the request core's authorisation source.
+    // The app's manager, registered (also as the request core's authorisation source) by the
+    // authentication stack.
     static AuthenticationManager &shared();
 
     AuthenticationState authenticationState() const { return m_authenticationState; }

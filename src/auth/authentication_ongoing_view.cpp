@@ -1,6 +1,6 @@
 #include "auth/authentication_ongoing_view.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "auth/authentication_manager.h"
 #include "auth/oauth_service.h"
 #include "ui/busy_indicator.h"
@@ -66,3 +66,5 @@ AuthenticationOngoingView::AuthenticationOngoingView(const AppContext &context, 
     });
     column->addWidget(back, 0, Qt::AlignHCenter);
 }
+
+#include "moc_authentication_ongoing_view.cpp"

@@ -38,3 +38,5 @@ void AuthenticationView::refresh()
         return;
     }
 }
+
+#include "moc_authentication_view.cpp"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 
-#include "app/screen_switcher.h"
+#include "ui/screen_switcher.h"
 
 // What the window shows while nobody is signed in: the status card while the stored session
 // is checked, the waiting screen while the browser sign-in runs, and the onboarding's sign-in

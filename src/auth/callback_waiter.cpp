@@ -32,3 +32,5 @@ bool CallbackWaiter::settle(std::optional<QString> address)
     Q_EMIT settled();
     return true;
 }
+
+#include "moc_callback_waiter.cpp"

@@ -59,3 +59,5 @@ void DestructiveCard::setInProgress(bool inProgress)
     m_buttonLabel->setText(inProgress ? QStringLiteral("Deleting...") : m_buttonText);
     m_button->setEnabled(!inProgress);
 }
+
+#include "moc_destructive_card.cpp"

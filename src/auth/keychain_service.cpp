@@ -1,9 +1,9 @@
 #include "auth/keychain_service.h"
 
-#include "app/app_identity.h"
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
+#include "core/shared_instance.h"
 #include "platform/clock/clock.h"
-#include "platform/keychain/secret_service_keychain_item.h"
+#include "platform/keychain/keychain_item.h"
 
 #include <QCoro/QCoroSignal>
 
@@ -32,11 +32,7 @@ KeychainService::KeychainService(KeychainItem &item, const Clock &clock)
 
 KeychainService &KeychainService::shared()
 {
-    static SystemClock clock;
-    static SecretServiceKeychainItem item(QLatin1String(AppIdentity::kBundleIdentifier) + QLatin1String(kServiceSuffix),
-                                          QLatin1String(kAccount));
-    static KeychainService service(item, clock);
-    return service;
+    return SharedInstance<KeychainService>::get();
 }
 
 QCoro::Task<void> KeychainService::waitForTurn()
@@ -111,3 +107,5 @@ QCoro::Task<bool> KeychainService::deleteTokens()
     Diagnostics::print(QStringLiteral("KeychainService: Failed to delete tokens - OSStatus: %1").arg(status));
     co_return false;
 }
+
+#include "moc_keychain_service.cpp"

@@ -27,7 +27,7 @@ public:
     QCoro::Task<bool> saveTokens(AuthTokens tokens);
     QCoro::Task<bool> deleteTokens();
 
-    // The store on the desktop's Secret Service.
+    // The registered store: the one on the desktop's Secret Service in the app.
     static KeychainService &shared();
 
 Q_SIGNALS:

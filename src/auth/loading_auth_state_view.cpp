@@ -73,3 +73,5 @@ void LoadingAuthStateView::refresh()
     m_issue->setVisible(error.has_value());
     m_issueText->setText(error ? error->description() : QString());
 }
+
+#include "moc_loading_auth_state_view.cpp"

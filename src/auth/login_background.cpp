@@ -35,3 +35,5 @@ void LoginBackground::paintEvent(QPaintEvent *)
     gradient.setColorAt(1, Qt::transparent);
     painter.fillRect(rect(), gradient);
 }
+
+#include "moc_login_background.cpp"

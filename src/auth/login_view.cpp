@@ -1,8 +1,8 @@
 #include "auth/login_view.h"
 
-#include "app/app_context.h"
-#include "app/app_links.h"
-#include "app/navigation_stack.h"
+#include "core/app_context.h"
+#include "core/app_links.h"
+#include "ui/navigation_stack.h"
 #include "auth/authentication_manager.h"
 #include "auth/login_background.h"
 #include "auth/login_view_model.h"
@@ -14,6 +14,7 @@
 #include "ui/styled_label.h"
 #include "ui/svg_image.h"
 #include "ui/system_colors.h"
+#include "core/tasks.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -59,7 +60,9 @@ QWidget *LoginView::buildContent(const AppContext &context)
         auto *button = new OAuthButton(provider);
         button->setMaximumWidth(360);
         connect(m_viewModel, &LoginViewModel::isLoadingChanged, button, &OAuthButton::setLoading);
-        connect(button, &OAuthButton::activated, m_viewModel, [this](OAuthButtonProvider chosen) { m_viewModel->signIn(chosen); });
+        connect(button, &OAuthButton::activated, m_viewModel, [this](OAuthButtonProvider chosen) {
+            Tasks::launch(QStringLiteral("Sign-in"), m_viewModel->signIn(chosen));
+        });
         buttons->addWidget(button, 0, Qt::AlignHCenter);
     }
     signIn->addLayout(buttons);
@@ -97,3 +100,5 @@ QWidget *LoginView::buildContent(const AppContext &context)
     column->addStretch(2);
     return content;
 }
+
+#include "moc_login_view.cpp"

@@ -28,3 +28,5 @@ void LoginViewModel::setLoading(bool loading)
     m_isLoading = loading;
     Q_EMIT isLoadingChanged(loading);
 }
+
+#include "moc_login_view_model.cpp"

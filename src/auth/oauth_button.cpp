@@ -112,3 +112,5 @@ void OAuthButton::setHovered(bool hovered)
     m_isHovered = hovered;
     update();
 }
+
+#include "moc_oauth_button.cpp"

@@ -1,6 +1,6 @@
 #include "auth/oauth_callback.h"
 
-#include "app/raw_url.h"
+#include "core/raw_url.h"
 
 #include <QUrl>
 

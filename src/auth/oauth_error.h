@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/error.h"
+#include "core/error.h"
 
 // A failure of the browser sign-in.
 class OAuthError final : public Error

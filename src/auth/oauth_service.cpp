@@ -1,7 +1,8 @@
 #include "auth/oauth_service.h"
 
-#include "app/configuration.h"
-#include "app/url_opener.h"
+#include "core/configuration.h"
+#include "core/shared_instance.h"
+#include "core/url_opener.h"
 #include "auth/auth_api_service.h"
 #include "auth/callback_waiter.h"
 #include "auth/oauth_callback.h"
@@ -35,9 +36,7 @@ OAuthService::~OAuthService()
 
 OAuthService &OAuthService::shared()
 {
-    static SystemClock clock;
-    static OAuthService service(AuthAPIService::shared(), clock);
-    return service;
+    return SharedInstance<OAuthService>::get();
 }
 
 std::optional<QUrl> OAuthService::acceptableAuthorizationUrl(const QString &text)
@@ -139,3 +138,5 @@ void OAuthService::reset()
     m_currentState.reset();
     m_currentProvider.reset();
 }
+
+#include "moc_oauth_service.cpp"

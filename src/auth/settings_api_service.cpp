@@ -1,6 +1,6 @@
 #include "auth/settings_api_service.h"
 
-#include "app/shared_instance.h"
+#include "core/shared_instance.h"
 
 namespace {
 // A reply without fields: any JSON body is accepted and its content ignored.
@@ -17,5 +17,5 @@ QCoro::Task<void> SettingsAPIService::sendDeleteRequest(QString path)
 
 SettingsAPIService *SettingsAPIService::shared()
 {
-    return SharedInstance<SettingsAPIService>::get();
+    return &SharedInstance<SettingsAPIService>::get();
 }

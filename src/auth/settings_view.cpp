@@ -11,6 +11,7 @@
 #include "ui/rounded_panel.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
+#include "core/tasks.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -172,7 +173,7 @@ void SettingsView::refreshAlert()
     connect(alert, &QMessageBox::finished, m_viewModel, [this, alert, confirm, chosen] {
         m_alert = nullptr;
         if (alert->clickedButton() == confirm)
-            m_viewModel->confirm(chosen);
+            Tasks::launch(QStringLiteral("Account deletion"), m_viewModel->confirm(chosen));
         else
             m_viewModel->cancelPendingAction();
     });
@@ -191,3 +192,5 @@ void SettingsView::paintEvent(QPaintEvent *)
     painter.fillPath(shape, Color::cardBackground().current());
     CardStyle::shadowLarge().paintEdge(painter, card, Appearance::shared()->colorScheme());
 }
+
+#include "moc_settings_view.cpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "auth/settings_destructive_action.h"
 
 #include <QMessageBox>

@@ -2,8 +2,8 @@
 
 #include "api/company.h"
 #include "api/user.h"
-#include "app/app_state.h"
-#include "app/error.h"
+#include "core/app_state.h"
+#include "core/error.h"
 #include "auth/authentication_manager.h"
 #include "auth/settings_api_service.h"
 #include "onboarding/onboarding_state.h"
@@ -137,3 +137,5 @@ void SettingsViewModel::setPendingAction(std::optional<SettingsDestructiveAction
     m_pendingAction = action;
     Q_EMIT pendingActionChanged();
 }
+
+#include "moc_settings_view_model.cpp"

@@ -1,8 +1,8 @@
 #include "detection/detection_orchestrator.h"
 
-#include "app/shared_instance.h"
+#include "core/shared_instance.h"
 
-DetectionOrchestrator::DetectionOrchestrator(ActiveMeetingCoordinator *coordinator, QObject *parent)
+DetectionOrchestrator::DetectionOrchestrator(ActiveMeetingCoordinator &coordinator, QObject *parent)
     : QObject(parent)
     , m_manualStartDetector(coordinator)
 {
@@ -26,5 +26,7 @@ void DetectionOrchestrator::stop()
 
 DetectionOrchestrator *DetectionOrchestrator::shared()
 {
-    return SharedInstance<DetectionOrchestrator>::get();
+    return &SharedInstance<DetectionOrchestrator>::get();
 }
+
+#include "moc_detection_orchestrator.cpp"

@@ -12,8 +12,8 @@ class DetectionOrchestrator : public QObject
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
 
 public:
-    // The coordinator of meetings started by hand is not owned; the shared one when none is given.
-    explicit DetectionOrchestrator(ActiveMeetingCoordinator *coordinator = nullptr, QObject *parent = nullptr);
+    // The coordinator of meetings started by hand is not owned and must outlive the orchestrator.
+    explicit DetectionOrchestrator(ActiveMeetingCoordinator &coordinator, QObject *parent = nullptr);
 
     bool isRunning() const { return m_isRunning; }
     ManualStartDetector &manualStartDetector() { return m_manualStartDetector; }
@@ -22,6 +22,7 @@ public:
     void start();
     void stop();
 
+    // The registered orchestrator.
     static DetectionOrchestrator *shared();
 
 Q_SIGNALS:

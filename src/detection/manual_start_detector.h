@@ -6,11 +6,11 @@ class ActiveMeetingCoordinator;
 class ManualStartDetector
 {
 public:
-    // The coordinator is not owned; the shared one when none is given.
-    explicit ManualStartDetector(ActiveMeetingCoordinator *coordinator = nullptr);
+    // The coordinator is not owned and must outlive the detector.
+    explicit ManualStartDetector(ActiveMeetingCoordinator &coordinator);
 
-    ActiveMeetingCoordinator *coordinator() const { return m_coordinator; }
+    ActiveMeetingCoordinator *coordinator() const { return &m_coordinator; }
 
 private:
-    ActiveMeetingCoordinator *m_coordinator;
+    ActiveMeetingCoordinator &m_coordinator;
 };

@@ -1,10 +1,10 @@
 #include "onboarding/onboarding_coordinator.h"
 
-#include "app/app_state.h"
-#include "app/pending_screens.h"
+#include "core/app_state.h"
 #include "auth/authentication_manager.h"
 #include "auth/login_view.h"
 #include "onboarding/onboarding_state.h"
+#include "onboarding/pending_onboarding_screens.h"
 #include "onboarding/register_start_view.h"
 
 OnboardingCoordinator::OnboardingCoordinator(const AppContext &context, QWidget *parent)
@@ -42,10 +42,12 @@ void OnboardingCoordinator::refresh()
         case Screen::none:
             break;
         case Screen::workAccountCompanyCreation:
-            return PendingScreens::workAccountCompanyCreation(parent);
+            return PendingOnboardingScreens::workAccountCompanyCreation(parent);
         case Screen::demoSandboxCompanyCreation:
-            return PendingScreens::demoSandboxCompanyCreation(parent);
+            return PendingOnboardingScreens::demoSandboxCompanyCreation(parent);
         }
         return new QWidget(parent);
     });
 }
+
+#include "moc_onboarding_coordinator.cpp"

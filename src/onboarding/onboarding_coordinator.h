@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 
-#include "app/screen_switcher.h"
+#include "ui/screen_switcher.h"
 
 // Chooses the onboarding screen: the sign-in screen or the registration start while signed
 // out, the company creation of the current road while signed in without a company.

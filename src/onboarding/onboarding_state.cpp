@@ -1,14 +1,14 @@
 #include "onboarding/onboarding_state.h"
 
-#include "app/shared_instance.h"
+#include "core/shared_instance.h"
 
 #include <QSettings>
 
-OnboardingState::OnboardingState(QSettings *settings, QObject *parent)
+OnboardingState::OnboardingState(QSettings &settings, QObject *parent)
     : QObject(parent)
-    , m_settings(settings ? settings : new QSettings(this))
-    , m_hasCompletedRegistration(m_settings->value(QLatin1String(kRegistrationKey), false).toBool())
-    , m_hasCompletedTutorial(m_settings->value(QLatin1String(kTutorialKey), false).toBool())
+    , m_settings(settings)
+    , m_hasCompletedRegistration(m_settings.value(QLatin1String(kRegistrationKey), false).toBool())
+    , m_hasCompletedTutorial(m_settings.value(QLatin1String(kTutorialKey), false).toBool())
 {
 }
 
@@ -16,14 +16,14 @@ void OnboardingState::setHasCompletedRegistration(bool value)
 {
     m_hasCompletedRegistration = value;
     Q_EMIT hasCompletedRegistrationChanged(value);
-    m_settings->setValue(QLatin1String(kRegistrationKey), m_hasCompletedRegistration);
+    m_settings.setValue(QLatin1String(kRegistrationKey), m_hasCompletedRegistration);
 }
 
 void OnboardingState::setHasCompletedTutorial(bool value)
 {
     m_hasCompletedTutorial = value;
     Q_EMIT hasCompletedTutorialChanged(value);
-    m_settings->setValue(QLatin1String(kTutorialKey), m_hasCompletedTutorial);
+    m_settings.setValue(QLatin1String(kTutorialKey), m_hasCompletedTutorial);
 }
 
 void OnboardingState::setCurrentFlow(Flow flow)
@@ -34,5 +34,7 @@ void OnboardingState::setCurrentFlow(Flow flow)
 
 OnboardingState *OnboardingState::shared()
 {
-    return SharedInstance<OnboardingState>::get();
+    return &SharedInstance<OnboardingState>::get();
 }
+
+#include "moc_onboarding_state.cpp"

@@ -20,9 +20,9 @@ public:
     static constexpr auto kRegistrationKey = "hasCompletedRegistration";
     static constexpr auto kTutorialKey = "hasCompletedTutorial";
 
-    // Reads both flags once from the given settings (not owned; must outlive this object),
-    // or from the app's own settings when none are given.
-    explicit OnboardingState(QSettings *settings = nullptr, QObject *parent = nullptr);
+    // Reads both flags once from the settings (the app's own in the app; not owned, they must
+    // outlive this object).
+    explicit OnboardingState(QSettings &settings, QObject *parent = nullptr);
 
     bool hasCompletedRegistration() const { return m_hasCompletedRegistration; }
     bool hasCompletedTutorial() const { return m_hasCompletedTutorial; }
@@ -33,7 +33,7 @@ public:
     void setHasCompletedTutorial(bool value);
     void setCurrentFlow(Flow flow);
 
-    // The process-wide state over the app's own settings.
+    // The registered state.
     static OnboardingState *shared();
 
 Q_SIGNALS:
@@ -42,7 +42,7 @@ Q_SIGNALS:
     void currentFlowChanged(OnboardingState::Flow flow);
 
 private:
-    QSettings *m_settings;
+    QSettings &m_settings;
     bool m_hasCompletedRegistration;
     bool m_hasCompletedTutorial;
     Flow m_currentFlow = Flow::workAccount;

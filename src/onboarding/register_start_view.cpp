@@ -1,8 +1,8 @@
 #include "onboarding/register_start_view.h"
 
-#include "app/app_context.h"
-#include "app/navigation_stack.h"
-#include "app/placeholder_page.h"
+#include "core/app_context.h"
+#include "ui/navigation_stack.h"
+#include "ui/placeholder_page.h"
 #include "auth/login_view.h"
 #include "ui/color.h"
 #include "ui/link_button.h"
@@ -32,3 +32,5 @@ RegisterStartView::RegisterStartView(const AppContext &context, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
 }
+
+#include "moc_register_start_view.cpp"

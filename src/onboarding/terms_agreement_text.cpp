@@ -1,6 +1,6 @@
 #include "onboarding/terms_agreement_text.h"
 
-#include "app/url_opener.h"
+#include "core/url_opener.h"
 #include "ui/font.h"
 #include "ui/system_colors.h"
 
@@ -30,3 +30,5 @@ TermsAgreementText::TermsAgreementText(const QUrl &website, QWidget *parent)
         UrlOpener::shared()->open(page);
     });
 }
+
+#include "moc_terms_agreement_text.cpp"

@@ -1,6 +1,6 @@
 #include "overlay/meeting_prep_notification_service.h"
 
-#include "app/shared_instance.h"
+#include "core/shared_instance.h"
 
 MeetingPrepNotificationService::MeetingPrepNotificationService(QObject *parent)
     : QObject(parent)
@@ -27,5 +27,7 @@ void MeetingPrepNotificationService::setMonitoring(bool monitoring)
 
 MeetingPrepNotificationService *MeetingPrepNotificationService::shared()
 {
-    return SharedInstance<MeetingPrepNotificationService>::get();
+    return &SharedInstance<MeetingPrepNotificationService>::get();
 }
+
+#include "moc_meeting_prep_notification_service.cpp"

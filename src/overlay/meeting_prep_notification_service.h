@@ -17,6 +17,7 @@ public:
     void startMonitoring();
     void stopMonitoring();
 
+    // The registered reminder.
     static MeetingPrepNotificationService *shared();
 
 Q_SIGNALS:

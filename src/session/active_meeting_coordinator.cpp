@@ -1,16 +1,12 @@
 #include "session/active_meeting_coordinator.h"
 
-#include "app/diagnostics.h"
-#include "app/shared_instance.h"
+#include "core/diagnostics.h"
+#include "core/shared_instance.h"
 #include "platform/clock/clock.h"
 
-namespace {
-const SystemClock kSystemClock;
-}
-
-ActiveMeetingCoordinator::ActiveMeetingCoordinator(const Clock *clock, QObject *parent)
+ActiveMeetingCoordinator::ActiveMeetingCoordinator(const Clock &clock, QObject *parent)
     : QObject(parent)
-    , m_clock(clock ? clock : &kSystemClock)
+    , m_clock(clock)
 {
 }
 
@@ -21,12 +17,14 @@ QCoro::Task<void> ActiveMeetingCoordinator::startManualMeeting(QString title)
         Diagnostics::print(QStringLiteral("⚠️ ActiveMeetingCoordinator: Cannot create meeting - one already exists"));
         co_return;
     }
-    m_currentMeeting = ActiveMeetingData{QUuid::createUuid(), MeetingStartSource::manual, MeetingPlatform::other, m_clock->now(), true};
+    m_currentMeeting = ActiveMeetingData{QUuid::createUuid(), MeetingStartSource::manual, MeetingPlatform::other, m_clock.now(), true};
     Q_EMIT currentMeetingChanged();
     Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting manually"));
 }
 
 ActiveMeetingCoordinator *ActiveMeetingCoordinator::shared()
 {
-    return SharedInstance<ActiveMeetingCoordinator>::get();
+    return &SharedInstance<ActiveMeetingCoordinator>::get();
 }
+
+#include "moc_active_meeting_coordinator.cpp"

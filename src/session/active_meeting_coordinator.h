@@ -16,20 +16,21 @@ class ActiveMeetingCoordinator : public QObject
     Q_OBJECT
 
 public:
-    // The clock is not owned; the system clock when none is given.
-    explicit ActiveMeetingCoordinator(const Clock *clock = nullptr, QObject *parent = nullptr);
+    // The clock is not owned and must outlive the coordinator.
+    explicit ActiveMeetingCoordinator(const Clock &clock, QObject *parent = nullptr);
 
     const std::optional<ActiveMeetingData> &currentMeeting() const { return m_currentMeeting; }
 
     // Creates a meeting with the given title unless one is already tracked; never fails.
     QCoro::Task<void> startManualMeeting(QString title);
 
+    // The registered coordinator.
     static ActiveMeetingCoordinator *shared();
 
 Q_SIGNALS:
     void currentMeetingChanged();
 
 private:
-    const Clock *m_clock;
+    const Clock &m_clock;
     std::optional<ActiveMeetingData> m_currentMeeting;
 };

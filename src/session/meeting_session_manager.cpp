@@ -1,6 +1,6 @@
 #include "session/meeting_session_manager.h"
 
-#include "app/shared_instance.h"
+#include "core/shared_instance.h"
 
 MeetingSessionManager::MeetingSessionManager(QObject *parent)
     : QObject(parent)
@@ -14,5 +14,7 @@ QCoro::Task<void> MeetingSessionManager::recoverUnfinishedMeeting()
 
 MeetingSessionManager *MeetingSessionManager::shared()
 {
-    return SharedInstance<MeetingSessionManager>::get();
+    return &SharedInstance<MeetingSessionManager>::get();
 }
+
+#include "moc_meeting_session_manager.cpp"

@@ -16,5 +16,6 @@ public:
     // Never fails. The stored meeting stays stored until the backend has processed it.
     QCoro::Task<void> recoverUnfinishedMeeting();
 
+    // The registered session manager.
     static MeetingSessionManager *shared();
 };

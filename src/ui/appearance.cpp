@@ -1,7 +1,7 @@
 #include "ui/appearance.h"
 
+#include "core/shared_instance.h"
 #include "platform/appearance/color_scheme_source.h"
-#include "platform/appearance/portal_color_scheme_source.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,30 +9,18 @@
 #include <QPalette>
 
 namespace {
-
-Appearance *g_sharedAppearance = nullptr;
-
 constexpr int kDarkWindowLightness = 128;
-
 } // namespace
 
-Appearance::Appearance(std::unique_ptr<ColorSchemeSource> source, std::optional<ColorScheme> forced,
-                       QObject *parent)
+Appearance::Appearance(ColorSchemeSource &source, std::optional<ColorScheme> forced, QObject *parent)
     : QObject(parent)
-    , m_source(std::move(source))
+    , m_source(source)
     , m_forced(forced)
 {
-    if (m_source)
-        connect(m_source.get(), &ColorSchemeSource::colorSchemeChanged, this, &Appearance::update);
+    connect(&m_source, &ColorSchemeSource::colorSchemeChanged, this, &Appearance::update);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
     m_colorScheme = decide();
-}
-
-Appearance::~Appearance()
-{
-    if (g_sharedAppearance == this)
-        g_sharedAppearance = nullptr;
 }
 
 void Appearance::setForcedScheme(std::optional<ColorScheme> forced)
@@ -53,18 +41,7 @@ std::optional<ColorScheme> Appearance::parseForcedScheme(const QString &text)
 
 Appearance *Appearance::shared()
 {
-    if (!g_sharedAppearance) {
-        // Owned by the application object, so it goes before the bus connection does.
-        g_sharedAppearance = new Appearance(std::make_unique<PortalColorSchemeSource>(),
-                                            parseForcedScheme(qEnvironmentVariable("VERBALO_COLOR_SCHEME")),
-                                            QCoreApplication::instance());
-    }
-    return g_sharedAppearance;
-}
-
-void Appearance::setShared(Appearance *appearance)
-{
-    g_sharedAppearance = appearance;
+    return &SharedInstance<Appearance>::get();
 }
 
 bool Appearance::eventFilter(QObject *watched, QEvent *event)
@@ -87,12 +64,12 @@ ColorScheme Appearance::decide() const
 {
     if (m_forced)
         return *m_forced;
-    if (m_source) {
-        if (const std::optional<ColorScheme> preferred = m_source->colorScheme())
-            return *preferred;
-    }
+    if (const std::optional<ColorScheme> preferred = m_source.colorScheme())
+        return *preferred;
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())
         && QGuiApplication::palette().color(QPalette::Window).lightness() < kDarkWindowLightness)
         return ColorScheme::dark;
     return ColorScheme::light;
 }
+
+#include "moc_appearance.cpp"

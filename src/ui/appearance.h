@@ -4,7 +4,6 @@
 
 #include <QObject>
 
-#include <memory>
 #include <optional>
 
 class ColorSchemeSource;
@@ -18,9 +17,9 @@ class Appearance : public QObject
     Q_PROPERTY(bool isDark READ isDark NOTIFY colorSchemeChanged)
 
 public:
-    explicit Appearance(std::unique_ptr<ColorSchemeSource> source,
-                        std::optional<ColorScheme> forced = std::nullopt, QObject *parent = nullptr);
-    ~Appearance() override;
+    // The source is not owned and must outlive the appearance.
+    explicit Appearance(ColorSchemeSource &source, std::optional<ColorScheme> forced = std::nullopt,
+                        QObject *parent = nullptr);
 
     ColorScheme colorScheme() const { return m_colorScheme; }
     bool isDark() const { return m_colorScheme == ColorScheme::dark; }
@@ -31,10 +30,9 @@ public:
     // "dark" or "light", any letter case; anything else forces nothing.
     static std::optional<ColorScheme> parseForcedScheme(const QString &text);
 
-    // The app's appearance, made on first use from the desktop portal and the environment and
-    // owned by the application object. Tests may put their own in place (not owned).
+    // The app's appearance, registered by the composition root (the desktop portal's preference
+    // and VERBALO_COLOR_SCHEME in the app).
     static Appearance *shared();
-    static void setShared(Appearance *appearance);
 
 Q_SIGNALS:
     void colorSchemeChanged();
@@ -46,7 +44,7 @@ private:
     void update();
     ColorScheme decide() const;
 
-    std::unique_ptr<ColorSchemeSource> m_source;
+    ColorSchemeSource &m_source;
     std::optional<ColorScheme> m_forced;
     ColorScheme m_colorScheme = ColorScheme::light;
 };

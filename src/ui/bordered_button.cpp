@@ -12,3 +12,5 @@ BorderedButton::BorderedButton(const QString &text, QWidget *parent)
                       .arg(hex(Color::elevatedBackground().current()), hex(Color::textPrimary().current()),
                            hex(Color::borderPrimary().current()), hex(Color::secondaryBackground().current())));
 }
+
+#include "moc_bordered_button.cpp"

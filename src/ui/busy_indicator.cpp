@@ -52,3 +52,5 @@ void BusyIndicator::hideEvent(QHideEvent *)
 {
     m_timer->stop();
 }
+
+#include "moc_busy_indicator.cpp"

@@ -36,3 +36,5 @@ void CardFrame::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(card, CardStyle::kCornerRadius, CardStyle::kCornerRadius);
     m_style.paintEdge(painter, card, scheme);
 }
+
+#include "moc_card_frame.cpp"

@@ -9,3 +9,5 @@ LinkButton::LinkButton(const QString &text, const QColor &color, int pixelSize, 
                       .arg(pixelSize)
                       .arg(color.name(QColor::HexArgb)));
 }
+
+#include "moc_link_button.cpp"

@@ -202,3 +202,5 @@ void LiquidGlassButton::paintEvent(QPaintEvent *)
     painter.setPen(foreground);
     painter.drawText(QRectF(x, label.top(), textWidth + 1, label.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
+
+#include "moc_liquid_glass_button.cpp"

@@ -99,3 +99,5 @@ void LiquidGlassContainer::paintEvent(QPaintEvent *)
     if (m_showBorder)
         GlassMaterial::paintBorder(painter, glass, m_cornerRadius);
 }
+
+#include "moc_liquid_glass_container.cpp"

@@ -41,3 +41,5 @@ void LiquidGlassDragHandle::paintEvent(QPaintEvent *)
     painter.setBrush(color);
     painter.drawRoundedRect(barRect(), kCornerRadius, kCornerRadius);
 }
+
+#include "moc_liquid_glass_drag_handle.cpp"

@@ -1,25 +1,16 @@
 #include "ui/markdown_image_loader.h"
 
-#include <QCoreApplication>
+#include "core/shared_instance.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-namespace {
-MarkdownImageLoader *g_sharedLoader = nullptr;
-}
-
-MarkdownImageLoader::MarkdownImageLoader(QNetworkAccessManager *network, QObject *parent)
+MarkdownImageLoader::MarkdownImageLoader(QNetworkAccessManager &network, QObject *parent)
     : QObject(parent)
-    , m_network(network ? network : new QNetworkAccessManager(this))
+    , m_network(network)
     , m_cache(kCacheKilobytes)
 {
-}
-
-MarkdownImageLoader::~MarkdownImageLoader()
-{
-    if (g_sharedLoader == this)
-        g_sharedLoader = nullptr;
 }
 
 bool MarkdownImageLoader::isLoadable(const QUrl &url)
@@ -44,7 +35,7 @@ void MarkdownImageLoader::request(const QUrl &url)
     // Never follow a redirect from https to plain http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(kTransferTimeoutMilliseconds);
-    QNetworkReply *reply = m_network->get(request);
+    QNetworkReply *reply = m_network.get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
         reply->deleteLater();
         m_inFlight.remove(url);
@@ -67,12 +58,7 @@ void MarkdownImageLoader::request(const QUrl &url)
 
 MarkdownImageLoader *MarkdownImageLoader::shared()
 {
-    if (!g_sharedLoader)
-        g_sharedLoader = new MarkdownImageLoader(nullptr, QCoreApplication::instance());
-    return g_sharedLoader;
+    return &SharedInstance<MarkdownImageLoader>::get();
 }
 
-void MarkdownImageLoader::setShared(MarkdownImageLoader *loader)
-{
-    g_sharedLoader = loader;
-}
+#include "moc_markdown_image_loader.cpp"

@@ -20,9 +20,8 @@ public:
     static constexpr int kTransferTimeoutMilliseconds = 30'000;
     static constexpr qsizetype kCacheKilobytes = 64 * 1024;
 
-    // Not owned; the loader makes its own when none is given.
-    explicit MarkdownImageLoader(QNetworkAccessManager *network = nullptr, QObject *parent = nullptr);
-    ~MarkdownImageLoader() override;
+    // The network manager is not owned and must outlive the loader.
+    explicit MarkdownImageLoader(QNetworkAccessManager &network, QObject *parent = nullptr);
 
     static bool isLoadable(const QUrl &url);
 
@@ -30,15 +29,14 @@ public:
     // Starts fetching an address that is loadable, not cached, not failed and not on its way.
     void request(const QUrl &url);
 
-    // The loader the Markdown views share, made on first use; tests may put their own in place.
+    // The loader the Markdown views share, registered by the composition root.
     static MarkdownImageLoader *shared();
-    static void setShared(MarkdownImageLoader *loader);
 
 Q_SIGNALS:
     void imageLoaded(const QUrl &url);
 
 private:
-    QNetworkAccessManager *m_network;
+    QNetworkAccessManager &m_network;
     QCache<QUrl, QImage> m_cache;
     QSet<QUrl> m_inFlight;
     QSet<QUrl> m_failed;

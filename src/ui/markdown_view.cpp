@@ -1,6 +1,6 @@
 #include "ui/markdown_view.h"
 
-#include "app/url_opener.h"
+#include "core/url_opener.h"
 #include "ui/appearance.h"
 #include "ui/markdown_document_builder.h"
 #include "ui/markdown_image_loader.h"
@@ -156,3 +156,5 @@ void MarkdownView::paintDecorations(QPainter &painter)
     for (const Bar &bar : std::as_const(bars))
         painter.drawRect(QRectF(bar.x, bar.top, theme.quoteBarWidth, bar.bottom - bar.top));
 }
+
+#include "moc_markdown_view.cpp"

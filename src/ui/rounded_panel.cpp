@@ -18,3 +18,5 @@ void RoundedPanel::paintEvent(QPaintEvent *)
     shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
     painter.fillPath(shape, m_background);
 }
+
+#include "moc_rounded_panel.cpp"

@@ -35,3 +35,5 @@ void SheetOverlay::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), QColor(0, 0, 0, 90));
 }
+
+#include "moc_sheet_overlay.cpp"

@@ -33,3 +33,5 @@ StyledLabel *StyledLabel::centred()
     setAlignment(Qt::AlignHCenter);
     return wrapped();
 }
+
+#include "moc_styled_label.cpp"

@@ -37,3 +37,5 @@ void SvgImage::paintEvent(QPaintEvent *)
     }
     QPainter(this).drawImage(QPointF(), image);
 }
+
+#include "moc_svg_image.cpp"

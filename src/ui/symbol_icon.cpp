@@ -1,6 +1,6 @@
 #include "ui/symbol_icon.h"
 
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
 #include "ui/symbol_table.h"
 
 #include <QFontDatabase>

@@ -9,3 +9,5 @@ SymbolLabel::SymbolLabel(const QString &symbolName, int pixelSize, const QColor 
     setPixmap(SymbolIcon::pixmap(symbolName, pixelSize, color, devicePixelRatioF()));
     setFixedSize(pixelSize, pixelSize);
 }
+
+#include "moc_symbol_label.cpp"

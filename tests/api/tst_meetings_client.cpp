@@ -6,6 +6,7 @@
 #include "support/fake_backend.h"
 #include "support/task_runner.h"
 
+#include <QNetworkAccessManager>
 #include <QtTest>
 
 class MeetingsClientTest : public QObject
@@ -20,6 +21,9 @@ private Q_SLOTS:
     void signedOut();
     void invalidBaseAddress();
     void listFailsAsAWhole();
+
+private:
+    QNetworkAccessManager m_network;
 };
 
 void MeetingsClientTest::userMeetings()
@@ -27,7 +31,7 @@ void MeetingsClientTest::userMeetings()
     FakeBackend backend;
     backend.setReply("GET", QStringLiteral("/meeting/user"), FakeReply::json(200, apiFixture(QStringLiteral("meetings_page.json"))));
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-    MeetingsAPIService service(backend.baseURL());
+    MeetingsAPIService service(m_network, backend.baseURL());
 
     const auto outcome = TestTasks::run(service.fetchUserMeetings(30, 0));
     QVERIFY(outcome.succeeded());
@@ -64,7 +68,7 @@ void MeetingsClientTest::previousMeetings()
     backend.setReply("GET", QStringLiteral("/meeting/previous-meetings-with-customer"),
                      FakeReply::json(200, apiFixture(QStringLiteral("previous_meetings.json"))));
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-    MeetingsAPIService service(backend.baseURL());
+    MeetingsAPIService service(m_network, backend.baseURL());
     const auto outcome = TestTasks::run(service.fetchPreviousMeetings(domain));
     QVERIFY(outcome.succeeded());
     QCOMPARE(outcome.value->at(0).meetingType, QStringLiteral("discovery"));
@@ -78,7 +82,7 @@ void MeetingsClientTest::singleMeeting()
     const QByteArray meeting = QJsonDocument(QJsonDocument::fromJson(apiFixture(QStringLiteral("meetings_page.json"))).array().at(0).toObject()).toJson();
     backend.setReply("GET", QStringLiteral("/meeting/5D0C2B7A-8E1F-4C3D-9A6B-2F4E8C1A9B70"), FakeReply::json(200, meeting));
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-    MeetingsAPIService service(backend.baseURL());
+    MeetingsAPIService service(m_network, backend.baseURL());
 
     const auto outcome = TestTasks::run(service.fetchMeeting(QStringLiteral("5D0C2B7A-8E1F-4C3D-9A6B-2F4E8C1A9B70")));
     QVERIFY(outcome.succeeded());
@@ -97,7 +101,7 @@ void MeetingsClientTest::signedOut()
 {
     FakeBackend backend;
     FakeAuthorizationSource auth; // no tokens
-    MeetingsAPIService service(backend.baseURL());
+    MeetingsAPIService service(m_network, backend.baseURL());
     QCOMPARE(TestTasks::run(service.fetchUserMeetings(30, 0)).error<APIError>()->kind(), APIError::Kind::unauthorized);
     QCOMPARE(TestTasks::run(service.fetchPreviousMeetings(QStringLiteral("a.com"))).error<APIError>()->kind(),
              APIError::Kind::unauthorized);
@@ -108,7 +112,7 @@ void MeetingsClientTest::signedOut()
 void MeetingsClientTest::invalidBaseAddress()
 {
     FakeAuthorizationSource auth; // checked after the address
-    MeetingsAPIService service(QStringLiteral("http://bad host"));
+    MeetingsAPIService service(m_network, QStringLiteral("http://bad host"));
     QCOMPARE(TestTasks::run(service.fetchUserMeetings(30, 0)).error<APIError>()->description(),
              QStringLiteral("Invalid URL: /meeting/user?limit=30&offset=0"));
     QCOMPARE(TestTasks::run(service.fetchMeeting(QStringLiteral("m1"))).error<APIError>()->description(),
@@ -123,7 +127,7 @@ void MeetingsClientTest::listFailsAsAWhole()
     FakeBackend backend;
     backend.setReply("GET", QStringLiteral("/meeting/user"), FakeReply::json(200, apiFixture(QStringLiteral("meetings_unknown_platform.json"))));
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-    MeetingsAPIService service(backend.baseURL());
+    MeetingsAPIService service(m_network, backend.baseURL());
     DiagnosticCapture capture;
     const std::optional<APIError> error = TestTasks::run(service.fetchUserMeetings(30, 0)).error<APIError>();
     QCOMPARE(error->kind(), APIError::Kind::decodingError);

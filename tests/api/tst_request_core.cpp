@@ -5,6 +5,7 @@
 #include "support/fake_backend.h"
 #include "support/task_runner.h"
 
+#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -97,6 +98,9 @@ private Q_SLOTS:
     void validationLogSecondForm();
     void transportFailures();
     void percentEncoding();
+
+private:
+    QNetworkAccessManager m_network;
 };
 
 void RequestCoreTest::statusTable_data()
@@ -172,7 +176,7 @@ void RequestCoreTest::statusTable()
     backend.enqueue(reply);
     backend.setReply("GET", QStringLiteral("/elsewhere"), FakeReply::json(200, QByteArray(R"({"value": 1})")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer abc"));
-    BaseAPIService service(backend.baseURL());
+    BaseAPIService service(m_network, backend.baseURL());
     DiagnosticCapture capture;
 
     const auto outcome = TestTasks::run(service.get<Probe>(QStringLiteral("/probe")));
@@ -200,7 +204,7 @@ void RequestCoreTest::requestConvention()
     FakeBackend backend;
     backend.enqueue(FakeReply::json(200, QByteArray(R"({"value": 1})")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer abc"));
-    BaseAPIService service(backend.baseURL());
+    BaseAPIService service(m_network, backend.baseURL());
 
     const APIRequest request = service.makeRequest("GET", QStringLiteral("/calendar/status"),
                                                    BaseAPIService::Authorization::required);
@@ -228,7 +232,7 @@ void RequestCoreTest::postBodies()
     backend.setReply("POST", QStringLiteral("/empty"), FakeReply::json(200, QByteArray(R"({"value": 1})")));
     backend.setReply("PUT", QStringLiteral("/creds"), FakeReply::json(200, QByteArray(R"({"value": 2})")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer abc"));
-    BaseAPIService service(backend.baseURL());
+    BaseAPIService service(m_network, backend.baseURL());
 
     QVERIFY(TestTasks::run(service.post<Probe>(QStringLiteral("/empty"), NoFields{})).succeeded());
     QCOMPARE(backend.lastRequest().body, QByteArray("{}"));
@@ -248,7 +252,7 @@ void RequestCoreTest::foreignFailuresAreWrapped()
     FakeBackend backend;
     backend.setReply("GET", QStringLiteral("/faulty"), FakeReply::json(200, QByteArray(R"({"value": 1})")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer abc"));
-    BaseAPIService service(backend.baseURL());
+    BaseAPIService service(m_network, backend.baseURL());
 
     const std::optional<APIError> unencodable =
         apiError(TestTasks::run(service.post<Probe>(QStringLiteral("/body"), UnencodableBody{})));
@@ -273,7 +277,7 @@ void RequestCoreTest::baseAddressJoinedVerbatim()
     FakeBackend backend;
     backend.enqueue(FakeReply::json(200, QByteArray(R"({"value": 1})")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer abc"));
-    BaseAPIService service(backend.baseURL() + QStringLiteral("/"));
+    BaseAPIService service(m_network, backend.baseURL() + QStringLiteral("/"));
     const APIRequest request = service.makeRequest("GET", QStringLiteral("/calendar/status"),
                                                    BaseAPIService::Authorization::required);
     QCOMPARE(request.request.url().toString(), backend.baseURL() + QStringLiteral("//calendar/status"));
@@ -285,7 +289,7 @@ void RequestCoreTest::baseAddressJoinedVerbatim()
 void RequestCoreTest::invalidBaseAddressFailsFirst()
 {
     FakeAuthorizationSource auth(QStringLiteral("Bearer abc"));
-    BaseAPIService service(QStringLiteral("http://exa mple.com"));
+    BaseAPIService service(m_network, QStringLiteral("http://exa mple.com"));
     const auto outcome = TestTasks::run(service.get<Probe>(QStringLiteral("/calendar/status")));
     const std::optional<APIError> error = apiError(outcome);
     QVERIFY(error);
@@ -297,19 +301,19 @@ void RequestCoreTest::invalidBaseAddressFailsFirst()
 void RequestCoreTest::signedOutSendsNothing()
 {
     FakeBackend backend;
+    {
+        // No authentication manager at all.
+        BaseAPIService bare(m_network, backend.baseURL());
+        QCOMPARE(apiError(TestTasks::run(bare.get<Probe>(QStringLiteral("/x"))))->kind(), APIError::Kind::unauthorized);
+    }
     FakeAuthorizationSource auth; // no tokens
-    BaseAPIService service(backend.baseURL());
+    BaseAPIService service(m_network, backend.baseURL());
     const auto outcome = TestTasks::run(service.post<Probe>(QStringLiteral("/x"), NoFields{}));
     const std::optional<APIError> error = apiError(outcome);
     QVERIFY(error);
     QCOMPARE(error->kind(), APIError::Kind::unauthorized);
     QCOMPARE(error->description(), QStringLiteral("Authentication required or token expired"));
     QVERIFY(!backend.waitForRequests(1, 200));
-
-    AuthorizationSource::setShared(nullptr); // no authentication manager at all
-    BaseAPIService bare(backend.baseURL());
-    QCOMPARE(apiError(TestTasks::run(bare.get<Probe>(QStringLiteral("/x"))))->kind(), APIError::Kind::unauthorized);
-    AuthorizationSource::setShared(&auth);
     QVERIFY(backend.requests().isEmpty());
 }
 
@@ -318,7 +322,7 @@ void RequestCoreTest::requestsWithoutAuthorization()
     FakeBackend backend;
     backend.enqueue(FakeReply::json(200, QByteArray(R"({"value": 3})")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer abc"));
-    BaseAPIService service(backend.baseURL());
+    BaseAPIService service(m_network, backend.baseURL());
     const auto outcome = TestTasks::run(
         service.post<Probe>(QStringLiteral("/auth/refresh"), NoFields{}, BaseAPIService::Authorization::none));
     QVERIFY(outcome.succeeded());
@@ -333,7 +337,7 @@ void RequestCoreTest::unauthorizedRetriesOnceWithRefreshedValue()
     backend.enqueue(FakeReply::json(200, QByteArray(R"({"value": 9})")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer old"));
     auth.setValueAfterRefresh(QStringLiteral("Bearer new"));
-    BaseAPIService service(backend.baseURL());
+    BaseAPIService service(m_network, backend.baseURL());
     DiagnosticCapture capture;
 
     const auto outcome = TestTasks::run(
@@ -358,7 +362,7 @@ void RequestCoreTest::unauthorizedTwiceGivesTwoRequests()
     FakeBackend backend;
     backend.setReply("GET", QStringLiteral("/calendar/status"), FakeReply::json(401, QByteArray("{}")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer same")); // refresh does nothing
-    BaseAPIService service(backend.baseURL());
+    BaseAPIService service(m_network, backend.baseURL());
     const auto outcome = TestTasks::run(service.get<Probe>(QStringLiteral("/calendar/status")));
     QCOMPARE(apiError(outcome)->kind(), APIError::Kind::unauthorized);
     QCOMPARE(auth.refreshCount(), 1);
@@ -372,7 +376,7 @@ void RequestCoreTest::unauthorizedWithoutTokensAfterRefresh()
     backend.setReply("GET", QStringLiteral("/x"), FakeReply::json(401, QByteArray("{}")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer old"));
     auth.setValueAfterRefresh(std::nullopt);
-    BaseAPIService service(backend.baseURL());
+    BaseAPIService service(m_network, backend.baseURL());
     const auto outcome = TestTasks::run(service.get<Probe>(QStringLiteral("/x")));
     QCOMPARE(apiError(outcome)->kind(), APIError::Kind::unauthorized);
     QCOMPARE(auth.refreshCount(), 1);
@@ -384,7 +388,7 @@ void RequestCoreTest::unauthorizedWithoutAuthorizationHeader()
     FakeBackend backend;
     backend.setReply("POST", QStringLiteral("/auth/refresh"), FakeReply::json(401, QByteArray("{}")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer abc"));
-    BaseAPIService service(backend.baseURL());
+    BaseAPIService service(m_network, backend.baseURL());
     const auto outcome = TestTasks::run(
         service.post<Probe>(QStringLiteral("/auth/refresh"), NoFields{}, BaseAPIService::Authorization::none));
     QCOMPARE(apiError(outcome)->kind(), APIError::Kind::unauthorized);
@@ -396,7 +400,7 @@ void RequestCoreTest::emptyReplies()
 {
     FakeBackend backend;
     FakeAuthorizationSource auth(QStringLiteral("Bearer abc"));
-    BaseAPIService service(backend.baseURL());
+    BaseAPIService service(m_network, backend.baseURL());
     DiagnosticCapture capture;
 
     // 204 without a body to an empty reply type: the empty value, nothing printed.
@@ -428,7 +432,7 @@ void RequestCoreTest::topLevelScalars()
     DiagnosticCapture capture;
     FakeBackend backend;
     FakeAuthorizationSource auth(QStringLiteral("Bearer abc"));
-    BaseAPIService service(backend.baseURL());
+    BaseAPIService service(m_network, backend.baseURL());
     backend.enqueue(FakeReply::json(200, QByteArray("0")));
     const auto number = TestTasks::run(service.get<qint64>(QStringLiteral("/n")));
     QVERIFY(number.succeeded());
@@ -448,7 +452,7 @@ void RequestCoreTest::decodingFailurePrintsRedactedBody()
         200, QByteArray(R"({"access_token": "sekrit", "nested": {"refresh_token": "r1", "Password": 12}, "value": "x"})")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer abc"));
     const QString base = QStringLiteral("http://someone:hunter2@127.0.0.1:") + QString::number(backend.port());
-    BaseAPIService service(base);
+    BaseAPIService service(m_network, base);
     DiagnosticCapture capture;
 
     const auto outcome = TestTasks::run(service.get<Probe>(QStringLiteral("/auth/x?code=abc&state=s1&limit=2")));
@@ -472,7 +476,7 @@ void RequestCoreTest::decodingFailureWithBinaryBody()
     FakeBackend backend;
     backend.enqueue(FakeReply::text(200, QByteArray("\xc3\x28 binary")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer abc"));
-    BaseAPIService service(backend.baseURL());
+    BaseAPIService service(m_network, backend.baseURL());
     DiagnosticCapture capture;
     QCOMPARE(apiError(TestTasks::run(service.get<Probe>(QStringLiteral("/x"))))->kind(), APIError::Kind::decodingError);
     QCOMPARE(capture.lines(), QStringList{QStringLiteral("🔎 Decoding failed and raw response was not valid UTF-8")});
@@ -492,7 +496,7 @@ void RequestCoreTest::validationLog()
         {"type": "x", "loc": ["body", "redirect"], "msg": "bad", "input": "verbalo://oauth/callback?code=c1&state=s1"}
     ]})")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer abc"));
-    BaseAPIService service(backend.baseURL());
+    BaseAPIService service(m_network, backend.baseURL());
     DiagnosticCapture capture;
 
     const auto outcome = TestTasks::run(
@@ -548,7 +552,7 @@ void RequestCoreTest::validationLogSecondForm()
     backend.enqueue(FakeReply::json(422, QByteArray(R"({"detail": "Invalid code", "code": "abc"})")));
     backend.enqueue(FakeReply::json(422, QByteArray(R"({"detail": [{"type": "x", "loc": [1.5], "msg": "m"}]})")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer abc"));
-    BaseAPIService service(backend.baseURL());
+    BaseAPIService service(m_network, backend.baseURL());
     DiagnosticCapture capture;
 
     QCOMPARE(apiError(TestTasks::run(service.deleteResource<Probe>(QStringLiteral("/settings/user"))))->kind(),
@@ -576,7 +580,7 @@ void RequestCoreTest::transportFailures()
     QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
     const quint16 closedPort = probe.serverPort();
     probe.close();
-    BaseAPIService refused(QStringLiteral("http://127.0.0.1:") + QString::number(closedPort));
+    BaseAPIService refused(m_network, QStringLiteral("http://127.0.0.1:") + QString::number(closedPort));
     const std::optional<APIError> refusal = apiError(TestTasks::run(refused.get<Probe>(QStringLiteral("/x"))));
     QCOMPARE(refusal->kind(), APIError::Kind::networkError);
     const auto *failure = dynamic_cast<const NetworkFailure *>(refusal->cause().get());
@@ -587,13 +591,13 @@ void RequestCoreTest::transportFailures()
     // The connection is closed without a reply.
     FakeBackend backend;
     backend.setReply("GET", QStringLiteral("/x"), FakeReply::drop()); // Qt resends once on a closed connection
-    BaseAPIService dropped(backend.baseURL());
+    BaseAPIService dropped(m_network, backend.baseURL());
     const std::optional<APIError> drop = apiError(TestTasks::run(dropped.get<Probe>(QStringLiteral("/x"))));
     QCOMPARE(drop->kind(), APIError::Kind::networkError);
     QVERIFY(drop->description().startsWith(QStringLiteral("Network error: ")));
 
     // An empty base address leaves a relative address, which cannot be sent.
-    BaseAPIService empty{QString()};
+    BaseAPIService empty(m_network, QString());
     QCOMPARE(apiError(TestTasks::run(empty.get<Probe>(QStringLiteral("/calendar/status"))))->kind(),
              APIError::Kind::networkError);
     QVERIFY(capture.lines().isEmpty());

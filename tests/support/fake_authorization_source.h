@@ -1,11 +1,12 @@
 #pragma once
 
 #include "api/authorization_source.h"
+#include "core/shared_instance.h"
 
 #include <functional>
 
 // A test stand-in for the authentication manager as the request core sees it.
-// Registers itself as AuthorizationSource::shared() while it lives (and restores the previous one).
+// Registers itself as AuthorizationSource::shared() while it lives.
 //
 //     FakeAuthorizationSource auth(QStringLiteral("Bearer old"));
 //     auth.setValueAfterRefresh(QStringLiteral("Bearer new")); // what a refresh leaves behind
@@ -14,11 +15,8 @@ class FakeAuthorizationSource final : public AuthorizationSource
 public:
     explicit FakeAuthorizationSource(std::optional<QString> value = std::nullopt)
         : m_value(std::move(value))
-        , m_previous(AuthorizationSource::shared())
     {
-        AuthorizationSource::setShared(this);
     }
-    ~FakeAuthorizationSource() override { AuthorizationSource::setShared(m_previous); }
     FakeAuthorizationSource(const FakeAuthorizationSource &) = delete;
     FakeAuthorizationSource &operator=(const FakeAuthorizationSource &) = delete;
 
@@ -57,5 +55,5 @@ private:
     std::function<void()> m_onRefresh;
     int m_refreshCount = 0;
     mutable int m_headerReads = 0;
-    AuthorizationSource *m_previous = nullptr;
+    SharedInstance<AuthorizationSource>::Registration m_registration{*this};
 };

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "app/url_opener.h"
+#include "core/shared_instance.h"
+#include "core/url_opener.h"
 
 #include <QList>
 
-// Stands in for the desktop's browser while it lives: records every address the app's policy
-// lets through, opens nothing (and restores the previous opener afterwards).
+// Stands in for the desktop's browser while it lives (it registers itself as the shared opener):
+// records every address the app's policy lets through, opens nothing.
 class RecordingUrlOpener final : public UrlOpener
 {
 public:
-    RecordingUrlOpener() : m_previous(UrlOpener::shared()) { UrlOpener::setShared(this); }
-    ~RecordingUrlOpener() override { UrlOpener::setShared(m_previous); }
+    RecordingUrlOpener() = default;
     RecordingUrlOpener(const RecordingUrlOpener &) = delete;
     RecordingUrlOpener &operator=(const RecordingUrlOpener &) = delete;
 
@@ -25,5 +25,5 @@ protected:
 
 private:
     QList<QUrl> m_opened;
-    UrlOpener *m_previous;
+    SharedInstance<UrlOpener>::Registration m_registration{*this};
 };

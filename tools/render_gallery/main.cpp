@@ -2,6 +2,8 @@
 //   render_gallery [output directory]     (default: ./gallery)
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "core/shared_instance.h"
+#include "platform/appearance/portal_color_scheme_source.h"
 #include "ui/appearance.h"
 #include "ui/card_frame.h"
 #include "ui/card_style.h"
@@ -10,6 +12,7 @@
 #include "ui/liquid_glass_button.h"
 #include "ui/liquid_glass_container.h"
 #include "ui/liquid_glass_drag_handle.h"
+#include "ui/markdown_image_loader.h"
 #include "ui/markdown_view.h"
 #include "ui/symbol_icon.h"
 #include "ui/symbol_table.h"
@@ -20,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QNetworkAccessManager>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -276,8 +280,16 @@ int main(int argc, char *argv[])
     const QString directory = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
     QDir().mkpath(directory);
 
+    // The pieces draw with the shared appearance and image loader, as they do in the app.
+    PortalColorSchemeSource desktopPreference;
+    Appearance appearance(desktopPreference);
+    QNetworkAccessManager network;
+    MarkdownImageLoader imageLoader(network);
+    SharedRegistrations registrations;
+    registrations.add(appearance).add(imageLoader);
+
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        Appearance::shared()->setForcedScheme(scheme);
+        appearance.setForcedScheme(scheme);
         const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
         render(palettePage(scheme), QStringLiteral("%1/palette-%2.png").arg(directory, suffix));
         render(glassPage(scheme), QStringLiteral("%1/glass-%2.png").arg(directory, suffix));

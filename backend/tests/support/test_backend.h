@@ -1,10 +1,10 @@
 #pragma once
 
+#include "support/fake_clock.h"
 #include "support/http_client.h"
 #include "support/sign_in_driver.h"
 
 #include "backend.h"
-#include "clock.h"
 
 #include <QTemporaryDir>
 

@@ -81,3 +81,5 @@ void PortalColorSchemeSource::apply(std::optional<ColorScheme> scheme)
     m_colorScheme = scheme;
     Q_EMIT colorSchemeChanged();
 }
+
+#include "moc_portal_color_scheme_source.cpp"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QObject>
 
 #include <chrono>
 
@@ -18,23 +17,4 @@ class TimerDelay final : public Delay
 {
 public:
     QCoro::Task<void> wait(std::chrono::milliseconds duration) override;
-};
-
-// Waits until the test calls elapse(); records what was asked for.
-class FakeDelay final : public QObject, public Delay
-{
-    Q_OBJECT
-
-public:
-    QCoro::Task<void> wait(std::chrono::milliseconds duration) override;
-
-    // Ends every wait under way.
-    void elapse() { Q_EMIT elapsed(); }
-    const QList<std::chrono::milliseconds> &requested() const { return m_requested; }
-
-Q_SIGNALS:
-    void elapsed();
-
-private:
-    QList<std::chrono::milliseconds> m_requested;
 };

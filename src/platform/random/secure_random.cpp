@@ -1,25 +1,14 @@
 #include "platform/random/secure_random.h"
 
+#include "core/shared_instance.h"
+
 #include <sys/random.h>
 
 #include <cerrno>
 
-namespace {
-SecureRandom *g_sharedSource = nullptr;
-}
-
 SecureRandom *SecureRandom::shared()
 {
-    if (!g_sharedSource) {
-        static SystemSecureRandom systemSource;
-        g_sharedSource = &systemSource;
-    }
-    return g_sharedSource;
-}
-
-void SecureRandom::setShared(SecureRandom *source)
-{
-    g_sharedSource = source;
+    return &SharedInstance<SecureRandom>::get();
 }
 
 QString SecureRandomError::description() const

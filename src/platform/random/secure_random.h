@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/error.h"
+#include "core/error.h"
 
 #include <QByteArray>
 
@@ -13,9 +13,8 @@ public:
     // `count` random bytes; throws SecureRandomError when the source fails.
     virtual QByteArray bytes(int count) = 0;
 
-    // The kernel's source; replaceable in tests (not owned).
+    // The registered source: the kernel's in the app.
     static SecureRandom *shared();
-    static void setShared(SecureRandom *source);
 };
 
 class SecureRandomError final : public Error

@@ -1,0 +1,40 @@
+#include "core/app_state.h"
+
+#include "core/shared_instance.h"
+
+AppState *AppState::shared()
+{
+    return &SharedInstance<AppState>::get();
+}
+
+void AppState::setIsInMeeting(bool isInMeeting)
+{
+    m_isInMeeting = isInMeeting;
+    Q_EMIT isInMeetingChanged();
+}
+
+void AppState::setCurrentUser(std::optional<User> user)
+{
+    m_currentUser = std::move(user);
+    Q_EMIT currentUserChanged();
+}
+
+void AppState::setCurrentCompany(std::optional<Company> company)
+{
+    m_currentCompany = std::move(company);
+    Q_EMIT currentCompanyChanged();
+}
+
+void AppState::setSession(const User &user, const std::optional<Company> &company)
+{
+    setCurrentUser(user);
+    setCurrentCompany(company);
+}
+
+void AppState::clearSession()
+{
+    setCurrentUser(std::nullopt);
+    setCurrentCompany(std::nullopt);
+}
+
+#include "moc_app_state.cpp"

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "api/company.h"
+#include "api/user.h"
+
+#include <QObject>
+
+#include <optional>
+
+// Who is signed in: the user and that user's company (absent while the user has none), and
+// whether a meeting was started by hand. Every assignment tells observers, even of an equal value.
+class AppState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isInMeeting READ isInMeeting WRITE setIsInMeeting NOTIFY isInMeetingChanged)
+
+public:
+    using QObject::QObject;
+
+    // The app's one session record, registered by the composition root.
+    static AppState *shared();
+
+    bool isInMeeting() const { return m_isInMeeting; }
+    void setIsInMeeting(bool isInMeeting);
+
+    const std::optional<User> &currentUser() const { return m_currentUser; }
+    void setCurrentUser(std::optional<User> user);
+
+    const std::optional<Company> &currentCompany() const { return m_currentCompany; }
+    void setCurrentCompany(std::optional<Company> company);
+
+    // Sets the user, then the company (absent when none is given).
+    void setSession(const User &user, const std::optional<Company> &company);
+    // Clears the user, then the company.
+    void clearSession();
+
+Q_SIGNALS:
+    void isInMeetingChanged();
+    void currentUserChanged();
+    void currentCompanyChanged();
+
+private:
+    bool m_isInMeeting = false;
+    std::optional<User> m_currentUser;
+    std::optional<Company> m_currentCompany;
+};

@@ -1,0 +1,34 @@
+#include "ui/screen_switcher.h"
+
+#include "ui/fade.h"
+
+#include <QVBoxLayout>
+
+ScreenSwitcher::ScreenSwitcher(int fadeMilliseconds, QWidget *parent)
+    : QWidget(parent)
+    , m_fadeMilliseconds(fadeMilliseconds)
+    , m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+}
+
+void ScreenSwitcher::showScreen(int kind, const Factory &factory)
+{
+    if (kind == m_kind)
+        return;
+    const int previous = m_kind;
+    m_kind = kind;
+    // The old screen may be the sender of the change (a button on it), so it goes later.
+    if (m_screen) {
+        m_screen->hide();
+        m_screen->deleteLater();
+    }
+    m_screen = factory(this);
+    m_layout->addWidget(m_screen);
+    m_screen->show();
+    if (previous != -1 && m_fadeMilliseconds > 0)
+        Fade::in(m_screen, m_fadeMilliseconds);
+}
+
+#include "moc_screen_switcher.cpp"

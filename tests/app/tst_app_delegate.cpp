@@ -1,0 +1,71 @@
+#include "app/app_delegate.h"
+#include "support/auth_fixture.h"
+#include "support/auth_replies.h"
+#include "support/task_runner.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+class AppDelegateTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void incomingAddresses_data()
+    {
+        QTest::addColumn<QStringList>("urls");
+        QTest::addColumn<bool>("handled");
+        QTest::newRow("callback") << QStringList{"verbalo://oauth/callback?code=c1&state=st"} << true;
+        QTest::newRow("development scheme, other path") << QStringList{"verbalo-dev://oauth/x/y?code=c1&state=st"} << true;
+        QTest::newRow("only the first of two") << QStringList{"verbalo://oauth?code=c1&state=st", "https://x.test/"} << true;
+        QTest::newRow("first of two is not a callback")
+            << QStringList{"https://x.test/", "verbalo://oauth/callback?code=c1&state=st"} << false;
+        QTest::newRow("scheme in upper case") << QStringList{"VERBALO://oauth/callback?code=c1&state=st"} << false;
+        QTest::newRow("host in upper case") << QStringList{"verbalo://OAuth/callback?code=c1&state=st"} << false;
+        QTest::newRow("other host") << QStringList{"verbalo://settings/callback?code=c1&state=st"} << false;
+        QTest::newRow("web address") << QStringList{"https://oauth/callback?code=c1&state=st"} << false;
+        QTest::newRow("no host") << QStringList{"verbalo:oauth?code=c1&state=st"} << false;
+        QTest::newRow("none") << QStringList() << false;
+    }
+
+    void incomingAddresses()
+    {
+        QFETCH(QStringList, urls);
+        QFETCH(bool, handled);
+        AuthFixture f;
+        f.backend.setReply("POST", "/auth/login-url/google",
+                           FakeReply::json(200, AuthReplies::authorization("https://a.test/", "st", 4'000'000'000)));
+        f.backend.setReply("POST", "/auth/callback/google", FakeReply::json(200, AuthReplies::authentication("a")));
+        OAuthService &oauth = f.oauth;
+        AppDelegate delegate(oauth);
+        int activations = 0;
+        connect(&delegate, &AppDelegate::activationRequested, this, [&] { ++activations; });
+
+        auto signIn = oauth.signIn(OAuthProvider::google);
+        QVERIFY(QTest::qWaitFor([&] { return oauth.isWaitingForCallback(); }));
+        delegate.openUrls(urls);
+        QCOMPARE(activations, handled ? 1 : 0);
+        QCOMPARE(oauth.isWaitingForCallback(), !handled);
+        if (!handled) {
+            oauth.cancel();
+            return;
+        }
+        QVERIFY(TestTasks::run(std::move(signIn)).succeeded());
+        QCOMPARE(f.backend.lastRequest().json().object().value("code").toString(), QStringLiteral("c1"));
+    }
+
+    void callbackWithoutSignInStillActivates()
+    {
+        AuthFixture f;
+        OAuthService &oauth = f.oauth;
+        AppDelegate delegate(oauth);
+        int activations = 0;
+        connect(&delegate, &AppDelegate::activationRequested, this, [&] { ++activations; });
+        delegate.handleIncomingURL(QStringLiteral("verbalo://oauth/callback?code=c&state=s"));
+        QCOMPARE(activations, 1);
+        QVERIFY(!oauth.isWaitingForCallback());
+    }
+};
+
+QTEST_GUILESS_MAIN(AppDelegateTest)
+#include "tst_app_delegate.moc"

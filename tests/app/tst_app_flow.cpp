@@ -1,0 +1,114 @@
+#include "app/app_delegate.h"
+#include "app/main_window.h"
+#include "app/root_view.h"
+#include "app/startup_task.h"
+#include "support/app_fixture.h"
+#include "support/local_backend.h"
+#include "support/metatypes.h"
+#include "ui/appearance.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+constexpr auto kDemoUserEmail = "alex.morgan@northwind-analytics.example";
+} // namespace
+
+class AppFlowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Saves what the window shows when VERBALO_SCREENSHOT_DIR names a directory.
+    static void screenshot(QWidget *window, const QString &name, ColorScheme scheme)
+    {
+        const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
+        if (directory.isEmpty())
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(400); // the screen's fade-in
+        const QString file = name + (scheme == ColorScheme::dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
+        window->grab().save(QDir(directory).filePath(file));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(app_images); }
+
+    void signInSettingsAndAccountDeletion_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::light;
+        QTest::newRow("dark") << ColorScheme::dark;
+    }
+
+    void signInSettingsAndAccountDeletion()
+    {
+        QFETCH(ColorScheme, scheme);
+        LocalBackend server;
+        QVERIFY2(!server.url().isEmpty(), server.output().constData());
+        AppFixture app(server.url());
+        app.appearance.setForcedScheme(scheme);
+        app.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
+        app.onboardingState.setHasCompletedRegistration(true);
+        app.onboardingState.setHasCompletedTutorial(true);
+        AppDelegate delegate(app.authentication.oauth);
+
+        MainWindow window(app.context());
+        window.show();
+        QCOMPARE(window.objectName(), QStringLiteral("main"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Verbalo"));
+        auto startup = runStartupTask(&app.authentication.manager, &app.meetingSessionManager);
+        QVERIFY(visibleChild(&window, QStringLiteral("LoadingAuthStateView")));
+        screenshot(&window, QStringLiteral("checking"), scheme);
+        app.delay.elapse();
+        QVERIFY(QTest::qWaitFor([&] { return app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; }));
+        QVERIFY(QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("LoginView")) != nullptr; }));
+        screenshot(&window, QStringLiteral("sign-in"), scheme);
+
+        // Sign in with the demo account through the backend's sign-in page.
+        auto *google = qobject_cast<QAbstractButton *>(visibleChild(&window, QStringLiteral("Continue with Google")));
+        QVERIFY(google);
+        QTest::mouseClick(google, Qt::LeftButton);
+        QVERIFY(visibleChild(&window, QStringLiteral("AuthenticationOngoingView")));
+        screenshot(&window, QStringLiteral("waiting-for-browser"), scheme);
+        QVERIFY2(QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, 10000),
+                 qPrintable(app.authentication.manager.lastError() ? app.authentication.manager.lastError()->description() : server.output()));
+        const QString callback = LocalBackend::chooseAccount(app.browser.opened().first(), QString::fromLatin1(kDemoUserEmail));
+        QVERIFY2(callback.startsWith(QStringLiteral("verbalo://oauth")), qPrintable(callback));
+        delegate.openUrls({callback});
+        QVERIFY(QTest::qWaitFor([&] { return app.authentication.manager.authenticationState() == AuthenticationState::authenticated; }, 10000));
+
+        // The main layout with the user's name and company.
+        QVERIFY(QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("MainLayoutView")) != nullptr; }));
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("userName"))->text(), QStringLiteral("Alex Morgan"));
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("companyName"))->text(), QStringLiteral("Northwind Analytics"));
+        QVERIFY(window.minimumSize().width() >= 1200 && window.minimumSize().height() >= 800);
+        QVERIFY(app.detectionOrchestrator.isRunning());
+        screenshot(&window, QStringLiteral("main-layout"), scheme);
+
+        // Account settings: delete the user, confirmed in the alert.
+        QTest::mouseClick(qobject_cast<QPushButton *>(visibleChild(&window, QStringLiteral("Account settings"))), Qt::LeftButton);
+        QVERIFY(visibleChild(&window, QStringLiteral("SettingsView")));
+        screenshot(&window, QStringLiteral("settings"), scheme);
+        auto *deleteAccount = visibleChild(&window, QStringLiteral("Delete my user"))->findChild<QPushButton *>();
+        QTest::mouseClick(deleteAccount, Qt::LeftButton);
+        auto *alert = window.findChild<QMessageBox *>(QStringLiteral("delete_user"));
+        QVERIFY(alert);
+        QTest::mouseClick(alert->findChild<QPushButton *>(QStringLiteral("confirm")), Qt::LeftButton);
+
+        QVERIFY(QTest::qWaitFor([&] { return app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; }, 10000));
+        QVERIFY(!app.appState.currentUser());
+        QVERIFY(!app.onboardingState.hasCompletedRegistration());
+        QVERIFY(!app.onboardingState.hasCompletedTutorial());
+        QVERIFY(!app.detectionOrchestrator.isRunning());
+        QVERIFY(!app.item.stored());
+        QVERIFY(QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("RegisterStartView")) != nullptr; }));
+        QVERIFY(!visibleChild(&window, QStringLiteral("MainLayoutView")));
+    }
+};
+
+QTEST_MAIN(AppFlowTest)
+#include "tst_app_flow.moc"

@@ -1,0 +1,218 @@
+#include "app/avatar_view.h"
+#include "app/main_layout_view.h"
+#include "app/main_layout_view_model.h"
+#include "app/start_meeting_button.h"
+#include "support/app_fixture.h"
+#include "support/diagnostic_capture.h"
+#include "support/task_runner.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+class MainLayoutTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QStringList tabRows(const MainLayoutView &layout)
+    {
+        QStringList rows;
+        const auto *list = layout.findChild<QListWidget *>(QStringLiteral("tabList"));
+        for (int row = 0; row < list->count(); ++row)
+            rows.append(list->item(row)->text());
+        return rows;
+    }
+
+    static QStringList accountActions(const MainLayoutView &layout)
+    {
+        QStringList actions;
+        for (const QString &name : {QStringLiteral("Help"), QStringLiteral("Account settings"), QStringLiteral("Sign Out")}) {
+            if (visibleChild(&layout, name))
+                actions.append(name);
+        }
+        return actions;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(app_images); }
+
+    void sidebarRowsFollowTheCompanyFeatures_data()
+    {
+        QTest::addColumn<QList<CompanyFeature>>("features");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList all{QStringLiteral("Home"), QStringLiteral("Meetings"), QStringLiteral("Knowledge Base")};
+        QTest::newRow("no features") << QList<CompanyFeature>{} << all;
+        QTest::newRow("other feature") << QList<CompanyFeature>{CompanyFeature::multipleProducts} << all;
+        QTest::newRow("knowledge view disabled")
+            << QList<CompanyFeature>{CompanyFeature::multipleProducts, CompanyFeature::disableDesktopKnowledgeView}
+            << QStringList{QStringLiteral("Home"), QStringLiteral("Meetings")};
+    }
+
+    void sidebarRowsFollowTheCompanyFeatures()
+    {
+        QFETCH(QList<CompanyFeature>, features);
+        QFETCH(QStringList, rows);
+        AppFixture app;
+        app.signIn(AppFixture::user(), AppFixture::company(QStringLiteral("business"), features));
+        MainLayoutView layout(app.context());
+        layout.show();
+        QCOMPARE(tabRows(layout), rows);
+    }
+
+    void footerFollowsThePlan_data()
+    {
+        QTest::addColumn<std::optional<QString>>("plan");
+        QTest::addColumn<QStringList>("actions");
+        const QStringList all{QStringLiteral("Help"), QStringLiteral("Account settings"), QStringLiteral("Sign Out")};
+        QTest::newRow("business") << std::optional<QString>(QStringLiteral("business")) << all;
+        QTest::newRow("unknown plan") << std::optional<QString>(QStringLiteral("Enterprise")) << all;
+        QTest::newRow("no company") << std::optional<QString>() << all;
+        QTest::newRow("enterprise") << std::optional<QString>(QStringLiteral("enterprise"))
+                                    << QStringList{QStringLiteral("Help"), QStringLiteral("Sign Out")};
+    }
+
+    void footerFollowsThePlan()
+    {
+        QFETCH(std::optional<QString>, plan);
+        QFETCH(QStringList, actions);
+        AppFixture app;
+        app.signIn(AppFixture::user(), plan ? std::optional(AppFixture::company(*plan)) : std::nullopt);
+        MainLayoutView layout(app.context());
+        layout.show();
+        QCOMPARE(accountActions(layout), actions);
+    }
+
+    void headerShowsNameCompanyAndInitial_data()
+    {
+        QTest::addColumn<std::optional<QString>>("firstName");
+        QTest::addColumn<std::optional<QString>>("lastName");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initial");
+        QTest::newRow("both names") << std::optional<QString>(QStringLiteral("émile")) << std::optional<QString>(QStringLiteral("Zola"))
+                                    << QStringLiteral("émile Zola") << QStringLiteral("é");
+        QTest::newRow("no names") << std::optional<QString>() << std::optional<QString>()
+                                  << QStringLiteral("alex.morgan@northwind.example") << QStringLiteral("a");
+        QTest::newRow("markup in the name") << std::optional<QString>(QStringLiteral("<b>Al</b>")) << std::optional<QString>()
+                                            << QStringLiteral("<b>Al</b>") << QStringLiteral("<");
+    }
+
+    void headerShowsNameCompanyAndInitial()
+    {
+        QFETCH(std::optional<QString>, firstName);
+        QFETCH(std::optional<QString>, lastName);
+        QFETCH(QString, name);
+        QFETCH(QString, initial);
+        AppFixture app;
+        app.signIn(AppFixture::user(UserRole::companyUser, firstName, lastName), AppFixture::company());
+        MainLayoutView layout(app.context());
+        layout.show();
+        const auto *userName = layout.findChild<QLabel *>(QStringLiteral("userName"));
+        QCOMPARE(userName->text(), name);
+        QCOMPARE(userName->textFormat(), Qt::PlainText);
+        QCOMPARE(layout.findChild<QLabel *>(QStringLiteral("companyName"))->text(), QStringLiteral("Northwind Analytics"));
+        QCOMPARE(layout.findChild<AvatarView *>(QStringLiteral("avatar"))->initial(), initial);
+    }
+
+    void knowledgeBaseHiddenWhileOnItReturnsHome()
+    {
+        AppFixture app;
+        app.signIn(AppFixture::user(), AppFixture::company());
+        MainLayoutView layout(app.context());
+        layout.show();
+        layout.activate();
+        app.router.setRootTab(MainLayoutTab::knowledgeBase);
+        QVERIFY(visibleChild(&layout, QStringLiteral("Knowledge Base")));
+
+        app.appState.setCurrentCompany(AppFixture::company(QStringLiteral("business"), {CompanyFeature::disableDesktopKnowledgeView}));
+
+        QCOMPARE(app.router.rootTab(), MainLayoutTab::home);
+        QVERIFY(visibleChild(&layout, QStringLiteral("Home")));
+        QCOMPARE(tabRows(layout), (QStringList{QStringLiteral("Home"), QStringLiteral("Meetings")}));
+    }
+
+    void showMeetingPrepOpensThePreparationOnce_data()
+    {
+        QTest::addColumn<QVariantMap>("userInfo");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("event id") << QVariantMap{{QStringLiteral("eventId"), QStringLiteral("event-7")}} << true;
+        QTest::newRow("no user info") << QVariantMap{} << false;
+        QTest::newRow("number") << QVariantMap{{QStringLiteral("eventId"), 7}} << false;
+    }
+
+    void showMeetingPrepOpensThePreparationOnce()
+    {
+        QFETCH(QVariantMap, userInfo);
+        QFETCH(bool, opens);
+        AppFixture app;
+        app.signIn(AppFixture::user(), AppFixture::company());
+        MainLayoutView layout(app.context());
+        layout.show();
+        // Shown, left and shown again: one observer only.
+        layout.activate();
+        layout.deactivate();
+        layout.activate();
+        app.router.showMeeting(QStringLiteral("meeting-1"), NavigationSource::meetingsList());
+
+        app.notificationCenter.post(NotificationCenter::kShowMeetingPrep, userInfo);
+
+        if (!opens) {
+            QCOMPARE(app.router.selectedMeeting(), std::optional(MeetingRoute{QStringLiteral("meeting-1")}));
+            return;
+        }
+        QCOMPARE(app.router.meetingPrep(), std::optional(MeetingPrepRoute{QStringLiteral("event-7"), PrepTab::overviewAndTips}));
+        QCOMPARE(app.router.navigationHistory(),
+                 (QList<NavigationSource>{NavigationSource::meetingsList(), NavigationSource::home()}));
+        QCOMPARE(app.router.backLabel(), QStringLiteral("Back to Home"));
+        QVERIFY(!visibleChild(&layout, QStringLiteral("sidebar")));
+        QVERIFY(visibleChild(&layout, QStringLiteral("Meeting Preparation")));
+    }
+
+    void notificationsAreIgnoredOnceTheLayoutHasLeft()
+    {
+        AppFixture app;
+        app.signIn(AppFixture::user(), AppFixture::company());
+        MainLayoutView layout(app.context());
+        layout.activate();
+        layout.deactivate();
+        app.notificationCenter.post(NotificationCenter::kShowMeetingPrep, {{QStringLiteral("eventId"), QStringLiteral("event-7")}});
+        QVERIFY(!app.router.isShowingDetail());
+        QVERIFY(!app.detectionOrchestrator.isRunning());
+        QVERIFY(!app.meetingPrepNotificationService.isMonitoring());
+    }
+
+    void startMeetingTwiceStartsOneMeeting()
+    {
+        AppFixture app;
+        app.signIn(AppFixture::user(), AppFixture::company());
+        MainLayoutView layout(app.context());
+        layout.show();
+        DiagnosticCapture diagnostics;
+        auto *button = layout.findChild<StartMeetingButton *>(QStringLiteral("startMeeting"));
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        const auto first = app.activeMeetingCoordinator.currentMeeting();
+        QTest::mouseClick(button, Qt::LeftButton);
+
+        QVERIFY(first.has_value());
+        QCOMPARE(first->source, MeetingStartSource::manual);
+        QCOMPARE(app.activeMeetingCoordinator.currentMeeting()->id, first->id);
+        QCOMPARE(diagnostics.lines(), QStringList{QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting manually")});
+        QVERIFY(app.appState.isInMeeting());
+    }
+
+    void helpOpensTheHelpCentre()
+    {
+        AppFixture app;
+        app.signIn(AppFixture::user(), AppFixture::company());
+        MainLayoutView layout(app.context());
+        layout.show();
+        QTest::mouseClick(qobject_cast<QPushButton *>(visibleChild(&layout, QStringLiteral("Help"))), Qt::LeftButton);
+        QCOMPARE(app.browser.opened().size(), 1);
+        QCOMPARE(app.browser.opened().first().scheme(), QStringLiteral("https"));
+    }
+};
+
+QTEST_MAIN(MainLayoutTest)
+#include "tst_main_layout.moc"

@@ -1,0 +1,130 @@
+#include "app/single_instance.h"
+#include "support/test_paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class SingleInstanceTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Starts the app as a later start would be, with its runtime directory at `directory`.
+    static int runSecondStart(const QString &directory, const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), directory);
+        process.setProcessEnvironment(environment);
+        process.start(TestPaths::appExecutable(), arguments);
+        // The running instance answers from this process's event loop.
+        if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000))
+            process.kill();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    static void send(const QString &socketPath, const QByteArray &message)
+    {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath);
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(message);
+        socket.disconnectFromServer();
+        if (socket.state() != QLocalSocket::UnconnectedState)
+            QVERIFY(socket.waitForDisconnected(5000));
+    }
+
+private Q_SLOTS:
+    void urlsFromArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("urls");
+        QTest::newRow("none") << QStringList{"verbalo"} << QStringList();
+        QTest::newRow("after the separator")
+            << QStringList{"verbalo", "-platform", "offscreen", "--", "verbalo://oauth?code=a", "--"}
+            << QStringList{"verbalo://oauth?code=a", "--"};
+    }
+
+    void urlsFromArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QTEST(SingleInstance::urlsFromArguments(arguments), "urls");
+    }
+
+    void laterStartHandsOverItsUrlsAndQuits()
+    {
+        QTemporaryDir directory;
+        // What an instance that crashed leaves behind: a lock of a process that is gone, a socket file.
+        QFile lock(directory.filePath(QStringLiteral("com.verbalo.macos-meeting-app.lock")));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("4194000\nverbalo\n\n");
+        lock.close();
+        QFile socketFile(directory.filePath(QStringLiteral("com.verbalo.macos-meeting-app.socket")));
+        QVERIFY(socketFile.open(QIODevice::WriteOnly));
+        socketFile.close();
+
+        SingleInstance instance(directory.path());
+        QCOMPARE(instance.start({}), SingleInstance::Role::Running);
+        QCOMPARE(QFileInfo(instance.socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+                 QFile::Permissions());
+        QSignalSpy received(&instance, &SingleInstance::urlsReceived);
+
+        const QStringList urls{QStringLiteral("VERBALO://OAuth/callback?code=A%20b&state=S"), QStringLiteral("https://x.test/")};
+        QCOMPARE(runSecondStart(directory.path(), QStringList{QStringLiteral("--")} + urls), 0);
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).toStringList(), urls);
+
+        QCOMPARE(runSecondStart(directory.path(), {}), 0);
+        QTRY_COMPARE(received.size(), 2);
+        QCOMPARE(received.at(1).at(0).toStringList(), QStringList());
+    }
+
+    void messagesFromLaterStarts_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QStringList>("urls"); // "-" when the message is dropped
+        QTest::newRow("two addresses") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+        QTest::newRow("cut off before its end") << QByteArray("verbalo://oauth?code=c") << QStringList{"-"};
+        QTest::newRow("too long") << QByteArray(SingleInstance::kMaxMessageBytes, 'a') + '\n' << QStringList{"-"};
+        QTest::newRow("longest accepted") << QByteArray(SingleInstance::kMaxMessageBytes - 1, 'a') + '\n'
+                                          << QStringList{QString(SingleInstance::kMaxMessageBytes - 1, u'a')};
+    }
+
+    void messagesFromLaterStarts()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(QStringList, urls);
+        QTemporaryDir directory;
+        SingleInstance instance(directory.path());
+        QCOMPARE(instance.start({}), SingleInstance::Role::Running);
+        QSignalSpy received(&instance, &SingleInstance::urlsReceived);
+        send(instance.socketPath(), message);
+        // A well-formed message after it shows that the first one has been dealt with.
+        send(instance.socketPath(), QByteArray("last\n"));
+        QTRY_VERIFY(!received.isEmpty() && received.last().at(0).toStringList() == QStringList{"last"});
+        if (urls == QStringList{"-"}) {
+            QCOMPARE(received.size(), 1);
+        } else {
+            QCOMPARE(received.size(), 2);
+            QCOMPARE(received.at(0).at(0).toStringList(), urls);
+        }
+    }
+
+    void unreachableInstanceIsReported()
+    {
+        QTemporaryDir directory;
+        SingleInstance running(directory.path());
+        QCOMPARE(running.start({}), SingleInstance::Role::Running);
+        QFile::remove(running.socketPath());
+        SingleInstance later(directory.path());
+        QCOMPARE(later.start({QStringLiteral("verbalo://oauth?code=c&state=s")}), SingleInstance::Role::HandOverFailed);
+    }
+};
+
+QTEST_MAIN(SingleInstanceTest)
+#include "tst_single_instance.moc"

@@ -1,0 +1,86 @@
+// The build installs like a Linux desktop application: programs, their libraries found through
+// the run path, a valid desktop entry, the icon in the hicolor theme and the configuration where
+// the installed app looks for it.
+#include "support/test_paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray output;
+};
+
+Run run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(240000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAll()};
+}
+
+} // namespace
+
+class InstallTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_prefix;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_prefix.isValid());
+        const Run install = run(TestPaths::fromEnvironment("CMAKE_COMMAND"),
+                                {QStringLiteral("--install"), TestPaths::fromEnvironment("VERBALO_BUILD_DIR"),
+                                 QStringLiteral("--prefix"), m_prefix.path()});
+        QVERIFY2(install.exitCode == 0, install.output.constData());
+    }
+
+    void programsFindTheirLibraries_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("app") << QStringLiteral("bin/verbalo");
+        QTest::newRow("backend") << QStringLiteral("bin/verbalo-backend");
+    }
+
+    void programsFindTheirLibraries()
+    {
+        QFETCH(QString, program);
+        const QFileInfo installed(m_prefix.filePath(program));
+        QVERIFY2(installed.isExecutable(), qPrintable(installed.filePath()));
+        const Run libraries = run(QStringLiteral("ldd"), {installed.filePath()});
+        QCOMPARE(libraries.exitCode, 0);
+        QVERIFY2(!libraries.output.contains("not found"), libraries.output.constData());
+        // The installed program uses the installed libraries, not those of the build tree.
+        QVERIFY2(!libraries.output.contains(TestPaths::fromEnvironment("VERBALO_BUILD_DIR").toUtf8()),
+                 libraries.output.constData());
+    }
+
+    void desktopEntryIsValid()
+    {
+        const QString entry = m_prefix.filePath(QStringLiteral("share/applications/verbalo.desktop"));
+        QVERIFY(QFileInfo::exists(entry));
+        const Run validation = run(QStringLiteral("desktop-file-validate"), {entry});
+        QVERIFY2(validation.exitCode == 0 && validation.output.trimmed().isEmpty(), validation.output.constData());
+    }
+
+    void iconAndConfigurationAreInPlace()
+    {
+        QVERIFY(QFileInfo::exists(m_prefix.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/verbalo.svg"))));
+        // Where the installed app looks: ../share/verbalo/Config.plist from its binary.
+        QVERIFY(QFileInfo::exists(m_prefix.filePath(QStringLiteral("bin/../share/verbalo/Config.plist"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(InstallTest)
+#include "tst_install.moc"

@@ -1,0 +1,55 @@
+#include "support/local_backend.h"
+
+#include "support/test_paths.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrlQuery>
+
+LocalBackend::LocalBackend()
+{
+    m_process.setProgram(TestPaths::backendExecutable());
+    m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), m_data.path(),
+                            QStringLiteral("--fresh")});
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start();
+    const QRegularExpression listening(QStringLiteral("Verbalo backend listening on (http://[0-9.]+:[0-9]+)"));
+    (void)QTest::qWaitFor([&] {
+        m_output += m_process.readAll();
+        const auto match = listening.match(QString::fromUtf8(m_output));
+        if (match.hasMatch())
+            m_url = match.captured(1);
+        return !m_url.isEmpty() || m_process.state() == QProcess::NotRunning;
+    }, 10000);
+}
+
+LocalBackend::~LocalBackend()
+{
+    m_process.terminate();
+    if (!m_process.waitForFinished(3000))
+        m_process.kill();
+    m_process.waitForFinished(1000);
+}
+
+QString LocalBackend::chooseAccount(const QUrl &signInPage, const QString &email)
+{
+    QNetworkAccessManager network;
+    network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    const auto finish = [](QNetworkReply *reply) {
+        (void)QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000);
+        reply->deleteLater();
+        return reply;
+    };
+    QNetworkReply *page = finish(network.get(QNetworkRequest(signInPage)));
+    if (page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        return {};
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("login"), QUrlQuery(signInPage).queryItemValue(QStringLiteral("login")));
+    form.addQueryItem(QStringLiteral("email"), email);
+    QNetworkRequest choose(signInPage.adjusted(QUrl::RemoveQuery));
+    choose.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply *chosen = finish(network.post(choose, form.toString(QUrl::FullyEncoded).toUtf8()));
+    return QString::fromUtf8(chosen->rawHeader("Location"));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+// The local backend on a free port with a fresh database, for as long as this object lives.
+class LocalBackend
+{
+public:
+    LocalBackend();
+    ~LocalBackend();
+    LocalBackend(const LocalBackend &) = delete;
+    LocalBackend &operator=(const LocalBackend &) = delete;
+
+    // "http://127.0.0.1:<port>"; empty when the backend did not come up.
+    const QString &url() const { return m_url; }
+    QByteArray output() const { return m_output; }
+
+    // The browser's part of a sign-in: opens the backend's sign-in page at `signInPage` and picks
+    // the account; returns the address the page sends the browser to (the app's callback), empty
+    // when the page did not answer.
+    static QString chooseAccount(const QUrl &signInPage, const QString &email);
+
+private:
+    QTemporaryDir m_data;
+    QProcess m_process;
+    QByteArray m_output;
+    QString m_url;
+};

@@ -1,0 +1,44 @@
+#include "support/memory_keychain_item.h"
+
+std::optional<int> MemoryKeychainItem::begin(Operation operation)
+{
+    m_operations.append(operation);
+    const auto failure = m_failures.constFind(operation);
+    return failure == m_failures.constEnd() ? std::nullopt : std::optional<int>(*failure);
+}
+
+QCoro::Task<KeychainItem::ReadResult> MemoryKeychainItem::read()
+{
+    if (const auto failure = begin(Operation::Read))
+        co_return ReadResult{*failure, std::nullopt};
+    co_return m_data ? ReadResult{kSuccess, m_data} : ReadResult{kItemNotFound, std::nullopt};
+}
+
+QCoro::Task<int> MemoryKeychainItem::add(QByteArray data)
+{
+    if (const auto failure = begin(Operation::Add))
+        co_return *failure;
+    if (m_data)
+        co_return kDuplicateItem;
+    m_data = std::move(data);
+    co_return kSuccess;
+}
+
+QCoro::Task<int> MemoryKeychainItem::update(QByteArray data)
+{
+    if (const auto failure = begin(Operation::Update))
+        co_return *failure;
+    if (!m_data)
+        co_return kItemNotFound;
+    m_data = std::move(data);
+    co_return kSuccess;
+}
+
+QCoro::Task<int> MemoryKeychainItem::remove()
+{
+    if (const auto failure = begin(Operation::Remove))
+        co_return *failure;
+    const bool existed = m_data.has_value();
+    m_data.reset();
+    co_return existed ? kSuccess : kItemNotFound;
+}

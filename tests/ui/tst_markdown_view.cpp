@@ -1,0 +1,354 @@
+#include "core/shared_instance.h"
+#include "support/appearance_fixture.h"
+#include "support/metatypes.h"
+#include "support/recording_network.h"
+#include "support/recording_url_opener.h"
+#include "ui/appearance.h"
+#include "ui/markdown_document_builder.h"
+#include "ui/markdown_image_loader.h"
+#include "ui/markdown_view.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QBuffer>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+
+namespace {
+
+const char kDocument[] = R"(# Title one
+Plain *emphasis* and **strong** and ~~gone~~ and `code` here.
+See www.example.com now.
+
+## Title two
+### Title three
+#### Title four
+
+> Quoted words
+
+```
+let x = 1
+```
+
+| Name | Count |
+|------|------:|
+| Alpha | 2 |
+
+- [x] done item
+- [ ] open item
+)";
+
+QTextBlock blockContaining(const QTextDocument &document, const QString &text)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.text().contains(text))
+            return block;
+    }
+    return {};
+}
+
+// The character format of the fragment holding the text.
+QTextCharFormat formatOf(const QTextDocument &document, const QString &text)
+{
+    const QTextBlock block = blockContaining(document, text);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().text().contains(text))
+            return it.fragment().charFormat();
+    }
+    return {};
+}
+
+int pixelSize(const QTextCharFormat &format)
+{
+    return format.intProperty(QTextFormat::FontPixelSize);
+}
+
+QString colourOf(const QBrush &brush)
+{
+    return brush.color().name().toUpper();
+}
+
+// Where the text starts, in viewport coordinates.
+QPoint pointAt(MarkdownView &view, const QString &text)
+{
+    const QTextBlock block = blockContaining(*view.document(), text);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + int(block.text().indexOf(text)) + 1);
+    return view.cursorRect(cursor).center();
+}
+
+} // namespace
+
+class TestMarkdownView : public QObject
+{
+    Q_OBJECT
+
+private:
+    // What the views share in the app: the appearance and an image loader (fetching nothing here).
+    AppearanceFixture m_appearance;
+    QNetworkAccessManager m_network;
+    MarkdownImageLoader m_loader{m_network};
+    SharedInstance<MarkdownImageLoader>::Registration m_loaderRegistration{m_loader};
+
+private Q_SLOTS:
+    void cleanup() { Appearance::shared()->setForcedScheme(std::nullopt); }
+
+    void rendersWithTheTheme_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("codeForeground");
+        QTest::addColumn<QString>("codeBackground");
+        QTest::addColumn<QString>("quoteBar");
+        QTest::newRow("light") << ColorScheme::light << "#141112" << "#6F00FF" << "#868685" << "#F2F2F2" << "#717171";
+        QTest::newRow("dark") << ColorScheme::dark << "#F9F2ED" << "#8B5CF6" << "#83828A" << "#2F2F2F" << "#4C4C4C";
+    }
+
+    void rendersWithTheTheme()
+    {
+        QFETCH(ColorScheme, scheme);
+        QFETCH(QString, text);
+        QFETCH(QString, link);
+        QFETCH(QString, codeForeground);
+        QFETCH(QString, codeBackground);
+        QFETCH(QString, quoteBar);
+        Appearance::shared()->setForcedScheme(scheme);
+        MarkdownView view(QString::fromUtf8(kDocument));
+        const QTextDocument &document = *view.document();
+
+        struct Heading
+        {
+            const char *text;
+            int level;
+            int pixelSize;
+            int weight;
+            qreal top;
+            qreal bottom;
+        };
+        for (const Heading &heading : {Heading{"Title one", 1, 24, QFont::Bold, 16, 8},
+                                       Heading{"Title two", 2, 20, QFont::DemiBold, 12, 6},
+                                       Heading{"Title three", 3, 18, QFont::DemiBold, 12, 6}}) {
+            const QTextBlock block = blockContaining(document, QString::fromLatin1(heading.text));
+            QVERIFY2(block.isValid(), heading.text);
+            QCOMPARE(block.blockFormat().headingLevel(), heading.level);
+            QCOMPARE(block.blockFormat().topMargin(), heading.top);
+            QCOMPARE(block.blockFormat().bottomMargin(), heading.bottom);
+            const QTextCharFormat format = formatOf(document, QString::fromLatin1(heading.text));
+            QCOMPARE(pixelSize(format), heading.pixelSize);
+            QCOMPARE(format.fontWeight(), heading.weight);
+            QCOMPARE(colourOf(format.foreground()), text);
+        }
+
+        const QTextCharFormat levelFour = formatOf(document, QStringLiteral("Title four"));
+        QCOMPARE(pixelSize(levelFour), 14);
+        QCOMPARE(levelFour.fontWeight(), int(QFont::Normal));
+
+        const QTextBlock paragraph = blockContaining(document, QStringLiteral("Plain"));
+        QCOMPARE(paragraph.blockFormat().bottomMargin(), 12.0);
+        QCOMPARE(paragraph.blockFormat().lineHeightType(), int(QTextBlockFormat::LineDistanceHeight));
+        QVERIFY(qAbs(paragraph.blockFormat().lineHeight() - 2.8) < 0.01);
+        QCOMPARE(colourOf(formatOf(document, QStringLiteral("Plain")).foreground()), text);
+        QCOMPARE(pixelSize(formatOf(document, QStringLiteral("Plain"))), 14);
+        QVERIFY(formatOf(document, QStringLiteral("emphasis")).fontItalic());
+        QCOMPARE(formatOf(document, QStringLiteral("strong")).fontWeight(), int(QFont::DemiBold));
+        QVERIFY(formatOf(document, QStringLiteral("gone")).fontStrikeOut());
+        QVERIFY(!formatOf(document, QStringLiteral("Plain")).fontStrikeOut());
+
+        const QTextCharFormat code = formatOf(document, QStringLiteral("code"));
+        QVERIFY(code.fontFixedPitch());
+        QCOMPARE(pixelSize(code), 13);
+        QCOMPARE(colourOf(code.foreground()), codeForeground);
+        QCOMPARE(colourOf(code.background()), codeBackground);
+
+        const QTextCharFormat autolink = formatOf(document, QStringLiteral("www.example.com"));
+        QVERIFY(autolink.isAnchor());
+        QCOMPARE(autolink.anchorHref(), QStringLiteral("http://www.example.com"));
+        QCOMPARE(colourOf(autolink.foreground()), link);
+
+        const QTextBlock quote = blockContaining(document, QStringLiteral("Quoted words"));
+        QCOMPARE(quote.blockFormat().leftMargin(), 12.0);
+        QCOMPARE(quote.blockFormat().property(MarkdownDocumentBuilder::kQuoteBarsProperty).toList().size(), 1);
+        QCOMPARE(colourOf(formatOf(document, QStringLiteral("Quoted words")).foreground()), text);
+        QCOMPARE(view.palette().color(QPalette::Dark).name().toUpper(), quoteBar);
+
+        const QTextBlock codeLine = blockContaining(document, QStringLiteral("let x = 1"));
+        QTextFrame *codeFrame = QTextCursor(codeLine).currentFrame();
+        QVERIFY(codeFrame != document.rootFrame());
+        const QTextFrameFormat frameFormat = codeFrame->frameFormat();
+        QCOMPARE(frameFormat.padding(), 12.0);
+        QCOMPARE(frameFormat.topMargin(), 8.0);
+        QCOMPARE(frameFormat.bottomMargin(), 8.0);
+        QCOMPARE(frameFormat.colorProperty(MarkdownDocumentBuilder::kRoundedBackgroundProperty).name().toUpper(),
+                 codeBackground);
+        QCOMPARE(frameFormat.doubleProperty(MarkdownDocumentBuilder::kCornerRadiusProperty), 8.0);
+        const QTextCharFormat codeBlock = formatOf(document, QStringLiteral("let x = 1"));
+        QVERIFY(codeBlock.fontFixedPitch());
+        QCOMPARE(pixelSize(codeBlock), 12);
+        QCOMPARE(colourOf(codeBlock.foreground()), text);
+
+        auto *table = qobject_cast<QTextTable *>(QTextCursor(blockContaining(document, QStringLiteral("Alpha"))).currentFrame());
+        QVERIFY(table);
+        QCOMPARE(table->rows(), 2);
+        QCOMPARE(table->columns(), 2);
+        QCOMPARE(table->cellAt(0, 0).firstCursorPosition().block().text(), QStringLiteral("Name"));
+        QCOMPARE(formatOf(document, QStringLiteral("Name")).fontWeight(), int(QFont::DemiBold));
+        QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignRight);
+
+        const QTextBlock done = blockContaining(document, QStringLiteral("done item"));
+        const QTextBlock open = blockContaining(document, QStringLiteral("open item"));
+        QVERIFY(done.textList());
+        QCOMPARE(done.textList(), open.textList());
+        QCOMPARE(done.blockFormat().marker(), QTextBlockFormat::MarkerType::Checked);
+        QCOMPARE(open.blockFormat().marker(), QTextBlockFormat::MarkerType::Unchecked);
+        QCOMPARE(open.blockFormat().topMargin(), 4.0);
+    }
+
+    void restylesWhenTheSchemeChanges()
+    {
+        Appearance::shared()->setForcedScheme(ColorScheme::light);
+        MarkdownView view(QStringLiteral("Some text"));
+        QCOMPARE(colourOf(formatOf(*view.document(), QStringLiteral("Some")).foreground()), QStringLiteral("#141112"));
+        Appearance::shared()->setForcedScheme(ColorScheme::dark);
+        QCOMPARE(colourOf(formatOf(*view.document(), QStringLiteral("Some")).foreground()), QStringLiteral("#F9F2ED"));
+    }
+
+    void richTextStaysText()
+    {
+        MarkdownView view(QStringLiteral("<b>bold?</b> <img src=x onerror=alert(1)>\n\n<script>alert(1)</script>"));
+        const QString plain = view.document()->toPlainText();
+        QVERIFY(plain.contains(QStringLiteral("<b>bold?</b>")));
+        QVERIFY(plain.contains(QStringLiteral("alert(1)")));
+        QCOMPARE(formatOf(*view.document(), QStringLiteral("bold?")).fontWeight(), int(QFont::Normal));
+    }
+
+    void linksOpenOnlyThroughThePolicy_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://example.com/page" << true;
+        QTest::newRow("mailto") << "mailto:someone@example.com" << true;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("relative") << "notes/today" << false;
+    }
+
+    void linksOpenOnlyThroughThePolicy()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, opened);
+        RecordingUrlOpener opener;
+        MarkdownView view(QStringLiteral("Before [the link](%1) after").arg(target));
+        view.resize(400, 100);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        const QPoint point = pointAt(view, QStringLiteral("the link"));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point);
+        QCOMPARE(opener.opened(), opened ? QList<QUrl>{QUrl(target)} : QList<QUrl>{});
+        QCOMPARE(view.source(), QUrl());
+    }
+
+    void imagesLoadOverHttpsOnly()
+    {
+        QImage picture(4, 4, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        RecordingNetwork network;
+        QBuffer buffer(&network.body);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        MarkdownImageLoader loader(network);
+        const SharedInstance<MarkdownImageLoader>::Registration registration(loader);
+        const QUrl secure(QStringLiteral("https://images.example.com/chart.png"));
+
+        MarkdownView view(QStringLiteral("![chart](%1) ![plain](http://images.example.com/x.png) "
+                                         "![local](file:///etc/hosts)")
+                              .arg(secure.toString()));
+        view.resize(300, 100);
+        view.show();
+        QSignalSpy loaded(&loader, &MarkdownImageLoader::imageLoaded);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(loaded.count() > 0 || loaded.wait(5000));
+        QCOMPARE(network.requested, QList<QUrl>{secure});
+        QCOMPARE(view.document()->resource(QTextDocument::ImageResource, secure).value<QImage>().size(), QSize(4, 4));
+    }
+
+    void unusualShapesKeepTheirText_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("only a code block") << "```\nfirst\nsecond\n```" << QStringList{"first", "second"};
+        QTest::newRow("only a table") << "| a | b |\n|---|---|\n| 1 | 2 |" << QStringList{"a", "2"};
+        QTest::newRow("code block then table") << "```\ncode\n```\n| h |\n|---|\n| v |" << QStringList{"code", "h", "v"};
+        QTest::newRow("nested quotes with a list and code")
+            << "> outer\n>> inner\n>> - item\n>>\n>> ```\n>> x\n>> ```" << QStringList{"outer", "inner", "item", "x"};
+        QTest::newRow("item that starts with code") << "- ```\n  code\n  ```\n- next" << QStringList{"code", "next"};
+        QTest::newRow("list right inside a list") << "- - deep" << QStringList{"deep"};
+        QTest::newRow("empty item") << "-\n- full" << QStringList{"full"};
+        QTest::newRow("unclosed constructs") << "**bold `code [link](" << QStringList{"bold", "code"};
+        QTest::newRow("loose list") << "1. one\n\n2. two\n\nafter" << QStringList{"one", "two", "after"};
+        QTest::newRow("hard break") << "line one  \nline two" << QStringList{"line one", "line two"};
+        QTest::newRow("very deep quotes") << QString(100000, QLatin1Char('>')) + "deep" << QStringList{"deep"};
+        QTest::newRow("very deep lists") << QString("- ").repeated(100000) + "deep" << QStringList{"deep"};
+        QTest::newRow("very deep emphasis") << QString("*a ").repeated(50000) + "deep" + QString(" a*").repeated(50000)
+                                            << QStringList{"a a deep a a"};
+    }
+
+    void unusualShapesKeepTheirText()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QStringList, texts);
+        MarkdownView view(markdown);
+        view.resize(300, 100);
+        view.show();
+        const QString plain = view.document()->toPlainText();
+        for (const QString &text : texts)
+            QVERIFY2(plain.contains(text), qPrintable(plain));
+        QVERIFY(view.height() >= 0);
+    }
+
+    void textIsSelectable()
+    {
+        MarkdownView view(QStringLiteral("# Heading\n\nA paragraph."));
+        QVERIFY(view.textInteractionFlags() & Qt::TextSelectableByMouse);
+        view.selectAll();
+        QCOMPARE(view.textCursor().selectedText().remove(QChar::ParagraphSeparator), QStringLiteral("HeadingA paragraph."));
+    }
+
+    void heightFollowsTheTextUnlessCapped()
+    {
+        QString longText;
+        for (int i = 0; i < 60; ++i)
+            longText += QStringLiteral("Line %1 of a long answer.\n\n").arg(i);
+
+        MarkdownView grown(longText);
+        grown.resize(400, 10);
+        grown.show();
+        QCOMPARE(grown.height(), int(std::ceil(grown.document()->size().height())));
+        QVERIFY(grown.height() > 300);
+        QCOMPARE(grown.verticalScrollBar()->maximum(), 0);
+
+        MarkdownView capped(longText, 300);
+        capped.resize(400, 10);
+        capped.show();
+        QCOMPARE(capped.height(), 300);
+        QVERIFY(capped.verticalScrollBar()->maximum() > 0);
+        QVERIFY(capped.verticalScrollBar()->isVisible());
+
+        MarkdownView shortCapped(QStringLiteral("Short."), 300);
+        shortCapped.resize(400, 10);
+        shortCapped.show();
+        QVERIFY(shortCapped.height() < 60);
+    }
+};
+
+QTEST_MAIN(TestMarkdownView)
+#include "tst_markdown_view.moc"
