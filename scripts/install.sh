@@ -11,7 +11,7 @@ packages=(
   libxcb1-dev libxcb-ewmh-dev libpulse-dev
   fonts-materialdesignicons-webfont
   dbus dbus-x11 gnome-keyring libsecret-tools
-  xvfb openbox x11-utils xdg-utils
+  xvfb openbox x11-utils xdg-utils desktop-file-utils
   pulseaudio pulseaudio-utils
 )
 
