@@ -15,7 +15,8 @@ while IFS= read -r assignment; do
 done <"$build_dir/bench/environment"
 
 rows=$(mktemp)
-trap 'rm -f "$rows"' EXIT
+log=$(mktemp)
+trap 'rm -f "$rows" "$log"' EXIT
 while IFS= read -r benchmark; do
   [ -n "$benchmark" ] || continue
   name=$(basename "$benchmark")
@@ -23,14 +24,18 @@ while IFS= read -r benchmark; do
     continue
   fi
   echo "running $name ..." >&2
-  if ! bash "$root/scripts/test-services.sh" "$benchmark" >>"$rows"; then
+  # What a benchmark prints besides its rows (the app's own lines, Qt's warnings) is shown only
+  # when it fails.
+  if ! bash "$root/scripts/test-services.sh" "$benchmark" >>"$rows" 2>"$log"; then
+    cat "$log" >&2
     echo "$name failed" >&2
     exit 1
   fi
 done <"$build_dir/bench/benchmarks.txt"
 
 awk -F '\t' '
-  { what[NR] = $1; value[NR] = $2; unit[NR] = $3
+  NF != 3 { next }
+  { n++; what[n] = $1; value[n] = $2; unit[n] = $3
     if (length($1) > width) width = length($1)
     if (length($2) > valueWidth) valueWidth = length($2) }
   END {
@@ -38,5 +43,5 @@ awk -F '\t' '
     if (valueWidth < 5) valueWidth = 5
     printf "%-" width "s  %" valueWidth "s  %s\n", "benchmark", "value", "unit"
     line = ""; for (i = 0; i < width + valueWidth + 8; i++) line = line "-"; print line
-    for (i = 1; i <= NR; i++) printf "%-" width "s  %" valueWidth "s  %s\n", what[i], value[i], unit[i] }
+    for (i = 1; i <= n; i++) printf "%-" width "s  %" valueWidth "s  %s\n", what[i], value[i], unit[i] }
 ' "$rows"
