@@ -163,14 +163,14 @@ bool wasInvited(const Meeting &meeting, const QString &email)
     });
 }
 
-// The longest line the speaker said in the meeting (the earliest of equally long ones).
-QString longestLine(const Meeting &meeting, const QString &speaker)
+// The longest line said in the meeting under one of the names (the earliest of equally long ones).
+QString longestLine(const Meeting &meeting, const QStringList &names)
 {
     QString longest;
     for (const QJsonValue &value : meeting.transcript) {
         const QJsonObject line = value.toObject();
         const QString text = line.value(QLatin1String("text")).toString();
-        if (line.value(QLatin1String("speaker")).toString().compare(speaker, Qt::CaseInsensitive) == 0 &&
+        if (names.contains(line.value(QLatin1String("speaker")).toString(), Qt::CaseInsensitive) &&
             text.size() > longest.size())
             longest = text;
     }
@@ -182,15 +182,19 @@ QJsonObject participant(const PrepResearch::Input &input, const CustomerDirector
 {
     const QString email = attendee.email.value_or(QString());
     const CustomerDirectory::Contact *contact = entry ? CustomerDirectory::contact(*entry, email) : nullptr;
-    QString name = attendee.displayName.value_or(QString());
-    if (name.isEmpty() && contact)
-        name = contact->name;
-    if (name.isEmpty())
-        name = nameInEarlierInvitations(input.meetings, email);
-    const bool nameKnown = !name.isEmpty();
-    if (!nameKnown)
-        name = email;
-    const std::optional<PersonInNotes> inNotes = nameKnown ? personInNotes(input.meetings, name) : std::nullopt;
+    // Every name the person is known by, the meeting's own first.
+    QStringList names;
+    for (const QString &known : {attendee.displayName.value_or(QString()), contact ? contact->name : QString(),
+                                 nameInEarlierInvitations(input.meetings, email)}) {
+        if (!known.isEmpty() && !names.contains(known))
+            names.append(known);
+    }
+    const QString name = names.isEmpty() ? email : names.constFirst();
+    std::optional<PersonInNotes> inNotes;
+    for (const QString &known : names) {
+        if (!inNotes)
+            inNotes = personInNotes(input.meetings, known);
+    }
     const QString companyName = entry ? entry->officialName : input.domain;
 
     QStringList paragraphs;
@@ -201,7 +205,7 @@ QJsonObject participant(const PrepResearch::Input &input, const CustomerDirector
 
     QStringList history;
     for (auto meeting = input.meetings.crbegin(); meeting != input.meetings.crend(); ++meeting) {
-        const QString quote = nameKnown ? longestLine(*meeting, name) : QString();
+        const QString quote = longestLine(*meeting, names);
         if (!quote.isEmpty()) {
             history.append(QStringLiteral("- *%1* (%2): said “%3”")
                                .arg(meeting->title, dateOf(meeting->startMs), shortened(quote, kQuoteLength)));
@@ -332,7 +336,7 @@ QStringList peopleMetBefore(const QList<Meeting> &meetings, const QList<QJsonObj
         const QString name = participant.value(QLatin1String("participant_name")).toString();
         const QString email = participant.value(QLatin1String("participant_email")).toString();
         const bool met = std::any_of(meetings.cbegin(), meetings.cend(), [&](const Meeting &meeting) {
-            return wasInvited(meeting, email) || !longestLine(meeting, name).isEmpty();
+            return wasInvited(meeting, email) || !longestLine(meeting, {name}).isEmpty();
         });
         if (met)
             people.append(name);
@@ -350,7 +354,7 @@ QString detailedResearch(const PrepResearch::Input &input, const CustomerDirecto
     } else {
         parts.append(QStringLiteral("## %1\n\nNo research available offline: this backend makes no web searches, and "
                                     "the company directory on this machine has no entry for %1. What follows is what "
-                                    "%2's own records hold.")
+                                    "the records of %2 hold.")
                          .arg(input.domain, input.ownCompanyName));
     }
 
@@ -385,7 +389,7 @@ QString detailedResearch(const PrepResearch::Input &input, const CustomerDirecto
     QStringList sources;
     if (entry)
         sources.append(QStringLiteral("the company directory on this machine"));
-    sources.append(QStringLiteral("%1 in %2's history")
+    sources.append(QStringLiteral("%1 in the meeting history of %2")
                        .arg(plural(input.meetings.size(), QStringLiteral("earlier meeting"), QStringLiteral("earlier meetings")),
                             input.ownCompanyName));
     sources.append(plural(input.knowledge.size(), QStringLiteral("piece of the team's knowledge"),
@@ -429,8 +433,8 @@ QJsonObject PrepResearch::forCompany(const Input &input)
     };
     if (entry) {
         research.insert(QStringLiteral("company_research_overview"),
-                        entry->overview + QStringLiteral(" Compiled on this machine from the company directory and %1's "
-                                                         "records; no web search was made.")
+                        entry->overview + QStringLiteral(" Compiled on this machine from the company directory and the "
+                                                         "records of %1; no web search was made.")
                                               .arg(input.ownCompanyName));
         research.insert(QStringLiteral("estimated_deal_status"), entry->dealStatus);
     } else {
@@ -439,8 +443,8 @@ QJsonObject PrepResearch::forCompany(const Input &input)
                                        "company directory does not know the company. %2")
                             .arg(input.domain,
                                  input.meetings.isEmpty()
-                                     ? QStringLiteral("%1's records hold no earlier meetings with it.").arg(input.ownCompanyName)
-                                     : QStringLiteral("%1's records hold %2 with it.")
+                                     ? QStringLiteral("The records of %1 hold no earlier meetings with it.").arg(input.ownCompanyName)
+                                     : QStringLiteral("The records of %1 hold %2 with it.")
                                            .arg(input.ownCompanyName,
                                                 plural(input.meetings.size(), QStringLiteral("earlier meeting"),
                                                        QStringLiteral("earlier meetings")))));
