@@ -2,7 +2,7 @@
 
 #include <QtEndian>
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 
 namespace AudioConversion {
@@ -17,21 +17,33 @@ Sample readSample(const char *data, qsizetype index)
 }
 
 template<typename Sample>
-void averageChannels(const AudioBlock &block, double scale, std::vector<float> &output)
+void averageChannels(const AudioBlock &block, float scale, std::vector<float> &output)
 {
     const qsizetype frames = block.frameCount();
     const int channels = block.format.channelCount;
     const char *data = block.data.constData();
-    const bool interleaved = block.format.interleaved;
-    const double perChannel = scale / channels;
+    // Interleaved: a frame's samples lie side by side; planar: one channel's plane after another.
+    const qsizetype frameStep = block.format.interleaved ? channels : 1;
+    const qsizetype channelStep = block.format.interleaved ? 1 : frames;
+    const float perChannel = scale / float(channels);
     output.resize(size_t(frames));
+    if (channels == 1) {
+        for (qsizetype frame = 0; frame < frames; ++frame)
+            output[size_t(frame)] = float(readSample<Sample>(data, frame)) * perChannel;
+        return;
+    }
+    if (channels == 2 && block.format.interleaved) {
+        for (qsizetype frame = 0; frame < frames; ++frame)
+            output[size_t(frame)] =
+                (float(readSample<Sample>(data, 2 * frame)) + float(readSample<Sample>(data, 2 * frame + 1))) * perChannel;
+        return;
+    }
     for (qsizetype frame = 0; frame < frames; ++frame) {
-        double sum = 0.0;
-        for (int channel = 0; channel < channels; ++channel) {
-            const qsizetype index = interleaved ? frame * channels + channel : channel * frames + frame;
-            sum += double(readSample<Sample>(data, index));
-        }
-        output[size_t(frame)] = float(sum * perChannel);
+        const qsizetype first = frame * frameStep;
+        float sum = 0.0f;
+        for (int channel = 0; channel < channels; ++channel)
+            sum += float(readSample<Sample>(data, first + channel * channelStep));
+        output[size_t(frame)] = sum * perChannel;
     }
 }
 
@@ -44,13 +56,13 @@ std::vector<float> toMonoFloat(const AudioBlock &block)
         return mono;
     switch (block.format.sampleType) {
     case AudioSampleType::float32:
-        averageChannels<float>(block, 1.0, mono);
+        averageChannels<float>(block, 1.0f, mono);
         break;
     case AudioSampleType::int16:
-        averageChannels<qint16>(block, 1.0 / 32768.0, mono);
+        averageChannels<qint16>(block, 1.0f / 32768.0f, mono);
         break;
     case AudioSampleType::int32:
-        averageChannels<qint32>(block, 1.0 / 2147483648.0, mono);
+        averageChannels<qint32>(block, 1.0f / 2147483648.0f, mono);
         break;
     }
     return mono;
@@ -58,10 +70,13 @@ std::vector<float> toMonoFloat(const AudioBlock &block)
 
 void appendInt16(std::span<const float> samples, std::vector<qint16> &output)
 {
-    output.reserve(output.size() + samples.size());
+    const size_t start = output.size();
+    output.resize(start + samples.size());
+    qint16 *out = output.data() + start;
     for (const float sample : samples) {
-        const float scaled = std::nearbyint(sample * 32768.0f);
-        output.push_back(qint16(std::clamp(scaled, -32768.0f, 32767.0f)));
+        // Clipped first, then rounded half away from zero.
+        const float scaled = std::clamp(sample * 32768.0f, -32768.0f, 32767.0f);
+        *out++ = qint16(scaled + (scaled >= 0.0f ? 0.5f : -0.5f));
     }
 }
 
