@@ -16,4 +16,3 @@ struct AudioChunk
 };
 
 Q_DECLARE_METATYPE(AudioChunk)
-Q_DECLARE_METATYPE(AudioSource)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaType>
+
 // Whose voice a chunk of audio carries: the user's microphone, what the desktop plays (the
 // other participants), or both at once. Never leaves the process.
 enum class AudioSource {
@@ -7,3 +9,5 @@ enum class AudioSource {
     systemAudio,
     mixed,
 };
+
+Q_DECLARE_METATYPE(AudioSource)

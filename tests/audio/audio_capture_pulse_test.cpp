@@ -115,6 +115,9 @@ private Q_SLOTS:
         QVERIFY(run(QStringLiteral("espeak-ng"),
                     {QStringLiteral("-w"), file("speech.wav"),
                      QStringLiteral("Good morning. This is the microphone. Let us talk about the renewal of the contract.")}));
+        QVERIFY(run(QStringLiteral("espeak-ng"),
+                    {QStringLiteral("-v"), QStringLiteral("en+f3"), QStringLiteral("-w"), file("others.wav"),
+                     QStringLiteral("Hello from the other side of the call. We would like a discount on the licences.")}));
     }
 
     void aToneOnTheSpeakersComesOutAsSystemAudioAt16kHz()
@@ -158,19 +161,23 @@ private Q_SLOTS:
         QCOMPARE(capture.count(loud, AudioSource::microphone), int(loud.size()));
     }
 
-    void bothAtOnceAreMixed()
+    void speechOnBothSidesComesOutMixedInOrder()
     {
         Capture capture;
         QVERIFY(TestTasks::run(capture.coordinator.startCapture()).succeeded());
-        std::unique_ptr<QProcess> tone = play(m_speaker, file("tone.wav"));
+        std::unique_ptr<QProcess> others = play(m_speaker, file("others.wav"));
         std::unique_ptr<QProcess> speech = play(m_microphoneFeed, file("speech.wav"));
         QVERIFY(drain(*speech, capture));
-        QVERIFY(drain(*tone, capture));
+        QVERIFY(drain(*others, capture));
         QVERIFY(TestTasks::run(capture.coordinator.stopCapture()).succeeded());
 
+        for (const AudioChunk &chunk : capture.chunks)
+            QCOMPARE(chunk.data.size(), 1'600);
+        for (qsizetype i = 1; i < capture.chunks.size(); ++i)
+            QVERIFY(capture.chunks[i - 1].timestamp <= capture.chunks[i].timestamp);
         const QList<AudioChunk> loud = capture.loud();
-        QVERIFY2(capture.count(loud, AudioSource::mixed) >= 10, qPrintable(QString::number(capture.count(loud, AudioSource::mixed))));
-        QVERIFY(capture.count(loud, AudioSource::systemAudio) > 0); // the tone goes on after the speech
+        QVERIFY2(capture.count(loud, AudioSource::mixed) >= 10,
+                 qPrintable(QString::number(capture.count(loud, AudioSource::mixed))));
     }
 };
 
