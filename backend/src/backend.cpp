@@ -18,10 +18,13 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_logins(m_database, clock)
     , m_meetings(m_database)
     , m_authenticator(m_sessions, m_users)
+    , m_knowledge(m_database, m_authenticator, clock)
     , m_server(m_router)
 {
-    if (m_database.isNew())
+    if (m_database.isNew()) {
         DemoSeed::populate(m_database, m_users, m_meetings, clock);
+        m_knowledge.seed(m_users, clock);
+    }
 
     const quint16 port = m_server.listen(options.host, options.port);
     if (port == 0) {
@@ -48,6 +51,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_settingsEndpoints->addRoutes(m_router);
     m_meetingEndpoints = std::make_unique<MeetingEndpoints>(m_meetings, m_authenticator);
     m_meetingEndpoints->addRoutes(m_router);
+    m_knowledge.addRoutes(m_router);
 }
 
 Backend::~Backend() = default;

@@ -4,6 +4,7 @@
 #include "backend_options.h"
 #include "backend_server.h"
 #include "database.h"
+#include "knowledge_services.h"
 #include "login_store.h"
 #include "meeting_store.h"
 #include "router.h"
@@ -44,6 +45,7 @@ private:
     LoginStore m_logins;
     MeetingStore m_meetings;
     Authenticator m_authenticator;
+    KnowledgeServices m_knowledge;
     Router m_router;
     BackendServer m_server;
     QUrl m_address;

@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "knowledge_schema.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QUuid>
@@ -149,6 +151,7 @@ void Database::createSchema()
     beginTransaction();
     for (const char *statement : kSchema)
         run(QString::fromLatin1(statement));
+    KnowledgeSchema::create(*this);
     run(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     commit();
 }

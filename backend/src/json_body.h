@@ -20,6 +20,13 @@ public:
     // The text under key; none (and an error recorded) when it is missing, null or not text.
     std::optional<QString> text(const QString &key, Echo echo);
 
+    // The value under key as it is (undefined when missing); none when the body is no object,
+    // which is already recorded.
+    std::optional<QJsonValue> value(const QString &key) const
+    {
+        return m_isObject ? std::optional<QJsonValue>(m_object.value(key)) : std::nullopt;
+    }
+
     // Records that the value under key is present but unacceptable.
     void reject(const QString &key, const QString &message, Echo echo);
 
