@@ -15,8 +15,9 @@ QString sourceLine(const KnowledgeSearch::Hit &hit)
     QString line = QStringLiteral("Source: ");
     if (hit.source == KnowledgeSearch::Source::MeetingNotes) {
         const QDate day = QDateTime::fromMSecsSinceEpoch(hit.meetingStartMs, Qt::UTC).date();
-        line += QStringLiteral("notes of **%1** (%2)")
-                    .arg(AnswerComposer::escaped(hit.sourceName), QLocale::c().toString(day, QStringLiteral("d MMM yyyy")));
+        line +=
+            QStringLiteral("notes of **%1** (%2)")
+                .arg(AnswerComposer::escaped(hit.sourceName), QLocale::c().toString(day, QStringLiteral("d MMM yyyy")));
     } else {
         line += QStringLiteral("**%1**").arg(AnswerComposer::escaped(hit.sourceName));
     }
@@ -48,13 +49,15 @@ QString AnswerComposer::compose(const QList<KnowledgeSearch::Hit> &hits, const Q
     QStringList blocks;
     QHash<QString, int> perSource;
     for (const KnowledgeSearch::Hit &hit : hits) {
-        if (blocks.size() == kMaximumQuotes)
+        // Hits come with the most of the question's words first; clearly weaker ones stay out.
+        if (blocks.size() == kMaximumQuotes || hit.matchedTerms + 1 < hits.constFirst().matchedTerms)
             break;
         int &fromSource = perSource[hit.sourceId];
         if (fromSource == kMaximumQuotesPerSource)
             continue;
         ++fromSource;
-        blocks.append(QStringLiteral("> ") + escaped(quote(hit.text, terms)) + QStringLiteral("\n\n") + sourceLine(hit));
+        blocks.append(QStringLiteral("> ") + escaped(quote(hit.text, terms)) + QStringLiteral("\n\n") +
+                      sourceLine(hit));
     }
     if (blocks.isEmpty())
         return nothingFound();
@@ -75,15 +78,15 @@ QString AnswerComposer::quote(const QString &passage, const QStringList &terms)
             bestScore = score;
         }
     }
-    // The best sentence, then what follows it (the answer after a question, the rest of a
-    // thought), then what comes before, while the quote stays short.
+    // The best sentence, then the one after it (the answer after a question, the rest of a
+    // thought) and the one before it, while the quote stays short.
     qsizetype first = best;
     qsizetype last = best;
     qsizetype length = sentences.at(best).size();
     const auto fits = [&](qsizetype index) { return length + 1 + sentences.at(index).size() <= kMaximumQuoteLength; };
-    while (last + 1 < sentences.size() && fits(last + 1))
+    if (last + 1 < sentences.size() && fits(last + 1))
         length += 1 + sentences.at(++last).size();
-    while (first > 0 && fits(first - 1))
+    if (first > 0 && fits(first - 1))
         length += 1 + sentences.at(--first).size();
     // Lines without a closing mark (list entries, table rows) are kept apart by semicolons.
     static const QString kClosingMarks = QStringLiteral(".!?…:;");
@@ -108,8 +111,8 @@ QString AnswerComposer::escaped(const QString &text)
         result += c;
     }
     // A line may not start a list, a heading underline or a numbered entry.
-    if (!result.isEmpty() && (result.at(0) == QLatin1Char('-') || result.at(0) == QLatin1Char('+') ||
-                              result.at(0) == QLatin1Char('=')))
+    if (!result.isEmpty() &&
+        (result.at(0) == QLatin1Char('-') || result.at(0) == QLatin1Char('+') || result.at(0) == QLatin1Char('=')))
         result.prepend(QLatin1Char('\\'));
     static const QRegularExpression kNumbered(QStringLiteral("^\\d+[.)]"));
     if (const auto numbered = kNumbered.match(result); numbered.hasMatch())

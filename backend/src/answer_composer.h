@@ -5,10 +5,10 @@
 #include <QStringList>
 
 // Writes an instant answer in Markdown from search hits: the best sentences of the best few
-// passages, each as a quote followed by the source it comes from. Text from the passages is
+// passages (those that hold nearly as many of the question's words as the best one), each as a
+// quote followed by the source it comes from. Text from the passages is
 // escaped, so nothing in a document becomes a link, an image or other markup.
-class AnswerComposer
-{
+class AnswerComposer {
 public:
     static constexpr int kMaximumQuotes = 3;
     static constexpr int kMaximumQuotesPerSource = 2;

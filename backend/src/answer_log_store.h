@@ -7,8 +7,7 @@ class Database;
 // The instant-answer log: when each user got an answer, never what was asked or answered. A
 // meeting's "instant_answer_logs" are the entries it stored itself followed by the answers its
 // user got between its start and its end.
-class AnswerLogStore
-{
+class AnswerLogStore {
 public:
     explicit AnswerLogStore(const Database &database);
 

@@ -20,7 +20,7 @@ bool restates(const QString &candidate, const QString &question, const QStringLi
     if (QuestionFinder::sameQuestion(candidate, question))
         return true;
     return !questionTerms.isEmpty() && SearchTerms::matchedIn(candidate, questionTerms) == questionTerms.size() &&
-           SearchTerms::of(candidate).size() <= questionTerms.size() + kRestatementSlack;
+        SearchTerms::of(candidate).size() <= questionTerms.size() + kRestatementSlack;
 }
 
 } // namespace
@@ -41,8 +41,7 @@ QStringList AnswerService::relatedQuestions(const QString &companyId, const QStr
     options.limit = kRelatedCandidatePassages;
     options.meetingNotes = false;
     const QStringList terms = SearchTerms::of(question);
-    struct Candidate
-    {
+    struct Candidate {
         QString text;
         int score;
     };

@@ -7,8 +7,7 @@ class KnowledgeSearch;
 
 // Answers questions from a company's knowledge items and meeting notes, and finds the
 // questions its knowledge items answer that come close to one asked.
-class AnswerService
-{
+class AnswerService {
 public:
     static constexpr int kMaximumRelatedQuestions = 3;
 

@@ -9,11 +9,9 @@
 // a paragraph's lines are separate items such as list entries or table rows) and, for a web
 // page, the addresses it links to. The text kept is capped so that no upload or page can grow
 // the index without bound.
-class ExtractedDocument
-{
+class ExtractedDocument {
 public:
-    struct Section
-    {
+    struct Section {
         QString heading;
         QStringList paragraphs;
     };

@@ -14,12 +14,12 @@ const QSet<QString> kHiddenElements{QStringLiteral("nav"),    QStringLiteral("fo
                                     QStringLiteral("button"), QStringLiteral("form"),   QStringLiteral("iframe"),
                                     QStringLiteral("object")};
 const QSet<QString> kParagraphElements{
-    QStringLiteral("p"),       QStringLiteral("div"),     QStringLiteral("section"),  QStringLiteral("article"),
-    QStringLiteral("main"),    QStringLiteral("header"),  QStringLiteral("ul"),       QStringLiteral("ol"),
-    QStringLiteral("dl"),      QStringLiteral("table"),   QStringLiteral("pre"),      QStringLiteral("blockquote"),
-    QStringLiteral("figure"),  QStringLiteral("address"), QStringLiteral("details"),  QStringLiteral("body"),
-    QStringLiteral("hr"),      QStringLiteral("caption"), QStringLiteral("fieldset"), QStringLiteral("h5"),
-    QStringLiteral("h6"),      QStringLiteral("summary"), QStringLiteral("figcaption")};
+    QStringLiteral("p"),      QStringLiteral("div"),     QStringLiteral("section"),   QStringLiteral("article"),
+    QStringLiteral("main"),   QStringLiteral("header"),  QStringLiteral("ul"),        QStringLiteral("ol"),
+    QStringLiteral("dl"),     QStringLiteral("table"),   QStringLiteral("pre"),       QStringLiteral("blockquote"),
+    QStringLiteral("figure"), QStringLiteral("address"), QStringLiteral("details"),   QStringLiteral("body"),
+    QStringLiteral("hr"),     QStringLiteral("caption"), QStringLiteral("fieldset"),  QStringLiteral("h5"),
+    QStringLiteral("h6"),     QStringLiteral("summary"), QStringLiteral("figcaption")};
 const QSet<QString> kLineElements{QStringLiteral("br"), QStringLiteral("li"), QStringLiteral("tr"),
                                   QStringLiteral("dt"), QStringLiteral("dd")};
 const QSet<QString> kCellElements{QStringLiteral("td"), QStringLiteral("th")};
@@ -28,28 +28,43 @@ const QSet<QString> kHeadingElements{QStringLiteral("h1"), QStringLiteral("h2"),
 const QHash<QString, QString> &namedEntities()
 {
     static const QHash<QString, QString> kEntities{
-        {QStringLiteral("amp"), QStringLiteral("&")},       {QStringLiteral("lt"), QStringLiteral("<")},
-        {QStringLiteral("gt"), QStringLiteral(">")},        {QStringLiteral("quot"), QStringLiteral("\"")},
-        {QStringLiteral("apos"), QStringLiteral("'")},      {QStringLiteral("nbsp"), QStringLiteral(" ")},
-        {QStringLiteral("ndash"), QStringLiteral("–")},     {QStringLiteral("mdash"), QStringLiteral("—")},
-        {QStringLiteral("hellip"), QStringLiteral("…")},    {QStringLiteral("lsquo"), QStringLiteral("‘")},
-        {QStringLiteral("rsquo"), QStringLiteral("’")},     {QStringLiteral("ldquo"), QStringLiteral("“")},
-        {QStringLiteral("rdquo"), QStringLiteral("”")},     {QStringLiteral("bull"), QStringLiteral("•")},
-        {QStringLiteral("middot"), QStringLiteral("·")},    {QStringLiteral("copy"), QStringLiteral("©")},
-        {QStringLiteral("reg"), QStringLiteral("®")},       {QStringLiteral("trade"), QStringLiteral("™")},
-        {QStringLiteral("euro"), QStringLiteral("€")},      {QStringLiteral("pound"), QStringLiteral("£")},
-        {QStringLiteral("yen"), QStringLiteral("¥")},       {QStringLiteral("cent"), QStringLiteral("¢")},
-        {QStringLiteral("sect"), QStringLiteral("§")},      {QStringLiteral("deg"), QStringLiteral("°")},
-        {QStringLiteral("times"), QStringLiteral("×")},     {QStringLiteral("divide"), QStringLiteral("÷")},
-        {QStringLiteral("plusmn"), QStringLiteral("±")},    {QStringLiteral("laquo"), QStringLiteral("«")},
-        {QStringLiteral("raquo"), QStringLiteral("»")},     {QStringLiteral("shy"), QString()},
-        {QStringLiteral("zwj"), QString()},                 {QStringLiteral("zwnj"), QString()},
+        {QStringLiteral("amp"), QStringLiteral("&")},
+        {QStringLiteral("lt"), QStringLiteral("<")},
+        {QStringLiteral("gt"), QStringLiteral(">")},
+        {QStringLiteral("quot"), QStringLiteral("\"")},
+        {QStringLiteral("apos"), QStringLiteral("'")},
+        {QStringLiteral("nbsp"), QStringLiteral(" ")},
+        {QStringLiteral("ndash"), QStringLiteral("–")},
+        {QStringLiteral("mdash"), QStringLiteral("—")},
+        {QStringLiteral("hellip"), QStringLiteral("…")},
+        {QStringLiteral("lsquo"), QStringLiteral("‘")},
+        {QStringLiteral("rsquo"), QStringLiteral("’")},
+        {QStringLiteral("ldquo"), QStringLiteral("“")},
+        {QStringLiteral("rdquo"), QStringLiteral("”")},
+        {QStringLiteral("bull"), QStringLiteral("•")},
+        {QStringLiteral("middot"), QStringLiteral("·")},
+        {QStringLiteral("copy"), QStringLiteral("©")},
+        {QStringLiteral("reg"), QStringLiteral("®")},
+        {QStringLiteral("trade"), QStringLiteral("™")},
+        {QStringLiteral("euro"), QStringLiteral("€")},
+        {QStringLiteral("pound"), QStringLiteral("£")},
+        {QStringLiteral("yen"), QStringLiteral("¥")},
+        {QStringLiteral("cent"), QStringLiteral("¢")},
+        {QStringLiteral("sect"), QStringLiteral("§")},
+        {QStringLiteral("deg"), QStringLiteral("°")},
+        {QStringLiteral("times"), QStringLiteral("×")},
+        {QStringLiteral("divide"), QStringLiteral("÷")},
+        {QStringLiteral("plusmn"), QStringLiteral("±")},
+        {QStringLiteral("laquo"), QStringLiteral("«")},
+        {QStringLiteral("raquo"), QStringLiteral("»")},
+        {QStringLiteral("shy"), QString()},
+        {QStringLiteral("zwj"), QString()},
+        {QStringLiteral("zwnj"), QString()},
     };
     return kEntities;
 }
 
-struct Tag
-{
+struct Tag {
     QString name; // lower case
     bool closing = false;
     bool selfClosing = false;
@@ -111,8 +126,7 @@ Tag readTag(const QString &text, qsizetype &position)
 }
 
 // Gathers the text of the page paragraph by paragraph.
-class TextCollector
-{
+class TextCollector {
 public:
     explicit TextCollector(ExtractedDocument &document)
         : m_document(document)

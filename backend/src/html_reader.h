@@ -5,8 +5,7 @@
 // An HTML page as text: its title, its headings (h1 to h4) as sections, its paragraphs, list
 // entries and table rows, without scripts, styles, navigation or other markup, with character
 // references decoded; and the addresses of its links, resolved against the page's address.
-class HtmlReader
-{
+class HtmlReader {
 public:
     static ExtractedDocument read(const QString &html, const QUrl &pageAddress);
 

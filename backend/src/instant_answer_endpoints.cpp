@@ -32,9 +32,8 @@ QStringList otherQuestions(const QStringList &texts, const QString &answered)
         const QStringList asked = QuestionFinder::questionsIn(*text);
         for (auto question = asked.crbegin(); question != asked.crend(); ++question) {
             const bool known = QuestionFinder::sameQuestion(*question, answered) ||
-                               std::any_of(questions.cbegin(), questions.cend(), [&](const QString &listed) {
-                                   return QuestionFinder::sameQuestion(listed, *question);
-                               });
+                std::any_of(questions.cbegin(), questions.cend(),
+                            [&](const QString &listed) { return QuestionFinder::sameQuestion(listed, *question); });
             if (!known)
                 questions.append(*question);
             if (questions.size() == InstantAnswerEndpoints::kMaximumHistoryQuestions)
@@ -71,8 +70,9 @@ void InstantAnswerEndpoints::addRoutes(Router &router) const
                [this](const QHttpServerRequest &request, const QStringList &segments) {
                    return questionOptions(request, segments.constFirst());
                });
-    router.add(Router::Method::Post, QStringLiteral("/in-meeting-assistant/answer/for-fine-tuned-question"),
-               [this](const QHttpServerRequest &request, const QStringList &) { return answerChosenQuestion(request); });
+    router.add(
+        Router::Method::Post, QStringLiteral("/in-meeting-assistant/answer/for-fine-tuned-question"),
+        [this](const QHttpServerRequest &request, const QStringList &) { return answerChosenQuestion(request); });
 }
 
 QHttpServerResponse InstantAnswerEndpoints::answerTranscript(const QHttpServerRequest &request) const
@@ -83,11 +83,17 @@ QHttpServerResponse InstantAnswerEndpoints::answerTranscript(const QHttpServerRe
     const auto requestText = body.text(QStringLiteral("request_id"), JsonBody::Echo::Value);
     const auto requestId = requestText ? WireFormat::canonicalId(*requestText) : std::nullopt;
     if (requestText && !requestId)
-        body.reject(QStringLiteral("request_id"), QStringLiteral("Input should be a valid UUID"), JsonBody::Echo::Value);
+        body.reject(QStringLiteral("request_id"), QStringLiteral("Input should be a valid UUID"),
+                    JsonBody::Echo::Value);
     const auto currentValue = body.value(QStringLiteral("current_message"));
-    const auto current = currentValue ? TranscriptReader::line(*currentValue, {QStringLiteral("body"), QStringLiteral("current_message")}, errors) : std::nullopt;
+    const auto current = currentValue
+        ? TranscriptReader::line(*currentValue, {QStringLiteral("body"), QStringLiteral("current_message")}, errors)
+        : std::nullopt;
     const auto historyValue = body.value(QStringLiteral("transcription_message_history"));
-    const auto history = historyValue ? TranscriptReader::lines(*historyValue, {QStringLiteral("body"), QStringLiteral("transcription_message_history")}, errors) : std::nullopt;
+    const auto history = historyValue
+        ? TranscriptReader::lines(*historyValue,
+                                  {QStringLiteral("body"), QStringLiteral("transcription_message_history")}, errors)
+        : std::nullopt;
     errors.throwIfAny();
 
     const QString question = QuestionFinder::questionToAnswer(current->text, textsOf(*history));
@@ -110,8 +116,9 @@ QHttpServerResponse InstantAnswerEndpoints::questionOptions(const QHttpServerReq
     errors.throwIfAny();
 
     const QStringList texts = textsOf(*lines);
-    const QString question =
-        texts.isEmpty() ? QString() : QuestionFinder::questionToAnswer(texts.constLast(), texts.first(texts.size() - 1));
+    const QString question = texts.isEmpty()
+        ? QString()
+        : QuestionFinder::questionToAnswer(texts.constLast(), texts.first(texts.size() - 1));
     QStringList options = otherQuestions(texts, question);
     for (const QString &related : m_answers.relatedQuestions(caller.companyId(), question)) {
         const bool known = std::any_of(options.cbegin(), options.cend(), [&](const QString &listed) {

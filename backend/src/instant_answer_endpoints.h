@@ -13,8 +13,7 @@ class Router;
 // user picked. Stateless between calls, so the options may be asked before the answer. Every
 // answer is logged (its time only) for the meeting it falls into. Neither the transcript nor
 // the questions nor the answers reach the server's log.
-class InstantAnswerEndpoints
-{
+class InstantAnswerEndpoints {
 public:
     // Only the latest lines of a long transcript are searched for questions.
     static constexpr qsizetype kLinesSearchedForQuestions = 200;

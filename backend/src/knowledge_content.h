@@ -13,8 +13,7 @@
 // its content; otherwise it must be UTF-8 text, read as Markdown or HTML by its name's ending
 // and as plain text else. A page is read by its content type, sniffed when the server sends
 // none. The name is looked at for its ending only.
-class KnowledgeContent
-{
+class KnowledgeContent {
 public:
     enum class Kind { PlainText, Markdown, Html, Pdf };
 

@@ -38,7 +38,8 @@ KnowledgeContent::Kind uploadKind(const MultipartForm::Part &file)
 {
     const auto kind = KnowledgeContent::ofUpload(file.body, *file.fileName);
     if (const auto *problem = std::get_if<QString>(&kind))
-        throw HttpError::described(HttpError::StatusCode::UnprocessableEntity, *problem, QStringLiteral("unreadable_file"));
+        throw HttpError::described(HttpError::StatusCode::UnprocessableEntity, *problem,
+                                   QStringLiteral("unreadable_file"));
     return std::get<KnowledgeContent::Kind>(kind);
 }
 
@@ -88,12 +89,13 @@ QHttpServerResponse KnowledgeEndpoints::create(const QHttpServerRequest &request
 
     KnowledgeStore::NewItem item;
     item.companyId = companyId;
-    item.name = KnowledgeForm::required(form.nonBlankText(QStringLiteral("name"), kMaximumNameLength),
-                                        QStringLiteral("name"));
+    item.name =
+        KnowledgeForm::required(form.nonBlankText(QStringLiteral("name"), kMaximumNameLength), QStringLiteral("name"));
     item.type = KnowledgeForm::required(form.text(QStringLiteral("type"), 4), QStringLiteral("type"));
     if (item.type != kUrl && item.type != kFile) {
         throw HttpError::described(HttpError::StatusCode::UnprocessableEntity,
-                                   QStringLiteral("The field \"type\" must be url or file"), QStringLiteral("invalid_form"));
+                                   QStringLiteral("The field \"type\" must be url or file"),
+                                   QStringLiteral("invalid_form"));
     }
     item.description = form.text(QStringLiteral("description"), kMaximumDescriptionLength);
     item.categoryName = form.text(QStringLiteral("category_name"), kMaximumNameLength);

@@ -12,8 +12,7 @@ class Router;
 // uploads (a file or a web address), deleted. Answers at once; the text of a new file or
 // address is indexed in the background. Errors of an upload carry their reason as the text
 // "detail", which the app shows.
-class KnowledgeEndpoints
-{
+class KnowledgeEndpoints {
 public:
     static constexpr qint64 kDefaultLimit = 100;
     static constexpr qint64 kMaximumLimit = 500;

@@ -13,8 +13,7 @@ class QHttpServerRequest;
 // HttpError whose "detail" says what is wrong, which the app shows as it is: 413 for a body
 // over the upload limit, 415 for a body that is not multipart/form-data, 422 for a malformed
 // body or field. Fields the form does not ask for are ignored.
-class KnowledgeForm
-{
+class KnowledgeForm {
 public:
     static constexpr qsizetype kMaximumUploadBytes = 25 * 1024 * 1024;
     static constexpr qsizetype kMaximumAddressLength = 2048;
@@ -37,7 +36,7 @@ public:
     const MultipartForm::Part *file() const;
 
     // A field that must be present.
-    template<typename T>
+    template <typename T>
     static T required(std::optional<T> value, const QString &field)
     {
         if (!value)

@@ -19,8 +19,7 @@ class KnowledgeSearch;
 // only while the item still has the content they were made from, so a slow job never
 // overwrites a newer upload or address. A page that cannot be fetched leaves the item's
 // earlier passages in place.
-class KnowledgeIndexer : public QObject
-{
+class KnowledgeIndexer : public QObject {
     Q_OBJECT
 
 public:
@@ -40,8 +39,7 @@ Q_SIGNALS:
     void itemFinished(const QString &itemId);
 
 private:
-    struct AddressJob
-    {
+    struct AddressJob {
         quint64 serial = 0;
         qint64 version = 0;
         QUrl base;

@@ -49,13 +49,14 @@ QList<KnowledgeSearch::Hit> KnowledgeSearch::search(const QString &companyId, co
         hit.meetingStartMs = query.value(3).toLongLong();
         hit.section = query.value(4).toString();
         hit.text = query.value(5).toString();
-        hit.matchedTerms =
-            SearchTerms::matchedIn(hit.sourceName + QLatin1Char('\n') + hit.section + QLatin1Char('\n') + hit.text, terms);
+        hit.matchedTerms = SearchTerms::matchedIn(
+            hit.sourceName + QLatin1Char('\n') + hit.section + QLatin1Char('\n') + hit.text, terms);
         if (hit.matchedTerms >= required)
             hits.append(hit);
     }
     // Passages that hold more of the question's words first; the index's ranking within that.
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) { return a.matchedTerms > b.matchedTerms; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const Hit &a, const Hit &b) { return a.matchedTerms > b.matchedTerms; });
     if (hits.size() > options.limit)
         hits.resize(options.limit);
     return hits;
@@ -72,10 +73,9 @@ void KnowledgeSearch::replaceItemPassages(const QString &itemId, const QString &
 
 void KnowledgeSearch::refreshMeetingNotes() const
 {
-    QSqlQuery stale = m_database.run(QStringLiteral(
-        "SELECT s.meeting_id, m.company_id, m.notes FROM search_stale_meetings s JOIN meetings m ON m.id = s.meeting_id"));
-    struct Notes
-    {
+    QSqlQuery stale = m_database.run(QStringLiteral("SELECT s.meeting_id, m.company_id, m.notes FROM "
+                                                    "search_stale_meetings s JOIN meetings m ON m.id = s.meeting_id"));
+    struct Notes {
         QString meetingId;
         QString companyId;
         QString markdown;
@@ -99,14 +99,14 @@ void KnowledgeSearch::refreshMeetingNotes() const
 void KnowledgeSearch::insertPassages(Source source, const QString &sourceId, const QString &companyId,
                                      const QList<PassageSplitter::Passage> &passages) const
 {
-    const QString statement =
-        source == Source::KnowledgeItem
-            ? QStringLiteral("INSERT INTO search_passages (company_id, knowledge_item_id, position, source, section, "
-                             "body) VALUES (?, ?, ?, (SELECT name FROM knowledge_items WHERE id = ?), COALESCE(?, ''), ?)")
-            : QStringLiteral("INSERT INTO search_passages (company_id, meeting_id, position, source, section, body) "
-                             "VALUES (?, ?, ?, (SELECT title FROM meetings WHERE id = ?), COALESCE(?, ''), ?)");
+    const QString statement = source == Source::KnowledgeItem
+        ? QStringLiteral("INSERT INTO search_passages (company_id, knowledge_item_id, position, source, section, "
+                         "body) VALUES (?, ?, ?, (SELECT name FROM knowledge_items WHERE id = ?), COALESCE(?, ''), ?)")
+        : QStringLiteral("INSERT INTO search_passages (company_id, meeting_id, position, source, section, body) "
+                         "VALUES (?, ?, ?, (SELECT title FROM meetings WHERE id = ?), COALESCE(?, ''), ?)");
     for (qsizetype position = 0; position < passages.size(); ++position) {
-        m_database.run(statement, {companyId, sourceId, position, sourceId, passages.at(position).section,
-                                   passages.at(position).body});
+        m_database.run(
+            statement,
+            {companyId, sourceId, position, sourceId, passages.at(position).section, passages.at(position).body});
     }
 }

@@ -15,13 +15,11 @@ class Database;
 // Used by the instant answers and by the meeting preparation:
 //     const auto hits = search.search(companyId, QStringLiteral("Is our data encrypted at rest?"));
 //     for (const KnowledgeSearch::Hit &hit : hits) ... hit.sourceName, hit.section, hit.text
-class KnowledgeSearch
-{
+class KnowledgeSearch {
 public:
     enum class Source { KnowledgeItem, MeetingNotes };
 
-    struct Options
-    {
+    struct Options {
         int limit = 8;
         bool knowledgeItems = true;
         bool meetingNotes = true;
@@ -29,15 +27,14 @@ public:
         double minimumCoverage = 0.4;
     };
 
-    struct Hit
-    {
+    struct Hit {
         Source source = Source::KnowledgeItem;
-        QString sourceId;      // the knowledge item's or the meeting's id
-        QString sourceName;    // the item's name or the meeting's title
+        QString sourceId; // the knowledge item's or the meeting's id
+        QString sourceName; // the item's name or the meeting's title
         qint64 meetingStartMs = 0; // meetings only
-        QString section;       // heading of the passage within its source; may be empty
-        QString text;          // the passage
-        int matchedTerms = 0;  // how many of the query's terms it holds
+        QString section; // heading of the passage within its source; may be empty
+        QString text; // the passage
+        int matchedTerms = 0; // how many of the query's terms it holds
     };
 
     explicit KnowledgeSearch(const Database &database);

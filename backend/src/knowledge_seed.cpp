@@ -134,8 +134,7 @@ FloorView connects to Siemens, Rockwell and Beckhoff controllers through OPC UA,
 An edge gateway runs in each plant; dashboards and predictions run in the Globex cloud in Frankfurt or Chicago.
 )";
 
-struct SeedItem
-{
+struct SeedItem {
     const char *name;
     const char *description;
     const char *category;
@@ -147,8 +146,8 @@ struct SeedItem
     int daysAgo;
 };
 
-void add(const KnowledgeStore &store, KnowledgeIndexer &indexer, const QString &companyId,
-         const QJsonValue &uploader, qint64 nowMs, const SeedItem &seed)
+void add(const KnowledgeStore &store, KnowledgeIndexer &indexer, const QString &companyId, const QJsonValue &uploader,
+         qint64 nowMs, const SeedItem &seed)
 {
     KnowledgeStore::NewItem item;
     item.companyId = companyId;

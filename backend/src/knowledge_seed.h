@@ -12,8 +12,7 @@ class UserDirectory;
 // preparation have something to draw on: Northwind Analytics sells the analytics platform
 // Northwind Pulse (pricing sheet, security FAQ, product overview, implementation guide), Globex
 // Industrial sells FloorView shop-floor dashboards (pricing and renewal guide, product overview).
-class KnowledgeSeed
-{
+class KnowledgeSeed {
 public:
     // Adds the items of the demo companies that exist (found through their demo admins).
     static void populate(const UserDirectory &users, const KnowledgeStore &store, KnowledgeIndexer &indexer,

@@ -17,8 +17,7 @@ class UserDirectory;
 // Everything of the knowledge base and the instant answers, built together: the item store,
 // the search index, the indexer, the answer service and log, and their endpoints. Other parts
 // of the backend search the company's knowledge through search().
-class KnowledgeServices
-{
+class KnowledgeServices {
 public:
     KnowledgeServices(const Database &database, const Authenticator &authenticator, const Clock &clock);
 

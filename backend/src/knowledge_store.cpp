@@ -64,12 +64,13 @@ KnowledgeStore::KnowledgeStore(const Database &database)
 QString KnowledgeStore::add(const NewItem &item, qint64 nowMs) const
 {
     const QString id = WireFormat::newId();
-    m_database.run(QStringLiteral("INSERT INTO knowledge_items (id, company_id, name, description, category_name, type, "
-                                  "knowledge_source, created_by, created_at, file_name, base_url, discover_sub_urls, "
-                                  "sub_urls) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {id, item.companyId, item.name, storedText(item.description), storedText(item.categoryName),
-                    item.type, item.knowledgeSource, storedActor(item.createdBy), nowMs, storedText(item.fileName),
-                    storedText(item.baseUrl), item.discoverSubUrls, storedList(item.subUrls)});
+    m_database.run(
+        QStringLiteral("INSERT INTO knowledge_items (id, company_id, name, description, category_name, type, "
+                       "knowledge_source, created_by, created_at, file_name, base_url, discover_sub_urls, "
+                       "sub_urls) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {id, item.companyId, item.name, storedText(item.description), storedText(item.categoryName), item.type,
+         item.knowledgeSource, storedActor(item.createdBy), nowMs, storedText(item.fileName), storedText(item.baseUrl),
+         item.discoverSubUrls, storedList(item.subUrls)});
     return id;
 }
 
@@ -86,7 +87,8 @@ QJsonArray KnowledgeStore::items(const QString &companyId, qint64 limit, qint64 
 
 std::optional<QJsonObject> KnowledgeStore::item(const QString &itemId, const QString &companyId) const
 {
-    QSqlQuery query = m_database.run(kItemColumns + QStringLiteral("WHERE id = ? AND company_id = ?"), {itemId, companyId});
+    QSqlQuery query =
+        m_database.run(kItemColumns + QStringLiteral("WHERE id = ? AND company_id = ?"), {itemId, companyId});
     if (!query.next())
         return std::nullopt;
     return itemFrom(query);
@@ -94,13 +96,14 @@ std::optional<QJsonObject> KnowledgeStore::item(const QString &itemId, const QSt
 
 std::optional<KnowledgeStore::Content> KnowledgeStore::content(const QString &itemId, const QString &companyId) const
 {
-    QSqlQuery query = m_database.run(QStringLiteral("SELECT company_id, type, base_url, discover_sub_urls, sub_urls, "
-                                                    "content_version FROM knowledge_items WHERE id = ? AND company_id = ?"),
-                                     {itemId, companyId});
+    QSqlQuery query =
+        m_database.run(QStringLiteral("SELECT company_id, type, base_url, discover_sub_urls, sub_urls, "
+                                      "content_version FROM knowledge_items WHERE id = ? AND company_id = ?"),
+                       {itemId, companyId});
     if (!query.next())
         return std::nullopt;
     return Content{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                   query.value(3).toBool(), listFrom(query.value(4)), query.value(5).toLongLong()};
+                   query.value(3).toBool(),   listFrom(query.value(4)),  query.value(5).toLongLong()};
 }
 
 bool KnowledgeStore::update(const QString &itemId, const QString &companyId, const Change &change, qint64 nowMs) const
@@ -117,16 +120,12 @@ bool KnowledgeStore::update(const QString &itemId, const QString &companyId, con
                        "content_version = content_version + ?, "
                        "last_modified_by = ?, last_modified_at = ? "
                        "WHERE id = ? AND company_id = ?"),
-        {change.name.has_value(), change.name.value_or(QString()),
-         change.description.has_value(), storedText(change.description),
-         change.categoryName.has_value(), storedText(change.categoryName),
-         change.baseUrl.has_value(), storedText(change.baseUrl),
-         change.discoverSubUrls.has_value(), change.discoverSubUrls.value_or(false),
-         change.subUrls.has_value(), storedList(change.subUrls),
-         change.fileName.has_value(), storedText(change.fileName),
-         change.newContent ? 1 : 0,
-         storedActor(change.modifiedBy), nowMs,
-         itemId, companyId});
+        {change.name.has_value(), change.name.value_or(QString()), change.description.has_value(),
+         storedText(change.description), change.categoryName.has_value(), storedText(change.categoryName),
+         change.baseUrl.has_value(), storedText(change.baseUrl), change.discoverSubUrls.has_value(),
+         change.discoverSubUrls.value_or(false), change.subUrls.has_value(), storedList(change.subUrls),
+         change.fileName.has_value(), storedText(change.fileName), change.newContent ? 1 : 0,
+         storedActor(change.modifiedBy), nowMs, itemId, companyId});
     return query.numRowsAffected() > 0;
 }
 
@@ -139,8 +138,9 @@ bool KnowledgeStore::remove(const QString &itemId, const QString &companyId) con
 
 std::optional<QString> KnowledgeStore::companyWhileCurrent(const QString &itemId, qint64 version) const
 {
-    QSqlQuery query = m_database.run(
-        QStringLiteral("SELECT company_id FROM knowledge_items WHERE id = ? AND content_version = ?"), {itemId, version});
+    QSqlQuery query =
+        m_database.run(QStringLiteral("SELECT company_id FROM knowledge_items WHERE id = ? AND content_version = ?"),
+                       {itemId, version});
     if (!query.next())
         return std::nullopt;
     return query.value(0).toString();

@@ -15,18 +15,16 @@ class QSqlQuery;
 // What the item's content says is indexed by KnowledgeSearch; here is only the record, with a
 // content version that rises with every new file or address so late indexing can tell it is
 // out of date.
-class KnowledgeStore
-{
+class KnowledgeStore {
 public:
-    struct NewItem
-    {
+    struct NewItem {
         QString companyId;
         QString name;
         std::optional<QString> description;
         std::optional<QString> categoryName;
-        QString type;            // "url" or "file"
+        QString type; // "url" or "file"
         QString knowledgeSource; // "user_uploaded", "platform_generated" or "initial_sales_playbook"
-        QJsonValue createdBy;    // the user record, or the text "platform"
+        QJsonValue createdBy; // the user record, or the text "platform"
         std::optional<QString> fileName;
         std::optional<QString> baseUrl;
         bool discoverSubUrls = false;
@@ -34,8 +32,7 @@ public:
     };
 
     // A change: absent fields stay as they are; an empty text clears its field.
-    struct Change
-    {
+    struct Change {
         std::optional<QString> name;
         std::optional<QString> description;
         std::optional<QString> categoryName;
@@ -48,8 +45,7 @@ public:
     };
 
     // What indexing an item needs to know.
-    struct Content
-    {
+    struct Content {
         QString companyId;
         QString type;
         QString baseUrl;

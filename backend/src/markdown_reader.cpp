@@ -27,8 +27,7 @@ bool isTableSeparator(const QString &line)
 
 // Collects the lines of one paragraph: running text is joined into one line, while list
 // entries, table rows and code lines stay lines of their own.
-class Paragraph
-{
+class Paragraph {
 public:
     explicit Paragraph(ExtractedDocument &document)
         : m_document(document)
@@ -137,7 +136,8 @@ ExtractedDocument MarkdownReader::read(const QString &markdown)
     static const QRegularExpression kSetextUnderline(QStringLiteral("^ {0,3}(=+|-+)\\s*$"));
     static const QRegularExpression kRule(QStringLiteral("^ {0,3}([-*_])(\\s*\\1){2,}\\s*$"));
     static const QRegularExpression kFence(QStringLiteral("^ {0,3}(```|~~~)"));
-    static const QRegularExpression kListItem(QStringLiteral("^\\s*(?:[-*+]|\\d{1,9}[.)])\\s+(?:\\[[ xX]\\]\\s+)?(.*)$"));
+    static const QRegularExpression kListItem(
+        QStringLiteral("^\\s*(?:[-*+]|\\d{1,9}[.)])\\s+(?:\\[[ xX]\\]\\s+)?(.*)$"));
     static const QRegularExpression kQuote(QStringLiteral("^\\s*(>\\s?)+"));
 
     ExtractedDocument document;

@@ -8,8 +8,7 @@ namespace {
 
 const QByteArray kCrLf("\r\n");
 
-struct Failure
-{
+struct Failure {
     QString reason;
 };
 
@@ -55,8 +54,7 @@ QString utf8(const QByteArray &bytes, const char *reason)
 
 // A header value of the form `token *( OWS ";" OWS name "=" ( token / quoted-string ) )`.
 // Parameter names come back in lower case; a name given twice is refused.
-class HeaderValue
-{
+class HeaderValue {
 public:
     explicit HeaderValue(QByteArrayView text)
         : m_text(text)

@@ -13,14 +13,12 @@
 // "name" per part, and the closing delimiter present. Anything else is refused with a reason
 // that can be shown to the sender. Names and file names are data only: nothing here or in its
 // callers turns them into paths.
-class MultipartForm
-{
+class MultipartForm {
 public:
-    struct Part
-    {
+    struct Part {
         QString name;
         std::optional<QString> fileName; // present for a file part, possibly empty
-        QByteArray contentType;          // as sent, empty when the part has none
+        QByteArray contentType; // as sent, empty when the part has none
         QByteArray body;
     };
 

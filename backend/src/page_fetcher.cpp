@@ -13,10 +13,24 @@ PageFetcher::PageFetcher(QObject *parent)
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
+PageFetcher::~PageFetcher()
+{
+    const auto replies = m_network.findChildren<QNetworkReply *>();
+    for (QNetworkReply *reply : replies)
+        abandon(reply);
+}
+
+void PageFetcher::abandon(QNetworkReply *reply)
+{
+    reply->disconnect();
+    reply->abort();
+    reply->deleteLater();
+}
+
 bool PageFetcher::isWebAddress(const QUrl &address)
 {
     return address.isValid() && !address.host().isEmpty() &&
-           (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https"));
+        (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https"));
 }
 
 void PageFetcher::fetch(const QUrl &address, QObject *context, Done done)
@@ -46,20 +60,19 @@ void PageFetcher::fetch(const QUrl &address, QObject *context, Done done)
     });
     QTimer::singleShot(kTimeLimitMs, reply, &QNetworkReply::abort);
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    QObject::connect(reply, &QNetworkReply::finished, context,
-                     [reply, body, tooLarge, done = std::move(done)] {
-                         if (!*tooLarge)
-                             body->append(reply->readAll());
-                         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                         Page page;
-                         page.address = reply->url();
-                         page.contentType = reply->rawHeader("Content-Type");
-                         page.ok = reply->error() == QNetworkReply::NoError && !*tooLarge && status >= 200 &&
-                                   status < 300 && body->size() <= kMaximumBytes;
-                         if (page.ok)
-                             page.body = *body;
-                         done(page);
-                     });
-    // Without the context nobody waits for the answer.
-    QObject::connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, body, tooLarge, done = std::move(done)] {
+        if (!*tooLarge)
+            body->append(reply->readAll());
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        Page page;
+        page.address = reply->url();
+        page.contentType = reply->rawHeader("Content-Type");
+        page.ok = reply->error() == QNetworkReply::NoError && !*tooLarge && status >= 200 && status < 300 &&
+            body->size() <= kMaximumBytes;
+        if (page.ok)
+            page.body = *body;
+        done(page);
+    });
+    // Without the context nobody waits for the answer; it must not be called while it goes.
+    QObject::connect(context, &QObject::destroyed, reply, [reply] { abandon(reply); });
 }

@@ -5,11 +5,9 @@
 // Cuts a document into passages of a few sentences, the pieces that are searched and quoted:
 // paragraphs of one section are gathered up to about kTargetLength characters, and a longer
 // paragraph is cut between sentences (or, failing those, between words).
-class PassageSplitter
-{
+class PassageSplitter {
 public:
-    struct Passage
-    {
+    struct Passage {
         QString section;
         QString body;
     };

@@ -9,8 +9,7 @@
 // The text of a PDF file through poppler, one section per page ("Page 3"): lines are joined
 // into paragraphs and words broken at a line end are mended. Safe to use from worker threads,
 // one document per call.
-class PdfReader
-{
+class PdfReader {
 public:
     static constexpr int kMaximumPages = 2000;
 

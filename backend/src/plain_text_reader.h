@@ -4,8 +4,7 @@
 
 // Plain text: paragraphs are separated by blank lines; the lines of one paragraph are joined,
 // since plain text is usually wrapped by hand.
-class PlainTextReader
-{
+class PlainTextReader {
 public:
     static ExtractedDocument read(const QString &text);
 };

@@ -10,15 +10,15 @@ namespace {
 const QSet<QString> &questionWords()
 {
     static const QSet<QString> kWords{
-        QStringLiteral("what"),   QStringLiteral("whats"),   QStringLiteral("how"),    QStringLiteral("why"),
-        QStringLiteral("when"),   QStringLiteral("where"),   QStringLiteral("who"),    QStringLiteral("whom"),
-        QStringLiteral("whose"),  QStringLiteral("which"),   QStringLiteral("is"),     QStringLiteral("are"),
-        QStringLiteral("was"),    QStringLiteral("were"),    QStringLiteral("do"),     QStringLiteral("does"),
-        QStringLiteral("did"),    QStringLiteral("can"),     QStringLiteral("could"),  QStringLiteral("would"),
-        QStringLiteral("will"),   QStringLiteral("should"),  QStringLiteral("shall"),  QStringLiteral("may"),
-        QStringLiteral("might"),  QStringLiteral("have"),    QStringLiteral("has"),    QStringLiteral("isnt"),
-        QStringLiteral("arent"),  QStringLiteral("dont"),    QStringLiteral("doesnt"), QStringLiteral("didnt"),
-        QStringLiteral("cant"),   QStringLiteral("wont"),    QStringLiteral("any"),
+        QStringLiteral("what"),  QStringLiteral("whats"),  QStringLiteral("how"),    QStringLiteral("why"),
+        QStringLiteral("when"),  QStringLiteral("where"),  QStringLiteral("who"),    QStringLiteral("whom"),
+        QStringLiteral("whose"), QStringLiteral("which"),  QStringLiteral("is"),     QStringLiteral("are"),
+        QStringLiteral("was"),   QStringLiteral("were"),   QStringLiteral("do"),     QStringLiteral("does"),
+        QStringLiteral("did"),   QStringLiteral("can"),    QStringLiteral("could"),  QStringLiteral("would"),
+        QStringLiteral("will"),  QStringLiteral("should"), QStringLiteral("shall"),  QStringLiteral("may"),
+        QStringLiteral("might"), QStringLiteral("have"),   QStringLiteral("has"),    QStringLiteral("isnt"),
+        QStringLiteral("arent"), QStringLiteral("dont"),   QStringLiteral("doesnt"), QStringLiteral("didnt"),
+        QStringLiteral("cant"),  QStringLiteral("wont"),   QStringLiteral("any"),
     };
     return kWords;
 }
@@ -26,12 +26,12 @@ const QSet<QString> &questionWords()
 const QSet<QString> &fillers()
 {
     static const QSet<QString> kWords{
-        QStringLiteral("so"),   QStringLiteral("and"),  QStringLiteral("but"),     QStringLiteral("okay"),
-        QStringLiteral("ok"),   QStringLiteral("yeah"), QStringLiteral("yes"),     QStringLiteral("well"),
-        QStringLiteral("um"),   QStringLiteral("uh"),   QStringLiteral("alright"), QStringLiteral("right"),
-        QStringLiteral("also"), QStringLiteral("then"), QStringLiteral("now"),     QStringLiteral("hey"),
-        QStringLiteral("oh"),   QStringLiteral("just"), QStringLiteral("great"),   QStringLiteral("sorry"),
-        QStringLiteral("hmm"),  QStringLiteral("actually"), QStringLiteral("quick"), QStringLiteral("question"),
+        QStringLiteral("so"),   QStringLiteral("and"),      QStringLiteral("but"),     QStringLiteral("okay"),
+        QStringLiteral("ok"),   QStringLiteral("yeah"),     QStringLiteral("yes"),     QStringLiteral("well"),
+        QStringLiteral("um"),   QStringLiteral("uh"),       QStringLiteral("alright"), QStringLiteral("right"),
+        QStringLiteral("also"), QStringLiteral("then"),     QStringLiteral("now"),     QStringLiteral("hey"),
+        QStringLiteral("oh"),   QStringLiteral("just"),     QStringLiteral("great"),   QStringLiteral("sorry"),
+        QStringLiteral("hmm"),  QStringLiteral("actually"), QStringLiteral("quick"),   QStringLiteral("question"),
     };
     return kWords;
 }
@@ -44,8 +44,9 @@ QString leadingWord(const QString &text, qsizetype from, qsizetype &end)
     while (index < text.size() && !text.at(index).isLetterOrNumber())
         ++index;
     const qsizetype start = index;
-    while (index < text.size() && (text.at(index).isLetterOrNumber() || text.at(index) == QLatin1Char('\'') ||
-                                   text.at(index) == QChar(0x2019)))
+    while (
+        index < text.size() &&
+        (text.at(index).isLetterOrNumber() || text.at(index) == QLatin1Char('\'') || text.at(index) == QChar(0x2019)))
         ++index;
     end = index;
     QString word = text.mid(start, index - start).toLower();

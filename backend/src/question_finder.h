@@ -6,8 +6,7 @@
 // Finds the questions in what was said. A sentence is a question when it ends with "?" or,
 // since speech recognition may leave out punctuation, when it starts (after fillers such as
 // "so" or "okay") with a question word; the question is given from that word on.
-class QuestionFinder
-{
+class QuestionFinder {
 public:
     // The last question in text; empty when it holds none.
     static QString lastQuestionIn(const QString &text);

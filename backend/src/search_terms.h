@@ -5,8 +5,7 @@
 
 // The words of a question or passage that carry meaning: lower-case words without the common
 // English words (and the fillers of speech) that say nothing about the topic.
-class SearchTerms
-{
+class SearchTerms {
 public:
     static constexpr qsizetype kMaximumTerms = 16;
 

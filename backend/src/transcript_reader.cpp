@@ -56,9 +56,8 @@ std::optional<TranscriptReader::Line> TranscriptReader::line(const QJsonValue &v
     return Line{*speaker, *text};
 }
 
-std::optional<QList<TranscriptReader::Line>> TranscriptReader::lines(const QJsonValue &value,
-                                                                     const QJsonArray &location,
-                                                                     ValidationErrors &errors)
+std::optional<QList<TranscriptReader::Line>>
+TranscriptReader::lines(const QJsonValue &value, const QJsonArray &location, ValidationErrors &errors)
 {
     if (value.isUndefined() || value.isNull()) {
         errors.add(QStringLiteral("missing"), location, QStringLiteral("Field required"));

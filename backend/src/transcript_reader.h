@@ -12,11 +12,9 @@
 // Reads transcript lines ({"speaker", "text", "timestamp"}) from request bodies. What is
 // missing or malformed is recorded in the request's ValidationErrors at its location; the
 // spoken text is never echoed back.
-class TranscriptReader
-{
+class TranscriptReader {
 public:
-    struct Line
-    {
+    struct Line {
         QString speaker;
         QString text;
     };

@@ -70,8 +70,7 @@ void expectItemShape(const QJsonObject &item)
 
 // The company's knowledge items: listing, multipart uploads of files and web addresses,
 // changes, deletion, the text indexed from them and the limits and errors of each call.
-class TestBackendKnowledge : public QObject
-{
+class TestBackendKnowledge : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -91,9 +90,12 @@ private Q_SLOTS:
         for (const QJsonValue &item : reply.array())
             expectItemShape(item.toObject());
         const QJsonObject pricing = reply.array().first().toObject();
-        QCOMPARE(jsonText(pricing.value(QLatin1String("created_by")), "email"), QString::fromLatin1(TestBackend::kAdmin));
-        QCOMPARE(jsonText(reply.array().at(1), "base_url"), QStringLiteral("https://docs.northwind-analytics.example/implementation"));
-        QCOMPARE(reply.array().at(2).toObject().value(QLatin1String("created_by")), QJsonValue(QStringLiteral("platform")));
+        QCOMPARE(jsonText(pricing.value(QLatin1String("created_by")), "email"),
+                 QString::fromLatin1(TestBackend::kAdmin));
+        QCOMPARE(jsonText(reply.array().at(1), "base_url"),
+                 QStringLiteral("https://docs.northwind-analytics.example/implementation"));
+        QCOMPARE(reply.array().at(2).toObject().value(QLatin1String("created_by")),
+                 QJsonValue(QStringLiteral("platform")));
 
         QCOMPARE(namesOf(northwind.list(QStringLiteral("?limit=2&offset=1")).array()),
                  QStringList({QStringLiteral("Implementation guide"), QStringLiteral("Security and compliance FAQ")}));
@@ -119,8 +121,9 @@ private Q_SLOTS:
         TestBackend backend;
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
         const KnowledgeRequests requests(backend.http(), admin.accessToken);
-        MultipartBody body = textFile(QStringLiteral("Partner programme"), "../../partners.md",
-                                      "# Partner programme\n\nResellers earn a **22 % margin** on the first-year licence.\n");
+        MultipartBody body =
+            textFile(QStringLiteral("Partner programme"), "../../partners.md",
+                     "# Partner programme\n\nResellers earn a **22 % margin** on the first-year licence.\n");
         body.text(QStringLiteral("description"), QStringLiteral("Margins for resellers"));
 
         const HttpReply created = requests.create(body);
@@ -136,9 +139,11 @@ private Q_SLOTS:
         QVERIFY(!item.contains(QLatin1String("last_modified_by")));
         QCOMPARE(requests.list().array().first().toObject(), item);
 
-        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(QStringLiteral("What margin do resellers earn?")).contains(QLatin1String("22 % margin")),
-                                 kIndexingWaitMs);
-        QVERIFY(requests.answer(QStringLiteral("What margin do resellers earn?")).contains(QLatin1String("**Partner programme**")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            requests.answer(QStringLiteral("What margin do resellers earn?")).contains(QLatin1String("22 % margin")),
+            kIndexingWaitMs);
+        QVERIFY(requests.answer(QStringLiteral("What margin do resellers earn?"))
+                    .contains(QLatin1String("**Partner programme**")));
     }
 
     void aPdfIsReadAndFound()
@@ -173,16 +178,19 @@ private Q_SLOTS:
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
         const KnowledgeRequests requests(backend.http(), admin.accessToken);
 
-        const HttpReply created = requests.create(webAddress(QStringLiteral("Public docs"), pages.address(QStringLiteral("/docs")), true));
+        const HttpReply created =
+            requests.create(webAddress(QStringLiteral("Public docs"), pages.address(QStringLiteral("/docs")), true));
         QCOMPARE(created.status, 200);
         QCOMPARE(jsonText(created.object(), "type"), QStringLiteral("url"));
         QCOMPARE(jsonText(created.object(), "base_url"), pages.address(QStringLiteral("/docs")).toString());
         QCOMPARE(created.object().value(QLatin1String("discover_sub_urls")), QJsonValue(true));
 
         const QString question = QStringLiteral("How long are audit logs retained?");
-        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(question).contains(QLatin1String("retained for seven years")), kIndexingWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(question).contains(QLatin1String("retained for seven years")),
+                                 kIndexingWaitMs);
         QVERIFY(requests.answer(question).contains(QLatin1String("Retention policy")));
-        QVERIFY(requests.answer(QStringLiteral("How often do dashboards refresh?")).contains(QLatin1String("every fifteen minutes")));
+        QVERIFY(requests.answer(QStringLiteral("How often do dashboards refresh?"))
+                    .contains(QLatin1String("every fifteen minutes")));
         QVERIFY(!requests.answer(QStringLiteral("tachyon")).contains(QLatin1String("tachyon")));
         QCOMPARE(requests.itemNamed(QStringLiteral("Public docs")).value(QLatin1String("sub_urls")),
                  QJsonValue(QJsonArray({pages.address(QStringLiteral("/docs/retention")).toString(),
@@ -203,13 +211,13 @@ private Q_SLOTS:
         create.text(QStringLiteral("description"), QStringLiteral("About animals"));
         const QJsonObject item = requests.create(create).object();
         const QString id = jsonText(item, "id");
-        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(QStringLiteral("quokkas")).contains(QLatin1String("quokkas")), kIndexingWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(QStringLiteral("quokkas")).contains(QLatin1String("quokkas")),
+                                 kIndexingWaitMs);
 
         // A rename by a colleague, with the id in upper case as the app writes it: the rest stays.
         MultipartBody rename;
         rename.text(QStringLiteral("name"), QStringLiteral("Marsupials"));
-        const HttpReply renamed =
-            KnowledgeRequests(backend.http(), colleague.accessToken).update(id.toUpper(), rename);
+        const HttpReply renamed = KnowledgeRequests(backend.http(), colleague.accessToken).update(id.toUpper(), rename);
         QCOMPARE(renamed.status, 200);
         QCOMPARE(jsonText(renamed.object(), "name"), QStringLiteral("Marsupials"));
         QCOMPARE(jsonText(renamed.object(), "description"), QStringLiteral("About animals"));
@@ -231,7 +239,8 @@ private Q_SLOTS:
         QVERIFY(!changed.object().contains(QLatin1String("description")));
         QCOMPARE(jsonText(changed.object(), "base_url"), pages.address(QStringLiteral("/new")).toString());
         QCOMPARE(requests.answer(QStringLiteral("quokkas")), requests.answer(QStringLiteral("zebras")));
-        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(QStringLiteral("wombats")).contains(QLatin1String("wombats")), kIndexingWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(QStringLiteral("wombats")).contains(QLatin1String("wombats")),
+                                 kIndexingWaitMs);
         QCOMPARE(requests.itemNamed(QStringLiteral("Marsupials")), changed.object());
     }
 
@@ -240,8 +249,10 @@ private Q_SLOTS:
         TestBackend backend;
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
         const KnowledgeRequests requests(backend.http(), admin.accessToken);
-        const QString id = jsonText(requests.create(textFile(QStringLiteral("Menu"), "menu.txt", "Lunch is lasagne.")).object(), "id");
-        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(QStringLiteral("lasagne")).contains(QLatin1String("lasagne")), kIndexingWaitMs);
+        const QString id =
+            jsonText(requests.create(textFile(QStringLiteral("Menu"), "menu.txt", "Lunch is lasagne.")).object(), "id");
+        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(QStringLiteral("lasagne")).contains(QLatin1String("lasagne")),
+                                 kIndexingWaitMs);
 
         MultipartBody replace;
         replace.file("menu-v2.txt", "Lunch is risotto.");
@@ -249,7 +260,8 @@ private Q_SLOTS:
         QCOMPARE(replaced.status, 200);
         QCOMPARE(jsonText(replaced.object(), "file_path"), QStringLiteral("menu-v2.txt"));
         QCOMPARE(jsonText(replaced.object(), "name"), QStringLiteral("Menu"));
-        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(QStringLiteral("risotto")).contains(QLatin1String("risotto")), kIndexingWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(QStringLiteral("risotto")).contains(QLatin1String("risotto")),
+                                 kIndexingWaitMs);
         QVERIFY(!requests.answer(QStringLiteral("lasagne")).contains(QLatin1String("lasagne")));
     }
 
@@ -265,9 +277,13 @@ private Q_SLOTS:
         QCOMPARE(deleted.status, 204);
         QVERIFY(deleted.body.isEmpty());
         QVERIFY(requests.itemNamed(QStringLiteral("Pricing sheet 2025")).isEmpty());
-        QVERIFY(!requests.answer(QStringLiteral("What does the Business plan cost?")).contains(QLatin1String("$1,450")));
+        QVERIFY(
+            !requests.answer(QStringLiteral("What does the Business plan cost?")).contains(QLatin1String("$1,450")));
         QCOMPARE(requests.remove(jsonText(pricing, "id")).status, 404);
-        QCOMPARE(requests.update(jsonText(pricing, "id"), MultipartBody().text(QStringLiteral("name"), QStringLiteral("x"))).status, 404);
+        QCOMPARE(
+            requests.update(jsonText(pricing, "id"), MultipartBody().text(QStringLiteral("name"), QStringLiteral("x")))
+                .status,
+            404);
     }
 
     void anotherCompanysItemIsNotFound()
@@ -303,12 +319,20 @@ private Q_SLOTS:
         };
         row("no name", MultipartBody().text(QStringLiteral("type"), QStringLiteral("file")).file("a.txt", "x"), 422,
             QStringLiteral("The field \"name\" is required"));
-        row("blank name", textFile(QStringLiteral("  "), "a.txt", "x"), 422, QStringLiteral("The field \"name\" cannot be empty"));
-        row("unknown type", MultipartBody().text(QStringLiteral("name"), QStringLiteral("a")).text(QStringLiteral("type"), QStringLiteral("doc")),
+        row("blank name", textFile(QStringLiteral("  "), "a.txt", "x"), 422,
+            QStringLiteral("The field \"name\" cannot be empty"));
+        row("unknown type",
+            MultipartBody()
+                .text(QStringLiteral("name"), QStringLiteral("a"))
+                .text(QStringLiteral("type"), QStringLiteral("doc")),
             422, QStringLiteral("The field \"type\" must be url or file"));
-        row("file item without file", MultipartBody().text(QStringLiteral("name"), QStringLiteral("a")).text(QStringLiteral("type"), QStringLiteral("file")),
+        row("file item without file",
+            MultipartBody()
+                .text(QStringLiteral("name"), QStringLiteral("a"))
+                .text(QStringLiteral("type"), QStringLiteral("file")),
             422, QStringLiteral("The field \"file\" is required"));
-        row("file without a name", textFile(QStringLiteral("a"), "", "x"), 422, QStringLiteral("The file part has no file name"));
+        row("file without a name", textFile(QStringLiteral("a"), "", "x"), 422,
+            QStringLiteral("The file part has no file name"));
         row("binary file", textFile(QStringLiteral("a"), "deck.pptx", QByteArray("PK\x03\x04\x00\x00", 6)), 422,
             QStringLiteral("Only plain text, Markdown and PDF files can be added; text must be UTF-8"));
         row("damaged pdf", textFile(QStringLiteral("a"), "a.pdf", "%PDF-1.7\n1 0 obj broken"), 422,
@@ -317,23 +341,28 @@ private Q_SLOTS:
             QStringLiteral("The field \"base_url\" must be a web address starting with http:// or https://"));
         row("file address", webAddress(QStringLiteral("a"), QUrl(QStringLiteral("file:///etc/passwd")), false), 422,
             QStringLiteral("The field \"base_url\" must be a web address starting with http:// or https://"));
-        row("flag not a boolean", MultipartBody().text(QStringLiteral("name"), QStringLiteral("a"))
-                                      .text(QStringLiteral("type"), QStringLiteral("url"))
-                                      .text(QStringLiteral("base_url"), QStringLiteral("https://a.example"))
-                                      .text(QStringLiteral("discover_sub_urls"), QStringLiteral("yes")),
+        row("flag not a boolean",
+            MultipartBody()
+                .text(QStringLiteral("name"), QStringLiteral("a"))
+                .text(QStringLiteral("type"), QStringLiteral("url"))
+                .text(QStringLiteral("base_url"), QStringLiteral("https://a.example"))
+                .text(QStringLiteral("discover_sub_urls"), QStringLiteral("yes")),
             422, QStringLiteral("The field \"discover_sub_urls\" must be true or false"));
-        row("name twice", textFile(QStringLiteral("a"), "a.txt", "x").text(QStringLiteral("name"), QStringLiteral("b")), 422,
-            QStringLiteral("The field \"name\" is given more than once"));
+        row("name twice", textFile(QStringLiteral("a"), "a.txt", "x").text(QStringLiteral("name"), QStringLiteral("b")),
+            422, QStringLiteral("The field \"name\" is given more than once"));
         row("name longer than allowed", textFile(QString(201, QLatin1Char('n')), "a.txt", "x"), 422,
             QStringLiteral("The field \"name\" is longer than 200 characters"));
         QTest::newRow("hostile header")
-            << QByteArray() << QByteArray("--Boundary-5C2F3E0A-8B1D-4C77-9E21-0F6A4D2B7C10\r\nContent-Disposition: form-data; "
-                                          "name=\"name\"\r\nX: a\rb\r\n\r\nv\r\n--Boundary-5C2F3E0A-8B1D-4C77-9E21-0F6A4D2B7C10--")
-            << 422 << QStringLiteral("Malformed multipart body: a part header holds a line break or a control character");
+            << QByteArray()
+            << QByteArray("--Boundary-5C2F3E0A-8B1D-4C77-9E21-0F6A4D2B7C10\r\nContent-Disposition: form-data; "
+                          "name=\"name\"\r\nX: a\rb\r\n\r\nv\r\n--Boundary-5C2F3E0A-8B1D-4C77-9E21-0F6A4D2B7C10--")
+            << 422
+            << QStringLiteral("Malformed multipart body: a part header holds a line break or a control character");
         QTest::newRow("not multipart") << QByteArray("application/json") << QByteArray("{\"name\": \"a\"}") << 415
                                        << QStringLiteral("The body must be multipart/form-data");
         QTest::newRow("over the limit")
-            << QByteArray() << textFile(QStringLiteral("big"), "big.txt", QByteArray(KnowledgeForm::kMaximumUploadBytes, 'a')).finish()
+            << QByteArray()
+            << textFile(QStringLiteral("big"), "big.txt", QByteArray(KnowledgeForm::kMaximumUploadBytes, 'a')).finish()
             << 413 << QStringLiteral("The upload is larger than the limit of 25 MB");
     }
 
@@ -369,8 +398,15 @@ private Q_SLOTS:
         QCOMPARE(jsonText(create.object(), "detail"), QStringLiteral("You do not belong to a company"));
 
         const MultipartBody body = textFile(QStringLiteral("a"), "a.txt", "x");
-        QCOMPARE(backend.http().send("POST", QStringLiteral("/knowledge-base"), body.finish(), {}, body.contentType()).status, 401);
-        QCOMPARE(backend.http().send("DELETE", QStringLiteral("/knowledge-base/") + QUuid::createUuid().toString(QUuid::WithoutBraces)).status, 401);
+        QCOMPARE(backend.http()
+                     .send("POST", QStringLiteral("/knowledge-base"), body.finish(), {}, body.contentType())
+                     .status,
+                 401);
+        QCOMPARE(
+            backend.http()
+                .send("DELETE", QStringLiteral("/knowledge-base/") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+                .status,
+            401);
     }
 };
 

@@ -19,8 +19,7 @@ MultipartForm parsed(const QByteArray &contentType, const QByteArray &body)
 } // namespace
 
 // The strict reading of multipart/form-data bodies.
-class TestBackendMultipart : public QObject
-{
+class TestBackendMultipart : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -56,8 +55,8 @@ private Q_SLOTS:
         QTest::newRow("parent directories") << QByteArray("../../../etc/passwd") << "../../../etc/passwd";
         QTest::newRow("absolute path") << QByteArray("/tmp/x") << "/tmp/x";
         QTest::newRow("escaped quote") << QByteArray("a\\\"; name=\\\"evil.txt") << "a\"; name=\"evil.txt";
-        QTest::newRow("percent-encoded line break") << QByteArray("a%0D%0AX-Injected: 1.txt")
-                                                    << "a%0D%0AX-Injected: 1.txt";
+        QTest::newRow("percent-encoded line break")
+            << QByteArray("a%0D%0AX-Injected: 1.txt") << "a%0D%0AX-Injected: 1.txt";
         QTest::newRow("UTF-8") << QByteArray("Prix d\xC3\xA9taill\xC3\xA9s \xE2\x82\xAC.md")
                                << QString::fromUtf8("Prix détaillés €.md");
         QTest::newRow("empty") << QByteArray() << "";
@@ -81,7 +80,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("quoted boundary, preamble and epilogue")
             << QByteArray("Multipart/Form-Data ; boundary=\"XyZ\"")
-            << QByteArray("ignored preamble\r\n--XyZ\r\ncontent-disposition: FORM-DATA; NAME=a\r\n\r\nv\r\n--XyZ--\r\nepilogue");
+            << QByteArray("ignored preamble\r\n--XyZ\r\ncontent-disposition: FORM-DATA; "
+                          "NAME=a\r\n\r\nv\r\n--XyZ--\r\nepilogue");
         QTest::newRow("blanks after a delimiter, unknown headers")
             << kType
             << QByteArray("--XyZ \t\r\nContent-Disposition:form-data;name=\"a\"\r\nX-Note: y\r\n\r\nv\r\n--XyZ--");
@@ -103,45 +103,75 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("reason");
         const QByteArray part = "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nv\r\n";
-        QTest::newRow("not multipart") << QByteArray("application/json") << QByteArray(part + "--XyZ--") << QStringLiteral("must be multipart/form-data");
-        QTest::newRow("no boundary") << QByteArray("multipart/form-data") << QByteArray(part + "--XyZ--") << QStringLiteral("boundary is missing or not valid");
-        QTest::newRow("empty boundary") << QByteArray("multipart/form-data; boundary=") << QByteArray("----") << QStringLiteral("boundary is missing or not valid");
+        QTest::newRow("not multipart") << QByteArray("application/json") << QByteArray(part + "--XyZ--")
+                                       << QStringLiteral("must be multipart/form-data");
+        QTest::newRow("no boundary") << QByteArray("multipart/form-data") << QByteArray(part + "--XyZ--")
+                                     << QStringLiteral("boundary is missing or not valid");
+        QTest::newRow("empty boundary") << QByteArray("multipart/form-data; boundary=") << QByteArray("----")
+                                        << QStringLiteral("boundary is missing or not valid");
         QTest::newRow("boundary too long") << QByteArray("multipart/form-data; boundary=" + QByteArray(71, 'b'))
                                            << QByteArray() << QStringLiteral("boundary is missing or not valid");
-        QTest::newRow("boundary with a bad character") << QByteArray("multipart/form-data; boundary=\"a\\\"b\"")
-                                                       << QByteArray() << QStringLiteral("boundary is missing or not valid");
-        QTest::newRow("no delimiter at all") << kType << QByteArray("hello") << QStringLiteral("holds no multipart boundary");
+        QTest::newRow("boundary with a bad character")
+            << QByteArray("multipart/form-data; boundary=\"a\\\"b\"") << QByteArray()
+            << QStringLiteral("boundary is missing or not valid");
+        QTest::newRow("no delimiter at all")
+            << kType << QByteArray("hello") << QStringLiteral("holds no multipart boundary");
         QTest::newRow("closing delimiter missing") << kType << part << QStringLiteral("closing boundary is missing");
-        QTest::newRow("truncated in a part") << kType << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nv") << QStringLiteral("closing boundary is missing");
-        QTest::newRow("text after a delimiter") << kType << QByteArray("--XyZjunk\r\n" + part.mid(7) + "--XyZ--") << QStringLiteral("text after the boundary");
-        QTest::newRow("boundary inside a part") << kType << QByteArray(part + "--XyZmore\r\n--XyZ--") << QStringLiteral("text after the boundary");
+        QTest::newRow("truncated in a part")
+            << kType << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nv")
+            << QStringLiteral("closing boundary is missing");
+        QTest::newRow("text after a delimiter") << kType << QByteArray("--XyZjunk\r\n" + part.mid(7) + "--XyZ--")
+                                                << QStringLiteral("text after the boundary");
+        QTest::newRow("boundary inside a part")
+            << kType << QByteArray(part + "--XyZmore\r\n--XyZ--") << QStringLiteral("text after the boundary");
         QTest::newRow("bare LF in a header")
-            << kType << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=\"a\nb\"\r\n\r\nv\r\n--XyZ--") << QStringLiteral("line break or a control character");
+            << kType << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=\"a\nb\"\r\n\r\nv\r\n--XyZ--")
+            << QStringLiteral("line break or a control character");
         QTest::newRow("bare CR in a header")
-            << kType << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=\"a\rX-Evil: 1\"\r\n\r\nv\r\n--XyZ--") << QStringLiteral("line break or a control character");
+            << kType << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=\"a\rX-Evil: 1\"\r\n\r\nv\r\n--XyZ--")
+            << QStringLiteral("line break or a control character");
         QTest::newRow("NUL in a file name")
-            << kType << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a\0b\"\r\n\r\nv\r\n--XyZ--", 79) << QStringLiteral("line break or a control character");
+            << kType
+            << QByteArray(
+                   "--XyZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a\0b\"\r\n\r\nv\r\n--XyZ--", 79)
+            << QStringLiteral("line break or a control character");
         QTest::newRow("folded header")
-            << kType << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n filename=\"b\"\r\n\r\nv\r\n--XyZ--") << QStringLiteral("folded");
+            << kType
+            << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n filename=\"b\"\r\n\r\nv\r\n--XyZ--")
+            << QStringLiteral("folded");
         QTest::newRow("no Content-Disposition")
-            << kType << QByteArray("--XyZ\r\nContent-Type: text/plain\r\n\r\nv\r\n--XyZ--") << QStringLiteral("no Content-Disposition");
-        QTest::newRow("no headers at all") << kType << QByteArray("--XyZ\r\n\r\nv\r\n--XyZ--") << QStringLiteral("no Content-Disposition");
+            << kType << QByteArray("--XyZ\r\nContent-Type: text/plain\r\n\r\nv\r\n--XyZ--")
+            << QStringLiteral("no Content-Disposition");
+        QTest::newRow("no headers at all")
+            << kType << QByteArray("--XyZ\r\n\r\nv\r\n--XyZ--") << QStringLiteral("no Content-Disposition");
         QTest::newRow("not form-data")
-            << kType << QByteArray("--XyZ\r\nContent-Disposition: attachment; name=\"a\"\r\n\r\nv\r\n--XyZ--") << QStringLiteral("not form-data");
-        QTest::newRow("no name")
-            << kType << QByteArray("--XyZ\r\nContent-Disposition: form-data; filename=\"a\"\r\n\r\nv\r\n--XyZ--") << QStringLiteral("has no name");
+            << kType << QByteArray("--XyZ\r\nContent-Disposition: attachment; name=\"a\"\r\n\r\nv\r\n--XyZ--")
+            << QStringLiteral("not form-data");
+        QTest::newRow("no name") << kType
+                                 << QByteArray(
+                                        "--XyZ\r\nContent-Disposition: form-data; filename=\"a\"\r\n\r\nv\r\n--XyZ--")
+                                 << QStringLiteral("has no name");
         QTest::newRow("name twice")
-            << kType << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=a; name=b\r\n\r\nv\r\n--XyZ--") << QStringLiteral("given twice");
+            << kType << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=a; name=b\r\n\r\nv\r\n--XyZ--")
+            << QStringLiteral("given twice");
         QTest::newRow("two dispositions")
-            << kType << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=a\r\nContent-Disposition: form-data; "
-                                   "name=b\r\n\r\nv\r\n--XyZ--") << QStringLiteral("two Content-Disposition");
+            << kType
+            << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=a\r\nContent-Disposition: form-data; "
+                          "name=b\r\n\r\nv\r\n--XyZ--")
+            << QStringLiteral("two Content-Disposition");
         QTest::newRow("quote not closed")
-            << kType << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=\"a\r\n\r\nv\r\n--XyZ--") << QStringLiteral("not closed");
+            << kType << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=\"a\r\n\r\nv\r\n--XyZ--")
+            << QStringLiteral("not closed");
         QTest::newRow("file name not UTF-8")
-            << kType << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=file; filename=\"\xFF\xFE\"\r\n\r\nv\r\n--XyZ--") << QStringLiteral("not UTF-8");
+            << kType
+            << QByteArray(
+                   "--XyZ\r\nContent-Disposition: form-data; name=file; filename=\"\xFF\xFE\"\r\n\r\nv\r\n--XyZ--")
+            << QStringLiteral("not UTF-8");
         QTest::newRow("header block never ends")
-            << kType << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=a\r\nX: " + QByteArray(9000, 'x') +
-                                   "\r\n\r\nv\r\n--XyZ--") << QStringLiteral("not closed or too long");
+            << kType
+            << QByteArray("--XyZ\r\nContent-Disposition: form-data; name=a\r\nX: " + QByteArray(9000, 'x') +
+                          "\r\n\r\nv\r\n--XyZ--")
+            << QStringLiteral("not closed or too long");
         QByteArray many;
         for (int index = 0; index <= MultipartForm::kMaximumParts; ++index)
             many += part;

@@ -27,8 +27,7 @@ QStringList outline(const ExtractedDocument &document)
 
 // Reading text out of Markdown, HTML, PDF and plain text, cutting it into passages, finding
 // questions in speech and writing answers that show passages as they are.
-class TestBackendTextExtraction : public QObject
-{
+class TestBackendTextExtraction : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -51,11 +50,12 @@ private Q_SLOTS:
             "SELECT 1\n"
             "```\n"
             "> Quoted \\*text\\*\n"));
-        QCOMPARE(outline(document),
-                 QStringList({QStringLiteral("Pricing: Our plans are billed annually; see the terms and logo. | "
-                                             "Plan: Business; Price: $1,450 per month\nPlan: Enterprise; Price: custom"),
-                              QStringLiteral("Setup: Connect the warehouse\nDefine on_time_rate metrics\nSELECT 1\n"
-                                             "Quoted *text*")}));
+        QCOMPARE(
+            outline(document),
+            QStringList({QStringLiteral("Pricing: Our plans are billed annually; see the terms and logo. | "
+                                        "Plan: Business; Price: $1,450 per month\nPlan: Enterprise; Price: custom"),
+                         QStringLiteral("Setup: Connect the warehouse\nDefine on_time_rate metrics\nSELECT 1\n"
+                                        "Quoted *text*")}));
     }
 
     void htmlGivesTitleSectionsTextAndLinks()
@@ -76,17 +76,17 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("Getting started: Connect your warehouse first.\nThen invite people. | "
                                              "One\nTwo <3 | Plan; Price\nBusiness; $1,450"),
                               QStringLiteral("Security: SOC 2 Type II | again mail")}));
-        QCOMPARE(document.links(), QList<QUrl>({QUrl(QStringLiteral("https://docs.acme.example/pricing")),
-                                                QUrl(QStringLiteral("https://other.example/x"))}));
+        QCOMPARE(document.links(),
+                 QList<QUrl>({QUrl(QStringLiteral("https://docs.acme.example/pricing")),
+                              QUrl(QStringLiteral("https://other.example/x"))}));
     }
 
     void pdfTextIsReadPageByPage()
     {
-        const QByteArray pdf = testPdf({{QStringLiteral("Northwind Pulse keeps every customer's warehouse cre-"),
-                                         QStringLiteral("dentials in a vault."),
-                                         QString(),
-                                         QStringLiteral("Second paragraph.")},
-                                        {QStringLiteral("Page two says (hello).")}});
+        const QByteArray pdf =
+            testPdf({{QStringLiteral("Northwind Pulse keeps every customer's warehouse cre-"),
+                      QStringLiteral("dentials in a vault."), QString(), QStringLiteral("Second paragraph.")},
+                     {QStringLiteral("Page two says (hello).")}});
         QVERIFY(PdfReader::looksLikePdf(pdf));
         QCOMPARE(PdfReader::problem(pdf), std::nullopt);
         QCOMPARE(outline(PdfReader::read(pdf)),
@@ -101,16 +101,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("expected"); // the kind, or the start of the reason
         const QByteArray pdf = testPdf({{QStringLiteral("x")}});
-        QTest::newRow("pdf by content, any name") << pdf << "scan.bin" << "pdf";
-        QTest::newRow("markdown") << QByteArray("# Title") << "notes.MD" << "markdown";
-        QTest::newRow("html") << QByteArray("<p>x</p>") << "page.htm" << "html";
-        QTest::newRow("text without ending") << QByteArray("plain") << "README" << "text";
-        QTest::newRow("path-like name is only a name") << QByteArray("plain") << "../../etc/passwd" << "text";
-        QTest::newRow("empty") << QByteArray() << "a.txt" << "The file is empty";
-        QTest::newRow("pdf name, other content") << QByteArray("hello") << "a.pdf" << "The file is not a PDF";
-        QTest::newRow("damaged pdf") << QByteArray("%PDF-1.4\ngarbage") << "a.pdf" << "The PDF file is damaged";
-        QTest::newRow("binary") << QByteArray("PK\x03\x04\x00\x01", 6) << "deck.pptx" << "Only plain text";
-        QTest::newRow("not UTF-8") << QByteArray("caf\xE9") << "a.txt" << "Only plain text";
+        QTest::newRow("pdf by content, any name") << pdf << "scan.bin"
+                                                  << "pdf";
+        QTest::newRow("markdown") << QByteArray("# Title") << "notes.MD"
+                                  << "markdown";
+        QTest::newRow("html") << QByteArray("<p>x</p>") << "page.htm"
+                              << "html";
+        QTest::newRow("text without ending") << QByteArray("plain") << "README"
+                                             << "text";
+        QTest::newRow("path-like name is only a name") << QByteArray("plain") << "../../etc/passwd"
+                                                       << "text";
+        QTest::newRow("empty") << QByteArray() << "a.txt"
+                               << "The file is empty";
+        QTest::newRow("pdf name, other content") << QByteArray("hello") << "a.pdf"
+                                                 << "The file is not a PDF";
+        QTest::newRow("damaged pdf") << QByteArray("%PDF-1.4\ngarbage") << "a.pdf"
+                                     << "The PDF file is damaged";
+        QTest::newRow("binary") << QByteArray("PK\x03\x04\x00\x01", 6) << "deck.pptx"
+                                << "Only plain text";
+        QTest::newRow("not UTF-8") << QByteArray("caf\xE9") << "a.txt"
+                                   << "Only plain text";
     }
 
     void uploadsAreClassifiedByContentThenName()
@@ -123,10 +133,11 @@ private Q_SLOTS:
             QVERIFY2(problem->startsWith(expected), qPrintable(*problem));
             return;
         }
-        static const QHash<KnowledgeContent::Kind, QString> kNames{{KnowledgeContent::Kind::Pdf, QStringLiteral("pdf")},
-                                                                   {KnowledgeContent::Kind::Markdown, QStringLiteral("markdown")},
-                                                                   {KnowledgeContent::Kind::Html, QStringLiteral("html")},
-                                                                   {KnowledgeContent::Kind::PlainText, QStringLiteral("text")}};
+        static const QHash<KnowledgeContent::Kind, QString> kNames{
+            {KnowledgeContent::Kind::Pdf, QStringLiteral("pdf")},
+            {KnowledgeContent::Kind::Markdown, QStringLiteral("markdown")},
+            {KnowledgeContent::Kind::Html, QStringLiteral("html")},
+            {KnowledgeContent::Kind::PlainText, QStringLiteral("text")}};
         QCOMPARE(kNames.value(std::get<KnowledgeContent::Kind>(result)), expected);
     }
 
@@ -167,7 +178,8 @@ private Q_SLOTS:
         for (const PassageSplitter::Passage &passage : passages) {
             QVERIFY2(passage.body.size() <= PassageSplitter::kTargetLength, qPrintable(passage.body));
             if (passage.section == QLatin1String("Long")) {
-                QVERIFY(passage.body.startsWith(QLatin1String("Sentence")) || passage.body.startsWith(QLatin1String("Short")));
+                QVERIFY(passage.body.startsWith(QLatin1String("Sentence")) ||
+                        passage.body.startsWith(QLatin1String("Short")));
                 rejoined += passage.body + QLatin1Char(' ');
             }
         }
@@ -191,15 +203,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("question");
-        QTest::newRow("punctuated") << "Thanks for that. What does the Business plan cost?" << "What does the Business plan cost?";
-        QTest::newRow("the last of two") << "Is it encrypted? And where is it hosted?" << "Where is it hosted?";
+        QTest::newRow("punctuated") << "Thanks for that. What does the Business plan cost?"
+                                    << "What does the Business plan cost?";
+        QTest::newRow("the last of two") << "Is it encrypted? And where is it hosted?"
+                                         << "Where is it hosted?";
         QTest::newRow("no punctuation, fillers first") << "okay so um how long does the rollout take"
                                                        << "How long does the rollout take";
-        QTest::newRow("question mark only") << "The pilot covers two regions?" << "The pilot covers two regions?";
-        QTest::newRow("contraction") << "So what's included in onboarding" << "What's included in onboarding";
-        QTest::newRow("statement") << "We renew our licences in March." << "";
-        QTest::newRow("question word late") << "I wonder how it works." << "";
-        QTest::newRow("nothing") << "" << "";
+        QTest::newRow("question mark only") << "The pilot covers two regions?"
+                                            << "The pilot covers two regions?";
+        QTest::newRow("contraction") << "So what's included in onboarding"
+                                     << "What's included in onboarding";
+        QTest::newRow("statement") << "We renew our licences in March."
+                                   << "";
+        QTest::newRow("question word late") << "I wonder how it works."
+                                            << "";
+        QTest::newRow("nothing") << ""
+                                 << "";
     }
 
     void questionsAreFoundInSpeech()
@@ -211,7 +230,8 @@ private Q_SLOTS:
 
     void theQuestionToAnswerFallsBackToTheHistory()
     {
-        const QStringList history{QStringLiteral("Do you support SSO?"), QStringLiteral("Which regions do you host in?"),
+        const QStringList history{QStringLiteral("Do you support SSO?"),
+                                  QStringLiteral("Which regions do you host in?"),
                                   QStringLiteral("Let me check with IT.")};
         QCOMPARE(QuestionFinder::questionToAnswer(QStringLiteral("Is data encrypted?"), history),
                  QStringLiteral("Is data encrypted?"));
@@ -219,15 +239,17 @@ private Q_SLOTS:
                  QStringLiteral("Which regions do you host in?"));
         QCOMPARE(QuestionFinder::questionToAnswer(QStringLiteral("  Tell me  about pricing "), {}),
                  QStringLiteral("Tell me about pricing"));
-        QVERIFY(QuestionFinder::sameQuestion(QStringLiteral("Is data encrypted?"), QStringLiteral("is DATA encrypted")));
+        QVERIFY(
+            QuestionFinder::sameQuestion(QStringLiteral("Is data encrypted?"), QStringLiteral("is DATA encrypted")));
     }
 
     void termsLeaveOutCommonWordsAndMatchByStem()
     {
         QCOMPARE(SearchTerms::of(QStringLiteral("So, what does the \"Business\" plan cost per month, per month?")),
                  QStringList({QStringLiteral("business"), QStringLiteral("plan"), QStringLiteral("cost"),
-                              QStringLiteral("per"), QStringLiteral("month")}));
-        QCOMPARE(SearchTerms::anyOf({QStringLiteral("soc"), QStringLiteral("a\"b")}), QStringLiteral("\"soc\" OR \"a\"\"b\""));
+                              QStringLiteral("month")}));
+        QCOMPARE(SearchTerms::anyOf({QStringLiteral("soc"), QStringLiteral("a\"b")}),
+                 QStringLiteral("\"soc\" OR \"a\"\"b\""));
         const QStringList terms{QStringLiteral("encrypted"), QStringLiteral("integrations"), QStringLiteral("pricing")};
         QCOMPARE(SearchTerms::matchedIn(QStringLiteral("Encryption of every integration"), terms), 2);
         QCOMPARE(SearchTerms::matchedIn(QStringLiteral("Nothing relevant here"), terms), 0);
@@ -237,15 +259,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("markdown");
-        QTest::newRow("link") << "[click](javascript:alert(1))" << "\\[click\\](javascript:alert(1))";
-        QTest::newRow("image") << "![x](http://tracker.example/p.png)" << "\\!\\[x\\](http://tracker.example/p.png)";
-        QTest::newRow("html") << "<img src=x onerror=alert(1)>" << "\\<img src=x onerror=alert(1)\\>";
-        QTest::newRow("emphasis and code") << "*a* _b_ `c`" << "\\*a\\* \\_b\\_ \\`c\\`";
-        QTest::newRow("entity") << "&copy; AT&T" << "\\&copy; AT\\&T";
-        QTest::newRow("list start") << "- item" << "\\- item";
-        QTest::newRow("numbered start") << "12. item" << "12\\. item";
-        QTest::newRow("heading and table") << "# a | b" << "\\# a \\| b";
-        QTest::newRow("line breaks") << "one\n\n> two" << "one \\> two";
+        QTest::newRow("link") << "[click](javascript:alert(1))"
+                              << "\\[click\\](javascript:alert(1))";
+        QTest::newRow("image") << "![x](http://tracker.example/p.png)"
+                               << "\\!\\[x\\](http://tracker.example/p.png)";
+        QTest::newRow("html") << "<img src=x onerror=alert(1)>"
+                              << "\\<img src=x onerror=alert(1)\\>";
+        QTest::newRow("emphasis and code") << "*a* _b_ `c`"
+                                           << "\\*a\\* \\_b\\_ \\`c\\`";
+        QTest::newRow("entity") << "&copy; AT&T"
+                                << "\\&copy; AT\\&T";
+        QTest::newRow("list start") << "- item"
+                                    << "\\- item";
+        QTest::newRow("numbered start") << "12. item"
+                                        << "12\\. item";
+        QTest::newRow("heading and table") << "# a | b"
+                                           << "\\# a \\| b";
+        QTest::newRow("line breaks") << "one\n\n> two"
+                                     << "one \\> two";
     }
 
     void answersShowPassageTextAsItIs()

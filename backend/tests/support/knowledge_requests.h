@@ -4,8 +4,7 @@
 #include "support/multipart_body.h"
 
 // The knowledge-base and instant-answer requests of the app, for the backend's tests.
-class KnowledgeRequests
-{
+class KnowledgeRequests {
 public:
     KnowledgeRequests(HttpClient &http, QString accessToken);
 

@@ -8,7 +8,7 @@ MultipartBody::MultipartBody(QByteArray boundary)
 MultipartBody &MultipartBody::text(const QString &name, const QString &value)
 {
     m_body += "--" + m_boundary + "\r\nContent-Disposition: form-data; name=\"" + name.toUtf8() + "\"\r\n\r\n" +
-              value.toUtf8() + "\r\n";
+        value.toUtf8() + "\r\n";
     return *this;
 }
 
@@ -16,7 +16,7 @@ MultipartBody &MultipartBody::file(const QByteArray &fileNameHeader, const QByte
                                    const QByteArray &fieldName)
 {
     m_body += "--" + m_boundary + "\r\nContent-Disposition: form-data; name=\"" + fieldName + "\"; filename=\"" +
-              fileNameHeader + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + bytes + "\r\n";
+        fileNameHeader + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + bytes + "\r\n";
     return *this;
 }
 

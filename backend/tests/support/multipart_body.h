@@ -5,8 +5,7 @@
 
 // A multipart/form-data body written byte by byte, as the app writes it: each part's header
 // line as given, so a test can also send what a careless or hostile client would.
-class MultipartBody
-{
+class MultipartBody {
 public:
     explicit MultipartBody(QByteArray boundary = "Boundary-5C2F3E0A-8B1D-4C77-9E21-0F6A4D2B7C10");
 

@@ -6,8 +6,7 @@
 
 // Web pages served on a free loopback port, for the backend to fetch: each path answers with
 // its content type and body, any other path with 404.
-class PageServer : public QAbstractHttpServer
-{
+class PageServer : public QAbstractHttpServer {
 public:
     PageServer();
 
@@ -21,8 +20,7 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    struct Page
-    {
+    struct Page {
         QByteArray contentType;
         QByteArray body;
     };

@@ -29,7 +29,8 @@ QByteArray testPdf(const QList<QStringList> &pages)
             stream += pdfString(line) + " Tj T*\n";
         stream += "ET\n";
         objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
-                       "/Contents " + QByteArray::number(5 + 2 * page) + " 0 R >>");
+                       "/Contents " +
+                       QByteArray::number(5 + 2 * page) + " 0 R >>");
         objects.append("<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "endstream");
     }
 
@@ -44,6 +45,6 @@ QByteArray testPdf(const QList<QStringList> &pages)
     for (qsizetype offset : offsets)
         pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
     pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
+        QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
 }
