@@ -91,7 +91,7 @@ QHttpServerResponse KnowledgeEndpoints::create(const QHttpServerRequest &request
     item.companyId = companyId;
     item.name =
         KnowledgeForm::required(form.nonBlankText(QStringLiteral("name"), kMaximumNameLength), QStringLiteral("name"));
-    item.type = KnowledgeForm::required(form.text(QStringLiteral("type"), 4), QStringLiteral("type"));
+    item.type = KnowledgeForm::required(form.text(QStringLiteral("type"), kMaximumNameLength), QStringLiteral("type"));
     if (item.type != kUrl && item.type != kFile) {
         throw HttpError::described(HttpError::StatusCode::UnprocessableEntity,
                                    QStringLiteral("The field \"type\" must be url or file"),

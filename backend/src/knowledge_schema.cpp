@@ -56,7 +56,8 @@ const char *const kStatements[] = {
     " INSERT INTO search_index(search_index, rowid, source, section, body)"
     " VALUES ('delete', old.id, old.source, old.section, old.body);"
     " INSERT INTO search_index(rowid, source, section, body) VALUES (new.id, new.source, new.section, new.body); END",
-    "CREATE TRIGGER knowledge_items_renamed AFTER UPDATE OF name ON knowledge_items BEGIN"
+    "CREATE TRIGGER knowledge_items_renamed AFTER UPDATE OF name ON knowledge_items"
+    " WHEN new.name IS NOT old.name BEGIN"
     " UPDATE search_passages SET source = new.name WHERE knowledge_item_id = new.id; END",
 
     // Meetings whose notes are not indexed as they now read: whoever writes a meeting, the
@@ -65,7 +66,8 @@ const char *const kStatements[] = {
     " meeting_id TEXT PRIMARY KEY REFERENCES meetings(id) ON DELETE CASCADE)",
     "CREATE TRIGGER meetings_added_to_search AFTER INSERT ON meetings BEGIN"
     " INSERT OR IGNORE INTO search_stale_meetings(meeting_id) VALUES (new.id); END",
-    "CREATE TRIGGER meetings_changed_for_search AFTER UPDATE OF notes, title ON meetings BEGIN"
+    "CREATE TRIGGER meetings_changed_for_search AFTER UPDATE OF notes, title ON meetings"
+    " WHEN new.notes IS NOT old.notes OR new.title IS NOT old.title BEGIN"
     " INSERT OR IGNORE INTO search_stale_meetings(meeting_id) VALUES (new.id); END",
 
     // One row per answered instant-answer question: who asked and when, never what.

@@ -106,27 +106,25 @@ std::optional<KnowledgeStore::Content> KnowledgeStore::content(const QString &it
                    query.value(3).toBool(),   listFrom(query.value(4)),  query.value(5).toLongLong()};
 }
 
-bool KnowledgeStore::update(const QString &itemId, const QString &companyId, const Change &change, qint64 nowMs) const
+void KnowledgeStore::update(const QString &itemId, const QString &companyId, const Change &change, qint64 nowMs) const
 {
-    QSqlQuery query = m_database.run(
-        QStringLiteral("UPDATE knowledge_items SET "
-                       "name = CASE WHEN ? THEN ? ELSE name END, "
-                       "description = CASE WHEN ? THEN ? ELSE description END, "
-                       "category_name = CASE WHEN ? THEN ? ELSE category_name END, "
-                       "base_url = CASE WHEN ? THEN ? ELSE base_url END, "
-                       "discover_sub_urls = CASE WHEN ? THEN ? ELSE discover_sub_urls END, "
-                       "sub_urls = CASE WHEN ? THEN ? ELSE sub_urls END, "
-                       "file_name = CASE WHEN ? THEN ? ELSE file_name END, "
-                       "content_version = content_version + ?, "
-                       "last_modified_by = ?, last_modified_at = ? "
-                       "WHERE id = ? AND company_id = ?"),
-        {change.name.has_value(), change.name.value_or(QString()), change.description.has_value(),
-         storedText(change.description), change.categoryName.has_value(), storedText(change.categoryName),
-         change.baseUrl.has_value(), storedText(change.baseUrl), change.discoverSubUrls.has_value(),
-         change.discoverSubUrls.value_or(false), change.subUrls.has_value(), storedList(change.subUrls),
-         change.fileName.has_value(), storedText(change.fileName), change.newContent ? 1 : 0,
-         storedActor(change.modifiedBy), nowMs, itemId, companyId});
-    return query.numRowsAffected() > 0;
+    m_database.run(QStringLiteral("UPDATE knowledge_items SET "
+                                  "name = CASE WHEN ? THEN ? ELSE name END, "
+                                  "description = CASE WHEN ? THEN ? ELSE description END, "
+                                  "category_name = CASE WHEN ? THEN ? ELSE category_name END, "
+                                  "base_url = CASE WHEN ? THEN ? ELSE base_url END, "
+                                  "discover_sub_urls = CASE WHEN ? THEN ? ELSE discover_sub_urls END, "
+                                  "sub_urls = CASE WHEN ? THEN ? ELSE sub_urls END, "
+                                  "file_name = CASE WHEN ? THEN ? ELSE file_name END, "
+                                  "content_version = content_version + ?, "
+                                  "last_modified_by = ?, last_modified_at = ? "
+                                  "WHERE id = ? AND company_id = ?"),
+                   {change.name.has_value(), change.name.value_or(QString()), change.description.has_value(),
+                    storedText(change.description), change.categoryName.has_value(), storedText(change.categoryName),
+                    change.baseUrl.has_value(), storedText(change.baseUrl), change.discoverSubUrls.has_value(),
+                    change.discoverSubUrls.value_or(false), change.subUrls.has_value(), storedList(change.subUrls),
+                    change.fileName.has_value(), storedText(change.fileName), change.newContent ? 1 : 0,
+                    storedActor(change.modifiedBy), nowMs, itemId, companyId});
 }
 
 bool KnowledgeStore::remove(const QString &itemId, const QString &companyId) const

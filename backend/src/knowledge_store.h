@@ -61,8 +61,8 @@ public:
     QJsonArray items(const QString &companyId, qint64 limit, qint64 offset) const;
     std::optional<QJsonObject> item(const QString &itemId, const QString &companyId) const;
     std::optional<Content> content(const QString &itemId, const QString &companyId) const;
-    // False when the company has no such item.
-    bool update(const QString &itemId, const QString &companyId, const Change &change, qint64 nowMs) const;
+    // Changes the company's item; nothing for an item of another company.
+    void update(const QString &itemId, const QString &companyId, const Change &change, qint64 nowMs) const;
     bool remove(const QString &itemId, const QString &companyId) const;
 
     // The item's company while its content is still the one of that version; none once the

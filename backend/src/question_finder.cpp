@@ -5,34 +5,36 @@
 
 #include <QSet>
 
+#include <initializer_list>
+
 namespace {
 
+QSet<QString> wordSet(std::initializer_list<const char *> words)
+{
+    QSet<QString> set;
+    for (const char *word : words)
+        set.insert(QString::fromLatin1(word));
+    return set;
+}
+
+// Words that open a question, written without apostrophes.
 const QSet<QString> &questionWords()
 {
-    static const QSet<QString> kWords{
-        QStringLiteral("what"),  QStringLiteral("whats"),  QStringLiteral("how"),    QStringLiteral("why"),
-        QStringLiteral("when"),  QStringLiteral("where"),  QStringLiteral("who"),    QStringLiteral("whom"),
-        QStringLiteral("whose"), QStringLiteral("which"),  QStringLiteral("is"),     QStringLiteral("are"),
-        QStringLiteral("was"),   QStringLiteral("were"),   QStringLiteral("do"),     QStringLiteral("does"),
-        QStringLiteral("did"),   QStringLiteral("can"),    QStringLiteral("could"),  QStringLiteral("would"),
-        QStringLiteral("will"),  QStringLiteral("should"), QStringLiteral("shall"),  QStringLiteral("may"),
-        QStringLiteral("might"), QStringLiteral("have"),   QStringLiteral("has"),    QStringLiteral("isnt"),
-        QStringLiteral("arent"), QStringLiteral("dont"),   QStringLiteral("doesnt"), QStringLiteral("didnt"),
-        QStringLiteral("cant"),  QStringLiteral("wont"),   QStringLiteral("any"),
-    };
+    static const QSet<QString> kWords = wordSet({
+        "what",  "whats", "how", "why",  "when",  "where", "who",    "whom",  "whose", "which",  "is",    "are",
+        "was",   "were",  "do",  "does", "did",   "can",   "could",  "would", "will",  "should", "shall", "may",
+        "might", "have",  "has", "isnt", "arent", "dont",  "doesnt", "didnt", "cant",  "wont",   "any",
+    });
     return kWords;
 }
 
+// Words of speech that may come before a question's first word.
 const QSet<QString> &fillers()
 {
-    static const QSet<QString> kWords{
-        QStringLiteral("so"),   QStringLiteral("and"),      QStringLiteral("but"),     QStringLiteral("okay"),
-        QStringLiteral("ok"),   QStringLiteral("yeah"),     QStringLiteral("yes"),     QStringLiteral("well"),
-        QStringLiteral("um"),   QStringLiteral("uh"),       QStringLiteral("alright"), QStringLiteral("right"),
-        QStringLiteral("also"), QStringLiteral("then"),     QStringLiteral("now"),     QStringLiteral("hey"),
-        QStringLiteral("oh"),   QStringLiteral("just"),     QStringLiteral("great"),   QStringLiteral("sorry"),
-        QStringLiteral("hmm"),  QStringLiteral("actually"), QStringLiteral("quick"),   QStringLiteral("question"),
-    };
+    static const QSet<QString> kWords = wordSet({
+        "so",   "and",  "but", "okay", "ok", "yeah", "yes",   "well",  "um",  "uh",       "alright", "right",
+        "also", "then", "now", "hey",  "oh", "just", "great", "sorry", "hmm", "actually", "quick",   "question",
+    });
     return kWords;
 }
 
