@@ -4,6 +4,7 @@
 #include "calendar_demo_seed.h"
 #include "calendar_endpoints.h"
 #include "calendar_prep_schema.h"
+#include "clock.h"
 #include "demo_seed.h"
 #include "meeting_endpoints.h"
 #include "meeting_prep_endpoints.h"
@@ -22,25 +23,32 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_sessions(m_database, clock, options.accessTokenLifetime)
     , m_logins(m_database, clock)
     , m_meetings(m_database)
+    , m_authenticator(m_sessions, m_users)
+    , m_knowledge(m_database, m_authenticator, clock)
     , m_companyDomains(m_database)
     , m_calendars(m_database)
     , m_demoCalendars(m_calendars, m_users, m_companyDomains, clock, options.demoMeetingLead * 1000)
     , m_meetingPreps(m_database)
-    , m_researchSources(m_database)
+    , m_researchSources(m_database, m_knowledge.search())
     , m_meetingPrepResearcher(m_meetingPreps, m_calendars, m_companyDomains, m_researchSources, m_users,
                               options.meetingPrepDelay)
     , m_onboarding(m_database, m_users, m_companyDomains, m_demoCompanySeeders, clock)
-    , m_authenticator(m_sessions, m_users)
     , m_server(m_router)
 {
-    if (m_database.isNew())
+    if (m_database.isNew()) {
         DemoSeed::populate(m_database, m_users, m_meetings, clock);
+        m_knowledge.seed(m_users, clock);
+    }
     if (CalendarPrepSchema::create(m_database))
         CalendarDemoSeed::populate(m_database, m_users, m_companyDomains, m_calendars, m_demoCalendars);
     m_demoCalendars.layOutAgain();
     m_meetingPrepResearcher.resumeUnfinished();
     m_demoCompanySeeders.add([this](const DemoCompanySeeders::Company &company) {
         m_demoCalendars.give(company.userId, company.companyId);
+    });
+    m_demoCompanySeeders.add([this, &clock](const DemoCompanySeeders::Company &company) {
+        m_knowledge.seedDemoCompany(company.companyId, m_users.user(company.userId).value_or(QJsonObject()),
+                                    clock.now().toMSecsSinceEpoch());
     });
 
     const quint16 port = m_server.listen(options.host, options.port);
@@ -75,6 +83,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_meetingPrepEndpoints->addRoutes(m_router);
     m_onboardingEndpoints = std::make_unique<OnboardingEndpoints>(m_onboarding, m_users, m_companyDomains, m_authenticator);
     m_onboardingEndpoints->addRoutes(m_router);
+    m_knowledge.addRoutes(m_router);
 }
 
 Backend::~Backend() = default;

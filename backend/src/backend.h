@@ -8,6 +8,7 @@
 #include "database.h"
 #include "demo_calendars.h"
 #include "demo_company_seeders.h"
+#include "knowledge_services.h"
 #include "login_store.h"
 #include "meeting_prep_researcher.h"
 #include "meeting_prep_store.h"
@@ -54,6 +55,8 @@ private:
     SessionStore m_sessions;
     LoginStore m_logins;
     MeetingStore m_meetings;
+    Authenticator m_authenticator;
+    KnowledgeServices m_knowledge;
     CompanyDomains m_companyDomains;
     CalendarStore m_calendars;
     DemoCalendars m_demoCalendars;
@@ -62,7 +65,6 @@ private:
     MeetingPrepResearcher m_meetingPrepResearcher;
     DemoCompanySeeders m_demoCompanySeeders; // every area's demo data for a new demo workspace
     OnboardingStore m_onboarding;
-    Authenticator m_authenticator;
     Router m_router;
     BackendServer m_server;
     QUrl m_address;

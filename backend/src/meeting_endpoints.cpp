@@ -7,8 +7,6 @@
 #include "router.h"
 #include "wire_format.h"
 
-#include <limits>
-
 MeetingEndpoints::MeetingEndpoints(const MeetingStore &meetings, const Authenticator &authenticator)
     : m_meetings(meetings)
     , m_authenticator(authenticator)
@@ -32,10 +30,9 @@ QHttpServerResponse MeetingEndpoints::userMeetings(const QHttpServerRequest &req
     const Authenticator::Caller caller = m_authenticator.require(request);
     ValidationErrors errors;
     QueryItems query(request, errors);
-    const qint64 limit = query.integer(QStringLiteral("limit"), kDefaultLimit, 1, kMaximumLimit);
-    const qint64 offset = query.integer(QStringLiteral("offset"), 0, 0, std::numeric_limits<int>::max());
+    const QueryItems::Page page = query.page(kDefaultLimit, kMaximumLimit);
     errors.throwIfAny();
-    return m_meetings.userMeetings(caller.userId(), caller.companyId(), limit, offset);
+    return m_meetings.userMeetings(caller.userId(), caller.companyId(), page.limit, page.offset);
 }
 
 QHttpServerResponse MeetingEndpoints::previousMeetings(const QHttpServerRequest &request) const

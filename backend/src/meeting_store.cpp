@@ -1,5 +1,6 @@
 #include "meeting_store.h"
 
+#include "answer_log_store.h"
 #include "database.h"
 #include "wire_format.h"
 
@@ -10,7 +11,8 @@ namespace {
 // The columns every meeting read selects, in the order meetingFrom reads them.
 const QString kMeetingColumns = QStringLiteral(
     "SELECT m.id, m.company_id, m.user_id, u.email, u.first_name, u.last_name, m.calendar_event, m.meeting_prep_id, "
-    "m.title, m.application, m.start_at, m.end_at, m.transcript, m.instant_answer_logs, m.meeting_type, m.notes, "
+    "m.title, m.application, m.start_at, m.end_at, m.transcript, ") + AnswerLogStore::meetingLogsColumn() + QStringLiteral(
+    ", m.meeting_type, m.notes, "
     "m.knowledge_analysis FROM meetings m JOIN users u ON u.id = m.user_id ");
 
 QString json(const QJsonArray &array)

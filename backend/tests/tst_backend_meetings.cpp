@@ -1,23 +1,8 @@
 #include "support/expectations.h"
 #include "support/test_backend.h"
 
-#include <QRegularExpression>
 #include <QTest>
 #include <QUuid>
-
-namespace {
-
-const QRegularExpression kTimestamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"));
-
-QStringList valuesOf(const QJsonArray &records, const char *key = "id")
-{
-    QStringList values;
-    for (const QJsonValue &record : records)
-        values.append(jsonText(record, key));
-    return values;
-}
-
-} // namespace
 
 // Stored meetings, confined to the signed-in user's company.
 class TestBackendMeetings : public QObject
@@ -42,8 +27,8 @@ private Q_SLOTS:
             QCOMPARE(jsonText(meeting, "user_id"), jsonText(user, "id"));
             QCOMPARE(jsonText(meeting, "company_id"), jsonText(user, "company_id"));
             QCOMPARE(jsonText(meeting.value(QLatin1String("meeting_owner")).toObject(), "email"), jsonText(user, "email"));
-            QVERIFY(kTimestamp.match(jsonText(meeting, "start_timestamp_utc")).hasMatch());
-            QVERIFY(kTimestamp.match(jsonText(meeting, "end_timestamp_utc")).hasMatch());
+            QVERIFY(isWireTimestamp(jsonText(meeting, "start_timestamp_utc")));
+            QVERIFY(isWireTimestamp(jsonText(meeting, "end_timestamp_utc")));
             QVERIFY(jsonText(meeting, "start_timestamp_utc") < previousStart);
             previousStart = jsonText(meeting, "start_timestamp_utc");
             QVERIFY(QStringList({QStringLiteral("google_meet"), QStringLiteral("zoom"), QStringLiteral("microsoft_teams"),
@@ -62,7 +47,7 @@ private Q_SLOTS:
             for (const QJsonValue &line : transcript) {
                 QVERIFY(!jsonText(line.toObject(), "speaker").isEmpty());
                 QVERIFY(!jsonText(line.toObject(), "text").isEmpty());
-                QVERIFY(kTimestamp.match(jsonText(line.toObject(), "timestamp")).hasMatch());
+                QVERIFY(isWireTimestamp(jsonText(line.toObject(), "timestamp")));
             }
             QVERIFY(!meeting.contains(QLatin1String("meeting_prep_id")));
             if (meeting.contains(QLatin1String("calendar_event"))) {
@@ -89,14 +74,15 @@ private Q_SLOTS:
         QFETCH(QList<int>, indexes);
         TestBackend backend;
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
-        const QStringList all = valuesOf(backend.http().get(QStringLiteral("/meeting/user?limit=100"), admin.accessToken).array());
+        const QStringList all =
+            jsonTexts(backend.http().get(QStringLiteral("/meeting/user?limit=100"), admin.accessToken).array(), "id");
 
         const HttpReply page = backend.http().get(QStringLiteral("/meeting/user?") + query, admin.accessToken);
         QCOMPARE(page.status, 200);
         QStringList expected;
         for (int index : indexes)
             expected.append(all.at(index));
-        QCOMPARE(valuesOf(page.array()), expected);
+        QCOMPARE(jsonTexts(page.array(), "id"), expected);
     }
 
     void eachUserListsOnlyTheOwnMeetings()
@@ -169,11 +155,11 @@ private Q_SLOTS:
                 QString::fromLatin1(QUrl::toPercentEncoding(domain)),
             session.accessToken);
         QCOMPARE(reply.status, 200);
-        QCOMPARE(valuesOf(reply.array(), "meeting_title"), titles);
+        QCOMPARE(jsonTexts(reply.array(), "meeting_title"), titles);
         for (const QJsonValue &value : reply.array()) {
             const QJsonObject note = value.toObject();
             QVERIFY(!QUuid::fromString(jsonText(note, "meeting_id")).isNull());
-            QVERIFY(kTimestamp.match(jsonText(note, "start_timestamp_utc")).hasMatch());
+            QVERIFY(isWireTimestamp(jsonText(note, "start_timestamp_utc")));
             QVERIFY(!jsonText(note, "meeting_notes").isEmpty());
             QVERIFY(!jsonText(note, "meeting_type").isEmpty());
         }
