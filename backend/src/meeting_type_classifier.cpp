@@ -1,0 +1,52 @@
+#include "meeting_type_classifier.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int kMinimumScore = 2;
+
+struct Kind
+{
+    const char *name;
+    const char *phrases;
+};
+
+// In the order that decides a tie.
+const Kind kKinds[] = {
+    {"discovery", "\\b(currently|at the moment|right now|today|process\\w*|challenge\\w*|pain|tell me( more)? about|"
+                  "how do you|how does your|walk me through|spreadsheets?|manual\\w*|by hand)\\b"},
+    {"demo", "\\b(demo|show you|walk you through|my screen|let me show|here you can see|on the screen)\\b"},
+    {"security_review", "\\b(security review|security questionnaire|soc ?2|gdpr|hipaa|iso ?27001|penetration test|"
+                        "pen test|compliance|sso|single sign-on|saml|encrypt\\w*)\\b"},
+    {"pricing", "\\b(pric\\w*|quote|discount|licen[cs]e\\w*|procurement|invoice|per seat|fee|tier)\\b"},
+    {"renewal", "\\b(renew\\w*|contract end|expir\\w*|adoption|usage)\\b"},
+    {"onboarding", "\\b(onboarding|kick-?off|training|rollout|roll-out|implementation|go-live|go live)\\b"},
+    {"follow_up", "\\b(last time|as discussed|follow[- ]up|recap|since we (last )?spoke|as promised)\\b"},
+};
+
+} // namespace
+
+QString MeetingTypeClassifier::classify(const TranscriptText &transcript)
+{
+    if (transcript.sentences().isEmpty())
+        return QStringLiteral("");
+    if (transcript.customerSpeakers().isEmpty())
+        return QStringLiteral("internal");
+    QString text;
+    for (const auto &sentence : transcript.sentences())
+        text += sentence.text + u'\n';
+    const char *best = "sales_call";
+    int bestScore = kMinimumScore - 1;
+    for (const Kind &kind : kKinds) {
+        const QRegularExpression expression(QString::fromUtf8(kind.phrases), QRegularExpression::CaseInsensitiveOption);
+        int score = 0;
+        for (auto matches = expression.globalMatch(text); matches.hasNext(); matches.next())
+            ++score;
+        if (score > bestScore) {
+            bestScore = score;
+            best = kind.name;
+        }
+    }
+    return QString::fromLatin1(best);
+}
