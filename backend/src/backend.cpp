@@ -5,6 +5,7 @@
 #include "calendar_endpoints.h"
 #include "calendar_prep_schema.h"
 #include "demo_seed.h"
+#include "live_meeting_endpoints.h"
 #include "meeting_endpoints.h"
 #include "meeting_prep_endpoints.h"
 #include "onboarding_endpoints.h"
@@ -30,8 +31,12 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_meetingPrepResearcher(m_meetingPreps, m_calendars, m_companyDomains, m_researchSources, m_users,
                               options.meetingPrepDelay)
     , m_onboarding(m_database, m_users, m_companyDomains, m_demoCompanySeeders, clock)
+    , m_liveMeetingStore(m_database, m_meetings)
+    , m_liveMeetings(m_liveMeetingStore, m_meetings, m_users, m_linkedCalendarEvents, clock,
+                     options.liveMeetings.processingDelayMs)
+    , m_liveMeetingKnobs(options.liveMeetings)
     , m_authenticator(m_sessions, m_users)
-    , m_server(m_router)
+    , m_server(m_router, [this](const QHttpServerRequest &request) { return m_liveMeetingKnobs.replyDelay(request); })
 {
     if (m_database.isNew())
         DemoSeed::populate(m_database, m_users, m_meetings, clock);
@@ -66,7 +71,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_signInPage->addRoutes(m_router);
     m_settingsEndpoints = std::make_unique<SettingsEndpoints>(m_users, m_authenticator);
     m_settingsEndpoints->addRoutes(m_router);
-    m_meetingEndpoints = std::make_unique<MeetingEndpoints>(m_meetings, m_authenticator);
+    m_meetingEndpoints = std::make_unique<MeetingEndpoints>(m_meetings, m_liveMeetings, m_authenticator);
     m_meetingEndpoints->addRoutes(m_router);
     m_calendarEndpoints = std::make_unique<CalendarEndpoints>(m_calendars, m_companyDomains, m_authenticator, clock);
     m_calendarEndpoints->addRoutes(m_router);
@@ -75,6 +80,8 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_meetingPrepEndpoints->addRoutes(m_router);
     m_onboardingEndpoints = std::make_unique<OnboardingEndpoints>(m_onboarding, m_users, m_companyDomains, m_authenticator);
     m_onboardingEndpoints->addRoutes(m_router);
+    m_liveMeetingEndpoints = std::make_unique<LiveMeetingEndpoints>(m_liveMeetings, m_liveMeetingKnobs, m_authenticator);
+    m_liveMeetingEndpoints->addRoutes(m_router);
 }
 
 Backend::~Backend() = default;

@@ -8,6 +8,10 @@
 #include "database.h"
 #include "demo_calendars.h"
 #include "demo_company_seeders.h"
+#include "linked_calendar_events.h"
+#include "live_meeting_knobs.h"
+#include "live_meeting_store.h"
+#include "live_meetings.h"
 #include "login_store.h"
 #include "meeting_prep_researcher.h"
 #include "meeting_prep_store.h"
@@ -25,6 +29,7 @@
 class AuthEndpoints;
 class CalendarEndpoints;
 class Clock;
+class LiveMeetingEndpoints;
 class MeetingEndpoints;
 class MeetingPrepEndpoints;
 class OnboardingEndpoints;
@@ -62,6 +67,10 @@ private:
     MeetingPrepResearcher m_meetingPrepResearcher;
     DemoCompanySeeders m_demoCompanySeeders; // every area's demo data for a new demo workspace
     OnboardingStore m_onboarding;
+    LiveMeetingStore m_liveMeetingStore;
+    NoLinkedCalendarEvents m_linkedCalendarEvents;
+    LiveMeetings m_liveMeetings;
+    LiveMeetingKnobs m_liveMeetingKnobs;
     Authenticator m_authenticator;
     Router m_router;
     BackendServer m_server;
@@ -73,4 +82,5 @@ private:
     std::unique_ptr<CalendarEndpoints> m_calendarEndpoints;
     std::unique_ptr<MeetingPrepEndpoints> m_meetingPrepEndpoints;
     std::unique_ptr<OnboardingEndpoints> m_onboardingEndpoints;
+    std::unique_ptr<LiveMeetingEndpoints> m_liveMeetingEndpoints;
 };
