@@ -40,6 +40,7 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     QElapsedTimer timer;
     timer.start();
     QHttpServerResponse response = replyTo(m_router, request);
+    const int status = int(response.statusCode());
     const std::chrono::milliseconds delay = m_replyDelay ? m_replyDelay(request) : std::chrono::milliseconds::zero();
     if (delay > std::chrono::milliseconds::zero()) {
         // The timer goes with the socket when the client gives up first.
@@ -49,7 +50,7 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     } else {
         response.write(makeResponder(request, socket));
     }
-    RequestLog::write(request, int(response.statusCode()), timer.nsecsElapsed() / 1000);
+    RequestLog::write(request, status, timer.nsecsElapsed() / 1000);
     return true;
 }
 

@@ -103,6 +103,7 @@ QList<CustomerQuestions::Question> CustomerQuestions::find(const TranscriptText 
             continue;
         Question question{index, sentence.text, sentence.speaker};
         const int last = qMin(int(transcript.lines().size()) - 1, sentence.line + kAnswerWindow);
+        bool firstReply = true;
         for (int line = sentence.line + 1; line <= last; ++line) {
             if (!transcript.isOurs(line))
                 continue;
@@ -122,11 +123,12 @@ QList<CustomerQuestions::Question> CustomerQuestions::find(const TranscriptText 
                 question.answer = answerText(transcript, sentence, line, &question.answerSentence);
                 break;
             }
-            if (NextSteps::isNextStep(replyText)) { // "I'll send you a quote"
+            if (firstReply && NextSteps::isNextStep(replyText)) { // "I'll send you a quote"
                 question.outcome = Outcome::Promised;
                 question.answerSentence = reply.first();
                 break;
             }
+            firstReply = false;
         }
         questions.append(question);
     }

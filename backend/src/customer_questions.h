@@ -5,8 +5,8 @@
 // The questions the customer asked in a meeting and whether the user's side answered them:
 // an answer is one of the user's next lines (within three lines) that takes up the question's
 // terms, starts with a yes or no, or gives a number to a how-much question. A reply that puts
-// the answer off ("I'm not sure, I'll check", "I'll send you a quote") is recorded as
-// promised, not as an answer.
+// the answer off ("I'm not sure, I'll check", or as the first reply "I'll send you a quote")
+// is recorded as promised, not as an answer.
 class CustomerQuestions
 {
 public:

@@ -42,7 +42,8 @@ bool hasCue(const QString &text)
 {
     static const QRegularExpression kCue = pattern(
         "\\b(agree|decid|decision|budget|pric|cost|timeline|deadline|problem|issue|challenge|risk|goal|priorit|"
-        "requir|must|important|critical|pilot|contract|renew|launch|migrat|integrat|manual|slow|expensive|block)\\w*");
+        "requir|must|important|critical|pilot|contract|renew|launch|migrat|integrat|manual|slow|expensive|block|"
+        "spreadsheet|export|by hand|argu|frustrat|waste|delay|outdated)\\w*");
     return kCue.match(text).hasMatch();
 }
 

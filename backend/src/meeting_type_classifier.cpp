@@ -15,7 +15,8 @@ struct Kind
 // In the order that decides a tie.
 const Kind kKinds[] = {
     {"discovery", "\\b(currently|at the moment|right now|today|process\\w*|challenge\\w*|pain|tell me( more)? about|"
-                  "how do you|how does your|walk me through|spreadsheets?|manual\\w*|by hand)\\b"},
+                  "how do you|how does your|walk me through|spreadsheets?|manual\\w*|by hand|exports?|weekly|monthly|"
+                  "every (week|month|monday)|each (week|month))\\b"},
     {"demo", "\\b(demo|show you|walk you through|my screen|let me show|here you can see|on the screen)\\b"},
     {"security_review", "\\b(security review|security questionnaire|soc ?2|gdpr|hipaa|iso ?27001|penetration test|"
                         "pen test|compliance|sso|single sign-on|saml|encrypt\\w*)\\b"},
@@ -34,8 +35,12 @@ QString MeetingTypeClassifier::classify(const TranscriptText &transcript)
     if (transcript.customerSpeakers().isEmpty())
         return QStringLiteral("internal");
     QString text;
-    for (const auto &sentence : transcript.sentences())
+    int ourQuestions = 0;
+    for (const auto &sentence : transcript.sentences()) {
         text += sentence.text + u'\n';
+        if (sentence.ours && sentence.text.endsWith(u'?'))
+            ++ourQuestions;
+    }
     const char *best = "sales_call";
     int bestScore = kMinimumScore - 1;
     for (const Kind &kind : kKinds) {
@@ -43,6 +48,8 @@ QString MeetingTypeClassifier::classify(const TranscriptText &transcript)
         int score = 0;
         for (auto matches = expression.globalMatch(text); matches.hasNext(); matches.next())
             ++score;
+        if (qstrcmp(kind.name, "discovery") == 0)
+            score += ourQuestions; // the user asking about the customer's situation
         if (score > bestScore) {
             bestScore = score;
             best = kind.name;
