@@ -1,8 +1,10 @@
 #include "demo_meeting_history.h"
 
 #include "clock.h"
+#include "database.h"
 #include "demo_calendar_event.h"
 #include "meeting_notes_generator.h"
+#include "savepoint.h"
 #include "user_directory.h"
 #include "wire_format.h"
 
@@ -337,8 +339,8 @@ MeetingStore::NewMeeting meetingAt(int index, const DemoMeetingHistory::Owner &o
     const qint64 durationMs = (20 + (index * 13) % 41) * kMinuteMs;
     qint64 startMs = nowMs - nowMs % kDayMs - daysAgo(index) * kDayMs
                      + ((8 + (index * 5) % 9) * 60 + (index * 15) % 60) * kMinuteMs;
-    if (startMs + durationMs > nowMs)
-        startMs -= kDayMs;
+    if (startMs + durationMs > nowMs) // today's meeting has ended half an hour ago
+        startMs = (nowMs - durationMs - 30 * kMinuteMs) / (5 * kMinuteMs) * (5 * kMinuteMs);
 
     MeetingStore::NewMeeting meeting;
     meeting.companyId = owner.companyId;
@@ -403,8 +405,10 @@ MeetingStore::NewMeeting meetingAt(int index, const DemoMeetingHistory::Owner &o
 
 } // namespace
 
-DemoMeetingHistory::DemoMeetingHistory(const MeetingStore &meetings, const UserDirectory &users, const Clock &clock)
-    : m_meetings(meetings)
+DemoMeetingHistory::DemoMeetingHistory(const Database &database, const MeetingStore &meetings,
+                                       const UserDirectory &users, const Clock &clock)
+    : m_database(database)
+    , m_meetings(meetings)
     , m_users(users)
     , m_clock(clock)
 {
@@ -422,8 +426,10 @@ void DemoMeetingHistory::seed(const QString &companyId, const QString &userId) c
                 user.value(QStringLiteral("email")).toString()};
     if (owner.fullName.isEmpty())
         owner.fullName = QStringLiteral("You");
+    Savepoint savepoint(m_database, QStringLiteral("demo_meeting_history"));
     for (const MeetingStore::NewMeeting &meeting : meetings(owner, m_clock.now().toMSecsSinceEpoch()))
         m_meetings.add(meeting);
+    savepoint.commit();
 }
 
 QList<MeetingStore::NewMeeting> DemoMeetingHistory::meetings(const Owner &owner, qint64 nowMs)

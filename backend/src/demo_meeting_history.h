@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class Clock;
+class Database;
 class UserDirectory;
 
 // The recorded meetings of a demo user, enough for the history to page and group by month:
@@ -30,15 +31,17 @@ public:
         QString email;
     };
 
-    DemoMeetingHistory(const MeetingStore &meetings, const UserDirectory &users, const Clock &clock);
+    DemoMeetingHistory(const Database &database, const MeetingStore &meetings, const UserDirectory &users,
+                       const Clock &clock);
 
-    // Stores the history of a user in a company, dated back from now.
+    // Stores the history of a user in a company, dated back from now, all or nothing.
     void seed(const QString &companyId, const QString &userId) const;
 
     // The meetings of the history of an owner, newest first.
     static QList<MeetingStore::NewMeeting> meetings(const Owner &owner, qint64 nowMs);
 
 private:
+    const Database &m_database;
     const MeetingStore &m_meetings;
     const UserDirectory &m_users;
     const Clock &m_clock;

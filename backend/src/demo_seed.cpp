@@ -93,7 +93,7 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
     const QString sam = users.addUser({QStringLiteral("sam.taylor@northwind-analytics.example"),
                                        QStringLiteral("company_user"), northwind, QStringLiteral("Sam"),
                                        QStringLiteral("Taylor"), QStringLiteral("Sales Development Representative")});
-    DemoMeetingHistory(meetings, users, clock).seed(northwind, alex);
+    DemoMeetingHistory(database, meetings, users, clock).seed(northwind, alex);
     const QString globex = users.addCompany(
         {QStringLiteral("Globex Industrial"), QStringLiteral("organization"), QStringLiteral("enterprise"), {}});
     const QString dana = users.addUser({QStringLiteral("dana.reed@globex-industrial.example"),

@@ -139,8 +139,15 @@ QString KnowledgeDiscovery::category(const QString &text)
 {
     const char *best = "Product";
     int bestCount = 0;
-    for (const Topic &topic : kTopics) {
-        const QRegularExpression expression(QString::fromUtf8(topic.words), QRegularExpression::CaseInsensitiveOption);
+    static const QList<QRegularExpression> kExpressions = [] {
+        QList<QRegularExpression> expressions;
+        for (const Topic &topic : kTopics)
+            expressions.append(pattern(topic.words));
+        return expressions;
+    }();
+    for (qsizetype index = 0; index < kExpressions.size(); ++index) {
+        const Topic &topic = kTopics[index];
+        const QRegularExpression &expression = kExpressions.at(index);
         int count = 0;
         for (auto matches = expression.globalMatch(text); matches.hasNext(); matches.next())
             ++count;

@@ -43,8 +43,15 @@ QString MeetingTypeClassifier::classify(const TranscriptText &transcript)
     }
     const char *best = "sales_call";
     int bestScore = kMinimumScore - 1;
-    for (const Kind &kind : kKinds) {
-        const QRegularExpression expression(QString::fromUtf8(kind.phrases), QRegularExpression::CaseInsensitiveOption);
+    static const QList<QRegularExpression> kExpressions = [] {
+        QList<QRegularExpression> expressions;
+        for (const Kind &kind : kKinds)
+            expressions.append(QRegularExpression(QString::fromUtf8(kind.phrases), QRegularExpression::CaseInsensitiveOption));
+        return expressions;
+    }();
+    for (qsizetype index = 0; index < kExpressions.size(); ++index) {
+        const Kind &kind = kKinds[index];
+        const QRegularExpression &expression = kExpressions.at(index);
         int score = 0;
         for (auto matches = expression.globalMatch(text); matches.hasNext(); matches.next())
             ++score;
