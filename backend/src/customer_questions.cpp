@@ -1,6 +1,7 @@
 #include "customer_questions.h"
 
 #include "next_steps.h"
+#include "text_terms.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -9,14 +10,9 @@ namespace {
 
 constexpr int kAnswerWindow = 3; // lines after the question in which an answer may come
 
-QRegularExpression pattern(const char *text)
-{
-    return QRegularExpression(QString::fromUtf8(text), QRegularExpression::CaseInsensitiveOption);
-}
-
 bool isSmallTalk(const QString &text)
 {
-    static const QRegularExpression kSmallTalk = pattern(
+    static const QRegularExpression kSmallTalk = TextTerms::phrases(
         "\\b(how are you|how's it going|how is it going|how was your (weekend|week|holiday|trip|day)|can you hear me|"
         "hear me (ok|okay|alright|well)|see my screen|see the screen|share my screen|are you there|still there|"
         "on mute|you're muted|you are muted|does that make sense|sound good|sounds good)\\b");
@@ -62,13 +58,13 @@ bool endsWithQuestionMark(QString text)
 bool asksForAQuantity(const QString &text)
 {
     static const QRegularExpression kQuantity =
-        pattern("\\b(how (many|much|long|often|soon|fast|big)|when|what time|what date|which (day|month|quarter))\\b");
+        TextTerms::phrases("\\b(how (many|much|long|often|soon|fast|big)|when|what time|what date|which (day|month|quarter))\\b");
     return kQuantity.match(text).hasMatch();
 }
 
 bool givesAQuantity(const QString &text)
 {
-    static const QRegularExpression kNumber = pattern(
+    static const QRegularExpression kNumber = TextTerms::phrases(
         "\\d|\\b(one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|twenty|thirty|forty|fifty|hundred|"
         "thousand|million|dozen|half|quarter|week|weeks|month|months|day|days|year|years|monday|tuesday|wednesday|"
         "thursday|friday|january|february|march|april|may|june|july|august|september|october|november|december)\\b");
@@ -144,7 +140,7 @@ bool CustomerQuestions::isQuestion(const TranscriptText::Sentence &sentence)
 
 bool CustomerQuestions::isHedge(const QString &text)
 {
-    static const QRegularExpression kHedge = pattern(
+    static const QRegularExpression kHedge = TextTerms::phrases(
         "\\b(not sure|not certain|don't know|do not know|no idea|have to check|need to check|i'll check|i will check|"
         "let me check|get back to you|come back to you|find out|look into (it|that|this)|double[- ]check|"
         "check with|confirm with|ask (our|my|the) \\w+ team)\\b");

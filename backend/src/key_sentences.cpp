@@ -1,6 +1,7 @@
 #include "key_sentences.h"
 
 #include "customer_questions.h"
+#include "text_terms.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -17,14 +18,9 @@ constexpr double kEdgeBonus = 0.3;
 constexpr double kCustomerBonus = 0.2;
 constexpr double kEdgeShare = 0.15; // the opening and closing share of the sentences
 
-QRegularExpression pattern(const char *text)
-{
-    return QRegularExpression(QString::fromUtf8(text), QRegularExpression::CaseInsensitiveOption);
-}
-
 bool isPleasantry(const QString &text)
 {
-    static const QRegularExpression kPleasantry = pattern(
+    static const QRegularExpression kPleasantry = TextTerms::phrases(
         "\\b(thanks for|thank you for|nice to (meet|see)|good to (meet|see)|great to (meet|see)|have a (good|great|nice)|"
         "talk (to you )?soon|bye|good morning|good afternoon|good evening|how are you)\\b");
     return kPleasantry.match(text).hasMatch();
@@ -32,7 +28,7 @@ bool isPleasantry(const QString &text)
 
 bool hasFigure(const QString &text)
 {
-    static const QRegularExpression kFigure = pattern(
+    static const QRegularExpression kFigure = TextTerms::phrases(
         "\\d|%|\\b(two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|twenty|thirty|forty|fifty|hundred|"
         "thousand|million|percent)\\b");
     return kFigure.match(text).hasMatch();
@@ -40,7 +36,7 @@ bool hasFigure(const QString &text)
 
 bool hasCue(const QString &text)
 {
-    static const QRegularExpression kCue = pattern(
+    static const QRegularExpression kCue = TextTerms::phrases(
         "\\b(agree|decid|decision|budget|pric|cost|timeline|deadline|problem|issue|challenge|risk|goal|priorit|"
         "requir|must|important|critical|pilot|contract|renew|launch|migrat|integrat|manual|slow|expensive|block|"
         "spreadsheet|export|by hand|argu|frustrat|waste|delay|outdated)\\w*");

@@ -1,6 +1,7 @@
 #include "knowledge_discovery.h"
 
 #include "next_steps.h"
+#include "text_terms.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -10,11 +11,6 @@ namespace {
 
 constexpr int kMinimumStatementWords = 4;
 constexpr int kMinimumFactWords = 6;
-
-QRegularExpression pattern(const char *text)
-{
-    return QRegularExpression(QString::fromUtf8(text), QRegularExpression::CaseInsensitiveOption);
-}
 
 struct Topic
 {
@@ -38,8 +34,8 @@ const Topic kTopics[] = {
 
 bool statesAFact(const QString &text)
 {
-    static const QRegularExpression kFirstPerson = pattern("\\b(we|our)\\b");
-    static const QRegularExpression kFactVerb = pattern(
+    static const QRegularExpression kFirstPerson = TextTerms::phrases("\\b(we|our)\\b");
+    static const QRegularExpression kFactVerb = TextTerms::phrases(
         "\\b(support|supports|offer|offers|provide|provides|include|includes|included|integrate|integrates|connect|"
         "connects|run|runs|host|hosts|store|stores|encrypt|encrypts|costs?|priced|charge|charges|comes with|"
         "certified|compliant|available|works with|syncs?)\\b");
@@ -48,7 +44,7 @@ bool statesAFact(const QString &text)
 
 bool tellsHowTheyBuy(const QString &text)
 {
-    static const QRegularExpression kBuying = pattern(
+    static const QRegularExpression kBuying = TextTerms::phrases(
         "\\b(budget\\w*|renew|renews|renewal|contract|procurement|approval|approve|sign-off|fiscal|quarter|deadline|"
         "board|legal|security review|rfp|tender)\\b");
     return kBuying.match(text).hasMatch();
@@ -142,15 +138,12 @@ QString KnowledgeDiscovery::category(const QString &text)
     static const QList<QRegularExpression> kExpressions = [] {
         QList<QRegularExpression> expressions;
         for (const Topic &topic : kTopics)
-            expressions.append(pattern(topic.words));
+            expressions.append(TextTerms::phrases(topic.words));
         return expressions;
     }();
     for (qsizetype index = 0; index < kExpressions.size(); ++index) {
         const Topic &topic = kTopics[index];
-        const QRegularExpression &expression = kExpressions.at(index);
-        int count = 0;
-        for (auto matches = expression.globalMatch(text); matches.hasNext(); matches.next())
-            ++count;
+        const int count = TextTerms::matchCount(kExpressions.at(index), text);
         if (count > bestCount) {
             bestCount = count;
             best = topic.name;
@@ -161,14 +154,14 @@ QString KnowledgeDiscovery::category(const QString &text)
 
 QString KnowledgeDiscovery::statement(const QString &sentence, const QString &organisation)
 {
-    static const QRegularExpression kReplyWords = pattern(
+    static const QRegularExpression kReplyWords = TextTerms::phrases(
         "^((yes|yeah|yep|no|nope|sure|absolutely|definitely|of course|good question|great question|correct|exactly|"
         "so|well|okay|ok|right|honestly)[,.!]?\\s+)+");
     QString text = sentence.trimmed();
     text.remove(kReplyWords);
     if (!organisation.isEmpty()) {
         // The first mention names the organisation, later ones refer back to it.
-        static const QRegularExpression kFirstPerson = pattern("\\b(we|us|our)\\b(?!['\\x{2019}])");
+        static const QRegularExpression kFirstPerson = TextTerms::phrases("\\b(we|us|our)\\b(?!['\\x{2019}])");
         const QString possessive = organisation + (organisation.endsWith(u's') ? QStringLiteral("\u2019")
                                                                                 : QStringLiteral("\u2019s"));
         QString rewritten;

@@ -1,5 +1,7 @@
 #include "meeting_type_classifier.h"
 
+#include "text_terms.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -46,15 +48,12 @@ QString MeetingTypeClassifier::classify(const TranscriptText &transcript)
     static const QList<QRegularExpression> kExpressions = [] {
         QList<QRegularExpression> expressions;
         for (const Kind &kind : kKinds)
-            expressions.append(QRegularExpression(QString::fromUtf8(kind.phrases), QRegularExpression::CaseInsensitiveOption));
+            expressions.append(TextTerms::phrases(kind.phrases));
         return expressions;
     }();
     for (qsizetype index = 0; index < kExpressions.size(); ++index) {
         const Kind &kind = kKinds[index];
-        const QRegularExpression &expression = kExpressions.at(index);
-        int score = 0;
-        for (auto matches = expression.globalMatch(text); matches.hasNext(); matches.next())
-            ++score;
+        int score = TextTerms::matchCount(kExpressions.at(index), text);
         if (qstrcmp(kind.name, "discovery") == 0)
             score += ourQuestions; // the user asking about the customer's situation
         if (score > bestScore) {

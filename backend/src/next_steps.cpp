@@ -9,11 +9,6 @@
 
 namespace {
 
-QRegularExpression pattern(const char *text)
-{
-    return QRegularExpression(QString::fromUtf8(text), QRegularExpression::CaseInsensitiveOption);
-}
-
 // Verbs of things one side does for the other after a meeting.
 const char *const kActions =
     "\\b(send|share|forward|e-?mail|mail|call|ring|schedule|book|set up|setup|arrange|organi[sz]e|prepare|draft|"
@@ -29,7 +24,7 @@ const char *const kRequests =
 
 bool hasAction(const QString &text)
 {
-    static const QRegularExpression kAction = pattern(kActions);
+    static const QRegularExpression kAction = TextTerms::phrases(kActions);
     return kAction.match(text).hasMatch();
 }
 
@@ -69,16 +64,16 @@ QList<NextSteps::Step> NextSteps::find(const TranscriptText &transcript)
 
 bool NextSteps::isNextStep(const QString &sentence)
 {
-    static const QRegularExpression kPromise = pattern(
+    static const QRegularExpression kPromise = TextTerms::phrases(
         "\\b(i|we)(\\s*['\\x{2019}]ll| will| shall| am going to|\\s*['\\x{2019}]m going to| are going to|"
         "\\s*['\\x{2019}]re going to)\\b");
     static const QRegularExpression kProposal =
-        pattern("\\b(let['\\x{2019}]?s|let us|shall we|why don['\\x{2019}]t we|we should)\\b");
-    static const QRegularExpression kRequest = pattern("\\b(can|could|would|will) you\\b|\\bplease\\b");
-    static const QRegularExpression kRequestVerb = pattern(kRequests);
-    static const QRegularExpression kImperative = pattern(
+        TextTerms::phrases("\\b(let['\\x{2019}]?s|let us|shall we|why don['\\x{2019}]t we|we should)\\b");
+    static const QRegularExpression kRequest = TextTerms::phrases("\\b(can|could|would|will) you\\b|\\bplease\\b");
+    static const QRegularExpression kRequestVerb = TextTerms::phrases(kRequests);
+    static const QRegularExpression kImperative = TextTerms::phrases(
         "^(please\\s+)?(send|share|forward|e-?mail|book|schedule|loop|set up|include|invite|confirm|prepare)\\b");
-    static const QRegularExpression kActionItem = pattern("\\b(next steps?|action items?)\\b");
+    static const QRegularExpression kActionItem = TextTerms::phrases("\\b(next steps?|action items?)\\b");
 
     for (const QRegularExpression *lead : {&kPromise, &kProposal}) {
         if (const auto rest = after(*lead, sentence); rest && hasAction(*rest))
@@ -91,7 +86,7 @@ bool NextSteps::isNextStep(const QString &sentence)
 
 QString NextSteps::duePhrase(const QString &sentence)
 {
-    static const QRegularExpression kDue = pattern(
+    static const QRegularExpression kDue = TextTerms::phrases(
         "\\b(today|tonight|tomorrow|(this|next) (week|month|quarter|year)|end of (the )?(day|week|month|quarter)|"
         "(by|on|next|this|before) (monday|tuesday|wednesday|thursday|friday|saturday|sunday|eod|eow)|"
         "monday|tuesday|wednesday|thursday|friday|"

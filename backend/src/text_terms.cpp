@@ -180,3 +180,16 @@ QString TextTerms::stem(const QString &word)
         s.chop(1);
     return s;
 }
+
+QRegularExpression TextTerms::phrases(const char *pattern)
+{
+    return QRegularExpression(QString::fromUtf8(pattern), QRegularExpression::CaseInsensitiveOption);
+}
+
+int TextTerms::matchCount(const QRegularExpression &expression, const QString &text)
+{
+    int count = 0;
+    for (auto matches = expression.globalMatch(text); matches.hasNext(); matches.next())
+        ++count;
+    return count;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -22,4 +23,9 @@ public:
 
     static bool isStopWord(const QString &word);
     static QString stem(const QString &word);
+
+    // A case-insensitive expression of phrases, written in UTF-8.
+    static QRegularExpression phrases(const char *pattern);
+    // How often an expression matches in a text.
+    static int matchCount(const QRegularExpression &expression, const QString &text);
 };

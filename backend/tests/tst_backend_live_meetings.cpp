@@ -71,6 +71,26 @@ QJsonArray salesCall(const QDateTime &started)
     };
 }
 
+HttpReply update(TestBackend &backend, const QString &accessToken, const QString &id, const QJsonObject &body)
+{
+    return send(backend, "PUT", QStringLiteral("/meeting/live/") + id, body, accessToken);
+}
+
+HttpReply process(TestBackend &backend, const QString &accessToken, const QString &id)
+{
+    return send(backend, "POST", QStringLiteral("/meeting/process/") + id, QJsonObject(), accessToken);
+}
+
+// A Zoom meeting started at started that has received the sales call; its identifier, empty
+// when either request failed.
+QString startSalesCall(TestBackend &backend, const QString &accessToken, const QDateTime &started)
+{
+    const QString id = start(backend, accessToken, startBody(started));
+    if (id.isEmpty() || update(backend, accessToken, id, updateBody(salesCall(started))).status != 200)
+        return {};
+    return id;
+}
+
 QJsonObject meeting(TestBackend &backend, const QString &accessToken, const QString &id)
 {
     const HttpReply reply = backend.http().get(QStringLiteral("/meeting/") + id, accessToken);
@@ -291,8 +311,7 @@ private Q_SLOTS:
                              started.addSecs(5).toOffsetFromUtc(7200).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz000+02:00")));
         const QJsonArray answerLogs{QJsonObject{{QStringLiteral("timestamp"), timestamp(started.addSecs(90))}}};
 
-        const HttpReply updated =
-            send(backend, "PUT", QStringLiteral("/meeting/live/") + id, updateBody(transcript, answerLogs), admin.accessToken);
+        const HttpReply updated = update(backend, admin.accessToken, id, updateBody(transcript, answerLogs));
         QCOMPARE(updated.status, 200);
         QCOMPARE(jsonText(updated.object(), "status"), QStringLiteral("updated"));
         const QJsonObject live = meeting(backend, admin.accessToken, id);
@@ -301,8 +320,7 @@ private Q_SLOTS:
         QCOMPARE(jsonText(live, "end_timestamp_utc"), timestamp(backend.clock().now()));
         QCOMPARE(jsonText(live, "meeting_notes"), QString());
 
-        const HttpReply processing =
-            send(backend, "POST", QStringLiteral("/meeting/process/") + id, QJsonObject(), admin.accessToken);
+        const HttpReply processing = process(backend, admin.accessToken, id);
         QCOMPARE(processing.status, 200);
         QCOMPARE(processing.object(), (QJsonObject{{QStringLiteral("status"), QStringLiteral("processing")}}));
         backend.clock().advance(kProcessingDelayMs - 1);
@@ -340,22 +358,17 @@ private Q_SLOTS:
         TestBackend backend;
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
         const QDateTime started = backend.clock().now().addSecs(-300);
-        const QString id = start(backend, admin.accessToken, startBody(started));
-        QCOMPARE(send(backend, "PUT", QStringLiteral("/meeting/live/") + id, updateBody(salesCall(started)), admin.accessToken).status,
-                 200);
-        const auto process = [&] {
-            return jsonText(send(backend, "POST", QStringLiteral("/meeting/process/") + id, QJsonObject(), admin.accessToken)
-                                .object(),
-                            "status");
-        };
+        const QString id = startSalesCall(backend, admin.accessToken, started);
+        QVERIFY(!id.isEmpty());
+        const auto status = [&] { return jsonText(process(backend, admin.accessToken, id).object(), "status"); };
 
-        QCOMPARE(process(), QStringLiteral("processing"));
+        QCOMPARE(status(), QStringLiteral("processing"));
         backend.clock().advance(kProcessingDelayMs / 2);
-        QCOMPARE(process(), QStringLiteral("processing")); // keeps its first due time
+        QCOMPARE(status(), QStringLiteral("processing")); // keeps its first due time
         backend.clock().advance(kProcessingDelayMs / 2);
         const QJsonObject processed = meeting(backend, admin.accessToken, id);
         QVERIFY(!jsonText(processed, "meeting_notes").isEmpty());
-        QCOMPARE(process(), QStringLiteral("processed"));
+        QCOMPARE(status(), QStringLiteral("processed"));
         backend.clock().advance(kProcessingDelayMs);
         QCOMPARE(meeting(backend, admin.accessToken, id), processed);
     }
@@ -365,17 +378,17 @@ private Q_SLOTS:
         TestBackend backend;
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
         const QDateTime started = backend.clock().now().addSecs(-300);
-        const QString id = start(backend, admin.accessToken, startBody(started));
+        const QString id = startSalesCall(backend, admin.accessToken, started);
+        QVERIFY(!id.isEmpty());
         QJsonArray transcript = salesCall(started);
-        QCOMPARE(send(backend, "PUT", QStringLiteral("/meeting/live/") + id, updateBody(transcript), admin.accessToken).status, 200);
-        send(backend, "POST", QStringLiteral("/meeting/process/") + id, QJsonObject(), admin.accessToken);
+        QCOMPARE(process(backend, admin.accessToken, id).status, 200);
         backend.clock().advance(kProcessingDelayMs);
         const QString firstNotes = jsonText(meeting(backend, admin.accessToken, id), "meeting_notes");
         QVERIFY(!firstNotes.contains(QLatin1String("onboarding")));
 
         transcript.append(line(QStringLiteral("Others"), QStringLiteral("How long does onboarding take for a team of ten?"),
                                timestamp(started.addSecs(200))));
-        QCOMPARE(send(backend, "PUT", QStringLiteral("/meeting/live/") + id, updateBody(transcript), admin.accessToken).status, 200);
+        QCOMPARE(update(backend, admin.accessToken, id, updateBody(transcript)).status, 200);
         QCOMPARE(jsonText(meeting(backend, admin.accessToken, id), "meeting_notes"), firstNotes);
         backend.clock().advance(kProcessingDelayMs);
         const QJsonObject again = meeting(backend, admin.accessToken, id);
@@ -389,7 +402,7 @@ private Q_SLOTS:
         TestBackend backend;
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
         const QString id = start(backend, admin.accessToken, startBody(backend.clock().now(), QStringLiteral("other")));
-        QCOMPARE(send(backend, "POST", QStringLiteral("/meeting/process/") + id, QJsonObject(), admin.accessToken).status, 200);
+        QCOMPARE(process(backend, admin.accessToken, id).status, 200);
         backend.clock().advance(kProcessingDelayMs);
         const QJsonObject processed = meeting(backend, admin.accessToken, id);
         QCOMPARE(jsonText(processed, "meeting_notes"),
@@ -404,13 +417,9 @@ private Q_SLOTS:
         options.liveMeetings.processingDelayMs = 0;
         TestBackend backend(options);
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
-        const QDateTime started = backend.clock().now();
-        const QString id = start(backend, admin.accessToken, startBody(started));
-        send(backend, "PUT", QStringLiteral("/meeting/live/") + id, updateBody(salesCall(started)), admin.accessToken);
-        QCOMPARE(jsonText(send(backend, "POST", QStringLiteral("/meeting/process/") + id, QJsonObject(), admin.accessToken)
-                              .object(),
-                          "status"),
-                 QStringLiteral("processed"));
+        const QString id = startSalesCall(backend, admin.accessToken, backend.clock().now());
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(jsonText(process(backend, admin.accessToken, id).object(), "status"), QStringLiteral("processed"));
         QVERIFY(!jsonText(meeting(backend, admin.accessToken, id), "meeting_notes").isEmpty());
     }
 
@@ -431,16 +440,11 @@ private Q_SLOTS:
         const QString id = start(backend, admin.accessToken, startBody(started));
         QVERIFY(!id.isEmpty());
 
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            QCOMPARE(send(backend, "PUT", QStringLiteral("/meeting/live/") + id, updateBody(salesCall(started)), admin.accessToken)
-                         .status,
-                     500);
-        }
+        for (int attempt = 0; attempt < 2; ++attempt)
+            QCOMPARE(update(backend, admin.accessToken, id, updateBody(salesCall(started))).status, 500);
         QCOMPARE(meeting(backend, admin.accessToken, id).value(QLatin1String("transcript")), QJsonValue(QJsonArray()));
-        for (int status : {404, 404, 200}) {
-            QCOMPARE(send(backend, "POST", QStringLiteral("/meeting/process/") + id, QJsonObject(), admin.accessToken).status,
-                     status);
-        }
+        for (int status : {404, 404, 200})
+            QCOMPARE(process(backend, admin.accessToken, id).status, status);
         // A request that is not well formed is still answered by the failure first: nothing is read.
         QCOMPARE(backend.http().send("PUT", QStringLiteral("/meeting/live/") + id, "{", HttpClient::bearer(admin.accessToken)).status,
                  500);
@@ -455,11 +459,8 @@ private Q_SLOTS:
                                               {LiveMeetingOptions::Operation::Process, 60'000}};
         TestBackend backend(options);
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
-        const QDateTime started = backend.clock().now();
-        const QString id = start(backend, admin.accessToken, startBody(started));
+        const QString id = startSalesCall(backend, admin.accessToken, backend.clock().now());
         QVERIFY(!id.isEmpty());
-        QCOMPARE(send(backend, "PUT", QStringLiteral("/meeting/live/") + id, updateBody(salesCall(started)), admin.accessToken).status,
-                 200);
 
         // The app gives up on a processing reply that is held back; the server goes on serving.
         QNetworkAccessManager manager;
