@@ -32,13 +32,13 @@ QList<QCommandLineOption> LiveMeetingOptions::commandLineOptions()
                                .arg(kDefaultProcessingDelaySeconds),
                            QStringLiteral("seconds")),
         QCommandLineOption(kFail,
-                           QStringLiteral("Testing: answer requests to create, update or process a live meeting with "
-                                          "an error status, all of them or the first TIMES (repeatable)."),
-                           QStringLiteral("create|update|process=STATUS[:TIMES]")),
+                           QStringLiteral("Testing: answer requests to create, update or process (op) a live meeting "
+                                          "with an error status, all of them or the first times (repeatable)."),
+                           QStringLiteral("op=status[:times]")),
         QCommandLineOption(kSlow,
-                           QStringLiteral("Testing: hold back the replies to create, update or process a live "
+                           QStringLiteral("Testing: hold back the replies to create, update or process (op) a live "
                                           "meeting (repeatable)."),
-                           QStringLiteral("create|update|process=MILLISECONDS")),
+                           QStringLiteral("op=milliseconds")),
     };
 }
 
