@@ -32,9 +32,11 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
                               options.meetingPrepDelay)
     , m_onboarding(m_database, m_users, m_companyDomains, m_demoCompanySeeders, clock)
     , m_liveMeetingStore(m_database, m_meetings)
+    , m_linkedCalendarEvents(m_calendars, m_companyDomains)
     , m_liveMeetings(m_liveMeetingStore, m_meetings, m_users, m_linkedCalendarEvents, clock,
                      options.liveMeetings.processingDelayMs)
     , m_liveMeetingKnobs(options.liveMeetings)
+    , m_demoMeetingHistory(m_database, m_meetings, m_users, clock)
     , m_authenticator(m_sessions, m_users)
     , m_server(m_router, [this](const QHttpServerRequest &request) { return m_liveMeetingKnobs.replyDelay(request); })
 {
@@ -46,6 +48,9 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_meetingPrepResearcher.resumeUnfinished();
     m_demoCompanySeeders.add([this](const DemoCompanySeeders::Company &company) {
         m_demoCalendars.give(company.userId, company.companyId);
+    });
+    m_demoCompanySeeders.add([this](const DemoCompanySeeders::Company &company) {
+        m_demoMeetingHistory.seed(company.companyId, company.userId);
     });
 
     const quint16 port = m_server.listen(options.host, options.port);

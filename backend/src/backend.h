@@ -3,12 +3,13 @@
 #include "authenticator.h"
 #include "backend_options.h"
 #include "backend_server.h"
+#include "calendar_linked_events.h"
 #include "calendar_store.h"
 #include "company_domains.h"
 #include "database.h"
 #include "demo_calendars.h"
 #include "demo_company_seeders.h"
-#include "linked_calendar_events.h"
+#include "demo_meeting_history.h"
 #include "live_meeting_knobs.h"
 #include "live_meeting_store.h"
 #include "live_meetings.h"
@@ -68,9 +69,10 @@ private:
     DemoCompanySeeders m_demoCompanySeeders; // every area's demo data for a new demo workspace
     OnboardingStore m_onboarding;
     LiveMeetingStore m_liveMeetingStore;
-    NoLinkedCalendarEvents m_linkedCalendarEvents;
+    CalendarLinkedEvents m_linkedCalendarEvents;
     LiveMeetings m_liveMeetings;
     LiveMeetingKnobs m_liveMeetingKnobs;
+    DemoMeetingHistory m_demoMeetingHistory;
     Authenticator m_authenticator;
     Router m_router;
     BackendServer m_server;

@@ -1,8 +1,8 @@
 #include "demo_meeting_history.h"
 
+#include "calendar_event_record.h"
 #include "clock.h"
 #include "database.h"
-#include "demo_calendar_event.h"
 #include "meeting_notes_generator.h"
 #include "savepoint.h"
 #include "user_directory.h"
@@ -18,7 +18,9 @@ namespace {
 constexpr qint64 kMinuteMs = 60 * 1000;
 constexpr qint64 kDayMs = 24 * 60 * kMinuteMs;
 
-// The colleagues who join internal meetings; they speak for the user's side.
+// The company whose product the demo meetings sell, and the colleagues who join its internal
+// meetings; they speak for the user's side.
+const char *const kCompany = "Northwind Analytics";
 const char *const kColleagues[] = {"Sam Taylor", "Riley Park"};
 
 struct Customer
@@ -38,31 +40,32 @@ struct Customer
     const char *industry;
 };
 
+// Accounts of the history only: the demo calendar's prospects keep the story of their own.
 const Customer kCustomers[] = {
-    {"Acme Logistics", "acme-logistics.example", "Priya Shah", "priya.shah@acme-logistics.example", "Marcus Lee",
-     "marcus.lee@acme-logistics.example", "TMS", "on-time delivery", "Snowflake", "regions", "region", 7,
-     "logistics"},
-    {"Brightwave Health", "brightwave-health.example", "Jordan Kim", "jordan.kim@brightwave-health.example",
-     "Elena Vasquez", "elena.vasquez@brightwave-health.example", "EHR", "appointment no-shows", "BigQuery", "clinics",
-     "clinic", 22, "healthcare"},
-    {"Contoso Retail", "contoso-retail.example", "Ana Souza", "ana.souza@contoso-retail.example", "Dmitri Ivanov",
-     "dmitri.ivanov@contoso-retail.example", "point-of-sale system", "seasonal stock forecasts", "Databricks",
-     "stores", "store", 140, "retail"},
-    {"Fabrikam Foods", "fabrikam-foods.example", "Lena Fischer", "lena.fischer@fabrikam-foods.example",
-     "Lena Fischer", "lena.fischer@fabrikam-foods.example", "paper shift reports", "food waste", "SQL Server",
-     "plants", "plant", 4, "food manufacturing"},
-    {"Woodgrove Bank", "woodgrove-bank.example", "Omar Haddad", "omar.haddad@woodgrove-bank.example", "Omar Haddad",
-     "omar.haddad@woodgrove-bank.example", "core banking system", "branch performance", "Oracle", "branches",
-     "branch", 80, "banking"},
-    {"Tailspin Toys", "tailspin-toys.example", "Kai Nakamura", "kai.nakamura@tailspin-toys.example", "Kai Nakamura",
-     "kai.nakamura@tailspin-toys.example", "ERP", "sell-through", "Redshift", "warehouses", "warehouse", 3,
-     "consumer goods"},
     {"Litware Energy", "litware-energy.example", "Grace Okafor", "grace.okafor@litware-energy.example",
      "Henrik Berg", "henrik.berg@litware-energy.example", "SCADA exports", "outage response times", "Azure Synapse",
      "substations", "substation", 35, "utilities"},
     {"Coho Winery", "coho-winery.example", "Isabel Moreau", "isabel.moreau@coho-winery.example", "Isabel Moreau",
      "isabel.moreau@coho-winery.example", "ERP", "distributor sell-through", "Snowflake", "distributors",
      "distributor", 12, "wine and spirits"},
+    {"Wide World Importers", "wideworld-importers.example", "Hana Sato", "hana.sato@wideworld-importers.example",
+     "Luis Ortega", "luis.ortega@wideworld-importers.example", "warehouse management system", "order fill rate",
+     "BigQuery", "warehouses", "warehouse", 6, "wholesale"},
+    {"Adventure Works", "adventure-works.example", "Tom Becker", "tom.becker@adventure-works.example", "Tom Becker",
+     "tom.becker@adventure-works.example", "web shop", "return rates", "Redshift", "product lines", "product line", 9,
+     "outdoor retail"},
+    {"Proseware", "proseware.example", "Aisha Rahman", "aisha.rahman@proseware.example", "Ben Carter",
+     "ben.carter@proseware.example", "CRM", "customer churn", "Databricks", "product teams", "product team", 5,
+     "software"},
+    {"Lucerne Publishing", "lucerne-publishing.example", "Clara Weiss", "clara.weiss@lucerne-publishing.example",
+     "Clara Weiss", "clara.weiss@lucerne-publishing.example", "subscription system", "subscriber retention",
+     "SQL Server", "magazines", "magazine", 40, "publishing"},
+    {"Trey Research", "trey-research.example", "Mei Lin", "mei.lin@trey-research.example", "Oskar Nilsson",
+     "oskar.nilsson@trey-research.example", "LIMS", "sample turnaround time", "PostgreSQL", "labs", "lab", 3,
+     "laboratory services"},
+    {"Fourth Coffee", "fourth-coffee.example", "Nora Quinn", "nora.quinn@fourth-coffee.example", "Nora Quinn",
+     "nora.quinn@fourth-coffee.example", "point-of-sale system", "waste per store", "Snowflake", "cafés", "café", 60,
+     "food service"},
 };
 
 enum class Role { Us, Contact, Second, Colleague };
@@ -249,9 +252,9 @@ Record recordOf(int index)
     return Record::Processed;
 }
 
-QString filled(QString text, const Customer &customer, const DemoMeetingHistory::Owner &owner)
+QString filled(QString text, const Customer &customer)
 {
-    text.replace(QStringLiteral("{company}"), owner.companyName);
+    text.replace(QStringLiteral("{company}"), QString::fromUtf8(kCompany));
     text.replace(QStringLiteral("{customer}"), QString::fromUtf8(customer.name));
     text.replace(QStringLiteral("{contact}"), QString::fromUtf8(customer.contact).section(u' ', 0, 0));
     text.replace(QStringLiteral("{system}"), QString::fromUtf8(customer.system));
@@ -291,14 +294,14 @@ QJsonArray transcriptOf(const Script &script, int index, qint64 startMs, const C
         const qint64 second = position * 40 + (position * 23) % 30;
         items.append(QJsonObject{
             {QStringLiteral("speaker"), speakerOf(line.role, recordedByTheApp, customer, owner, index)},
-            {QStringLiteral("text"), filled(QString::fromUtf8(text), customer, owner)},
+            {QStringLiteral("text"), filled(QString::fromUtf8(text), customer)},
             {QStringLiteral("timestamp"), WireFormat::timestamp(startMs + second * 1000)},
         });
     }
     return items;
 }
 
-QString handNotes(const Customer &customer, const DemoMeetingHistory::Owner &owner)
+QString handNotes(const Customer &customer)
 {
     return filled(QStringLiteral("## Notes\n"
                                  "Not recorded; notes taken by hand.\n\n"
@@ -307,7 +310,7 @@ QString handNotes(const Customer &customer, const DemoMeetingHistory::Owner &own
                                  "- {customer} wants one view across all {count} {units}.\n\n"
                                  "## Next steps\n"
                                  "- [ ] Send a summary and two customer stories\n"),
-                  customer, owner);
+                  customer);
 }
 
 QString meetingUrl(const QString &application, int index)
@@ -345,7 +348,7 @@ MeetingStore::NewMeeting meetingAt(int index, const DemoMeetingHistory::Owner &o
     MeetingStore::NewMeeting meeting;
     meeting.companyId = owner.companyId;
     meeting.userId = owner.userId;
-    meeting.title = filled(QString::fromUtf8(script.title), customer, owner);
+    meeting.title = filled(QString::fromUtf8(script.title), customer);
     meeting.application = QString::fromLatin1(kApplications[index % int(std::size(kApplications))]);
     meeting.startMs = startMs;
     meeting.endMs = startMs + durationMs;
@@ -356,12 +359,17 @@ MeetingStore::NewMeeting meetingAt(int index, const DemoMeetingHistory::Owner &o
     if (external && (hasEvent || index % 2 == 0))
         meeting.customerDomains = {QString::fromUtf8(customer.domain)};
     if (hasEvent) {
-        meeting.calendarEvent = DemoCalendarEvent::make(
-            QStringLiteral("demo-history-%1").arg(index), meeting.title, startMs, startMs + durationMs,
-            meeting.application, meetingUrl(meeting.application, index),
-            {{QString::fromUtf8(customer.contact), QString::fromUtf8(customer.contactEmail)},
-             {QString::fromUtf8(customer.second), QString::fromUtf8(customer.secondEmail)},
-             {owner.fullName, owner.email}});
+        CalendarEventRecord event;
+        event.eventId = QStringLiteral("demo-history-%1").arg(index);
+        event.title = meeting.title;
+        event.startMs = startMs;
+        event.endMs = startMs + durationMs;
+        event.meetingUrl = event.joinHref = meetingUrl(meeting.application, index);
+        event.application = meeting.application;
+        event.attendees = {{QString::fromUtf8(customer.contactEmail), QString::fromUtf8(customer.contact)},
+                           {QString::fromUtf8(customer.secondEmail), QString::fromUtf8(customer.second)},
+                           {owner.email, owner.fullName}};
+        meeting.calendarEvent = event.toJson(true);
     }
 
     switch (record) {
@@ -371,7 +379,7 @@ MeetingStore::NewMeeting meetingAt(int index, const DemoMeetingHistory::Owner &o
     case Record::Nothing:
         break;
     case Record::ByHand:
-        meeting.notes = handNotes(customer, owner);
+        meeting.notes = handNotes(customer);
         meeting.meetingType = QString::fromLatin1(script.type);
         if (index % 2 == 1) {
             KnowledgeAnalysis analysis;
@@ -388,7 +396,7 @@ MeetingStore::NewMeeting meetingAt(int index, const DemoMeetingHistory::Owner &o
         context.startMs = meeting.startMs;
         context.endMs = meeting.endMs;
         context.customerDomains = meeting.customerDomains;
-        context.companyName = owner.companyName;
+        context.companyName = QString::fromUtf8(kCompany);
         context.ourSpeakers = {owner.fullName};
         for (const char *colleague : kColleagues)
             context.ourSpeakers.append(QString::fromUtf8(colleague));
@@ -417,8 +425,7 @@ DemoMeetingHistory::DemoMeetingHistory(const Database &database, const MeetingSt
 void DemoMeetingHistory::seed(const QString &companyId, const QString &userId) const
 {
     const QJsonObject user = m_users.user(userId).value_or(QJsonObject());
-    const QJsonObject company = m_users.company(companyId).value_or(QJsonObject());
-    Owner owner{companyId, userId, company.value(QStringLiteral("name")).toString(),
+    Owner owner{companyId, userId,
                 QStringList{user.value(QStringLiteral("first_name")).toString(),
                             user.value(QStringLiteral("last_name")).toString()}
                     .join(u' ')

@@ -12,11 +12,12 @@ class UserDirectory;
 
 // The recorded meetings of a demo user, enough for the history to page and group by month:
 // kMeetingCount meetings going back about fifteen months from now (a few in the last week,
-// more in the month before, then every ten days or so), with the demo customers, in every
+// more in the month before, then every ten days or so), with accounts of its own, in every
 // meeting application, most processed into notes by the note generator and some still
 // waiting, taken down by hand, or without anything recorded; with and without calendar events
 // and customer domains. The history is made from fixed building blocks and depends only on
-// the user, the company and the time of seeding.
+// the user, the company and the time of seeding. The meetings tell the story of the demo
+// data: the user sells Northwind Analytics' product.
 class DemoMeetingHistory
 {
 public:
@@ -26,7 +27,6 @@ public:
     {
         QString companyId;
         QString userId;
-        QString companyName;
         QString fullName;   // the user's side in the transcripts; "You" when the user has no name
         QString email;
     };

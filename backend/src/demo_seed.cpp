@@ -2,7 +2,6 @@
 
 #include "clock.h"
 #include "database.h"
-#include "demo_calendar_event.h"
 #include "demo_meeting_history.h"
 #include "meeting_store.h"
 #include "user_directory.h"
@@ -12,6 +11,7 @@
 #include <QJsonObject>
 
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -75,6 +75,28 @@ qint64 startOf(qint64 nowMs, int daysAgo, int hour, int minute)
 {
     const qint64 midnight = nowMs - nowMs % kDayMs;
     return midnight - daysAgo * kDayMs + (hour * 60 + minute) * kMinuteMs;
+}
+
+QJsonObject calendarEvent(const QString &eventId, const QString &title, qint64 startMs, qint64 endMs,
+                          const QString &platform, const QString &url,
+                          std::initializer_list<std::pair<const char *, const char *>> attendees)
+{
+    QJsonArray attendeeList;
+    for (const auto &[name, email] : attendees) {
+        attendeeList.append(QJsonObject{{QStringLiteral("email"), QString::fromUtf8(email)},
+                                        {QStringLiteral("display_name"), QString::fromUtf8(name)}});
+    }
+    return {
+        {QStringLiteral("event_id"), eventId},
+        {QStringLiteral("event_title"), title},
+        {QStringLiteral("start_timestamp_utc"), WireFormat::timestamp(startMs)},
+        {QStringLiteral("end_timestamp_utc"), WireFormat::timestamp(endMs)},
+        {QStringLiteral("meeting_url"), url},
+        {QStringLiteral("meeting_attendees"), attendeeList},
+        {QStringLiteral("meeting_app"), platform},
+        {QStringLiteral("is_external_meeting"), true},
+        {QStringLiteral("join_meeting_href"), url},
+    };
 }
 
 } // namespace
@@ -188,12 +210,11 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
                    "a flat fee that is credited against the annual licence"},
                   {"Onboarding", "Every business-tier plan includes three onboarding workshops and a named success manager.",
                    "Onboarding is included: three workshops and a named success manager."}}),
-        DemoCalendarEvent::make(QStringLiteral("demo-acme-pilot-scope"),
-                                QStringLiteral("Acme Logistics – pilot scope and pricing"), followUpStart,
-                                followUpStart + 45 * kMinuteMs, QStringLiteral("zoom"),
-                                QStringLiteral("https://zoom.us/j/5550100200"),
-                                {{QStringLiteral("Priya Shah"), QStringLiteral("priya.shah@acme-logistics.example")},
-                                 {QStringLiteral("Alex Morgan"), QStringLiteral("alex.morgan@northwind-analytics.example")}}),
+        calendarEvent(QStringLiteral("demo-acme-pilot-scope"), QStringLiteral("Acme Logistics – pilot scope and pricing"),
+                      followUpStart, followUpStart + 45 * kMinuteMs, QStringLiteral("zoom"),
+                      QStringLiteral("https://zoom.us/j/5550100200"),
+                      {{"Priya Shah", "priya.shah@acme-logistics.example"},
+                       {"Alex Morgan", "alex.morgan@northwind-analytics.example"}}),
     });
 
     const qint64 reviewStart = startOf(now, 1, 9, 0);

@@ -24,13 +24,3 @@ public:
     virtual std::optional<Linked> find(const QString &userId, const QString &companyId,
                                        const QString &eventId) const = 0;
 };
-
-// A calendar without events: every live meeting starts unlinked.
-class NoLinkedCalendarEvents final : public LinkedCalendarEvents
-{
-public:
-    std::optional<Linked> find(const QString &, const QString &, const QString &) const override
-    {
-        return std::nullopt;
-    }
-};

@@ -413,9 +413,7 @@ private Q_SLOTS:
 
     void zeroDelayProcessesAtOnce()
     {
-        BackendOptions options;
-        options.liveMeetings.processingDelayMs = 0;
-        TestBackend backend(options);
+        TestBackend backend([](BackendOptions &options) { options.liveMeetings.processingDelayMs = 0; });
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
         const QString id = startSalesCall(backend, admin.accessToken, backend.clock().now());
         QVERIFY(!id.isEmpty());
@@ -425,11 +423,11 @@ private Q_SLOTS:
 
     void injectedFailuresAnswerWithTheirStatusAndWriteNothing()
     {
-        BackendOptions options;
-        options.liveMeetings.failures = {{LiveMeetingOptions::Operation::Create, {503, 1}},
-                                         {LiveMeetingOptions::Operation::Update, {500, 0}},
-                                         {LiveMeetingOptions::Operation::Process, {404, 2}}};
-        TestBackend backend(options);
+        TestBackend backend([](BackendOptions &options) {
+            options.liveMeetings.failures = {{LiveMeetingOptions::Operation::Create, {503, 1}},
+                                             {LiveMeetingOptions::Operation::Update, {500, 0}},
+                                             {LiveMeetingOptions::Operation::Process, {404, 2}}};
+        });
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
         const QDateTime started = backend.clock().now();
         const int listed = int(backend.http().get(QStringLiteral("/meeting/user?limit=100"), admin.accessToken).array().size());
@@ -453,11 +451,11 @@ private Q_SLOTS:
 
     void heldBackRepliesStillArrive()
     {
-        BackendOptions options;
-        options.liveMeetings.replyDelaysMs = {{LiveMeetingOptions::Operation::Create, 20},
-                                              {LiveMeetingOptions::Operation::Update, 20},
-                                              {LiveMeetingOptions::Operation::Process, 60'000}};
-        TestBackend backend(options);
+        TestBackend backend([](BackendOptions &options) {
+            options.liveMeetings.replyDelaysMs = {{LiveMeetingOptions::Operation::Create, 20},
+                                                  {LiveMeetingOptions::Operation::Update, 20},
+                                                  {LiveMeetingOptions::Operation::Process, 60'000}};
+        });
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
         const QString id = startSalesCall(backend, admin.accessToken, backend.clock().now());
         QVERIFY(!id.isEmpty());
@@ -478,6 +476,71 @@ private Q_SLOTS:
         // The request was handled all the same: its processing is under way.
         backend.clock().advance(kProcessingDelayMs);
         QVERIFY(!jsonText(meeting(backend, admin.accessToken, id), "meeting_notes").isEmpty());
+    }
+
+    void aMeetingOfACalendarEventTakesItsTitleAndCustomers()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const auto colleague = backend.signIn().signIn(TestBackend::kPlainUser);
+        QJsonObject event;
+        for (const QJsonValue &value : backend.http().get(QStringLiteral("/calendar/upcoming-meetings"), admin.accessToken).array()) {
+            if (value[QStringLiteral("is_external_meeting")].toBool()) {
+                event = value.toObject();
+                break;
+            }
+        }
+        QVERIFY(!event.isEmpty());
+        QJsonArray customerDomains;
+        for (const QJsonValue &attendee : event.value(QLatin1String("meeting_attendees")).toArray()) {
+            const QString domain = jsonText(attendee, "email").section(u'@', 1).toLower();
+            if (domain != QLatin1String("northwind-analytics.example") && !customerDomains.contains(QJsonValue(domain)))
+                customerDomains.append(domain);
+        }
+        QVERIFY(!customerDomains.isEmpty());
+        const QDateTime started = backend.clock().now();
+        QJsonObject body = startBody(started);
+        body.insert(QStringLiteral("calendar_event_id"), jsonText(event, "event_id"));
+        body.insert(QStringLiteral("meeting_title_or_id"), QStringLiteral("Zoom Meeting"));
+
+        const QJsonObject linked = meeting(backend, admin.accessToken, start(backend, admin.accessToken, body));
+        QCOMPARE(jsonText(linked, "meeting_title"), jsonText(event, "event_title"));
+        QCOMPARE(linked.value(QLatin1String("calendar_event")).toObject(), event);
+        QCOMPARE(linked.value(QLatin1String("meeting_customer_domains")).toArray(), customerDomains);
+
+        // The colleague's calendar does not hold the admin's event.
+        const QJsonObject unlinked = meeting(backend, colleague.accessToken, start(backend, colleague.accessToken, body));
+        QCOMPARE(jsonText(unlinked, "meeting_title"), QStringLiteral("Zoom Meeting"));
+        QVERIFY(!unlinked.contains(QLatin1String("calendar_event")));
+        QCOMPARE(unlinked.value(QLatin1String("meeting_customer_domains")).toArray(), QJsonArray());
+
+        // The notes name the customers, and the meeting is one of theirs from now on.
+        const QString id = jsonText(linked, "id");
+        QCOMPARE(update(backend, admin.accessToken, id, updateBody(salesCall(started))).status, 200);
+        QCOMPARE(process(backend, admin.accessToken, id).status, 200);
+        backend.clock().advance(kProcessingDelayMs);
+        QVERIFY(jsonText(meeting(backend, admin.accessToken, id), "meeting_notes")
+                    .contains(QLatin1Char('(') + customerDomains.first().toString()));
+        const QJsonArray earlier = backend.http()
+                                       .get(QStringLiteral("/meeting/previous-meetings-with-customer?company_domain=") +
+                                                customerDomains.first().toString(),
+                                            admin.accessToken)
+                                       .array();
+        QCOMPARE(jsonText(earlier.first(), "meeting_id"), id);
+    }
+
+    void aNewDemoWorkspaceGetsTheMeetingHistory()
+    {
+        TestBackend backend;
+        const auto newcomer = backend.signIn().signIn(QStringLiteral("try.history@gmail.example"));
+        QCOMPARE(backend.http().post(QStringLiteral("/onboarding/create-demo-sandbox"), {}, newcomer.accessToken).status, 200);
+        const QJsonArray meetings = backend.http().get(QStringLiteral("/meeting/user?limit=100"), newcomer.accessToken).array();
+        QCOMPARE(meetings.size(), DemoMeetingHistory::kMeetingCount);
+        for (const QJsonValue &value : meetings) {
+            QCOMPARE(jsonText(value[QStringLiteral("meeting_owner")], "email"), QStringLiteral("try.history@gmail.example"));
+            for (const QJsonValue &line : value[QStringLiteral("transcript")].toArray())
+                QVERIFY(jsonText(line, "speaker") != QLatin1String("Alex Morgan"));
+        }
     }
 
     void theDemoHistoryPagesWithoutDuplicates()

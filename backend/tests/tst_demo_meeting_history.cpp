@@ -82,7 +82,7 @@ private Q_SLOTS:
         for (const QJsonValue &meeting : history) {
             for (const QJsonValue &item :
                  meeting[QStringLiteral("knowledge_analysis")][QStringLiteral("discovered_new_knowledge_items")].toArray())
-                namesTheCompany |= item[QStringLiteral("content")].toString().startsWith(QLatin1String("Tailwind Traders"));
+                namesTheCompany |= item[QStringLiteral("content")].toString().startsWith(QLatin1String("Northwind Analytics"));
             const QJsonValue event = meeting[QStringLiteral("calendar_event")];
             if (event.isObject()) {
                 bool attends = false;
