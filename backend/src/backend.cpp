@@ -2,6 +2,7 @@
 
 #include "auth_endpoints.h"
 #include "demo_seed.h"
+#include "host_policy.h"
 #include "meeting_endpoints.h"
 #include "settings_endpoints.h"
 #include "sign_in_page.h"
@@ -18,12 +19,13 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_logins(m_database, clock)
     , m_meetings(m_database)
     , m_authenticator(m_sessions, m_users)
-    , m_server(m_router)
+    , m_server(m_router, m_database)
 {
     if (m_database.isNew())
         DemoSeed::populate(m_database, m_users, m_meetings, clock);
 
-    const quint16 port = m_server.listen(options.host, options.port);
+    const quint16 port = m_server.start(options.host, options.port, options.limits,
+                                        HostPolicy(!options.isLoopbackOnly()), clock);
     if (port == 0) {
         throw std::runtime_error(QStringLiteral("Cannot listen on %1 port %2")
                                      .arg(options.host.toString(), QString::number(options.port))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "connection_limits.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -13,10 +15,15 @@ struct BackendOptions
     static constexpr qint64 kDefaultAccessTokenLifetime = 3600;
 
     QHostAddress host = QHostAddress(QHostAddress::LocalHost);
+    bool allowRemote = false;           // --host may be other than loopback
     quint16 port = kDefaultPort;        // 0 picks a free port
     QString dataDirectory;              // holds the SQLite file
     bool fresh = false;                 // wipe the data and seed again
     qint64 accessTokenLifetime = kDefaultAccessTokenLifetime; // seconds
+    ConnectionLimits limits;
+
+    // Whether only this machine can reach the backend.
+    bool isLoopbackOnly() const { return host.isLoopback(); }
 
     // What to print instead of starting: the help text (exit code 0) or an error (exit code 2).
     struct Message

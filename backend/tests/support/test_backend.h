@@ -19,11 +19,16 @@ public:
     static constexpr auto kPlainUser = "sam.taylor@northwind-analytics.example";
     static constexpr auto kEnterpriseAdmin = "dana.reed@globex-industrial.example";
 
-    TestBackend();
+    explicit TestBackend(const ConnectionLimits &limits = {});
 
     FakeClock &clock() { return m_clock; }
     HttpClient &http() { return *m_http; }
     SignInDriver &signIn() { return *m_signIn; }
+    quint16 port() const { return quint16(m_backend->address().port()); }
+    // The SQLite file, for a second connection of the test's own.
+    QString databaseFile() const;
+    // What the backend's timer does every second: close the connections whose time is up.
+    void closeExpiredConnections() { m_backend->closeExpiredConnections(); }
 
 private:
     QTemporaryDir m_directory;
