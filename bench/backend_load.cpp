@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -26,6 +27,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -143,25 +146,35 @@ private:
     void read()
     {
         m_buffer += m_socket.readAll();
+        qsizetype at = 0;
         while (true) {
-            const qsizetype headerEnd = m_buffer.indexOf("\r\n\r\n");
+            const qsizetype headerEnd = m_buffer.indexOf("\r\n\r\n", at);
             if (headerEnd < 0)
-                return;
-            const QByteArray head = m_buffer.left(headerEnd);
-            static const QRegularExpression kLength(QStringLiteral("\\r\\ncontent-length: *(\\d+)"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-            const QRegularExpressionMatch length = kLength.match(QString::fromLatin1(head));
-            const qint64 bodySize = length.hasMatch() ? length.captured(1).toLongLong() : 0;
+                break;
+            const QByteArrayView head = QByteArrayView(m_buffer).sliced(at, headerEnd - at);
+            const qint64 bodySize = contentLength(head);
             if (m_buffer.size() < headerEnd + 4 + bodySize)
-                return;
+                break;
             if (!head.startsWith("HTTP/1.1 200"))
                 ++m_failures;
             m_lastBodySize = bodySize;
-            m_buffer.remove(0, headerEnd + 4 + bodySize);
+            at = headerEnd + 4 + bodySize;
             if (m_counting && !m_stopped)
                 m_latenciesUs.push_back(m_sent.nsecsElapsed() / 1000);
             send();
         }
+        m_buffer.remove(0, at);
+    }
+
+    static qint64 contentLength(QByteArrayView head)
+    {
+        static const QByteArrayView kName("\r\ncontent-length:");
+        const QByteArray lower = head.toByteArray().toLower();
+        const qsizetype name = lower.indexOf(kName);
+        if (name < 0)
+            return 0;
+        const qsizetype valueEnd = lower.indexOf('\r', name + kName.size());
+        return lower.mid(name + kName.size(), valueEnd < 0 ? -1 : valueEnd - name - kName.size()).trimmed().toLongLong();
     }
 
     QTcpSocket m_socket;
@@ -202,6 +215,20 @@ std::optional<Settings> parseSettings(const QStringList &arguments)
     if (!ok || settings.concurrency < 1 || settings.seconds <= 0 || settings.meetings < 1)
         return std::nullopt;
     return settings;
+}
+
+// The processor time a process has used so far, in seconds (user and system).
+double processorSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which is in parentheses and may hold blanks.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
 qint64 percentile(std::vector<qint64> values, double fraction)
@@ -256,10 +283,12 @@ int main(int argc, char *argv[])
 
     // One second of warming up, then the measured time.
     QElapsedTimer measured;
+    double processorAtStart = 0;
     QTimer::singleShot(1000, &app, [&] {
         for (const auto &connection : connections)
             connection->startCounting();
         measured.start();
+        processorAtStart = processorSeconds(backend.processId());
         QTimer::singleShot(int(settings->seconds * 1000), &app, [&] {
             for (const auto &connection : connections)
                 connection->stop();
@@ -268,6 +297,7 @@ int main(int argc, char *argv[])
     });
     QCoreApplication::exec();
     const double elapsed = double(measured.nsecsElapsed()) / 1e9;
+    const double processorUsed = processorSeconds(backend.processId()) - processorAtStart;
 
     std::vector<qint64> latencies;
     int failures = 0;
@@ -282,10 +312,13 @@ int main(int argc, char *argv[])
     backend.waitForFinished(5000);
 
     const double rate = double(latencies.size()) / elapsed;
+    // The processor time per request does not depend on what else the machine is doing.
     std::printf("backend_load: GET %s, %d meetings (%.1f KB per reply), %d keep-alive connections, %.1f s: "
-                "%.0f requests/s (median %.2f ms, 99th percentile %.2f ms); goal 3000 requests/s\n",
+                "%.0f requests/s (median %.2f ms, 99th percentile %.2f ms), backend processor time %.0f us per "
+                "request; goal 3000 requests/s\n",
                 path.constData(), settings->meetings, double(bodySize) / 1024.0, settings->concurrency, elapsed,
-                rate, double(percentile(latencies, 0.5)) / 1000.0, double(percentile(latencies, 0.99)) / 1000.0);
+                rate, double(percentile(latencies, 0.5)) / 1000.0, double(percentile(latencies, 0.99)) / 1000.0,
+                latencies.empty() ? 0.0 : processorUsed * 1e6 / double(latencies.size()));
     if (failures > 0 || latencies.empty()) {
         std::fprintf(stderr, "bench_backend_load: %d failed replies or lost connections\n", failures);
         return 1;

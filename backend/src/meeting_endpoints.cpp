@@ -9,6 +9,15 @@
 
 #include <limits>
 
+namespace {
+
+QHttpServerResponse jsonReply(const QByteArray &json)
+{
+    return QHttpServerResponse(QByteArrayLiteral("application/json"), json);
+}
+
+} // namespace
+
 MeetingEndpoints::MeetingEndpoints(const MeetingStore &meetings, const Authenticator &authenticator)
     : m_meetings(meetings)
     , m_authenticator(authenticator)
@@ -35,7 +44,7 @@ QHttpServerResponse MeetingEndpoints::userMeetings(const QHttpServerRequest &req
     const qint64 limit = query.integer(QStringLiteral("limit"), kDefaultLimit, 1, kMaximumLimit);
     const qint64 offset = query.integer(QStringLiteral("offset"), 0, 0, std::numeric_limits<int>::max());
     errors.throwIfAny();
-    return m_meetings.userMeetings(caller.userId(), caller.companyId(), limit, offset);
+    return jsonReply(m_meetings.userMeetings(caller.userId(), caller.companyId(), limit, offset));
 }
 
 QHttpServerResponse MeetingEndpoints::previousMeetings(const QHttpServerRequest &request) const
@@ -61,5 +70,5 @@ QHttpServerResponse MeetingEndpoints::meeting(const QHttpServerRequest &request,
     const auto meeting = m_meetings.meeting(*id, caller.companyId());
     if (!meeting)
         throw HttpError::notFound(QStringLiteral("Meeting not found"));
-    return *meeting;
+    return jsonReply(*meeting);
 }
