@@ -261,6 +261,8 @@ void Database::createSchema(int fromVersion)
     }
     execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     transaction.commit();
+    // The schema's statements run once: keep only those of the transactions.
+    m_statements.clear();
 }
 
 Database::Transaction::Transaction(const Database &database)

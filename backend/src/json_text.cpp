@@ -33,32 +33,22 @@ void appendEscaped(QByteArray &out, QByteArrayView utf8)
 
 JsonText &JsonText::beginObject()
 {
-    separate();
-    m_out.append('{');
-    m_afterValue = false;
-    return *this;
+    return open('{');
 }
 
 JsonText &JsonText::endObject()
 {
-    m_out.append('}');
-    m_afterValue = true;
-    return *this;
+    return close('}');
 }
 
 JsonText &JsonText::beginArray()
 {
-    separate();
-    m_out.append('[');
-    m_afterValue = false;
-    return *this;
+    return open('[');
 }
 
 JsonText &JsonText::endArray()
 {
-    m_out.append(']');
-    m_afterValue = true;
-    return *this;
+    return close(']');
 }
 
 JsonText &JsonText::key(QByteArrayView name)
@@ -84,26 +74,25 @@ JsonText &JsonText::string(QByteArrayView utf8)
     return *this;
 }
 
-JsonText &JsonText::number(qint64 value)
-{
-    separate();
-    m_out.append(QByteArray::number(value));
-    m_afterValue = true;
-    return *this;
-}
-
-JsonText &JsonText::null()
-{
-    separate();
-    m_out.append("null");
-    m_afterValue = true;
-    return *this;
-}
-
 JsonText &JsonText::raw(QByteArrayView json)
 {
     separate();
     m_out.append(json);
+    m_afterValue = true;
+    return *this;
+}
+
+JsonText &JsonText::open(char bracket)
+{
+    separate();
+    m_out.append(bracket);
+    m_afterValue = false;
+    return *this;
+}
+
+JsonText &JsonText::close(char bracket)
+{
+    m_out.append(bracket);
     m_afterValue = true;
     return *this;
 }

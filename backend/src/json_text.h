@@ -20,14 +20,14 @@ public:
     JsonText &key(QByteArrayView name); // a name without characters to escape
     JsonText &string(QStringView text);
     JsonText &string(QByteArrayView utf8);
-    JsonText &number(qint64 value);
-    JsonText &null();
     // A value that is JSON text already (compact, valid); copied as it is.
     JsonText &raw(QByteArrayView json);
 
     QByteArray take() { return std::move(m_out); }
 
 private:
+    JsonText &open(char bracket);
+    JsonText &close(char bracket);
     void separate();
 
     QByteArray m_out;

@@ -253,14 +253,12 @@ private Q_SLOTS:
         }
         QCOMPARE(RawConnection(backend.port()).readReply().status, 503);
 
-        backend.clock().advance(limits.headerTimeoutMs - 1);
-        backend.closeExpiredConnections();
+        backend.letTimePass(limits.headerTimeoutMs - 1);
         // Still open: the rest of its head is answered.
         halfSent.front()->send("\r\n");
         QCOMPARE(halfSent.front()->readReply().status, 401);
 
-        backend.clock().advance(1);
-        backend.closeExpiredConnections();
+        backend.letTimePass(1);
         for (std::size_t index = 1; index < halfSent.size(); ++index) {
             const HttpReply reply = halfSent.at(index)->readReply();
             QCOMPARE(reply.status, 408);
@@ -280,12 +278,10 @@ private Q_SLOTS:
         qsizetype sent = 0;
         for (; sent < 5; ++sent) {
             client.send(request.mid(sent, 1));
-            backend.clock().advance(limits.headerTimeoutMs / 5 - 1);
-            backend.closeExpiredConnections();
+            backend.letTimePass(limits.headerTimeoutMs / 5 - 1);
         }
         QVERIFY(client.isConnected());
-        backend.clock().advance(5);
-        backend.closeExpiredConnections();
+        backend.letTimePass(5);
         QCOMPARE(client.readReply().status, 408);
         QVERIFY(client.waitForClose());
     }
@@ -297,11 +293,9 @@ private Q_SLOTS:
         RawConnection client(backend.port());
         client.send("POST /auth/refresh HTTP/1.1\r\n" + hostHeader(backend.port()) +
                     "Content-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"refresh_token\":");
-        backend.clock().advance(limits.requestTimeoutMs - 1);
-        backend.closeExpiredConnections();
+        backend.letTimePass(limits.requestTimeoutMs - 1);
         QVERIFY(client.isConnected());
-        backend.clock().advance(1);
-        backend.closeExpiredConnections();
+        backend.letTimePass(1);
         QCOMPARE(client.readReply().status, 408);
         QVERIFY(client.waitForClose());
     }
@@ -314,12 +308,10 @@ private Q_SLOTS:
         for (int round = 0; round < 2; ++round) {
             client.send(verifyRequest(backend.port()));
             QCOMPARE(client.readReply().status, 401);
-            backend.clock().advance(limits.idleTimeoutMs - 1);
-            backend.closeExpiredConnections();
+            backend.letTimePass(limits.idleTimeoutMs - 1);
         }
         QVERIFY(client.isConnected());
-        backend.clock().advance(1);
-        backend.closeExpiredConnections();
+        backend.letTimePass(1);
         QVERIFY(client.waitForClose());
         QCOMPARE(client.readReply().status, 0);
     }

@@ -18,11 +18,21 @@ RawConnection::RawConnection(quint16 port)
         QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState; }, kWaitMs));
 }
 
+bool RawConnection::isConnected()
+{
+    // Over loopback a close by the other end has arrived once this process's closing is done.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return m_socket.state() == QAbstractSocket::ConnectedState;
+}
+
 void RawConnection::send(QByteArrayView bytes)
 {
     m_socket.write(bytes.data(), bytes.size());
     // Whether it worked shows in the reply.
-    static_cast<void>(QTest::qWaitFor([this] { return m_socket.bytesToWrite() == 0 || !isConnected(); }, kWaitMs));
+    static_cast<void>(QTest::qWaitFor(
+        [this] { return m_socket.bytesToWrite() == 0 || m_socket.state() != QAbstractSocket::ConnectedState; },
+        kWaitMs));
     // Over loopback the bytes are at the other end once written: one round of events lets a
     // backend in this process read them before the test moves its clock.
     QCoreApplication::processEvents();

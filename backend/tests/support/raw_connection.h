@@ -13,7 +13,9 @@ class RawConnection
 public:
     explicit RawConnection(quint16 port);
 
-    bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    // Whether the connection is open, once what this process has to do (a backend closing its
+    // end) is done.
+    bool isConnected();
     // Writes the bytes, waits until the system has taken them and lets a backend in this
     // process read them.
     void send(QByteArrayView bytes);

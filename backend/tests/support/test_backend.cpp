@@ -16,3 +16,9 @@ QString TestBackend::databaseFile() const
 {
     return m_directory.filePath(QStringLiteral("verbalo-backend.sqlite"));
 }
+
+void TestBackend::letTimePass(qint64 milliseconds)
+{
+    m_clock.advance(milliseconds);
+    m_backend->closeExpiredConnections();
+}

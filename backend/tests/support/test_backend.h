@@ -27,8 +27,9 @@ public:
     quint16 port() const { return quint16(m_backend->address().port()); }
     // The SQLite file, for a second connection of the test's own.
     QString databaseFile() const;
-    // What the backend's timer does every second: close the connections whose time is up.
-    void closeExpiredConnections() { m_backend->closeExpiredConnections(); }
+    // Moves the clock on, then does what the backend's timer does every second: closes the
+    // connections whose time is up.
+    void letTimePass(qint64 milliseconds);
 
 private:
     QTemporaryDir m_directory;
