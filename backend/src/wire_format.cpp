@@ -5,24 +5,32 @@
 #include <QUuid>
 
 #include <chrono>
-#include <cstdio>
 
 QString WireFormat::timestamp(qint64 msecsSinceEpoch)
 {
-    // The same text as QDateTime's ISODateWithMs in UTC, without building a QDateTime: replies
-    // write two per meeting.
+    // The same text as QDateTime's ISODateWithMs in UTC, written without building a QDateTime
+    // or parsing a format: replies write two per meeting.
     using namespace std::chrono;
     const sys_time<milliseconds> time{milliseconds(msecsSinceEpoch)};
     const sys_days day = floor<days>(time);
     const year_month_day date(day);
-    if (int(date.year()) < 0 || int(date.year()) > 9999)
+    const int year = int(date.year());
+    if (year < 1 || year > 9999)
         return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC).toString(Qt::ISODateWithMs);
-    const hh_mm_ss<milliseconds> clock(time - day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", int(date.year()), unsigned(date.month()),
-                  unsigned(date.day()), int(clock.hours().count()), int(clock.minutes().count()),
-                  int(clock.seconds().count()), int(clock.subseconds().count()));
-    return QString::fromLatin1(text);
+    const qint64 msOfDay = (time - day).count();
+    char16_t text[] = u"0000-00-00T00:00:00.000Z";
+    const auto put = [&text](int at, qint64 value, int digits) {
+        for (int index = at + digits - 1; index >= at; --index, value /= 10)
+            text[index] = char16_t(u'0' + value % 10);
+    };
+    put(0, year, 4);
+    put(5, unsigned(date.month()), 2);
+    put(8, unsigned(date.day()), 2);
+    put(11, msOfDay / 3'600'000, 2);
+    put(14, msOfDay / 60'000 % 60, 2);
+    put(17, msOfDay / 1000 % 60, 2);
+    put(20, msOfDay % 1000, 3);
+    return QString::fromUtf16(text, 24);
 }
 
 QString WireFormat::newId()
