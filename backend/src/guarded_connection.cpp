@@ -17,13 +17,14 @@ GuardedConnection::GuardedConnection(QTcpSocket *socket, GuardedTcpServer *serve
     // Connected before Qt's parser connects its own slot, so this runs first on every arrival.
     connect(m_socket, &QTcpSocket::readyRead, this, &GuardedConnection::beforeParser);
     connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
-        if (m_framer.phase() == RequestFramer::Phase::BetweenRequests && !m_refused)
+        if (m_server && m_framer.phase() == RequestFramer::Phase::BetweenRequests && !m_refused)
             m_deadlineMs = nowMs() + m_server->limits().idleTimeoutMs;
     });
 }
 
 GuardedConnection::~GuardedConnection()
 {
+    releaseBody();
     if (m_server)
         m_server->forget(this);
 }
@@ -49,6 +50,7 @@ void GuardedConnection::close()
         log(int(HttpError::StatusCode::RequestTimeout));
     }
     m_deadlineMs = 0;
+    releaseBody();
     m_socket->abort();
     m_socket->deleteLater();
 }
@@ -63,6 +65,12 @@ void GuardedConnection::beforeParser()
     const qint64 completedBefore = m_framer.completedRequests();
     if (const auto error = m_framer.feed(QByteArrayView(bytes).sliced(m_unread))) {
         refuse(*error);
+        return;
+    }
+    if (!reserveBody()) {
+        refuse(HttpError(HttpError::StatusCode::ServiceUnavailable,
+                         QStringLiteral("Too much is being uploaded at once; try again shortly"),
+                         QStringLiteral("busy")));
         return;
     }
     m_unread = available;
@@ -108,8 +116,28 @@ void GuardedConnection::updateDeadline()
     m_completedSeen = m_framer.completedRequests();
 }
 
+bool GuardedConnection::reserveBody()
+{
+    const qint64 needed = m_framer.bodyBytes();
+    if (needed == m_reservedBodyBytes)
+        return true;
+    releaseBody();
+    if (needed > 0 && !m_server->reserveBodyBytes(needed))
+        return false;
+    m_reservedBodyBytes = needed;
+    return true;
+}
+
+void GuardedConnection::releaseBody()
+{
+    if (m_server)
+        m_server->releaseBodyBytes(m_reservedBodyBytes);
+    m_reservedBodyBytes = 0;
+}
+
 void GuardedConnection::refuse(const HttpError &error)
 {
+    releaseBody();
     // Qt's parser never sees this request: the connection answers it and closes. What the
     // client still sends is read and dropped, so that closing does not reset the connection
     // before the client has read the reply.

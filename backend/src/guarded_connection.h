@@ -32,6 +32,8 @@ private:
     void beforeParser();
     void afterParser();
     void updateDeadline();
+    bool reserveBody();
+    void releaseBody();
     void refuse(const HttpError &error);
     void replied();
     void log(int status) const;
@@ -44,5 +46,6 @@ private:
     qint64 m_completedSeen = 0;
     qint64 m_requestStartMs = 0;
     qint64 m_deadlineMs = 0;        // 0: none
+    qint64 m_reservedBodyBytes = 0; // of the server's bodies in flight
     bool m_refused = false;
 };

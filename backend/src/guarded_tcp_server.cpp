@@ -63,6 +63,14 @@ void GuardedTcpServer::closeExpiredConnections()
     }
 }
 
+bool GuardedTcpServer::reserveBodyBytes(qint64 bytes)
+{
+    if (m_bodyBytesInFlight + bytes > m_limits.maxBodyBytesInFlight)
+        return false;
+    m_bodyBytesInFlight += bytes;
+    return true;
+}
+
 void GuardedTcpServer::incomingConnection(qintptr descriptor)
 {
     auto *socket = new QTcpSocket(this);

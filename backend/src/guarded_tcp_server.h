@@ -34,6 +34,10 @@ public:
     // Closes the connections whose time is up; a timer calls it every second.
     void closeExpiredConnections();
 
+    // Takes bytes of the bodies in flight; false when they would go beyond the limit.
+    bool reserveBodyBytes(qint64 bytes);
+    void releaseBodyBytes(qint64 bytes) { m_bodyBytesInFlight -= bytes; }
+
 protected:
     void incomingConnection(qintptr descriptor) override;
 
@@ -45,5 +49,6 @@ private:
     HostPolicy m_hosts;
     const Clock &m_clock;
     QSet<GuardedConnection *> m_connections;
+    qint64 m_bodyBytesInFlight = 0;
     QTimer m_sweep;
 };

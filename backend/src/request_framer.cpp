@@ -176,6 +176,7 @@ std::optional<HttpError> RequestFramer::endOfHead()
         m_phase = Phase::Upgraded;
     } else if (length > 0) {
         m_phase = Phase::Body;
+        m_bodyBytes = length;
         m_bodyLeft = length;
     } else {
         endOfRequest();

@@ -31,6 +31,8 @@ public:
     Phase phase() const { return m_phase; }
     // How many requests were complete, head and body.
     qint64 completedRequests() const { return m_completed; }
+    // The length of the body being received (0 outside the body phase).
+    qint64 bodyBytes() const { return m_phase == Phase::Body ? m_bodyBytes : 0; }
     // Whether the last request asked for the connection to end after its reply ("Connection:
     // close", or HTTP/1.0 without keep-alive), which Qt's server does not do by itself.
     bool closeRequested() const { return m_closeRequested; }
@@ -46,6 +48,7 @@ private:
     HostPolicy m_hosts;
     Phase m_phase = Phase::BetweenRequests;
     QByteArray m_head;
+    qint64 m_bodyBytes = 0;
     qint64 m_bodyLeft = 0;
     qint64 m_completed = 0;
     bool m_refused = false;

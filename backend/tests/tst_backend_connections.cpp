@@ -168,6 +168,48 @@ private Q_SLOTS:
         QVERIFY(client.waitForClose());
     }
 
+    // Bodies received at once are limited together, since Qt keeps about three copies of each
+    // until its request is complete.
+    void bodiesInFlightAreLimitedTogether()
+    {
+        ConnectionLimits limits = smallLimits();
+        limits.maxBodyBytesInFlight = kBodyLimit + kBodyLimit / 2;
+        TestBackend backend(limits);
+        const QByteArray head = "POST /auth/refresh HTTP/1.1\r\n" + hostHeader(backend.port()) +
+                                "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(kBodyLimit) +
+                                "\r\n\r\n";
+        QByteArray body = "{\"refresh_token\":\"unknown\"}";
+        body.append(QByteArray(kBodyLimit - body.size(), ' '));
+
+        RawConnection first(backend.port());
+        first.send(head + body.left(10));
+        RawConnection second(backend.port());
+        second.send(head);
+        const HttpReply refused = second.readReply();
+        QCOMPARE(refused.status, 503);
+        QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("busy"));
+        QVERIFY(second.waitForClose());
+
+        // The first body goes on; once it is in, there is room again.
+        first.send(body.mid(10));
+        QCOMPARE(first.readReply().status, 401);
+        RawConnection third(backend.port());
+        third.send(head + body.left(10));
+        third.send(body.mid(10));
+        QCOMPARE(third.readReply().status, 401);
+
+        // A client that leaves half-way gives its room back.
+        std::make_unique<RawConnection>(backend.port())->send(head + body.left(10));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                RawConnection next(backend.port());
+                next.send(head + body.left(10));
+                next.send(body.mid(10));
+                return next.readReply().status == 401;
+            },
+            5000));
+    }
+
     // Requests kept alive on one connection stay in step with their bodies: a body that looks
     // like a request is only a body.
     void keptAliveRequestsFollowEachOther()
