@@ -8,11 +8,13 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-websockets-dev qt6-httpserver-dev libqt6sql6-sqlite
   qcoro-qt6-dev qtkeychain-qt6-dev
   libcmark-gfm-dev libcmark-gfm-extensions-dev libplist-dev
+  libpoppler-cpp-dev
   libxcb1-dev libxcb-ewmh-dev libpulse-dev
   fonts-materialdesignicons-webfont
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb openbox x11-utils xdg-utils desktop-file-utils
   pulseaudio pulseaudio-utils
+  libsoxr-dev libspeexdsp-dev espeak-ng sox valgrind
 )
 
 missing=()

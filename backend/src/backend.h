@@ -3,9 +3,23 @@
 #include "authenticator.h"
 #include "backend_options.h"
 #include "backend_server.h"
+#include "calendar_linked_events.h"
+#include "calendar_store.h"
+#include "company_domains.h"
 #include "database.h"
+#include "demo_calendars.h"
+#include "demo_company_seeders.h"
+#include "demo_meeting_history.h"
+#include "knowledge_services.h"
+#include "live_meeting_knobs.h"
+#include "live_meeting_store.h"
+#include "live_meetings.h"
 #include "login_store.h"
+#include "meeting_prep_researcher.h"
+#include "meeting_prep_store.h"
 #include "meeting_store.h"
+#include "onboarding_store.h"
+#include "research_sources.h"
 #include "router.h"
 #include "session_store.h"
 #include "user_directory.h"
@@ -15,8 +29,12 @@
 #include <memory>
 
 class AuthEndpoints;
+class CalendarEndpoints;
 class Clock;
+class LiveMeetingEndpoints;
 class MeetingEndpoints;
+class MeetingPrepEndpoints;
+class OnboardingEndpoints;
 class SettingsEndpoints;
 class SignInPage;
 
@@ -34,6 +52,8 @@ public:
 
     // Where it listens, e.g. http://127.0.0.1:8787.
     QUrl address() const { return m_address; }
+    // Closes the connections whose time is up, as a timer does every second.
+    void closeExpiredConnections() { m_server.closeExpiredConnections(); }
 
 private:
     static QString databaseFile(const BackendOptions &options);
@@ -44,6 +64,20 @@ private:
     LoginStore m_logins;
     MeetingStore m_meetings;
     Authenticator m_authenticator;
+    KnowledgeServices m_knowledge;
+    CompanyDomains m_companyDomains;
+    CalendarStore m_calendars;
+    DemoCalendars m_demoCalendars;
+    MeetingPrepStore m_meetingPreps;
+    ResearchSources m_researchSources;
+    MeetingPrepResearcher m_meetingPrepResearcher;
+    DemoCompanySeeders m_demoCompanySeeders; // every area's demo data for a new demo workspace
+    OnboardingStore m_onboarding;
+    LiveMeetingStore m_liveMeetingStore;
+    CalendarLinkedEvents m_linkedCalendarEvents;
+    LiveMeetings m_liveMeetings;
+    LiveMeetingKnobs m_liveMeetingKnobs;
+    DemoMeetingHistory m_demoMeetingHistory;
     Router m_router;
     BackendServer m_server;
     QUrl m_address;
@@ -51,4 +85,8 @@ private:
     std::unique_ptr<SignInPage> m_signInPage;
     std::unique_ptr<SettingsEndpoints> m_settingsEndpoints;
     std::unique_ptr<MeetingEndpoints> m_meetingEndpoints;
+    std::unique_ptr<CalendarEndpoints> m_calendarEndpoints;
+    std::unique_ptr<MeetingPrepEndpoints> m_meetingPrepEndpoints;
+    std::unique_ptr<OnboardingEndpoints> m_onboardingEndpoints;
+    std::unique_ptr<LiveMeetingEndpoints> m_liveMeetingEndpoints;
 };

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "demo_meeting_history.h"
 #include "meeting_store.h"
 #include "user_directory.h"
 #include "wire_format.h"
@@ -104,7 +105,7 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
                         const Clock &clock)
 {
     const qint64 now = clock.now().toMSecsSinceEpoch();
-    database.beginTransaction();
+    Database::Transaction transaction(database);
 
     const QString northwind = users.addCompany({QStringLiteral("Northwind Analytics"), QStringLiteral("organization"),
                                                 QStringLiteral("business"), {QStringLiteral("multiple_products")}});
@@ -114,6 +115,7 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
     const QString sam = users.addUser({QStringLiteral("sam.taylor@northwind-analytics.example"),
                                        QStringLiteral("company_user"), northwind, QStringLiteral("Sam"),
                                        QStringLiteral("Taylor"), QStringLiteral("Sales Development Representative")});
+    DemoMeetingHistory(database, meetings, users, clock).seed(northwind, alex);
     const QString globex = users.addCompany(
         {QStringLiteral("Globex Industrial"), QStringLiteral("organization"), QStringLiteral("enterprise"), {}});
     const QString dana = users.addUser({QStringLiteral("dana.reed@globex-industrial.example"),
@@ -296,5 +298,5 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
         std::nullopt,
     });
 
-    database.commit();
+    transaction.commit();
 }

@@ -21,9 +21,15 @@ public:
     static HttpError notFound(const QString &message);
     static HttpError badRequest(const QString &message, const QString &code);
     static HttpError validation(const QJsonArray &detail);
+    // An error whose "detail" is the message as text, for clients that show that text.
+    static HttpError described(StatusCode status, const QString &message, const QString &code);
 
     StatusCode status() const { return m_status; }
+    const QJsonObject &body() const { return m_body; }
     QHttpServerResponse response() const;
+    // The whole reply as bytes, for a connection that is closed after it: how requests are
+    // answered that are refused before Qt's parser has read them.
+    QByteArray closingReply() const;
     const char *what() const noexcept override;
 
 private:

@@ -1,11 +1,17 @@
 #include "support/http_client.h"
+#include "support/knowledge_requests.h"
 #include "support/sign_in_driver.h"
 #include "support/test_paths.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -86,6 +92,49 @@ private Q_SLOTS:
         }
     }
 
+    void knowledgeAndAnswersLeaveNoTextInTheLog()
+    {
+        QTemporaryDir data;
+        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()});
+        QVERIFY2(backend.address().isValid(), qPrintable(backend.firstLine()));
+        HttpClient http(backend.address());
+        const QString access = SignInDriver(http).signIn(QStringLiteral("alex.morgan@northwind-analytics.example")).accessToken;
+        const KnowledgeRequests requests(http, access);
+
+        const QString fileName = QStringLiteral("zanzibar-rates.txt");
+        const QString question = QStringLiteral("What do the Zanzibar rates say about quetzal pricing?");
+        QCOMPARE(requests.create(MultipartBody()
+                                     .text(QStringLiteral("name"), QStringLiteral("Zanzibar rates"))
+                                     .text(QStringLiteral("type"), QStringLiteral("file"))
+                                     .file(fileName.toUtf8(), "Quetzal pricing is negotiated per island."))
+                     .status,
+                 200);
+        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(question).contains(QLatin1String("negotiated per island")), 10'000);
+        const QJsonObject current{{QStringLiteral("speaker"), QStringLiteral("Others")},
+                                  {QStringLiteral("text"), question},
+                                  {QStringLiteral("timestamp"), QStringLiteral("2026-03-02T10:15:30.250Z")}};
+        const QString requestId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        QCOMPARE(http.send("POST", QStringLiteral("/in-meeting-assistant/answer/question-saving"),
+                           QJsonDocument(QJsonObject{{QStringLiteral("request_id"), requestId},
+                                                     {QStringLiteral("current_message"), current},
+                                                     {QStringLiteral("transcription_message_history"), QJsonArray()}})
+                               .toJson(),
+                           HttpClient::bearer(access))
+                     .status,
+                 200);
+        QCOMPARE(http.send("POST", QStringLiteral("/in-meeting-assistant/question-options/") + requestId,
+                           QJsonDocument(QJsonArray{current}).toJson(), HttpClient::bearer(access))
+                     .status,
+                 200);
+
+        const QByteArray log = backend.stop();
+        QVERIFY2(log.contains("POST /knowledge-base 200"), log.constData());
+        QVERIFY(log.contains("POST /in-meeting-assistant/answer/question-saving 200"));
+        QVERIFY(log.contains("POST /in-meeting-assistant/question-options/" + requestId.toUtf8() + " 200"));
+        for (const char *text : {"Zanzibar", "zanzibar", "Quetzal", "quetzal", "negotiated"})
+            QVERIFY2(!log.contains(text), text);
+    }
+
     void dataOutlivesARestartButNotFresh()
     {
         QTemporaryDir data;
@@ -112,14 +161,79 @@ private Q_SLOTS:
         QCOMPARE(signUp(fresh), true);
     }
 
+    void demoMeetingLeadPlacesTheNextMeeting()
+    {
+        QTemporaryDir data;
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path(),
+                                QStringLiteral("--demo-meeting-lead"), QStringLiteral("45")});
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY2(backend.address().isValid(), qPrintable(backend.firstLine()));
+        HttpClient http(backend.address());
+        const QString access = SignInDriver(http).signIn(QStringLiteral("alex.morgan@northwind-analytics.example")).accessToken;
+
+        int startingWithinTheLead = 0;
+        for (const QJsonValue &event : http.get(QStringLiteral("/calendar/upcoming-meetings"), access).array()) {
+            const qint64 start =
+                QDateTime::fromString(event.toObject().value(QLatin1String("start_timestamp_utc")).toString(), Qt::ISODateWithMs)
+                    .toMSecsSinceEpoch();
+            if (start >= before + 44000 && start <= after + 45000)
+                ++startingWithinTheLead;
+        }
+        QCOMPARE(startingWithinTheLead, 1);
+    }
+
+    // Beyond loopback anyone who reaches the sign-in page can sign in as any account: it takes
+    // an explicit option, and the program says so.
+    void listeningBeyondLoopbackTakesConsentAndWarns()
+    {
+        QTemporaryDir data;
+        QProcess process;
+        process.start(TestPaths::backendExecutable(),
+                      {QStringLiteral("--host"), QStringLiteral("0.0.0.0"), QStringLiteral("--allow-remote"),
+                       QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()});
+        QVERIFY(process.waitForReadyRead(5000));
+        QVERIFY(QTest::qWaitFor([&] { return process.canReadLine(); }, 5000));
+        QVERIFY(process.readLine().startsWith("Verbalo backend listening on http://0.0.0.0:"));
+        const QByteArray warning = process.readAllStandardError();
+        QVERIFY2(warning.contains("warning") && warning.contains("0.0.0.0") && warning.contains("any account"),
+                 warning.constData());
+        process.terminate();
+        QVERIFY(process.waitForFinished(5000));
+    }
+
+    // A request's path reaches the log cut to a readable length.
+    void longPathsAreCutInTheLog()
+    {
+        QTemporaryDir data;
+        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()});
+        QVERIFY(backend.address().isValid());
+        HttpClient http(backend.address());
+        const QString path = QStringLiteral("/") + QString(4000, QLatin1Char('p'));
+        QCOMPARE(http.get(path).status, 404);
+        const QByteArray log = backend.stop();
+        const QList<QByteArray> lines = log.split('\n');
+        const auto line = std::find_if(lines.begin(), lines.end(), [](const QByteArray &text) { return text.contains("pppp"); });
+        QVERIFY(line != lines.end());
+        QVERIFY2(line->size() < 300, line->constData());
+        QVERIFY(line->contains(QStringLiteral("p…").toUtf8()));
+        QVERIFY(line->contains(" 404 "));
+    }
+
     void badOptionsStopWithAnError_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("port not a number") << QStringList{QStringLiteral("--port"), QStringLiteral("http")};
         QTest::newRow("port too large") << QStringList{QStringLiteral("--port"), QStringLiteral("70000")};
         QTest::newRow("host not an address") << QStringList{QStringLiteral("--host"), QStringLiteral("example.com")};
+        QTest::newRow("every address, without consent") << QStringList{QStringLiteral("--host"), QStringLiteral("0.0.0.0")};
+        QTest::newRow("network address, without consent")
+            << QStringList{QStringLiteral("--host"), QStringLiteral("192.0.2.1")};
         QTest::newRow("zero lifetime") << QStringList{QStringLiteral("--access-token-lifetime"), QStringLiteral("0")};
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--verbose")};
+        QTest::newRow("negative preparation delay") << QStringList{QStringLiteral("--meeting-prep-delay"), QStringLiteral("-1")};
+        QTest::newRow("lead in words") << QStringList{QStringLiteral("--demo-meeting-lead"), QStringLiteral("soon")};
+        QTest::newRow("lead beyond a day") << QStringList{QStringLiteral("--demo-meeting-lead"), QStringLiteral("86401")};
     }
 
     void badOptionsStopWithAnError()

@@ -24,6 +24,7 @@
 
 #include <optional>
 
+class CapturePermissions;
 class Clock;
 class ColorSchemeSource;
 class Delay;
@@ -43,6 +44,8 @@ struct AppPlatform
     Delay &delay;
     KeychainItem &keychainItem;
     ColorSchemeSource &colorSchemeSource;
+    // What the desktop lets the app record (the microphone, the screen and its audio).
+    CapturePermissions &capturePermissions;
     std::optional<ColorScheme> forcedColorScheme;
     QSettings &settings;
 };

@@ -8,6 +8,7 @@
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
 #include "platform/keychain/secret_service_keychain_item.h"
+#include "platform/permissions/linux_capture_permissions.h"
 #include "platform/random/secure_random.h"
 
 #include <QNetworkAccessManager>
@@ -15,7 +16,8 @@
 
 // The desktop's parts the app runs on: the configuration resource, the network, the system clock
 // and timers, the Secret Service item of the sign-in tokens, the browser, the kernel's random
-// source, the portal's colour-scheme preference (or VERBALO_COLOR_SCHEME) and the app's settings.
+// source, the portal's colour-scheme preference (or VERBALO_COLOR_SCHEME), what the sound server
+// and the display let the app record, and the app's settings.
 // While it lives the configuration, the browser and the random source are the shared ones. Needs
 // the application object, with its name set.
 class SystemPlatform
@@ -37,6 +39,7 @@ private:
     DesktopUrlOpener m_urlOpener;
     SystemSecureRandom m_secureRandom;
     PortalColorSchemeSource m_colorSchemeSource;
+    LinuxCapturePermissions m_capturePermissions;
     QSettings m_settings;
     SharedRegistrations m_registrations;
 };

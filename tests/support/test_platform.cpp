@@ -17,6 +17,7 @@ AppPlatform TestPlatform::parts()
         .delay = delay,
         .keychainItem = item,
         .colorSchemeSource = colorScheme,
+        .capturePermissions = capturePermissions,
         .forcedColorScheme = std::nullopt,
         .settings = settings,
     };

@@ -5,6 +5,7 @@
 #include "core/shared_instance.h"
 #include "platform/random/secure_random.h"
 #include "support/fake_backend.h"
+#include "support/fake_capture_permissions.h"
 #include "support/fake_clock.h"
 #include "support/fake_color_scheme_source.h"
 #include "support/fake_delay.h"
@@ -18,7 +19,8 @@
 // The desktop's parts for a test, the fake counterpart of SystemPlatform: the shipped
 // configuration, a fake backend, the network, a browser that records what it is asked to open,
 // the kernel's random source, a clock set by hand, delays that end when the test says, a keychain
-// item in memory, a colour-scheme preference set by hand and settings in a temporary file. While
+// item in memory, a colour-scheme preference and capture permissions set by hand and settings in
+// a temporary file. While
 // it lives the configuration, the browser and the random source are the shared ones.
 struct TestPlatform
 {
@@ -40,6 +42,7 @@ struct TestPlatform
     FakeDelay delay;
     MemoryKeychainItem item;
     FakeColorSchemeSource colorScheme;
+    FakeCapturePermissions capturePermissions;
     QTemporaryDir directory;
     QSettings settings;
 
