@@ -13,6 +13,8 @@ packages=(
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb openbox x11-utils xdg-utils
   pulseaudio pulseaudio-utils
+  libpocketsphinx-dev pocketsphinx-en-us
+  espeak-ng sox
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "meeting_endpoints.h"
 #include "settings_endpoints.h"
 #include "sign_in_page.h"
+#include "speech_to_text_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,8 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_settingsEndpoints->addRoutes(m_router);
     m_meetingEndpoints = std::make_unique<MeetingEndpoints>(m_meetings, m_authenticator);
     m_meetingEndpoints->addRoutes(m_router);
+    m_speechToText = std::make_unique<SpeechToTextService>(m_database, m_authenticator, clock, options.stream,
+                                                           m_router, m_server);
 }
 
 Backend::~Backend() = default;

@@ -19,6 +19,7 @@ class Clock;
 class MeetingEndpoints;
 class SettingsEndpoints;
 class SignInPage;
+class SpeechToTextService;
 
 // The whole local backend: its database (seeded when new), its endpoints and the listening
 // server. Lives as long as it should serve.
@@ -34,6 +35,8 @@ public:
 
     // Where it listens, e.g. http://127.0.0.1:8787.
     QUrl address() const { return m_address; }
+
+    SpeechToTextService &speechToText() { return *m_speechToText; }
 
 private:
     static QString databaseFile(const BackendOptions &options);
@@ -51,4 +54,5 @@ private:
     std::unique_ptr<SignInPage> m_signInPage;
     std::unique_ptr<SettingsEndpoints> m_settingsEndpoints;
     std::unique_ptr<MeetingEndpoints> m_meetingEndpoints;
+    std::unique_ptr<SpeechToTextService> m_speechToText;
 };

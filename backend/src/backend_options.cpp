@@ -23,6 +23,7 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
         QStringLiteral("Lifetime of access tokens in seconds (default %1).").arg(kDefaultAccessTokenLifetime),
         QStringLiteral("seconds"));
     parser.addOptions({help, host, port, dataDir, fresh, lifetime});
+    const StreamOptions::Parser streamOptions(parser);
     const auto error = [](const QString &text) { return Message{text, 2}; };
     if (!parser.parse(arguments))
         return error(parser.errorText());
@@ -55,5 +56,9 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
         if (!ok || options.accessTokenLifetime < 1)
             return error(QStringLiteral("Not a positive number of seconds: ") + parser.value(lifetime));
     }
+    auto stream = streamOptions.read();
+    if (const auto *message = std::get_if<QString>(&stream))
+        return error(*message);
+    options.stream = std::get<StreamOptions>(std::move(stream));
     return options;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stream_options.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,7 @@ struct BackendOptions
     QString dataDirectory;              // holds the SQLite file
     bool fresh = false;                 // wipe the data and seed again
     qint64 accessTokenLifetime = kDefaultAccessTokenLifetime; // seconds
+    StreamOptions stream;               // the speech-to-text service
 
     // What to print instead of starting: the help text (exit code 0) or an error (exit code 2).
     struct Message

@@ -13,10 +13,15 @@ class BackendServer : public QAbstractHttpServer
 public:
     explicit BackendServer(const Router &router, QObject *parent = nullptr);
 
+    // WebSocket upgrades to path are accepted and handed out through newWebSocketConnection();
+    // upgrades to any other path get 404.
+    void acceptWebSocketsAt(const QString &path) { m_webSocketPath = path; }
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
     const Router &m_router;
+    QString m_webSocketPath;
 };

@@ -19,8 +19,9 @@ public:
     static constexpr auto kPlainUser = "sam.taylor@northwind-analytics.example";
     static constexpr auto kEnterpriseAdmin = "dana.reed@globex-industrial.example";
 
-    TestBackend();
+    explicit TestBackend(const StreamOptions &stream = {});
 
+    Backend &backend() { return *m_backend; }
     FakeClock &clock() { return m_clock; }
     HttpClient &http() { return *m_http; }
     SignInDriver &signIn() { return *m_signIn; }
