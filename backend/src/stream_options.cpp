@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace {
 
@@ -45,5 +46,7 @@ std::variant<StreamOptions, QString> StreamOptions::Parser::read() const
     if (!seconds(kIdleTimeout, options.idleTimeout))
         return QStringLiteral("Not a positive number of seconds: ") + m_parser.value(kIdleTimeout);
     options.scriptFile = m_parser.value(kScript);
+    if (m_parser.isSet(kScript) && !QFileInfo(options.scriptFile).isReadable())
+        return QStringLiteral("Cannot read the turn script ") + options.scriptFile;
     return options;
 }

@@ -1,5 +1,7 @@
 #include "support/http_client.h"
 #include "support/sign_in_driver.h"
+#include "support/speech_audio.h"
+#include "support/stream_client.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -85,6 +87,40 @@ private Q_SLOTS:
         }
     }
 
+    void aSpeechStreamThroughTheProgramLeavesNoKeyOrWordInItsLog()
+    {
+        QTemporaryDir data;
+        QFile script(data.filePath(QStringLiteral("turns.txt")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("Quarterly revenue grew nicely\n");
+        script.close();
+        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path(),
+                                QStringLiteral("--stt-script"), script.fileName()});
+        QVERIFY2(backend.address().isValid(), qPrintable(backend.firstLine()));
+
+        HttpClient http(backend.address());
+        const QString access = SignInDriver(http).signIn(QStringLiteral("alex.morgan@northwind-analytics.example")).accessToken;
+        const HttpReply credentials = http.get(QStringLiteral("/in-meeting-assistant/transcription/credentials"), access);
+        QCOMPARE(credentials.status, 200);
+        const QString key = credentials.object().value(QLatin1String("api_key")).toString();
+        StreamClient stream(backend.address());
+        stream.open(key);
+        QVERIFY(stream.waitForBegin());
+        stream.sendAudio(SpeechAudio::silence(200) + SpeechAudio::speak(QStringLiteral("quarterly revenue grew"))
+                         + SpeechAudio::silence(1000));
+        stream.terminate();
+        QVERIFY(stream.waitForClose());
+        QCOMPARE(stream.finalTurns().constFirst().value(QLatin1String("transcript")).toString(),
+                 QStringLiteral("Quarterly revenue grew nicely."));
+
+        const QByteArray log = backend.stop();
+        QVERIFY2(log.contains("GET /in-meeting-assistant/transcription/credentials 200"), log.constData());
+        QVERIFY(log.contains("GET /v3/ws 101"));
+        QVERIFY(!log.contains(key.toUtf8()));
+        QVERIFY(!log.toLower().contains("revenue"));
+        QVERIFY(!log.contains("sample_rate"));
+    }
+
     void dataOutlivesARestartButNotFresh()
     {
         QTemporaryDir data;
@@ -119,6 +155,11 @@ private Q_SLOTS:
         QTest::newRow("host not an address") << QStringList{QStringLiteral("--host"), QStringLiteral("example.com")};
         QTest::newRow("zero lifetime") << QStringList{QStringLiteral("--access-token-lifetime"), QStringLiteral("0")};
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--verbose")};
+        QTest::newRow("zero key lifetime") << QStringList{QStringLiteral("--transcription-key-lifetime"), QStringLiteral("0")};
+        QTest::newRow("idle time-out not a number")
+            << QStringList{QStringLiteral("--stt-idle-timeout"), QStringLiteral("soon")};
+        QTest::newRow("missing turn script")
+            << QStringList{QStringLiteral("--stt-script"), QStringLiteral("/nonexistent/turns.txt")};
     }
 
     void badOptionsStopWithAnError()

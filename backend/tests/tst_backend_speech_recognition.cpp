@@ -1,1 +1,55 @@
-// placeholder
+#include "support/speech_audio.h"
+#include "support/stream_client.h"
+#include "support/test_backend.h"
+#include "support/word_error_rate.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+// Real recognition through the stream: sentences spoken by espeak-ng come back as turns whose
+// words are close to what was said.
+class TestBackendSpeechRecognition : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void spokenSentencesComeBackAsTheirWords()
+    {
+        const QStringList sentences{QStringLiteral("what is the price of your product"),
+                                    QStringLiteral("please call me tomorrow morning"),
+                                    QStringLiteral("do you have any questions")};
+        QByteArray audio = SpeechAudio::silence(500);
+        for (const QString &sentence : sentences)
+            audio += SpeechAudio::speak(sentence) + SpeechAudio::silence(1200);
+
+        TestBackend backend; // recognises with pocketsphinx
+        const QString accessToken = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        const HttpReply key =
+            backend.http().get(QStringLiteral("/in-meeting-assistant/transcription/credentials"), accessToken);
+        QCOMPARE(key.status, 200);
+        StreamClient client(backend.http().base());
+        client.open(key.object().value(QLatin1String("api_key")).toString());
+        QVERIFY2(client.waitForBegin(), qPrintable(client.closeReason()));
+        client.sendAudio(audio);
+        client.terminate();
+        QVERIFY(client.waitFor([&] { return client.isClosed(); }, 120000));
+        QCOMPARE(client.closeCode(), 1000);
+
+        QStringList heard;
+        for (const QJsonObject &turn : client.finalTurns()) {
+            const QString text = turn.value(QLatin1String("transcript")).toString();
+            QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z].*\\.$")).match(text).hasMatch(), qPrintable(text));
+            const double confidence = turn.value(QLatin1String("confidence")).toDouble(-1.0);
+            QVERIFY(confidence >= 0.0 && confidence <= 1.0);
+            heard.append(text);
+        }
+        const WordErrorRate errors = WordErrorRate::between(sentences.join(QLatin1Char(' ')), heard.join(QLatin1Char(' ')));
+        qInfo("Word error rate %.1f %% (%lld errors in %lld words); heard: %s", errors.rate() * 100.0,
+              qint64(errors.errors), qint64(errors.words), qPrintable(heard.join(QLatin1String(" | "))));
+        QVERIFY2(errors.rate() < 0.5, qPrintable(heard.join(QLatin1String(" | "))));
+        QCOMPARE(client.finalTurns().size(), sentences.size());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackendSpeechRecognition)
+#include "tst_backend_speech_recognition.moc"

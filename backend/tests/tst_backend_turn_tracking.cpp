@@ -1,5 +1,7 @@
+#include "pocketsphinx_decoder_pool.h"
 #include "scripted_recognizer.h"
 #include "stream_messages.h"
+#include "stream_worker.h"
 #include "turn_text.h"
 #include "turn_tracker.h"
 #include "voice_activity_detector.h"
@@ -7,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -360,6 +363,23 @@ private Q_SLOTS:
         QFETCH(QStringList, spoken);
         QCOMPARE(TurnText::sentence(line), sentence);
         QCOMPARE(TurnText::spokenWords(line), spoken);
+    }
+
+    void aMissingModelFailsTheStreamInsteadOfTheServer()
+    {
+        PocketsphinxDecoderPool pool(QStringLiteral("/nonexistent/model"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, pool.create());
+        StreamWorker worker(pool, {400, true});
+        QSignalSpy ready(&worker, &StreamWorker::ready);
+        QSignalSpy failed(&worker, &StreamWorker::failed);
+        QSignalSpy finished(&worker, &StreamWorker::finished);
+        worker.start();
+        worker.takeAudio(QByteArray(1600, '\x10'));
+        worker.finish();
+        QCOMPARE(ready.size(), 0);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.constFirst().constFirst().toLongLong(), 0);
     }
 
     void messagesCarryTheirMembers()
