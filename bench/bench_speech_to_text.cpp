@@ -38,15 +38,6 @@ double percentile(QList<double> values, double fraction)
     return values.at(index);
 }
 
-QString newKey(TestBackend &backend, const QString &accessToken)
-{
-    return backend.http()
-        .get(QStringLiteral("/in-meeting-assistant/transcription/credentials"), accessToken)
-        .object()
-        .value(QLatin1String("api_key"))
-        .toString();
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -72,7 +63,7 @@ int main(int argc, char *argv[])
         StreamClient client(backend.http().base());
         QElapsedTimer timer;
         timer.start();
-        client.open(newKey(backend, accessToken));
+        client.open(StreamClient::fetchKey(backend.http(), accessToken));
         if (!client.waitForBegin()) {
             std::fprintf(stderr, "The stream did not begin: %s\n", qPrintable(client.closeReason()));
             return 1;
@@ -84,7 +75,7 @@ int main(int argc, char *argv[])
 
     // Real time: a chunk every 50 ms, as the capture delivers them.
     StreamClient client(backend.http().base());
-    client.open(newKey(backend, accessToken));
+    client.open(StreamClient::fetchKey(backend.http(), accessToken));
     if (!client.waitForBegin())
         return 1;
     QElapsedTimer clock;
@@ -145,7 +136,7 @@ int main(int argc, char *argv[])
 
     // Recognition speed: the whole stream at once.
     StreamClient burst(backend.http().base());
-    burst.open(newKey(backend, accessToken));
+    burst.open(StreamClient::fetchKey(backend.http(), accessToken));
     if (!burst.waitForBegin())
         return 1;
     QElapsedTimer timer;

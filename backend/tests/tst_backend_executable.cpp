@@ -100,9 +100,7 @@ private Q_SLOTS:
 
         HttpClient http(backend.address());
         const QString access = SignInDriver(http).signIn(QStringLiteral("alex.morgan@northwind-analytics.example")).accessToken;
-        const HttpReply credentials = http.get(QStringLiteral("/in-meeting-assistant/transcription/credentials"), access);
-        QCOMPARE(credentials.status, 200);
-        const QString key = credentials.object().value(QLatin1String("api_key")).toString();
+        const QString key = StreamClient::fetchKey(http, access);
         StreamClient stream(backend.address());
         stream.open(key);
         QVERIFY(stream.waitForBegin());

@@ -24,11 +24,8 @@ private Q_SLOTS:
 
         TestBackend backend; // recognises with pocketsphinx
         const QString accessToken = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
-        const HttpReply key =
-            backend.http().get(QStringLiteral("/in-meeting-assistant/transcription/credentials"), accessToken);
-        QCOMPARE(key.status, 200);
         StreamClient client(backend.http().base());
-        client.open(key.object().value(QLatin1String("api_key")).toString());
+        client.open(StreamClient::fetchKey(backend.http(), accessToken));
         QVERIFY2(client.waitForBegin(), qPrintable(client.closeReason()));
         client.sendAudio(audio);
         client.terminate();

@@ -43,13 +43,7 @@ public:
     TestBackend &backend() { return *m_backend; }
     QString accessToken() const { return m_accessToken; }
 
-    QString key()
-    {
-        const HttpReply reply =
-            m_backend->http().get(QStringLiteral("/in-meeting-assistant/transcription/credentials"), m_accessToken);
-        [&] { QCOMPARE(reply.status, 200); }();
-        return reply.object().value(QLatin1String("api_key")).toString();
-    }
+    QString key() { return StreamClient::fetchKey(m_backend->http(), m_accessToken); }
 
     // A stream opened with a fresh key that has begun (a QTest failure is recorded otherwise).
     std::unique_ptr<StreamClient> begin(const StreamClient::Query &query = {})
@@ -79,6 +73,7 @@ class TestBackendSpeechStream : public QObject
 private:
     QByteArray m_first;  // the first line spoken, without leading or trailing silence
     QByteArray m_second; // the second line spoken
+    std::unique_ptr<ScriptedBackend> m_shared; // for tests that change nothing but their own stream
 
     QByteArray twoTurns(int gapMs) const
     {
@@ -91,7 +86,10 @@ private Q_SLOTS:
         m_first = SpeechAudio::trimmed(SpeechAudio::speak(kScript.at(0)));
         m_second = SpeechAudio::trimmed(SpeechAudio::speak(kScript.at(1)));
         QVERIFY(!m_first.isEmpty() && !m_second.isEmpty());
+        m_shared = std::make_unique<ScriptedBackend>();
     }
+
+    void cleanupTestCase() { m_shared.reset(); }
 
     void credentialsNeedTheSignedInUserAndAreFreshEachTime()
     {
@@ -204,9 +202,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, query);
         QFETCH(QString, reason);
-        ScriptedBackend service;
-        StreamClient client(service.backend().http().base());
-        client.open(service.key(), query);
+        StreamClient client(m_shared->backend().http().base());
+        client.open(m_shared->key(), query);
         if (reason.isEmpty()) {
             QVERIFY2(client.waitForBegin(), qPrintable(client.closeReason()));
             return;

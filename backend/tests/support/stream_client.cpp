@@ -12,6 +12,13 @@ QString StreamQueryItems::text() const
         .arg(sampleRate, formatTurns, speakerLabels, minSilence, extraInformation, disablePartials);
 }
 
+QString StreamClient::fetchKey(HttpClient &http, const QString &accessToken)
+{
+    const HttpReply reply = http.get(QStringLiteral("/in-meeting-assistant/transcription/credentials"), accessToken);
+    [&] { QCOMPARE(reply.status, 200); }();
+    return reply.object().value(QLatin1String("api_key")).toString();
+}
+
 StreamClient::StreamClient(const QUrl &httpBase, QObject *parent)
     : QObject(parent)
     , m_streamBase(httpBase)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/http_client.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -33,6 +35,10 @@ public:
     static constexpr int kWaitMs = 20000;
 
     using Query = StreamQueryItems;
+
+    // A new temporary key for the signed-in user; empty when the backend refuses one (a QTest
+    // failure is recorded).
+    static QString fetchKey(HttpClient &http, const QString &accessToken);
 
     // httpBase is the backend's address; the stream is at ws://…/v3/ws.
     explicit StreamClient(const QUrl &httpBase, QObject *parent = nullptr);
