@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the benchmarks (not part of the tests): builds, then runs every bench_* program in
-# build/bench one after another. Arguments name the benchmarks to run (default: all).
+# Runs the benchmarks (not part of the tests): builds, then runs every *_bench program in
+# build/bench (or the ones named) one after another, inside the test services (the audio
+# benchmarks need the sound server). Exits non-zero when one fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/build.sh"
@@ -9,11 +10,13 @@ if [ "$#" -gt 0 ]; then
   benches=("$@")
 else
   benches=()
-  for program in "$build_dir"/bench/bench_*; do
+  for program in "$build_dir"/bench/*_bench; do
     [ -f "$program" ] && [ -x "$program" ] && benches+=("$(basename "$program")")
   done
 fi
+status=0
 for bench in "${benches[@]}"; do
   echo "== $bench"
-  "$build_dir/bench/$bench"
+  bash "$root/scripts/test-services.sh" "$build_dir/bench/$bench" || status=$?
 done
+exit "$status"

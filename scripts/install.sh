@@ -14,7 +14,7 @@ packages=(
   xvfb openbox x11-utils xdg-utils
   pulseaudio pulseaudio-utils
   libpocketsphinx-dev pocketsphinx-en-us
-  espeak-ng sox
+  libsoxr-dev libspeexdsp-dev espeak-ng sox valgrind
 )
 
 missing=()

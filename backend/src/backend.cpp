@@ -1,8 +1,13 @@
 #include "backend.h"
 
 #include "auth_endpoints.h"
+#include "calendar_demo_seed.h"
+#include "calendar_endpoints.h"
+#include "calendar_prep_schema.h"
 #include "demo_seed.h"
 #include "meeting_endpoints.h"
+#include "meeting_prep_endpoints.h"
+#include "onboarding_endpoints.h"
 #include "settings_endpoints.h"
 #include "sign_in_page.h"
 #include "speech_to_text_service.h"
@@ -18,11 +23,26 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_sessions(m_database, clock, options.accessTokenLifetime)
     , m_logins(m_database, clock)
     , m_meetings(m_database)
+    , m_companyDomains(m_database)
+    , m_calendars(m_database)
+    , m_demoCalendars(m_calendars, m_users, m_companyDomains, clock, options.demoMeetingLead * 1000)
+    , m_meetingPreps(m_database)
+    , m_researchSources(m_database)
+    , m_meetingPrepResearcher(m_meetingPreps, m_calendars, m_companyDomains, m_researchSources, m_users,
+                              options.meetingPrepDelay)
+    , m_onboarding(m_database, m_users, m_companyDomains, m_demoCompanySeeders, clock)
     , m_authenticator(m_sessions, m_users)
     , m_server(m_router)
 {
     if (m_database.isNew())
         DemoSeed::populate(m_database, m_users, m_meetings, clock);
+    if (CalendarPrepSchema::create(m_database))
+        CalendarDemoSeed::populate(m_database, m_users, m_companyDomains, m_calendars, m_demoCalendars);
+    m_demoCalendars.layOutAgain();
+    m_meetingPrepResearcher.resumeUnfinished();
+    m_demoCompanySeeders.add([this](const DemoCompanySeeders::Company &company) {
+        m_demoCalendars.give(company.userId, company.companyId);
+    });
 
     const quint16 port = m_server.listen(options.host, options.port);
     if (port == 0) {
@@ -49,6 +69,13 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_settingsEndpoints->addRoutes(m_router);
     m_meetingEndpoints = std::make_unique<MeetingEndpoints>(m_meetings, m_authenticator);
     m_meetingEndpoints->addRoutes(m_router);
+    m_calendarEndpoints = std::make_unique<CalendarEndpoints>(m_calendars, m_companyDomains, m_authenticator, clock);
+    m_calendarEndpoints->addRoutes(m_router);
+    m_meetingPrepEndpoints = std::make_unique<MeetingPrepEndpoints>(m_meetingPreps, m_meetingPrepResearcher, m_calendars,
+                                                                    m_companyDomains, m_authenticator);
+    m_meetingPrepEndpoints->addRoutes(m_router);
+    m_onboardingEndpoints = std::make_unique<OnboardingEndpoints>(m_onboarding, m_users, m_companyDomains, m_authenticator);
+    m_onboardingEndpoints->addRoutes(m_router);
     m_speechToText = std::make_unique<SpeechToTextService>(m_database, m_authenticator, clock, options.stream,
                                                            m_router, m_server);
 }

@@ -3,9 +3,17 @@
 #include "authenticator.h"
 #include "backend_options.h"
 #include "backend_server.h"
+#include "calendar_store.h"
+#include "company_domains.h"
 #include "database.h"
+#include "demo_calendars.h"
+#include "demo_company_seeders.h"
 #include "login_store.h"
+#include "meeting_prep_researcher.h"
+#include "meeting_prep_store.h"
 #include "meeting_store.h"
+#include "onboarding_store.h"
+#include "research_sources.h"
 #include "router.h"
 #include "session_store.h"
 #include "user_directory.h"
@@ -15,8 +23,11 @@
 #include <memory>
 
 class AuthEndpoints;
+class CalendarEndpoints;
 class Clock;
 class MeetingEndpoints;
+class MeetingPrepEndpoints;
+class OnboardingEndpoints;
 class SettingsEndpoints;
 class SignInPage;
 class SpeechToTextService;
@@ -46,6 +57,14 @@ private:
     SessionStore m_sessions;
     LoginStore m_logins;
     MeetingStore m_meetings;
+    CompanyDomains m_companyDomains;
+    CalendarStore m_calendars;
+    DemoCalendars m_demoCalendars;
+    MeetingPrepStore m_meetingPreps;
+    ResearchSources m_researchSources;
+    MeetingPrepResearcher m_meetingPrepResearcher;
+    DemoCompanySeeders m_demoCompanySeeders; // every area's demo data for a new demo workspace
+    OnboardingStore m_onboarding;
     Authenticator m_authenticator;
     Router m_router;
     BackendServer m_server;
@@ -54,5 +73,8 @@ private:
     std::unique_ptr<SignInPage> m_signInPage;
     std::unique_ptr<SettingsEndpoints> m_settingsEndpoints;
     std::unique_ptr<MeetingEndpoints> m_meetingEndpoints;
+    std::unique_ptr<CalendarEndpoints> m_calendarEndpoints;
+    std::unique_ptr<MeetingPrepEndpoints> m_meetingPrepEndpoints;
+    std::unique_ptr<OnboardingEndpoints> m_onboardingEndpoints;
     std::unique_ptr<SpeechToTextService> m_speechToText;
 };

@@ -34,9 +34,8 @@ public:
         m_script.open();
         m_script.write(kScript.join(QLatin1Char('\n')).toUtf8());
         m_script.flush();
-        StreamOptions options;
-        options.scriptFile = m_script.fileName();
-        m_backend = std::make_unique<TestBackend>(options);
+        m_backend = std::make_unique<TestBackend>(
+            [this](BackendOptions &options) { options.stream.scriptFile = m_script.fileName(); });
         m_accessToken = m_backend->signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
     }
 

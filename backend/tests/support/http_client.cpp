@@ -68,9 +68,10 @@ HttpReply HttpClient::send(const QByteArray &method, const QString &pathAndQuery
     return result;
 }
 
-HttpReply HttpClient::post(const QString &pathAndQuery, const QJsonObject &body)
+HttpReply HttpClient::post(const QString &pathAndQuery, const QJsonObject &body, const QString &accessToken)
 {
-    return send("POST", pathAndQuery, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    return send("POST", pathAndQuery, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                accessToken.isEmpty() ? QByteArray() : bearer(accessToken));
 }
 
 HttpReply HttpClient::get(const QString &pathAndQuery, const QString &accessToken)
