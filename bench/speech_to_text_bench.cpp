@@ -129,6 +129,10 @@ int main(int argc, char *argv[])
             const double spokenAt = double(sentAt.at(chunk)) - (chunkEnd - double(speechEnds.at(i))) / 32.0;
             latencies.append(double(finalAt.at(i)) - spokenAt);
         }
+        QStringList each;
+        for (const double latency : std::as_const(latencies))
+            each.append(QString::number(latency, 'f', 0));
+        std::printf("End of speech -> formatted final turn, each sentence (ms): %s\n", qPrintable(each.join(QLatin1Char(' '))));
         std::printf("End of speech -> formatted final turn: p50 %.0f ms, p95 %.0f ms, max %.0f ms (%lld turns)\n",
                     percentile(latencies, 0.5), percentile(latencies, 0.95), percentile(latencies, 1.0),
                     qint64(latencies.size()));

@@ -13,7 +13,7 @@ QByteArray SpeechAudio::speak(const QString &sentence)
     speaker.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), QString::fromLatin1(kVoice), QStringLiteral("-s"),
                                                  QString::number(kWordsPerMinute), QStringLiteral("--stdout"), sentence});
     converter.start(QStringLiteral("sox"),
-                    {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("wav"), QStringLiteral("-"),
+                    {QStringLiteral("-q"), QStringLiteral("-D"), QStringLiteral("-t"), QStringLiteral("wav"), QStringLiteral("-"),
                      QStringLiteral("-r"), QString::number(kSampleRate), QStringLiteral("-b"), QStringLiteral("16"),
                      QStringLiteral("-e"), QStringLiteral("signed-integer"), QStringLiteral("-c"), QStringLiteral("1"),
                      QStringLiteral("-L"), QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-")});

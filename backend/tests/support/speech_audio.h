@@ -4,7 +4,8 @@
 #include <QString>
 
 // 16 kHz mono 16-bit little-endian audio for the speech-to-text tests: sentences spoken by
-// espeak-ng (with the voice that pocketsphinx recognises best) and resampled by sox.
+// espeak-ng (with the voice that pocketsphinx recognises best) and resampled by sox without
+// dither, so the same sentence always gives the same samples.
 class SpeechAudio
 {
 public:
