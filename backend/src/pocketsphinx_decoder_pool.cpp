@@ -3,14 +3,21 @@
 #include "pocketsphinx_recognizer.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/err.h>
 
 #include <QDir>
 
+#include <mutex>
 #include <stdexcept>
 
 PocketsphinxDecoderPool::PocketsphinxDecoderPool(QString modelDirectory)
     : m_modelDirectory(std::move(modelDirectory))
 {
+    // The recogniser's log would flood the backend's request log. It is switched off once for
+    // the whole process: a log file set per decoder is process-wide too, and a second decoder
+    // loading at the same time would close it under the first.
+    static std::once_flag silenced;
+    std::call_once(silenced, [] { err_set_logfp(nullptr); });
 }
 
 PocketsphinxDecoderPool::~PocketsphinxDecoderPool()
@@ -60,10 +67,8 @@ ps_decoder_t *PocketsphinxDecoderPool::load() const
     const QByteArray acousticModel = QFile::encodeName(model.filePath(QStringLiteral("en-us")));
     const QByteArray languageModel = QFile::encodeName(model.filePath(QStringLiteral("en-us.lm.bin")));
     const QByteArray dictionary = QFile::encodeName(model.filePath(QStringLiteral("cmudict-en-us.dict")));
-    // The decoder's own log goes nowhere: it would flood the backend's request log.
     cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-lm",
-                                   languageModel.constData(), "-dict", dictionary.constData(), "-logfn", "/dev/null",
-                                   nullptr);
+                                   languageModel.constData(), "-dict", dictionary.constData(), nullptr);
     if (config == nullptr)
         throw std::runtime_error("Cannot configure the speech recogniser");
     ps_decoder_t *decoder = ps_init(config);

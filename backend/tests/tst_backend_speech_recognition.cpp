@@ -7,7 +7,7 @@
 #include <QTest>
 
 // Real recognition through the stream: sentences spoken by espeak-ng come back as turns whose
-// words are close to what was said.
+// words are close to what was said, in two streams recognised at the same time.
 class TestBackendSpeechRecognition : public QObject
 {
     Q_OBJECT
@@ -24,13 +24,23 @@ private Q_SLOTS:
 
         TestBackend backend; // recognises with pocketsphinx
         const QString accessToken = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        // Both load a decoder at once.
         StreamClient client(backend.http().base());
+        StreamClient other(backend.http().base());
         client.open(StreamClient::fetchKey(backend.http(), accessToken));
+        other.open(StreamClient::fetchKey(backend.http(), accessToken));
         QVERIFY2(client.waitForBegin(), qPrintable(client.closeReason()));
-        client.sendAudio(audio);
+        QVERIFY2(other.waitForBegin(), qPrintable(other.closeReason()));
+        for (qsizetype offset = 0; offset < audio.size(); offset += StreamClient::kChunkBytes) {
+            client.sendAudio(audio.mid(offset, StreamClient::kChunkBytes));
+            other.sendAudio(audio.mid(offset, StreamClient::kChunkBytes));
+        }
         client.terminate();
-        QVERIFY(client.waitFor([&] { return client.isClosed(); }, 120000));
+        other.terminate();
+        QVERIFY(client.waitFor([&] { return client.isClosed() && other.isClosed(); }, 120000));
         QCOMPARE(client.closeCode(), 1000);
+        QCOMPARE(other.closeCode(), 1000);
+        QCOMPARE(other.finalTurns(), client.finalTurns());
 
         QStringList heard;
         for (const QJsonObject &turn : client.finalTurns()) {

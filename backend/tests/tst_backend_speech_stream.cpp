@@ -3,6 +3,7 @@
 #include "support/test_backend.h"
 
 #include "speech_to_text_service.h"
+#include "stream_session.h"
 
 #include <QTemporaryFile>
 #include <QTest>
@@ -447,6 +448,19 @@ private Q_SLOTS:
         QVERIFY(other->waitForClose());
         QCOMPARE(other->closeCode(), 1000);
         QCOMPARE(other->finalTurns().size(), 2);
+    }
+
+    void anOversizedFrameIsRefused()
+    {
+        ScriptedBackend service;
+        const auto client = service.begin();
+        client->socket().sendBinaryMessage(QByteArray(StreamSession::kMaximumFrameBytes + 2, '\0'));
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->closeCode(), int(QWebSocketProtocol::CloseCodeTooMuchData));
+        const auto next = service.begin();
+        next->terminate();
+        QVERIFY(next->waitForClose());
+        QCOMPARE(next->closeCode(), 1000);
     }
 
     void audioBeforeBeginIsDropped()
