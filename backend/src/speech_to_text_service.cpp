@@ -11,15 +11,11 @@ SpeechToTextService::SpeechToTextService(const Database &database, const Authent
     , m_endpoints(m_keys, authenticator)
 {
     if (options.scriptFile.isEmpty())
-        m_recognizers = std::make_unique<PocketsphinxDecoderPool>(PocketsphinxDecoderPool::installedModel());
+        m_recognizers = std::make_unique<PocketsphinxDecoderPool>(options.modelDirectory);
     else
         m_recognizers = std::make_unique<TurnScript>(options.scriptFile);
     m_endpoints.addRoutes(router);
     m_streams = std::make_unique<StreamServer>(http, m_keys, *m_recognizers, clock, options.idleTimeout);
 }
 
-// The stream server goes first: it waits for the recognition threads that use the recognisers.
-SpeechToTextService::~SpeechToTextService()
-{
-    m_streams.reset();
-}
+SpeechToTextService::~SpeechToTextService() = default;

@@ -30,5 +30,6 @@ private:
     TranscriptionKeyStore m_keys;
     TranscriptionEndpoints m_endpoints;
     std::unique_ptr<SpeechRecognizerFactory> m_recognizers;
+    // Last, so it goes first: it waits for the recognition threads that use the recognisers.
     std::unique_ptr<StreamServer> m_streams;
 };

@@ -1,5 +1,7 @@
 #include "stream_options.h"
 
+#include "pocketsphinx_decoder_pool.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -8,9 +10,15 @@ namespace {
 
 const QString kKeyLifetime = QStringLiteral("transcription-key-lifetime");
 const QString kIdleTimeout = QStringLiteral("stt-idle-timeout");
+const QString kModel = QStringLiteral("stt-model");
 const QString kScript = QStringLiteral("stt-script");
 
 } // namespace
+
+StreamOptions::StreamOptions()
+    : modelDirectory(PocketsphinxDecoderPool::installedModel())
+{
+}
 
 StreamOptions::Parser::Parser(QCommandLineParser &parser)
     : m_parser(parser)
@@ -24,6 +32,12 @@ StreamOptions::Parser::Parser(QCommandLineParser &parser)
         QStringLiteral("Seconds a speech-to-text connection may send nothing before it is closed (default %1).")
             .arg(kDefaultIdleTimeout),
         QStringLiteral("seconds")));
+    m_parser.addOption(QCommandLineOption(
+        kModel,
+        QStringLiteral("Directory of the pocketsphinx model: en-us, en-us.lm.bin and cmudict-en-us.dict "
+                       "(default %1).")
+            .arg(PocketsphinxDecoderPool::installedModel()),
+        QStringLiteral("path")));
     m_parser.addOption(QCommandLineOption(
         kScript,
         QStringLiteral("Take turn texts from this file, one line per turn, instead of recognising speech; "
@@ -45,6 +59,8 @@ std::variant<StreamOptions, QString> StreamOptions::Parser::read() const
         return QStringLiteral("Not a positive number of seconds: ") + m_parser.value(kKeyLifetime);
     if (!seconds(kIdleTimeout, options.idleTimeout))
         return QStringLiteral("Not a positive number of seconds: ") + m_parser.value(kIdleTimeout);
+    if (m_parser.isSet(kModel))
+        options.modelDirectory = m_parser.value(kModel);
     options.scriptFile = m_parser.value(kScript);
     if (m_parser.isSet(kScript) && !QFileInfo(options.scriptFile).isReadable())
         return QStringLiteral("Cannot read the turn script ") + options.scriptFile;

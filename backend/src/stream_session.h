@@ -31,7 +31,7 @@ public:
     static constexpr auto kInvalidMessage = QWebSocketProtocol::CloseCode(4003);
     static constexpr auto kSessionExpired = QWebSocketProtocol::CloseCode(4008);
     static constexpr auto kSessionIdle = QWebSocketProtocol::CloseCode(4030);
-    static constexpr auto kRecognizerUnavailable = QWebSocketProtocol::CloseCodeAbnormalDisconnection;
+    static constexpr auto kRecognizerUnavailable = QWebSocketProtocol::CloseCodeBadOperation; // 1011
     static constexpr qint64 kMaximumFrameBytes = 1 << 20;
 
     // Takes over socket and runs the recognition on thread, which must not be started yet;

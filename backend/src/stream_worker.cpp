@@ -10,8 +10,6 @@ StreamWorker::StreamWorker(SpeechRecognizerFactory &recognizers, TurnTracker::Se
 {
 }
 
-StreamWorker::~StreamWorker() = default;
-
 void StreamWorker::start()
 {
     try {

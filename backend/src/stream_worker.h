@@ -17,7 +17,6 @@ class StreamWorker : public QObject
 
 public:
     StreamWorker(SpeechRecognizerFactory &recognizers, TurnTracker::Settings settings);
-    ~StreamWorker() override;
 
 public Q_SLOTS:
     // Makes the recogniser: ready() or failed().

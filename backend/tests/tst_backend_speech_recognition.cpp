@@ -56,6 +56,19 @@ private Q_SLOTS:
         QVERIFY2(errors.rate() < 0.5, qPrintable(heard.join(QLatin1String(" | "))));
         QCOMPARE(client.finalTurns().size(), sentences.size());
     }
+
+    void aStreamWithoutItsModelIsClosedAndTheServerServesOn()
+    {
+        TestBackend backend([](BackendOptions &options) { options.stream.modelDirectory = QStringLiteral("/nonexistent"); });
+        const QString accessToken = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        StreamClient client(backend.http().base());
+        client.open(StreamClient::fetchKey(backend.http(), accessToken));
+        QVERIFY(client.waitForClose());
+        QCOMPARE(client.closeCode(), 1011);
+        QCOMPARE(client.closeReason(), QStringLiteral("Speech recogniser unavailable"));
+        QVERIFY(client.messages().isEmpty());
+        QCOMPARE(backend.http().get(QStringLiteral("/auth/verify?app_version=1.0.0"), accessToken).status, 200);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBackendSpeechRecognition)
