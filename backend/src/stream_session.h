@@ -8,8 +8,6 @@
 #include <QPointer>
 #include <QWebSocketProtocol>
 
-#include <memory>
-
 class Clock;
 class QThread;
 class QWebSocket;
@@ -39,8 +37,6 @@ public:
     StreamSession(QWebSocket *socket, const StreamQuery &query, SpeechRecognizerFactory &recognizers,
                   QThread *thread, const Clock &clock, QDateTime expiresAt, QObject *parent = nullptr);
     ~StreamSession() override;
-
-    QString sessionId() const { return m_sessionId; }
 
     // Ends the session when it has expired or its client has sent nothing for idleTimeoutMs.
     void checkTime(const QDateTime &now, qint64 idleTimeoutMs);
