@@ -1,7 +1,7 @@
 // Load on the local backend: keep-alive connections that ask, one request after another, for
 // the meetings of a user who has recorded many of them. Prints the requests per second.
 //
-//     bench_backend_load [--concurrency 32] [--seconds 5] [--meetings 20] [--backend PATH]
+//     backend_load_bench [--concurrency 32] [--seconds 5] [--meetings 20] [--backend PATH]
 
 #include "clock.h"
 #include "database.h"
@@ -247,7 +247,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const auto settings = parseSettings(QCoreApplication::arguments());
     if (!settings) {
-        std::fprintf(stderr, "bench_backend_load: bad arguments (see --help)\n");
+        std::fprintf(stderr, "backend_load_bench: bad arguments (see --help)\n");
         return 2;
     }
 
@@ -265,7 +265,7 @@ int main(int argc, char *argv[])
     const QRegularExpressionMatch address =
         QRegularExpression(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)$")).match(firstLine);
     if (!address.hasMatch()) {
-        std::fprintf(stderr, "bench_backend_load: the backend did not start: %s\n", qPrintable(firstLine));
+        std::fprintf(stderr, "backend_load_bench: the backend did not start: %s\n", qPrintable(firstLine));
         return 1;
     }
     // The request log goes nowhere, but it is still written.
@@ -276,7 +276,7 @@ int main(int argc, char *argv[])
                             QByteArrayLiteral("&offset=0");
     const QByteArray request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
                                "\r\nAuthorization: Bearer " + token.toLatin1() +
-                               "\r\nAccept: application/json\r\nUser-Agent: bench_backend_load\r\n\r\n";
+                               "\r\nAccept: application/json\r\nUser-Agent: backend_load_bench\r\n\r\n";
     std::vector<std::unique_ptr<Connection>> connections;
     for (int index = 0; index < settings->concurrency; ++index)
         connections.push_back(std::make_unique<Connection>(port, request));
@@ -320,7 +320,7 @@ int main(int argc, char *argv[])
                 rate, double(percentile(latencies, 0.5)) / 1000.0, double(percentile(latencies, 0.99)) / 1000.0,
                 latencies.empty() ? 0.0 : processorUsed * 1e6 / double(latencies.size()));
     if (failures > 0 || latencies.empty()) {
-        std::fprintf(stderr, "bench_backend_load: %d failed replies or lost connections\n", failures);
+        std::fprintf(stderr, "backend_load_bench: %d failed replies or lost connections\n", failures);
         return 1;
     }
     return 0;
