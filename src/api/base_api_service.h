@@ -25,7 +25,7 @@
 //         return get<QList<Meeting>>("/meeting/user?limit=" + QString::number(limit) + ...);
 //     }
 //
-// Reply types: anything JsonReader can decode (records with fromJson, QList<T>, ...); a type that
+// Reply types: anything JsonReader can decode (records with a field table, QList<T>, ...); a type that
 // derives from EmptyAPIResponseRepresentable may also come from a 2xx reply without a body.
 // Body types: anything JsonEncoding can write as an object or array (records with a field table,
 // json_record.h); the keys go out in the table's order.

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/appearance/color_scheme.h"
+
 #include <QSet>
 #include <QTextBrowser>
 #include <QUrl>
-
-#include "platform/appearance/color_scheme.h"
 
 #include <optional>
 
