@@ -23,6 +23,7 @@
 #include "platform/clock/delay.h"
 #include "platform/clock/timer.h"
 #include "platform/keychain/memory_keychain_item.h"
+#include "platform/permissions/fake_capture_permissions.h"
 #include "platform/windows/fake_window_system.h"
 #include "session/active_meeting_coordinator.h"
 #include "support/fake_backend.h"
@@ -65,7 +66,7 @@ struct AppFixture
     MeetingPrepNotificationService prepReminder;
     AppRouter router;
     NotificationCenter notifications;
-    AudioPermissionManager permissions;
+    AudioPermissionManager permissions{std::make_shared<FakeCapturePermissions>(), std::make_shared<FakeDelay>()};
     SessionBinding session{context()};
 
     // Detection reads the fake window system unless another one is given (not owned).
