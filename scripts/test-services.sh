@@ -97,6 +97,7 @@ display_file="$VERBALO_TEST_RUNTIME/xvfb-display"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" \
   >"$VERBALO_TEST_RUNTIME/xvfb.log" 2>&1 &
 started+=("$!")
+export VERBALO_TEST_XVFB_PID=$! # the window-listing benchmark counts the server's CPU time too
 display_chosen() {
   [ -s "$display_file" ]
 }
