@@ -92,6 +92,7 @@ void SimplePromptPresenter::show(const Texts &texts, const QRect &frame, PromptA
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
 
+    column->addStretch();
     auto *textColumn = new QVBoxLayout;
     textColumn->setSpacing(2);
     if (texts.caption) {
