@@ -34,8 +34,13 @@ struct Rig
     IgnoredMeetingsHelper ignored{clock};
     CalendarEventMonitor monitor;
     CountingEndDetection endDetection;
-    DetectionOrchestrator orchestrator{{windows, coordinator, prompts, ignored, monitor, clock, timers,
-                                        [] { return std::optional<QRect>(QRect(0, 0, 1280, 800)); }, &endDetection}};
+    DetectionOrchestrator orchestrator;
+
+    explicit Rig(bool withEndDetection = true)
+        : orchestrator({windows, coordinator, prompts, ignored, monitor, clock, timers,
+                        [] { return std::optional<QRect>(QRect(0, 0, 1280, 800)); }, withEndDetection ? &endDetection : nullptr})
+    {
+    }
 };
 } // namespace
 
@@ -128,19 +133,15 @@ void DetectionOrchestratorTest::manualStartsReachTheCoordinator()
     QCOMPARE(&rig.orchestrator.manualStartDetector().coordinator(), static_cast<ActiveMeetingCoordination *>(&rig.coordinator));
 }
 
+// Until the live-meeting side provides an end detector, detection runs without one.
 void DetectionOrchestratorTest::withoutAnEndDetector()
 {
-    FakeClock clock;
-    FakeTimerSource timers;
-    FakeWindowSystem windows;
-    RecordingCoordinator coordinator;
-    RecordingPromptPresenter prompts;
-    IgnoredMeetingsHelper ignored{clock};
-    CalendarEventMonitor monitor;
-    DetectionOrchestrator orchestrator({windows, coordinator, prompts, ignored, monitor, clock, timers});
-    orchestrator.start();
-    orchestrator.stop();
-    QVERIFY(!orchestrator.isRunning());
+    Rig rig(false);
+    rig.orchestrator.start();
+    QVERIFY(rig.orchestrator.calendarEventDetector().isRunning());
+    rig.orchestrator.stop();
+    QVERIFY(!rig.orchestrator.isRunning());
+    QCOMPARE(rig.endDetection.starts + rig.endDetection.stops, 0);
 }
 
 QTEST_MAIN(DetectionOrchestratorTest)
