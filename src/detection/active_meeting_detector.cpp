@@ -119,7 +119,8 @@ void ActiveMeetingDetector::handleWindowWithActiveMeeting(const MeetingWindowDat
     if (!meeting->hasSeenMeetingWindow)
         m_coordinator.attachWindow(window);
     else if (meeting->meetingApp != platform)
-        Diagnostics::print(QStringLiteral("🔄 ActiveMeetingDetector: Different meeting app detected - placeholder for switch notification"));
+        Diagnostics::print(
+            QStringLiteral("🔄 ActiveMeetingDetector: Different meeting app detected - placeholder for switch notification"));
 }
 
 void ActiveMeetingDetector::showDetectionPrompt(const MeetingWindowData &window, MeetingPlatform platform)

@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -209,7 +210,8 @@ QList<WindowInfo> X11WindowSystem::readWindows()
         requests.push_back({*window, x.property(*window, x.ewmh._NET_WM_NAME, kTextLength),
                             x.property(*window, XCB_ATOM_WM_NAME, kTextLength), owner.windowClass, owner.processId,
                             x.property(*window, x.ewmh._NET_WM_STATE, 64), x.property(*window, x.ewmh._NET_WM_DESKTOP, 1),
-                            x.property(*window, x.ewmh._NET_FRAME_EXTENTS, 4), xcb_get_geometry(x.connection, *window), xcb_translate_coordinates(x.connection, *window, x.root, 0, 0)});
+                            x.property(*window, x.ewmh._NET_FRAME_EXTENTS, 4), xcb_get_geometry(x.connection, *window),
+                            xcb_translate_coordinates(x.connection, *window, x.root, 0, 0)});
     }
 
     // Waiting for one more answer, sent last, brings in all the others in one go; reading them
