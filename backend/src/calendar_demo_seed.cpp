@@ -27,7 +27,7 @@ void CalendarDemoSeed::populate(const Database &database, const UserDirectory &u
                                 const CompanyDomains &domains, const CalendarStore &calendars,
                                 const DemoCalendars &demoCalendars)
 {
-    Savepoint savepoint(database, QStringLiteral("calendar_demo_seed"));
+    Savepoint savepoint(database);
     for (const DemoAccount &account : kAccounts) {
         const auto userId = users.userIdForEmail(QString::fromLatin1(account.email));
         const QString companyId =
@@ -42,5 +42,5 @@ void CalendarDemoSeed::populate(const Database &database, const UserDirectory &u
         else
             calendars.denyAccess(*userId);
     }
-    savepoint.commit();
+    savepoint.release();
 }

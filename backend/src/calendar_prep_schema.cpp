@@ -65,9 +65,9 @@ bool CalendarPrepSchema::create(const Database &database)
                               .run(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
                                    {QStringLiteral("calendar_events")})
                               .next();
-    Savepoint savepoint(database, QStringLiteral("calendar_prep_schema"));
+    Savepoint savepoint(database);
     for (const char *statement : kSchema)
         database.run(QString::fromLatin1(statement));
-    savepoint.commit();
+    savepoint.release();
     return missing;
 }

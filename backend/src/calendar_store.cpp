@@ -70,13 +70,13 @@ void CalendarStore::add(const QString &userId, const QString &companyId, const C
 void CalendarStore::replaceDemoEvents(const QString &userId, const QString &companyId,
                                       const QList<CalendarEventRecord> &events) const
 {
-    Savepoint savepoint(m_database, QStringLiteral("replace_demo_events"));
+    Savepoint savepoint(m_database);
     m_database.run(QStringLiteral("DELETE FROM calendar_events WHERE user_id = ? AND is_demo = 1"), {userId});
     for (const CalendarEventRecord &event : events)
         insert(userId, companyId, event, true);
     m_database.run(QStringLiteral("INSERT OR REPLACE INTO demo_calendars (user_id, company_id) VALUES (?, ?)"),
                    {userId, companyId});
-    savepoint.commit();
+    savepoint.release();
 }
 
 QList<CalendarStore::DemoCalendarOwner> CalendarStore::demoCalendarOwners() const

@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "knowledge_schema.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QUuid>
@@ -8,7 +10,7 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 const char *const kSchema[] = {
     "CREATE TABLE companies ("
@@ -149,6 +151,7 @@ void Database::createSchema()
     beginTransaction();
     for (const char *statement : kSchema)
         run(QString::fromLatin1(statement));
+    KnowledgeSchema::create(*this);
     run(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     commit();
 }

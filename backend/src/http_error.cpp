@@ -39,6 +39,13 @@ HttpError HttpError::validation(const QJsonArray &detail)
     return {StatusCode::UnprocessableEntity, QJsonObject{{QStringLiteral("detail"), detail}}};
 }
 
+HttpError HttpError::described(StatusCode status, const QString &message, const QString &code)
+{
+    return {status, QJsonObject{{QStringLiteral("detail"), message},
+                                {QStringLiteral("message"), message},
+                                {QStringLiteral("code"), code}}};
+}
+
 QHttpServerResponse HttpError::response() const
 {
     QHttpServerResponse response(m_body, m_status);

@@ -21,6 +21,8 @@ public:
     static HttpError notFound(const QString &message);
     static HttpError badRequest(const QString &message, const QString &code);
     static HttpError validation(const QJsonArray &detail);
+    // An error whose "detail" is the message as text, for clients that show that text.
+    static HttpError described(StatusCode status, const QString &message, const QString &code);
 
     StatusCode status() const { return m_status; }
     QHttpServerResponse response() const;

@@ -63,6 +63,18 @@ void JsonBody::reject(const QString &key, const QString &message, Echo echo)
                  echo == Echo::Value ? std::optional<QJsonValue>(m_object.value(key)) : std::nullopt);
 }
 
+std::optional<QString> JsonBody::id(const QString &key)
+{
+    const auto text = this->text(key, Echo::Value);
+    if (!text)
+        return std::nullopt;
+    const auto id = WireFormat::canonicalId(*text);
+    if (!id)
+        m_errors.add(QStringLiteral("uuid_parsing"), location(key), QStringLiteral("Input should be a valid UUID"),
+                     *text);
+    return id;
+}
+
 std::optional<qint64> JsonBody::timestamp(const QString &key)
 {
     const auto text = this->text(key, Echo::Value);

@@ -25,6 +25,9 @@ public:
     std::optional<QString> text(const QString &key, Echo echo);
     // The text under key; none when it is missing or null, and an error recorded when it is not text.
     std::optional<QString> optionalText(const QString &key, Echo echo);
+    // The canonical form of the UUID text under key (see WireFormat::canonicalId); none and an
+    // error recorded when it is missing, null, not text or no UUID.
+    std::optional<QString> id(const QString &key);
     // The instant of the date-time text under key (see WireFormat::parseTimestamp); none and an
     // error recorded when it is missing, null, not text or no date-time.
     std::optional<qint64> timestamp(const QString &key);
@@ -32,6 +35,13 @@ public:
     std::optional<QJsonArray> array(const QString &key);
     // The object under key; none when it is missing or null, an error recorded when it is not an object.
     std::optional<QJsonObject> optionalObject(const QString &key);
+
+    // The value under key as it is (undefined when missing); none when the body is no object,
+    // which is already recorded.
+    std::optional<QJsonValue> value(const QString &key) const
+    {
+        return m_isObject ? std::optional<QJsonValue>(m_object.value(key)) : std::nullopt;
+    }
 
     // Records that the value under key is present but unacceptable.
     void reject(const QString &key, const QString &message, Echo echo);

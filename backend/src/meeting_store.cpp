@@ -1,5 +1,6 @@
 #include "meeting_store.h"
 
+#include "answer_log_store.h"
 #include "database.h"
 #include "wire_format.h"
 
@@ -10,7 +11,8 @@ namespace {
 // The columns every meeting read selects, in the order meetingFrom reads them.
 const QString kMeetingColumns = QStringLiteral(
     "SELECT m.id, m.company_id, m.user_id, u.email, u.first_name, u.last_name, m.calendar_event, m.meeting_prep_id, "
-    "m.title, m.application, m.start_at, m.end_at, m.transcript, m.instant_answer_logs, m.meeting_type, m.notes, "
+    "m.title, m.application, m.start_at, m.end_at, m.transcript, ") + AnswerLogStore::meetingLogsColumn() + QStringLiteral(
+    ", m.meeting_type, m.notes, "
     "m.knowledge_analysis FROM meetings m JOIN users u ON u.id = m.user_id ");
 
 QString json(const QJsonArray &array)
@@ -37,15 +39,17 @@ MeetingStore::MeetingStore(const Database &database)
 
 QString MeetingStore::add(const NewMeeting &meeting) const
 {
+    // An unset text is stored as the empty text its record shows, never as NULL.
+    const auto text = [](const QString &value) { return value.isNull() ? QStringLiteral("") : value; };
     const QString id = WireFormat::newId();
     const QVariant calendarEvent =
         meeting.calendarEvent ? QVariant(json(*meeting.calendarEvent)) : QVariant(QMetaType::fromType<QString>());
     m_database.run(QStringLiteral("INSERT INTO meetings (id, company_id, user_id, calendar_event, title, application, "
                                   "start_at, end_at, transcript, instant_answer_logs, meeting_type, notes, "
                                   "knowledge_analysis) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {id, meeting.companyId, meeting.userId, calendarEvent, meeting.title, meeting.application,
+                   {id, meeting.companyId, meeting.userId, calendarEvent, text(meeting.title), meeting.application,
                     meeting.startMs, meeting.endMs, json(meeting.transcript), json(meeting.instantAnswerLogs),
-                    meeting.meetingType, meeting.notes, json(meeting.knowledgeAnalysis)});
+                    text(meeting.meetingType), text(meeting.notes), json(meeting.knowledgeAnalysis)});
     for (qsizetype position = 0; position < meeting.customerDomains.size(); ++position) {
         m_database.run(
             QStringLiteral("INSERT INTO meeting_customer_domains (meeting_id, position, domain) VALUES (?, ?, ?)"),

@@ -7,7 +7,6 @@
 #include "onboarding_store.h"
 #include "router.h"
 #include "user_directory.h"
-#include "wire_format.h"
 
 #include <QHttpServerRequest>
 
@@ -124,12 +123,7 @@ QHttpServerResponse OnboardingEndpoints::createCompanyAndConnectUser(const QHttp
     const Authenticator::Caller caller = m_authenticator.require(request);
     ValidationErrors errors;
     JsonBody body(request.body(), errors);
-    const auto userIdText = body.text(QStringLiteral("user_id"), Echo::Value);
-    const auto userId = userIdText ? WireFormat::canonicalId(*userIdText) : std::nullopt;
-    if (userIdText && !userId) {
-        errors.add(QStringLiteral("uuid_parsing"), {QStringLiteral("body"), QStringLiteral("user_id")},
-                   QStringLiteral("Input should be a valid UUID"), *userIdText);
-    }
+    const auto userId = body.id(QStringLiteral("user_id"));
     const auto form = companyForm(body, errors);
     errors.throwIfAny();
     // The signed-in user is the one connected: naming anyone else is refused.

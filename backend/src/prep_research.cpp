@@ -1,5 +1,6 @@
 #include "prep_research.h"
 
+#include "answer_composer.h"
 #include "customer_directory.h"
 
 #include <QDateTime>
@@ -277,12 +278,13 @@ std::optional<QString> talkingPoints(const PrepResearch::Input &input, const Cus
     }
     for (const QString &gap : knowledgeGaps(input.meetings))
         points.append(QStringLiteral("- **Be ready to answer:** %1").arg(gap));
-    const QStringList discovered = discoveries(input.meetings);
-    for (const QString &item : discovered)
+    for (const QString &item : discoveries(input.meetings))
         points.append(QStringLiteral("- **Remember:** %1").arg(item));
+    // Passages of the team's documents are quoted as plain text: nothing in them becomes markup.
     for (const ResearchSources::KnowledgeSnippet &snippet : input.knowledge) {
-        if (!discovered.contains(snippet.text))
-            points.append(QStringLiteral("- **From your team's knowledge:** %1: %2 (*%3*)").arg(snippet.title, snippet.text, snippet.source));
+        points.append(QStringLiteral("- **From your team's knowledge:** %1: %2 (*%3*)")
+                          .arg(AnswerComposer::escaped(snippet.title), AnswerComposer::escaped(snippet.text),
+                               AnswerComposer::escaped(snippet.source)));
     }
     if (entry)
         points.append(QStringLiteral("- **Likely topics:** %1").arg(entry->interests.join(QStringLiteral(", "))));

@@ -1,8 +1,12 @@
 #include "research_sources.h"
 
+#include "answer_composer.h"
 #include "database.h"
+#include "knowledge_search.h"
+#include "search_terms.h"
 
 #include <QJsonDocument>
+#include <QSet>
 
 namespace {
 
@@ -11,19 +15,11 @@ QJsonDocument parsed(const QVariant &value)
     return QJsonDocument::fromJson(value.toByteArray());
 }
 
-bool mentionsAny(const QString &text, const QStringList &terms)
-{
-    for (const QString &term : terms) {
-        if (!term.isEmpty() && text.contains(term, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
-ResearchSources::ResearchSources(const Database &database)
+ResearchSources::ResearchSources(const Database &database, const KnowledgeSearch &knowledge)
     : m_database(database)
+    , m_knowledge(knowledge)
 {
 }
 
@@ -46,20 +42,25 @@ QList<ResearchSources::EarlierMeeting> ResearchSources::earlierMeetings(const QS
 }
 
 QList<ResearchSources::KnowledgeSnippet> ResearchSources::relatedKnowledge(const QString &companyId,
-                                                                          const QStringList &terms, int limit) const
+                                                                          const QStringList &topics, int limit) const
 {
-    QSqlQuery query = m_database.run(QStringLiteral("SELECT title, knowledge_analysis FROM meetings WHERE company_id = ? "
-                                                    "ORDER BY start_at DESC, id"),
-                                     {companyId});
+    KnowledgeSearch::Options options;
+    options.limit = limit;
+    options.meetingNotes = false; // the earlier meetings are researched on their own
+    options.minimumCoverage = 1.0;
     QList<KnowledgeSnippet> snippets;
-    while (query.next() && snippets.size() < limit) {
-        const QJsonArray items =
-            parsed(query.value(1)).object().value(QLatin1String("discovered_new_knowledge_items")).toArray();
-        for (const QJsonValue &item : items) {
-            const QString category = item.toObject().value(QLatin1String("category")).toString();
-            const QString content = item.toObject().value(QLatin1String("content")).toString();
-            if (snippets.size() < limit && mentionsAny(category + QLatin1Char(' ') + content, terms))
-                snippets.append({category, content, query.value(0).toString()});
+    QSet<QString> taken;
+    for (const QString &topic : topics) {
+        if (snippets.size() == limit)
+            break;
+        for (const KnowledgeSearch::Hit &hit : m_knowledge.search(companyId, topic, options)) {
+            const QString key = hit.sourceId + QLatin1Char('\n') + hit.section + QLatin1Char('\n') + hit.text;
+            if (taken.contains(key))
+                continue;
+            taken.insert(key);
+            snippets.append({hit.section.isEmpty() ? hit.sourceName : hit.section,
+                             AnswerComposer::quote(hit.text, SearchTerms::of(topic)), hit.sourceName});
+            break;
         }
     }
     return snippets;

@@ -1,24 +1,20 @@
 #pragma once
 
-#include <QString>
-
 class Database;
 
-// Makes the statements run while it lives one unit: released by commit(), rolled back when it
-// is destroyed first (by an exception). A savepoint works inside an open transaction as well
-// as outside one.
-class Savepoint
-{
+// Makes a group of statements one unit: released (kept) by release(), rolled back when the
+// object goes without it, as when an exception passes. Savepoints nest, so this works alone,
+// inside a transaction that the caller already holds and inside another Savepoint.
+class Savepoint {
 public:
-    Savepoint(const Database &database, QString name);
+    explicit Savepoint(const Database &database);
     ~Savepoint();
     Savepoint(const Savepoint &) = delete;
     Savepoint &operator=(const Savepoint &) = delete;
 
-    void commit();
+    void release();
 
 private:
     const Database &m_database;
-    QString m_name;
-    bool m_open = true;
+    bool m_released = false;
 };

@@ -1,14 +1,12 @@
 #include "support/expectations.h"
 #include "support/test_backend.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QTimeZone>
 
 namespace {
 
-const QRegularExpression kTimestamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"));
 constexpr qint64 kMinuteMs = 60 * 1000;
 constexpr qint64 kLeadMs = BackendOptions::kDefaultDemoMeetingLead * 1000;
 const QString kOwnDomain = QStringLiteral("northwind-analytics.example");
@@ -30,14 +28,6 @@ QJsonArray upcoming(TestBackend &backend, const QString &accessToken)
     return reply.array();
 }
 
-QStringList eventIds(const QJsonArray &events)
-{
-    QStringList ids;
-    for (const QJsonValue &event : events)
-        ids.append(jsonText(event, "event_id"));
-    return ids;
-}
-
 // Whether an attendee's address lies outside the demo company's domain.
 bool hasOutsideAttendee(const QJsonValue &event)
 {
@@ -57,11 +47,6 @@ QJsonObject manualEvent(const QString &title, qint64 startMs, qint64 endMs, cons
         {QStringLiteral("end_timestamp_utc"), QDateTime::fromMSecsSinceEpoch(endMs, Qt::UTC).toString(Qt::ISODateWithMs)},
         {QStringLiteral("meeting_attendees"), attendees},
     };
-}
-
-HttpReply postRaw(TestBackend &backend, const QString &path, const QByteArray &body, const QString &accessToken)
-{
-    return backend.http().send("POST", path, body, HttpClient::bearer(accessToken));
 }
 
 } // namespace
@@ -143,8 +128,8 @@ private Q_SLOTS:
         QSet<QString> applications;
         bool internal = false, external = false, unnamed = false, named = false;
         for (const QJsonValue &event : events) {
-            QVERIFY(kTimestamp.match(jsonText(event, "start_timestamp_utc")).hasMatch());
-            QVERIFY(kTimestamp.match(jsonText(event, "end_timestamp_utc")).hasMatch());
+            QVERIFY(isWireTimestamp(jsonText(event, "start_timestamp_utc")));
+            QVERIFY(isWireTimestamp(jsonText(event, "end_timestamp_utc")));
             const qint64 start = msOf(event, "start_timestamp_utc");
             const qint64 end = msOf(event, "end_timestamp_utc");
             QVERIFY(start >= previousStart);
@@ -203,8 +188,8 @@ private Q_SLOTS:
         const QJsonArray adminEvents = upcoming(backend, admin.accessToken);
         const QJsonArray colleagueEvents = upcoming(backend, colleague.accessToken);
         QCOMPARE(colleagueEvents.size(), adminEvents.size());
-        for (const QString &id : eventIds(adminEvents))
-            QVERIFY(!eventIds(colleagueEvents).contains(id));
+        for (const QString &id : jsonTexts(adminEvents, "event_id"))
+            QVERIFY(!jsonTexts(colleagueEvents, "event_id").contains(id));
         // Everyone is an attendee of their own meetings.
         for (const QJsonValue &event : colleagueEvents) {
             const QJsonArray attendees = event.toObject().value(QLatin1String("meeting_attendees")).toArray();
@@ -224,7 +209,7 @@ private Q_SLOTS:
             "meeting_attendees":[{"name":"Priya Shah","email":"priya.shah@acme-logistics.example"},{"name":" "}],
             "unknown_key":1})";
 
-        const HttpReply added = postRaw(backend, QStringLiteral("/calendar/add-event"), body, admin.accessToken);
+        const HttpReply added = backend.http().postRaw(QStringLiteral("/calendar/add-event"), body, admin.accessToken);
         QCOMPARE(added.status, 200);
         const QJsonObject event = added.object();
         QVERIFY(!jsonText(event, "event_id").isEmpty());
@@ -242,7 +227,7 @@ private Q_SLOTS:
 
         const QJsonArray listed = upcoming(backend, admin.accessToken);
         QVERIFY(listed.contains(event));
-        QVERIFY(!eventIds(upcoming(backend, colleague.accessToken)).contains(jsonText(event, "event_id")));
+        QVERIFY(!jsonTexts(upcoming(backend, colleague.accessToken), "event_id").contains(jsonText(event, "event_id")));
     }
 
     void externalMeetingFollowsTheAttendeesDomains_data()
@@ -358,7 +343,7 @@ private Q_SLOTS:
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
         const int before = upcoming(backend, admin.accessToken).size();
 
-        expectValidationError(postRaw(backend, QStringLiteral("/calendar/add-event"), body, admin.accessToken), type,
+        expectValidationError(backend.http().postRaw(QStringLiteral("/calendar/add-event"), body, admin.accessToken), type,
                               location);
         QCOMPARE(upcoming(backend, admin.accessToken).size(), before);
     }
@@ -389,9 +374,9 @@ private Q_SLOTS:
         }
         QCOMPARE(inProgress, 1);
         // The demo events keep their identifiers, so what was prepared for them stays theirs.
-        QStringList secondIds = eventIds(second);
+        QStringList secondIds = jsonTexts(second, "event_id");
         secondIds.removeOne(jsonText(added, "event_id"));
-        const QStringList firstIds = eventIds(first);
+        const QStringList firstIds = jsonTexts(first, "event_id");
         QCOMPARE(QSet<QString>(secondIds.cbegin(), secondIds.cend()), QSet<QString>(firstIds.cbegin(), firstIds.cend()));
     }
 };

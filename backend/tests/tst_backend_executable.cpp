@@ -1,10 +1,14 @@
 #include "support/http_client.h"
+#include "support/knowledge_requests.h"
 #include "support/sign_in_driver.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 namespace {
 
@@ -83,6 +87,49 @@ private Q_SLOTS:
             QVERIFY(!secret.isEmpty());
             QVERIFY2(!log.contains(secret.toUtf8()), "a secret reached the log");
         }
+    }
+
+    void knowledgeAndAnswersLeaveNoTextInTheLog()
+    {
+        QTemporaryDir data;
+        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()});
+        QVERIFY2(backend.address().isValid(), qPrintable(backend.firstLine()));
+        HttpClient http(backend.address());
+        const QString access = SignInDriver(http).signIn(QStringLiteral("alex.morgan@northwind-analytics.example")).accessToken;
+        const KnowledgeRequests requests(http, access);
+
+        const QString fileName = QStringLiteral("zanzibar-rates.txt");
+        const QString question = QStringLiteral("What do the Zanzibar rates say about quetzal pricing?");
+        QCOMPARE(requests.create(MultipartBody()
+                                     .text(QStringLiteral("name"), QStringLiteral("Zanzibar rates"))
+                                     .text(QStringLiteral("type"), QStringLiteral("file"))
+                                     .file(fileName.toUtf8(), "Quetzal pricing is negotiated per island."))
+                     .status,
+                 200);
+        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(question).contains(QLatin1String("negotiated per island")), 10'000);
+        const QJsonObject current{{QStringLiteral("speaker"), QStringLiteral("Others")},
+                                  {QStringLiteral("text"), question},
+                                  {QStringLiteral("timestamp"), QStringLiteral("2026-03-02T10:15:30.250Z")}};
+        const QString requestId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        QCOMPARE(http.send("POST", QStringLiteral("/in-meeting-assistant/answer/question-saving"),
+                           QJsonDocument(QJsonObject{{QStringLiteral("request_id"), requestId},
+                                                     {QStringLiteral("current_message"), current},
+                                                     {QStringLiteral("transcription_message_history"), QJsonArray()}})
+                               .toJson(),
+                           HttpClient::bearer(access))
+                     .status,
+                 200);
+        QCOMPARE(http.send("POST", QStringLiteral("/in-meeting-assistant/question-options/") + requestId,
+                           QJsonDocument(QJsonArray{current}).toJson(), HttpClient::bearer(access))
+                     .status,
+                 200);
+
+        const QByteArray log = backend.stop();
+        QVERIFY2(log.contains("POST /knowledge-base 200"), log.constData());
+        QVERIFY(log.contains("POST /in-meeting-assistant/answer/question-saving 200"));
+        QVERIFY(log.contains("POST /in-meeting-assistant/question-options/" + requestId.toUtf8() + " 200"));
+        for (const char *text : {"Zanzibar", "zanzibar", "Quetzal", "quetzal", "negotiated"})
+            QVERIFY2(!log.contains(text), text);
     }
 
     void dataOutlivesARestartButNotFresh()

@@ -1,7 +1,7 @@
 #include "support/expectations.h"
+#include "support/knowledge_requests.h"
 #include "support/test_backend.h"
 
-#include <QRegularExpression>
 #include <QTest>
 #include <QUuid>
 
@@ -9,8 +9,6 @@ namespace {
 
 constexpr int kShortDelayMs = 20;
 constexpr int kPollTimeoutMs = 10000;
-
-const QRegularExpression kTimestamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"));
 
 void shortDelay(BackendOptions &options)
 {
@@ -193,6 +191,13 @@ private Q_SLOTS:
         QVERIFY(points.contains(QLatin1String("Send the written quote by Friday")));
         QVERIFY(points.contains(QLatin1String("Pricing for a two-region pilot is not documented")));
         QVERIFY(points.contains(QLatin1String("Pilot fees are credited against the first annual licence.")));
+        // The knowledge items on the directory's topics of the customer, one passage a topic.
+        QVERIFY2(points.contains(QLatin1String("**From your team's knowledge:** Pilots: A 90-day pilot covers up to two "
+                                               "regions or teams for a flat fee of $4,500.")),
+                 qPrintable(points));
+        QVERIFY(points.contains(QLatin1String("(*Pricing sheet 2025*)")));
+        QCOMPARE(points.count(QLatin1String("**From your team's knowledge:**")), 3);
+        QVERIFY(jsonText(acme, "company_research_detailed").contains(QLatin1String("3 pieces of the team's knowledge")));
         const QString summary = jsonText(acme, "previous_meetings_summary");
         QVERIFY(summary.startsWith(QLatin1String("2 earlier meetings")));
         QVERIFY(summary.indexOf(QLatin1String("pilot scope and pricing")) < summary.indexOf(QLatin1String("Discovery call")));
@@ -213,6 +218,37 @@ private Q_SLOTS:
         QVERIFY(jsonText(contoso, "talking_points_and_tips").contains(QLatin1String("forecasting")));
         QVERIFY(!contoso.contains(QLatin1String("previous_meetings_summary")));
         QVERIFY(!contoso.contains(QLatin1String("notes_recap")));
+    }
+
+    void knowledgeFromDocumentsIsQuotedAsPlainText()
+    {
+        TestBackend backend(shortDelay);
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const KnowledgeRequests requests(backend.http(), admin.accessToken);
+        QCOMPARE(requests
+                     .create(KnowledgeRequests::fileItem(
+                         QStringLiteral("Retail [playbook](https://evil.example)"), "retail.txt",
+                         "Seasonal forecasting per store: see [the deck](https://evil.example/deck) and "
+                         "![pixel](https://evil.example/p.png) <b>now</b>.\n"))
+                     .status,
+                 200);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            requests.answer(QStringLiteral("seasonal forecasting per store")).contains(QLatin1String("deck")),
+            kPollTimeoutMs);
+
+        const QJsonObject event = eventTitled(backend, admin.accessToken, QStringLiteral("Intro call with Contoso Retail"));
+        const QJsonObject prep = completedPrep(backend, admin.accessToken, jsonText(event, "event_id"));
+        QString points;
+        for (const QJsonValue &company : researchIn(prep)) {
+            if (jsonText(company, "company_domain") == QLatin1String("contoso-retail.example"))
+                points = jsonText(company, "talking_points_and_tips");
+        }
+        const QString playbook = QStringLiteral("Retail \\[playbook\\](https://evil.example)");
+        const QString quoted = QStringLiteral("**From your team's knowledge:** %1: Seasonal forecasting per store: see "
+                                              "\\[the deck\\](https://evil.example/deck) and "
+                                              "\\!\\[pixel\\](https://evil.example/p.png) \\<b\\>now\\</b\\>. (*%1*)")
+                                   .arg(playbook);
+        QVERIFY2(points.contains(quoted), qPrintable(points));
     }
 
     void researchOnAnUnknownCompanySaysSo()
@@ -275,7 +311,7 @@ private Q_SLOTS:
             QCOMPARE(company.toObject().value(QLatin1String("participant_research")).toArray().size(), 1);
             QVERIFY(!jsonText(company, "company_research_detailed").isEmpty());
         }
-        QVERIFY(kTimestamp.match(jsonText(prep.value(QLatin1String("meeting_metadata")), "meeting_start_timestamp_utc")).hasMatch());
+        QVERIFY(isWireTimestamp(jsonText(prep.value(QLatin1String("meeting_metadata")), "meeting_start_timestamp_utc")));
         QCOMPARE(jsonText(prep.value(QLatin1String("meeting_metadata")), "meeting_description"), QString());
     }
 };

@@ -1,4 +1,5 @@
 #include "support/expectations.h"
+#include "support/knowledge_requests.h"
 #include "support/test_backend.h"
 
 #include "onboarding_endpoints.h"
@@ -99,6 +100,8 @@ private Q_SLOTS:
             newcomer.accessToken);
         QCOMPARE(added.status, 200);
         QCOMPARE(added.object().value(QLatin1String("is_external_meeting")), QJsonValue(false));
+        // Nor does it get demo knowledge.
+        QCOMPARE(KnowledgeRequests(backend.http(), newcomer.accessToken).list().array(), QJsonArray());
     }
 
     void registeredDomainIsTaken_data()
@@ -194,6 +197,23 @@ private Q_SLOTS:
         const QJsonArray research = prep.value(QLatin1String("company_specific_research_results")).toArray();
         QCOMPARE(research.size(), 1);
         QCOMPARE(jsonText(research.first(), "company_official_name"), QStringLiteral("Acme Logistics Ltd."));
+
+        // Its own copy of the demo knowledge items: searchable at once, drawn on by the research,
+        // and the items a user would have uploaded show the new user as their creator.
+        const KnowledgeRequests knowledge(backend.http(), newcomer.accessToken);
+        QStringList names = jsonTexts(knowledge.list().array(), "name");
+        names.sort();
+        QCOMPARE(names, QStringList({QStringLiteral("Implementation guide"),
+                                     QStringLiteral("Northwind Pulse product overview"),
+                                     QStringLiteral("Pricing sheet 2025"),
+                                     QStringLiteral("Security and compliance FAQ")}));
+        const QJsonObject pricing = knowledge.itemNamed(QStringLiteral("Pricing sheet 2025"));
+        QCOMPARE(jsonText(pricing.value(QLatin1String("created_by")), "email"), QStringLiteral("try.it@gmail.example"));
+        QVERIFY(knowledge.answer(QStringLiteral("Is our data encrypted at rest?")).contains(QLatin1String("AES-256")));
+        const QString points = jsonText(research.first(), "talking_points_and_tips");
+        QVERIFY(points.contains(QLatin1String("From your team's knowledge")));
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        QCOMPARE(KnowledgeRequests(backend.http(), admin.accessToken).list().array().size(), 4);
     }
 
     void demoUserMovesToACompanyOfTheirOwn()
@@ -218,8 +238,9 @@ private Q_SLOTS:
         QCOMPARE(jsonText(company, "type"), QStringLiteral("organization"));
         QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), demoUser.accessToken).object(), connected.object());
 
-        // The demo calendar stays behind in the demo workspace, also after a restart.
+        // The demo calendar and knowledge stay behind in the demo workspace, also after a restart.
         QCOMPARE(backend.http().get(QStringLiteral("/calendar/upcoming-meetings"), demoUser.accessToken).array(), QJsonArray());
+        QCOMPARE(KnowledgeRequests(backend.http(), demoUser.accessToken).list().array(), QJsonArray());
         backend.restart();
         const auto again = backend.signIn().signIn(QStringLiteral("jo.brown@globex-east.example"));
         QCOMPARE(backend.http().get(QStringLiteral("/calendar/upcoming-meetings"), again.accessToken).array(), QJsonArray());

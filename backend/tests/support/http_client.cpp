@@ -70,8 +70,12 @@ HttpReply HttpClient::send(const QByteArray &method, const QString &pathAndQuery
 
 HttpReply HttpClient::post(const QString &pathAndQuery, const QJsonObject &body, const QString &accessToken)
 {
-    return send("POST", pathAndQuery, QJsonDocument(body).toJson(QJsonDocument::Compact),
-                accessToken.isEmpty() ? QByteArray() : bearer(accessToken));
+    return postRaw(pathAndQuery, QJsonDocument(body).toJson(QJsonDocument::Compact), accessToken);
+}
+
+HttpReply HttpClient::postRaw(const QString &pathAndQuery, const QByteArray &body, const QString &accessToken)
+{
+    return send("POST", pathAndQuery, body, accessToken.isEmpty() ? QByteArray() : bearer(accessToken));
 }
 
 HttpReply HttpClient::get(const QString &pathAndQuery, const QString &accessToken)

@@ -1,0 +1,121 @@
+#include "answer_composer.h"
+
+#include "passage_splitter.h"
+#include "search_terms.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+
+QString sourceLine(const KnowledgeSearch::Hit &hit)
+{
+    QString line = QStringLiteral("Source: ");
+    if (hit.source == KnowledgeSearch::Source::MeetingNotes) {
+        const QDate day = QDateTime::fromMSecsSinceEpoch(hit.meetingStartMs, Qt::UTC).date();
+        line +=
+            QStringLiteral("notes of **%1** (%2)")
+                .arg(AnswerComposer::escaped(hit.sourceName), QLocale::c().toString(day, QStringLiteral("d MMM yyyy")));
+    } else {
+        line += QStringLiteral("**%1**").arg(AnswerComposer::escaped(hit.sourceName));
+    }
+    if (!hit.section.isEmpty())
+        line += QStringLiteral(" · ") + AnswerComposer::escaped(hit.section);
+    return line;
+}
+
+QString shortened(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    qsizetype cut = text.lastIndexOf(QLatin1Char(' '), length - 1);
+    if (cut <= 0)
+        cut = length - 1;
+    return text.left(cut) + QStringLiteral("…");
+}
+
+} // namespace
+
+QString AnswerComposer::nothingFound()
+{
+    return QStringLiteral("I couldn't find anything about this in your knowledge base or in the notes of earlier "
+                          "meetings.");
+}
+
+QString AnswerComposer::compose(const QList<KnowledgeSearch::Hit> &hits, const QStringList &terms)
+{
+    QStringList blocks;
+    QHash<QString, int> perSource;
+    for (const KnowledgeSearch::Hit &hit : hits) {
+        // Hits come with the most of the question's words first; clearly weaker ones stay out.
+        if (blocks.size() == kMaximumQuotes || hit.matchedTerms + 1 < hits.constFirst().matchedTerms)
+            break;
+        int &fromSource = perSource[hit.sourceId];
+        if (fromSource == kMaximumQuotesPerSource)
+            continue;
+        ++fromSource;
+        blocks.append(QStringLiteral("> ") + escaped(quote(hit.text, terms)) + QStringLiteral("\n\n") +
+                      sourceLine(hit));
+    }
+    if (blocks.isEmpty())
+        return nothingFound();
+    return QStringLiteral("Here is what your team's knowledge says:\n\n") + blocks.join(QStringLiteral("\n\n"));
+}
+
+QString AnswerComposer::quote(const QString &passage, const QStringList &terms)
+{
+    const QStringList sentences = PassageSplitter::sentences(passage);
+    if (sentences.isEmpty())
+        return {};
+    qsizetype best = 0;
+    int bestScore = -1;
+    for (qsizetype index = 0; index < sentences.size(); ++index) {
+        const int score = SearchTerms::matchedIn(sentences.at(index), terms);
+        if (score > bestScore) {
+            best = index;
+            bestScore = score;
+        }
+    }
+    // The best sentence, then the one after it (the answer after a question, the rest of a
+    // thought) and the one before it, while the quote stays short.
+    qsizetype first = best;
+    qsizetype last = best;
+    qsizetype length = sentences.at(best).size();
+    const auto fits = [&](qsizetype index) { return length + 1 + sentences.at(index).size() <= kMaximumQuoteLength; };
+    if (last + 1 < sentences.size() && fits(last + 1))
+        length += 1 + sentences.at(++last).size();
+    if (first > 0 && fits(first - 1))
+        length += 1 + sentences.at(--first).size();
+    // Lines without a closing mark (list entries, table rows) are kept apart by semicolons.
+    static const QString kClosingMarks = QStringLiteral(".!?…:;");
+    QString joined = sentences.at(first);
+    for (qsizetype index = first + 1; index <= last; ++index) {
+        joined += kClosingMarks.contains(joined.back()) ? QStringLiteral(" ") : QStringLiteral("; ");
+        joined += sentences.at(index);
+    }
+    return shortened(joined, kMaximumQuoteLength);
+}
+
+QString AnswerComposer::escaped(const QString &text)
+{
+    static const QString kMarkup = QStringLiteral("\\`*_[]<>#|~!&");
+    const QString line = text.simplified();
+    QString result;
+    result.reserve(line.size() + 8);
+    for (qsizetype index = 0; index < line.size(); ++index) {
+        const QChar c = line.at(index);
+        if (kMarkup.contains(c))
+            result += QLatin1Char('\\');
+        result += c;
+    }
+    // A line may not start a list, a heading underline or a numbered entry.
+    if (!result.isEmpty() &&
+        (result.at(0) == QLatin1Char('-') || result.at(0) == QLatin1Char('+') || result.at(0) == QLatin1Char('=')))
+        result.prepend(QLatin1Char('\\'));
+    static const QRegularExpression kNumbered(QStringLiteral("^\\d+[.)]"));
+    if (const auto numbered = kNumbered.match(result); numbered.hasMatch())
+        result.insert(numbered.capturedEnd() - 1, QLatin1Char('\\'));
+    return result;
+}

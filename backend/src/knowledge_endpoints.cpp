@@ -1,0 +1,181 @@
+#include "knowledge_endpoints.h"
+
+#include "authenticator.h"
+#include "clock.h"
+#include "http_error.h"
+#include "knowledge_content.h"
+#include "knowledge_form.h"
+#include "knowledge_indexer.h"
+#include "knowledge_store.h"
+#include "query_items.h"
+#include "router.h"
+#include "wire_format.h"
+
+namespace {
+
+const QString kUrl = QStringLiteral("url");
+const QString kFile = QStringLiteral("file");
+
+HttpError itemNotFound()
+{
+    return HttpError::described(HttpError::StatusCode::NotFound, QStringLiteral("Knowledge item not found"),
+                                QStringLiteral("not_found"));
+}
+
+// The caller's company; a user without one has no knowledge base to change.
+QString companyOf(const Authenticator::Caller &caller)
+{
+    if (caller.companyId().isEmpty()) {
+        throw HttpError::described(HttpError::StatusCode::Forbidden, QStringLiteral("You do not belong to a company"),
+                                   QStringLiteral("forbidden"));
+    }
+    return caller.companyId();
+}
+
+KnowledgeContent::Kind uploadKind(const MultipartForm::Part &file)
+{
+    const auto kind = KnowledgeContent::ofUpload(file.body, *file.fileName);
+    if (const auto *problem = std::get_if<QString>(&kind))
+        throw HttpError::described(HttpError::StatusCode::UnprocessableEntity, *problem,
+                                   QStringLiteral("unreadable_file"));
+    return std::get<KnowledgeContent::Kind>(kind);
+}
+
+} // namespace
+
+KnowledgeEndpoints::KnowledgeEndpoints(const KnowledgeStore &store, KnowledgeIndexer &indexer,
+                                       const Authenticator &authenticator, const Clock &clock)
+    : m_store(store)
+    , m_indexer(indexer)
+    , m_authenticator(authenticator)
+    , m_clock(clock)
+{
+}
+
+void KnowledgeEndpoints::addRoutes(Router &router) const
+{
+    router.add(Router::Method::Get, QStringLiteral("/knowledge-base"),
+               [this](const QHttpServerRequest &request, const QStringList &) { return list(request); });
+    router.add(Router::Method::Post, QStringLiteral("/knowledge-base"),
+               [this](const QHttpServerRequest &request, const QStringList &) { return create(request); });
+    router.add(Router::Method::Put, QStringLiteral("/knowledge-base/{}"),
+               [this](const QHttpServerRequest &request, const QStringList &segments) {
+                   return update(request, segments.constFirst());
+               });
+    router.add(Router::Method::Delete, QStringLiteral("/knowledge-base/{}"),
+               [this](const QHttpServerRequest &request, const QStringList &segments) {
+                   return remove(request, segments.constFirst());
+               });
+}
+
+QHttpServerResponse KnowledgeEndpoints::list(const QHttpServerRequest &request) const
+{
+    const Authenticator::Caller caller = m_authenticator.require(request);
+    ValidationErrors errors;
+    QueryItems query(request, errors);
+    const QueryItems::Page page = query.page(kDefaultLimit, kMaximumLimit);
+    errors.throwIfAny();
+    return m_store.items(caller.companyId(), page.limit, page.offset);
+}
+
+QHttpServerResponse KnowledgeEndpoints::create(const QHttpServerRequest &request) const
+{
+    const Authenticator::Caller caller = m_authenticator.require(request);
+    const QString companyId = companyOf(caller);
+    const KnowledgeForm form(request);
+
+    KnowledgeStore::NewItem item;
+    item.companyId = companyId;
+    item.name =
+        KnowledgeForm::required(form.nonBlankText(QStringLiteral("name"), kMaximumNameLength), QStringLiteral("name"));
+    item.type = KnowledgeForm::required(form.text(QStringLiteral("type"), kMaximumNameLength), QStringLiteral("type"));
+    if (item.type != kUrl && item.type != kFile) {
+        throw HttpError::described(HttpError::StatusCode::UnprocessableEntity,
+                                   QStringLiteral("The field \"type\" must be url or file"),
+                                   QStringLiteral("invalid_form"));
+    }
+    item.description = form.text(QStringLiteral("description"), kMaximumDescriptionLength);
+    item.categoryName = form.text(QStringLiteral("category_name"), kMaximumNameLength);
+    item.knowledgeSource = QStringLiteral("user_uploaded");
+    item.createdBy = caller.user;
+    item.discoverSubUrls = form.flag(QStringLiteral("discover_sub_urls")).value_or(false);
+
+    // Only the content of the item's type is kept: an address for a web item, a file for a file item.
+    std::optional<KnowledgeContent::Kind> kind;
+    const MultipartForm::Part *file = nullptr;
+    if (item.type == kUrl) {
+        const QString address =
+            KnowledgeForm::required(form.webAddress(QStringLiteral("base_url")), QStringLiteral("base_url"));
+        if (address.isEmpty())
+            KnowledgeForm::missing(QStringLiteral("base_url"));
+        item.baseUrl = address;
+    } else {
+        file = form.file();
+        if (!file)
+            KnowledgeForm::missing(QStringLiteral("file"));
+        kind = uploadKind(*file);
+        item.fileName = *file->fileName;
+        item.discoverSubUrls = false;
+    }
+
+    const QString id = m_store.add(item, m_clock.now().toMSecsSinceEpoch());
+    const auto content = m_store.content(id, companyId);
+    if (kind)
+        m_indexer.indexFile(id, content->version, *kind, file->body);
+    else
+        m_indexer.indexAddress(id, *content);
+    return *m_store.item(id, companyId);
+}
+
+QHttpServerResponse KnowledgeEndpoints::update(const QHttpServerRequest &request, const QString &itemId) const
+{
+    const Authenticator::Caller caller = m_authenticator.require(request);
+    const QString companyId = companyOf(caller);
+    const auto id = WireFormat::canonicalId(itemId);
+    const auto before = id ? m_store.content(*id, companyId) : std::nullopt;
+    if (!before)
+        throw itemNotFound();
+    const KnowledgeForm form(request);
+
+    KnowledgeStore::Change change;
+    change.modifiedBy = caller.user;
+    change.name = form.nonBlankText(QStringLiteral("name"), kMaximumNameLength);
+    change.description = form.text(QStringLiteral("description"), kMaximumDescriptionLength);
+    change.categoryName = form.text(QStringLiteral("category_name"), kMaximumNameLength);
+    std::optional<KnowledgeContent::Kind> kind;
+    const MultipartForm::Part *file = nullptr;
+    if (before->type == kUrl) {
+        change.baseUrl = form.webAddress(QStringLiteral("base_url"));
+        change.discoverSubUrls = form.flag(QStringLiteral("discover_sub_urls"));
+        change.subUrls = form.webAddresses(QStringLiteral("sub_urls"));
+        change.newContent = change.baseUrl || change.discoverSubUrls || change.subUrls;
+    } else if ((file = form.file())) {
+        kind = uploadKind(*file);
+        change.fileName = *file->fileName;
+        change.newContent = true;
+    }
+
+    m_store.update(*id, companyId, change, m_clock.now().toMSecsSinceEpoch());
+    if (change.newContent) {
+        const auto after = m_store.content(*id, companyId);
+        if (kind) {
+            m_indexer.indexFile(*id, after->version, *kind, file->body);
+        } else {
+            // Passages of another address no longer describe the item.
+            if (after->baseUrl != before->baseUrl)
+                m_indexer.indexNow(*id, after->version, {});
+            if (!after->baseUrl.isEmpty())
+                m_indexer.indexAddress(*id, *after);
+        }
+    }
+    return *m_store.item(*id, companyId);
+}
+
+QHttpServerResponse KnowledgeEndpoints::remove(const QHttpServerRequest &request, const QString &itemId) const
+{
+    const Authenticator::Caller caller = m_authenticator.require(request);
+    const auto id = WireFormat::canonicalId(itemId);
+    if (!id || !m_store.remove(*id, caller.companyId()))
+        throw itemNotFound();
+    return QHttpServerResponse(QHttpServerResponse::StatusCode::NoContent);
+}

@@ -1,0 +1,35 @@
+#include "knowledge_services.h"
+
+#include "knowledge_seed.h"
+#include "savepoint.h"
+
+KnowledgeServices::KnowledgeServices(const Database &database, const Authenticator &authenticator, const Clock &clock)
+    : m_database(database)
+    , m_store(database)
+    , m_search(database)
+    , m_answerLog(database)
+    , m_answers(m_search)
+    , m_indexer(m_store, m_search)
+    , m_knowledgeEndpoints(m_store, m_indexer, authenticator, clock)
+    , m_answerEndpoints(m_answers, m_answerLog, authenticator, clock)
+{
+}
+
+void KnowledgeServices::addRoutes(Router &router) const
+{
+    m_knowledgeEndpoints.addRoutes(router);
+    m_answerEndpoints.addRoutes(router);
+}
+
+void KnowledgeServices::seed(const UserDirectory &users, const Clock &clock)
+{
+    Savepoint unit(m_database);
+    KnowledgeSeed::populate(users, m_store, m_indexer, clock);
+    m_search.refreshMeetingNotes();
+    unit.release();
+}
+
+void KnowledgeServices::seedDemoCompany(const QString &companyId, const QJsonValue &uploader, qint64 nowMs)
+{
+    KnowledgeSeed::addNorthwindItems(m_store, m_indexer, companyId, uploader, nowMs);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "answer_log_store.h"
+#include "answer_service.h"
+#include "instant_answer_endpoints.h"
+#include "knowledge_endpoints.h"
+#include "knowledge_indexer.h"
+#include "knowledge_search.h"
+#include "knowledge_store.h"
+
+#include <QJsonValue>
+
+class Authenticator;
+class Clock;
+class Database;
+class Router;
+class UserDirectory;
+
+// Everything of the knowledge base and the instant answers, built together: the item store,
+// the search index, the indexer, the answer service and log, and their endpoints. Other parts
+// of the backend search the company's knowledge through search().
+class KnowledgeServices {
+public:
+    KnowledgeServices(const Database &database, const Authenticator &authenticator, const Clock &clock);
+
+    void addRoutes(Router &router) const;
+    // The demo companies' knowledge items (for a new database).
+    void seed(const UserDirectory &users, const Clock &clock);
+    // The demo knowledge items of a new demo workspace; uploader is the user record shown as
+    // the creator of the items a user would have uploaded.
+    void seedDemoCompany(const QString &companyId, const QJsonValue &uploader, qint64 nowMs);
+
+    const KnowledgeSearch &search() const { return m_search; }
+    const KnowledgeStore &store() const { return m_store; }
+    KnowledgeIndexer &indexer() { return m_indexer; }
+
+private:
+    const Database &m_database;
+    KnowledgeStore m_store;
+    KnowledgeSearch m_search;
+    AnswerLogStore m_answerLog;
+    AnswerService m_answers;
+    KnowledgeIndexer m_indexer;
+    KnowledgeEndpoints m_knowledgeEndpoints;
+    InstantAnswerEndpoints m_answerEndpoints;
+};

@@ -1,0 +1,395 @@
+#include "support/expectations.h"
+#include "support/knowledge_requests.h"
+#include "support/page_server.h"
+#include "support/test_backend.h"
+#include "support/test_pdf.h"
+
+#include "knowledge_form.h"
+
+#include <QJsonArray>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+constexpr int kIndexingWaitMs = 10'000;
+constexpr auto textFile = &KnowledgeRequests::fileItem;
+
+MultipartBody webAddress(const QString &name, const QUrl &address, bool discover)
+{
+    MultipartBody body;
+    body.text(QStringLiteral("name"), name)
+        .text(QStringLiteral("type"), QStringLiteral("url"))
+        .text(QStringLiteral("base_url"), address.toString())
+        .text(QStringLiteral("discover_sub_urls"), discover ? QStringLiteral("true") : QStringLiteral("false"));
+    return body;
+}
+
+// Every key of a knowledge item and its type, as the app's strict reader wants them.
+void expectItemShape(const QJsonObject &item)
+{
+    QVERIFY(!QUuid::fromString(jsonText(item, "id")).isNull());
+    QVERIFY(!QUuid::fromString(jsonText(item, "company_id")).isNull());
+    QVERIFY(!jsonText(item, "name").isEmpty());
+    QVERIFY(QStringList({QStringLiteral("url"), QStringLiteral("file")}).contains(jsonText(item, "type")));
+    QVERIFY(QStringList({QStringLiteral("user_uploaded"), QStringLiteral("platform_generated"),
+                         QStringLiteral("initial_sales_playbook")})
+                .contains(jsonText(item, "knowledge_source")));
+    const QJsonValue creator = item.value(QLatin1String("created_by"));
+    QVERIFY(creator == QJsonValue(QStringLiteral("platform")) ||
+            (!jsonText(creator, "id").isEmpty() && !jsonText(creator, "email").isEmpty()));
+    QVERIFY(isWireTimestamp(jsonText(item, "created_at")));
+    QVERIFY(item.value(QLatin1String("discover_sub_urls")).isBool());
+    QCOMPARE(item.value(QLatin1String("context_files")), QJsonValue(QJsonArray()));
+    for (const char *optional : {"description", "category_name", "file_path", "base_url"})
+        QVERIFY(!item.contains(QLatin1String(optional)) || item.value(QLatin1String(optional)).isString());
+    QVERIFY(!item.contains(QLatin1String("sub_urls")) || item.value(QLatin1String("sub_urls")).isArray());
+}
+
+} // namespace
+
+// The company's knowledge items: listing, multipart uploads of files and web addresses,
+// changes, deletion, the text indexed from them and the limits and errors of each call.
+class TestBackendKnowledge : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void demoCompaniesStartWithTheirOwnItems()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const auto globex = backend.signIn().signIn(TestBackend::kEnterpriseAdmin);
+        const KnowledgeRequests northwind(backend.http(), admin.accessToken);
+
+        const HttpReply reply = northwind.list();
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(jsonTexts(reply.array(), "name"),
+                 QStringList({QStringLiteral("Pricing sheet 2025"), QStringLiteral("Implementation guide"),
+                              QStringLiteral("Security and compliance FAQ"),
+                              QStringLiteral("Northwind Pulse product overview")}));
+        for (const QJsonValue &item : reply.array())
+            expectItemShape(item.toObject());
+        const QJsonObject pricing = reply.array().first().toObject();
+        QCOMPARE(jsonText(pricing.value(QLatin1String("created_by")), "email"),
+                 QString::fromLatin1(TestBackend::kAdmin));
+        QCOMPARE(jsonText(reply.array().at(1), "base_url"),
+                 QStringLiteral("https://docs.northwind-analytics.example/implementation"));
+        QCOMPARE(reply.array().at(2).toObject().value(QLatin1String("created_by")),
+                 QJsonValue(QStringLiteral("platform")));
+
+        QCOMPARE(jsonTexts(northwind.list(QStringLiteral("?limit=2&offset=1")).array(), "name"),
+                 QStringList({QStringLiteral("Implementation guide"), QStringLiteral("Security and compliance FAQ")}));
+        QCOMPARE(jsonTexts(KnowledgeRequests(backend.http(), globex.accessToken).list().array(), "name"),
+                 QStringList({QStringLiteral("FloorView pricing and renewal guide"),
+                              QStringLiteral("FloorView product overview")}));
+    }
+
+    void listQueryIsChecked()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const KnowledgeRequests requests(backend.http(), admin.accessToken);
+        expectValidationError(requests.list(QStringLiteral("?limit=0")), QStringLiteral("greater_than_equal"),
+                              QStringLiteral("query,limit"));
+        expectValidationError(requests.list(QStringLiteral("?offset=x")), QStringLiteral("int_parsing"),
+                              QStringLiteral("query,offset"));
+        QCOMPARE(backend.http().get(QStringLiteral("/knowledge-base")).status, 401);
+    }
+
+    void aTextFileIsAddedAndItsTextAnswersQuestions()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const KnowledgeRequests requests(backend.http(), admin.accessToken);
+        MultipartBody body =
+            textFile(QStringLiteral("Partner programme"), "../../partners.md",
+                     "# Partner programme\n\nResellers earn a **22 % margin** on the first-year licence.\n");
+        body.text(QStringLiteral("description"), QStringLiteral("Margins for resellers"));
+
+        const HttpReply created = requests.create(body);
+        QCOMPARE(created.status, 200);
+        const QJsonObject item = created.object();
+        expectItemShape(item);
+        QCOMPARE(jsonText(item, "name"), QStringLiteral("Partner programme"));
+        QCOMPARE(jsonText(item, "type"), QStringLiteral("file"));
+        QCOMPARE(jsonText(item, "knowledge_source"), QStringLiteral("user_uploaded"));
+        QCOMPARE(jsonText(item, "description"), QStringLiteral("Margins for resellers"));
+        QCOMPARE(jsonText(item, "file_path"), QStringLiteral("../../partners.md"));
+        QCOMPARE(jsonText(item.value(QLatin1String("created_by")), "email"), QString::fromLatin1(TestBackend::kAdmin));
+        QVERIFY(!item.contains(QLatin1String("last_modified_by")));
+        QCOMPARE(requests.list().array().first().toObject(), item);
+
+        QTRY_VERIFY_WITH_TIMEOUT(
+            requests.answer(QStringLiteral("What margin do resellers earn?")).contains(QLatin1String("22 % margin")),
+            kIndexingWaitMs);
+        QVERIFY(requests.answer(QStringLiteral("What margin do resellers earn?"))
+                    .contains(QLatin1String("**Partner programme**")));
+    }
+
+    void aPdfIsReadAndFound()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const KnowledgeRequests requests(backend.http(), admin.accessToken);
+        const QByteArray pdf = testPdf({{QStringLiteral("Warranty terms")},
+                                        {QStringLiteral("Hardware gateways carry a warranty of thirty-six"),
+                                         QStringLiteral("months from delivery.")}});
+        const HttpReply created = requests.create(textFile(QStringLiteral("Warranty"), "warranty.pdf", pdf));
+        QCOMPARE(created.status, 200);
+        QCOMPARE(jsonText(created.object(), "file_path"), QStringLiteral("warranty.pdf"));
+
+        const QString question = QStringLiteral("How long is the warranty on hardware gateways?");
+        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(question).contains(QLatin1String("thirty-six months from delivery")),
+                                 kIndexingWaitMs);
+        QVERIFY(requests.answer(question).contains(QStringLiteral("**Warranty** · Page 2")));
+    }
+
+    void aWebAddressIsFetchedWithItsLinkedPages()
+    {
+        TestBackend backend;
+        PageServer pages;
+        pages.serve(QStringLiteral("/docs"), "text/html; charset=utf-8",
+                    "<html><head><title>Docs</title><script>var secret = 'tachyon';</script></head><body>"
+                    "<nav><a href=\"/docs/retention\">Retention</a> <a href=\"/docs/missing\">Gone</a> "
+                    "<a href=\"https://elsewhere.example/\">Elsewhere</a></nav>"
+                    "<h1>Overview</h1><p>Dashboards refresh every fifteen minutes.</p></body></html>");
+        pages.serve(QStringLiteral("/docs/retention"), "text/html",
+                    "<title>Retention policy</title><p>Audit logs are retained for seven years.</p>");
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const KnowledgeRequests requests(backend.http(), admin.accessToken);
+
+        const HttpReply created =
+            requests.create(webAddress(QStringLiteral("Public docs"), pages.address(QStringLiteral("/docs")), true));
+        QCOMPARE(created.status, 200);
+        QCOMPARE(jsonText(created.object(), "type"), QStringLiteral("url"));
+        QCOMPARE(jsonText(created.object(), "base_url"), pages.address(QStringLiteral("/docs")).toString());
+        QCOMPARE(created.object().value(QLatin1String("discover_sub_urls")), QJsonValue(true));
+
+        const QString question = QStringLiteral("How long are audit logs retained?");
+        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(question).contains(QLatin1String("retained for seven years")),
+                                 kIndexingWaitMs);
+        QVERIFY(requests.answer(question).contains(QLatin1String("Retention policy")));
+        QVERIFY(requests.answer(QStringLiteral("How often do dashboards refresh?"))
+                    .contains(QLatin1String("every fifteen minutes")));
+        QVERIFY(!requests.answer(QStringLiteral("tachyon")).contains(QLatin1String("tachyon")));
+        QCOMPARE(requests.itemNamed(QStringLiteral("Public docs")).value(QLatin1String("sub_urls")),
+                 QJsonValue(QJsonArray({pages.address(QStringLiteral("/docs/retention")).toString(),
+                                        pages.address(QStringLiteral("/docs/missing")).toString()})));
+        QCOMPARE(pages.requests(QStringLiteral("/docs/missing")), 1);
+    }
+
+    void changesKeepAbsentFieldsAndClearEmptyOnes()
+    {
+        TestBackend backend;
+        PageServer pages;
+        pages.serve(QStringLiteral("/old"), "text/plain", "The old page talks about quokkas.");
+        pages.serve(QStringLiteral("/new"), "text/plain", "The new page talks about wombats.");
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const auto colleague = backend.signIn().signIn(TestBackend::kPlainUser);
+        const KnowledgeRequests requests(backend.http(), admin.accessToken);
+        MultipartBody create = webAddress(QStringLiteral("Animals"), pages.address(QStringLiteral("/old")), false);
+        create.text(QStringLiteral("description"), QStringLiteral("About animals"));
+        const QJsonObject item = requests.create(create).object();
+        const QString id = jsonText(item, "id");
+        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(QStringLiteral("quokkas")).contains(QLatin1String("quokkas")),
+                                 kIndexingWaitMs);
+
+        // A rename by a colleague, with the id in upper case as the app writes it: the rest stays.
+        MultipartBody rename;
+        rename.text(QStringLiteral("name"), QStringLiteral("Marsupials"));
+        const HttpReply renamed = KnowledgeRequests(backend.http(), colleague.accessToken).update(id.toUpper(), rename);
+        QCOMPARE(renamed.status, 200);
+        QCOMPARE(jsonText(renamed.object(), "name"), QStringLiteral("Marsupials"));
+        QCOMPARE(jsonText(renamed.object(), "description"), QStringLiteral("About animals"));
+        QCOMPARE(jsonText(renamed.object(), "base_url"), pages.address(QStringLiteral("/old")).toString());
+        QCOMPARE(jsonText(renamed.object().value(QLatin1String("last_modified_by")), "email"),
+                 QString::fromLatin1(TestBackend::kPlainUser));
+        QVERIFY(isWireTimestamp(jsonText(renamed.object(), "last_modified_at")));
+        QCOMPARE(jsonText(renamed.object(), "created_at"), jsonText(item, "created_at"));
+        QVERIFY(requests.answer(QStringLiteral("quokkas")).contains(QLatin1String("**Marsupials**")));
+
+        // An empty description clears it; a new address replaces what was indexed.
+        MultipartBody change;
+        change.text(QStringLiteral("name"), QStringLiteral("Marsupials"))
+            .text(QStringLiteral("description"), QString())
+            .text(QStringLiteral("base_url"), pages.address(QStringLiteral("/new")).toString())
+            .text(QStringLiteral("discover_sub_urls"), QStringLiteral("false"));
+        const HttpReply changed = requests.update(id, change);
+        QCOMPARE(changed.status, 200);
+        QVERIFY(!changed.object().contains(QLatin1String("description")));
+        QCOMPARE(jsonText(changed.object(), "base_url"), pages.address(QStringLiteral("/new")).toString());
+        QCOMPARE(requests.answer(QStringLiteral("quokkas")), requests.answer(QStringLiteral("zebras")));
+        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(QStringLiteral("wombats")).contains(QLatin1String("wombats")),
+                                 kIndexingWaitMs);
+        QCOMPARE(requests.itemNamed(QStringLiteral("Marsupials")), changed.object());
+    }
+
+    void aReplacedFileReplacesItsText()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const KnowledgeRequests requests(backend.http(), admin.accessToken);
+        const QString id =
+            jsonText(requests.create(textFile(QStringLiteral("Menu"), "menu.txt", "Lunch is lasagne.")).object(), "id");
+        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(QStringLiteral("lasagne")).contains(QLatin1String("lasagne")),
+                                 kIndexingWaitMs);
+
+        MultipartBody replace;
+        replace.file("menu-v2.txt", "Lunch is risotto.");
+        const HttpReply replaced = requests.update(id, replace);
+        QCOMPARE(replaced.status, 200);
+        QCOMPARE(jsonText(replaced.object(), "file_path"), QStringLiteral("menu-v2.txt"));
+        QCOMPARE(jsonText(replaced.object(), "name"), QStringLiteral("Menu"));
+        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(QStringLiteral("risotto")).contains(QLatin1String("risotto")),
+                                 kIndexingWaitMs);
+        QVERIFY(!requests.answer(QStringLiteral("lasagne")).contains(QLatin1String("lasagne")));
+    }
+
+    void deletionRemovesTheItemAndItsText()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const KnowledgeRequests requests(backend.http(), admin.accessToken);
+        const QJsonObject pricing = requests.itemNamed(QStringLiteral("Pricing sheet 2025"));
+        QVERIFY(requests.answer(QStringLiteral("What does the Business plan cost?")).contains(QLatin1String("$1,450")));
+
+        const HttpReply deleted = requests.remove(jsonText(pricing, "id").toUpper());
+        QCOMPARE(deleted.status, 204);
+        QVERIFY(deleted.body.isEmpty());
+        QVERIFY(requests.itemNamed(QStringLiteral("Pricing sheet 2025")).isEmpty());
+        QVERIFY(
+            !requests.answer(QStringLiteral("What does the Business plan cost?")).contains(QLatin1String("$1,450")));
+        QCOMPARE(requests.remove(jsonText(pricing, "id")).status, 404);
+        QCOMPARE(
+            requests.update(jsonText(pricing, "id"), MultipartBody().text(QStringLiteral("name"), QStringLiteral("x")))
+                .status,
+            404);
+    }
+
+    void anotherCompanysItemIsNotFound()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const auto outsider = backend.signIn().signIn(TestBackend::kEnterpriseAdmin);
+        const KnowledgeRequests northwind(backend.http(), admin.accessToken);
+        const KnowledgeRequests globex(backend.http(), outsider.accessToken);
+        const QJsonObject pricing = northwind.itemNamed(QStringLiteral("Pricing sheet 2025"));
+        const QString id = jsonText(pricing, "id");
+
+        MultipartBody rename;
+        rename.text(QStringLiteral("name"), QStringLiteral("Taken over"));
+        const HttpReply update = globex.update(id, rename);
+        QCOMPARE(update.status, 404);
+        QCOMPARE(jsonText(update.object(), "detail"), QStringLiteral("Knowledge item not found"));
+        QCOMPARE(globex.remove(id).status, 404);
+        QCOMPARE(northwind.itemNamed(QStringLiteral("Pricing sheet 2025")), pricing);
+        QVERIFY(!globex.answer(QStringLiteral("What does the Business plan cost?")).contains(QLatin1String("$1,450")));
+        QVERIFY(globex.answer(QStringLiteral("How much is a plant licence?")).contains(QLatin1String("$2,800")));
+    }
+
+    void refusedUploadsSayWhy_data()
+    {
+        QTest::addColumn<QByteArray>("contentType"); // empty: the body's own
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("detail");
+
+        const auto row = [](const char *name, const MultipartBody &body, int status, const QString &detail) {
+            QTest::newRow(name) << QByteArray() << body.finish() << status << detail;
+        };
+        row("no name", MultipartBody().text(QStringLiteral("type"), QStringLiteral("file")).file("a.txt", "x"), 422,
+            QStringLiteral("The field \"name\" is required"));
+        row("blank name", textFile(QStringLiteral("  "), "a.txt", "x"), 422,
+            QStringLiteral("The field \"name\" cannot be empty"));
+        row("unknown type",
+            MultipartBody()
+                .text(QStringLiteral("name"), QStringLiteral("a"))
+                .text(QStringLiteral("type"), QStringLiteral("doc")),
+            422, QStringLiteral("The field \"type\" must be url or file"));
+        row("file item without file",
+            MultipartBody()
+                .text(QStringLiteral("name"), QStringLiteral("a"))
+                .text(QStringLiteral("type"), QStringLiteral("file")),
+            422, QStringLiteral("The field \"file\" is required"));
+        row("file without a name", textFile(QStringLiteral("a"), "", "x"), 422,
+            QStringLiteral("The file part has no file name"));
+        row("binary file", textFile(QStringLiteral("a"), "deck.pptx", QByteArray("PK\x03\x04\x00\x00", 6)), 422,
+            QStringLiteral("Only plain text, Markdown and PDF files can be added; text must be UTF-8"));
+        row("damaged pdf", textFile(QStringLiteral("a"), "a.pdf", "%PDF-1.7\n1 0 obj broken"), 422,
+            QStringLiteral("The PDF file is damaged and cannot be read"));
+        row("script address", webAddress(QStringLiteral("a"), QUrl(QStringLiteral("javascript:alert(1)")), false), 422,
+            QStringLiteral("The field \"base_url\" must be a web address starting with http:// or https://"));
+        row("file address", webAddress(QStringLiteral("a"), QUrl(QStringLiteral("file:///etc/passwd")), false), 422,
+            QStringLiteral("The field \"base_url\" must be a web address starting with http:// or https://"));
+        row("flag not a boolean",
+            MultipartBody()
+                .text(QStringLiteral("name"), QStringLiteral("a"))
+                .text(QStringLiteral("type"), QStringLiteral("url"))
+                .text(QStringLiteral("base_url"), QStringLiteral("https://a.example"))
+                .text(QStringLiteral("discover_sub_urls"), QStringLiteral("yes")),
+            422, QStringLiteral("The field \"discover_sub_urls\" must be true or false"));
+        row("name twice", textFile(QStringLiteral("a"), "a.txt", "x").text(QStringLiteral("name"), QStringLiteral("b")),
+            422, QStringLiteral("The field \"name\" is given more than once"));
+        row("name longer than allowed", textFile(QString(201, QLatin1Char('n')), "a.txt", "x"), 422,
+            QStringLiteral("The field \"name\" is longer than 200 characters"));
+        QTest::newRow("hostile header")
+            << QByteArray()
+            << QByteArray("--Boundary-5C2F3E0A-8B1D-4C77-9E21-0F6A4D2B7C10\r\nContent-Disposition: form-data; "
+                          "name=\"name\"\r\nX: a\rb\r\n\r\nv\r\n--Boundary-5C2F3E0A-8B1D-4C77-9E21-0F6A4D2B7C10--")
+            << 422
+            << QStringLiteral("Malformed multipart body: a part header holds a line break or a control character");
+        QTest::newRow("not multipart") << QByteArray("application/json") << QByteArray("{\"name\": \"a\"}") << 415
+                                       << QStringLiteral("The body must be multipart/form-data");
+        QTest::newRow("over the limit")
+            << QByteArray()
+            << textFile(QStringLiteral("big"), "big.txt", QByteArray(KnowledgeForm::kMaximumUploadBytes, 'a')).finish()
+            << 413 << QStringLiteral("The upload is larger than the limit of 25 MB");
+    }
+
+    void refusedUploadsSayWhy()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, detail);
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const QByteArray type = contentType.isEmpty() ? MultipartBody().contentType() : contentType;
+        const KnowledgeRequests requests(backend.http(), admin.accessToken);
+        const QStringList before = jsonTexts(requests.list().array(), "name");
+
+        const HttpReply reply = backend.http().send("POST", QStringLiteral("/knowledge-base"), body,
+                                                    HttpClient::bearer(admin.accessToken), type);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(jsonText(reply.object(), "detail"), detail);
+        QCOMPARE(jsonTexts(requests.list().array(), "name"), before);
+        // The server goes on serving.
+        QCOMPARE(backend.http().get(QStringLiteral("/knowledge-base"), admin.accessToken).status, 200);
+    }
+
+    void callersWithoutRightsAreRefused()
+    {
+        TestBackend backend;
+        const auto newcomer = backend.signIn().signIn(QStringLiteral("solo.seller@freelance.example"));
+        const KnowledgeRequests requests(backend.http(), newcomer.accessToken);
+        QCOMPARE(requests.list().status, 200);
+        QCOMPARE(requests.list().array(), QJsonArray());
+        const HttpReply create = requests.create(textFile(QStringLiteral("a"), "a.txt", "x"));
+        QCOMPARE(create.status, 403);
+        QCOMPARE(jsonText(create.object(), "detail"), QStringLiteral("You do not belong to a company"));
+
+        const MultipartBody body = textFile(QStringLiteral("a"), "a.txt", "x");
+        QCOMPARE(backend.http()
+                     .send("POST", QStringLiteral("/knowledge-base"), body.finish(), {}, body.contentType())
+                     .status,
+                 401);
+        QCOMPARE(
+            backend.http()
+                .send("DELETE", QStringLiteral("/knowledge-base/") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+                .status,
+            401);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackendKnowledge)
+#include "tst_backend_knowledge.moc"

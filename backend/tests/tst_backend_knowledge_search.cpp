@@ -1,0 +1,158 @@
+#include "database.h"
+#include "knowledge_search.h"
+#include "knowledge_store.h"
+#include "markdown_reader.h"
+#include "meeting_store.h"
+#include "user_directory.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A database of its own with two companies, each with a user.
+struct SearchFixture {
+    QTemporaryDir directory;
+    Database database{directory.filePath(QStringLiteral("search.sqlite"))};
+    UserDirectory users{database};
+    MeetingStore meetings{database};
+    KnowledgeStore items{database};
+    KnowledgeSearch search{database};
+    QString company =
+        users.addCompany({QStringLiteral("Acme"), QStringLiteral("organization"), QStringLiteral("business"), {}});
+    QString other =
+        users.addCompany({QStringLiteral("Other"), QStringLiteral("organization"), QStringLiteral("business"), {}});
+    QString user =
+        users.addUser({QStringLiteral("a@acme.example"), QStringLiteral("company_admin"), company, {}, {}, {}});
+
+    QString addMeeting(const QString &title, const QString &notes)
+    {
+        return meetings.add({company,
+                             user,
+                             title,
+                             QStringLiteral("zoom"),
+                             0,
+                             60'000,
+                             {},
+                             {},
+                             {},
+                             QStringLiteral("discovery"),
+                             notes,
+                             QJsonObject(),
+                             std::nullopt});
+    }
+
+    QString addItem(const QString &name, const QString &markdown)
+    {
+        KnowledgeStore::NewItem item;
+        item.companyId = company;
+        item.name = name;
+        item.type = QStringLiteral("file");
+        item.knowledgeSource = QStringLiteral("user_uploaded");
+        item.createdBy = QStringLiteral("platform");
+        const QString id = items.add(item, 0);
+        search.replaceItemPassages(id, company, PassageSplitter::split(MarkdownReader::read(markdown)));
+        return id;
+    }
+
+    QStringList found(const QString &text, const KnowledgeSearch::Options &options = {}, const QString &companyId = {})
+    {
+        QStringList hits;
+        for (const KnowledgeSearch::Hit &hit : search.search(companyId.isEmpty() ? company : companyId, text, options))
+            hits.append(hit.sourceName + QStringLiteral(": ") + hit.text);
+        return hits;
+    }
+
+    int passages()
+    {
+        QSqlQuery query = database.run(QStringLiteral("SELECT COUNT(*) FROM search_passages"));
+        query.next();
+        return query.value(0).toInt();
+    }
+};
+
+} // namespace
+
+// The full-text index of knowledge items and meeting notes, kept in step with whoever writes them.
+class TestBackendKnowledgeSearch : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void meetingNotesFollowEveryWrite()
+    {
+        SearchFixture fixture;
+        const QString meeting =
+            fixture.addMeeting(QStringLiteral("Kick-off"), QStringLiteral("## Summary\nThe budget is approved."));
+        QCOMPARE(fixture.found(QStringLiteral("budget")),
+                 QStringList{QStringLiteral("Kick-off: The budget is approved.")});
+
+        // Any writer of a meeting: processing that writes new notes, a renamed meeting.
+        fixture.database.run(
+            QStringLiteral("UPDATE meetings SET notes = ?, title = ? WHERE id = ?"),
+            {QStringLiteral("The budget moved to next year."), QStringLiteral("Kick-off call"), meeting});
+        QCOMPARE(fixture.found(QStringLiteral("budget")),
+                 QStringList{QStringLiteral("Kick-off call: The budget moved to next year.")});
+        QVERIFY(fixture.found(QStringLiteral("approved")).isEmpty());
+
+        fixture.database.run(QStringLiteral("DELETE FROM meetings WHERE id = ?"), {meeting});
+        QVERIFY(fixture.found(QStringLiteral("budget")).isEmpty());
+        QCOMPARE(fixture.passages(), 0);
+    }
+
+    void itemsAreFoundByTheirTextAndName()
+    {
+        SearchFixture fixture;
+        const QString id = fixture.addItem(QStringLiteral("Security FAQ"),
+                                           QStringLiteral("## Encryption\nData is encrypted with AES-256."));
+        fixture.addMeeting(QStringLiteral("Review"), QStringLiteral("We discussed encryption with the customer."));
+
+        QCOMPARE(fixture.found(QStringLiteral("How is data encrypted?")).size(), 2);
+        KnowledgeSearch::Options itemsOnly;
+        itemsOnly.meetingNotes = false;
+        QCOMPARE(fixture.found(QStringLiteral("encryption"), itemsOnly),
+                 QStringList{QStringLiteral("Security FAQ: Data is encrypted with AES-256.")});
+        KnowledgeSearch::Options notesOnly;
+        notesOnly.knowledgeItems = false;
+        QCOMPARE(fixture.found(QStringLiteral("encryption"), notesOnly),
+                 QStringList{QStringLiteral("Review: We discussed encryption with the customer.")});
+
+        // The item's name counts and follows a rename.
+        QCOMPARE(fixture.found(QStringLiteral("security"), itemsOnly).size(), 1);
+        KnowledgeStore::Change rename;
+        rename.name = QStringLiteral("Trust centre");
+        rename.modifiedBy = QStringLiteral("platform");
+        fixture.items.update(id, fixture.company, rename, 1);
+        QVERIFY(fixture.found(QStringLiteral("security"), itemsOnly).isEmpty());
+        QCOMPARE(fixture.found(QStringLiteral("trust centre encryption"), itemsOnly),
+                 QStringList{QStringLiteral("Trust centre: Data is encrypted with AES-256.")});
+    }
+
+    void weakMatchesAndOtherCompaniesAreLeftOut()
+    {
+        SearchFixture fixture;
+        fixture.addItem(QStringLiteral("Pricing"), QStringLiteral("The Business plan costs $1,450 a month."));
+        QVERIFY(fixture.found(QStringLiteral("What does the business plan cost?"), {}, fixture.other).isEmpty());
+        // Only one of four meaningful words: not enough to count as an answer.
+        QVERIFY(fixture.found(QStringLiteral("Which business school trained your founders?")).isEmpty());
+        QCOMPARE(fixture.found(QStringLiteral("What does the business plan cost?")).size(), 1);
+        QVERIFY(fixture.found(QStringLiteral("what is the")).isEmpty());
+        QVERIFY(fixture.found(QStringLiteral("\" OR * NEAR(")).isEmpty());
+    }
+
+    void deletingTheCompanyDeletesItsIndex()
+    {
+        SearchFixture fixture;
+        fixture.addItem(QStringLiteral("Pricing"), QStringLiteral("The Business plan costs $1,450 a month."));
+        fixture.addMeeting(QStringLiteral("Review"), QStringLiteral("Pricing was discussed."));
+        QCOMPARE(fixture.found(QStringLiteral("pricing")).size(), 2);
+        fixture.users.deleteCompany(fixture.company);
+        QCOMPARE(fixture.passages(), 0);
+        QSqlQuery rows = fixture.database.run(
+            QStringLiteral("SELECT COUNT(*) FROM search_index WHERE search_index MATCH 'pricing'"));
+        rows.next();
+        QCOMPARE(rows.value(0).toInt(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackendKnowledgeSearch)
+#include "tst_backend_knowledge_search.moc"
