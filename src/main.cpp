@@ -1,3 +1,4 @@
+#include "api/meetings_api_service.h"
 #include "app/app_context.h"
 #include "app/app_delegate.h"
 #include "app/app_router.h"
@@ -11,9 +12,13 @@
 #include "audio/audio_permission_manager.h"
 #include "auth/authentication_manager.h"
 #include "auth/oauth_service.h"
+#include "detection/calendar_event_monitor.h"
 #include "detection/detection_orchestrator.h"
+#include "home/home_api_service.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/timer.h"
 #include "session/meeting_session_manager.h"
 
 #include <QApplication>
@@ -38,6 +43,12 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // The clock and timers of the screens, and today's calendar as the home screen hands it to
+    // meeting detection.
+    const SystemClock clock;
+    QtTimerSource timers;
+    CalendarEventMonitor calendarMonitor;
+
     AppRouter router;
     const AppContext context{
         AppState::shared(),
@@ -50,6 +61,11 @@ int main(int argc, char *argv[])
         NotificationCenter::shared(),
         OnboardingState::shared(),
         AudioPermissionManager::shared(),
+        &HomeAPIService::shared(),
+        &MeetingsAPIService::shared(),
+        &calendarMonitor,
+        &clock,
+        &timers,
     };
     AuthorizationSource::setShared(context.authManager);
     SessionBinding session(context);

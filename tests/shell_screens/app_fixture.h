@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/meetings_api_service.h"
 #include "app/app_context.h"
 #include "app/app_router.h"
 #include "app/app_state.h"
@@ -13,11 +14,14 @@
 #include "auth/keychain_service.h"
 #include "auth/oauth_service.h"
 #include "auth/settings_api_service.h"
+#include "detection/calendar_event_monitor.h"
 #include "detection/detection_orchestrator.h"
+#include "home/home_api_service.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
+#include "platform/clock/timer.h"
 #include "platform/keychain/memory_keychain_item.h"
 #include "platform/permissions/fake_capture_permissions.h"
 #include "session/active_meeting_coordinator.h"
@@ -46,6 +50,10 @@ struct AppFixture
     OAuthService oauth{api, clock};
     AuthenticationManager authManager{keychain, api, oauth, clock, delay};
     SettingsAPIService settingsApi{baseURL};
+    HomeAPIService homeApi{baseURL};
+    MeetingsAPIService meetingsApi{baseURL};
+    CalendarEventMonitor calendarMonitor;
+    FakeTimerSource timers;
     QTemporaryDir directory;
     QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     OnboardingState onboardingState{&settings};
@@ -76,7 +84,8 @@ struct AppFixture
     AppContext context()
     {
         return {&appState, &windowManager, &authManager, &oauth, &detection, &prepReminder,
-                &router, &notifications, &onboardingState, &permissions};
+                &router, &notifications, &onboardingState, &permissions,
+                &homeApi, &meetingsApi, &calendarMonitor, &clock, &timers};
     }
 
     // Signed in as the user of the company, without going through the browser.
