@@ -62,11 +62,41 @@ bool isSeparator(const FormatPiece &piece)
         || character == QChar(0xFF0C) || character == QChar(0x3001);                           // full-width, ideographic
 }
 
+QString joined(const QList<FormatPiece> &pieces)
+{
+    QString format;
+    for (const FormatPiece &piece : pieces)
+        format += piece.text;
+    return format.trimmed();
+}
+
+bool isSecondsOrFraction(const FormatPiece &piece)
+{
+    return piece.kind == FormatPiece::Kind::field
+        && (piece.text.front() == QLatin1Char('s') || piece.text.front() == QLatin1Char('z'));
+}
+
 } // namespace
+
+QString shortTimeFormat(const QLocale &locale)
+{
+    QList<FormatPiece> pieces = piecesOf(locale.timeFormat(QLocale::ShortFormat));
+    for (qsizetype index = 0; index < pieces.size();) {
+        if (!isSecondsOrFraction(pieces.at(index))) {
+            ++index;
+            continue;
+        }
+        pieces.removeAt(index);
+        // The separator that joined it to the minutes (":", "." or a blank) goes with it.
+        if (index > 0 && pieces.at(index - 1).kind == FormatPiece::Kind::literal)
+            pieces.removeAt(--index);
+    }
+    return joined(pieces);
+}
 
 QString shortTime(const QDateTime &instant, const QLocale &locale)
 {
-    return locale.toString(instant.toLocalTime().time(), QLocale::ShortFormat);
+    return locale.toString(instant.toLocalTime().time(), shortTimeFormat(locale));
 }
 
 QString timeRange(const QDateTime &start, const QDateTime &end, const QLocale &locale)
@@ -92,10 +122,7 @@ QString mediumDateFormat(const QLocale &locale)
                 pieces.removeAt(--index);
         }
     }
-    QString format;
-    for (const FormatPiece &piece : pieces)
-        format += piece.text;
-    return format.trimmed();
+    return joined(pieces);
 }
 
 QString mediumDate(const QDate &date, const QLocale &locale)

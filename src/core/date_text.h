@@ -8,7 +8,10 @@
 // Dates and times as the screens show them, in the user's locale and local time zone.
 namespace DateText {
 
-// The time of day in the locale's short style ("3:04 PM", "15:04"), no date.
+// The locale's short time format without seconds, which some locales' short format carries
+// (the C locale's "HH:mm:ss" gives "HH:mm").
+QString shortTimeFormat(const QLocale &locale = QLocale());
+// The time of day in the locale's short style ("3:04 PM", "15:04"), no date, no seconds.
 QString shortTime(const QDateTime &instant, const QLocale &locale = QLocale());
 
 // The two short times joined by " – " (blank, en dash, blank) in every locale; an end before

@@ -1,12 +1,14 @@
 #include "home/add_meeting_view.h"
 
 #include "app/error.h"
+#include "core/date_text.h"
 #include "home/home_api_service.h"
 #include "home/home_view_model.h"
 #include "ui/busy_indicator.h"
 #include "ui/card_style.h"
 #include "ui/color.h"
 #include "ui/font.h"
+#include "ui/scroll_bar_style.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
 #include "ui/symbol_icon.h"
@@ -25,8 +27,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +70,15 @@ void stylePicker(QDateTimeEdit *picker)
                                  QStringLiteral("QDateTimeEdit { background: %1; color: %2; border: 1px solid %3;"
                                                 " border-radius: 8px; padding: 8px; }"),
                                  {Color::cardBackground(), Color::textPrimary(), Color::borderSecondary()});
+    // The style sheet's padding is not in the picker's size hint: room for the widest text of
+    // its format (a late day of every month, a late hour), the padding, the border and the
+    // calendar's drop-down button.
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month) {
+        const QDateTime sample(QDate(2026, month, 28), QTime(23, 58));
+        widest = std::max(widest, picker->fontMetrics().horizontalAdvance(QLocale().toString(sample, picker->displayFormat())));
+    }
+    picker->setMinimumWidth(widest + 2 * 8 + 2 + (picker->calendarPopup() ? 24 : 0));
 }
 
 StyledLabel *label(const QString &text, const QFont &font, const DynamicColor &color)
@@ -216,6 +230,7 @@ AddMeetingView::AddMeetingView(HomeViewModel *viewModel, const QDateTime &now, Q
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBarStyle::applyTo(m_scroll->verticalScrollBar());
     auto *content = new QWidget;
     content->setAutoFillBackground(true);
     ThemeBinding::bindPalette(content, QPalette::Window, Color::appBackground());
@@ -362,7 +377,7 @@ QWidget *AddMeetingView::buildDateTimeGroup(const QString &caption, bool isStart
     stylePicker(date);
     auto *time = new QTimeEdit;
     time->setObjectName(QStringLiteral("time"));
-    time->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
+    time->setDisplayFormat(DateText::shortTimeFormat());
     stylePicker(time);
     (isStart ? m_startDate : m_endDate) = date;
     (isStart ? m_startTime : m_endTime) = time;

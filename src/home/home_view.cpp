@@ -17,6 +17,7 @@
 #include "ui/card_style.h"
 #include "ui/color.h"
 #include "ui/font.h"
+#include "ui/scroll_bar_style.h"
 #include "ui/sheet_overlay.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
@@ -30,6 +31,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -180,6 +182,8 @@ HomeView::HomeView(const AppContext &context, QWidget *parent)
     , m_currentTime(context.clock->now())
 {
     setObjectName(QStringLiteral("HomeView"));
+    setAutoFillBackground(true);
+    ThemeBinding::bindPalette(this, QPalette::Window, Color::appBackground());
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -244,6 +248,7 @@ QWidget *HomeView::buildContent()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBarStyle::applyTo(scroll->verticalScrollBar());
     m_content = new QWidget;
     m_content->setAutoFillBackground(true);
     ThemeBinding::bindPalette(m_content, QPalette::Window, Color::appBackground());

@@ -53,6 +53,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("English (US)") << QLocale(QLocale::English, QLocale::UnitedStates) << "9:05 AM – 5:30 PM";
         QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "09:05 – 17:30";
+        // Its short format carries seconds; a short time never does.
+        QTest::newRow("C") << QLocale::c() << "09:05 – 17:30";
+        QTest::newRow("Finnish") << QLocale(QLocale::Finnish, QLocale::Finland) << "9.05 – 17.30";
     }
 
     void timeRange()
@@ -60,8 +63,8 @@ private Q_SLOTS:
         QFETCH(QLocale, locale);
         QFETCH(QString, text);
         // Local times in Berlin (UTC+1 in winter); the end is not compared with the start.
-        const QDateTime start(QDate(2026, 1, 5), QTime(8, 5), Qt::UTC);
-        const QDateTime end(QDate(2026, 1, 5), QTime(16, 30), Qt::UTC);
+        const QDateTime start(QDate(2026, 1, 5), QTime(8, 5, 42), Qt::UTC);
+        const QDateTime end(QDate(2026, 1, 5), QTime(16, 30, 7), Qt::UTC);
         QCOMPARE(DateText::timeRange(start, end, locale), text);
         QCOMPARE(DateText::timeRange(end, start, locale), text.section(QStringLiteral(" – "), 1) + QStringLiteral(" – ")
                                                               + text.section(QStringLiteral(" – "), 0, 0));
