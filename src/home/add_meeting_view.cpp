@@ -11,6 +11,7 @@
 #include "ui/scroll_bar_style.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
+#include "ui/symbol_badge.h"
 #include "ui/symbol_icon.h"
 #include "ui/symbol_label.h"
 #include "ui/text_style.h"
@@ -120,24 +121,6 @@ private:
         const int height = lines * fontMetrics().lineSpacing() + int(2 * document()->documentMargin()) + qMax(frame, 0);
         if (height != maximumHeight())
             setFixedHeight(height);
-    }
-};
-
-// The round avatar of an attendee row.
-class AttendeeAvatar : public QWidget
-{
-public:
-    AttendeeAvatar() { setFixedSize(40, 40); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Color::cardBackground().current());
-        painter.drawEllipse(QRectF(rect()));
-        SymbolIcon::paint(painter, QRectF(rect()), QStringLiteral("person.fill"), 16, Color::textSecondary().current());
     }
 };
 
@@ -443,7 +426,7 @@ QWidget *AddMeetingView::buildAttendeeRow(const QUuid &id)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(new AttendeeAvatar);
+    layout->addWidget(new SymbolBadge({QStringLiteral("person.fill"), 16, Color::textSecondary(), Color::cardBackground(), 40}));
 
     const auto input = [this, id]() -> AddMeetingForm::AttendeeInput * {
         for (AddMeetingForm::AttendeeInput &attendee : m_form.attendees) {

@@ -21,14 +21,13 @@
 #include "ui/sheet_overlay.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
-#include "ui/symbol_icon.h"
+#include "ui/symbol_badge.h"
 #include "ui/symbol_label.h"
 #include "ui/text_style.h"
 #include "ui/theme_binding.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -112,64 +111,13 @@ void setUnderlined(QPushButton *button, bool underlined)
     button->setFont(font);
 }
 
-// The green bar of the now marker.
-class NowBar : public QWidget
+// A shape of fixed size filled with a colour token: the now marker's bar, its dot.
+Surface *filledShape(const DynamicColor &fill, QSize size, qreal radius)
 {
-public:
-    NowBar() { setFixedSize(3, 32); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Color::success().current());
-        painter.drawRoundedRect(QRectF(rect()), 1.5, 1.5);
-    }
-};
-
-// A filled circle of a colour token.
-class Dot : public QWidget
-{
-public:
-    Dot(const DynamicColor &color, int diameter)
-        : m_color(color)
-    {
-        setFixedSize(diameter, diameter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color.current());
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    DynamicColor m_color;
-};
-
-// The tile of the demo banner: sparkles on a circle of the subtle accent.
-class SparklesTile : public QWidget
-{
-public:
-    SparklesTile() { setFixedSize(40, 40); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Color::accentSubtle().current());
-        painter.drawEllipse(QRectF(rect()));
-        SymbolIcon::paint(painter, QRectF(rect()), QStringLiteral("sparkles"), 20, Color::accentPrimary().current());
-    }
-};
+    auto *shape = new Surface(fill, radius);
+    shape->setFixedSize(size);
+    return shape;
+}
 
 } // namespace
 
@@ -288,7 +236,8 @@ QWidget *HomeView::buildDemoBanner()
     auto *row = new QHBoxLayout(banner);
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(16);
-    row->addWidget(new SparklesTile, 0, Qt::AlignVCenter);
+    row->addWidget(new SymbolBadge({QStringLiteral("sparkles"), 20, Color::accentPrimary(), Color::accentSubtle(), 40}), 0,
+                   Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(label(QStringLiteral("You're in a demo workspace"), TextStyle::headline(), Color::textPrimary()));
@@ -352,13 +301,13 @@ QWidget *HomeView::buildNowMarker()
     auto *row = new QHBoxLayout(marker);
     row->setContentsMargins(0, 8, 0, 8);
     row->setSpacing(12);
-    row->addWidget(new NowBar);
+    row->addWidget(filledShape(Color::success(), QSize(3, 32), 1.5));
 
     auto *pill = (new Surface(Color::cardBackground().withOpacity(0.8), 16))->withOutline(Color::borderPrimary(), 1);
     auto *pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(12, 6, 12, 6);
     pillRow->setSpacing(6);
-    pillRow->addWidget(new Dot(Color::success(), 8), 0, Qt::AlignVCenter);
+    pillRow->addWidget(filledShape(Color::success(), QSize(8, 8), 4), 0, Qt::AlignVCenter);
     pillRow->addWidget(label(QStringLiteral("Now"), TextStyle::weighted(TextStyle::caption(), QFont::DemiBold), Color::textSecondary()));
     m_nowTime = label(QString(), TextStyle::caption(), Color::textTertiary());
     m_nowTime->setObjectName(QStringLiteral("nowTime"));

@@ -67,21 +67,11 @@ void DateBadge::paintEvent(QPaintEvent *)
 }
 
 LiveBadge::LiveBadge(QWidget *parent)
-    : QWidget(parent)
+    : SymbolBadge({QStringLiteral("dot.radiowaves.left.and.right"), 16, Color::success(),
+                   Color::success().withOpacity(0.15), kBadgeSize},
+                  parent)
 {
     setObjectName(QStringLiteral("liveBadge"));
-    setFixedSize(kBadgeSize, kBadgeSize);
-}
-
-void LiveBadge::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Color::success().withOpacity(0.15).current());
-    painter.drawEllipse(QRectF(rect()));
-    SymbolIcon::paint(painter, QRectF(rect()), QStringLiteral("dot.radiowaves.left.and.right"), 16,
-                      Color::success().current());
 }
 
 MeetingAppChip::MeetingAppChip(MeetingPlatform platform, QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "api/meeting_platform.h"
 #include "ui/surface.h"
+#include "ui/symbol_badge.h"
 
 #include <QDateTime>
 #include <QPushButton>
@@ -30,15 +31,12 @@ private:
 };
 
 // The live badge of the ongoing meeting: a green circle with radio waves.
-class LiveBadge : public QWidget
+class LiveBadge : public SymbolBadge
 {
     Q_OBJECT
 
 public:
     explicit LiveBadge(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 };
 
 // The meeting application's symbol and name on a capsule.

@@ -13,7 +13,6 @@
 #include "ui/text_style.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,26 +32,14 @@ QHBoxLayout *cardRow(HomeCard *card)
     return row;
 }
 
-// The green bar at the leading edge of the ongoing card.
-class OngoingBar : public QWidget
+// The green bar at the leading edge of the ongoing card, as tall as the card's row.
+Surface *ongoingBar()
 {
-public:
-    OngoingBar()
-    {
-        setFixedWidth(kOngoingBarWidth);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Color::success().current());
-        painter.drawRoundedRect(QRectF(rect()), 1.5, 1.5);
-    }
-};
+    auto *bar = new Surface(Color::success(), 1.5);
+    bar->setFixedWidth(kOngoingBarWidth);
+    bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    return bar;
+}
 
 // The clock symbol and the time range.
 QHBoxLayout *timeRow(const QDateTime &start, const QDateTime &end, const DynamicColor &color)
@@ -97,7 +84,7 @@ CalendarEventCard::CalendarEventCard(const CalendarEvent &event, Variant variant
         // The bar sits 3 closer to the badge than the row's spacing.
         auto *barAndBadge = new QHBoxLayout;
         barAndBadge->setSpacing(kRowSpacing - kOngoingBarWidth);
-        barAndBadge->addWidget(new OngoingBar);
+        barAndBadge->addWidget(ongoingBar());
         barAndBadge->addWidget(new LiveBadge, 0, Qt::AlignVCenter);
         row->addLayout(barAndBadge);
     } else if (event.startTimestampUtc) {
