@@ -7,6 +7,7 @@
 #include "app/sidebar_view.h"
 #include "app/start_meeting_button.h"
 #include "auth/settings_view.h"
+#include "home/home_view.h"
 #include "ui/color.h"
 #include "ui/sheet_overlay.h"
 #include "ui/theme_binding.h"
@@ -121,7 +122,7 @@ QWidget *MainLayoutView::buildTabScreen(QWidget *parent) const
 {
     switch (m_context.router->rootTab()) {
     case MainLayoutTab::home:
-        return PendingScreens::home(parent);
+        return new HomeView(m_context, parent);
     case MainLayoutTab::meetings:
         return PendingScreens::meetingsList(parent);
     case MainLayoutTab::knowledgeBase:

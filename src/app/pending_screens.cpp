@@ -28,11 +28,6 @@ QWidget *detailPage(const QString &title, const QString &subject, AppRouter *rou
 
 } // namespace
 
-QWidget *home(QWidget *parent)
-{
-    return page(QStringLiteral("Home"), parent);
-}
-
 QWidget *meetingsList(QWidget *parent)
 {
     return page(QStringLiteral("Meetings"), parent);

@@ -10,7 +10,6 @@ class QWidget;
 // carry their back button and the tutorial its way out, so the app stays usable meanwhile.
 namespace PendingScreens {
 
-QWidget *home(QWidget *parent);
 QWidget *meetingsList(QWidget *parent);
 QWidget *knowledgeBase(QWidget *parent);
 QWidget *meetingDetail(const QString &meetingId, AppRouter *router, QWidget *parent);
