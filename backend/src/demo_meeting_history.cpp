@@ -433,10 +433,10 @@ void DemoMeetingHistory::seed(const QString &companyId, const QString &userId) c
                 user.value(QStringLiteral("email")).toString()};
     if (owner.fullName.isEmpty())
         owner.fullName = QStringLiteral("You");
-    Savepoint savepoint(m_database, QStringLiteral("demo_meeting_history"));
+    Savepoint savepoint(m_database);
     for (const MeetingStore::NewMeeting &meeting : meetings(owner, m_clock.now().toMSecsSinceEpoch()))
         m_meetings.add(meeting);
-    savepoint.commit();
+    savepoint.release();
 }
 
 QList<MeetingStore::NewMeeting> DemoMeetingHistory::meetings(const Owner &owner, qint64 nowMs)

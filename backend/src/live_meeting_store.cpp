@@ -36,10 +36,10 @@ LiveMeetingStore::LiveMeetingStore(const Database &database, const MeetingStore 
 
 QString LiveMeetingStore::create(const MeetingStore::NewMeeting &meeting) const
 {
-    Savepoint savepoint(m_database, QStringLiteral("live_meeting_create"));
+    Savepoint savepoint(m_database);
     const QString id = m_meetings.add(meeting);
     m_database.run(QStringLiteral("INSERT INTO live_meetings (meeting_id, state) VALUES (?, ?)"), {id, kLive});
-    savepoint.commit();
+    savepoint.release();
     return id;
 }
 
@@ -97,13 +97,13 @@ std::optional<qint64> LiveMeetingStore::nextProcessingDue() const
 void LiveMeetingStore::storeNotes(const QString &meetingId, const QString &notes, const QJsonObject &knowledgeAnalysis,
                                   const QString &meetingType) const
 {
-    Savepoint savepoint(m_database, QStringLiteral("live_meeting_notes"));
+    Savepoint savepoint(m_database);
     m_database.run(
         QStringLiteral("UPDATE meetings SET notes = ?, knowledge_analysis = ?, meeting_type = ? WHERE id = ?"),
         {notes, compact(QJsonDocument(knowledgeAnalysis)), meetingType, meetingId});
     m_database.run(QStringLiteral("UPDATE live_meetings SET state = ?, process_due_at = NULL WHERE meeting_id = ?"),
                    {kProcessed, meetingId});
-    savepoint.commit();
+    savepoint.release();
 }
 
 QList<LiveMeetingStore::Person> LiveMeetingStore::companyPeople(const QString &companyId) const
