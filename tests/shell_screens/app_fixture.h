@@ -28,6 +28,10 @@
 #include "platform/permissions/fake_capture_permissions.h"
 #include "platform/windows/fake_window_system.h"
 #include "session/active_meeting_coordinator.h"
+#include "session/meeting_end_detector.h"
+#include "session/meeting_overlay_control.h"
+#include "session/meeting_session_manager.h"
+#include "session/meeting_tracking_api_service.h"
 #include "support/fake_backend.h"
 #include "support/recording_url_opener.h"
 #include "support/task_runner.h"
@@ -60,12 +64,16 @@ struct AppFixture
     OnboardingState onboardingState{&settings};
     AppState appState;
     WindowManager windowManager;
-    ActiveMeetingCoordinator coordinator{&clock};
     FakeTimerSource timers;
     FakeWindowSystem fakeWindows;
     IgnoredMeetingsHelper ignoredMeetings{clock};
     CalendarEventMonitor calendarMonitor;
     SimplePromptPresenter prompts{timers};
+    MeetingTrackingAPIService meetingTrackingApi{baseURL};
+    MeetingSessionManager sessionManager{meetingTrackingApi, calendarMonitor, settings, clock, timers};
+    MeetingOverlayStandIn overlay;
+    ActiveMeetingCoordinator coordinator{sessionManager, overlay, ignoredMeetings, clock};
+    MeetingEndDetector endDetector;
     DetectionOrchestrator detection;
     MeetingPrepNotificationService prepReminder;
     AppRouter router;
@@ -76,8 +84,9 @@ struct AppFixture
     // Detection reads the fake window system unless another one is given (not owned).
     explicit AppFixture(const QString &backendURL = QString(), WindowSystem *windowSystem = nullptr)
         : baseURL(backendURL.isEmpty() ? backend.baseURL() : backendURL)
+        , endDetector(coordinator, ignoredMeetings, windowSystem ? *windowSystem : fakeWindows, overlay, clock, timers)
         , detection({windowSystem ? *windowSystem : fakeWindows, coordinator, prompts, ignoredMeetings, calendarMonitor,
-                     clock, timers})
+                     clock, timers, &CalendarEventDetector::mainScreenArea, &endDetector})
     {
         AuthorizationSource::setShared(&authManager);
         SharedInstance<SettingsAPIService>::replace(&settingsApi);

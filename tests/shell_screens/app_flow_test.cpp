@@ -63,7 +63,7 @@ private Q_SLOTS:
         window.show();
         QCOMPARE(window.objectName(), QStringLiteral("main"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Verbalo"));
-        auto startup = runStartupTask(&app.authManager, MeetingSessionManager::shared());
+        auto startup = runStartupTask(&app.authManager, &app.sessionManager);
         QVERIFY(visibleChild(&window, QStringLiteral("LoadingAuthStateView")));
         screenshot(&window, QStringLiteral("checking"), scheme);
         app.delay.elapse();
