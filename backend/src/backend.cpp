@@ -6,6 +6,7 @@
 #include "calendar_prep_schema.h"
 #include "clock.h"
 #include "demo_seed.h"
+#include "live_meeting_endpoints.h"
 #include "meeting_endpoints.h"
 #include "meeting_prep_endpoints.h"
 #include "onboarding_endpoints.h"
@@ -33,7 +34,13 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_meetingPrepResearcher(m_meetingPreps, m_calendars, m_companyDomains, m_researchSources, m_users,
                               options.meetingPrepDelay)
     , m_onboarding(m_database, m_users, m_companyDomains, m_demoCompanySeeders, clock)
-    , m_server(m_router)
+    , m_liveMeetingStore(m_database, m_meetings)
+    , m_linkedCalendarEvents(m_calendars, m_companyDomains)
+    , m_liveMeetings(m_liveMeetingStore, m_meetings, m_users, m_linkedCalendarEvents, clock,
+                     options.liveMeetings.processingDelayMs)
+    , m_liveMeetingKnobs(options.liveMeetings)
+    , m_demoMeetingHistory(m_database, m_meetings, m_users, clock)
+    , m_server(m_router, [this](const QHttpServerRequest &request) { return m_liveMeetingKnobs.replyDelay(request); })
 {
     if (m_database.isNew()) {
         DemoSeed::populate(m_database, m_users, m_meetings, clock);
@@ -49,6 +56,9 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_demoCompanySeeders.add([this, &clock](const DemoCompanySeeders::Company &company) {
         m_knowledge.seedDemoCompany(company.companyId, m_users.user(company.userId).value_or(QJsonObject()),
                                     clock.now().toMSecsSinceEpoch());
+    });
+    m_demoCompanySeeders.add([this](const DemoCompanySeeders::Company &company) {
+        m_demoMeetingHistory.seed(company.companyId, company.userId);
     });
 
     const quint16 port = m_server.listen(options.host, options.port);
@@ -74,7 +84,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_signInPage->addRoutes(m_router);
     m_settingsEndpoints = std::make_unique<SettingsEndpoints>(m_users, m_authenticator);
     m_settingsEndpoints->addRoutes(m_router);
-    m_meetingEndpoints = std::make_unique<MeetingEndpoints>(m_meetings, m_authenticator);
+    m_meetingEndpoints = std::make_unique<MeetingEndpoints>(m_meetings, m_liveMeetings, m_authenticator);
     m_meetingEndpoints->addRoutes(m_router);
     m_calendarEndpoints = std::make_unique<CalendarEndpoints>(m_calendars, m_companyDomains, m_authenticator, clock);
     m_calendarEndpoints->addRoutes(m_router);
@@ -84,6 +94,8 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_onboardingEndpoints = std::make_unique<OnboardingEndpoints>(m_onboarding, m_users, m_companyDomains, m_authenticator);
     m_onboardingEndpoints->addRoutes(m_router);
     m_knowledge.addRoutes(m_router);
+    m_liveMeetingEndpoints = std::make_unique<LiveMeetingEndpoints>(m_liveMeetings, m_liveMeetingKnobs, m_authenticator);
+    m_liveMeetingEndpoints->addRoutes(m_router);
 }
 
 Backend::~Backend() = default;

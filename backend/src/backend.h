@@ -3,12 +3,17 @@
 #include "authenticator.h"
 #include "backend_options.h"
 #include "backend_server.h"
+#include "calendar_linked_events.h"
 #include "calendar_store.h"
 #include "company_domains.h"
 #include "database.h"
 #include "demo_calendars.h"
 #include "demo_company_seeders.h"
+#include "demo_meeting_history.h"
 #include "knowledge_services.h"
+#include "live_meeting_knobs.h"
+#include "live_meeting_store.h"
+#include "live_meetings.h"
 #include "login_store.h"
 #include "meeting_prep_researcher.h"
 #include "meeting_prep_store.h"
@@ -26,6 +31,7 @@
 class AuthEndpoints;
 class CalendarEndpoints;
 class Clock;
+class LiveMeetingEndpoints;
 class MeetingEndpoints;
 class MeetingPrepEndpoints;
 class OnboardingEndpoints;
@@ -65,6 +71,11 @@ private:
     MeetingPrepResearcher m_meetingPrepResearcher;
     DemoCompanySeeders m_demoCompanySeeders; // every area's demo data for a new demo workspace
     OnboardingStore m_onboarding;
+    LiveMeetingStore m_liveMeetingStore;
+    CalendarLinkedEvents m_linkedCalendarEvents;
+    LiveMeetings m_liveMeetings;
+    LiveMeetingKnobs m_liveMeetingKnobs;
+    DemoMeetingHistory m_demoMeetingHistory;
     Router m_router;
     BackendServer m_server;
     QUrl m_address;
@@ -75,4 +86,5 @@ private:
     std::unique_ptr<CalendarEndpoints> m_calendarEndpoints;
     std::unique_ptr<MeetingPrepEndpoints> m_meetingPrepEndpoints;
     std::unique_ptr<OnboardingEndpoints> m_onboardingEndpoints;
+    std::unique_ptr<LiveMeetingEndpoints> m_liveMeetingEndpoints;
 };

@@ -32,6 +32,7 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
             .arg(kDefaultDemoMeetingLead),
         QStringLiteral("seconds"));
     parser.addOptions({help, host, port, dataDir, fresh, lifetime, prepDelay, demoLead});
+    parser.addOptions(LiveMeetingOptions::commandLineOptions());
     const auto error = [](const QString &text) { return Message{text, 2}; };
     if (!parser.parse(arguments))
         return error(parser.errorText());
@@ -76,5 +77,7 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
         if (!ok || options.demoMeetingLead < 0 || options.demoMeetingLead > 24 * 3600)
             return error(QStringLiteral("Not a number of seconds up to a day: ") + parser.value(demoLead));
     }
+    if (const auto problem = options.liveMeetings.read(parser))
+        return error(*problem);
     return options;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "live_meeting_options.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,7 @@ struct BackendOptions
     qint64 accessTokenLifetime = kDefaultAccessTokenLifetime; // seconds
     int meetingPrepDelay = kDefaultMeetingPrepDelay; // milliseconds until a new preparation is complete
     qint64 demoMeetingLead = kDefaultDemoMeetingLead; // seconds from start until the demo meeting that starts soon
+    LiveMeetingOptions liveMeetings;
 
     // What to print instead of starting: the help text (exit code 0) or an error (exit code 2).
     struct Message
