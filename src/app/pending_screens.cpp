@@ -33,19 +33,9 @@ QWidget *home(QWidget *parent)
     return page(QStringLiteral("Home"), parent);
 }
 
-QWidget *meetingsList(QWidget *parent)
-{
-    return page(QStringLiteral("Meetings"), parent);
-}
-
 QWidget *knowledgeBase(QWidget *parent)
 {
     return page(QStringLiteral("Knowledge Base"), parent);
-}
-
-QWidget *meetingDetail(const QString &meetingId, AppRouter *router, QWidget *parent)
-{
-    return detailPage(QStringLiteral("Meeting"), meetingId, router, parent);
 }
 
 QWidget *meetingPrep(const QString &calendarEventId, AppRouter *router, QWidget *parent)
