@@ -7,7 +7,7 @@
 #include "meetings/meetings_list_view_model.h"
 #include "meetings/transcript_row.h"
 #include "platform/clock/clock.h"
-#include "screen_queries.h"
+#include "screen_support.h"
 #include "shell_screens/local_backend.h"
 #include "support/fake_authorization_source.h"
 #include "support/screenshot.h"
@@ -35,25 +35,6 @@ QString uuidText(const QUuid &id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
-
-void clickOn(QWidget *widget)
-{
-    QVERIFY(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    settle();
-}
-
-struct ScreenWindow
-{
-    QWidget window;
-    explicit ScreenWindow(QWidget *screen)
-    {
-        screen->setParent(&window);
-        window.resize(1100, 760);
-        screen->resize(window.size());
-        window.show();
-    }
-};
 
 } // namespace
 

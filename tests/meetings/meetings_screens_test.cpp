@@ -7,7 +7,7 @@
 #include "meetings/meetings_list_view_model.h"
 #include "meetings/transcript_row.h"
 #include "platform/clock/clock.h"
-#include "screen_queries.h"
+#include "screen_support.h"
 #include "support/fake_meetings_client.h"
 #include "support/screenshot.h"
 #include "ui/markdown_view.h"
@@ -41,26 +41,6 @@ TranscriptItem line(const QString &speaker, const QString &text)
     item.timestamp = kNow;
     return item;
 }
-
-void clickOn(QWidget *widget)
-{
-    QVERIFY(widget);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    settle();
-}
-
-// A window of the main window's detail size around one screen.
-struct ScreenWindow
-{
-    QWidget window;
-    explicit ScreenWindow(QWidget *screen)
-    {
-        screen->setParent(&window);
-        window.resize(1100, 760);
-        screen->resize(window.size());
-        window.show();
-    }
-};
 
 } // namespace
 

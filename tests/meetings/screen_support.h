@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ui/color.h"
+#include "ui/theme_binding.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 // Lets widgets added to a shown screen show themselves (Qt shows them from the event loop).
@@ -38,3 +42,25 @@ inline QStringList shownTexts(const QWidget *root, const QString &objectName)
         texts.append(label->text());
     return texts;
 }
+
+inline void clickOn(QWidget *widget)
+{
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    settle();
+}
+
+// A window of the main window's detail size around one screen, on the app's background.
+struct ScreenWindow
+{
+    QWidget window;
+    explicit ScreenWindow(QWidget *screen)
+    {
+        window.setAutoFillBackground(true);
+        ThemeBinding::bindPalette(&window, QPalette::Window, Color::appBackground());
+        screen->setParent(&window);
+        window.resize(1100, 760);
+        screen->resize(window.size());
+        window.show();
+    }
+};
