@@ -17,7 +17,6 @@ Q_DECLARE_METATYPE(ColorScheme)
 
 namespace {
 constexpr auto kDemoUserEmail = "alex.morgan@northwind-analytics.example";
-
 } // namespace
 
 class AppFlowTest : public QObject
