@@ -61,9 +61,6 @@ void LoadMoreButton::paintEvent(QPaintEvent *)
     const QRectF card = QRectF(rect()).marginsRemoved(style.reach());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    style.paintShadows(painter, card);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_hovered ? Color::elevatedBackground().current() : Color::secondaryBackground().current());
-    painter.drawRoundedRect(card, CardStyle::kCornerRadius, CardStyle::kCornerRadius);
-    style.paintEdge(painter, card, Appearance::shared()->colorScheme());
+    style.paintCard(painter, card, m_hovered ? Color::elevatedBackground().current() : Color::secondaryBackground().current(),
+                    Appearance::shared()->colorScheme());
 }

@@ -164,9 +164,6 @@ void MeetingCard::paintEvent(QPaintEvent *)
     const QRectF card = QRectF(rect()).marginsRemoved(style.reach());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    style.paintShadows(painter, card);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(blend(Color::secondaryBackground().current(), Color::elevatedBackground().current(), m_hoverProgress));
-    painter.drawRoundedRect(card, CardStyle::kCornerRadius, CardStyle::kCornerRadius);
-    style.paintEdge(painter, card, Appearance::shared()->colorScheme());
+    style.paintCard(painter, card, blend(Color::secondaryBackground().current(), Color::elevatedBackground().current(), m_hoverProgress),
+                    Appearance::shared()->colorScheme());
 }
