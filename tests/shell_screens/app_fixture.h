@@ -14,6 +14,7 @@
 #include "auth/oauth_service.h"
 #include "auth/settings_api_service.h"
 #include "detection/detection_orchestrator.h"
+#include "knowledge/knowledge_base_api_service.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "platform/clock/clock.h"
@@ -45,6 +46,7 @@ struct AppFixture
     OAuthService oauth{api, clock};
     AuthenticationManager authManager{keychain, api, oauth, clock, delay};
     SettingsAPIService settingsApi{baseURL};
+    KnowledgeBaseAPIService knowledgeBaseApi{baseURL};
     QTemporaryDir directory;
     QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     OnboardingState onboardingState{&settings};
@@ -63,9 +65,11 @@ struct AppFixture
     {
         AuthorizationSource::setShared(&authManager);
         SharedInstance<SettingsAPIService>::replace(&settingsApi);
+        SharedInstance<KnowledgeBaseAPIService>::replace(&knowledgeBaseApi);
     }
     ~AppFixture()
     {
+        SharedInstance<KnowledgeBaseAPIService>::replace(nullptr);
         SharedInstance<SettingsAPIService>::replace(nullptr);
         AuthorizationSource::setShared(nullptr);
     }

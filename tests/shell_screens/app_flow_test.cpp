@@ -3,6 +3,7 @@
 #include "app/root_view.h"
 #include "app/startup_task.h"
 #include "app_fixture.h"
+#include "demo_sign_in.h"
 #include "local_backend.h"
 #include "session/meeting_session_manager.h"
 #include "ui/appearance.h"
@@ -10,39 +11,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QTest>
-#include <QUrlQuery>
 
 Q_DECLARE_METATYPE(ColorScheme)
 
 namespace {
 constexpr auto kDemoUserEmail = "alex.morgan@northwind-analytics.example";
-
-// The browser's part of the sign-in: opens the backend's sign-in page and picks the account;
-// returns the address the page sends the browser to (the app's callback).
-QString chooseAccount(const QUrl &signInPage, const QString &email)
-{
-    QNetworkAccessManager network;
-    network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    const auto finish = [](QNetworkReply *reply) {
-        (void)QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000);
-        reply->deleteLater();
-        return reply;
-    };
-    QNetworkReply *page = finish(network.get(QNetworkRequest(signInPage)));
-    if (page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-        return {};
-    QUrlQuery form;
-    form.addQueryItem(QStringLiteral("login"), QUrlQuery(signInPage).queryItemValue(QStringLiteral("login")));
-    form.addQueryItem(QStringLiteral("email"), email);
-    QNetworkRequest choose(signInPage.adjusted(QUrl::RemoveQuery));
-    choose.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *chosen = finish(network.post(choose, form.toString(QUrl::FullyEncoded).toUtf8()));
-    return QString::fromUtf8(chosen->rawHeader("Location"));
-}
 } // namespace
 
 class AppFlowTest : public QObject
