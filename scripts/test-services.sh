@@ -3,6 +3,7 @@
 #   - a runtime directory with its own HOME and XDG directories (settings, keyrings, data);
 #   - a private D-Bus session bus with a freshly unlocked gnome-keyring (Secret Service),
 #     started before any display exists, since a locked keyring with a display prompts and hangs;
+#   - a PulseAudio sound server with null sinks for the speakers and the microphone feed;
 #   - Qt's offscreen platform for widget tests.
 # It stops exactly the processes it started, by PID, whether the command passes, fails or is
 # interrupted, and returns the command's exit status.
@@ -64,8 +65,32 @@ printf 'verbalo-test' | gnome-keyring-daemon --foreground --unlock --components=
 started+=("$!")
 wait_for "gnome-keyring" bus_name_present org.freedesktop.secrets
 
-# The X server with a window manager (x11 tests) and the sound server with null sinks (audio
-# tests) start here, after the keyring, once tests with those labels exist.
+# Sound server (audio tests): PulseAudio with no configuration of its own (-n), a null sink for
+# the speakers (its monitor is the system audio) and one for the microphone feed (its monitor is
+# the default source), both the defaults. A low-latency recorder on each monitor keeps the sinks
+# running, so a new record stream gets data at once instead of after up to 2 s.
+pulse_ready() {
+  pactl info >/dev/null 2>&1
+}
+speaker_sink=verbalo_speaker
+microphone_sink=verbalo_microphone
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --log-target=stderr \
+  -L module-native-protocol-unix \
+  -L "module-null-sink sink_name=$speaker_sink format=float32le rate=44100 channels=2 sink_properties=device.description=Speakers" \
+  -L "module-null-sink sink_name=$microphone_sink format=s16le rate=48000 channels=1 sink_properties=device.description=Microphone_feed" \
+  >"$VERBALO_TEST_RUNTIME/pulseaudio.log" 2>&1 &
+started+=("$!")
+wait_for "PulseAudio" pulse_ready
+pactl set-default-sink "$speaker_sink"
+pactl set-default-source "$microphone_sink.monitor"
+for sink in "$speaker_sink" "$microphone_sink"; do
+  parec --latency-msec=20 --device="$sink.monitor" >/dev/null 2>&1 &
+  started+=("$!")
+done
+export VERBALO_TEST_SPEAKER_SINK=$speaker_sink VERBALO_TEST_MICROPHONE_SINK=$microphone_sink
+
+# The X server with a window manager (x11 tests) starts here, after the keyring, once tests
+# with that label exist.
 
 status=0
 "$@" || status=$?

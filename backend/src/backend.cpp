@@ -1,8 +1,15 @@
 #include "backend.h"
 
 #include "auth_endpoints.h"
+#include "calendar_demo_seed.h"
+#include "calendar_endpoints.h"
+#include "calendar_prep_schema.h"
+#include "clock.h"
 #include "demo_seed.h"
+#include "live_meeting_endpoints.h"
 #include "meeting_endpoints.h"
+#include "meeting_prep_endpoints.h"
+#include "onboarding_endpoints.h"
 #include "settings_endpoints.h"
 #include "sign_in_page.h"
 
@@ -19,12 +26,40 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_meetings(m_database)
     , m_authenticator(m_sessions, m_users)
     , m_knowledge(m_database, m_authenticator, clock)
-    , m_server(m_router)
+    , m_companyDomains(m_database)
+    , m_calendars(m_database)
+    , m_demoCalendars(m_calendars, m_users, m_companyDomains, clock, options.demoMeetingLead * 1000)
+    , m_meetingPreps(m_database)
+    , m_researchSources(m_database, m_knowledge.search())
+    , m_meetingPrepResearcher(m_meetingPreps, m_calendars, m_companyDomains, m_researchSources, m_users,
+                              options.meetingPrepDelay)
+    , m_onboarding(m_database, m_users, m_companyDomains, m_demoCompanySeeders, clock)
+    , m_liveMeetingStore(m_database, m_meetings)
+    , m_linkedCalendarEvents(m_calendars, m_companyDomains)
+    , m_liveMeetings(m_liveMeetingStore, m_meetings, m_users, m_linkedCalendarEvents, clock,
+                     options.liveMeetings.processingDelayMs)
+    , m_liveMeetingKnobs(options.liveMeetings)
+    , m_demoMeetingHistory(m_database, m_meetings, m_users, clock)
+    , m_server(m_router, [this](const QHttpServerRequest &request) { return m_liveMeetingKnobs.replyDelay(request); })
 {
     if (m_database.isNew()) {
         DemoSeed::populate(m_database, m_users, m_meetings, clock);
         m_knowledge.seed(m_users, clock);
     }
+    if (CalendarPrepSchema::create(m_database))
+        CalendarDemoSeed::populate(m_database, m_users, m_companyDomains, m_calendars, m_demoCalendars);
+    m_demoCalendars.layOutAgain();
+    m_meetingPrepResearcher.resumeUnfinished();
+    m_demoCompanySeeders.add([this](const DemoCompanySeeders::Company &company) {
+        m_demoCalendars.give(company.userId, company.companyId);
+    });
+    m_demoCompanySeeders.add([this, &clock](const DemoCompanySeeders::Company &company) {
+        m_knowledge.seedDemoCompany(company.companyId, m_users.user(company.userId).value_or(QJsonObject()),
+                                    clock.now().toMSecsSinceEpoch());
+    });
+    m_demoCompanySeeders.add([this](const DemoCompanySeeders::Company &company) {
+        m_demoMeetingHistory.seed(company.companyId, company.userId);
+    });
 
     const quint16 port = m_server.listen(options.host, options.port);
     if (port == 0) {
@@ -49,9 +84,18 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_signInPage->addRoutes(m_router);
     m_settingsEndpoints = std::make_unique<SettingsEndpoints>(m_users, m_authenticator);
     m_settingsEndpoints->addRoutes(m_router);
-    m_meetingEndpoints = std::make_unique<MeetingEndpoints>(m_meetings, m_authenticator);
+    m_meetingEndpoints = std::make_unique<MeetingEndpoints>(m_meetings, m_liveMeetings, m_authenticator);
     m_meetingEndpoints->addRoutes(m_router);
+    m_calendarEndpoints = std::make_unique<CalendarEndpoints>(m_calendars, m_companyDomains, m_authenticator, clock);
+    m_calendarEndpoints->addRoutes(m_router);
+    m_meetingPrepEndpoints = std::make_unique<MeetingPrepEndpoints>(m_meetingPreps, m_meetingPrepResearcher, m_calendars,
+                                                                    m_companyDomains, m_authenticator);
+    m_meetingPrepEndpoints->addRoutes(m_router);
+    m_onboardingEndpoints = std::make_unique<OnboardingEndpoints>(m_onboarding, m_users, m_companyDomains, m_authenticator);
+    m_onboardingEndpoints->addRoutes(m_router);
     m_knowledge.addRoutes(m_router);
+    m_liveMeetingEndpoints = std::make_unique<LiveMeetingEndpoints>(m_liveMeetings, m_liveMeetingKnobs, m_authenticator);
+    m_liveMeetingEndpoints->addRoutes(m_router);
 }
 
 Backend::~Backend() = default;

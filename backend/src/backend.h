@@ -3,10 +3,23 @@
 #include "authenticator.h"
 #include "backend_options.h"
 #include "backend_server.h"
+#include "calendar_linked_events.h"
+#include "calendar_store.h"
+#include "company_domains.h"
 #include "database.h"
+#include "demo_calendars.h"
+#include "demo_company_seeders.h"
+#include "demo_meeting_history.h"
 #include "knowledge_services.h"
+#include "live_meeting_knobs.h"
+#include "live_meeting_store.h"
+#include "live_meetings.h"
 #include "login_store.h"
+#include "meeting_prep_researcher.h"
+#include "meeting_prep_store.h"
 #include "meeting_store.h"
+#include "onboarding_store.h"
+#include "research_sources.h"
 #include "router.h"
 #include "session_store.h"
 #include "user_directory.h"
@@ -16,8 +29,12 @@
 #include <memory>
 
 class AuthEndpoints;
+class CalendarEndpoints;
 class Clock;
+class LiveMeetingEndpoints;
 class MeetingEndpoints;
+class MeetingPrepEndpoints;
+class OnboardingEndpoints;
 class SettingsEndpoints;
 class SignInPage;
 
@@ -46,6 +63,19 @@ private:
     MeetingStore m_meetings;
     Authenticator m_authenticator;
     KnowledgeServices m_knowledge;
+    CompanyDomains m_companyDomains;
+    CalendarStore m_calendars;
+    DemoCalendars m_demoCalendars;
+    MeetingPrepStore m_meetingPreps;
+    ResearchSources m_researchSources;
+    MeetingPrepResearcher m_meetingPrepResearcher;
+    DemoCompanySeeders m_demoCompanySeeders; // every area's demo data for a new demo workspace
+    OnboardingStore m_onboarding;
+    LiveMeetingStore m_liveMeetingStore;
+    CalendarLinkedEvents m_linkedCalendarEvents;
+    LiveMeetings m_liveMeetings;
+    LiveMeetingKnobs m_liveMeetingKnobs;
+    DemoMeetingHistory m_demoMeetingHistory;
     Router m_router;
     BackendServer m_server;
     QUrl m_address;
@@ -53,4 +83,8 @@ private:
     std::unique_ptr<SignInPage> m_signInPage;
     std::unique_ptr<SettingsEndpoints> m_settingsEndpoints;
     std::unique_ptr<MeetingEndpoints> m_meetingEndpoints;
+    std::unique_ptr<CalendarEndpoints> m_calendarEndpoints;
+    std::unique_ptr<MeetingPrepEndpoints> m_meetingPrepEndpoints;
+    std::unique_ptr<OnboardingEndpoints> m_onboardingEndpoints;
+    std::unique_ptr<LiveMeetingEndpoints> m_liveMeetingEndpoints;
 };

@@ -22,7 +22,17 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
         QStringLiteral("access-token-lifetime"),
         QStringLiteral("Lifetime of access tokens in seconds (default %1).").arg(kDefaultAccessTokenLifetime),
         QStringLiteral("seconds"));
-    parser.addOptions({help, host, port, dataDir, fresh, lifetime});
+    const QCommandLineOption prepDelay(
+        QStringLiteral("meeting-prep-delay"),
+        QStringLiteral("Milliseconds a new meeting preparation takes to complete (default %1).").arg(kDefaultMeetingPrepDelay),
+        QStringLiteral("milliseconds"));
+    const QCommandLineOption demoLead(
+        QStringLiteral("demo-meeting-lead"),
+        QStringLiteral("Seconds after the start until the demo calendars' next meeting begins (default %1).")
+            .arg(kDefaultDemoMeetingLead),
+        QStringLiteral("seconds"));
+    parser.addOptions({help, host, port, dataDir, fresh, lifetime, prepDelay, demoLead});
+    parser.addOptions(LiveMeetingOptions::commandLineOptions());
     const auto error = [](const QString &text) { return Message{text, 2}; };
     if (!parser.parse(arguments))
         return error(parser.errorText());
@@ -55,5 +65,19 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
         if (!ok || options.accessTokenLifetime < 1)
             return error(QStringLiteral("Not a positive number of seconds: ") + parser.value(lifetime));
     }
+    if (parser.isSet(prepDelay)) {
+        bool ok = false;
+        options.meetingPrepDelay = parser.value(prepDelay).toInt(&ok);
+        if (!ok || options.meetingPrepDelay < 0)
+            return error(QStringLiteral("Not a number of milliseconds: ") + parser.value(prepDelay));
+    }
+    if (parser.isSet(demoLead)) {
+        bool ok = false;
+        options.demoMeetingLead = parser.value(demoLead).toLongLong(&ok);
+        if (!ok || options.demoMeetingLead < 0 || options.demoMeetingLead > 24 * 3600)
+            return error(QStringLiteral("Not a number of seconds up to a day: ") + parser.value(demoLead));
+    }
+    if (const auto problem = options.liveMeetings.read(parser))
+        return error(*problem);
     return options;
 }

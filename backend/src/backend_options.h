@@ -1,5 +1,7 @@
 #pragma once
 
+#include "live_meeting_options.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -11,12 +13,17 @@ struct BackendOptions
 {
     static constexpr quint16 kDefaultPort = 8787;
     static constexpr qint64 kDefaultAccessTokenLifetime = 3600;
+    static constexpr int kDefaultMeetingPrepDelay = 4000;
+    static constexpr qint64 kDefaultDemoMeetingLead = 180;
 
     QHostAddress host = QHostAddress(QHostAddress::LocalHost);
     quint16 port = kDefaultPort;        // 0 picks a free port
     QString dataDirectory;              // holds the SQLite file
     bool fresh = false;                 // wipe the data and seed again
     qint64 accessTokenLifetime = kDefaultAccessTokenLifetime; // seconds
+    int meetingPrepDelay = kDefaultMeetingPrepDelay; // milliseconds until a new preparation is complete
+    qint64 demoMeetingLead = kDefaultDemoMeetingLead; // seconds from start until the demo meeting that starts soon
+    LiveMeetingOptions liveMeetings;
 
     // What to print instead of starting: the help text (exit code 0) or an error (exit code 2).
     struct Message

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QHttpServerResponder>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -27,9 +28,10 @@ QHttpServerResponse replyTo(const Router &router, const QHttpServerRequest &requ
 
 } // namespace
 
-BackendServer::BackendServer(const Router &router, QObject *parent)
+BackendServer::BackendServer(const Router &router, ReplyDelay replyDelay, QObject *parent)
     : QAbstractHttpServer(parent)
     , m_router(router)
+    , m_replyDelay(std::move(replyDelay))
 {
 }
 
@@ -37,9 +39,18 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
 {
     QElapsedTimer timer;
     timer.start();
-    const QHttpServerResponse response = replyTo(m_router, request);
-    response.write(makeResponder(request, socket));
-    RequestLog::write(request, int(response.statusCode()), timer.nsecsElapsed() / 1000);
+    QHttpServerResponse response = replyTo(m_router, request);
+    const int status = int(response.statusCode());
+    const std::chrono::milliseconds delay = m_replyDelay ? m_replyDelay(request) : std::chrono::milliseconds::zero();
+    if (delay > std::chrono::milliseconds::zero()) {
+        // The timer goes with the socket when the client gives up first.
+        auto pending = std::make_shared<std::pair<QHttpServerResponse, QHttpServerResponder>>(
+            std::move(response), makeResponder(request, socket));
+        QTimer::singleShot(delay, socket, [pending] { pending->first.write(std::move(pending->second)); });
+    } else {
+        response.write(makeResponder(request, socket));
+    }
+    RequestLog::write(request, status, timer.nsecsElapsed() / 1000);
     return true;
 }
 

@@ -2,6 +2,9 @@
 
 #include <QAbstractHttpServer>
 
+#include <chrono>
+#include <functional>
+
 class Router;
 
 // The HTTP side of the backend: hands each request to the router, turns thrown errors into
@@ -11,7 +14,10 @@ class BackendServer : public QAbstractHttpServer
     Q_OBJECT
 
 public:
-    explicit BackendServer(const Router &router, QObject *parent = nullptr);
+    // How long to hold back the reply to a request (a test knob); zero answers at once.
+    using ReplyDelay = std::function<std::chrono::milliseconds(const QHttpServerRequest &request)>;
+
+    explicit BackendServer(const Router &router, ReplyDelay replyDelay = {}, QObject *parent = nullptr);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -19,4 +25,5 @@ protected:
 
 private:
     const Router &m_router;
+    ReplyDelay m_replyDelay;
 };

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "demo_meeting_history.h"
 #include "meeting_store.h"
 #include "user_directory.h"
 #include "wire_format.h"
@@ -114,6 +115,7 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
     const QString sam = users.addUser({QStringLiteral("sam.taylor@northwind-analytics.example"),
                                        QStringLiteral("company_user"), northwind, QStringLiteral("Sam"),
                                        QStringLiteral("Taylor"), QStringLiteral("Sales Development Representative")});
+    DemoMeetingHistory(database, meetings, users, clock).seed(northwind, alex);
     const QString globex = users.addCompany(
         {QStringLiteral("Globex Industrial"), QStringLiteral("organization"), QStringLiteral("enterprise"), {}});
     const QString dana = users.addUser({QStringLiteral("dana.reed@globex-industrial.example"),

@@ -80,11 +80,7 @@ QHttpServerResponse InstantAnswerEndpoints::answerTranscript(const QHttpServerRe
     const Authenticator::Caller caller = m_authenticator.require(request);
     ValidationErrors errors;
     JsonBody body(request.body(), errors);
-    const auto requestText = body.text(QStringLiteral("request_id"), JsonBody::Echo::Value);
-    const auto requestId = requestText ? WireFormat::canonicalId(*requestText) : std::nullopt;
-    if (requestText && !requestId)
-        body.reject(QStringLiteral("request_id"), QStringLiteral("Input should be a valid UUID"),
-                    JsonBody::Echo::Value);
+    const auto requestId = body.id(QStringLiteral("request_id"));
     const auto currentValue = body.value(QStringLiteral("current_message"));
     const auto current = currentValue
         ? TranscriptReader::line(*currentValue, {QStringLiteral("body"), QStringLiteral("current_message")}, errors)

@@ -1,5 +1,7 @@
 #include "json_body.h"
 
+#include "wire_format.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -35,11 +37,18 @@ std::optional<QString> JsonBody::text(const QString &key, Echo echo)
 {
     if (!m_isObject)
         return std::nullopt;
-    const QJsonValue value = m_object.value(key);
-    if (value.isUndefined() || value.isNull()) {
+    if (!isPresent(key)) {
         m_errors.add(QStringLiteral("missing"), location(key), QStringLiteral("Field required"));
         return std::nullopt;
     }
+    return optionalText(key, echo);
+}
+
+std::optional<QString> JsonBody::optionalText(const QString &key, Echo echo)
+{
+    if (!m_isObject || !isPresent(key))
+        return std::nullopt;
+    const QJsonValue value = m_object.value(key);
     if (!value.isString()) {
         m_errors.add(QStringLiteral("string_type"), location(key), QStringLiteral("Input should be a valid string"),
                      echo == Echo::Value ? std::optional<QJsonValue>(value) : std::nullopt);
@@ -52,4 +61,64 @@ void JsonBody::reject(const QString &key, const QString &message, Echo echo)
 {
     m_errors.add(QStringLiteral("value_error"), location(key), message,
                  echo == Echo::Value ? std::optional<QJsonValue>(m_object.value(key)) : std::nullopt);
+}
+
+std::optional<QString> JsonBody::id(const QString &key)
+{
+    const auto text = this->text(key, Echo::Value);
+    if (!text)
+        return std::nullopt;
+    const auto id = WireFormat::canonicalId(*text);
+    if (!id)
+        m_errors.add(QStringLiteral("uuid_parsing"), location(key), QStringLiteral("Input should be a valid UUID"),
+                     *text);
+    return id;
+}
+
+std::optional<qint64> JsonBody::timestamp(const QString &key)
+{
+    const auto text = this->text(key, Echo::Value);
+    if (!text)
+        return std::nullopt;
+    const auto instant = WireFormat::parseTimestamp(*text);
+    if (!instant) {
+        m_errors.add(QStringLiteral("datetime_parsing"), location(key),
+                     QStringLiteral("Input should be a valid datetime in ISO 8601 form"), *text);
+    }
+    return instant;
+}
+
+std::optional<QJsonArray> JsonBody::array(const QString &key)
+{
+    if (!m_isObject)
+        return std::nullopt;
+    if (!isPresent(key)) {
+        m_errors.add(QStringLiteral("missing"), location(key), QStringLiteral("Field required"));
+        return std::nullopt;
+    }
+    const QJsonValue value = m_object.value(key);
+    if (!value.isArray()) {
+        m_errors.add(QStringLiteral("list_type"), location(key), QStringLiteral("Input should be a valid list"), value);
+        return std::nullopt;
+    }
+    return value.toArray();
+}
+
+std::optional<QJsonObject> JsonBody::optionalObject(const QString &key)
+{
+    if (!m_isObject || !isPresent(key))
+        return std::nullopt;
+    const QJsonValue value = m_object.value(key);
+    if (!value.isObject()) {
+        m_errors.add(QStringLiteral("dict_type"), location(key), QStringLiteral("Input should be a valid dictionary"),
+                     value);
+        return std::nullopt;
+    }
+    return value.toObject();
+}
+
+bool JsonBody::isPresent(const QString &key) const
+{
+    const QJsonValue value = m_object.value(key);
+    return !value.isUndefined() && !value.isNull();
 }

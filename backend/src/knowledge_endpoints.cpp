@@ -11,8 +11,6 @@
 #include "router.h"
 #include "wire_format.h"
 
-#include <limits>
-
 namespace {
 
 const QString kUrl = QStringLiteral("url");
@@ -75,10 +73,9 @@ QHttpServerResponse KnowledgeEndpoints::list(const QHttpServerRequest &request) 
     const Authenticator::Caller caller = m_authenticator.require(request);
     ValidationErrors errors;
     QueryItems query(request, errors);
-    const qint64 limit = query.integer(QStringLiteral("limit"), kDefaultLimit, 1, kMaximumLimit);
-    const qint64 offset = query.integer(QStringLiteral("offset"), 0, 0, std::numeric_limits<int>::max());
+    const QueryItems::Page page = query.page(kDefaultLimit, kMaximumLimit);
     errors.throwIfAny();
-    return m_store.items(caller.companyId(), limit, offset);
+    return m_store.items(caller.companyId(), page.limit, page.offset);
 }
 
 QHttpServerResponse KnowledgeEndpoints::create(const QHttpServerRequest &request) const

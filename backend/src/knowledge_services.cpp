@@ -28,3 +28,8 @@ void KnowledgeServices::seed(const UserDirectory &users, const Clock &clock)
     m_search.refreshMeetingNotes();
     unit.release();
 }
+
+void KnowledgeServices::seedDemoCompany(const QString &companyId, const QJsonValue &uploader, qint64 nowMs)
+{
+    KnowledgeSeed::addNorthwindItems(m_store, m_indexer, companyId, uploader, nowMs);
+}

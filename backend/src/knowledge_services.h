@@ -8,6 +8,8 @@
 #include "knowledge_search.h"
 #include "knowledge_store.h"
 
+#include <QJsonValue>
+
 class Authenticator;
 class Clock;
 class Database;
@@ -24,6 +26,9 @@ public:
     void addRoutes(Router &router) const;
     // The demo companies' knowledge items (for a new database).
     void seed(const UserDirectory &users, const Clock &clock);
+    // The demo knowledge items of a new demo workspace; uploader is the user record shown as
+    // the creator of the items a user would have uploaded.
+    void seedDemoCompany(const QString &companyId, const QJsonValue &uploader, qint64 nowMs);
 
     const KnowledgeSearch &search() const { return m_search; }
     const KnowledgeStore &store() const { return m_store; }

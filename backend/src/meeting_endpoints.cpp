@@ -2,15 +2,16 @@
 
 #include "authenticator.h"
 #include "http_error.h"
+#include "live_meetings.h"
 #include "meeting_store.h"
 #include "query_items.h"
 #include "router.h"
 #include "wire_format.h"
 
-#include <limits>
-
-MeetingEndpoints::MeetingEndpoints(const MeetingStore &meetings, const Authenticator &authenticator)
+MeetingEndpoints::MeetingEndpoints(const MeetingStore &meetings, LiveMeetings &liveMeetings,
+                                   const Authenticator &authenticator)
     : m_meetings(meetings)
+    , m_liveMeetings(liveMeetings)
     , m_authenticator(authenticator)
 {
 }
@@ -32,10 +33,10 @@ QHttpServerResponse MeetingEndpoints::userMeetings(const QHttpServerRequest &req
     const Authenticator::Caller caller = m_authenticator.require(request);
     ValidationErrors errors;
     QueryItems query(request, errors);
-    const qint64 limit = query.integer(QStringLiteral("limit"), kDefaultLimit, 1, kMaximumLimit);
-    const qint64 offset = query.integer(QStringLiteral("offset"), 0, 0, std::numeric_limits<int>::max());
+    const QueryItems::Page page = query.page(kDefaultLimit, kMaximumLimit);
     errors.throwIfAny();
-    return m_meetings.userMeetings(caller.userId(), caller.companyId(), limit, offset);
+    m_liveMeetings.processDue();
+    return m_meetings.userMeetings(caller.userId(), caller.companyId(), page.limit, page.offset);
 }
 
 QHttpServerResponse MeetingEndpoints::previousMeetings(const QHttpServerRequest &request) const
@@ -45,6 +46,7 @@ QHttpServerResponse MeetingEndpoints::previousMeetings(const QHttpServerRequest 
     QueryItems query(request, errors);
     const QString domain = query.text(QStringLiteral("company_domain"));
     errors.throwIfAny();
+    m_liveMeetings.processDue();
     return m_meetings.previousMeetings(caller.companyId(), domain.trimmed());
 }
 
@@ -58,6 +60,7 @@ QHttpServerResponse MeetingEndpoints::meeting(const QHttpServerRequest &request,
                    QStringLiteral("Input should be a valid UUID"), meetingId);
         errors.throwIfAny();
     }
+    m_liveMeetings.processDue();
     const auto meeting = m_meetings.meeting(*id, caller.companyId());
     if (!meeting)
         throw HttpError::notFound(QStringLiteral("Meeting not found"));

@@ -3,18 +3,20 @@
 #include <QHttpServerResponse>
 
 class Authenticator;
+class LiveMeetings;
 class MeetingStore;
 class Router;
 
 // Stored meetings of the signed-in user's company: the user's own meetings page by page, one
-// meeting by its identifier, and the notes of earlier meetings with a customer domain.
+// meeting by its identifier, and the notes of earlier meetings with a customer domain. Every
+// read first brings the processing of ended live meetings up to date.
 class MeetingEndpoints
 {
 public:
     static constexpr qint64 kDefaultLimit = 20;
     static constexpr qint64 kMaximumLimit = 100;
 
-    MeetingEndpoints(const MeetingStore &meetings, const Authenticator &authenticator);
+    MeetingEndpoints(const MeetingStore &meetings, LiveMeetings &liveMeetings, const Authenticator &authenticator);
 
     void addRoutes(Router &router) const;
 
@@ -24,5 +26,6 @@ private:
     QHttpServerResponse meeting(const QHttpServerRequest &request, const QString &meetingId) const;
 
     const MeetingStore &m_meetings;
+    LiveMeetings &m_liveMeetings;
     const Authenticator &m_authenticator;
 };

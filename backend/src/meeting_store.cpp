@@ -39,15 +39,17 @@ MeetingStore::MeetingStore(const Database &database)
 
 QString MeetingStore::add(const NewMeeting &meeting) const
 {
+    // An unset text is stored as the empty text its record shows, never as NULL.
+    const auto text = [](const QString &value) { return value.isNull() ? QStringLiteral("") : value; };
     const QString id = WireFormat::newId();
     const QVariant calendarEvent =
         meeting.calendarEvent ? QVariant(json(*meeting.calendarEvent)) : QVariant(QMetaType::fromType<QString>());
     m_database.run(QStringLiteral("INSERT INTO meetings (id, company_id, user_id, calendar_event, title, application, "
                                   "start_at, end_at, transcript, instant_answer_logs, meeting_type, notes, "
                                   "knowledge_analysis) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {id, meeting.companyId, meeting.userId, calendarEvent, meeting.title, meeting.application,
+                   {id, meeting.companyId, meeting.userId, calendarEvent, text(meeting.title), meeting.application,
                     meeting.startMs, meeting.endMs, json(meeting.transcript), json(meeting.instantAnswerLogs),
-                    meeting.meetingType, meeting.notes, json(meeting.knowledgeAnalysis)});
+                    text(meeting.meetingType), text(meeting.notes), json(meeting.knowledgeAnalysis)});
     for (qsizetype position = 0; position < meeting.customerDomains.size(); ++position) {
         m_database.run(
             QStringLiteral("INSERT INTO meeting_customer_domains (meeting_id, position, domain) VALUES (?, ?, ?)"),

@@ -2,6 +2,8 @@
 
 #include <QHttpServerRequest>
 
+#include <limits>
+
 namespace {
 
 QJsonArray location(const QString &key)
@@ -15,6 +17,13 @@ QueryItems::QueryItems(const QHttpServerRequest &request, ValidationErrors &erro
     : m_query(request.url())
     , m_errors(errors)
 {
+}
+
+QueryItems::Page QueryItems::page(qint64 defaultLimit, qint64 maximumLimit)
+{
+    const qint64 limit = integer(QStringLiteral("limit"), defaultLimit, 1, maximumLimit);
+    const qint64 offset = integer(QStringLiteral("offset"), 0, 0, std::numeric_limits<int>::max());
+    return {limit, offset};
 }
 
 qint64 QueryItems::integer(const QString &key, qint64 fallback, qint64 minimum, qint64 maximum)

@@ -2,12 +2,22 @@
 
 #include "database.h"
 
+#include <cstdio>
 #include <exception>
+
+namespace {
+
+// Every unit uses the same name: SQLite resolves a savepoint name to the most recent savepoint
+// that has it, and units end in the reverse order of their start, so each RELEASE and ROLLBACK
+// TO reaches its own unit.
+const QString kName = QStringLiteral("unit");
+
+} // namespace
 
 Savepoint::Savepoint(const Database &database)
     : m_database(database)
 {
-    m_database.run(QStringLiteral("SAVEPOINT unit"));
+    m_database.run(QStringLiteral("SAVEPOINT ") + kName);
 }
 
 Savepoint::~Savepoint()
@@ -15,15 +25,15 @@ Savepoint::~Savepoint()
     if (m_released)
         return;
     try {
-        m_database.run(QStringLiteral("ROLLBACK TO unit"));
-        m_database.run(QStringLiteral("RELEASE unit"));
-    } catch (const std::exception &) {
-        // The connection failed underneath; there is nothing left to undo through it.
+        m_database.run(QStringLiteral("ROLLBACK TO ") + kName);
+        m_database.run(QStringLiteral("RELEASE ") + kName);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "Cannot roll back: %s\n", error.what());
     }
 }
 
 void Savepoint::release()
 {
-    m_database.run(QStringLiteral("RELEASE unit"));
+    m_database.run(QStringLiteral("RELEASE ") + kName);
     m_released = true;
 }

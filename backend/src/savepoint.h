@@ -3,8 +3,8 @@
 class Database;
 
 // Makes a group of statements one unit: released (kept) by release(), rolled back when the
-// object goes without it, as when an exception passes. Savepoints nest, so this works alone and
-// inside a transaction that the caller already holds.
+// object goes without it, as when an exception passes. Savepoints nest, so this works alone,
+// inside a transaction that the caller already holds and inside another Savepoint.
 class Savepoint {
 public:
     explicit Savepoint(const Database &database);

@@ -113,6 +113,11 @@ QList<UserDirectory::AccountSummary> UserDirectory::accounts() const
     return accounts;
 }
 
+void UserDirectory::joinCompany(const QString &userId, const QString &companyId, const QString &role) const
+{
+    m_database.run(QStringLiteral("UPDATE users SET company_id = ?, role = ? WHERE id = ?"), {companyId, role, userId});
+}
+
 void UserDirectory::deleteUser(const QString &userId) const
 {
     m_database.run(QStringLiteral("DELETE FROM users WHERE id = ?"), {userId});

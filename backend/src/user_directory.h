@@ -51,6 +51,9 @@ public:
     std::optional<QString> userIdForEmail(const QString &email) const;
     QList<AccountSummary> accounts() const;
 
+    // Makes the user a member of the company with the role, leaving any earlier company.
+    void joinCompany(const QString &userId, const QString &companyId, const QString &role) const;
+
     // Deleting a user removes their sessions, codes and meetings with them; deleting a
     // company removes its users, and with them everything of theirs.
     void deleteUser(const QString &userId) const;

@@ -9,6 +9,30 @@ QString WireFormat::timestamp(qint64 msecsSinceEpoch)
     return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC).toString(Qt::ISODateWithMs);
 }
 
+std::optional<qint64> WireFormat::parseTimestamp(const QString &text)
+{
+    static const QRegularExpression kDateTime(QStringLiteral(
+        "^([0-9]{4})-([0-9]{2})-([0-9]{2})[Tt]([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]{1,9}))?([Zz]|[+-][0-9]{2}:[0-9]{2})?$"));
+    const QRegularExpressionMatch match = kDateTime.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const QString fraction = (match.captured(7) + QStringLiteral("00")).left(3);
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), fraction.toInt());
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    qint64 offsetSeconds = 0;
+    const QString zone = match.captured(8);
+    if (zone.size() == 6) {
+        const int hours = zone.mid(1, 2).toInt();
+        const int minutes = zone.mid(4, 2).toInt();
+        if (hours > 23 || minutes > 59)
+            return std::nullopt;
+        offsetSeconds = (hours * 60 + minutes) * 60 * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
+    }
+    return QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch() - offsetSeconds * 1000;
+}
+
 QString WireFormat::newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -158,6 +158,28 @@ private Q_SLOTS:
         QCOMPARE(signUp(fresh), true);
     }
 
+    void demoMeetingLeadPlacesTheNextMeeting()
+    {
+        QTemporaryDir data;
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path(),
+                                QStringLiteral("--demo-meeting-lead"), QStringLiteral("45")});
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY2(backend.address().isValid(), qPrintable(backend.firstLine()));
+        HttpClient http(backend.address());
+        const QString access = SignInDriver(http).signIn(QStringLiteral("alex.morgan@northwind-analytics.example")).accessToken;
+
+        int startingWithinTheLead = 0;
+        for (const QJsonValue &event : http.get(QStringLiteral("/calendar/upcoming-meetings"), access).array()) {
+            const qint64 start =
+                QDateTime::fromString(event.toObject().value(QLatin1String("start_timestamp_utc")).toString(), Qt::ISODateWithMs)
+                    .toMSecsSinceEpoch();
+            if (start >= before + 44000 && start <= after + 45000)
+                ++startingWithinTheLead;
+        }
+        QCOMPARE(startingWithinTheLead, 1);
+    }
+
     void badOptionsStopWithAnError_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -166,6 +188,9 @@ private Q_SLOTS:
         QTest::newRow("host not an address") << QStringList{QStringLiteral("--host"), QStringLiteral("example.com")};
         QTest::newRow("zero lifetime") << QStringList{QStringLiteral("--access-token-lifetime"), QStringLiteral("0")};
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--verbose")};
+        QTest::newRow("negative preparation delay") << QStringList{QStringLiteral("--meeting-prep-delay"), QStringLiteral("-1")};
+        QTest::newRow("lead in words") << QStringList{QStringLiteral("--demo-meeting-lead"), QStringLiteral("soon")};
+        QTest::newRow("lead beyond a day") << QStringList{QStringLiteral("--demo-meeting-lead"), QStringLiteral("86401")};
     }
 
     void badOptionsStopWithAnError()

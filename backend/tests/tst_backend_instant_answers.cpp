@@ -40,15 +40,10 @@ QJsonObject answerBody(const QStringList &texts,
             {QStringLiteral("transcription_message_history"), history}};
 }
 
-HttpReply send(TestBackend &backend, const QString &path, const QByteArray &body, const QString &token)
-{
-    return backend.http().send("POST", path, body, HttpClient::bearer(token));
-}
-
 HttpReply send(TestBackend &backend, const QString &path, const QJsonValue &body, const QString &token)
 {
     const QJsonDocument document = body.isArray() ? QJsonDocument(body.toArray()) : QJsonDocument(body.toObject());
-    return send(backend, path, document.toJson(QJsonDocument::Compact), token);
+    return backend.http().postRaw(path, document.toJson(QJsonDocument::Compact), token);
 }
 
 QStringList textsOf(const QJsonValue &array)
@@ -213,7 +208,7 @@ private Q_SLOTS:
                                          {QStringLiteral("timestamp"), QStringLiteral("2026-03-02T10:15:30Z")}});
         const QString options = kOptionsPath + QUuid::createUuid().toString(QUuid::WithoutBraces);
 
-        QTest::newRow("request id not a UUID") << kAnswerPath << json(badId) << "value_error"
+        QTest::newRow("request id not a UUID") << kAnswerPath << json(badId) << "uuid_parsing"
                                                << "body,request_id";
         QTest::newRow("no current message") << kAnswerPath << json(noCurrent) << "missing"
                                             << "body,current_message";
@@ -256,7 +251,7 @@ private Q_SLOTS:
         QFETCH(QString, location);
         TestBackend backend;
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
-        const HttpReply reply = send(backend, path, body, admin.accessToken);
+        const HttpReply reply = backend.http().postRaw(path, body, admin.accessToken);
         expectValidationError(reply, type, location);
         QVERIFY2(!reply.body.contains("Hi?"), reply.body.constData());
     }
@@ -267,8 +262,8 @@ private Q_SLOTS:
         const QByteArray body = QJsonDocument(answerBody({QStringLiteral("Hi?")})).toJson();
         for (const QString &path : {kAnswerPath, kOptionsPath + QUuid::createUuid().toString(QUuid::WithoutBraces),
                                     QStringLiteral("/in-meeting-assistant/answer/for-fine-tuned-question")}) {
-            QCOMPARE(backend.http().send("POST", path, body).status, 401);
-            QCOMPARE(send(backend, path, body, QStringLiteral("not-a-token")).status, 401);
+            QCOMPARE(backend.http().postRaw(path, body).status, 401);
+            QCOMPARE(backend.http().postRaw(path, body, QStringLiteral("not-a-token")).status, 401);
         }
     }
 

@@ -7,33 +7,13 @@
 #include "knowledge_form.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
 #include <QTest>
 #include <QUuid>
 
 namespace {
 
 constexpr int kIndexingWaitMs = 10'000;
-
-const QRegularExpression kTimestamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"));
-
-QStringList namesOf(const QJsonArray &items)
-{
-    QStringList names;
-    for (const QJsonValue &item : items)
-        names.append(jsonText(item, "name"));
-    return names;
-}
-
-MultipartBody textFile(const QString &name, const QByteArray &fileName, const QByteArray &bytes)
-{
-    MultipartBody body;
-    body.text(QStringLiteral("name"), name)
-        .text(QStringLiteral("type"), QStringLiteral("file"))
-        .text(QStringLiteral("discover_sub_urls"), QStringLiteral("false"))
-        .file(fileName, bytes);
-    return body;
-}
+constexpr auto textFile = &KnowledgeRequests::fileItem;
 
 MultipartBody webAddress(const QString &name, const QUrl &address, bool discover)
 {
@@ -58,7 +38,7 @@ void expectItemShape(const QJsonObject &item)
     const QJsonValue creator = item.value(QLatin1String("created_by"));
     QVERIFY(creator == QJsonValue(QStringLiteral("platform")) ||
             (!jsonText(creator, "id").isEmpty() && !jsonText(creator, "email").isEmpty()));
-    QVERIFY(kTimestamp.match(jsonText(item, "created_at")).hasMatch());
+    QVERIFY(isWireTimestamp(jsonText(item, "created_at")));
     QVERIFY(item.value(QLatin1String("discover_sub_urls")).isBool());
     QCOMPARE(item.value(QLatin1String("context_files")), QJsonValue(QJsonArray()));
     for (const char *optional : {"description", "category_name", "file_path", "base_url"})
@@ -83,7 +63,7 @@ private Q_SLOTS:
 
         const HttpReply reply = northwind.list();
         QCOMPARE(reply.status, 200);
-        QCOMPARE(namesOf(reply.array()),
+        QCOMPARE(jsonTexts(reply.array(), "name"),
                  QStringList({QStringLiteral("Pricing sheet 2025"), QStringLiteral("Implementation guide"),
                               QStringLiteral("Security and compliance FAQ"),
                               QStringLiteral("Northwind Pulse product overview")}));
@@ -97,9 +77,9 @@ private Q_SLOTS:
         QCOMPARE(reply.array().at(2).toObject().value(QLatin1String("created_by")),
                  QJsonValue(QStringLiteral("platform")));
 
-        QCOMPARE(namesOf(northwind.list(QStringLiteral("?limit=2&offset=1")).array()),
+        QCOMPARE(jsonTexts(northwind.list(QStringLiteral("?limit=2&offset=1")).array(), "name"),
                  QStringList({QStringLiteral("Implementation guide"), QStringLiteral("Security and compliance FAQ")}));
-        QCOMPARE(namesOf(KnowledgeRequests(backend.http(), globex.accessToken).list().array()),
+        QCOMPARE(jsonTexts(KnowledgeRequests(backend.http(), globex.accessToken).list().array(), "name"),
                  QStringList({QStringLiteral("FloorView pricing and renewal guide"),
                               QStringLiteral("FloorView product overview")}));
     }
@@ -224,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(jsonText(renamed.object(), "base_url"), pages.address(QStringLiteral("/old")).toString());
         QCOMPARE(jsonText(renamed.object().value(QLatin1String("last_modified_by")), "email"),
                  QString::fromLatin1(TestBackend::kPlainUser));
-        QVERIFY(kTimestamp.match(jsonText(renamed.object(), "last_modified_at")).hasMatch());
+        QVERIFY(isWireTimestamp(jsonText(renamed.object(), "last_modified_at")));
         QCOMPARE(jsonText(renamed.object(), "created_at"), jsonText(item, "created_at"));
         QVERIFY(requests.answer(QStringLiteral("quokkas")).contains(QLatin1String("**Marsupials**")));
 
@@ -375,13 +355,14 @@ private Q_SLOTS:
         TestBackend backend;
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
         const QByteArray type = contentType.isEmpty() ? MultipartBody().contentType() : contentType;
-        const QStringList before = namesOf(KnowledgeRequests(backend.http(), admin.accessToken).list().array());
+        const KnowledgeRequests requests(backend.http(), admin.accessToken);
+        const QStringList before = jsonTexts(requests.list().array(), "name");
 
         const HttpReply reply = backend.http().send("POST", QStringLiteral("/knowledge-base"), body,
                                                     HttpClient::bearer(admin.accessToken), type);
         QCOMPARE(reply.status, status);
         QCOMPARE(jsonText(reply.object(), "detail"), detail);
-        QCOMPARE(namesOf(KnowledgeRequests(backend.http(), admin.accessToken).list().array()), before);
+        QCOMPARE(jsonTexts(requests.list().array(), "name"), before);
         // The server goes on serving.
         QCOMPARE(backend.http().get(QStringLiteral("/knowledge-base"), admin.accessToken).status, 200);
     }

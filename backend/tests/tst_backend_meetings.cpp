@@ -1,23 +1,11 @@
 #include "support/expectations.h"
 #include "support/test_backend.h"
 
-#include <QRegularExpression>
+#include "demo_meeting_history.h"
+#include "meeting_endpoints.h"
+
 #include <QTest>
 #include <QUuid>
-
-namespace {
-
-const QRegularExpression kTimestamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"));
-
-QStringList valuesOf(const QJsonArray &records, const char *key = "id")
-{
-    QStringList values;
-    for (const QJsonValue &record : records)
-        values.append(jsonText(record, key));
-    return values;
-}
-
-} // namespace
 
 // Stored meetings, confined to the signed-in user's company.
 class TestBackendMeetings : public QObject
@@ -31,19 +19,20 @@ private Q_SLOTS:
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
         const QJsonObject user = admin.reply.value(QLatin1String("user")).toObject();
 
-        const HttpReply reply = backend.http().get(QStringLiteral("/meeting/user?limit=30&offset=0"), admin.accessToken);
+        const HttpReply reply = backend.http().get(QStringLiteral("/meeting/user?limit=100&offset=0"), admin.accessToken);
         QCOMPARE(reply.status, 200);
         const QJsonArray meetings = reply.array();
-        QCOMPARE(meetings.size(), 3);
+        QCOMPARE(meetings.size(), 3 + DemoMeetingHistory::kMeetingCount);
         QString previousStart = QStringLiteral("9999");
+        QStringList withNotesAndTranscript;
         for (const QJsonValue &value : meetings) {
             const QJsonObject meeting = value.toObject();
             QVERIFY(!QUuid::fromString(jsonText(meeting, "id")).isNull());
             QCOMPARE(jsonText(meeting, "user_id"), jsonText(user, "id"));
             QCOMPARE(jsonText(meeting, "company_id"), jsonText(user, "company_id"));
             QCOMPARE(jsonText(meeting.value(QLatin1String("meeting_owner")).toObject(), "email"), jsonText(user, "email"));
-            QVERIFY(kTimestamp.match(jsonText(meeting, "start_timestamp_utc")).hasMatch());
-            QVERIFY(kTimestamp.match(jsonText(meeting, "end_timestamp_utc")).hasMatch());
+            QVERIFY(isWireTimestamp(jsonText(meeting, "start_timestamp_utc")));
+            QVERIFY(isWireTimestamp(jsonText(meeting, "end_timestamp_utc")));
             QVERIFY(jsonText(meeting, "start_timestamp_utc") < previousStart);
             previousStart = jsonText(meeting, "start_timestamp_utc");
             QVERIFY(QStringList({QStringLiteral("google_meet"), QStringLiteral("zoom"), QStringLiteral("microsoft_teams"),
@@ -52,17 +41,19 @@ private Q_SLOTS:
             QVERIFY(meeting.value(QLatin1String("meeting_customer_domains")).isArray());
             QVERIFY(meeting.value(QLatin1String("instant_answer_logs")).isArray());
             QVERIFY(!jsonText(meeting, "meeting_title").isEmpty());
-            QVERIFY(!jsonText(meeting, "meeting_notes").isEmpty());
+            QVERIFY(meeting.value(QLatin1String("meeting_notes")).isString());
             QVERIFY(meeting.value(QLatin1String("meeting_type")).isString());
             const QJsonObject analysis = meeting.value(QLatin1String("knowledge_analysis")).toObject();
             QVERIFY(analysis.value(QLatin1String("discovered_knowledge_gaps")).isArray());
             QVERIFY(analysis.value(QLatin1String("discovered_new_knowledge_items")).isArray());
+            QVERIFY(meeting.value(QLatin1String("transcript")).isArray());
             const QJsonArray transcript = meeting.value(QLatin1String("transcript")).toArray();
-            QVERIFY(!transcript.isEmpty());
+            if (!transcript.isEmpty() && !jsonText(meeting, "meeting_notes").isEmpty())
+                withNotesAndTranscript.append(jsonText(meeting, "meeting_title"));
             for (const QJsonValue &line : transcript) {
                 QVERIFY(!jsonText(line.toObject(), "speaker").isEmpty());
                 QVERIFY(!jsonText(line.toObject(), "text").isEmpty());
-                QVERIFY(kTimestamp.match(jsonText(line.toObject(), "timestamp")).hasMatch());
+                QVERIFY(isWireTimestamp(jsonText(line.toObject(), "timestamp")));
             }
             QVERIFY(!meeting.contains(QLatin1String("meeting_prep_id")));
             if (meeting.contains(QLatin1String("calendar_event"))) {
@@ -71,32 +62,37 @@ private Q_SLOTS:
                 QVERIFY(event.value(QLatin1String("is_external_meeting")).isBool());
             }
         }
+        for (const char *title : {"Discovery call with Acme Logistics", "Acme Logistics – pilot scope and pricing",
+                                  "Weekly pipeline review"})
+            QVERIFY2(withNotesAndTranscript.contains(QString::fromUtf8(title)), title);
     }
 
     void userMeetingsArePaged_data()
     {
         QTest::addColumn<QString>("query");
-        QTest::addColumn<QList<int>>("indexes"); // into the full, newest-first list
-        QTest::newRow("first page") << "limit=2&offset=0" << QList<int>{0, 1};
-        QTest::newRow("second page") << "limit=2&offset=2" << QList<int>{2};
-        QTest::newRow("past the end") << "limit=2&offset=3" << QList<int>{};
-        QTest::newRow("defaults") << "" << QList<int>{0, 1, 2};
+        QTest::addColumn<int>("first"); // index into the full, newest-first list
+        QTest::addColumn<int>("count");
+        const int total = 3 + DemoMeetingHistory::kMeetingCount;
+        QTest::newRow("first page") << "limit=2&offset=0" << 0 << 2;
+        QTest::newRow("second page") << "limit=2&offset=2" << 2 << 2;
+        QTest::newRow("last page, partly full") << "limit=30&offset=60" << 60 << total - 60;
+        QTest::newRow("past the end") << "limit=30&offset=90" << 0 << 0;
+        QTest::newRow("defaults") << "" << 0 << int(MeetingEndpoints::kDefaultLimit);
     }
 
     void userMeetingsArePaged()
     {
         QFETCH(QString, query);
-        QFETCH(QList<int>, indexes);
+        QFETCH(int, first);
+        QFETCH(int, count);
         TestBackend backend;
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
-        const QStringList all = valuesOf(backend.http().get(QStringLiteral("/meeting/user?limit=100"), admin.accessToken).array());
+        const QStringList all =
+            jsonTexts(backend.http().get(QStringLiteral("/meeting/user?limit=100"), admin.accessToken).array(), "id");
 
         const HttpReply page = backend.http().get(QStringLiteral("/meeting/user?") + query, admin.accessToken);
         QCOMPARE(page.status, 200);
-        QStringList expected;
-        for (int index : indexes)
-            expected.append(all.at(index));
-        QCOMPARE(valuesOf(page.array()), expected);
+        QCOMPARE(jsonTexts(page.array(), "id"), all.mid(first, count));
     }
 
     void eachUserListsOnlyTheOwnMeetings()
@@ -145,15 +141,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("domain");
-        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("titles"); // among the notes
+        QTest::addColumn<bool>("found");
         const QStringList acme{QStringLiteral("Acme Logistics – pilot scope and pricing"),
                                QStringLiteral("Discovery call with Acme Logistics")};
-        QTest::newRow("admin") << TestBackend::kAdmin << "acme-logistics.example" << acme;
-        QTest::newRow("colleague sees the company's") << TestBackend::kPlainUser << "acme-logistics.example" << acme;
-        QTest::newRow("domain in another case") << TestBackend::kAdmin << "ACME-Logistics.example" << acme;
-        QTest::newRow("another company's customer") << TestBackend::kAdmin << "initech.example" << QStringList();
-        QTest::newRow("not our customer") << TestBackend::kEnterpriseAdmin << "acme-logistics.example" << QStringList();
-        QTest::newRow("quote in the domain") << TestBackend::kAdmin << "acme' OR '1'='1" << QStringList();
+        QTest::newRow("admin") << TestBackend::kAdmin << "acme-logistics.example" << acme << true;
+        QTest::newRow("colleague sees the company's") << TestBackend::kPlainUser << "acme-logistics.example" << acme
+                                                       << true;
+        QTest::newRow("domain in another case") << TestBackend::kAdmin << "ACME-Logistics.example" << acme << true;
+        QTest::newRow("another company's customer") << TestBackend::kAdmin << "initech.example" << QStringList() << false;
+        QTest::newRow("not our customer") << TestBackend::kEnterpriseAdmin << "acme-logistics.example" << QStringList()
+                                          << false;
+        QTest::newRow("quote in the domain") << TestBackend::kAdmin << "acme' OR '1'='1" << QStringList() << false;
     }
 
     void previousMeetingsWithACustomer()
@@ -161,21 +160,35 @@ private Q_SLOTS:
         QFETCH(QString, email);
         QFETCH(QString, domain);
         QFETCH(QStringList, titles);
+        QFETCH(bool, found);
         TestBackend backend;
         const auto session = backend.signIn().signIn(email);
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
 
         const HttpReply reply = backend.http().get(
             QStringLiteral("/meeting/previous-meetings-with-customer?company_domain=") +
                 QString::fromLatin1(QUrl::toPercentEncoding(domain)),
             session.accessToken);
         QCOMPARE(reply.status, 200);
-        QCOMPARE(valuesOf(reply.array(), "meeting_title"), titles);
+        QCOMPARE(reply.array().isEmpty(), !found);
+        const QStringList listed = jsonTexts(reply.array(), "meeting_title");
+        for (const QString &title : titles)
+            QVERIFY2(listed.contains(title), qPrintable(title));
+        QString previousStart = QStringLiteral("9999");
         for (const QJsonValue &value : reply.array()) {
             const QJsonObject note = value.toObject();
             QVERIFY(!QUuid::fromString(jsonText(note, "meeting_id")).isNull());
-            QVERIFY(kTimestamp.match(jsonText(note, "start_timestamp_utc")).hasMatch());
-            QVERIFY(!jsonText(note, "meeting_notes").isEmpty());
-            QVERIFY(!jsonText(note, "meeting_type").isEmpty());
+            QVERIFY(isWireTimestamp(jsonText(note, "start_timestamp_utc")));
+            QVERIFY(jsonText(note, "start_timestamp_utc") <= previousStart);
+            previousStart = jsonText(note, "start_timestamp_utc");
+            QVERIFY(note.value(QLatin1String("meeting_notes")).isString());
+            QVERIFY(note.value(QLatin1String("meeting_type")).isString());
+            // Every note is of a meeting with that customer.
+            const QJsonObject meeting =
+                backend.http().get(QStringLiteral("/meeting/") + jsonText(note, "meeting_id"), admin.accessToken).object();
+            QVERIFY(meeting.value(QLatin1String("meeting_customer_domains"))
+                        .toArray()
+                        .contains(QJsonValue(domain.toLower())));
         }
     }
 

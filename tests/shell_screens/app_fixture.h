@@ -20,6 +20,7 @@
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
 #include "platform/keychain/memory_keychain_item.h"
+#include "platform/permissions/fake_capture_permissions.h"
 #include "session/active_meeting_coordinator.h"
 #include "support/fake_backend.h"
 #include "support/recording_url_opener.h"
@@ -57,7 +58,7 @@ struct AppFixture
     MeetingPrepNotificationService prepReminder;
     AppRouter router;
     NotificationCenter notifications;
-    AudioPermissionManager permissions;
+    AudioPermissionManager permissions{std::make_shared<FakeCapturePermissions>(), std::make_shared<FakeDelay>()};
     SessionBinding session{context()};
 
     explicit AppFixture(const QString &backendURL = QString())

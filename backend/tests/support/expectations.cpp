@@ -8,6 +8,20 @@ QString jsonText(const QJsonValue &object, const char *key)
     return object.toObject().value(QLatin1String(key)).toString();
 }
 
+QStringList jsonTexts(const QJsonArray &records, const char *key)
+{
+    QStringList texts;
+    for (const QJsonValue &record : records)
+        texts.append(jsonText(record, key));
+    return texts;
+}
+
+bool isWireTimestamp(const QString &text)
+{
+    static const QRegularExpression kTimestamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"));
+    return kTimestamp.match(text).hasMatch();
+}
+
 void expectValidationError(const HttpReply &reply, const QString &type, const QString &locationPattern)
 {
     QCOMPARE(reply.status, 422);

@@ -68,9 +68,14 @@ HttpReply HttpClient::send(const QByteArray &method, const QString &pathAndQuery
     return result;
 }
 
-HttpReply HttpClient::post(const QString &pathAndQuery, const QJsonObject &body)
+HttpReply HttpClient::post(const QString &pathAndQuery, const QJsonObject &body, const QString &accessToken)
 {
-    return send("POST", pathAndQuery, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    return postRaw(pathAndQuery, QJsonDocument(body).toJson(QJsonDocument::Compact), accessToken);
+}
+
+HttpReply HttpClient::postRaw(const QString &pathAndQuery, const QByteArray &body, const QString &accessToken)
+{
+    return send("POST", pathAndQuery, body, accessToken.isEmpty() ? QByteArray() : bearer(accessToken));
 }
 
 HttpReply HttpClient::get(const QString &pathAndQuery, const QString &accessToken)

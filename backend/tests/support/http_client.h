@@ -35,7 +35,9 @@ public:
     HttpReply send(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body = {},
                    const QByteArray &authorization = {},
                    const QByteArray &contentType = QByteArrayLiteral("application/json"));
-    HttpReply post(const QString &pathAndQuery, const QJsonObject &body);
+    HttpReply post(const QString &pathAndQuery, const QJsonObject &body, const QString &accessToken = {});
+    // A POST of body as it is (a JSON content type), e.g. malformed or non-object JSON.
+    HttpReply postRaw(const QString &pathAndQuery, const QByteArray &body, const QString &accessToken = {});
     HttpReply get(const QString &pathAndQuery, const QString &accessToken = {});
     HttpReply remove(const QString &path, const QString &accessToken);
 

@@ -1,12 +1,21 @@
 #include "support/knowledge_requests.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 KnowledgeRequests::KnowledgeRequests(HttpClient &http, QString accessToken)
     : m_http(http)
     , m_accessToken(std::move(accessToken))
 {
+}
+
+MultipartBody KnowledgeRequests::fileItem(const QString &name, const QByteArray &fileName, const QByteArray &bytes)
+{
+    MultipartBody body;
+    body.text(QStringLiteral("name"), name)
+        .text(QStringLiteral("type"), QStringLiteral("file"))
+        .text(QStringLiteral("discover_sub_urls"), QStringLiteral("false"))
+        .file(fileName, bytes);
+    return body;
 }
 
 HttpReply KnowledgeRequests::list(const QString &query) const
@@ -33,9 +42,8 @@ HttpReply KnowledgeRequests::remove(const QString &itemId) const
 
 HttpReply KnowledgeRequests::ask(const QString &question) const
 {
-    return m_http.send("POST", QStringLiteral("/in-meeting-assistant/answer/for-fine-tuned-question"),
-                       QJsonDocument(QJsonObject{{QStringLiteral("question"), question}}).toJson(),
-                       HttpClient::bearer(m_accessToken));
+    return m_http.post(QStringLiteral("/in-meeting-assistant/answer/for-fine-tuned-question"),
+                       {{QStringLiteral("question"), question}}, m_accessToken);
 }
 
 QString KnowledgeRequests::answer(const QString &question) const

@@ -8,6 +8,9 @@ class KnowledgeRequests {
 public:
     KnowledgeRequests(HttpClient &http, QString accessToken);
 
+    // The form of a new file item with the file's bytes.
+    static MultipartBody fileItem(const QString &name, const QByteArray &fileName, const QByteArray &bytes);
+
     HttpReply list(const QString &query = QStringLiteral("?limit=100&offset=0")) const;
     HttpReply create(const MultipartBody &body) const;
     HttpReply update(const QString &itemId, const MultipartBody &body) const;

@@ -1,11 +1,27 @@
 #include "support/test_backend.h"
 
-TestBackend::TestBackend()
+TestBackend::TestBackend(std::function<void(BackendOptions &)> configure)
     : m_clock(QDateTime::currentDateTimeUtc())
+    , m_configure(std::move(configure))
+{
+    start();
+}
+
+void TestBackend::restart()
+{
+    m_signIn.reset();
+    m_http.reset();
+    m_backend.reset();
+    start();
+}
+
+void TestBackend::start()
 {
     BackendOptions options;
     options.port = 0;
     options.dataDirectory = m_directory.path();
+    if (m_configure)
+        m_configure(options);
     m_backend = std::make_unique<Backend>(options, m_clock);
     m_http = std::make_unique<HttpClient>(m_backend->address());
     m_signIn = std::make_unique<SignInDriver>(*m_http);

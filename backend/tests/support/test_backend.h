@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // The backend in this process on a free loopback port, with a fresh seeded database in a
@@ -19,15 +20,25 @@ public:
     static constexpr auto kPlainUser = "sam.taylor@northwind-analytics.example";
     static constexpr auto kEnterpriseAdmin = "dana.reed@globex-industrial.example";
 
-    TestBackend();
+    // configure may change the options beyond the port and the data directory.
+    explicit TestBackend(std::function<void(BackendOptions &)> configure = {});
 
     FakeClock &clock() { return m_clock; }
     HttpClient &http() { return *m_http; }
     SignInDriver &signIn() { return *m_signIn; }
+    // The directory of the database file.
+    QString dataDirectory() const { return m_directory.path(); }
+
+    // Stops the backend and starts it again on the same data, on a new port, as a new run of
+    // the program would (tokens issued before stay valid).
+    void restart();
 
 private:
+    void start();
+
     QTemporaryDir m_directory;
     FakeClock m_clock;
+    std::function<void(BackendOptions &)> m_configure;
     std::unique_ptr<Backend> m_backend;
     std::unique_ptr<HttpClient> m_http;
     std::unique_ptr<SignInDriver> m_signIn;

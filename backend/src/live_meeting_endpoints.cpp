@@ -1,0 +1,182 @@
+#include "live_meeting_endpoints.h"
+
+#include "authenticator.h"
+#include "http_error.h"
+#include "json_body.h"
+#include "live_meeting_knobs.h"
+#include "live_meetings.h"
+#include "router.h"
+#include "wire_format.h"
+
+#include <QJsonArray>
+#include <QStringList>
+
+namespace {
+
+const QStringList kApplications{QStringLiteral("google_meet"), QStringLiteral("zoom"),
+                                QStringLiteral("microsoft_teams"), QStringLiteral("other")};
+
+QString companyOf(const Authenticator::Caller &caller)
+{
+    if (caller.companyId().isEmpty())
+        throw HttpError::forbidden(QStringLiteral("You do not belong to a company"));
+    return caller.companyId();
+}
+
+// A malformed identifier names no meeting.
+QString meetingIdFrom(const QString &segment)
+{
+    const auto id = WireFormat::canonicalId(segment);
+    if (!id)
+        throw HttpError::notFound(QStringLiteral("Meeting not found"));
+    return *id;
+}
+
+// The list under key of the body, each element an object whose fields are read by readItem
+// (which gets the element's location); the accepted elements in the wire form.
+template<typename ReadItem>
+QJsonArray objectList(JsonBody &body, const QString &key, ValidationErrors &errors, ReadItem readItem)
+{
+    QJsonArray accepted;
+    const auto list = body.array(key);
+    if (!list)
+        return accepted;
+    for (qsizetype index = 0; index < list->size(); ++index) {
+        const QJsonArray location{QStringLiteral("body"), key, index};
+        const QJsonValue element = list->at(index);
+        if (!element.isObject()) {
+            errors.add(QStringLiteral("dict_type"), location, QStringLiteral("Input should be a valid dictionary"),
+                       element);
+            continue;
+        }
+        if (const auto item = readItem(element.toObject(), location))
+            accepted.append(*item);
+    }
+    return accepted;
+}
+
+// One field of a list element: text, or (asTimestamp) a date-time written back in the wire form.
+std::optional<QString> field(const QJsonObject &object, const QJsonArray &location, const QString &key,
+                             ValidationErrors &errors, bool asTimestamp = false)
+{
+    QJsonArray where = location;
+    where.append(key);
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull()) {
+        errors.add(QStringLiteral("missing"), where, QStringLiteral("Field required"));
+        return std::nullopt;
+    }
+    if (!value.isString()) {
+        errors.add(QStringLiteral("string_type"), where, QStringLiteral("Input should be a valid string"), value);
+        return std::nullopt;
+    }
+    if (!asTimestamp)
+        return value.toString();
+    const auto instant = WireFormat::parseTimestamp(value.toString());
+    if (!instant) {
+        errors.add(QStringLiteral("datetime_parsing"), where,
+                   QStringLiteral("Input should be a valid datetime in ISO 8601 form"), value);
+        return std::nullopt;
+    }
+    return WireFormat::timestamp(*instant);
+}
+
+QJsonObject statusReply(const QString &status)
+{
+    return {{QStringLiteral("status"), status}};
+}
+
+} // namespace
+
+LiveMeetingEndpoints::LiveMeetingEndpoints(LiveMeetings &meetings, LiveMeetingKnobs &knobs,
+                                           const Authenticator &authenticator)
+    : m_meetings(meetings)
+    , m_knobs(knobs)
+    , m_authenticator(authenticator)
+{
+}
+
+void LiveMeetingEndpoints::addRoutes(Router &router)
+{
+    router.add(Router::Method::Post, QStringLiteral("/meeting/live"),
+               [this](const QHttpServerRequest &request, const QStringList &) { return create(request); });
+    router.add(Router::Method::Put, QStringLiteral("/meeting/live/{}"),
+               [this](const QHttpServerRequest &request, const QStringList &segments) {
+                   return update(request, segments.constFirst());
+               });
+    router.add(Router::Method::Post, QStringLiteral("/meeting/process/{}"),
+               [this](const QHttpServerRequest &request, const QStringList &segments) {
+                   return process(request, segments.constFirst());
+               });
+}
+
+QHttpServerResponse LiveMeetingEndpoints::create(const QHttpServerRequest &request)
+{
+    const Authenticator::Caller caller = m_authenticator.require(request);
+    m_knobs.failIfAsked(LiveMeetingOptions::Operation::Create);
+    const QString companyId = companyOf(caller);
+
+    ValidationErrors errors;
+    JsonBody body(request.body(), errors);
+    LiveMeetings::Start start;
+    start.calendarEventId = body.optionalText(QStringLiteral("calendar_event_id"), JsonBody::Echo::Value);
+    const auto started = body.timestamp(QStringLiteral("started_datetime_utc"));
+    const auto application = body.text(QStringLiteral("meeting_application"), JsonBody::Echo::Value);
+    if (application && !kApplications.contains(*application)) {
+        errors.add(QStringLiteral("enum"), {QStringLiteral("body"), QStringLiteral("meeting_application")},
+                   QStringLiteral("Input should be 'google_meet', 'zoom', 'microsoft_teams' or 'other'"), *application);
+    }
+    start.titleOrId = body.optionalText(QStringLiteral("meeting_title_or_id"), JsonBody::Echo::Value);
+    errors.throwIfAny();
+    start.startedMs = *started;
+    start.application = *application;
+    return QJsonObject{{QStringLiteral("id"), m_meetings.create(caller.userId(), companyId, start)}};
+}
+
+QHttpServerResponse LiveMeetingEndpoints::update(const QHttpServerRequest &request, const QString &meetingId)
+{
+    const Authenticator::Caller caller = m_authenticator.require(request);
+    m_knobs.failIfAsked(LiveMeetingOptions::Operation::Update);
+    const QString companyId = companyOf(caller);
+    const QString id = meetingIdFrom(meetingId);
+
+    ValidationErrors errors;
+    JsonBody body(request.body(), errors);
+    const QJsonArray transcript = objectList(
+        body, QStringLiteral("transcript"), errors,
+        [&errors](const QJsonObject &item, const QJsonArray &location) -> std::optional<QJsonObject> {
+            const auto speaker = field(item, location, QStringLiteral("speaker"), errors);
+            const auto text = field(item, location, QStringLiteral("text"), errors);
+            const auto timestamp = field(item, location, QStringLiteral("timestamp"), errors, true);
+            if (!speaker || !text || !timestamp)
+                return std::nullopt;
+            return QJsonObject{{QStringLiteral("speaker"), *speaker},
+                               {QStringLiteral("text"), *text},
+                               {QStringLiteral("timestamp"), *timestamp}};
+        });
+    const QJsonArray answerLogs = objectList(
+        body, QStringLiteral("instant_answer_logs"), errors,
+        [&errors](const QJsonObject &item, const QJsonArray &location) -> std::optional<QJsonObject> {
+            const auto timestamp = field(item, location, QStringLiteral("timestamp"), errors, true);
+            if (!timestamp)
+                return std::nullopt;
+            return QJsonObject{{QStringLiteral("timestamp"), *timestamp}};
+        });
+    errors.throwIfAny();
+    if (!m_meetings.update(caller.userId(), companyId, id, transcript, answerLogs))
+        throw HttpError::notFound(QStringLiteral("Meeting not found"));
+    return statusReply(QStringLiteral("updated"));
+}
+
+QHttpServerResponse LiveMeetingEndpoints::process(const QHttpServerRequest &request, const QString &meetingId)
+{
+    const Authenticator::Caller caller = m_authenticator.require(request);
+    m_knobs.failIfAsked(LiveMeetingOptions::Operation::Process);
+    const QString companyId = companyOf(caller);
+    const QString id = meetingIdFrom(meetingId);
+    const auto status = m_meetings.requestProcessing(caller.userId(), companyId, id);
+    if (!status)
+        throw HttpError::notFound(QStringLiteral("Meeting not found"));
+    return statusReply(*status == LiveMeetings::Status::Processed ? QStringLiteral("processed")
+                                                                   : QStringLiteral("processing"));
+}

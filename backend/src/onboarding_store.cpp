@@ -1,0 +1,41 @@
+#include "onboarding_store.h"
+
+#include "clock.h"
+#include "company_domains.h"
+#include "database.h"
+#include "demo_company_seeders.h"
+#include "savepoint.h"
+#include "user_directory.h"
+
+#include <QJsonDocument>
+
+OnboardingStore::OnboardingStore(const Database &database, const UserDirectory &users, const CompanyDomains &domains,
+                                 const DemoCompanySeeders &demoSeeders, const Clock &clock)
+    : m_database(database)
+    , m_users(users)
+    , m_domains(domains)
+    , m_demoSeeders(demoSeeders)
+    , m_clock(clock)
+{
+}
+
+QString OnboardingStore::createCompanyFor(const QString &userId, const NewCompany &company) const
+{
+    Savepoint savepoint(m_database);
+    const QString companyId = m_users.addCompany({company.name, company.type, company.pricingPlan, {}});
+    if (company.domain)
+        m_domains.add(companyId, *company.domain, true);
+    m_users.joinCompany(userId, companyId, QStringLiteral("company_admin"));
+    if (company.type == QLatin1String("demo_sandbox"))
+        m_demoSeeders.seed({companyId, userId});
+    savepoint.release();
+    return companyId;
+}
+
+void OnboardingStore::recordPing(const QString &feature, const std::optional<QJsonObject> &additionalData) const
+{
+    const QVariant data = additionalData ? QVariant(QString::fromUtf8(QJsonDocument(*additionalData).toJson(QJsonDocument::Compact)))
+                                         : QVariant(QMetaType::fromType<QString>());
+    m_database.run(QStringLiteral("INSERT INTO feature_usage_pings (feature, additional_data, received_at) VALUES (?, ?, ?)"),
+                   {feature, data, m_clock.now().toMSecsSinceEpoch()});
+}

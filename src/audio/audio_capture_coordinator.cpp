@@ -1,0 +1,55 @@
+#include "audio/audio_capture_coordinator.h"
+
+#include "audio/audio_capture_manager.h"
+#include "platform/clock/clock.h"
+
+#include <QPointer>
+
+AudioCaptureCoordinator::AudioCaptureCoordinator(std::unique_ptr<AudioCaptureManager> captureManager,
+                                                 std::shared_ptr<const Clock> clock, QObject *parent)
+    : AudioCaptureCoordinating(parent)
+    , m_clock(std::move(clock))
+    , m_captureManager(std::move(captureManager))
+{
+    qRegisterMetaType<AudioChunk>();
+    qRegisterMetaType<AudioCaptureError>();
+    // Runs on the processing thread: the chunk is made and passed on there, in order.
+    connect(m_captureManager.get(), &AudioCaptureManager::audioDataReady, this,
+            [this](const QByteArray &data, AudioSource source) {
+                if (m_forwarding.load())
+                    Q_EMIT audioChunkReady(AudioChunk{data, source, m_clock->now()});
+            },
+            Qt::DirectConnection);
+    connect(m_captureManager.get(), &AudioCaptureManager::webRTCMicModeChanged, this, [this](bool on) {
+        if (m_forwarding.load())
+            Q_EMIT webRTCMicModeChanged(on);
+    });
+    connect(m_captureManager.get(), &AudioCaptureManager::errorOccurred, this, [this](const AudioCaptureError &error) {
+        if (m_forwarding.load())
+            Q_EMIT errorOccurred(error);
+    });
+}
+
+AudioCaptureCoordinator::AudioCaptureCoordinator(QObject *parent)
+    : AudioCaptureCoordinator(std::make_unique<AudioCaptureManager>(), std::make_shared<SystemClock>(), parent)
+{
+}
+
+AudioCaptureCoordinator::~AudioCaptureCoordinator()
+{
+    m_forwarding = false;
+    // Ends the processing thread before anything it could call is gone.
+    m_captureManager.reset();
+}
+
+QCoro::Task<void> AudioCaptureCoordinator::startCapture()
+{
+    m_forwarding = true;
+    co_await m_captureManager->startCapture();
+}
+
+QCoro::Task<void> AudioCaptureCoordinator::stopCapture()
+{
+    m_forwarding = false;
+    co_await m_captureManager->stopCapture();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "audio/audio_capture_coordinating.h"
+
+#include <atomic>
+#include <memory>
+
+class AudioCaptureManager;
+class Clock;
+
+// Wraps one AudioCaptureManager: while started it passes every chunk on as an AudioChunk with
+// its source and the time it was made, and passes on the manager's mode change and errors.
+class AudioCaptureCoordinator final : public AudioCaptureCoordinating
+{
+    Q_OBJECT
+
+public:
+    AudioCaptureCoordinator(std::unique_ptr<AudioCaptureManager> captureManager, std::shared_ptr<const Clock> clock,
+                            QObject *parent = nullptr);
+    // A manager of the desktop's sound server and the system clock.
+    explicit AudioCaptureCoordinator(QObject *parent = nullptr);
+    ~AudioCaptureCoordinator() override;
+
+    QCoro::Task<void> startCapture() override;
+    QCoro::Task<void> stopCapture() override;
+
+    AudioCaptureManager *captureManager() const { return m_captureManager.get(); }
+
+private:
+    std::shared_ptr<const Clock> m_clock;
+    std::atomic<bool> m_forwarding{false};
+    std::unique_ptr<AudioCaptureManager> m_captureManager;
+};

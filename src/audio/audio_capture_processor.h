@@ -1,0 +1,108 @@
+#pragma once
+
+#include "audio/audio_chunker.h"
+#include "audio/audio_mixing.h"
+#include "audio/resampler.h"
+#include "platform/audio/audio_block.h"
+
+#include <QDateTime>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Clock;
+
+// The one-shot timer of the processing: armed for a delay, fired through
+// AudioCaptureProcessor::processCaptureTick by its owner.
+class ProcessingTimer
+{
+public:
+    virtual ~ProcessingTimer() = default;
+    virtual void arm(std::chrono::milliseconds delay) = 0;
+    virtual void cancel() = 0;
+    virtual bool isPending() const = 0;
+};
+
+// Everything that happens to captured audio, on one thread: each block is checked (with the
+// WebRTC microphone test), converted to 16 kHz mono by its source's own resampler and queued
+// behind that source's earlier audio; a tick chooses the source, mixes the two sources where both
+// have audio for the same stretch of time, and cuts chunks.
+//
+// Alignment by time: each source's queue starts at the moment up to which audio has been emitted.
+// When both hold audio, the tick runs at once and emits the stretch both cover, mixed; the rest
+// waits for the other source. When only one source has audio, the timer (50 ms, 150 ms in the
+// WebRTC microphone mode) emits it alone. Nothing captured is dropped or repeated.
+class AudioCaptureProcessor
+{
+public:
+    using ChunkHandler = AudioChunker::ChunkHandler;
+
+    static constexpr qsizetype kDefaultChunkSize = 1'600;
+    static constexpr qsizetype kWebRTCChunkSize = 4'800;
+    static constexpr std::chrono::milliseconds kDefaultMaxWaitTime{50};
+    static constexpr std::chrono::milliseconds kWebRTCMaxWaitTime{150};
+    static constexpr std::chrono::milliseconds kConversionFailLogInterval{2'000};
+
+    AudioCaptureProcessor(const Clock &clock, ProcessingTimer &timer, ResamplerFactory resamplers);
+    ~AudioCaptureProcessor();
+
+    // Called on this thread with every chunk (onAudioDataReady).
+    void setChunkHandler(ChunkHandler handler) { m_onAudioDataReady = std::move(handler); }
+    // Called once per capture when the WebRTC microphone mode switches on.
+    void setWebRTCMicModeHandler(std::function<void()> handler) { m_onWebRTCMicMode = std::move(handler); }
+
+    // Empties every queue, the accumulator, the history and the resamplers; the mode goes off.
+    void reset();
+
+    // A block from the sound server (handleSampleBuffer).
+    void handleSampleBuffer(const AudioBlock &block);
+    // The tick; the timer's owner calls it when the timer fires.
+    void processCaptureTick();
+
+    bool webRTCMicDetected() const { return m_webRTCMicDetected; }
+    const QList<AudioSource> &recentActiveSources() const { return m_history.recentActiveSources(); }
+    qsizetype accumulatedBytes() const { return m_chunker.pendingBytes(); }
+    // Converted samples of a source that wait for the next tick.
+    qsizetype queuedSamples(AudioStreamKind stream) const;
+
+private:
+    struct Stretch
+    {
+        qsizetype samples = 0;
+        bool active = false;
+    };
+    // One source's resampler and its converted audio not yet emitted.
+    struct Lane
+    {
+        std::unique_ptr<Resampler> resampler;
+        int inputRate = 0;
+        std::vector<qint16> samples;
+        std::deque<Stretch> stretches; // the blocks the samples came from, with their activity
+    };
+
+    bool convertSampleBuffer(const AudioBlock &block, const char *label);
+    void appendToLane(Lane &lane, const AudioBlock &block, bool active);
+    void scheduleProcessingTimer();
+    bool isActiveWithin(const Lane &lane, qsizetype samples) const;
+    std::vector<qint16> takeFromLane(Lane &lane, qsizetype samples);
+    void emitAudioChunks(const std::vector<qint16> &samples, AudioSource source);
+    void printConversionFailure(const QString &line);
+    Lane &lane(AudioStreamKind stream) { return stream == AudioStreamKind::microphone ? m_microphone : m_system; }
+
+    const Clock &m_clock;
+    ProcessingTimer &m_timer;
+    ResamplerFactory m_resamplers;
+    ChunkHandler m_onAudioDataReady;
+    std::function<void()> m_onWebRTCMicMode;
+
+    Lane m_system;
+    Lane m_microphone;
+    AudioChunker m_chunker;
+    AudioSourceHistory m_history;
+    bool m_webRTCMicDetected = false;
+    QDateTime m_lastPCMConversionFailLog; // null: never
+    std::vector<float> m_resampled;       // scratch, kept to avoid allocations per block
+};

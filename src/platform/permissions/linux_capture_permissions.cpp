@@ -1,0 +1,57 @@
+#include "platform/permissions/linux_capture_permissions.h"
+
+#include "platform/audio/audio_capture_error.h"
+#include "platform/audio/pulse_audio_capture_backend.h"
+#include "platform/thread/run_on_thread.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+
+LinuxCapturePermissions::LinuxCapturePermissions()
+    : LinuxCapturePermissions(std::make_shared<PulseAudioCaptureBackend>())
+{
+}
+
+LinuxCapturePermissions::LinuxCapturePermissions(std::shared_ptr<AudioCaptureBackend> soundServer)
+    : m_soundServer(std::move(soundServer))
+{
+    m_thread.setObjectName(QStringLiteral("capture.permissions"));
+    m_threadContext.moveToThread(&m_thread);
+    m_thread.start();
+}
+
+LinuxCapturePermissions::~LinuxCapturePermissions()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QCoro::Task<MicrophoneAuthorization> LinuxCapturePermissions::microphoneAuthorizationStatus()
+{
+    auto found = std::make_shared<bool>(false);
+    auto soundServer = m_soundServer;
+    // Named, not a temporary of the co_await expression: g++ 12 destroys such temporaries twice.
+    std::function<void()> query = [soundServer, found] {
+        const AudioServerSnapshot server = soundServer->queryServer();
+        *found = !server.inputDevices.isEmpty() || !server.defaultInputName.isEmpty();
+    };
+    try {
+        co_await runOnThreadOf(&m_threadContext, std::move(query));
+    } catch (const AudioCaptureError &) {
+        co_return MicrophoneAuthorization::denied;
+    }
+    co_return *found ? MicrophoneAuthorization::authorized : MicrophoneAuthorization::denied;
+}
+
+QCoro::Task<bool> LinuxCapturePermissions::requestMicrophoneAccess()
+{
+    co_return co_await microphoneAuthorizationStatus() == MicrophoneAuthorization::authorized;
+}
+
+QCoro::Task<int> LinuxCapturePermissions::shareableDisplayCount()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        throw ShareableContentError(QStringLiteral("There is no connection to a display."), 1,
+                                    QStringLiteral("Verbalo.Display"));
+    co_return int(QGuiApplication::screens().size());
+}

@@ -1,0 +1,297 @@
+#include "audio/audio_capture_processor.h"
+#include "audio/soxr_resampler.h"
+#include "audio_test_support.h"
+#include "platform/clock/clock.h"
+#include "support/diagnostic_capture.h"
+
+#include <QTest>
+
+using namespace AudioTestSupport;
+using namespace std::chrono_literals;
+
+namespace {
+
+AudioBlock pcm16(AudioStreamKind stream, std::vector<qint16> samples)
+{
+    AudioBlock block;
+    block.stream = stream;
+    block.format = kTargetFormat;
+    block.data = QByteArray(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size() * 2));
+    return block;
+}
+
+AudioBlock constant(AudioStreamKind stream, qsizetype samples, qint16 value)
+{
+    return pcm16(stream, std::vector<qint16>(size_t(samples), value));
+}
+
+constexpr auto kSystem = AudioStreamKind::systemAudio;
+constexpr auto kMicrophone = AudioStreamKind::microphone;
+constexpr qint16 kLoud = 8'000;
+
+// A processor at 16 kHz in and out (no resampling), so sample counts are exact.
+struct Fixture
+{
+    FakeClock clock;
+    FakeProcessingTimer timer;
+    AudioCaptureProcessor processor{clock, timer, SoxrResampler::factory()};
+    QList<EmittedChunk> chunks;
+    int webRTCNotices = 0;
+
+    Fixture()
+    {
+        processor.setChunkHandler([this](const QByteArray &chunk, AudioSource source) { chunks.append({chunk, source}); });
+        processor.setWebRTCMicModeHandler([this] { ++webRTCNotices; });
+    }
+
+    void fire()
+    {
+        QVERIFY(timer.isPending());
+        processor.processCaptureTick();
+    }
+    // Everything emitted so far, whole chunks and the accumulator's rest, in 16-bit samples.
+    qsizetype emittedSamples() const { return joined(chunks).size() / 2 + processor.accumulatedBytes() / 2; }
+};
+
+} // namespace
+
+class AudioCaptureProcessorTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sourceChoice()
+    {
+        using S = AudioSource;
+        struct Case
+        {
+            const char *name;
+            QList<S> history;          // recorded by lone active ticks beforehand
+            std::optional<qint16> system;     // none: no system block
+            std::optional<qint16> microphone; // none: no microphone block
+            S source;
+            QList<S> historyAfter;
+        };
+        const std::vector<Case> cases{
+            {"both active", {}, kLoud, kLoud, S::mixed, {S::mixed}},
+            {"only the microphone active", {}, 0, kLoud, S::microphone, {S::microphone}},
+            {"only the system active", {}, kLoud, 0, S::systemAudio, {S::systemAudio}},
+            {"both silent, microphone dominant", {S::microphone, S::microphone, S::systemAudio}, 0, 0, S::microphone,
+             {S::microphone, S::microphone, S::systemAudio}},
+            {"both silent, a tie", {S::microphone, S::systemAudio}, 0, 0, S::systemAudio, {S::microphone, S::systemAudio}},
+            {"both silent, no history", {}, 0, 0, S::mixed, {}},
+            {"lone active microphone", {}, std::nullopt, kLoud, S::microphone, {S::microphone}},
+            {"lone silent microphone", {S::systemAudio}, std::nullopt, 0, S::mixed, {S::systemAudio}},
+            {"lone active system", {}, kLoud, std::nullopt, S::systemAudio, {S::systemAudio}},
+            {"lone silent system", {}, 0, std::nullopt, S::mixed, {}},
+        };
+        for (const Case &c : cases) {
+            Fixture f;
+            for (S source : c.history) {
+                f.processor.handleSampleBuffer(
+                    constant(source == S::microphone ? kMicrophone : kSystem, 800, kLoud));
+                f.fire();
+            }
+            f.chunks.clear();
+            if (c.system)
+                f.processor.handleSampleBuffer(constant(kSystem, 800, *c.system));
+            if (c.microphone)
+                f.processor.handleSampleBuffer(constant(kMicrophone, 800, *c.microphone));
+            if (!c.system || !c.microphone)
+                f.fire();
+            QVERIFY2(f.chunks.size() == 1, c.name);
+            QVERIFY2(f.chunks[0].source == c.source, c.name);
+            QVERIFY2(f.processor.recentActiveSources() == c.historyAfter, c.name);
+        }
+    }
+
+    void bothSourcesTickAtOnceAndMixByWeight()
+    {
+        Fixture f;
+        f.processor.handleSampleBuffer(constant(kSystem, 800, 1'000));
+        QCOMPARE(f.timer.armedDelays, QList<std::chrono::milliseconds>{50ms});
+        f.processor.handleSampleBuffer(constant(kMicrophone, 800, -1'000));
+        QVERIFY(!f.timer.isPending());
+        QCOMPARE(f.chunks.size(), 1);
+        QCOMPARE(samplesOf(f.chunks[0].data), std::vector<qint16>(800, -200));
+    }
+
+    void laterBlocksOfOneSourceQueueInsteadOfReplacing()
+    {
+        Fixture f;
+        std::vector<qint16> first(500);
+        std::vector<qint16> second(500);
+        for (int i = 0; i < 500; ++i) {
+            first[size_t(i)] = qint16(i);
+            second[size_t(i)] = qint16(500 + i);
+        }
+        f.processor.handleSampleBuffer(pcm16(kSystem, first));
+        f.processor.handleSampleBuffer(pcm16(kSystem, second));
+        QCOMPARE(f.timer.armedDelays.size(), 1); // a later block does not move the deadline
+        f.fire();
+        QCOMPARE(f.chunks.size(), 1);
+        const std::vector<qint16> emitted = samplesOf(f.chunks[0].data);
+        for (int i = 0; i < 800; ++i)
+            QCOMPARE(emitted[size_t(i)], qint16(i));
+        QCOMPARE(f.processor.accumulatedBytes(), 400);
+    }
+
+    void sourcesWithDifferentBlockSizesAreAlignedByTime()
+    {
+        // 0.5 s of each source: the system audio in 400-sample blocks, the microphone in
+        // 160-sample blocks, delivered in the order of their arrival times.
+        Fixture f;
+        qsizetype systemAt = 0;
+        qsizetype microphoneAt = 0;
+        while (systemAt < 8'000 || microphoneAt < 8'000) {
+            if (microphoneAt >= 8'000 || (systemAt < 8'000 && systemAt + 400 <= microphoneAt + 160)) {
+                f.processor.handleSampleBuffer(constant(kSystem, 400, 1'000));
+                systemAt += 400;
+            } else {
+                f.processor.handleSampleBuffer(constant(kMicrophone, 160, 500));
+                microphoneAt += 160;
+            }
+        }
+        QCOMPARE(f.emittedSamples(), qsizetype(8'000)); // nothing lost, nothing padded
+        for (qint16 sample : samplesOf(joined(f.chunks)))
+            QCOMPARE(sample, qint16(700));          // every sample mixed, 0.4 × 1,000 + 0.6 × 500
+        QCOMPARE(f.processor.queuedSamples(kSystem) + f.processor.queuedSamples(kMicrophone), qsizetype(0));
+    }
+
+    void theRestOfTheLongerSourceWaitsThenLeavesAlone()
+    {
+        Fixture f;
+        f.processor.handleSampleBuffer(constant(kSystem, 1'000, 1'000));
+        f.processor.handleSampleBuffer(constant(kMicrophone, 200, 0));
+        QCOMPARE(f.processor.queuedSamples(kSystem), qsizetype(800));
+        QVERIFY(f.timer.isPending());
+        f.fire();
+        QCOMPARE(f.processor.queuedSamples(kSystem), qsizetype(0));
+        QCOMPARE(f.emittedSamples(), qsizetype(1'000));
+        QCOMPARE(f.chunks.size(), 1);
+        const std::vector<qint16> emitted = samplesOf(f.chunks[0].data);
+        QCOMPARE(emitted[0], qint16(400));   // mixed with the microphone: 0.4 of the system audio
+        QCOMPARE(emitted[199], qint16(400));
+        QCOMPARE(emitted[200], qint16(1'000)); // alone, as it was captured
+        QCOMPARE(emitted[799], qint16(1'000));
+    }
+
+    void webRTCMicrophoneMode()
+    {
+        Fixture f;
+        f.processor.handleSampleBuffer(FakeAudioCaptureBackend::silence(kSystem, kWebRTCFormat, 480));
+        f.processor.handleSampleBuffer(FakeAudioCaptureBackend::silence(kMicrophone, kMicrophoneFormat, 480));
+        QCOMPARE(f.webRTCNotices, 0);
+        QVERIFY(!f.processor.webRTCMicDetected());
+
+        f.processor.handleSampleBuffer(FakeAudioCaptureBackend::silence(kMicrophone, kWebRTCFormat, 480));
+        f.processor.handleSampleBuffer(FakeAudioCaptureBackend::silence(kMicrophone, kWebRTCFormat, 480));
+        QCOMPARE(f.webRTCNotices, 1);
+        QVERIFY(f.processor.webRTCMicDetected());
+
+        f.processor.reset();
+        QVERIFY(!f.processor.webRTCMicDetected());
+        f.processor.handleSampleBuffer(FakeAudioCaptureBackend::silence(kMicrophone, kWebRTCFormat, 480));
+        QCOMPARE(f.webRTCNotices, 2);
+    }
+
+    void webRTCModeWaitsLongerAndCutsLargerChunksWithoutLosingALoneBuffer()
+    {
+        Fixture f;
+        f.processor.handleSampleBuffer(
+            FakeAudioCaptureBackend::tone(kMicrophone, kWebRTCFormat, 300.0, 0.5, 4'800)); // 100 ms
+        QCOMPARE(f.timer.armedDelays.last(), 150ms);
+        f.clock.advance(150);
+        f.fire();
+        QVERIFY(f.chunks.isEmpty());                     // less than 4,800 bytes so far
+        const qsizetype kept = f.processor.accumulatedBytes();
+        QVERIFY(kept > 2'000);                           // but the lone buffer was not dropped as stale
+        f.processor.handleSampleBuffer(
+            FakeAudioCaptureBackend::tone(kMicrophone, kWebRTCFormat, 300.0, 0.5, 4'800, 4'800));
+        f.clock.advance(150);
+        f.fire();
+        QCOMPARE(f.chunks.size(), 1);
+        QCOMPARE(f.chunks[0].data.size(), 4'800);
+        QCOMPARE(f.chunks[0].source, AudioSource::microphone);
+        QCOMPARE(f.chunks[0].data.left(kept).size(), kept);
+    }
+
+    void chunksAreWholeAndCarryTheSourceOfTheTickThatCompletedThem()
+    {
+        Fixture f;
+        f.processor.handleSampleBuffer(constant(kMicrophone, 750, kLoud)); // 1,500 bytes
+        f.fire();
+        QVERIFY(f.chunks.isEmpty());
+        f.processor.handleSampleBuffer(constant(kSystem, 371, kLoud)); // 742 bytes
+        f.fire();
+        QCOMPARE(f.chunks.size(), 1);
+        QCOMPARE(f.chunks[0].data.size(), 1'600);
+        QCOMPARE(f.chunks[0].source, AudioSource::systemAudio);
+        QCOMPARE(f.processor.accumulatedBytes(), 642);
+    }
+
+    void resamplesEachSourceWithItsOwnConverter()
+    {
+        // 1 s of 44.1 kHz stereo float system audio and 48 kHz mono microphone audio.
+        Fixture f;
+        for (int block = 0; block < 100; ++block) {
+            f.processor.handleSampleBuffer(
+                FakeAudioCaptureBackend::tone(kSystem, kSystemFormat, 440.0, 0.5, 441, block * 441));
+            f.processor.handleSampleBuffer(
+                FakeAudioCaptureBackend::silence(kMicrophone, kMicrophoneFormat, 480));
+        }
+        if (f.timer.isPending())
+            f.fire();
+        QVERIFY2(f.emittedSamples() > 15'500 && f.emittedSamples() <= 16'000, qPrintable(QString::number(f.emittedSamples())));
+        const std::vector<qint16> samples = samplesOf(joined(f.chunks));
+        QCOMPARE(dominantFrequency(std::span(samples).subspan(400)), 440.0);
+        QCOMPARE(f.chunks.last().source, AudioSource::systemAudio);
+    }
+
+    void unusableBlocksAreDroppedWithAThrottledDiagnostic()
+    {
+        DiagnosticCapture diagnostics;
+        Fixture f;
+        AudioBlock broken = FakeAudioCaptureBackend::silence(kMicrophone, kMicrophoneFormat, 480);
+        broken.format.sampleRate = 0;
+        for (int i = 0; i < 5; ++i) {
+            f.processor.handleSampleBuffer(broken);
+            f.clock.advance(200);
+        }
+        QCOMPARE(diagnostics.lines(),
+                 QStringList{QStringLiteral("⚠️ [mic] PCM: AVAudioFormat init failed fmt=lpcm flags=0x9 sr=0 ch=1 bpf=4 bits=32")});
+        f.clock.advance(1'000);
+        broken.stream = kSystem;
+        broken.format.channelCount = 0;
+        broken.format.sampleRate = 44'100;
+        f.processor.handleSampleBuffer(broken);
+        QCOMPARE(diagnostics.lines().size(), 2);
+        QVERIFY(diagnostics.lines().last().startsWith(QStringLiteral("⚠️ [system] PCM: AVAudioFormat init failed")));
+        QVERIFY(!f.timer.isPending());
+
+        diagnostics.clear();
+        f.processor.handleSampleBuffer(FakeAudioCaptureBackend::silence(kMicrophone, kMicrophoneFormat, 0));
+        QVERIFY(diagnostics.lines().isEmpty());
+        QVERIFY(!f.timer.isPending());
+    }
+
+    void resetForgetsEverything()
+    {
+        Fixture f;
+        f.processor.handleSampleBuffer(constant(kMicrophone, 700, kLoud));
+        f.fire();
+        f.processor.handleSampleBuffer(constant(kSystem, 300, kLoud));
+        f.processor.reset();
+        QVERIFY(!f.timer.isPending());
+        QCOMPARE(f.processor.accumulatedBytes(), 0);
+        QCOMPARE(f.processor.queuedSamples(kSystem), qsizetype(0));
+        QVERIFY(f.processor.recentActiveSources().isEmpty());
+        f.processor.handleSampleBuffer(constant(kMicrophone, 800, kLoud));
+        f.fire();
+        QCOMPARE(f.chunks.size(), 1);
+        QCOMPARE(samplesOf(f.chunks[0].data), std::vector<qint16>(800, kLoud));
+    }
+};
+
+QTEST_GUILESS_MAIN(AudioCaptureProcessorTest)
+#include "audio_capture_processor_test.moc"
