@@ -209,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(!row(QStringLiteral("Zephyrine warranty")));
         const std::optional<KnowledgeItem> stored = named(backendList(app), QStringLiteral("Zephyrine sensor warranty"));
         QVERIFY(stored);
-        QVERIFY2(stored->description.value_or(QString()).isEmpty(), qPrintable(*stored->description));
+        QCOMPARE(stored->description.value_or(QString()), QString());
         QCOMPARE(stored->filePath, std::optional<QString>(pdfName));
 
         // Edit the web item: another address, whose text replaces the old one.
