@@ -175,12 +175,13 @@ QWidget *KnowledgeBaseView::buildList()
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->viewport()->setAutoFillBackground(false);
     auto *sections = new QWidget;
-    sections->setAutoFillBackground(false);
     m_sections = new QVBoxLayout(sections);
     m_sections->setContentsMargins(24, 24, 24, 24);
     m_sections->setSpacing(24);
     m_sections->addStretch();
     scroll->setWidget(sections);
+    // Set after setWidget, which turns the filling on: the screen's background shows through.
+    sections->setAutoFillBackground(false);
     return scroll;
 }
 

@@ -135,8 +135,9 @@ KnowledgeItemFormView::KnowledgeItemFormView(KnowledgeBaseViewModel *viewModel, 
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scrollArea->viewport()->setAutoFillBackground(false);
     m_fields = buildFields();
-    m_fields->setAutoFillBackground(false);
     m_scrollArea->setWidget(m_fields);
+    // Set after setWidget, which turns the filling on: the sheet's own background shows through.
+    m_fields->setAutoFillBackground(false);
     column->addWidget(m_scrollArea, 1);
     column->addWidget(new Divider);
     m_footer = buildFooter();
