@@ -86,6 +86,17 @@ QVBoxLayout *sectionLayout(QWidget *section)
     return column;
 }
 
+// A required one-line field under its label, with its error text under it.
+QWidget *requiredFieldSection(const QString &label, QWidget *field, StyledLabel *error)
+{
+    auto *section = new QWidget;
+    QVBoxLayout *column = sectionLayout(section);
+    column->addWidget(fieldLabel(label, true));
+    column->addWidget(field);
+    column->addWidget(error);
+    return section;
+}
+
 QPlainTextEdit *textEditor(const QString &objectName, const QFont &font, int height)
 {
     auto *editor = new QPlainTextEdit;
@@ -179,18 +190,13 @@ QWidget *KnowledgeItemFormView::buildFields()
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(20);
 
-    auto *nameSection = new QWidget;
-    QVBoxLayout *name = sectionLayout(nameSection);
-    name->addWidget(fieldLabel(QStringLiteral("Name"), true));
     m_nameField = new ModernTextField(QStringLiteral("e.g., Product Documentation"));
     m_nameField->setObjectName(QStringLiteral("name"));
     if (m_editItem)
         m_nameField->setText(m_editItem->name);
     connect(m_nameField, &QLineEdit::textChanged, this, [this] { setNameError(std::nullopt); });
-    name->addWidget(m_nameField);
     m_nameErrorText = errorText(QStringLiteral("nameError"));
-    name->addWidget(m_nameErrorText);
-    column->addWidget(nameSection);
+    column->addWidget(requiredFieldSection(QStringLiteral("Name"), m_nameField, m_nameErrorText));
 
     if (!isEditing()) {
         auto *typeSection = new QWidget;
@@ -230,18 +236,13 @@ QWidget *KnowledgeItemFormView::buildAddressSection()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
 
-    auto *addressSection = new QWidget;
-    QVBoxLayout *address = sectionLayout(addressSection);
-    address->addWidget(fieldLabel(QStringLiteral("URL"), true));
     m_baseUrlField = new ModernTextField(QStringLiteral("https://example.com/docs"));
     m_baseUrlField->setObjectName(QStringLiteral("baseUrl"));
     if (m_editItem)
         m_baseUrlField->setText(m_editItem->baseUrl.value_or(QString()));
     connect(m_baseUrlField, &QLineEdit::textChanged, this, [this] { setBaseUrlError(std::nullopt); });
-    address->addWidget(m_baseUrlField);
     m_baseUrlErrorText = errorText(QStringLiteral("baseUrlError"));
-    address->addWidget(m_baseUrlErrorText);
-    column->addWidget(addressSection);
+    column->addWidget(requiredFieldSection(QStringLiteral("URL"), m_baseUrlField, m_baseUrlErrorText));
 
     auto *discovery = new QFrame;
     discovery->setObjectName(QStringLiteral("discoveryBox"));
