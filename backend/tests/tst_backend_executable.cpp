@@ -1,6 +1,8 @@
 #include "support/http_client.h"
 #include "support/knowledge_requests.h"
 #include "support/sign_in_driver.h"
+#include "support/speech_audio.h"
+#include "support/stream_client.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -132,6 +136,38 @@ private Q_SLOTS:
             QVERIFY2(!log.contains(text), text);
     }
 
+    void aSpeechStreamThroughTheProgramLeavesNoKeyOrWordInItsLog()
+    {
+        QTemporaryDir data;
+        QFile script(data.filePath(QStringLiteral("turns.txt")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("Quarterly revenue grew nicely\n");
+        script.close();
+        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path(),
+                                QStringLiteral("--stt-script"), script.fileName()});
+        QVERIFY2(backend.address().isValid(), qPrintable(backend.firstLine()));
+
+        HttpClient http(backend.address());
+        const QString access = SignInDriver(http).signIn(QStringLiteral("alex.morgan@northwind-analytics.example")).accessToken;
+        const QString key = StreamClient::fetchKey(http, access);
+        StreamClient stream(backend.address());
+        stream.open(key);
+        QVERIFY(stream.waitForBegin());
+        stream.sendAudio(SpeechAudio::silence(200) + SpeechAudio::speak(QStringLiteral("quarterly revenue grew"))
+                         + SpeechAudio::silence(1000));
+        stream.terminate();
+        QVERIFY(stream.waitForClose());
+        QCOMPARE(stream.finalTurns().constFirst().value(QLatin1String("transcript")).toString(),
+                 QStringLiteral("Quarterly revenue grew nicely."));
+
+        const QByteArray log = backend.stop();
+        QVERIFY2(log.contains("GET /in-meeting-assistant/transcription/credentials 200"), log.constData());
+        QVERIFY(log.contains("GET /v3/ws 101"));
+        QVERIFY(!log.contains(key.toUtf8()));
+        QVERIFY(!log.toLower().contains("revenue"));
+        QVERIFY(!log.contains("sample_rate"));
+    }
+
     void dataOutlivesARestartButNotFresh()
     {
         QTemporaryDir data;
@@ -180,17 +216,62 @@ private Q_SLOTS:
         QCOMPARE(startingWithinTheLead, 1);
     }
 
+    // Beyond loopback anyone who reaches the sign-in page can sign in as any account: it takes
+    // an explicit option, and the program says so.
+    void listeningBeyondLoopbackTakesConsentAndWarns()
+    {
+        QTemporaryDir data;
+        QProcess process;
+        process.start(QStringLiteral(VERBALO_BACKEND_EXECUTABLE),
+                      {QStringLiteral("--host"), QStringLiteral("0.0.0.0"), QStringLiteral("--allow-remote"),
+                       QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()});
+        QVERIFY(process.waitForReadyRead(5000));
+        QVERIFY(QTest::qWaitFor([&] { return process.canReadLine(); }, 5000));
+        QVERIFY(process.readLine().startsWith("Verbalo backend listening on http://0.0.0.0:"));
+        const QByteArray warning = process.readAllStandardError();
+        QVERIFY2(warning.contains("warning") && warning.contains("0.0.0.0") && warning.contains("any account"),
+                 warning.constData());
+        process.terminate();
+        QVERIFY(process.waitForFinished(5000));
+    }
+
+    // A request's path reaches the log cut to a readable length.
+    void longPathsAreCutInTheLog()
+    {
+        QTemporaryDir data;
+        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()});
+        QVERIFY(backend.address().isValid());
+        HttpClient http(backend.address());
+        const QString path = QStringLiteral("/") + QString(4000, QLatin1Char('p'));
+        QCOMPARE(http.get(path).status, 404);
+        const QByteArray log = backend.stop();
+        const QList<QByteArray> lines = log.split('\n');
+        const auto line = std::find_if(lines.begin(), lines.end(), [](const QByteArray &text) { return text.contains("pppp"); });
+        QVERIFY(line != lines.end());
+        QVERIFY2(line->size() < 300, line->constData());
+        QVERIFY(line->contains(QStringLiteral("p…").toUtf8()));
+        QVERIFY(line->contains(" 404 "));
+    }
+
     void badOptionsStopWithAnError_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("port not a number") << QStringList{QStringLiteral("--port"), QStringLiteral("http")};
         QTest::newRow("port too large") << QStringList{QStringLiteral("--port"), QStringLiteral("70000")};
         QTest::newRow("host not an address") << QStringList{QStringLiteral("--host"), QStringLiteral("example.com")};
+        QTest::newRow("every address, without consent") << QStringList{QStringLiteral("--host"), QStringLiteral("0.0.0.0")};
+        QTest::newRow("network address, without consent")
+            << QStringList{QStringLiteral("--host"), QStringLiteral("192.0.2.1")};
         QTest::newRow("zero lifetime") << QStringList{QStringLiteral("--access-token-lifetime"), QStringLiteral("0")};
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--verbose")};
         QTest::newRow("negative preparation delay") << QStringList{QStringLiteral("--meeting-prep-delay"), QStringLiteral("-1")};
         QTest::newRow("lead in words") << QStringList{QStringLiteral("--demo-meeting-lead"), QStringLiteral("soon")};
         QTest::newRow("lead beyond a day") << QStringList{QStringLiteral("--demo-meeting-lead"), QStringLiteral("86401")};
+        QTest::newRow("zero key lifetime") << QStringList{QStringLiteral("--transcription-key-lifetime"), QStringLiteral("0")};
+        QTest::newRow("idle time-out not a number")
+            << QStringList{QStringLiteral("--stt-idle-timeout"), QStringLiteral("soon")};
+        QTest::newRow("missing turn script")
+            << QStringList{QStringLiteral("--stt-script"), QStringLiteral("/nonexistent/turns.txt")};
     }
 
     void badOptionsStopWithAnError()
