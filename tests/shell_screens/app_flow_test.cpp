@@ -79,7 +79,7 @@ private Q_SLOTS:
         screenshot(&window, QStringLiteral("waiting-for-browser"), scheme);
         QVERIFY2(QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, 10000),
                  qPrintable(app.authManager.lastError() ? app.authManager.lastError()->description() : server.output()));
-        const QString callback = chooseAccount(app.browser.opened().first(), QString::fromLatin1(kDemoUserEmail));
+        const QString callback = LocalBackend::chooseAccount(app.browser.opened().first(), QString::fromLatin1(kDemoUserEmail));
         QVERIFY2(callback.startsWith(QStringLiteral("verbalo://oauth")), qPrintable(callback));
         delegate.openUrls({callback});
         QVERIFY(QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::authenticated; }, 10000));
