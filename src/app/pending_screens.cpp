@@ -28,11 +28,6 @@ QWidget *detailPage(const QString &title, const QString &subject, AppRouter *rou
 
 } // namespace
 
-QWidget *knowledgeBase(QWidget *parent)
-{
-    return page(QStringLiteral("Knowledge Base"), parent);
-}
-
 QWidget *meetingPrep(const QString &calendarEventId, AppRouter *router, QWidget *parent)
 {
     return detailPage(QStringLiteral("Meeting Preparation"), calendarEventId, router, parent);

@@ -18,6 +18,7 @@
 #include "detection/detection_orchestrator.h"
 #include "detection/ignored_meetings_helper.h"
 #include "home/home_api_service.h"
+#include "knowledge/knowledge_base_api_service.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "overlay/simple_prompt_presenter.h"
@@ -59,6 +60,7 @@ struct AppFixture
     SettingsAPIService settingsApi{baseURL};
     HomeAPIService homeApi{baseURL};
     MeetingsAPIService meetingsApi{baseURL};
+    KnowledgeBaseAPIService knowledgeBaseApi{baseURL};
     QTemporaryDir directory;
     QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     OnboardingState onboardingState{&settings};
@@ -90,9 +92,11 @@ struct AppFixture
     {
         AuthorizationSource::setShared(&authManager);
         SharedInstance<SettingsAPIService>::replace(&settingsApi);
+        SharedInstance<KnowledgeBaseAPIService>::replace(&knowledgeBaseApi);
     }
     ~AppFixture()
     {
+        SharedInstance<KnowledgeBaseAPIService>::replace(nullptr);
         SharedInstance<SettingsAPIService>::replace(nullptr);
         AuthorizationSource::setShared(nullptr);
     }

@@ -5,7 +5,6 @@
 #include "app/app_delegate.h"
 #include "app/main_window.h"
 #include "app_fixture.h"
-#include "browser_sign_in.h"
 #include "detection/calendar_event_detector.h"
 #include "home/add_meeting_view.h"
 #include "home/home_view.h"
@@ -63,7 +62,7 @@ struct RunningApp
         auto attempt = app.authManager.signIn(OAuthProvider::google);
         if (!QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, 10000))
             return false;
-        delegate.openUrls({chooseAccount(app.browser.opened().constFirst(), email)});
+        delegate.openUrls({LocalBackend::chooseAccount(app.browser.opened().constFirst(), email)});
         return QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::authenticated; }, 10000)
             && QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("HomeView")) != nullptr; });
     }
