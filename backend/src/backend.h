@@ -37,6 +37,7 @@ class MeetingPrepEndpoints;
 class OnboardingEndpoints;
 class SettingsEndpoints;
 class SignInPage;
+class SpeechToTextService;
 
 // The whole local backend: its database (seeded when new), its endpoints and the listening
 // server. Lives as long as it should serve.
@@ -52,6 +53,8 @@ public:
 
     // Where it listens, e.g. http://127.0.0.1:8787.
     QUrl address() const { return m_address; }
+
+    SpeechToTextService &speechToText() { return *m_speechToText; }
 
 private:
     static QString databaseFile(const BackendOptions &options);
@@ -87,4 +90,5 @@ private:
     std::unique_ptr<MeetingPrepEndpoints> m_meetingPrepEndpoints;
     std::unique_ptr<OnboardingEndpoints> m_onboardingEndpoints;
     std::unique_ptr<LiveMeetingEndpoints> m_liveMeetingEndpoints;
+    std::unique_ptr<SpeechToTextService> m_speechToText;
 };

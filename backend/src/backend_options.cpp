@@ -33,6 +33,7 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
         QStringLiteral("seconds"));
     parser.addOptions({help, host, port, dataDir, fresh, lifetime, prepDelay, demoLead});
     parser.addOptions(LiveMeetingOptions::commandLineOptions());
+    const StreamOptions::Parser streamOptions(parser);
     const auto error = [](const QString &text) { return Message{text, 2}; };
     if (!parser.parse(arguments))
         return error(parser.errorText());
@@ -79,5 +80,9 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
     }
     if (const auto problem = options.liveMeetings.read(parser))
         return error(*problem);
+    auto stream = streamOptions.read();
+    if (const auto *message = std::get_if<QString>(&stream))
+        return error(*message);
+    options.stream = std::get<StreamOptions>(std::move(stream));
     return options;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "live_meeting_options.h"
+#include "stream_options.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -24,6 +25,7 @@ struct BackendOptions
     int meetingPrepDelay = kDefaultMeetingPrepDelay; // milliseconds until a new preparation is complete
     qint64 demoMeetingLead = kDefaultDemoMeetingLead; // seconds from start until the demo meeting that starts soon
     LiveMeetingOptions liveMeetings;
+    StreamOptions stream;               // the speech-to-text service
 
     // What to print instead of starting: the help text (exit code 0) or an error (exit code 2).
     struct Message

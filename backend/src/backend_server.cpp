@@ -26,6 +26,13 @@ QHttpServerResponse replyTo(const Router &router, const QHttpServerRequest &requ
     }
 }
 
+// What the HTTP parser takes for an upgrade (and Qt HttpServer then hands to its WebSocket server).
+bool isWebSocketUpgrade(const QHttpServerRequest &request)
+{
+    return request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0
+           && request.value("connection").toLower().contains("upgrade");
+}
+
 } // namespace
 
 BackendServer::BackendServer(const Router &router, ReplyDelay replyDelay, QObject *parent)
@@ -39,6 +46,12 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
 {
     QElapsedTimer timer;
     timer.start();
+    if (isWebSocketUpgrade(request)) {
+        if (m_webSocketPath.isEmpty() || request.url().path() != m_webSocketPath)
+            return false; // missingHandler answers 404
+        RequestLog::write(request, 101, timer.nsecsElapsed() / 1000);
+        return true; // Qt HttpServer hands the connection to its WebSocket server
+    }
     QHttpServerResponse response = replyTo(m_router, request);
     const int status = int(response.statusCode());
     const std::chrono::milliseconds delay = m_replyDelay ? m_replyDelay(request) : std::chrono::milliseconds::zero();
@@ -56,6 +69,7 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
 
 void BackendServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    // Never reached: handleRequest answers every request.
+    // Reached only by WebSocket upgrades to unknown paths: handleRequest answers every request.
+    RequestLog::write(request, 404, 0);
     HttpError::notFound(QStringLiteral("Not Found")).response().write(makeResponder(request, socket));
 }

@@ -19,6 +19,10 @@ public:
 
     explicit BackendServer(const Router &router, ReplyDelay replyDelay = {}, QObject *parent = nullptr);
 
+    // WebSocket upgrades to path are accepted and handed out through newWebSocketConnection();
+    // upgrades to any other path get 404.
+    void acceptWebSocketsAt(const QString &path) { m_webSocketPath = path; }
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -26,4 +30,5 @@ protected:
 private:
     const Router &m_router;
     ReplyDelay m_replyDelay;
+    QString m_webSocketPath;
 };

@@ -23,6 +23,7 @@ public:
     // configure may change the options beyond the port and the data directory.
     explicit TestBackend(std::function<void(BackendOptions &)> configure = {});
 
+    Backend &backend() { return *m_backend; }
     FakeClock &clock() { return m_clock; }
     HttpClient &http() { return *m_http; }
     SignInDriver &signIn() { return *m_signIn; }
