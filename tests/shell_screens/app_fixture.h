@@ -93,9 +93,9 @@ struct AppFixture
                           clock.now()};
         tokens.expiresAt = clock.now().addSecs(3600);
         item.setStored(tokens.toJson());
-        QJsonObject reply{{QStringLiteral("user"), user.toJson()}};
+        QJsonObject reply{{QStringLiteral("user"), toJsonValue(user)}};
         if (company)
-            reply.insert(QStringLiteral("company"), company->toJson());
+            reply.insert(QStringLiteral("company"), toJsonValue(*company));
         backend.setReply("GET", QStringLiteral("/auth/verify"), FakeReply::json(200, reply));
         auto task = authManager.checkAuthenticationStatus();
         delay.elapse();
