@@ -43,7 +43,9 @@ void WebSocketClient::connectToServer(const QUrl &url, const Headers &headers)
     m_isOpen = false;
     m_hasFailed = false;
     m_pendingFailure.reset();
+    m_hasClosingHandshake = false;
     connect(m_socket, &QWebSocket::connected, this, &WebSocketClient::handleOpened);
+    connect(m_socket, &QWebSocket::aboutToClose, this, [this] { m_hasClosingHandshake = true; });
     connect(m_socket, &QWebSocket::disconnected, this, &WebSocketClient::handleClosed);
     connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &WebSocketClient::handleFailure);
     connect(m_socket, &QWebSocket::textMessageReceived, this, &WebSocketClient::textMessageReceived);
@@ -114,12 +116,12 @@ void WebSocketClient::handleClosed()
 {
     if (m_hasFailed)
         return;
-    const int code = m_socket->closeCode();
-    // A connection that ended without the peer's close is a failure, not a close.
-    if (m_pendingFailure && code == QWebSocketProtocol::CloseCodeAbnormalDisconnection) {
-        fail(*m_pendingFailure);
+    // A connection that ended without a closing handshake (a peer that died) is a failure.
+    if (!m_hasClosingHandshake) {
+        fail(m_pendingFailure.value_or(QStringLiteral("The connection ended without a closing handshake")));
         return;
     }
+    const int code = m_socket->closeCode();
     const QString reasonText = m_socket->closeReason();
     const std::optional<QString> reason = reasonText.isEmpty() ? std::nullopt : std::optional(reasonText);
     Diagnostics::print(QStringLiteral("🔌 WebSocket: Connection closed with code ") + QString::number(code)

@@ -72,5 +72,6 @@ private:
     bool m_isOpen = false;   // the opening handshake has finished
     bool m_hasFailed = false; // a failure was reported: the close that follows is not
     std::optional<QString> m_pendingFailure; // an error while open, judged when the socket closes
+    bool m_hasClosingHandshake = false;      // the peer began closing with a close frame
     QTimer m_pingTimer;
 };

@@ -193,7 +193,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return fixture.client.isReadyForAudio(); }));
         peer.abort();
         QVERIFY(QTest::qWaitFor([&] { return fixture.client.connectionState() == AssemblyAIConnectionState::disconnected; }));
-        QCOMPARE(fixture.delegate.errors.size() + fixture.delegate.closes.size(), 1);
+        QCOMPARE(fixture.delegate.errors.size(), 1);
+        QVERIFY(fixture.delegate.closes.isEmpty());
         QVERIFY(!fixture.webSocket.isConnected());
     }
 
