@@ -6,9 +6,15 @@
 
 #include <cstdio>
 
+#include <malloc.h>
+
 // The local backend: speaks Verbalo's REST interface on this machine.
 int main(int argc, char *argv[])
 {
+    // Replies of some hundred kilobytes are built and freed all the time: keep that memory in
+    // the heap instead of mapping it and giving it back to the system for every request.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("verbalo-backend"));
 
@@ -20,7 +26,14 @@ int main(int argc, char *argv[])
 
     SystemClock clock;
     try {
-        const Backend backend(std::get<BackendOptions>(parsed), clock);
+        const BackendOptions &options = std::get<BackendOptions>(parsed);
+        if (!options.isLoopbackOnly()) {
+            std::fprintf(stderr,
+                         "verbalo-backend: warning: listening on %s, which other machines may reach; anyone who "
+                         "reaches the sign-in page can sign in as any account.\n",
+                         qPrintable(options.host.toString()));
+        }
+        const Backend backend(options, clock);
         std::printf("Verbalo backend listening on %s\n", qPrintable(backend.address().toString()));
         std::fflush(stdout);
         return QCoreApplication::exec();

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Runs Verbalo with its local backend: installs what is missing, builds, starts the backend on
-# 127.0.0.1, then the app. Stops the backend when the app quits.
+# Runs Verbalo with its local backend: installs what is missing, builds (the build's output goes
+# to a log file), registers this build for verbalo:// addresses, makes sure the backend listens
+# on 127.0.0.1:8787 (reusing one that already does), then starts the app. Stops the backend it
+# started when the app quits.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/run-helpers.sh
+source "$root/scripts/run-helpers.sh"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Verbalo needs a graphical desktop: no display is set (DISPLAY or WAYLAND_DISPLAY)." >&2
@@ -10,22 +14,31 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 
-bash "$root/scripts/build.sh"
 build_dir=${VERBALO_BUILD_DIR:-$root/build}
+# Installing may ask for a password, so it keeps the terminal; the build's progress does not.
+bash "$root/scripts/install.sh"
+mkdir -p "$build_dir"
+build_log=$build_dir/run-build.log
+echo "Building Verbalo (progress in $build_log)..."
+if ! bash "$root/scripts/build.sh" >"$build_log" 2>&1; then
+  echo "The build failed. The end of $build_log:" >&2
+  tail -n 30 "$build_log" >&2
+  exit 1
+fi
 
 # Let the browser hand sign-in callbacks (verbalo:// and verbalo-dev://) to this build.
 if command -v xdg-mime >/dev/null 2>&1; then
-  applications=${XDG_DATA_HOME:-$HOME/.local/share}/applications
-  mkdir -p "$applications"
-  sed "s|^Exec=verbalo |Exec=\"$build_dir/verbalo\" |" "$root/resources/verbalo.desktop" >"$applications/verbalo.desktop"
+  data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+  write_desktop_entry "$root/resources/verbalo.desktop" "$build_dir/verbalo" "$data_home"
   xdg-mime default verbalo.desktop x-scheme-handler/verbalo x-scheme-handler/verbalo-dev
   if command -v update-desktop-database >/dev/null 2>&1; then
-    update-desktop-database "$applications" >/dev/null 2>&1 || true
+    update-desktop-database "$data_home/applications" >/dev/null 2>&1 || true
   fi
 fi
 
-"$build_dir/backend/verbalo-backend" &
-backend_pid=$!
-trap 'kill "$backend_pid" 2>/dev/null || true; wait "$backend_pid" 2>/dev/null || true' EXIT
+ensure_backend "$build_dir/backend/verbalo-backend" 127.0.0.1 8787 "$build_dir/verbalo-backend.log"
+if [ -n "$backend_pid" ]; then
+  trap 'kill "$backend_pid" 2>/dev/null || true; wait "$backend_pid" 2>/dev/null || true' EXIT
+fi
 
 "$build_dir/verbalo" "$@"

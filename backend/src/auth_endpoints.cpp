@@ -17,17 +17,19 @@ namespace {
 using Echo = JsonBody::Echo;
 
 // The app's own callback address: scheme "verbalo" or "verbalo-dev", host exactly "oauth",
-// an optional path, nothing else. Compared on the raw text, case-sensitively.
+// an optional path without blanks or control characters, nothing else. Compared on the raw
+// text, case-sensitively, to its very end (a "$" alone would let a final line feed through).
 bool isAppRedirect(const QString &address)
 {
-    static const QRegularExpression kPattern(QStringLiteral("^verbalo(-dev)?://oauth(/[^\\s?#]*)?$"));
+    static const QRegularExpression kPattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("verbalo(-dev)?://oauth(/[^\\s\\p{Cc}?#]*)?")));
     return kPattern.match(address).hasMatch();
 }
 
 // A PKCE code verifier: 43 to 128 unreserved characters.
 bool isCodeVerifier(const QString &verifier)
 {
-    static const QRegularExpression kPattern(QStringLiteral("^[A-Za-z0-9._~-]{43,128}$"));
+    static const QRegularExpression kPattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._~-]{43,128}")));
     return kPattern.match(verifier).hasMatch();
 }
 
@@ -135,15 +137,15 @@ QHttpServerResponse AuthEndpoints::refresh(const QHttpServerRequest &request) co
     const auto refreshToken = body.text(QStringLiteral("refresh_token"), Echo::Hidden);
     errors.throwIfAny();
 
-    const auto userId = m_sessions.consumeRefreshToken(*refreshToken);
-    if (!userId)
+    const auto refreshed = m_sessions.refresh(*refreshToken);
+    if (!refreshed)
         throw HttpError::unauthorized();
-    return tokenReply(m_sessions.issue(*userId), *userId, false);
+    return tokenReply(refreshed->tokens, refreshed->userId, false);
 }
 
 QHttpServerResponse AuthEndpoints::logout(const QHttpServerRequest &request) const
 {
-    m_sessions.revoke(m_authenticator.require(request).session.id);
+    m_sessions.revokeFamily(m_authenticator.require(request).session.familyId);
     return QHttpServerResponse(QHttpServerResponse::StatusCode::NoContent);
 }
 
@@ -156,5 +158,7 @@ QHttpServerResponse AuthEndpoints::tokenReply(const SessionStore::Tokens &tokens
     reply.insert(QStringLiteral("token_type"), QStringLiteral("Bearer"));
     reply.insert(QStringLiteral("expires_in"), tokens.expiresIn);
     reply.insert(QStringLiteral("is_new_user"), isNewUser);
-    return reply;
+    QHttpServerResponse response(reply);
+    response.setHeader("Cache-Control", "no-store");
+    return response;
 }

@@ -3,9 +3,9 @@
 #include "auth_endpoints.h"
 #include "calendar_demo_seed.h"
 #include "calendar_endpoints.h"
-#include "calendar_prep_schema.h"
 #include "clock.h"
 #include "demo_seed.h"
+#include "host_policy.h"
 #include "live_meeting_endpoints.h"
 #include "meeting_endpoints.h"
 #include "meeting_prep_endpoints.h"
@@ -41,13 +41,13 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
                      options.liveMeetings.processingDelayMs)
     , m_liveMeetingKnobs(options.liveMeetings)
     , m_demoMeetingHistory(m_database, m_meetings, m_users, clock)
-    , m_server(m_router, [this](const QHttpServerRequest &request) { return m_liveMeetingKnobs.replyDelay(request); })
+    , m_server(m_router, m_database, [this](const QHttpServerRequest &request) { return m_liveMeetingKnobs.replyDelay(request); })
 {
     if (m_database.isNew()) {
         DemoSeed::populate(m_database, m_users, m_meetings, clock);
         m_knowledge.seed(m_users, clock);
     }
-    if (CalendarPrepSchema::create(m_database))
+    if (m_database.wasOlderThan(Database::SchemaVersion::CalendarPrep))
         CalendarDemoSeed::populate(m_database, m_users, m_companyDomains, m_calendars, m_demoCalendars);
     m_demoCalendars.layOutAgain();
     m_meetingPrepResearcher.resumeUnfinished();
@@ -62,7 +62,8 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
         m_demoMeetingHistory.seed(company.companyId, company.userId);
     });
 
-    const quint16 port = m_server.listen(options.host, options.port);
+    const quint16 port = m_server.start(options.host, options.port, options.limits,
+                                        HostPolicy(!options.isLoopbackOnly()), clock);
     if (port == 0) {
         throw std::runtime_error(QStringLiteral("Cannot listen on %1 port %2")
                                      .arg(options.host.toString(), QString::number(options.port))

@@ -53,6 +53,8 @@ public:
 
     // Where it listens, e.g. http://127.0.0.1:8787.
     QUrl address() const { return m_address; }
+    // Closes the connections whose time is up, as a timer does every second.
+    void closeExpiredConnections() { m_server.closeExpiredConnections(); }
 
     SpeechToTextService &speechToText() { return *m_speechToText; }
 

@@ -10,7 +10,13 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help."));
     const QCommandLineOption host(QStringLiteral("host"),
-                                  QStringLiteral("Address to listen on (default 127.0.0.1)."), QStringLiteral("address"));
+                                  QStringLiteral("Address to listen on (default 127.0.0.1). Other than loopback only "
+                                                 "with --allow-remote."),
+                                  QStringLiteral("address"));
+    const QCommandLineOption allowRemote(
+        QStringLiteral("allow-remote"),
+        QStringLiteral("Let --host be an address other machines reach. Anyone who reaches the sign-in page can "
+                       "sign in as any account."));
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("Port to listen on; 0 picks a free one (default %1).").arg(kDefaultPort),
                                   QStringLiteral("port"));
@@ -31,9 +37,9 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
         QStringLiteral("Seconds after the start until the demo calendars' next meeting begins (default %1).")
             .arg(kDefaultDemoMeetingLead),
         QStringLiteral("seconds"));
-    parser.addOptions({help, host, port, dataDir, fresh, lifetime, prepDelay, demoLead});
+    parser.addOptions({help, host, allowRemote, port, dataDir, fresh, lifetime, prepDelay, demoLead});
     parser.addOptions(LiveMeetingOptions::commandLineOptions());
-    const StreamOptions::Parser streamOptions(parser);
+    parser.addOptions(StreamOptions::commandLineOptions());
     const auto error = [](const QString &text) { return Message{text, 2}; };
     if (!parser.parse(arguments))
         return error(parser.errorText());
@@ -48,6 +54,12 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
         options.host = text == QLatin1String("localhost") ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(text);
         if (options.host.isNull())
             return error(QStringLiteral("Not an IP address: ") + text);
+    }
+    options.allowRemote = parser.isSet(allowRemote);
+    if (!options.isLoopbackOnly() && !options.allowRemote) {
+        return error(QStringLiteral("%1 is not a loopback address: anyone who reaches it could sign in as any "
+                                    "account. Add --allow-remote to listen there anyway.")
+                         .arg(options.host.toString()));
     }
     if (parser.isSet(port)) {
         bool ok = false;
@@ -80,9 +92,7 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
     }
     if (const auto problem = options.liveMeetings.read(parser))
         return error(*problem);
-    auto stream = streamOptions.read();
-    if (const auto *message = std::get_if<QString>(&stream))
-        return error(*message);
-    options.stream = std::get<StreamOptions>(std::move(stream));
+    if (const auto problem = options.stream.read(parser))
+        return error(*problem);
     return options;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection_limits.h"
 #include "live_meeting_options.h"
 #include "stream_options.h"
 
@@ -18,6 +19,7 @@ struct BackendOptions
     static constexpr qint64 kDefaultDemoMeetingLead = 180;
 
     QHostAddress host = QHostAddress(QHostAddress::LocalHost);
+    bool allowRemote = false;           // --host may be other than loopback
     quint16 port = kDefaultPort;        // 0 picks a free port
     QString dataDirectory;              // holds the SQLite file
     bool fresh = false;                 // wipe the data and seed again
@@ -25,7 +27,11 @@ struct BackendOptions
     int meetingPrepDelay = kDefaultMeetingPrepDelay; // milliseconds until a new preparation is complete
     qint64 demoMeetingLead = kDefaultDemoMeetingLead; // seconds from start until the demo meeting that starts soon
     LiveMeetingOptions liveMeetings;
-    StreamOptions stream;               // the speech-to-text service
+    ConnectionLimits limits;
+    StreamOptions stream; // the speech-to-text service
+
+    // Whether only this machine can reach the backend.
+    bool isLoopbackOnly() const { return host.isLoopback(); }
 
     // What to print instead of starting: the help text (exit code 0) or an error (exit code 2).
     struct Message

@@ -1,5 +1,8 @@
 #include "backend_server.h"
 
+#include "bounded_text.h"
+#include "database.h"
+#include "guarded_tcp_server.h"
 #include "http_error.h"
 #include "request_log.h"
 #include "router.h"
@@ -12,20 +15,6 @@
 
 namespace {
 
-QHttpServerResponse replyTo(const Router &router, const QHttpServerRequest &request)
-{
-    try {
-        return router.dispatch(request);
-    } catch (const HttpError &error) {
-        return error.response();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "Request failed: %s\n", error.what());
-        return HttpError(HttpError::StatusCode::InternalServerError, QStringLiteral("Internal Server Error"),
-                         QStringLiteral("internal_error"))
-            .response();
-    }
-}
-
 // What the HTTP parser takes for an upgrade (and Qt HttpServer then hands to its WebSocket server).
 bool isWebSocketUpgrade(const QHttpServerRequest &request)
 {
@@ -35,11 +24,32 @@ bool isWebSocketUpgrade(const QHttpServerRequest &request)
 
 } // namespace
 
-BackendServer::BackendServer(const Router &router, ReplyDelay replyDelay, QObject *parent)
+BackendServer::BackendServer(const Router &router, const Database &database, ReplyDelay replyDelay,
+                             QObject *parent)
     : QAbstractHttpServer(parent)
     , m_router(router)
+    , m_database(database)
     , m_replyDelay(std::move(replyDelay))
 {
+}
+
+quint16 BackendServer::start(const QHostAddress &host, quint16 port, const ConnectionLimits &limits,
+                             const HostPolicy &hosts, const Clock &clock)
+{
+    auto *listener = new GuardedTcpServer(limits, hosts, clock, this);
+    if (!listener->listen(host, port)) {
+        delete listener;
+        return 0;
+    }
+    bind(listener);
+    m_listener = listener;
+    return listener->serverPort();
+}
+
+void BackendServer::closeExpiredConnections()
+{
+    if (m_listener)
+        m_listener->closeExpiredConnections();
 }
 
 bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -52,7 +62,7 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         RequestLog::write(request, 101, timer.nsecsElapsed() / 1000);
         return true; // Qt HttpServer hands the connection to its WebSocket server
     }
-    QHttpServerResponse response = replyTo(m_router, request);
+    QHttpServerResponse response = replyTo(request);
     const int status = int(response.statusCode());
     const std::chrono::milliseconds delay = m_replyDelay ? m_replyDelay(request) : std::chrono::milliseconds::zero();
     if (delay > std::chrono::milliseconds::zero()) {
@@ -72,4 +82,27 @@ void BackendServer::missingHandler(const QHttpServerRequest &request, QTcpSocket
     // Reached only by WebSocket upgrades to unknown paths: handleRequest answers every request.
     RequestLog::write(request, 404, 0);
     HttpError::notFound(QStringLiteral("Not Found")).response().write(makeResponder(request, socket));
+}
+
+QHttpServerResponse BackendServer::replyTo(const QHttpServerRequest &request) const
+{
+    try {
+        // An HttpError is the handler's answer: what it wrote before stays. Anything else
+        // undoes the whole request.
+        Database::Transaction transaction(m_database);
+        try {
+            QHttpServerResponse response = m_router.dispatch(request);
+            transaction.commit();
+            return response;
+        } catch (const HttpError &error) {
+            transaction.commit();
+            return error.response();
+        }
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "Request failed: %s\n",
+                     qPrintable(BoundedText::cut(QString::fromUtf8(error.what()), BoundedText::kLogLength)));
+        return HttpError(HttpError::StatusCode::InternalServerError, QStringLiteral("Internal Server Error"),
+                         QStringLiteral("internal_error"))
+            .response();
+    }
 }

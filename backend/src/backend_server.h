@@ -1,14 +1,21 @@
 #pragma once
 
 #include <QAbstractHttpServer>
+#include <QHostAddress>
+#include <QHttpServerResponse>
 
 #include <chrono>
 #include <functional>
 
+class Clock;
+struct ConnectionLimits;
+class Database;
+class GuardedTcpServer;
+class HostPolicy;
 class Router;
 
-// The HTTP side of the backend: hands each request to the router, turns thrown errors into
-// their replies, writes the reply and logs the request.
+// The HTTP side of the backend: hands each request to the router inside one database
+// transaction, turns thrown errors into their replies, writes the reply and logs the request.
 class BackendServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -17,7 +24,15 @@ public:
     // How long to hold back the reply to a request (a test knob); zero answers at once.
     using ReplyDelay = std::function<std::chrono::milliseconds(const QHttpServerRequest &request)>;
 
-    explicit BackendServer(const Router &router, ReplyDelay replyDelay = {}, QObject *parent = nullptr);
+    BackendServer(const Router &router, const Database &database, ReplyDelay replyDelay = {},
+                  QObject *parent = nullptr);
+
+    // Listens on the address through a GuardedTcpServer with these limits; returns the port,
+    // or 0 when it cannot listen.
+    quint16 start(const QHostAddress &host, quint16 port, const ConnectionLimits &limits, const HostPolicy &hosts,
+                  const Clock &clock);
+    // What the guard's timer does every second; for tests that move the clock.
+    void closeExpiredConnections();
 
     // WebSocket upgrades to path are accepted and handed out through newWebSocketConnection();
     // upgrades to any other path get 404.
@@ -28,7 +43,11 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
+    QHttpServerResponse replyTo(const QHttpServerRequest &request) const;
+
     const Router &m_router;
+    const Database &m_database;
+    GuardedTcpServer *m_listener = nullptr;
     ReplyDelay m_replyDelay;
     QString m_webSocketPath;
 };

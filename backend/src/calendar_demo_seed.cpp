@@ -2,8 +2,8 @@
 
 #include "calendar_store.h"
 #include "company_domains.h"
+#include "database.h"
 #include "demo_calendars.h"
-#include "savepoint.h"
 #include "user_directory.h"
 
 namespace {
@@ -27,7 +27,7 @@ void CalendarDemoSeed::populate(const Database &database, const UserDirectory &u
                                 const CompanyDomains &domains, const CalendarStore &calendars,
                                 const DemoCalendars &demoCalendars)
 {
-    Savepoint savepoint(database);
+    Database::Transaction transaction(database);
     for (const DemoAccount &account : kAccounts) {
         const auto userId = users.userIdForEmail(QString::fromLatin1(account.email));
         const QString companyId =
@@ -42,5 +42,5 @@ void CalendarDemoSeed::populate(const Database &database, const UserDirectory &u
         else
             calendars.denyAccess(*userId);
     }
-    savepoint.release();
+    transaction.commit();
 }

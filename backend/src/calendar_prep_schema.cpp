@@ -1,10 +1,9 @@
 #include "calendar_prep_schema.h"
 
-#include "database.h"
-#include "savepoint.h"
-
 namespace {
 
+// "IF NOT EXISTS": builds before this step was one of the schema's made these tables at every
+// start, so files of older versions may hold them already.
 const char *const kSchema[] = {
     // A company's web domains. A registered domain belongs to one company only; a demo
     // workspace also counts the demo colleagues' domain as its own, without registering it.
@@ -59,15 +58,7 @@ const char *const kSchema[] = {
 
 } // namespace
 
-bool CalendarPrepSchema::create(const Database &database)
+std::span<const char *const> CalendarPrepSchema::statements()
 {
-    const bool missing = !database
-                              .run(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                                   {QStringLiteral("calendar_events")})
-                              .next();
-    Savepoint savepoint(database);
-    for (const char *statement : kSchema)
-        database.run(QString::fromLatin1(statement));
-    savepoint.release();
-    return missing;
+    return kSchema;
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-class Database;
+#include <span>
 
-// The tables of the calendar, meeting preparation and onboarding: created when missing each
-// time the backend starts, so a database made before they existed gains them too.
+// The tables of the calendar, meeting preparation and onboarding: one upgrade step of the
+// database's schema.
 class CalendarPrepSchema
 {
 public:
-    // Returns whether the tables were missing, that is whether their demo data is still to be seeded.
-    static bool create(const Database &database);
+    static std::span<const char *const> statements();
 };

@@ -1,7 +1,6 @@
 #include "calendar_store.h"
 
 #include "database.h"
-#include "savepoint.h"
 
 #include <QJsonDocument>
 
@@ -70,13 +69,13 @@ void CalendarStore::add(const QString &userId, const QString &companyId, const C
 void CalendarStore::replaceDemoEvents(const QString &userId, const QString &companyId,
                                       const QList<CalendarEventRecord> &events) const
 {
-    Savepoint savepoint(m_database);
+    Database::Transaction transaction(m_database);
     m_database.run(QStringLiteral("DELETE FROM calendar_events WHERE user_id = ? AND is_demo = 1"), {userId});
     for (const CalendarEventRecord &event : events)
         insert(userId, companyId, event, true);
     m_database.run(QStringLiteral("INSERT OR REPLACE INTO demo_calendars (user_id, company_id) VALUES (?, ?)"),
                    {userId, companyId});
-    savepoint.release();
+    transaction.commit();
 }
 
 QList<CalendarStore::DemoCalendarOwner> CalendarStore::demoCalendarOwners() const

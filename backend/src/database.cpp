@@ -1,17 +1,24 @@
 #include "database.h"
 
+#include "calendar_prep_schema.h"
 #include "knowledge_schema.h"
+#include "live_meeting_store.h"
+#include "transcription_key_store.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QUuid>
 
+#include <cstdio>
+#include <span>
 #include <stdexcept>
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+using Statements = std::span<const char *const>;
 
+// The tables of a new file, as the first version of the schema made them; the upgrade steps
+// below bring them to the current version.
 const char *const kSchema[] = {
     "CREATE TABLE companies ("
     " id TEXT PRIMARY KEY,"
@@ -55,6 +62,8 @@ const char *const kSchema[] = {
     " is_new_user INTEGER NOT NULL,"
     " expires_at INTEGER NOT NULL)",
 
+    // transcript, instant_answer_logs, knowledge_analysis and calendar_event hold compact JSON
+    // text, valid by construction: replies copy it as it is.
     "CREATE TABLE meetings ("
     " id TEXT PRIMARY KEY,"
     " company_id TEXT NOT NULL REFERENCES companies(id) ON DELETE CASCADE,"
@@ -82,9 +91,51 @@ const char *const kSchema[] = {
     "CREATE INDEX customer_domains_by_domain ON meeting_customer_domains(domain)",
 };
 
+// Sessions of one sign-in form a family: a refresh replaces the session by a new one of its
+// family and keeps the replaced row, so that a replaced refresh token presented again is
+// recognised (and revokes the family) instead of being merely unknown.
+const char *const kSessionFamilies[] = {
+    "ALTER TABLE sessions ADD COLUMN family_id TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE sessions ADD COLUMN replaced INTEGER NOT NULL DEFAULT 0",
+    "UPDATE sessions SET family_id = 'session-' || id",
+    "CREATE INDEX sessions_by_family ON sessions(family_id)",
+    // A user's meetings in the order of their pages, read without sorting.
+    "DROP INDEX meetings_by_user",
+    "CREATE INDEX meetings_by_user ON meetings(user_id, start_at DESC, id)",
+};
+
+// The statements that make a version of the schema of the one before; every area keeps its
+// own in its own file.
+Statements upgradeTo(Database::SchemaVersion version)
+{
+    switch (version) {
+    case Database::SchemaVersion::Base:
+        return kSchema;
+    case Database::SchemaVersion::Knowledge:
+        return KnowledgeSchema::statements();
+    case Database::SchemaVersion::CalendarPrep:
+        return CalendarPrepSchema::statements();
+    case Database::SchemaVersion::LiveMeetings:
+        return LiveMeetingStore::schema();
+    case Database::SchemaVersion::SessionFamilies:
+        return kSessionFamilies;
+    case Database::SchemaVersion::TranscriptionKeys:
+        return TranscriptionKeyStore::schema();
+    }
+    return {};
+}
+
+const int kSchemaVersion = int(Database::kCurrentSchemaVersion);
+
 [[noreturn]] void fail(const QString &what, const QSqlError &error)
 {
     throw std::runtime_error((what + QStringLiteral(": ") + error.text()).toStdString());
+}
+
+// A statement whose rows a caller is still reading.
+bool isBeingRead(const QSqlQuery &query)
+{
+    return query.isActive() && query.isSelect() && query.at() != QSql::AfterLastRow;
 }
 
 } // namespace
@@ -92,66 +143,166 @@ const char *const kSchema[] = {
 Database::Database(const QString &filePath)
     : m_connectionName(QStringLiteral("verbalo-backend-") + QUuid::createUuid().toString())
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(filePath);
-    if (!db.open())
-        fail(QStringLiteral("Cannot open ") + filePath, db.lastError());
-    run(QStringLiteral("PRAGMA foreign_keys = ON"));
+    m_connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_connection.setDatabaseName(filePath);
+    if (!m_connection.open())
+        fail(QStringLiteral("Cannot open ") + filePath, m_connection.lastError());
+    // A commit appends to the write-ahead log without waiting for the disk; only checkpoints
+    // sync. A crash of the machine may lose the last commits, never the file.
+    execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     QSqlQuery versionQuery = run(QStringLiteral("PRAGMA user_version"));
     const int version = versionQuery.next() ? versionQuery.value(0).toInt() : 0;
-    if (version == 0) {
-        createSchema();
-        m_isNew = true;
-    } else if (version != kSchemaVersion) {
+    versionQuery.finish();
+    if (version > kSchemaVersion) {
         throw std::runtime_error(
             QStringLiteral("%1 has an unknown schema version %2; start with --fresh to replace it")
                 .arg(filePath)
                 .arg(version)
                 .toStdString());
     }
+    m_versionAtOpen = version;
+    if (version < kSchemaVersion)
+        createSchema(version);
 }
 
 Database::~Database()
 {
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        db.close();
-    }
+    m_statements.clear();
+    m_connection.close();
+    m_connection = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
 QSqlQuery Database::run(const QString &sql, const QVariantList &values) const
 {
-    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    if (!query.prepare(sql))
-        fail(QStringLiteral("Cannot prepare a statement"), query.lastError());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
+    QSqlQuery query = statement(sql);
+    for (qsizetype index = 0; index < values.size(); ++index)
+        query.bindValue(int(index), values.at(index));
     if (!query.exec())
         fail(QStringLiteral("A statement failed"), query.lastError());
     return query;
 }
 
-void Database::beginTransaction() const
+QSqlQuery Database::statement(const QString &sql) const
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (!db.transaction())
-        fail(QStringLiteral("Cannot begin a transaction"), db.lastError());
+    // Kept statements are reset when the outermost transaction ends; outside one, nothing
+    // would reset them, so a statement made there lives only as long as its caller keeps it.
+    if (m_transactionDepth > 0) {
+        const auto kept = m_statements.constFind(sql);
+        if (kept != m_statements.constEnd() && !isBeingRead(*kept)) {
+            // Copies of a QSqlQuery share its one prepared statement, which is what is wanted
+            // here; Qt 6 marks the copy deprecated only to steer other code to moving.
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            return *kept;
+            QT_WARNING_POP
+        }
+    }
+    QSqlQuery query(m_connection);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        fail(QStringLiteral("Cannot prepare a statement"), query.lastError());
+    if (m_transactionDepth > 0 && !m_statements.contains(sql)) {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        m_statements.insert(sql, query);
+        QT_WARNING_POP
+    }
+    return query;
+}
+
+void Database::execute(const QString &sql) const
+{
+    // Statements without values and rows (BEGIN, COMMIT, ...): prepared once as well.
+    auto kept = m_statements.find(sql);
+    if (kept == m_statements.end()) {
+        QSqlQuery query(m_connection);
+        if (!query.prepare(sql))
+            fail(QStringLiteral("Cannot prepare ") + sql, query.lastError());
+        kept = m_statements.insert(sql, std::move(query));
+    }
+    if (!kept->exec())
+        fail(QStringLiteral("Cannot run ") + sql, kept->lastError());
+    kept->finish();
+}
+
+void Database::begin() const
+{
+    execute(m_transactionDepth == 0 ? QStringLiteral("BEGIN")
+                                    : QStringLiteral("SAVEPOINT level%1").arg(m_transactionDepth));
+    ++m_transactionDepth;
 }
 
 void Database::commit() const
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (!db.commit())
-        fail(QStringLiteral("Cannot commit"), db.lastError());
+    --m_transactionDepth;
+    if (m_transactionDepth > 0) {
+        execute(QStringLiteral("RELEASE level%1").arg(m_transactionDepth));
+        return;
+    }
+    resetStatements();
+    try {
+        execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        execute(QStringLiteral("ROLLBACK"));
+        throw;
+    }
 }
 
-void Database::createSchema()
+void Database::rollback() const
 {
-    beginTransaction();
-    for (const char *statement : kSchema)
-        run(QString::fromLatin1(statement));
-    KnowledgeSchema::create(*this);
-    run(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
-    commit();
+    --m_transactionDepth;
+    if (m_transactionDepth > 0) {
+        execute(QStringLiteral("ROLLBACK TO level%1").arg(m_transactionDepth));
+        execute(QStringLiteral("RELEASE level%1").arg(m_transactionDepth));
+        return;
+    }
+    resetStatements();
+    execute(QStringLiteral("ROLLBACK"));
+}
+
+void Database::resetStatements() const
+{
+    for (QSqlQuery &query : m_statements) {
+        if (query.isActive())
+            query.finish();
+    }
+}
+
+void Database::createSchema(int fromVersion)
+{
+    Transaction transaction(*this);
+    for (int version = fromVersion + 1; version <= kSchemaVersion; ++version) {
+        for (const char *statement : upgradeTo(SchemaVersion(version)))
+            execute(QString::fromLatin1(statement));
+    }
+    execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    transaction.commit();
+    // The schema's statements run once: keep only those of the transactions.
+    m_statements.clear();
+}
+
+Database::Transaction::Transaction(const Database &database)
+    : m_database(database)
+{
+    m_database.begin();
+}
+
+Database::Transaction::~Transaction()
+{
+    if (!m_open)
+        return;
+    try {
+        m_database.rollback();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "Rollback failed: %s\n", error.what());
+    }
+}
+
+void Database::Transaction::commit()
+{
+    m_open = false;
+    m_database.commit();
 }

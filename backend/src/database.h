@@ -1,33 +1,97 @@
 #pragma once
 
+#include <QHash>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
-// The backend's SQLite file. Every statement is constant text with "?" placeholders and its
-// values bound separately: nothing from a request ever becomes part of the SQL.
+// The backend's SQLite file (write-ahead log, synchronous=NORMAL).
+//
+// How store code uses it:
+//
+//   Statements. `m_database.run(sql, {values...})` runs one statement and returns its query;
+//   read the rows forward with next() and value(i). Write the SQL as constant text with "?"
+//   placeholders and pass every value separately: nothing from a request ever becomes part of
+//   the SQL. Each distinct SQL text is prepared once and kept for the next run, so it costs
+//   nothing to call the same statement on every request. Read the rows before running the same
+//   SQL text again (a statement still being read is not reused: a fresh one is prepared then).
+//
+//   Transactions. Every HTTP request already runs inside one transaction: the server opens it
+//   before the handler and commits it after the reply is made. A handler that throws HttpError
+//   still commits (the error is the answer, and what it wrote stays, e.g. a spent one-time
+//   code); any other exception rolls the whole request back. So endpoint and store code writes
+//   no BEGIN or COMMIT. Work outside a request (seeding at start-up, a WebSocket message) or a
+//   step that must be all-or-nothing by itself opens a scope:
+//
+//       Database::Transaction transaction(m_database);
+//       m_database.run(...);
+//       m_database.run(...);
+//       transaction.commit(); // leaving the scope without it rolls back
+//
+//   Inside a request's transaction such a scope becomes a savepoint of it.
 class Database
 {
 public:
-    // Opens (creating when missing) the file and its tables. Throws std::runtime_error when the
-    // file cannot be opened or the schema cannot be made.
+    class Transaction;
+
+    // Opens (creating when missing) the file and its tables, bringing the schema of an older
+    // file up to date. Throws std::runtime_error when the file cannot be opened, is of a newer
+    // version or the schema cannot be made.
     explicit Database(const QString &filePath);
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // True when the file held no tables before this object opened it.
-    bool isNew() const { return m_isNew; }
+    // The versions of the schema, each made of the one before by one upgrade step. New tables
+    // go in a new version at the end, so that files made before gain them when they are opened.
+    enum class SchemaVersion {
+        Base = 1,        // accounts, sessions, sign-ins, meetings
+        Knowledge,       // knowledge items, the text search, the instant-answer log
+        CalendarPrep,    // company domains, calendars, meeting preparations, feature pings
+        LiveMeetings,    // the live state of recorded meetings
+        SessionFamilies, // refresh-token families; pages of a user's meetings read in order
+        TranscriptionKeys, // the speech-to-text service's temporary keys
+    };
+    static constexpr SchemaVersion kCurrentSchemaVersion = SchemaVersion::TranscriptionKeys;
 
-    // Prepares, binds and executes one statement; throws std::runtime_error on failure.
+    // True when the file held no tables before this object opened it.
+    bool isNew() const { return m_versionAtOpen == 0; }
+    // Whether the file was of an older version than this when this object opened it (and so
+    // was brought to it then); a new file is older than every version.
+    bool wasOlderThan(SchemaVersion version) const { return m_versionAtOpen < int(version); }
+
+    // Binds the values in order and executes the statement; throws std::runtime_error on failure.
     QSqlQuery run(const QString &sql, const QVariantList &values = {}) const;
 
-    void beginTransaction() const;
-    void commit() const;
-
 private:
-    void createSchema();
+    QSqlQuery statement(const QString &sql) const;
+    void execute(const QString &sql) const;
+    void begin() const;
+    void commit() const;
+    void rollback() const;
+    void resetStatements() const;
+    void createSchema(int fromVersion);
 
     QString m_connectionName;
-    bool m_isNew = false;
+    QSqlDatabase m_connection;
+    int m_versionAtOpen = 0;
+    mutable int m_transactionDepth = 0;
+    mutable QHash<QString, QSqlQuery> m_statements;
+};
+
+// A transaction, or a savepoint when one is already open. Rolls back unless committed.
+class Database::Transaction
+{
+public:
+    explicit Transaction(const Database &database);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+
+private:
+    const Database &m_database;
+    bool m_open = true;
 };

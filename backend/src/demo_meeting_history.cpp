@@ -4,7 +4,6 @@
 #include "clock.h"
 #include "database.h"
 #include "meeting_notes_generator.h"
-#include "savepoint.h"
 #include "user_directory.h"
 #include "wire_format.h"
 
@@ -433,10 +432,10 @@ void DemoMeetingHistory::seed(const QString &companyId, const QString &userId) c
                 user.value(QStringLiteral("email")).toString()};
     if (owner.fullName.isEmpty())
         owner.fullName = QStringLiteral("You");
-    Savepoint savepoint(m_database);
+    Database::Transaction transaction(m_database);
     for (const MeetingStore::NewMeeting &meeting : meetings(owner, m_clock.now().toMSecsSinceEpoch()))
         m_meetings.add(meeting);
-    savepoint.release();
+    transaction.commit();
 }
 
 QList<MeetingStore::NewMeeting> DemoMeetingHistory::meetings(const Owner &owner, qint64 nowMs)

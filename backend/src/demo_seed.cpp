@@ -105,7 +105,7 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
                         const Clock &clock)
 {
     const qint64 now = clock.now().toMSecsSinceEpoch();
-    database.beginTransaction();
+    Database::Transaction transaction(database);
 
     const QString northwind = users.addCompany({QStringLiteral("Northwind Analytics"), QStringLiteral("organization"),
                                                 QStringLiteral("business"), {QStringLiteral("multiple_products")}});
@@ -298,5 +298,5 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
         std::nullopt,
     });
 
-    database.commit();
+    transaction.commit();
 }

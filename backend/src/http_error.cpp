@@ -54,6 +54,24 @@ QHttpServerResponse HttpError::response() const
     return response;
 }
 
+QByteArray HttpError::closingReply() const
+{
+    const char *reason = "";
+    switch (m_status) {
+    case StatusCode::BadRequest: reason = "Bad Request"; break;
+    case StatusCode::RequestTimeout: reason = "Request Timeout"; break;
+    case StatusCode::LengthRequired: reason = "Length Required"; break;
+    case StatusCode::PayloadTooLarge: reason = "Payload Too Large"; break;
+    case StatusCode::MisdirectedRequest: reason = "Misdirected Request"; break;
+    case StatusCode::RequestHeaderFieldsTooLarge: reason = "Request Header Fields Too Large"; break;
+    case StatusCode::ServiceUnavailable: reason = "Service Unavailable"; break;
+    default: break;
+    }
+    return "HTTP/1.1 " + QByteArray::number(int(m_status)) + ' ' + reason +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(m_what.size()) +
+           "\r\nConnection: close\r\n\r\n" + m_what;
+}
+
 const char *HttpError::what() const noexcept
 {
     return m_what.constData();

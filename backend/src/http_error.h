@@ -25,7 +25,11 @@ public:
     static HttpError described(StatusCode status, const QString &message, const QString &code);
 
     StatusCode status() const { return m_status; }
+    const QJsonObject &body() const { return m_body; }
     QHttpServerResponse response() const;
+    // The whole reply as bytes, for a connection that is closed after it: how requests are
+    // answered that are refused before Qt's parser has read them.
+    QByteArray closingReply() const;
     const char *what() const noexcept override;
 
 private:

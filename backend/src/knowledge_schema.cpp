@@ -1,7 +1,5 @@
 #include "knowledge_schema.h"
 
-#include "database.h"
-
 namespace {
 
 const char *const kStatements[] = {
@@ -69,6 +67,8 @@ const char *const kStatements[] = {
     "CREATE TRIGGER meetings_changed_for_search AFTER UPDATE OF notes, title ON meetings"
     " WHEN new.notes IS NOT old.notes OR new.title IS NOT old.title BEGIN"
     " INSERT OR IGNORE INTO search_stale_meetings(meeting_id) VALUES (new.id); END",
+    // The meetings a file had before it gained the search.
+    "INSERT INTO search_stale_meetings(meeting_id) SELECT id FROM meetings",
 
     // One row per answered instant-answer question: who asked and when, never what.
     "CREATE TABLE answer_log ("
@@ -83,8 +83,7 @@ const char *const kStatements[] = {
 
 } // namespace
 
-void KnowledgeSchema::create(const Database &database)
+std::span<const char *const> KnowledgeSchema::statements()
 {
-    for (const char *statement : kStatements)
-        database.run(QString::fromLatin1(statement));
+    return kStatements;
 }

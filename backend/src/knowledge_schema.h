@@ -1,10 +1,10 @@
 #pragma once
 
-class Database;
+#include <span>
 
 // The tables of knowledge items, of the text search over them and over meeting notes, and of
-// the instant-answer log. Created with the rest of a new database.
+// the instant-answer log: one upgrade step of the database's schema.
 class KnowledgeSchema {
 public:
-    static void create(const Database &database);
+    static std::span<const char *const> statements();
 };

@@ -2,7 +2,6 @@
 
 #include "database.h"
 #include "markdown_reader.h"
-#include "savepoint.h"
 #include "search_terms.h"
 
 #include <algorithm>
@@ -65,10 +64,10 @@ QList<KnowledgeSearch::Hit> KnowledgeSearch::search(const QString &companyId, co
 void KnowledgeSearch::replaceItemPassages(const QString &itemId, const QString &companyId,
                                           const QList<PassageSplitter::Passage> &passages) const
 {
-    Savepoint unit(m_database);
+    Database::Transaction transaction(m_database);
     m_database.run(QStringLiteral("DELETE FROM search_passages WHERE knowledge_item_id = ?"), {itemId});
     insertPassages(Source::KnowledgeItem, itemId, companyId, passages);
-    unit.release();
+    transaction.commit();
 }
 
 void KnowledgeSearch::refreshMeetingNotes() const
@@ -86,14 +85,14 @@ void KnowledgeSearch::refreshMeetingNotes() const
     if (pending.isEmpty())
         return;
 
-    Savepoint unit(m_database);
+    Database::Transaction transaction(m_database);
     for (const Notes &notes : std::as_const(pending)) {
         m_database.run(QStringLiteral("DELETE FROM search_passages WHERE meeting_id = ?"), {notes.meetingId});
         insertPassages(Source::MeetingNotes, notes.meetingId, notes.companyId,
                        PassageSplitter::split(MarkdownReader::read(notes.markdown)));
         m_database.run(QStringLiteral("DELETE FROM search_stale_meetings WHERE meeting_id = ?"), {notes.meetingId});
     }
-    unit.release();
+    transaction.commit();
 }
 
 void KnowledgeSearch::insertPassages(Source source, const QString &sourceId, const QString &companyId,

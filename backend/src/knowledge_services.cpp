@@ -1,7 +1,7 @@
 #include "knowledge_services.h"
 
+#include "database.h"
 #include "knowledge_seed.h"
-#include "savepoint.h"
 
 KnowledgeServices::KnowledgeServices(const Database &database, const Authenticator &authenticator, const Clock &clock)
     : m_database(database)
@@ -23,10 +23,10 @@ void KnowledgeServices::addRoutes(Router &router) const
 
 void KnowledgeServices::seed(const UserDirectory &users, const Clock &clock)
 {
-    Savepoint unit(m_database);
+    Database::Transaction transaction(m_database);
     KnowledgeSeed::populate(users, m_store, m_indexer, clock);
     m_search.refreshMeetingNotes();
-    unit.release();
+    transaction.commit();
 }
 
 void KnowledgeServices::seedDemoCompany(const QString &companyId, const QJsonValue &uploader, qint64 nowMs)

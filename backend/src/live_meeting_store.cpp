@@ -1,12 +1,13 @@
 #include "live_meeting_store.h"
 
 #include "database.h"
-#include "savepoint.h"
 
 #include <QJsonDocument>
 
 namespace {
 
+// "IF NOT EXISTS": builds before this step was one of the schema's made the table at every
+// start, so files of older versions may hold it already.
 const char *const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS live_meetings ("
     " meeting_id TEXT PRIMARY KEY REFERENCES meetings(id) ON DELETE CASCADE,"
@@ -30,16 +31,19 @@ LiveMeetingStore::LiveMeetingStore(const Database &database, const MeetingStore 
     : m_database(database)
     , m_meetings(meetings)
 {
-    for (const char *statement : kSchema)
-        m_database.run(QString::fromLatin1(statement));
+}
+
+std::span<const char *const> LiveMeetingStore::schema()
+{
+    return kSchema;
 }
 
 QString LiveMeetingStore::create(const MeetingStore::NewMeeting &meeting) const
 {
-    Savepoint savepoint(m_database);
+    Database::Transaction transaction(m_database);
     const QString id = m_meetings.add(meeting);
     m_database.run(QStringLiteral("INSERT INTO live_meetings (meeting_id, state) VALUES (?, ?)"), {id, kLive});
-    savepoint.release();
+    transaction.commit();
     return id;
 }
 
@@ -97,13 +101,13 @@ std::optional<qint64> LiveMeetingStore::nextProcessingDue() const
 void LiveMeetingStore::storeNotes(const QString &meetingId, const QString &notes, const QJsonObject &knowledgeAnalysis,
                                   const QString &meetingType) const
 {
-    Savepoint savepoint(m_database);
+    Database::Transaction transaction(m_database);
     m_database.run(
         QStringLiteral("UPDATE meetings SET notes = ?, knowledge_analysis = ?, meeting_type = ? WHERE id = ?"),
         {notes, compact(QJsonDocument(knowledgeAnalysis)), meetingType, meetingId});
     m_database.run(QStringLiteral("UPDATE live_meetings SET state = ?, process_due_at = NULL WHERE meeting_id = ?"),
                    {kProcessed, meetingId});
-    savepoint.release();
+    transaction.commit();
 }
 
 QList<LiveMeetingStore::Person> LiveMeetingStore::companyPeople(const QString &companyId) const

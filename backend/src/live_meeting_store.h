@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 class Database;
 
@@ -30,8 +31,10 @@ public:
         QString email;
     };
 
-    // Creates its table when the database lacks it.
     LiveMeetingStore(const Database &database, const MeetingStore &meetings);
+
+    // Its table: one upgrade step of the database's schema.
+    static std::span<const char *const> schema();
 
     // Stores the meeting and marks it live; its identifier.
     QString create(const MeetingStore::NewMeeting &meeting) const;

@@ -6,6 +6,8 @@
 #include "user_directory.h"
 #include "wire_format.h"
 
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -15,6 +17,16 @@ namespace {
 QString fullName(const LiveMeetingStore::Person &person)
 {
     return QStringList{person.firstName, person.lastName}.join(u' ').trimmed();
+}
+
+// The stored meeting record, read back from its wire form.
+std::optional<QJsonObject> storedMeeting(const MeetingStore &meetings, const QString &meetingId,
+                                         const QString &companyId)
+{
+    const auto json = meetings.meeting(meetingId, companyId);
+    if (!json)
+        return std::nullopt;
+    return QJsonDocument::fromJson(*json).object();
 }
 
 } // namespace
@@ -76,7 +88,7 @@ bool LiveMeetings::update(const QString &userId, const QString &companyId, const
     const auto state = m_store.state(meetingId, userId, companyId);
     if (!state)
         return false;
-    const auto meeting = m_meetings.meeting(meetingId, companyId);
+    const auto meeting = storedMeeting(m_meetings, meetingId, companyId);
     if (!meeting)
         return false;
     const qint64 nowMs = m_clock.now().toMSecsSinceEpoch();
@@ -115,7 +127,7 @@ void LiveMeetings::processDue()
 
 void LiveMeetings::process(const LiveMeetingStore::Due &due)
 {
-    const auto stored = m_meetings.meeting(due.meetingId, due.companyId);
+    const auto stored = storedMeeting(m_meetings, due.meetingId, due.companyId);
     if (!stored)
         return;
     MeetingContext context;

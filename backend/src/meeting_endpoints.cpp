@@ -8,6 +8,15 @@
 #include "router.h"
 #include "wire_format.h"
 
+namespace {
+
+QHttpServerResponse jsonReply(const QByteArray &json)
+{
+    return QHttpServerResponse(QByteArrayLiteral("application/json"), json);
+}
+
+} // namespace
+
 MeetingEndpoints::MeetingEndpoints(const MeetingStore &meetings, LiveMeetings &liveMeetings,
                                    const Authenticator &authenticator)
     : m_meetings(meetings)
@@ -36,7 +45,7 @@ QHttpServerResponse MeetingEndpoints::userMeetings(const QHttpServerRequest &req
     const QueryItems::Page page = query.page(kDefaultLimit, kMaximumLimit);
     errors.throwIfAny();
     m_liveMeetings.processDue();
-    return m_meetings.userMeetings(caller.userId(), caller.companyId(), page.limit, page.offset);
+    return jsonReply(m_meetings.userMeetings(caller.userId(), caller.companyId(), page.limit, page.offset));
 }
 
 QHttpServerResponse MeetingEndpoints::previousMeetings(const QHttpServerRequest &request) const
@@ -64,5 +73,5 @@ QHttpServerResponse MeetingEndpoints::meeting(const QHttpServerRequest &request,
     const auto meeting = m_meetings.meeting(*id, caller.companyId());
     if (!meeting)
         throw HttpError::notFound(QStringLiteral("Meeting not found"));
-    return *meeting;
+    return jsonReply(*meeting);
 }

@@ -2,18 +2,25 @@
 
 #include "answer_log_store.h"
 #include "database.h"
+#include "json_text.h"
 #include "wire_format.h"
 
 #include <QJsonDocument>
 
 namespace {
 
-// The columns every meeting read selects, in the order meetingFrom reads them.
-const QString kMeetingColumns = QStringLiteral(
-    "SELECT m.id, m.company_id, m.user_id, u.email, u.first_name, u.last_name, m.calendar_event, m.meeting_prep_id, "
-    "m.title, m.application, m.start_at, m.end_at, m.transcript, ") + AnswerLogStore::meetingLogsColumn() + QStringLiteral(
-    ", m.meeting_type, m.notes, "
-    "m.knowledge_analysis FROM meetings m JOIN users u ON u.id = m.user_id ");
+// The columns every meeting read selects, in the order writeMeeting reads them. JSON and
+// Markdown columns are read as their UTF-8 bytes, and the customer domains come as one JSON
+// array per meeting, so a reply copies stored text instead of parsing and writing it again.
+const QString kMeetingColumns =
+    QStringLiteral("SELECT m.id, m.company_id, m.user_id, u.email, u.first_name, u.last_name, "
+                   "CAST(m.calendar_event AS BLOB), m.meeting_prep_id, m.title, m.application, m.start_at, m.end_at, "
+                   "CAST(m.transcript AS BLOB), CAST(") +
+    AnswerLogStore::meetingLogsColumn() +
+    QStringLiteral(" AS BLOB), m.meeting_type, CAST(m.notes AS BLOB), CAST(m.knowledge_analysis AS BLOB), "
+                   "(SELECT CAST(json_group_array(d.domain) AS BLOB) FROM (SELECT domain FROM meeting_customer_domains "
+                   "WHERE meeting_id = m.id ORDER BY position) d) "
+                   "FROM meetings m JOIN users u ON u.id = m.user_id ");
 
 QString json(const QJsonArray &array)
 {
@@ -25,9 +32,35 @@ QString json(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-QJsonDocument parsed(const QVariant &value)
+void writeMeeting(JsonText &json, const QSqlQuery &query)
 {
-    return QJsonDocument::fromJson(value.toByteArray());
+    json.beginObject();
+    json.key("id").string(query.value(0).toString());
+    json.key("company_id").string(query.value(1).toString());
+    json.key("user_id").string(query.value(2).toString());
+    json.key("meeting_owner").beginObject();
+    json.key("id").string(query.value(2).toString());
+    json.key("email").string(query.value(3).toString());
+    if (!query.value(4).isNull())
+        json.key("first_name").string(query.value(4).toString());
+    if (!query.value(5).isNull())
+        json.key("last_name").string(query.value(5).toString());
+    json.endObject();
+    json.key("meeting_customer_domains").raw(query.value(17).toByteArray());
+    json.key("meeting_title").string(query.value(8).toString());
+    json.key("meeting_application").string(query.value(9).toString());
+    json.key("start_timestamp_utc").string(WireFormat::timestamp(query.value(10).toLongLong()));
+    json.key("end_timestamp_utc").string(WireFormat::timestamp(query.value(11).toLongLong()));
+    json.key("transcript").raw(query.value(12).toByteArray());
+    json.key("instant_answer_logs").raw(query.value(13).toByteArray());
+    json.key("meeting_type").string(query.value(14).toString());
+    json.key("meeting_notes").string(QByteArrayView(query.value(15).toByteArray()));
+    json.key("knowledge_analysis").raw(query.value(16).toByteArray());
+    if (!query.value(6).isNull())
+        json.key("calendar_event").raw(query.value(6).toByteArray());
+    if (!query.value(7).isNull())
+        json.key("meeting_prep_id").string(query.value(7).toString());
+    json.endObject();
 }
 
 } // namespace
@@ -58,25 +91,29 @@ QString MeetingStore::add(const NewMeeting &meeting) const
     return id;
 }
 
-QJsonArray MeetingStore::userMeetings(const QString &userId, const QString &companyId, qint64 limit,
+QByteArray MeetingStore::userMeetings(const QString &userId, const QString &companyId, qint64 limit,
                                       qint64 offset) const
 {
-    QSqlQuery query = m_database.run(kMeetingColumns + QStringLiteral("WHERE m.user_id = ? AND m.company_id = ? "
-                                                                      "ORDER BY m.start_at DESC, m.id LIMIT ? OFFSET ?"),
-                                     {userId, companyId, limit, offset});
-    QJsonArray meetings;
+    static const QString kSql = kMeetingColumns + QStringLiteral("WHERE m.user_id = ? AND m.company_id = ? "
+                                                                 "ORDER BY m.start_at DESC, m.id LIMIT ? OFFSET ?");
+    QSqlQuery query = m_database.run(kSql, {userId, companyId, limit, offset});
+    JsonText json;
+    json.beginArray();
     while (query.next())
-        meetings.append(meetingFrom(query));
-    return meetings;
+        writeMeeting(json, query);
+    json.endArray();
+    return json.take();
 }
 
-std::optional<QJsonObject> MeetingStore::meeting(const QString &meetingId, const QString &companyId) const
+std::optional<QByteArray> MeetingStore::meeting(const QString &meetingId, const QString &companyId) const
 {
-    QSqlQuery query =
-        m_database.run(kMeetingColumns + QStringLiteral("WHERE m.id = ? AND m.company_id = ?"), {meetingId, companyId});
+    static const QString kSql = kMeetingColumns + QStringLiteral("WHERE m.id = ? AND m.company_id = ?");
+    QSqlQuery query = m_database.run(kSql, {meetingId, companyId});
     if (!query.next())
         return std::nullopt;
-    return meetingFrom(query);
+    JsonText json;
+    writeMeeting(json, query);
+    return json.take();
 }
 
 QJsonArray MeetingStore::previousMeetings(const QString &companyId, const QString &customerDomain) const
@@ -97,46 +134,4 @@ QJsonArray MeetingStore::previousMeetings(const QString &companyId, const QStrin
         });
     }
     return notes;
-}
-
-QJsonObject MeetingStore::meetingFrom(const QSqlQuery &query) const
-{
-    const QString id = query.value(0).toString();
-    QJsonObject owner{{QStringLiteral("id"), query.value(2).toString()}, {QStringLiteral("email"), query.value(3).toString()}};
-    if (!query.value(4).isNull())
-        owner.insert(QStringLiteral("first_name"), query.value(4).toString());
-    if (!query.value(5).isNull())
-        owner.insert(QStringLiteral("last_name"), query.value(5).toString());
-    QJsonObject meeting{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("company_id"), query.value(1).toString()},
-        {QStringLiteral("user_id"), query.value(2).toString()},
-        {QStringLiteral("meeting_owner"), owner},
-        {QStringLiteral("meeting_customer_domains"), customerDomains(id)},
-        {QStringLiteral("meeting_title"), query.value(8).toString()},
-        {QStringLiteral("meeting_application"), query.value(9).toString()},
-        {QStringLiteral("start_timestamp_utc"), WireFormat::timestamp(query.value(10).toLongLong())},
-        {QStringLiteral("end_timestamp_utc"), WireFormat::timestamp(query.value(11).toLongLong())},
-        {QStringLiteral("transcript"), parsed(query.value(12)).array()},
-        {QStringLiteral("instant_answer_logs"), parsed(query.value(13)).array()},
-        {QStringLiteral("meeting_type"), query.value(14).toString()},
-        {QStringLiteral("meeting_notes"), query.value(15).toString()},
-        {QStringLiteral("knowledge_analysis"), parsed(query.value(16)).object()},
-    };
-    if (!query.value(6).isNull())
-        meeting.insert(QStringLiteral("calendar_event"), parsed(query.value(6)).object());
-    if (!query.value(7).isNull())
-        meeting.insert(QStringLiteral("meeting_prep_id"), query.value(7).toString());
-    return meeting;
-}
-
-QJsonArray MeetingStore::customerDomains(const QString &meetingId) const
-{
-    QSqlQuery query = m_database.run(
-        QStringLiteral("SELECT domain FROM meeting_customer_domains WHERE meeting_id = ? ORDER BY position"),
-        {meetingId});
-    QJsonArray domains;
-    while (query.next())
-        domains.append(query.value(0).toString());
-    return domains;
 }

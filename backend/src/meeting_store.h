@@ -7,10 +7,9 @@
 #include <optional>
 
 class Database;
-class QSqlQuery;
 
-// Stored meetings in the wire form of the meeting record. Every read is confined to one
-// company: a meeting of another company is as absent as one that does not exist.
+// Stored meetings in the wire form of the meeting record, written as JSON text. Every read is
+// confined to one company: a meeting of another company is as absent as one that does not exist.
 class MeetingStore
 {
 public:
@@ -35,15 +34,13 @@ public:
 
     QString add(const NewMeeting &meeting) const;
 
-    // The user's own meetings in the company, newest first.
-    QJsonArray userMeetings(const QString &userId, const QString &companyId, qint64 limit, qint64 offset) const;
-    std::optional<QJsonObject> meeting(const QString &meetingId, const QString &companyId) const;
+    // The user's own meetings in the company, newest first: a JSON array.
+    QByteArray userMeetings(const QString &userId, const QString &companyId, qint64 limit, qint64 offset) const;
+    // A JSON object.
+    std::optional<QByteArray> meeting(const QString &meetingId, const QString &companyId) const;
     // The notes of the company's meetings with a customer domain, newest first.
     QJsonArray previousMeetings(const QString &companyId, const QString &customerDomain) const;
 
 private:
-    QJsonObject meetingFrom(const QSqlQuery &query) const;
-    QJsonArray customerDomains(const QString &meetingId) const;
-
     const Database &m_database;
 };

@@ -4,7 +4,6 @@
 #include "company_domains.h"
 #include "database.h"
 #include "demo_company_seeders.h"
-#include "savepoint.h"
 #include "user_directory.h"
 
 #include <QJsonDocument>
@@ -21,14 +20,14 @@ OnboardingStore::OnboardingStore(const Database &database, const UserDirectory &
 
 QString OnboardingStore::createCompanyFor(const QString &userId, const NewCompany &company) const
 {
-    Savepoint savepoint(m_database);
+    Database::Transaction transaction(m_database);
     const QString companyId = m_users.addCompany({company.name, company.type, company.pricingPlan, {}});
     if (company.domain)
         m_domains.add(companyId, *company.domain, true);
     m_users.joinCompany(userId, companyId, QStringLiteral("company_admin"));
     if (company.type == QLatin1String("demo_sandbox"))
         m_demoSeeders.seed({companyId, userId});
-    savepoint.release();
+    transaction.commit();
     return companyId;
 }
 

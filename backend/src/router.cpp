@@ -7,7 +7,7 @@ void Router::add(Method method, const QString &path, Handler handler)
     QStringList parts = path.split(QStringLiteral("{}"));
     for (QString &part : parts)
         part = QRegularExpression::escape(part);
-    const QString pattern = QLatin1Char('^') + parts.join(QStringLiteral("([^/]+)")) + QLatin1Char('$');
+    const QString pattern = QRegularExpression::anchoredPattern(parts.join(QStringLiteral("([^/]+)")));
     m_routes.push_back({method, QRegularExpression(pattern), std::move(handler)});
 }
 

@@ -39,7 +39,11 @@ QHttpServerResponse htmlPage(const QString &title, const QString &content, Statu
         ".error{color:#b42318;background:#fef3f2;padding:10px;border-radius:8px}"
         "h2{font-size:15px;margin:24px 0 10px}</style></head><body><main>%2</main></body></html>\n")
                              .arg(escaped(title), content);
-    return QHttpServerResponse(QByteArrayLiteral("text/html; charset=utf-8"), html.toUtf8(), status);
+    // No other site may frame the page and trick a click on an account.
+    QHttpServerResponse response(QByteArrayLiteral("text/html; charset=utf-8"), html.toUtf8(), status);
+    response.setHeader("X-Frame-Options", "DENY");
+    response.setHeader("Content-Security-Policy", "frame-ancestors 'none'");
+    return response;
 }
 
 QHttpServerResponse expiredPage()
@@ -52,7 +56,8 @@ QHttpServerResponse expiredPage()
 
 QString normalisedEmail(const QString &text)
 {
-    static const QRegularExpression kEmail(QStringLiteral("^[^@\\s<>\"'(),;:\\\\]+@[^@\\s<>\"'(),;:\\\\]+\\.[^@\\s<>\"'(),;:\\\\]+$"));
+    static const QRegularExpression kEmail(QRegularExpression::anchoredPattern(
+        QStringLiteral("[^@\\s<>\"'(),;:\\\\]+@[^@\\s<>\"'(),;:\\\\]+\\.[^@\\s<>\"'(),;:\\\\]+")));
     const QString email = text.trimmed().toLower();
     return email.size() <= 254 && kEmail.match(email).hasMatch() ? email : QString();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
 
-#include <variant>
+#include <optional>
 
 class QCommandLineParser;
 
@@ -20,17 +22,7 @@ struct StreamOptions
     QString modelDirectory;                   // pocketsphinx's US-English model
     QString scriptFile;                       // empty: recognise with pocketsphinx
 
-    // The command-line options that set these values.
-    class Parser
-    {
-    public:
-        // Adds the options to parser; read() once parser has parsed the command line.
-        explicit Parser(QCommandLineParser &parser);
-
-        // The values given, or the text of the error when one is unusable.
-        std::variant<StreamOptions, QString> read() const;
-
-    private:
-        QCommandLineParser &m_parser;
-    };
+    static QList<QCommandLineOption> commandLineOptions();
+    // Takes the options' values from a parsed command line; the error text when one is bad.
+    std::optional<QString> read(const QCommandLineParser &parser);
 };

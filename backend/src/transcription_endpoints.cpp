@@ -21,5 +21,8 @@ void TranscriptionEndpoints::addRoutes(Router &router) const
 QHttpServerResponse TranscriptionEndpoints::credentials(const QHttpServerRequest &request) const
 {
     const Authenticator::Caller caller = m_authenticator.require(request);
-    return QJsonObject{{QStringLiteral("api_key"), m_keys.issue(caller.userId())}};
+    // A key, like a token, is kept by no cache.
+    QHttpServerResponse response(QJsonObject{{QStringLiteral("api_key"), m_keys.issue(caller.userId())}});
+    response.setHeader("Cache-Control", "no-store");
+    return response;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <span>
+
 class Clock;
 class Database;
 
@@ -17,8 +19,10 @@ public:
         QString userId; // of a valid key
     };
 
-    // Creates the store's table when the database has none yet.
     TranscriptionKeyStore(const Database &database, const Clock &clock, qint64 lifetimeSeconds);
+
+    // Its table: one upgrade step of the database's schema.
+    static std::span<const char *const> schema();
 
     // A new key for the user.
     QString issue(const QString &userId) const;

@@ -11,7 +11,9 @@ class ValidationErrors
 public:
     // One rejected field: its kind ("missing", "string_type", ...), where it is
     // (["body", "code"], ["query", "limit"]), a readable message and, unless the value is a
-    // secret that must never be echoed, the value that was rejected.
+    // secret that must never be echoed, the value that was rejected: a text of more than 200
+    // characters cut there (and "…" added), an array or object of more than 200 bytes of JSON
+    // left out.
     void add(const QString &type, const QJsonArray &location, const QString &message,
              const std::optional<QJsonValue> &input = std::nullopt);
 

@@ -4,9 +4,33 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <chrono>
+
 QString WireFormat::timestamp(qint64 msecsSinceEpoch)
 {
-    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC).toString(Qt::ISODateWithMs);
+    // The same text as QDateTime's ISODateWithMs in UTC, written without building a QDateTime
+    // or parsing a format: replies write two per meeting.
+    using namespace std::chrono;
+    const sys_time<milliseconds> time{milliseconds(msecsSinceEpoch)};
+    const sys_days day = floor<days>(time);
+    const year_month_day date(day);
+    const int year = int(date.year());
+    if (year < 1 || year > 9999)
+        return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC).toString(Qt::ISODateWithMs);
+    const qint64 msOfDay = (time - day).count();
+    char16_t text[] = u"0000-00-00T00:00:00.000Z";
+    const auto put = [&text](int at, qint64 value, int digits) {
+        for (int index = at + digits - 1; index >= at; --index, value /= 10)
+            text[index] = char16_t(u'0' + value % 10);
+    };
+    put(0, year, 4);
+    put(5, unsigned(date.month()), 2);
+    put(8, unsigned(date.day()), 2);
+    put(11, msOfDay / 3'600'000, 2);
+    put(14, msOfDay / 60'000 % 60, 2);
+    put(17, msOfDay / 1000 % 60, 2);
+    put(20, msOfDay % 1000, 3);
+    return QString::fromUtf16(text, 24);
 }
 
 std::optional<qint64> WireFormat::parseTimestamp(const QString &text)
@@ -40,8 +64,8 @@ QString WireFormat::newId()
 
 std::optional<QString> WireFormat::canonicalId(const QString &text)
 {
-    static const QRegularExpression kUuid(QStringLiteral(
-        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    static const QRegularExpression kUuid(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}")));
     if (!kUuid.match(text).hasMatch())
         return std::nullopt;
     return text.toLower();

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 // The verbalo-backend program, started for one test and stopped with it.
@@ -214,12 +216,52 @@ private Q_SLOTS:
         QCOMPARE(startingWithinTheLead, 1);
     }
 
+    // Beyond loopback anyone who reaches the sign-in page can sign in as any account: it takes
+    // an explicit option, and the program says so.
+    void listeningBeyondLoopbackTakesConsentAndWarns()
+    {
+        QTemporaryDir data;
+        QProcess process;
+        process.start(QStringLiteral(VERBALO_BACKEND_EXECUTABLE),
+                      {QStringLiteral("--host"), QStringLiteral("0.0.0.0"), QStringLiteral("--allow-remote"),
+                       QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()});
+        QVERIFY(process.waitForReadyRead(5000));
+        QVERIFY(QTest::qWaitFor([&] { return process.canReadLine(); }, 5000));
+        QVERIFY(process.readLine().startsWith("Verbalo backend listening on http://0.0.0.0:"));
+        const QByteArray warning = process.readAllStandardError();
+        QVERIFY2(warning.contains("warning") && warning.contains("0.0.0.0") && warning.contains("any account"),
+                 warning.constData());
+        process.terminate();
+        QVERIFY(process.waitForFinished(5000));
+    }
+
+    // A request's path reaches the log cut to a readable length.
+    void longPathsAreCutInTheLog()
+    {
+        QTemporaryDir data;
+        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()});
+        QVERIFY(backend.address().isValid());
+        HttpClient http(backend.address());
+        const QString path = QStringLiteral("/") + QString(4000, QLatin1Char('p'));
+        QCOMPARE(http.get(path).status, 404);
+        const QByteArray log = backend.stop();
+        const QList<QByteArray> lines = log.split('\n');
+        const auto line = std::find_if(lines.begin(), lines.end(), [](const QByteArray &text) { return text.contains("pppp"); });
+        QVERIFY(line != lines.end());
+        QVERIFY2(line->size() < 300, line->constData());
+        QVERIFY(line->contains(QStringLiteral("p…").toUtf8()));
+        QVERIFY(line->contains(" 404 "));
+    }
+
     void badOptionsStopWithAnError_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("port not a number") << QStringList{QStringLiteral("--port"), QStringLiteral("http")};
         QTest::newRow("port too large") << QStringList{QStringLiteral("--port"), QStringLiteral("70000")};
         QTest::newRow("host not an address") << QStringList{QStringLiteral("--host"), QStringLiteral("example.com")};
+        QTest::newRow("every address, without consent") << QStringList{QStringLiteral("--host"), QStringLiteral("0.0.0.0")};
+        QTest::newRow("network address, without consent")
+            << QStringList{QStringLiteral("--host"), QStringLiteral("192.0.2.1")};
         QTest::newRow("zero lifetime") << QStringList{QStringLiteral("--access-token-lifetime"), QStringLiteral("0")};
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--verbose")};
         QTest::newRow("negative preparation delay") << QStringList{QStringLiteral("--meeting-prep-delay"), QStringLiteral("-1")};

@@ -1,8 +1,11 @@
 #include "support/expectations.h"
 #include "support/test_backend.h"
 
+#include "database.h"
 #include "demo_meeting_history.h"
 #include "meeting_endpoints.h"
+#include "meeting_store.h"
+#include "wire_format.h"
 
 #include <QTest>
 #include <QUuid>
@@ -137,6 +140,72 @@ private Q_SLOTS:
                  404);
     }
 
+    // The record is written from stored text: every character comes back as it was stored,
+    // the customer domains in their order.
+    void aStoredMeetingComesBackExactly()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const QJsonObject user = admin.reply.value(QLatin1String("user")).toObject();
+        const QString awkward =
+            QStringLiteral("Quote \" backslash \\ tab \t line\nfeed \x01 \x1f é 😀 </script> \u2028");
+        const qint64 start = backend.clock().now().toMSecsSinceEpoch() + 24 * 60 * 60 * 1000 + 123;
+        const QJsonArray transcript{QJsonObject{{QStringLiteral("speaker"), awkward},
+                                                {QStringLiteral("text"), awkward},
+                                                {QStringLiteral("timestamp"), WireFormat::timestamp(start)}}};
+        const QJsonArray logs{QJsonObject{{QStringLiteral("timestamp"), WireFormat::timestamp(start + 60'000)}}};
+        const QJsonObject analysis{{QStringLiteral("discovered_knowledge_gaps"), QJsonArray{awkward}},
+                                   {QStringLiteral("discovered_new_knowledge_items"), QJsonArray()}};
+        const QJsonObject event{{QStringLiteral("event_id"), QStringLiteral("evt-1")},
+                                {QStringLiteral("title"), awkward},
+                                {QStringLiteral("is_external_meeting"), true}};
+        const QStringList domains{QStringLiteral("zeta.example"), QStringLiteral("alpha.example"),
+                                  QStringLiteral("mid.example")};
+        QString id;
+        {
+            const Database database(backend.databaseFile());
+            id = MeetingStore(database).add({jsonText(user, "company_id"), jsonText(user, "id"), awkward,
+                                             QStringLiteral("zoom"), start, start + 1800'000, domains, transcript, logs,
+                                             QStringLiteral("discovery"), awkward, analysis, event});
+        }
+        const QJsonObject expected{
+            {QStringLiteral("id"), id},
+            {QStringLiteral("company_id"), jsonText(user, "company_id")},
+            {QStringLiteral("user_id"), jsonText(user, "id")},
+            {QStringLiteral("meeting_owner"), QJsonObject{{QStringLiteral("id"), jsonText(user, "id")},
+                                                          {QStringLiteral("email"), jsonText(user, "email")},
+                                                          {QStringLiteral("first_name"), jsonText(user, "first_name")},
+                                                          {QStringLiteral("last_name"), jsonText(user, "last_name")}}},
+            {QStringLiteral("meeting_customer_domains"), QJsonArray::fromStringList(domains)},
+            {QStringLiteral("meeting_title"), awkward},
+            {QStringLiteral("meeting_application"), QStringLiteral("zoom")},
+            {QStringLiteral("start_timestamp_utc"), WireFormat::timestamp(start)},
+            {QStringLiteral("end_timestamp_utc"), WireFormat::timestamp(start + 1800'000)},
+            {QStringLiteral("transcript"), transcript},
+            {QStringLiteral("instant_answer_logs"), logs},
+            {QStringLiteral("meeting_type"), QStringLiteral("discovery")},
+            {QStringLiteral("meeting_notes"), awkward},
+            {QStringLiteral("knowledge_analysis"), analysis},
+            {QStringLiteral("calendar_event"), event},
+        };
+
+        const HttpReply byId = backend.http().get(QStringLiteral("/meeting/") + id, admin.accessToken);
+        QCOMPARE(byId.status, 200);
+        QCOMPARE(byId.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(byId.object(), expected);
+        const HttpReply list = backend.http().get(QStringLiteral("/meeting/user?limit=1"), admin.accessToken);
+        QCOMPARE(list.array(), QJsonArray{expected});
+    }
+
+    // A path matches a route to its very end: a final line feed is not the end.
+    void pathsAreMatchedToTheirVeryEnd()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), admin.accessToken).status, 200);
+        QCOMPARE(backend.http().get(QStringLiteral("/auth/verify%0A"), admin.accessToken).status, 404);
+    }
+
     void previousMeetingsWithACustomer_data()
     {
         QTest::addColumn<QString>("email");
@@ -205,6 +274,8 @@ private Q_SLOTS:
         QTest::newRow("empty domain") << "/meeting/previous-meetings-with-customer?company_domain="
                                       << "string_too_short" << "query,company_domain";
         QTest::newRow("meeting id not a UUID") << "/meeting/latest" << "uuid_parsing" << "path,meeting_id";
+        QTest::newRow("meeting id with a final line feed")
+            << "/meeting/0F6A7E0C-3B7D-4E51-9A8C-2D3F4B5A6C7D%0A" << "uuid_parsing" << "path,meeting_id";
     }
 
     void malformedQueriesGetTheValidationBody()

@@ -234,11 +234,59 @@ private Q_SLOTS:
         QVERIFY(newRefresh != session.refreshToken);
         QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), newAccess).status, 200);
 
-        const HttpReply reused =
-            backend.signIn().refresh(session.refreshToken);
-        QCOMPARE(reused.status, 401);
-        QCOMPARE(backend.signIn().refresh(newRefresh).status,
-                 200);
+        // Each refresh token leads to the next.
+        const HttpReply again = backend.signIn().refresh(newRefresh);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), newAccess).status, 401);
+        QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), jsonText(again.object(), "access_token")).status, 200);
+    }
+
+    // A replaced refresh token presented again means it was copied: every session descending
+    // from that sign-in ends, the other sign-ins of the user stay.
+    void reusingAReplacedRefreshTokenRevokesItsFamily()
+    {
+        TestBackend backend;
+        const auto session = backend.signIn().signIn(TestBackend::kAdmin);
+        const auto otherSignIn = backend.signIn().signIn(TestBackend::kAdmin);
+        const QJsonObject first = backend.signIn().refresh(session.refreshToken).object();
+        const QJsonObject second = backend.signIn().refresh(jsonText(first, "refresh_token")).object();
+        QVERIFY(!jsonText(second, "access_token").isEmpty());
+
+        QCOMPARE(backend.signIn().refresh(session.refreshToken).status, 401);
+        QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), jsonText(second, "access_token")).status, 401);
+        QCOMPARE(backend.signIn().refresh(jsonText(second, "refresh_token")).status, 401);
+        QCOMPARE(backend.http().get(QStringLiteral("/auth/verify"), otherSignIn.accessToken).status, 200);
+        QCOMPARE(backend.signIn().refresh(otherSignIn.refreshToken).status, 200);
+    }
+
+    void tokenRepliesAreNotStored()
+    {
+        TestBackend backend;
+        const Authorization authorization = backend.signIn().authorize(TestBackend::kAdmin);
+        const HttpReply signedIn = backend.signIn().exchange(authorization);
+        QCOMPARE(signedIn.status, 200);
+        QCOMPARE(signedIn.header("Cache-Control"), QByteArray("no-store"));
+        const HttpReply refreshed = backend.signIn().refresh(jsonText(signedIn.object(), "refresh_token"));
+        QCOMPARE(refreshed.status, 200);
+        QCOMPARE(refreshed.header("Cache-Control"), QByteArray("no-store"));
+    }
+
+    // No other site may show the sign-in page in a frame (and trick a click on an account).
+    void signInPagesCannotBeFramed()
+    {
+        TestBackend backend;
+        const Authorization authorization = backend.signIn().start(QStringLiteral("google"));
+        const QString page = QStringLiteral("/auth/provider/google?login=") + authorization.loginId;
+        const QList<HttpReply> replies{
+            backend.http().get(page),
+            backend.signIn().choose(authorization, QStringLiteral("not an address")),
+            backend.http().get(QStringLiteral("/auth/provider/google?login=unknown")),
+        };
+        for (const HttpReply &reply : replies) {
+            QVERIFY(reply.header("Content-Type").startsWith("text/html"));
+            QCOMPARE(reply.header("X-Frame-Options"), QByteArray("DENY"));
+            QCOMPARE(reply.header("Content-Security-Policy"), QByteArray("frame-ancestors 'none'"));
+        }
     }
 
     void logoutRevokesTheSession()
@@ -294,6 +342,16 @@ private Q_SLOTS:
                                        << "value_error" << "body,redirect_uri" << true;
         QTest::newRow("redirect with query") << loginUrl << loginBody("\"verbalo://oauth/callback?x=1\"", '"' + verifier + '"')
                                              << "value_error" << "body,redirect_uri" << true;
+        // A line feed at the very end must not pass for the end of the text.
+        QTest::newRow("redirect with a final line feed")
+            << loginUrl << loginBody("\"verbalo://oauth/callback\\n\"", '"' + verifier + '"') << "value_error"
+            << "body,redirect_uri" << true;
+        QTest::newRow("redirect with a control character")
+            << loginUrl << loginBody("\"verbalo://oauth/call\\u0007back\"", '"' + verifier + '"') << "value_error"
+            << "body,redirect_uri" << true;
+        QTest::newRow("verifier with a final line feed")
+            << loginUrl << loginBody("\"verbalo://oauth/callback\"", '"' + verifier + "\\n\"") << "value_error"
+            << "body,code_verifier" << false;
         QTest::newRow("callback without state")
             << QStringLiteral("/auth/callback/google")
             << QByteArray("{\"code\":\"c\",\"code_verifier\":\"v\",\"redirect_uri\":\"verbalo://oauth/callback\"}")
@@ -322,6 +380,37 @@ private Q_SLOTS:
             return;
         const QJsonObject entry = reply.object().value(QLatin1String("detail")).toArray().first().toObject();
         QCOMPARE(entry.contains(QLatin1String("input")), echoesInput);
+    }
+
+    // A rejected value is echoed cut to 200 characters; a long array or object is left out.
+    void longRejectedValuesAreCutInTheEcho_data()
+    {
+        QTest::addColumn<QJsonValue>("redirect");
+        QTest::addColumn<QJsonValue>("echo");
+        const QString longText = QStringLiteral("https://") + QString(5000, QLatin1Char('a'));
+        QTest::newRow("long text") << QJsonValue(longText) << QJsonValue(longText.left(200) + QChar(0x2026));
+        QTest::newRow("text of 200") << QJsonValue(longText.left(200)) << QJsonValue(longText.left(200));
+        QTest::newRow("emoji across the cut")
+            << QJsonValue(QString(199, QLatin1Char('a')) + QStringLiteral("😀tail"))
+            << QJsonValue(QString(199, QLatin1Char('a')) + QChar(0x2026));
+        QJsonArray longArray;
+        for (int index = 0; index < 500; ++index)
+            longArray.append(index);
+        QTest::newRow("long array") << QJsonValue(longArray) << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("short array") << QJsonValue(QJsonArray{1, 2}) << QJsonValue(QJsonArray{1, 2});
+    }
+
+    void longRejectedValuesAreCutInTheEcho()
+    {
+        QFETCH(QJsonValue, redirect);
+        QFETCH(QJsonValue, echo);
+        TestBackend backend;
+        const HttpReply reply = backend.http().post(
+            QStringLiteral("/auth/login-url/google"),
+            {{QStringLiteral("redirect_uri"), redirect}, {QStringLiteral("code_verifier"), QString(43, QLatin1Char('v'))}});
+        QCOMPARE(reply.status, 422);
+        const QJsonObject entry = reply.object().value(QLatin1String("detail")).toArray().first().toObject();
+        QCOMPARE(entry.value(QLatin1String("input")), echo);
     }
 
     void verifierLengthsAtTheLimitsAreAccepted_data()

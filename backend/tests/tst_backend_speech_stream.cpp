@@ -1,3 +1,4 @@
+#include "support/raw_connection.h"
 #include "support/speech_audio.h"
 #include "support/stream_client.h"
 #include "support/test_backend.h"
@@ -30,13 +31,17 @@ QStringList transcripts(const QList<QJsonObject> &turns)
 class ScriptedBackend
 {
 public:
-    ScriptedBackend()
+    // configure may change the options beyond the script.
+    explicit ScriptedBackend(const std::function<void(BackendOptions &)> &configure = {})
     {
         m_script.open();
         m_script.write(kScript.join(QLatin1Char('\n')).toUtf8());
         m_script.flush();
-        m_backend = std::make_unique<TestBackend>(
-            [this](BackendOptions &options) { options.stream.scriptFile = m_script.fileName(); });
+        m_backend = std::make_unique<TestBackend>([this, configure](BackendOptions &options) {
+            options.stream.scriptFile = m_script.fileName();
+            if (configure)
+                configure(options);
+        });
         m_accessToken = m_backend->signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
     }
 
@@ -100,6 +105,7 @@ private Q_SLOTS:
         const HttpReply reply = service.backend().http().get(path, service.accessToken());
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.object().keys(), QStringList{QStringLiteral("api_key")});
+        QCOMPARE(reply.header("Cache-Control"), QByteArray("no-store"));
         const QString first = reply.object().value(QLatin1String("api_key")).toString();
         QVERIFY(first.size() >= 32);
         QVERIFY(first != service.key());
@@ -514,6 +520,39 @@ private Q_SLOTS:
         client->terminate();
         QVERIFY(client->waitForClose());
         QCOMPARE(client->closeCode(), 1000);
+    }
+
+    // The stream is upgraded from a request to the guarded HTTP listener: the time-outs that close
+    // plain connections leave an upgraded one alone (it has its own idle time-out).
+    void anOpenStreamOutlivesTheHttpTimeOuts()
+    {
+        ConnectionLimits limits;
+        limits.headerTimeoutMs = 1000;
+        limits.requestTimeoutMs = 2000;
+        limits.idleTimeoutMs = 1000;
+        ScriptedBackend service([limits](BackendOptions &options) { options.limits = limits; });
+        RawConnection plain(service.backend().port());
+        const auto client = service.begin();
+        client->sendAudio(SpeechAudio::silence(300) + m_first);
+        QVERIFY(client->waitFor([&] { return !client->messages(QStringLiteral("Turn")).isEmpty(); }));
+        service.backend().letTimePass(limits.requestTimeoutMs);
+        service.checkSessions();
+        QVERIFY(plain.waitForClose());
+        client->sendAudio(SpeechAudio::silence(1000));
+        client->terminate();
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->closeCode(), 1000);
+        QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me.")});
+    }
+
+    // The upgrade request passes the same checks as any other: a foreign Host is refused.
+    void anUpgradeNamingAnotherHostIsRefused()
+    {
+        RawConnection raw(m_shared->backend().port());
+        raw.send("GET /v3/ws HTTP/1.1\r\nHost: rebound.example\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+                 "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+        QCOMPARE(raw.readReply().status, 421);
+        QVERIFY(raw.waitForClose());
     }
 
     void aSessionEndsWhenItExpires()

@@ -5,6 +5,7 @@
 #include "user_directory.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,7 +26,7 @@ struct Workspace
                                 std::nullopt});
     }
 
-    QJsonArray history() const { return meetings.userMeetings(userId, companyId, 100, 0); }
+    QJsonArray history() const { return QJsonDocument::fromJson(meetings.userMeetings(userId, companyId, 100, 0)).array(); }
 
     QTemporaryDir directory;
     Database database;

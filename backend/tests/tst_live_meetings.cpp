@@ -9,6 +9,7 @@
 #include "wire_format.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,7 +75,10 @@ public:
         live = std::make_unique<LiveMeetings>(store, meetings, users, *calendar, clock, kDelayMs);
     }
 
-    QJsonObject meeting(const QString &id) const { return meetings.meeting(id, companyId).value_or(QJsonObject()); }
+    QJsonObject meeting(const QString &id) const
+    {
+        return QJsonDocument::fromJson(meetings.meeting(id, companyId).value_or(QByteArray())).object();
+    }
 
     QJsonArray transcript(const QList<QPair<QString, QString>> &lines) const
     {

@@ -7,6 +7,11 @@ TestBackend::TestBackend(std::function<void(BackendOptions &)> configure)
     start();
 }
 
+TestBackend::TestBackend(const ConnectionLimits &limits)
+    : TestBackend([limits](BackendOptions &options) { options.limits = limits; })
+{
+}
+
 void TestBackend::restart()
 {
     m_signIn.reset();
@@ -25,4 +30,15 @@ void TestBackend::start()
     m_backend = std::make_unique<Backend>(options, m_clock);
     m_http = std::make_unique<HttpClient>(m_backend->address());
     m_signIn = std::make_unique<SignInDriver>(*m_http);
+}
+
+QString TestBackend::databaseFile() const
+{
+    return m_directory.filePath(QStringLiteral("verbalo-backend.sqlite"));
+}
+
+void TestBackend::letTimePass(qint64 milliseconds)
+{
+    m_clock.advance(milliseconds);
+    m_backend->closeExpiredConnections();
 }

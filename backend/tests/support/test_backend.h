@@ -22,6 +22,8 @@ public:
 
     // configure may change the options beyond the port and the data directory.
     explicit TestBackend(std::function<void(BackendOptions &)> configure = {});
+    // A backend with these connection limits.
+    explicit TestBackend(const ConnectionLimits &limits);
 
     Backend &backend() { return *m_backend; }
     FakeClock &clock() { return m_clock; }
@@ -33,6 +35,13 @@ public:
     // Stops the backend and starts it again on the same data, on a new port, as a new run of
     // the program would (tokens issued before stay valid).
     void restart();
+
+    quint16 port() const { return quint16(m_backend->address().port()); }
+    // The SQLite file, for a second connection of the test's own.
+    QString databaseFile() const;
+    // Moves the clock on, then does what the backend's timer does every second: closes the
+    // connections whose time is up.
+    void letTimePass(qint64 milliseconds);
 
 private:
     void start();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QtGlobal>
+
+// What one client may take of the backend: connections, time and bytes.
+struct ConnectionLimits
+{
+    int maxConnections = 256;              // open at once (fewer when the descriptor limit is low)
+    qint64 headerTimeoutMs = 10'000;       // from the first byte of a request to the end of its head
+    qint64 requestTimeoutMs = 60'000;      // from the first byte of a request to the end of its body
+    qint64 idleTimeoutMs = 30'000;         // a kept-alive connection with no request under way
+    qint64 lingerTimeoutMs = 2'000;        // a refused connection left to read its error reply
+    qint64 maxHeadBytes = 16 * 1024;       // request line and headers
+    qint64 maxBodyBytes = 32 * 1024 * 1024;
+    // Bodies being received at once, all connections together (Qt holds about three copies of
+    // each until its request is complete).
+    qint64 maxBodyBytesInFlight = 128 * 1024 * 1024;
+};

@@ -1,0 +1,171 @@
+#include "guarded_connection.h"
+
+#include "guarded_tcp_server.h"
+#include "request_log.h"
+
+#include <QTcpSocket>
+
+#include <sys/socket.h>
+
+GuardedConnection::GuardedConnection(QTcpSocket *socket, GuardedTcpServer *server, qint64 acceptedAtMs)
+    : QObject(socket)
+    , m_socket(socket)
+    , m_server(server)
+    , m_framer(server->limits(), server->hosts())
+    , m_deadlineMs(acceptedAtMs + server->limits().idleTimeoutMs)
+{
+    // Connected before Qt's parser connects its own slot, so this runs first on every arrival.
+    connect(m_socket, &QTcpSocket::readyRead, this, &GuardedConnection::beforeParser);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_server && m_framer.phase() == RequestFramer::Phase::BetweenRequests && !m_refused)
+            m_deadlineMs = nowMs() + m_server->limits().idleTimeoutMs;
+    });
+}
+
+GuardedConnection::~GuardedConnection()
+{
+    releaseBody();
+    if (m_server)
+        m_server->forget(this);
+}
+
+void GuardedConnection::followParser()
+{
+    connect(m_socket, &QTcpSocket::readyRead, this, &GuardedConnection::afterParser);
+}
+
+bool GuardedConnection::hasExpired(qint64 nowMs) const
+{
+    return m_deadlineMs != 0 && nowMs >= m_deadlineMs;
+}
+
+void GuardedConnection::close()
+{
+    const RequestFramer::Phase phase = m_framer.phase();
+    if (!m_refused && (phase == RequestFramer::Phase::Head || phase == RequestFramer::Phase::Body)) {
+        m_socket->write(HttpError(HttpError::StatusCode::RequestTimeout,
+                                  QStringLiteral("The request did not arrive in time"), QStringLiteral("timeout"))
+                            .closingReply());
+        m_socket->flush();
+        log(int(HttpError::StatusCode::RequestTimeout));
+    }
+    m_deadlineMs = 0;
+    releaseBody();
+    m_socket->abort();
+    m_socket->deleteLater();
+}
+
+void GuardedConnection::beforeParser()
+{
+    const qint64 available = m_socket->bytesAvailable();
+    if (m_server.isNull() || available <= m_unread)
+        return;
+    const QByteArray bytes = m_socket->peek(available);
+    const RequestFramer::Phase phaseBefore = m_framer.phase();
+    const qint64 completedBefore = m_framer.completedRequests();
+    if (const auto error = m_framer.feed(QByteArrayView(bytes).sliced(m_unread))) {
+        refuse(*error);
+        return;
+    }
+    if (!reserveBody()) {
+        refuse(HttpError(HttpError::StatusCode::ServiceUnavailable,
+                         QStringLiteral("Too much is being uploaded at once; try again shortly"),
+                         QStringLiteral("busy")));
+        return;
+    }
+    m_unread = available;
+    const RequestFramer::Phase phase = m_framer.phase();
+    const bool requestUnderWay = phase == RequestFramer::Phase::Head || phase == RequestFramer::Phase::Body;
+    if (requestUnderWay &&
+        (phaseBefore == RequestFramer::Phase::BetweenRequests || m_framer.completedRequests() != completedBefore))
+        m_requestStartMs = nowMs();
+    // Set here too: after a request it cannot parse, Qt's parser leaves the connection open and
+    // disconnects it from every slot, afterParser included; the deadline then closes it.
+    updateDeadline();
+}
+
+void GuardedConnection::afterParser()
+{
+    if (m_server.isNull())
+        return;
+    m_unread = m_socket->bytesAvailable();
+    updateDeadline();
+    // The parser has read and answered every request; the last one asked to end here.
+    if (m_framer.phase() == RequestFramer::Phase::BetweenRequests && m_unread == 0 && m_framer.closeRequested())
+        m_socket->disconnectFromHost();
+}
+
+void GuardedConnection::updateDeadline()
+{
+    const ConnectionLimits &limits = m_server->limits();
+    switch (m_framer.phase()) {
+    case RequestFramer::Phase::BetweenRequests:
+        if (m_framer.completedRequests() != m_completedSeen)
+            m_deadlineMs = nowMs() + limits.idleTimeoutMs;
+        break;
+    case RequestFramer::Phase::Head:
+        m_deadlineMs = m_requestStartMs + limits.headerTimeoutMs;
+        break;
+    case RequestFramer::Phase::Body:
+        m_deadlineMs = m_requestStartMs + limits.requestTimeoutMs;
+        break;
+    case RequestFramer::Phase::Upgraded:
+        m_deadlineMs = 0;
+        break;
+    }
+    m_completedSeen = m_framer.completedRequests();
+}
+
+bool GuardedConnection::reserveBody()
+{
+    const qint64 needed = m_framer.bodyBytes();
+    if (needed == m_reservedBodyBytes)
+        return true;
+    releaseBody();
+    if (needed > 0 && !m_server->reserveBodyBytes(needed))
+        return false;
+    m_reservedBodyBytes = needed;
+    return true;
+}
+
+void GuardedConnection::releaseBody()
+{
+    if (m_server)
+        m_server->releaseBodyBytes(m_reservedBodyBytes);
+    m_reservedBodyBytes = 0;
+}
+
+void GuardedConnection::refuse(const HttpError &error)
+{
+    releaseBody();
+    // Qt's parser never sees this request: the connection answers it and closes. What the
+    // client still sends is read and dropped, so that closing does not reset the connection
+    // before the client has read the reply.
+    m_refused = true;
+    disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    if (m_socket->isTransactionStarted())
+        m_socket->rollbackTransaction();
+    m_socket->readAll();
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] { m_socket->readAll(); });
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &GuardedConnection::replied);
+    m_socket->write(error.closingReply());
+    m_deadlineMs = nowMs() + m_server->limits().lingerTimeoutMs;
+    log(int(error.status()));
+}
+
+void GuardedConnection::replied()
+{
+    // The reply is out: send the end of the stream, keep reading until the client closes.
+    if (m_socket->bytesToWrite() == 0)
+        ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+}
+
+void GuardedConnection::log(int status) const
+{
+    RequestLog::writeRefused(m_framer.method(), m_framer.target(), status);
+}
+
+qint64 GuardedConnection::nowMs() const
+{
+    return m_server->nowMs();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "request_framer.h"
+
+#include <QObject>
+#include <QPointer>
+
+class GuardedTcpServer;
+class QTcpSocket;
+
+// Watches one accepted connection for its server: follows its requests with a RequestFramer
+// on the bytes as they arrive, before Qt's parser reads them, and refuses a request that breaks
+// a limit with its error reply; keeps the connection's deadline (head, body or idle time-out).
+// A child of its socket, so it lives exactly as long as the socket does.
+class GuardedConnection : public QObject
+{
+public:
+    // Starts watching the bytes; call before the socket is handed to Qt's parser.
+    GuardedConnection(QTcpSocket *socket, GuardedTcpServer *server, qint64 acceptedAtMs);
+    ~GuardedConnection() override;
+
+    // Call once the socket has been handed to Qt's parser: from then on, notes after each
+    // arrival what the parser left unread.
+    void followParser();
+
+    // Whether the deadline has passed; a connection that was upgraded has none.
+    bool hasExpired(qint64 nowMs) const;
+    // Ends the connection (a request under way gets the time-out reply first).
+    void close();
+
+private:
+    void beforeParser();
+    void afterParser();
+    void updateDeadline();
+    bool reserveBody();
+    void releaseBody();
+    void refuse(const HttpError &error);
+    void replied();
+    void log(int status) const;
+    qint64 nowMs() const;
+
+    QTcpSocket *m_socket;
+    QPointer<GuardedTcpServer> m_server;
+    RequestFramer m_framer;
+    qint64 m_unread = 0;            // bytes the parser left unread after the last arrival
+    qint64 m_completedSeen = 0;
+    qint64 m_requestStartMs = 0;
+    qint64 m_deadlineMs = 0;        // 0: none
+    qint64 m_reservedBodyBytes = 0; // of the server's bodies in flight
+    bool m_refused = false;
+};

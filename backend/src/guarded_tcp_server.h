@@ -1,0 +1,54 @@
+#pragma once
+
+#include "connection_limits.h"
+#include "host_policy.h"
+
+#include <QSet>
+#include <QTcpServer>
+#include <QTimer>
+
+class Clock;
+class GuardedConnection;
+
+// The listening socket of the backend. Qt HttpServer 6.4 sets no limits of its own: it keeps
+// any number of connections open for ever and buffers whole requests of any size. This server
+// accepts at most a set number of connections (answering 503 beyond it), sets low delay on
+// each (a reply written in two pieces must not wait for the client's delayed ACK), and has
+// each watched by a GuardedConnection that refuses oversized or misaddressed requests and
+// closes connections whose time is up.
+class GuardedTcpServer : public QTcpServer
+{
+    Q_OBJECT
+
+public:
+    GuardedTcpServer(const ConnectionLimits &limits, const HostPolicy &hosts, const Clock &clock,
+                     QObject *parent = nullptr);
+    ~GuardedTcpServer() override;
+
+    const ConnectionLimits &limits() const { return m_limits; }
+    const HostPolicy &hosts() const { return m_hosts; }
+    qint64 nowMs() const;
+    // The connections open now (including those upgraded to WebSockets).
+    qsizetype connectionCount() const { return m_connections.size(); }
+
+    // Closes the connections whose time is up; a timer calls it every second.
+    void closeExpiredConnections();
+
+    // Takes bytes of the bodies in flight; false when they would go beyond the limit.
+    bool reserveBodyBytes(qint64 bytes);
+    void releaseBodyBytes(qint64 bytes) { m_bodyBytesInFlight -= bytes; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    friend class GuardedConnection;
+    void forget(GuardedConnection *connection) { m_connections.remove(connection); }
+
+    ConnectionLimits m_limits;
+    HostPolicy m_hosts;
+    const Clock &m_clock;
+    QSet<GuardedConnection *> m_connections;
+    qint64 m_bodyBytesInFlight = 0;
+    QTimer m_sweep;
+};

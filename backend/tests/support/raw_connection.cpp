@@ -1,0 +1,79 @@
+#include "support/raw_connection.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+} // namespace
+
+RawConnection::RawConnection(quint16 port)
+{
+    QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket, [this] { m_received += m_socket.readAll(); });
+    m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    // Whether it worked shows in isConnected().
+    static_cast<void>(
+        QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState; }, kWaitMs));
+}
+
+bool RawConnection::isConnected()
+{
+    // Over loopback a close by the other end has arrived once this process's closing is done.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return m_socket.state() == QAbstractSocket::ConnectedState;
+}
+
+void RawConnection::send(QByteArrayView bytes)
+{
+    m_socket.write(bytes.data(), bytes.size());
+    // Whether it worked shows in the reply.
+    static_cast<void>(QTest::qWaitFor(
+        [this] { return m_socket.bytesToWrite() == 0 || m_socket.state() != QAbstractSocket::ConnectedState; },
+        kWaitMs));
+    // Over loopback the bytes are at the other end once written: one round of events lets a
+    // backend in this process read them before the test moves its clock.
+    QCoreApplication::processEvents();
+}
+
+HttpReply RawConnection::readReply()
+{
+    HttpReply reply;
+    qsizetype replyEnd = -1;
+    const auto complete = [&] {
+        const qsizetype headEnd = m_received.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return false;
+        const QList<QByteArray> lines = m_received.left(headEnd).split('\n');
+        reply = HttpReply{};
+        const QList<QByteArray> statusLine = lines.first().split(' ');
+        reply.status = statusLine.size() > 1 ? statusLine.at(1).toInt() : 0;
+        qint64 length = 0;
+        for (qsizetype index = 1; index < lines.size(); ++index) {
+            const QByteArray line = lines.at(index).trimmed();
+            const qsizetype colon = line.indexOf(':');
+            const QByteArray name = line.left(colon).trimmed();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            reply.headers.append({name, value});
+            if (name.compare("content-length", Qt::CaseInsensitive) == 0)
+                length = value.toLongLong();
+        }
+        if (m_received.size() < headEnd + 4 + length)
+            return false;
+        reply.body = m_received.mid(headEnd + 4, length);
+        replyEnd = headEnd + 4 + length;
+        return true;
+    };
+    const auto closed = [this] { return m_socket.state() == QAbstractSocket::UnconnectedState; };
+    if (!QTest::qWaitFor([&] { return complete() || closed(); }, kWaitMs) || !complete())
+        return {};
+    m_received.remove(0, replyEnd);
+    return reply;
+}
+
+bool RawConnection::waitForClose()
+{
+    return QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "support/http_client.h"
+
+#include <QByteArrayView>
+#include <QTcpSocket>
+
+// A client connection that writes raw bytes, for requests no HTTP library would send: half a
+// head, a body that never ends, a lying Host. Waiting runs the event loop, so a backend in the
+// same process goes on serving meanwhile.
+class RawConnection
+{
+public:
+    explicit RawConnection(quint16 port);
+
+    // Whether the connection is open, once what this process has to do (a backend closing its
+    // end) is done.
+    bool isConnected();
+    // Writes the bytes, waits until the system has taken them and lets a backend in this
+    // process read them.
+    void send(QByteArrayView bytes);
+    // Waits for one whole reply (the head and a body of its Content-Length); status 0 when none
+    // came before the connection closed or a time-out.
+    HttpReply readReply();
+    // Waits until the server has closed the connection; false when it is still open.
+    bool waitForClose();
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_received;
+};

@@ -1,0 +1,376 @@
+#include "support/expectations.h"
+#include "support/raw_connection.h"
+#include "support/test_backend.h"
+
+#include "guarded_tcp_server.h"
+
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kBodyLimit = 64 * 1024;
+constexpr int kConnectionCap = 4;
+
+ConnectionLimits smallLimits()
+{
+    ConnectionLimits limits;
+    limits.maxConnections = kConnectionCap;
+    limits.maxHeadBytes = 1024;
+    limits.maxBodyBytes = kBodyLimit;
+    return limits;
+}
+
+QByteArray hostHeader(quint16 port)
+{
+    return "Host: 127.0.0.1:" + QByteArray::number(port) + "\r\n";
+}
+
+// A whole request for the session check, which answers 401 without a token: proof that a
+// request reached the endpoints.
+QByteArray verifyRequest(quint16 port)
+{
+    return "GET /auth/verify HTTP/1.1\r\n" + hostHeader(port) + "\r\n";
+}
+
+// Waits until a new connection is served (one that was refused with 503 before).
+bool servesANewConnection(quint16 port)
+{
+    return QTest::qWaitFor(
+        [port] {
+            RawConnection client(port);
+            client.send(verifyRequest(port));
+            return client.readReply().status == 401;
+        },
+        5000);
+}
+
+using Connections = std::vector<std::unique_ptr<RawConnection>>;
+
+} // namespace
+
+// What one client may take of the backend: connections, time and bytes. Requests are sent raw
+// over real sockets, the time is moved on the backend's fake clock.
+class TestBackendConnections : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void refusedRequestsGetTheirErrorAndTheConnectionCloses_data()
+    {
+        QTest::addColumn<QByteArray>("request"); // "HOST" stands for a valid Host header line
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+
+        const QByteArray json = "Content-Type: application/json\r\n";
+        QTest::newRow("body over the limit") << "POST /auth/refresh HTTP/1.1\r\nHOST" + json +
+                                                    "Content-Length: 65537\r\n\r\n"
+                                             << 413 << "payload_too_large";
+        QTest::newRow("body over the limit, waiting for 100 Continue")
+            << "POST /auth/refresh HTTP/1.1\r\nHOST" + json + "Content-Length: 104857600\r\nExpect: 100-continue\r\n\r\n"
+            << 413 << "payload_too_large";
+        QTest::newRow("headers over the limit")
+            << "GET /auth/verify HTTP/1.1\r\nHOSTX-Padding: " + QByteArray(1100, 'a') + "\r\n\r\n" << 431
+            << "headers_too_large";
+        QTest::newRow("request line over the limit, unfinished")
+            << "GET /" + QByteArray(1100, 'a') << 431 << "headers_too_large";
+        QTest::newRow("chunked body") << "POST /auth/refresh HTTP/1.1\r\nHOST" + json +
+                                             "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"
+                                      << 411 << "length_required";
+        QTest::newRow("two lengths") << QByteArray("POST /auth/refresh HTTP/1.1\r\nHOSTContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}")
+                                     << 400 << "bad_request";
+        QTest::newRow("length not a number") << QByteArray("POST /auth/refresh HTTP/1.1\r\nHOSTContent-Length: 2x\r\n\r\n{}") << 400
+                                             << "bad_request";
+        QTest::newRow("negative length") << QByteArray("POST /auth/refresh HTTP/1.1\r\nHOSTContent-Length: -1\r\n\r\n") << 400
+                                         << "bad_request";
+        QTest::newRow("request line without version") << QByteArray("GET /auth/verify\r\nHOST\r\n") << 400
+                                                      << "bad_request";
+        QTest::newRow("header line without colon") << QByteArray("GET /auth/verify HTTP/1.1\r\nHOSTnonsense\r\n\r\n")
+                                                   << 400 << "bad_request";
+        QTest::newRow("no host") << QByteArray("GET /auth/verify HTTP/1.1\r\n\r\n") << 400 << "bad_request";
+        QTest::newRow("two hosts") << QByteArray("GET /auth/verify HTTP/1.1\r\nHOSTHOST\r\n") << 400 << "bad_request";
+        // A page of another site whose name resolves to this machine (DNS rebinding).
+        QTest::newRow("host of another site") << QByteArray("GET /auth/verify HTTP/1.1\r\nHost: evil.example\r\n\r\n")
+                                              << 421 << "host_not_allowed";
+        QTest::newRow("host ending like localhost")
+            << QByteArray("GET /auth/verify HTTP/1.1\r\nHost: localhost.evil.example\r\n\r\n") << 421
+            << "host_not_allowed";
+        QTest::newRow("host with a loopback address in its name")
+            << QByteArray("GET /auth/verify HTTP/1.1\r\nHost: 127.0.0.1.nip.io\r\n\r\n") << 421 << "host_not_allowed";
+        QTest::newRow("host address not loopback")
+            << QByteArray("GET /auth/verify HTTP/1.1\r\nHost: 192.0.2.7:8787\r\n\r\n") << 421 << "host_not_allowed";
+        QTest::newRow("host with a bad port")
+            << QByteArray("GET /auth/verify HTTP/1.1\r\nHost: 127.0.0.1:http\r\n\r\n") << 421 << "host_not_allowed";
+        QTest::newRow("sign-in page for another site")
+            << QByteArray("GET /auth/provider/google?login=x HTTP/1.1\r\nHost: attacker.example:8787\r\n\r\n") << 421
+            << "host_not_allowed";
+    }
+
+    void refusedRequestsGetTheirErrorAndTheConnectionCloses()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        TestBackend backend(smallLimits());
+
+        RawConnection client(backend.port());
+        QVERIFY(client.isConnected());
+        client.send(request.replace("HOST", hostHeader(backend.port())));
+        const HttpReply reply = client.readReply();
+        QCOMPARE(reply.status, status);
+        QCOMPARE(jsonText(reply.object(), "code"), code);
+        QVERIFY(!jsonText(reply.object(), "message").isEmpty());
+        QCOMPARE(reply.header("Connection"), QByteArray("close"));
+        QVERIFY(client.waitForClose());
+        QCOMPARE(backend.http().get(QStringLiteral("/auth/verify")).status, 401);
+    }
+
+    void hostsOfThisMachineAreServed_data()
+    {
+        QTest::addColumn<QByteArray>("host"); // "PORT" stands for the port
+        QTest::newRow("address and port") << QByteArray("127.0.0.1:PORT");
+        QTest::newRow("address") << QByteArray("127.0.0.1");
+        QTest::newRow("other loopback address") << QByteArray("127.0.0.2:PORT");
+        QTest::newRow("localhost") << QByteArray("localhost:PORT");
+        QTest::newRow("localhost in capitals") << QByteArray("LOCALHOST");
+        QTest::newRow("IPv6 loopback") << QByteArray("[::1]:PORT");
+    }
+
+    void hostsOfThisMachineAreServed()
+    {
+        QFETCH(QByteArray, host);
+        TestBackend backend(smallLimits());
+        RawConnection client(backend.port());
+        client.send("GET /auth/verify HTTP/1.1\r\nHost: " + host.replace("PORT", QByteArray::number(backend.port())) +
+                    "\r\n\r\n");
+        QCOMPARE(client.readReply().status, 401);
+    }
+
+    void bodiesUpToTheLimitAreRead()
+    {
+        TestBackend backend(smallLimits());
+        // A JSON body of exactly the limit: the token is unknown, so the refresh answers 401.
+        QByteArray body = "{\"refresh_token\":\"unknown\"}";
+        body.append(QByteArray(kBodyLimit - body.size(), ' '));
+        QCOMPARE(backend.http().send("POST", QStringLiteral("/auth/refresh"), body).status, 401);
+    }
+
+    void aBodyOverTheLimitSentWholeStillGetsItsReply()
+    {
+        TestBackend backend(smallLimits());
+        RawConnection client(backend.port());
+        const QByteArray body(4 * 1024 * 1024, 'x');
+        client.send("POST /auth/refresh HTTP/1.1\r\n" + hostHeader(backend.port()) +
+                    "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QCOMPARE(client.readReply().status, 413);
+        QVERIFY(client.waitForClose());
+    }
+
+    // Bodies received at once are limited together, since Qt keeps about three copies of each
+    // until its request is complete.
+    void bodiesInFlightAreLimitedTogether()
+    {
+        ConnectionLimits limits = smallLimits();
+        limits.maxBodyBytesInFlight = kBodyLimit + kBodyLimit / 2;
+        TestBackend backend(limits);
+        const QByteArray head = "POST /auth/refresh HTTP/1.1\r\n" + hostHeader(backend.port()) +
+                                "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(kBodyLimit) +
+                                "\r\n\r\n";
+        QByteArray body = "{\"refresh_token\":\"unknown\"}";
+        body.append(QByteArray(kBodyLimit - body.size(), ' '));
+
+        RawConnection first(backend.port());
+        first.send(head + body.left(10));
+        RawConnection second(backend.port());
+        second.send(head);
+        const HttpReply refused = second.readReply();
+        QCOMPARE(refused.status, 503);
+        QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("busy"));
+        QVERIFY(second.waitForClose());
+
+        // The first body goes on; once it is in, there is room again.
+        first.send(body.mid(10));
+        QCOMPARE(first.readReply().status, 401);
+        RawConnection third(backend.port());
+        third.send(head + body.left(10));
+        third.send(body.mid(10));
+        QCOMPARE(third.readReply().status, 401);
+
+        // A client that leaves half-way gives its room back.
+        std::make_unique<RawConnection>(backend.port())->send(head + body.left(10));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                RawConnection next(backend.port());
+                next.send(head + body.left(10));
+                next.send(body.mid(10));
+                return next.readReply().status == 401;
+            },
+            5000));
+    }
+
+    // Requests kept alive on one connection stay in step with their bodies: a body that looks
+    // like a request is only a body.
+    void keptAliveRequestsFollowEachOther()
+    {
+        TestBackend backend(smallLimits());
+        RawConnection client(backend.port());
+        const QByteArray body = "{\"refresh_token\":\"GET / HTTP/1.1\\r\\nHost: evil.example\\r\\n\\r\\n\"}";
+        for (int round = 0; round < 3; ++round) {
+            client.send("POST /auth/refresh HTTP/1.1\r\n" + hostHeader(backend.port()) +
+                        "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                        "\r\n\r\n" + body);
+            QCOMPARE(client.readReply().status, 401);
+            client.send("\r\n" + verifyRequest(backend.port()));
+            QCOMPARE(client.readReply().status, 401);
+        }
+        // Two requests in one piece.
+        client.send(verifyRequest(backend.port()) + verifyRequest(backend.port()));
+        QCOMPARE(client.readReply().status, 401);
+        QCOMPARE(client.readReply().status, 401);
+        QVERIFY(client.isConnected());
+    }
+
+    void aRequestAskingToCloseIsAnsweredThenClosed_data()
+    {
+        QTest::addColumn<QByteArray>("request"); // "HOST" stands for a valid Host header line
+        QTest::newRow("Connection: close") << QByteArray("GET /auth/verify HTTP/1.1\r\nHOSTConnection: close\r\n\r\n");
+        QTest::newRow("HTTP/1.0") << QByteArray("GET /auth/verify HTTP/1.0\r\nHOST\r\n");
+        QTest::newRow("kept-alive, then close")
+            << QByteArray("GET /auth/verify HTTP/1.1\r\nHOST\r\nGET /auth/verify HTTP/1.1\r\nHOSTConnection: Close\r\n\r\n");
+    }
+
+    void aRequestAskingToCloseIsAnsweredThenClosed()
+    {
+        QFETCH(QByteArray, request);
+        TestBackend backend(smallLimits());
+        RawConnection client(backend.port());
+        client.send(request.replace("HOST", hostHeader(backend.port())));
+        for (qsizetype answered = 0; answered < request.count("GET "); ++answered)
+            QCOMPARE(client.readReply().status, 401);
+        QVERIFY(client.waitForClose());
+    }
+
+    void anHttp10RequestAskingToStayIsKept()
+    {
+        TestBackend backend(smallLimits());
+        RawConnection client(backend.port());
+        client.send("GET /auth/verify HTTP/1.0\r\n" + hostHeader(backend.port()) + "Connection: keep-alive\r\n\r\n");
+        QCOMPARE(client.readReply().status, 401);
+        client.send(verifyRequest(backend.port()));
+        QCOMPARE(client.readReply().status, 401);
+    }
+
+    void connectionsBeyondTheCapAreRefused()
+    {
+        TestBackend backend(smallLimits());
+        Connections open;
+        for (int index = 0; index < kConnectionCap; ++index) {
+            open.push_back(std::make_unique<RawConnection>(backend.port()));
+            QVERIFY(open.back()->isConnected());
+        }
+        RawConnection refused(backend.port());
+        const HttpReply reply = refused.readReply();
+        QCOMPARE(reply.status, 503);
+        QCOMPARE(jsonText(reply.object(), "code"), QStringLiteral("too_many_connections"));
+        QVERIFY(refused.waitForClose());
+
+        // The connections within the cap are served, and a closed one makes room.
+        open.front()->send(verifyRequest(backend.port()));
+        QCOMPARE(open.front()->readReply().status, 401);
+        open.pop_back();
+        QVERIFY(servesANewConnection(backend.port()));
+    }
+
+    // Half-sent requests at the cap keep every other client out only until the header time-out.
+    void halfSentRequestsAreClosedAtTheHeaderTimeOut()
+    {
+        const ConnectionLimits limits = smallLimits();
+        TestBackend backend(limits);
+        Connections halfSent;
+        for (int index = 0; index < kConnectionCap; ++index) {
+            halfSent.push_back(std::make_unique<RawConnection>(backend.port()));
+            halfSent.back()->send("GET /auth/verify HTTP/1.1\r\n" + hostHeader(backend.port()));
+        }
+        QCOMPARE(RawConnection(backend.port()).readReply().status, 503);
+
+        backend.letTimePass(limits.headerTimeoutMs - 1);
+        // Still open: the rest of its head is answered.
+        halfSent.front()->send("\r\n");
+        QCOMPARE(halfSent.front()->readReply().status, 401);
+
+        backend.letTimePass(1);
+        for (std::size_t index = 1; index < halfSent.size(); ++index) {
+            const HttpReply reply = halfSent.at(index)->readReply();
+            QCOMPARE(reply.status, 408);
+            QCOMPARE(jsonText(reply.object(), "code"), QStringLiteral("timeout"));
+            QVERIFY(halfSent.at(index)->waitForClose());
+        }
+        QVERIFY(servesANewConnection(backend.port()));
+    }
+
+    // A head sent a few bytes at a time does not win time: the time-out counts from its first byte.
+    void aTrickledHeadIsCutAtTheHeaderTimeOut()
+    {
+        const ConnectionLimits limits = smallLimits();
+        TestBackend backend(limits);
+        RawConnection client(backend.port());
+        const QByteArray request = verifyRequest(backend.port());
+        qsizetype sent = 0;
+        for (; sent < 5; ++sent) {
+            client.send(request.mid(sent, 1));
+            backend.letTimePass(limits.headerTimeoutMs / 5 - 1);
+        }
+        QVERIFY(client.isConnected());
+        backend.letTimePass(5);
+        QCOMPARE(client.readReply().status, 408);
+        QVERIFY(client.waitForClose());
+    }
+
+    void aBodyThatStopsIsCutAtTheRequestTimeOut()
+    {
+        const ConnectionLimits limits = smallLimits();
+        TestBackend backend(limits);
+        RawConnection client(backend.port());
+        client.send("POST /auth/refresh HTTP/1.1\r\n" + hostHeader(backend.port()) +
+                    "Content-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"refresh_token\":");
+        backend.letTimePass(limits.requestTimeoutMs - 1);
+        QVERIFY(client.isConnected());
+        backend.letTimePass(1);
+        QCOMPARE(client.readReply().status, 408);
+        QVERIFY(client.waitForClose());
+    }
+
+    void anIdleConnectionIsClosedAfterTheIdleTimeOut()
+    {
+        const ConnectionLimits limits = smallLimits();
+        TestBackend backend(limits);
+        RawConnection client(backend.port());
+        for (int round = 0; round < 2; ++round) {
+            client.send(verifyRequest(backend.port()));
+            QCOMPARE(client.readReply().status, 401);
+            backend.letTimePass(limits.idleTimeoutMs - 1);
+        }
+        QVERIFY(client.isConnected());
+        backend.letTimePass(1);
+        QVERIFY(client.waitForClose());
+        QCOMPARE(client.readReply().status, 0);
+    }
+
+    // A reply written in two pieces must not wait for the client's delayed ACK.
+    void acceptedConnectionsHaveLowDelay()
+    {
+        FakeClock clock;
+        GuardedTcpServer server(ConnectionLimits{}, HostPolicy(), clock);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        QVERIFY(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 5000));
+        QTcpSocket *accepted = server.nextPendingConnection();
+        QCOMPARE(accepted->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackendConnections)
+#include "tst_backend_connections.moc"
