@@ -48,14 +48,13 @@ MeetingTranscriptionViewModel::MeetingTranscriptionViewModel(
     , m_coordinator(std::move(coordinator))
     , m_sink(sink)
     , m_clock(std::move(clock))
-    , m_connectionStatus(statusText(TranscriptionConnectionState::disconnected))
+    , m_connectionStatus(statusText(m_coordinator->connectionState()))
     , m_instanceId(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
 {
     {
         QMutexLocker locker(&registry().lock);
         registry().instances.insert(m_instanceId, m_clock->now());
     }
-    m_connectionStatus = statusText(m_coordinator->connectionState());
     connect(m_coordinator.get(), &TranscriptionSessionCoordinator::connectionStateChanged, this,
             [this](TranscriptionConnectionState state) {
                 m_connectionStatus = statusText(state);

@@ -90,7 +90,7 @@ void WebSocketClient::disconnectFromServer(QWebSocketProtocol::CloseCode code, c
     QWebSocket *socket = m_socket;
     m_socket = nullptr;
     socket->disconnect(this);
-    socket->setParent(nullptr);
+    // Stays a child: a client destroyed before the close has finished takes the socket with it.
     connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
     if (m_isOpen && socket->state() == QAbstractSocket::ConnectedState) {
         socket->close(code, reason);

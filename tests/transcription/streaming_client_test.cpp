@@ -51,6 +51,15 @@ struct ClientFixture
 
     QCoro::Task<QString> fetchKey() { co_return QStringLiteral("temporary-key-1"); }
 
+    // Connects and lets the peer begin a session.
+    bool beginSession(FakeStreamPeer &peer)
+    {
+        if (!TestTasks::run(client.connectToService()).succeeded() || !QTest::qWaitFor([&] { return peer.isClientConnected(); }))
+            return false;
+        peer.sendBegin();
+        return QTest::qWaitFor([&] { return client.isReadyForAudio(); });
+    }
+
     WebSocketClient webSocket;
     std::shared_ptr<FakeDelay> delay = std::make_shared<FakeDelay>();
     int keyFetches = 0;
@@ -108,10 +117,7 @@ private Q_SLOTS:
     {
         FakeStreamPeer peer;
         ClientFixture fixture(peer.baseURL());
-        QVERIFY(TestTasks::run(fixture.client.connectToService()).succeeded());
-        QVERIFY(QTest::qWaitFor([&] { return peer.isClientConnected(); }));
-        peer.sendBegin();
-        QVERIFY(QTest::qWaitFor([&] { return fixture.client.isReadyForAudio(); }));
+        QVERIFY(fixture.beginSession(peer));
 
         auto first = fixture.client.disconnectFromService();
         QVERIFY(!first.isReady()); // waiting for "Termination"
@@ -135,10 +141,7 @@ private Q_SLOTS:
     {
         FakeStreamPeer peer;
         ClientFixture fixture(peer.baseURL());
-        QVERIFY(TestTasks::run(fixture.client.connectToService()).succeeded());
-        QVERIFY(QTest::qWaitFor([&] { return peer.isClientConnected(); }));
-        peer.sendBegin();
-        QVERIFY(QTest::qWaitFor([&] { return fixture.client.isReadyForAudio(); }));
+        QVERIFY(fixture.beginSession(peer));
 
         auto stop = fixture.client.disconnectFromService();
         QVERIFY(QTest::qWaitFor([&] { return peer.texts.size() == 1; }));
@@ -155,10 +158,7 @@ private Q_SLOTS:
     {
         FakeStreamPeer peer;
         ClientFixture fixture(peer.baseURL());
-        QVERIFY(TestTasks::run(fixture.client.connectToService()).succeeded());
-        QVERIFY(QTest::qWaitFor([&] { return peer.isClientConnected(); }));
-        peer.sendBegin();
-        QVERIFY(QTest::qWaitFor([&] { return fixture.client.isReadyForAudio(); }));
+        QVERIFY(fixture.beginSession(peer));
         peer.send(QStringLiteral(R"({"type":"Termination"})"));
         QVERIFY(QTest::qWaitFor([&] { return fixture.client.connectionState() == AssemblyAIConnectionState::disconnected; }));
         fixture.client.sendAudio(QByteArray(1600, 'x'));
@@ -187,10 +187,7 @@ private Q_SLOTS:
     {
         FakeStreamPeer peer;
         ClientFixture fixture(peer.baseURL());
-        QVERIFY(TestTasks::run(fixture.client.connectToService()).succeeded());
-        QVERIFY(QTest::qWaitFor([&] { return peer.isClientConnected(); }));
-        peer.sendBegin();
-        QVERIFY(QTest::qWaitFor([&] { return fixture.client.isReadyForAudio(); }));
+        QVERIFY(fixture.beginSession(peer));
         peer.abort();
         QVERIFY(QTest::qWaitFor([&] { return fixture.client.connectionState() == AssemblyAIConnectionState::disconnected; }));
         QCOMPARE(fixture.delegate.errors.size(), 1);
