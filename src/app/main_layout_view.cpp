@@ -7,6 +7,7 @@
 #include "app/sidebar_view.h"
 #include "app/start_meeting_button.h"
 #include "auth/settings_view.h"
+#include "knowledge/knowledge_base_view.h"
 #include "ui/color.h"
 #include "ui/sheet_overlay.h"
 #include "ui/theme_binding.h"
@@ -127,5 +128,5 @@ QWidget *MainLayoutView::buildTabScreen(QWidget *parent) const
     case MainLayoutTab::knowledgeBase:
         break;
     }
-    return PendingScreens::knowledgeBase(parent);
+    return new KnowledgeBaseView(KnowledgeBaseServices::system(), parent);
 }

@@ -38,11 +38,6 @@ QWidget *meetingsList(QWidget *parent)
     return page(QStringLiteral("Meetings"), parent);
 }
 
-QWidget *knowledgeBase(QWidget *parent)
-{
-    return page(QStringLiteral("Knowledge Base"), parent);
-}
-
 QWidget *meetingDetail(const QString &meetingId, AppRouter *router, QWidget *parent)
 {
     return detailPage(QStringLiteral("Meeting"), meetingId, router, parent);

@@ -12,7 +12,6 @@ namespace PendingScreens {
 
 QWidget *home(QWidget *parent);
 QWidget *meetingsList(QWidget *parent);
-QWidget *knowledgeBase(QWidget *parent);
 QWidget *meetingDetail(const QString &meetingId, AppRouter *router, QWidget *parent);
 QWidget *meetingPrep(const QString &calendarEventId, AppRouter *router, QWidget *parent);
 QWidget *workAccountCompanyCreation(QWidget *parent);

@@ -3,6 +3,7 @@
 #include "app/root_view.h"
 #include "app/startup_task.h"
 #include "app_fixture.h"
+#include "demo_sign_in.h"
 #include "local_backend.h"
 #include "session/meeting_session_manager.h"
 #include "ui/appearance.h"

@@ -123,7 +123,7 @@ private Q_SLOTS:
         layout.show();
         layout.activate();
         app.router.setRootTab(MainLayoutTab::knowledgeBase);
-        QVERIFY(visibleChild(&layout, QStringLiteral("Knowledge Base")));
+        QVERIFY(visibleChild(&layout, QStringLiteral("KnowledgeBaseView")));
 
         app.appState.setCurrentCompany(AppFixture::company(QStringLiteral("business"), {CompanyFeature::disableDesktopKnowledgeView}));
 
