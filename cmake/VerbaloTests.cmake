@@ -11,6 +11,7 @@ set(VERBALO_TEST_ENVIRONMENT
   "VERBALO_CONFIG=${CMAKE_SOURCE_DIR}/resources/Config.plist"
   "VERBALO_BACKEND_EXECUTABLE=$<TARGET_FILE:verbalo-backend>"
   "VERBALO_APP_EXECUTABLE=$<TARGET_FILE:verbalo>"
+  "VERBALO_X11_TEST_CLIENT=$<TARGET_FILE:x11_test_client>"
   "VERBALO_BUILD_DIR=${CMAKE_BINARY_DIR}"
   "CMAKE_COMMAND=${CMAKE_COMMAND}")
 
@@ -28,4 +29,8 @@ function(verbalo_add_test)
   endif()
   set_tests_properties(${ARG_NAME} PROPERTIES
     LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${VERBALO_TEST_ENVIRONMENT}")
+  # Tests on the one X server take turns: focus and stacking are shared.
+  if("x11" IN_LIST ARG_LABELS)
+    set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK x11_display)
+  endif()
 endfunction()

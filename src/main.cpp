@@ -9,6 +9,7 @@
 #include "core/tasks.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QTimer>
 
 int main(int argc, char *argv[])

@@ -9,7 +9,6 @@
 #include "api/json_writer.h"
 
 #include <QCoro/QCoroTask>
-#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QString>
 
@@ -26,9 +25,10 @@
 //         return get<QList<Meeting>>("/meeting/user?limit=" + QString::number(limit) + ...);
 //     }
 //
-// Reply types: anything JsonReader can decode (records with fromJson, QList<T>, ...); a type that
+// Reply types: anything JsonReader can decode (records with a field table, QList<T>, ...); a type that
 // derives from EmptyAPIResponseRepresentable may also come from a 2xx reply without a body.
-// Body types: anything JsonObjectWriter/toJsonValue can encode (records with toJson()).
+// Body types: anything JsonEncoding can write as an object or array (records with a field table,
+// json_record.h); the keys go out in the table's order.
 //
 // Everything runs on the GUI thread; the QNetworkAccessManager is asynchronous and shared by every
 // client of the app. A client must outlive its requests (the app's clients live as long as its
@@ -63,13 +63,10 @@ public:
     static void attachBody(APIRequest &request, const Body &body)
     {
         try {
-            const QJsonValue value = toJsonValue(body);
-            if (value.isObject())
-                request.body = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-            else if (value.isArray())
-                request.body = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-            else
+            QByteArray text = toJsonText(body);
+            if (!text.startsWith('{') && !text.startsWith('['))
                 throw UnderlyingError(QStringLiteral("The body is not a JSON object or array."));
+            request.body = std::move(text);
         } catch (...) {
             APIError::rethrowWrapped(&APIError::encodingError);
         }
@@ -136,6 +133,16 @@ protected:
 
     // Sends, judges the status and handles a 401; returns the 2xx body or throws an APIError.
     QCoro::Task<ExchangeResult> exchange(APIRequest request, bool isRetry);
+
+    struct HttpReply
+    {
+        int status = 0;
+        QByteArray body;
+    };
+    // Sends the request and waits for its whole reply without judging the status. Throws
+    // NetworkFailure when the transport fails and APIError::invalidResponse for a reply that is
+    // not HTTP. For the few clients that read every status themselves.
+    QCoro::Task<HttpReply> transfer(APIRequest request);
     // Prints the lines about a 2xx body that does not decode.
     static void reportDecodingFailure(const APIRequest &request, const QByteArray &body);
 

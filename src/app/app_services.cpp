@@ -1,30 +1,58 @@
 #include "app/app_services.h"
 
+#include "platform/clock/clock.h"
+#include "platform/clock/delay.h"
+
+#include <QCoreApplication>
+
 AppServices::AppServices(const AppPlatform &platform)
     : appearance(platform.colorSchemeSource, platform.forcedColorScheme)
     , imageLoader(platform.network)
     , authentication(platform.network, platform.apiBaseURL, platform.clock, platform.delay, platform.keychainItem)
     , settingsAPIService(platform.network, platform.apiBaseURL)
     , meetingsAPIService(platform.network, platform.apiBaseURL)
+    , homeAPIService(platform.network, platform.apiBaseURL)
+    , knowledgeBaseAPIService(platform.network, platform.apiBaseURL)
+    , meetingTrackingAPIService(platform.network, platform.apiBaseURL)
+    , transcriptionAPIService(platform.network, platform.apiBaseURL)
     , onboardingState(platform.settings)
     , permissionManager(platform.capturePermissions, platform.delay)
-    , activeMeetingCoordinator(platform.clock)
-    , detectionOrchestrator(activeMeetingCoordinator)
+    , ignoredMeetingsHelper(platform.clock)
+    , promptPresenter(platform.timers)
+    , meetingSessionManager(meetingTrackingAPIService, calendarEventMonitor, platform.settings, platform.clock,
+                            platform.timers)
+    , meetingTranscriptionControl(platform.makeAudioCapture, transcriptionSettings(platform), meetingSessionManager)
+    , activeMeetingCoordinator(meetingSessionManager, meetingTranscriptionControl, ignoredMeetingsHelper, platform.clock)
+    , meetingEndDetector(activeMeetingCoordinator, ignoredMeetingsHelper, platform.windowSystem,
+                         meetingTranscriptionControl, platform.clock, platform.timers)
+    , detectionOrchestrator({platform.windowSystem, activeMeetingCoordinator, promptPresenter, ignoredMeetingsHelper,
+                             calendarEventMonitor, platform.clock, platform.timers, platform.screenArea,
+                             &meetingEndDetector})
+    , m_platform(platform)
     , m_sessionBinding(context())
 {
     m_registrations.add(appearance)
         .add(imageLoader)
         .add(settingsAPIService)
         .add(meetingsAPIService)
+        .add(knowledgeBaseAPIService)
         .add(appState)
         .add(windowManager)
         .add(notificationCenter)
         .add(onboardingState)
         .add(permissionManager)
-        .add(activeMeetingCoordinator)
-        .add(detectionOrchestrator)
-        .add(meetingPrepNotificationService)
-        .add(meetingSessionManager);
+        .add(meetingPrepNotificationService);
+}
+
+MeetingTranscriptionSettings AppServices::transcriptionSettings(const AppPlatform &platform)
+{
+    // The stream runs in real time in the app and in the tests alike (the network does).
+    MeetingTranscriptionSettings settings;
+    settings.streamingBaseURL = platform.streamingBaseURL;
+    settings.fetchKey = TranscriptionAPIService::fetcherOnThreadOf(QCoreApplication::instance(), transcriptionAPIService);
+    settings.clock = std::make_shared<SystemClock>();
+    settings.delay = std::make_shared<TimerDelay>();
+    return settings;
 }
 
 AppContext AppServices::context()
@@ -38,5 +66,13 @@ AppContext AppServices::context()
             &router,
             &notificationCenter,
             &onboardingState,
-            &permissionManager};
+            &permissionManager,
+            &homeAPIService,
+            &meetingsAPIService,
+            &calendarEventMonitor,
+            &m_platform.clock,
+            &m_platform.timers,
+            &knowledgeBaseAPIService,
+            &m_platform.delay,
+            &m_platform.filePicker};
 }

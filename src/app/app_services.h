@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/meetings_api_service.h"
+#include "app/meeting_transcription_control.h"
 #include "app/session_binding.h"
 #include "audio/audio_permission_manager.h"
 #include "auth/authentication_stack.h"
@@ -11,12 +12,20 @@
 #include "core/notification_center.h"
 #include "core/shared_instance.h"
 #include "core/window_manager.h"
+#include "detection/calendar_event_monitor.h"
 #include "detection/detection_orchestrator.h"
+#include "detection/ignored_meetings_helper.h"
+#include "home/home_api_service.h"
+#include "knowledge/knowledge_base_api_service.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
+#include "overlay/simple_prompt_presenter.h"
 #include "platform/appearance/color_scheme.h"
 #include "session/active_meeting_coordinator.h"
+#include "session/meeting_end_detector.h"
 #include "session/meeting_session_manager.h"
+#include "session/meeting_tracking_api_service.h"
+#include "transcription/transcription_api_service.h"
 #include "ui/appearance.h"
 #include "ui/markdown_image_loader.h"
 
@@ -28,9 +37,12 @@ class CapturePermissions;
 class Clock;
 class ColorSchemeSource;
 class Delay;
+class FilePicker;
 class KeychainItem;
 class QNetworkAccessManager;
 class QSettings;
+class TimerSource;
+class WindowSystem;
 
 // What the services run on, chosen by whoever builds them: the desktop's parts in the app
 // (SystemPlatform), fakes in the tests (tests/support/test_platform.h). None is owned; all must
@@ -40,12 +52,24 @@ struct AppPlatform
     // The app's one network manager: every backend client and the image loader use it.
     QNetworkAccessManager &network;
     QString apiBaseURL;
+    // The speech-to-text service's streaming address ("wss://…/v3/ws").
+    QString streamingBaseURL;
     const Clock &clock;
     Delay &delay;
+    // The repeating timers of detection, the live meeting and the screens.
+    TimerSource &timers;
     KeychainItem &keychainItem;
     ColorSchemeSource &colorSchemeSource;
     // What the desktop lets the app record (the microphone, the screen and its audio).
     CapturePermissions &capturePermissions;
+    // A new capture of the system audio and the microphone for each transcribed meeting.
+    MeetingTranscriptionControl::CaptureFactory makeAudioCapture;
+    // The desktop's windows and which application is in front (meeting detection).
+    WindowSystem &windowSystem;
+    // Where a window of a meeting calendar event must lie to count as on screen.
+    CalendarEventDetector::ScreenArea screenArea;
+    // The file dialog of the knowledge base's form.
+    FilePicker &filePicker;
     std::optional<ColorScheme> forcedColorScheme;
     QSettings &settings;
 };
@@ -72,18 +96,32 @@ public:
     AuthenticationStack authentication;
     SettingsAPIService settingsAPIService;
     MeetingsAPIService meetingsAPIService;
+    HomeAPIService homeAPIService;
+    KnowledgeBaseAPIService knowledgeBaseAPIService;
+    MeetingTrackingAPIService meetingTrackingAPIService;
+    TranscriptionAPIService transcriptionAPIService;
     AppState appState;
     WindowManager windowManager;
     NotificationCenter notificationCenter;
     OnboardingState onboardingState;
     AudioPermissionManager permissionManager;
+    // Meeting detection and the live meeting: the ignore list, today's calendar (which the home
+    // screen hands over), the prompts, the tracked meeting on the backend and its transcription.
+    IgnoredMeetingsHelper ignoredMeetingsHelper;
+    CalendarEventMonitor calendarEventMonitor;
+    SimplePromptPresenter promptPresenter;
+    MeetingSessionManager meetingSessionManager;
+    MeetingTranscriptionControl meetingTranscriptionControl;
     ActiveMeetingCoordinator activeMeetingCoordinator;
+    MeetingEndDetector meetingEndDetector;
     DetectionOrchestrator detectionOrchestrator;
     MeetingPrepNotificationService meetingPrepNotificationService;
-    MeetingSessionManager meetingSessionManager;
     AppRouter router;
 
 private:
+    MeetingTranscriptionSettings transcriptionSettings(const AppPlatform &platform);
+
+    const AppPlatform m_platform;
     SharedRegistrations m_registrations;
     SessionBinding m_sessionBinding;
 };

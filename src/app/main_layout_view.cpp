@@ -1,15 +1,20 @@
 #include "app/main_layout_view.h"
 
-#include "core/app_router.h"
 #include "app/main_layout_view_model.h"
 #include "app/pending_screens.h"
-#include "ui/screen_switcher.h"
 #include "app/sidebar_view.h"
 #include "app/start_meeting_button.h"
 #include "auth/settings_view.h"
-#include "ui/color.h"
-#include "ui/sheet_overlay.h"
+#include "core/app_router.h"
 #include "core/tasks.h"
+#include "home/home_view.h"
+#include "knowledge/knowledge_base_view.h"
+#include "meetings/meeting_detail_view.h"
+#include "meetings/meetings_list_view.h"
+#include "ui/color.h"
+#include "ui/screen_switcher.h"
+#include "ui/sheet_overlay.h"
+#include "ui/theme_binding.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -71,9 +76,9 @@ void MainLayoutView::refreshMode()
         return;
     }
     // Every page opened is a new one, also for the same kind of route.
-    m_modeSwitcher->showScreen(++m_pageCount, [router](QWidget *parent) {
+    m_modeSwitcher->showScreen(++m_pageCount, [router, meetings = m_context.meetingsService](QWidget *parent) -> QWidget * {
         if (router->selectedMeeting())
-            return PendingScreens::meetingDetail(router->selectedMeeting()->meetingId, router, parent);
+            return new MeetingDetailView(router->selectedMeeting()->meetingId, router, *meetings, parent);
         return PendingScreens::meetingPrep(router->meetingPrep()->calendarEventId, router, parent);
     });
 }
@@ -92,9 +97,7 @@ QWidget *MainLayoutView::buildTabMode(QWidget *parent)
     auto *detail = new QWidget;
     detail->setObjectName(QStringLiteral("detailColumn"));
     detail->setAutoFillBackground(true);
-    QPalette detailPalette = detail->palette();
-    detailPalette.setColor(QPalette::Window, Color::appBackground().current());
-    detail->setPalette(detailPalette);
+    ThemeBinding::bindPalette(detail, QPalette::Window, Color::appBackground());
     auto *detailColumn = new QVBoxLayout(detail);
     detailColumn->setContentsMargins(0, 0, 0, 0);
     detailColumn->setSpacing(0);
@@ -125,13 +128,13 @@ QWidget *MainLayoutView::buildTabScreen(QWidget *parent) const
 {
     switch (m_context.router->rootTab()) {
     case MainLayoutTab::home:
-        return PendingScreens::home(parent);
+        return new HomeView(m_context, parent);
     case MainLayoutTab::meetings:
-        return PendingScreens::meetingsList(parent);
+        return new MeetingsListView(m_context.router, *m_context.meetingsService, *m_context.clock, parent);
     case MainLayoutTab::knowledgeBase:
         break;
     }
-    return PendingScreens::knowledgeBase(parent);
+    return new KnowledgeBaseView({m_context.knowledgeBaseService, m_context.delay, m_context.filePicker}, parent);
 }
 
 #include "moc_main_layout_view.cpp"

@@ -9,10 +9,6 @@ class QWidget;
 // Detail pages carry their back button, so the app stays usable meanwhile.
 namespace PendingScreens {
 
-QWidget *home(QWidget *parent);
-QWidget *meetingsList(QWidget *parent);
-QWidget *knowledgeBase(QWidget *parent);
-QWidget *meetingDetail(const QString &meetingId, AppRouter *router, QWidget *parent);
 QWidget *meetingPrep(const QString &calendarEventId, AppRouter *router, QWidget *parent);
 
 } // namespace PendingScreens

@@ -1,16 +1,17 @@
 #include "app/root_view.h"
 
-#include "core/app_state.h"
 #include "app/main_layout_view.h"
 #include "audio/audio_permission_manager.h"
 #include "auth/authentication_manager.h"
 #include "auth/authentication_view.h"
+#include "core/app_state.h"
+#include "core/tasks.h"
 #include "onboarding/onboarding_coordinator.h"
 #include "onboarding/onboarding_state.h"
 #include "onboarding/pending_onboarding_screens.h"
 #include "ui/color.h"
 #include "ui/fade.h"
-#include "core/tasks.h"
+#include "ui/theme_binding.h"
 
 #include <QStackedLayout>
 
@@ -28,11 +29,8 @@ RootView::RootView(const AppContext &context, QWidget *parent)
     setAutoFillBackground(true);
     // Everything below draws on the app's background with the app's text colour unless it
     // chooses its own.
-    QPalette colors = palette();
-    colors.setColor(QPalette::Window, Color::appBackground().current());
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        colors.setColor(role, Color::textPrimary().current());
-    setPalette(colors);
+    ThemeBinding::bindPalette(this, QPalette::Window, Color::appBackground());
+    ThemeBinding::bindPalette(this, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}, Color::textPrimary());
     connect(context.authManager, &AuthenticationManager::authenticationStateChanged, this, &RootView::refresh);
     connect(context.appState, &AppState::currentCompanyChanged, this, &RootView::refresh);
     refresh();

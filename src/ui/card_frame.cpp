@@ -16,7 +16,6 @@ CardFrame::CardFrame(const CardStyle &style, const DynamicColor &background, QWi
     const QMarginsF reach = m_style.reach();
     setContentsMargins(int(std::ceil(reach.left())), int(std::ceil(reach.top())), int(std::ceil(reach.right())),
                        int(std::ceil(reach.bottom())));
-    connect(Appearance::shared(), &Appearance::colorSchemeChanged, this, qOverload<>(&QWidget::update));
 }
 
 QRectF CardFrame::cardRect() const
@@ -30,11 +29,7 @@ void CardFrame::paintEvent(QPaintEvent *)
     const QRectF card = cardRect();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    m_style.paintShadows(painter, card);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_background.resolve(scheme));
-    painter.drawRoundedRect(card, CardStyle::kCornerRadius, CardStyle::kCornerRadius);
-    m_style.paintEdge(painter, card, scheme);
+    m_style.paintCard(painter, card, m_background.resolve(scheme), scheme);
 }
 
 #include "moc_card_frame.cpp"

@@ -1,11 +1,12 @@
 #include "support/app_fixture.h"
 
+#include "api/json_writer.h"
 #include "support/task_runner.h"
 
 #include <QJsonObject>
 
-AppFixture::AppFixture(const QString &apiBaseURL)
-    : TestPlatform(apiBaseURL)
+AppFixture::AppFixture(const QString &apiBaseURL, WindowSystem *windowSystem)
+    : TestPlatform(apiBaseURL, windowSystem)
     , AppServices(parts())
 {
 }
@@ -22,9 +23,9 @@ bool AppFixture::restoreSession(const User &user, const std::optional<Company> &
                       clock.now()};
     tokens.expiresAt = clock.now().addSecs(3600);
     item.setStored(tokens.toJson());
-    QJsonObject reply{{QStringLiteral("user"), user.toJson()}};
+    QJsonObject reply{{QStringLiteral("user"), toJsonValue(user)}};
     if (company)
-        reply.insert(QStringLiteral("company"), company->toJson());
+        reply.insert(QStringLiteral("company"), toJsonValue(*company));
     backend.setReply("GET", QStringLiteral("/auth/verify"), FakeReply::json(200, reply));
     auto task = authentication.manager.checkAuthenticationStatus();
     delay.elapse();

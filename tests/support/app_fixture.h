@@ -10,7 +10,8 @@
 // app.authentication.manager, app.router, ... over app.clock, app.delay, app.item, app.browser.
 struct AppFixture : TestPlatform, AppServices
 {
-    explicit AppFixture(const QString &apiBaseURL = QString());
+    // Detection reads the fake windows unless another window system is given (not owned).
+    explicit AppFixture(const QString &apiBaseURL = QString(), WindowSystem *windowSystem = nullptr);
 
     // Signed in as the user of the company, without going through the browser.
     void signIn(const User &user, const std::optional<Company> &company);

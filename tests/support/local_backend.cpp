@@ -8,11 +8,12 @@
 #include <QTest>
 #include <QUrlQuery>
 
-LocalBackend::LocalBackend()
+LocalBackend::LocalBackend(const QStringList &extraArguments)
 {
     m_process.setProgram(TestPaths::backendExecutable());
-    m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), m_data.path(),
-                            QStringLiteral("--fresh")});
+    m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
+                                       m_data.path(), QStringLiteral("--fresh")}
+                           + extraArguments);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start();
     const QRegularExpression listening(QStringLiteral("Verbalo backend listening on (http://[0-9.]+:[0-9]+)"));
@@ -31,6 +32,18 @@ LocalBackend::~LocalBackend()
     if (!m_process.waitForFinished(3000))
         m_process.kill();
     m_process.waitForFinished(1000);
+}
+
+QByteArray LocalBackend::output()
+{
+    m_output += m_process.readAll();
+    return m_output;
+}
+
+void LocalBackend::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished(3000);
 }
 
 QString LocalBackend::chooseAccount(const QUrl &signInPage, const QString &email)

@@ -3,21 +3,28 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
-// The local backend on a free port with a fresh database, for as long as this object lives.
+// The local backend on a free port with a fresh database, for as long as this object lives;
+// options are added to its command line.
 class LocalBackend
 {
 public:
-    LocalBackend();
+    // extraArguments: further options of the backend.
+    explicit LocalBackend(const QStringList &extraArguments = {});
     ~LocalBackend();
     LocalBackend(const LocalBackend &) = delete;
     LocalBackend &operator=(const LocalBackend &) = delete;
 
     // "http://127.0.0.1:<port>"; empty when the backend did not come up.
     const QString &url() const { return m_url; }
-    QByteArray output() const { return m_output; }
+    // Everything it printed so far.
+    QByteArray output();
+
+    // Ends the backend at once, as a crash would (SIGKILL).
+    void kill();
 
     // The browser's part of a sign-in: opens the backend's sign-in page at `signInPage` and picks
     // the account; returns the address the page sends the browser to (the app's callback), empty

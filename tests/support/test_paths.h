@@ -38,4 +38,10 @@ inline QString appExecutable()
     return fromEnvironment("VERBALO_APP_EXECUTABLE");
 }
 
+// The helper client of the window tests, which opens windows of any class and title.
+inline QString x11TestClient()
+{
+    return fromEnvironment("VERBALO_X11_TEST_CLIENT");
+}
+
 } // namespace TestPaths

@@ -1,4 +1,4 @@
-#include "support/appearance_fixture.h"
+#include "support/fake_appearance.h"
 #include "ui/color.h"
 #include "ui/liquid_glass_button.h"
 #include "ui/liquid_glass_container.h"
@@ -32,7 +32,7 @@ class TestLiquidGlass : public QObject
     Q_OBJECT
 
 private:
-    AppearanceFixture m_appearance;
+    FakeAppearance m_appearance;
 
 private Q_SLOTS:
     void pressAndRelease_data()

@@ -1,5 +1,5 @@
 #include "core/shared_instance.h"
-#include "support/appearance_fixture.h"
+#include "support/fake_appearance.h"
 #include "support/metatypes.h"
 #include "support/recording_network.h"
 #include "support/recording_url_opener.h"
@@ -91,7 +91,7 @@ class TestMarkdownView : public QObject
 
 private:
     // What the views share in the app: the appearance and an image loader (fetching nothing here).
-    AppearanceFixture m_appearance;
+    FakeAppearance m_appearance;
     QNetworkAccessManager m_network;
     MarkdownImageLoader m_loader{m_network};
     SharedInstance<MarkdownImageLoader>::Registration m_loaderRegistration{m_loader};
@@ -218,6 +218,37 @@ private Q_SLOTS:
         QCOMPARE(colourOf(formatOf(*view.document(), QStringLiteral("Some")).foreground()), QStringLiteral("#141112"));
         Appearance::shared()->setForcedScheme(ColorScheme::dark);
         QCOMPARE(colourOf(formatOf(*view.document(), QStringLiteral("Some")).foreground()), QStringLiteral("#F9F2ED"));
+    }
+
+    void restylingKeepsTheReadersPlace()
+    {
+        Appearance::shared()->setForcedScheme(ColorScheme::light);
+        QString longText;
+        for (int i = 0; i < 60; ++i)
+            longText += QStringLiteral("Line %1 of a long answer.\n\n").arg(i);
+        MarkdownView view(longText, 200);
+        view.resize(400, 10);
+        view.show();
+        QScrollBar *scrollBar = view.verticalScrollBar();
+        QVERIFY(scrollBar->maximum() > 0);
+        QTextCursor selection(view.document());
+        selection.setPosition(blockContaining(*view.document(), QStringLiteral("Line 30")).position());
+        selection.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        view.setTextCursor(selection);
+        scrollBar->setValue(scrollBar->maximum() / 3);
+        const int scrolled = scrollBar->value();
+        QVERIFY(scrolled > 0);
+
+        Appearance::shared()->setForcedScheme(ColorScheme::dark);
+
+        QCOMPARE(colourOf(formatOf(*view.document(), QStringLiteral("Line 30")).foreground()), QStringLiteral("#F9F2ED"));
+        QCOMPARE(scrollBar->value(), scrolled);
+        QCOMPARE(view.textCursor().selectedText(), QStringLiteral("Line 30 of a long answer."));
+
+        // New text starts at the top, with nothing selected.
+        view.setMarkdown(longText + QStringLiteral("The end."));
+        QCOMPARE(scrollBar->value(), 0);
+        QVERIFY(!view.textCursor().hasSelection());
     }
 
     void richTextStaysText()

@@ -1,0 +1,14 @@
+#pragma once
+
+class Delay;
+class FilePicker;
+class KnowledgeBaseAPIService;
+
+// What the knowledge-base screen works with besides its own view model: the backend client, the
+// waits of its banners and deletions, and the file picker of its form. None is owned.
+struct KnowledgeBaseServices
+{
+    KnowledgeBaseAPIService *apiService = nullptr;
+    Delay *delay = nullptr;
+    FilePicker *filePicker = nullptr;
+};
