@@ -1,5 +1,6 @@
 #include "app/main_layout_view.h"
 
+#include "api/meetings_api_service.h"
 #include "app/main_layout_view_model.h"
 #include "app/pending_screens.h"
 #include "app/sidebar_view.h"

@@ -1,6 +1,7 @@
 #include "app/meeting_transcription_control.h"
 
 #include "audio/audio_capture_coordinating.h"
+#include "core/tasks.h"
 #include "transcription/meeting_transcription_view_model.h"
 
 #include <QCoro/QCoroSignal>
@@ -22,7 +23,7 @@ void MeetingTranscriptionControl::showAssistant()
     if (m_transcription)
         return;
     m_transcription = makeMeetingTranscription(m_makeCapture(), m_settings, &m_sink);
-    start();
+    Tasks::launch(QStringLiteral("Transcription start"), start());
 }
 
 QCoro::Task<void> MeetingTranscriptionControl::start()

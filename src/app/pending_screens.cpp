@@ -9,11 +9,6 @@
 namespace PendingScreens {
 namespace {
 
-QWidget *page(const QString &title, QWidget *parent)
-{
-    return new PlaceholderPage(title, parent);
-}
-
 QWidget *detailPage(const QString &title, const QString &subject, AppRouter *router, QWidget *parent)
 {
     auto *detail = new PlaceholderPage(title, parent);

@@ -1,6 +1,7 @@
 #include "detection/active_meeting_detector.h"
 
 #include "core/diagnostics.h"
+#include "core/tasks.h"
 #include "detection/ignored_meetings_helper.h"
 #include "detection/meeting_app_handler.h"
 #include "detection/meeting_app_registry.h"
@@ -78,7 +79,7 @@ void ActiveMeetingDetector::stopPolling()
 
 void ActiveMeetingDetector::launchPoll()
 {
-    pollFrontWindow();
+    Tasks::launch(QStringLiteral("Meeting window check"), pollFrontWindow());
 }
 
 QCoro::Task<void> ActiveMeetingDetector::pollFrontWindow()
@@ -117,7 +118,7 @@ void ActiveMeetingDetector::handleWindowWithActiveMeeting(const MeetingWindowDat
     if (!meeting)
         return;
     if (!meeting->hasSeenMeetingWindow)
-        m_coordinator.attachWindow(window);
+        Tasks::launch(QStringLiteral("Attaching the meeting window"), m_coordinator.attachWindow(window));
     else if (meeting->meetingApp != platform)
         Diagnostics::print(
             QStringLiteral("🔄 ActiveMeetingDetector: Different meeting app detected - placeholder for switch notification"));
@@ -129,7 +130,7 @@ void ActiveMeetingDetector::showDetectionPrompt(const MeetingWindowData &window,
     PromptActions actions;
     actions.onJoin = [self, window, platform] {
         if (self)
-            self->m_coordinator.startMeetingFromWindow(window, platform);
+            Tasks::launch(QStringLiteral("Meeting start"), self->m_coordinator.startMeetingFromWindow(window, platform));
     };
     actions.onDecline = [self, window] {
         if (self)

@@ -1,6 +1,7 @@
 #include "detection/calendar_event_detector.h"
 
 #include "core/diagnostics.h"
+#include "core/tasks.h"
 #include "detection/calendar_event_monitor.h"
 #include "detection/ignored_meetings_helper.h"
 #include "detection/meeting_prompt_presenter.h"
@@ -75,7 +76,7 @@ void CalendarEventDetector::attachToActiveMeeting(const CalendarEvent &event)
 {
     const std::optional<ActiveMeetingData> &meeting = m_coordinator.currentMeeting();
     if (meeting && !meeting->hasSeenCalendarEvent)
-        m_coordinator.attachCalendarEvent(event);
+        Tasks::launch(QStringLiteral("Attaching the calendar event"), m_coordinator.attachCalendarEvent(event));
 }
 
 void CalendarEventDetector::showCalendarPrompt(const CalendarEvent &event)
@@ -95,7 +96,7 @@ void CalendarEventDetector::showCalendarPrompt(const CalendarEvent &event)
     PromptActions actions;
     actions.onJoin = [self, answered, event] {
         if (answered())
-            self->m_coordinator.startMeetingFromCalendarEvent(event);
+            Tasks::launch(QStringLiteral("Meeting start"), self->m_coordinator.startMeetingFromCalendarEvent(event));
     };
     actions.onDecline = [self, answered, eventId] {
         if (answered())

@@ -1,7 +1,8 @@
 #include "home/add_meeting_view.h"
 
-#include "core/error.h"
 #include "core/date_text.h"
+#include "core/error.h"
+#include "core/tasks.h"
 #include "home/home_api_service.h"
 #include "home/home_view_model.h"
 #include "ui/busy_indicator.h"
@@ -265,7 +266,7 @@ QWidget *AddMeetingView::buildToolbar()
                                  QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
                                                 " padding: 6px 14px; } QPushButton:disabled { background: %2; }"),
                                  {Color::accentPrimary(), Color::accentPrimary().withOpacity(0.4)});
-    connect(m_add, &QPushButton::clicked, this, [this] { addMeeting(); });
+    connect(m_add, &QPushButton::clicked, this, [this] { Tasks::launch(QStringLiteral("Adding a meeting"), addMeeting()); });
 
     row->addWidget(m_cancel);
     row->addStretch();

@@ -2,9 +2,10 @@
 
 #include "core/app_router.h"
 #include "core/app_state.h"
+#include "core/date_text.h"
 #include "core/diagnostics.h"
 #include "core/notification_center.h"
-#include "core/date_text.h"
+#include "core/tasks.h"
 #include "home/add_meeting_view.h"
 #include "home/home_view_model.h"
 #include "home/meeting_cards.h"
@@ -150,7 +151,9 @@ HomeView::HomeView(const AppContext &context, QWidget *parent)
     connect(m_viewModel, &HomeViewModel::addMeetingStateChanged, this, &HomeView::refreshAddMeetingSheet);
     connect(context.appState, &AppState::currentCompanyChanged, this, &HomeView::refreshBanner);
     context.notificationCenter->observe(NotificationCenter::kCompanyDidChange, this,
-                                        [viewModel = m_viewModel](const QVariantMap &) { viewModel->loadMeetings(); });
+                                        [viewModel = m_viewModel](const QVariantMap &) {
+                                            Tasks::launch(QStringLiteral("Loading the home screen"), viewModel->loadMeetings());
+                                        });
 
     // On screen: the refresh, the clock of the now marker, and the first load.
     m_viewModel->startRefreshTimer();
@@ -160,7 +163,7 @@ HomeView::HomeView(const AppContext &context, QWidget *parent)
     m_timeUpdateTimer->start(kClockInterval);
     refreshBanner();
     refreshLoadState();
-    m_viewModel->loadMeetings();
+    Tasks::launch(QStringLiteral("Loading the home screen"), m_viewModel->loadMeetings());
 }
 
 HomeView::~HomeView()

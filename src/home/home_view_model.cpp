@@ -2,6 +2,7 @@
 
 #include "api/meetings_api_service.h"
 #include "core/error.h"
+#include "core/tasks.h"
 #include "detection/calendar_event_monitor.h"
 #include "home/home_api_service.h"
 #include "home/home_event_categories.h"
@@ -120,7 +121,8 @@ void HomeViewModel::finishLoad()
 void HomeViewModel::startRefreshTimer()
 {
     m_refreshTimer = m_services.timers.makeTimer();
-    connect(m_refreshTimer.get(), &Timer::timeout, this, [this] { loadMeetings(); });
+    connect(m_refreshTimer.get(), &Timer::timeout, this,
+            [this] { Tasks::launch(QStringLiteral("Loading the home screen"), loadMeetings()); });
     m_refreshTimer->start(kRefreshInterval);
 }
 

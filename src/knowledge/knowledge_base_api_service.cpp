@@ -1,7 +1,6 @@
 #include "knowledge/knowledge_base_api_service.h"
 
 #include "api/json_writer.h"
-#include "core/shared_instance.h"
 #include "knowledge/multipart_form_body.h"
 
 #include <QUrl>
@@ -42,11 +41,6 @@ void attachMultipart(APIRequest &request, const MultipartFormBody &body)
 }
 
 } // namespace
-
-KnowledgeBaseAPIService *KnowledgeBaseAPIService::shared()
-{
-    return SharedInstance<KnowledgeBaseAPIService>::get();
-}
 
 QString KnowledgeBaseAPIService::itemPath(const QUuid &id)
 {

@@ -26,8 +26,6 @@
 class KnowledgeBaseAPIService : public BaseAPIService
 {
 public:
-    static KnowledgeBaseAPIService *shared();
-
     using BaseAPIService::BaseAPIService;
 
     // GET "/knowledge-base?limit=<limit>&offset=<offset>"

@@ -1,6 +1,7 @@
 #include "knowledge/knowledge_base_view.h"
 
 #include "api/json_writer.h"
+#include "core/tasks.h"
 #include "core/url_opener.h"
 #include "knowledge/knowledge_banner.h"
 #include "knowledge/knowledge_base_view_model.h"
@@ -81,7 +82,8 @@ KnowledgeBaseView::KnowledgeBaseView(const KnowledgeBaseServices &services, QWid
 
     for (const QKeySequence &keys : {QKeySequence(QKeySequence::Refresh), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
         auto *refresh = new QShortcut(keys, this);
-        connect(refresh, &QShortcut::activated, this, [this] { refreshList(); });
+        connect(refresh, &QShortcut::activated, this,
+                [this] { Tasks::launch(QStringLiteral("Loading knowledge items"), refreshList()); });
     }
 
     connect(m_viewModel, &KnowledgeBaseViewModel::knowledgeItemsChanged, this, &KnowledgeBaseView::rebuildSections);
@@ -339,7 +341,7 @@ void KnowledgeBaseView::confirmDelete()
     const KnowledgeItem item = *std::exchange(m_deleteItem, std::nullopt);
     if (m_deleteConfirmation)
         m_deleteConfirmation->close();
-    deleteAfterPause(item);
+    Tasks::launch(QStringLiteral("Deleting the knowledge item"), deleteAfterPause(item));
 }
 
 QCoro::Task<void> KnowledgeBaseView::deleteAfterPause(KnowledgeItem item)

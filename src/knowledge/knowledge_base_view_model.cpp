@@ -1,6 +1,7 @@
 #include "knowledge/knowledge_base_view_model.h"
 
 #include "api/api_error.h"
+#include "core/tasks.h"
 #include "knowledge/knowledge_base_api_service.h"
 
 #include <QPointer>
@@ -47,7 +48,7 @@ KnowledgeBaseViewModel::KnowledgeBaseViewModel(KnowledgeBaseAPIService *apiServi
     : QObject(parent)
     , m_apiService(apiService)
 {
-    loadKnowledgeItems();
+    Tasks::launch(QStringLiteral("Loading knowledge items"), loadKnowledgeItems());
 }
 
 QList<KnowledgeItem> KnowledgeBaseViewModel::platformGeneratedItems() const

@@ -1,5 +1,6 @@
 #include "knowledge/knowledge_item_form_view.h"
 
+#include "core/tasks.h"
 #include "knowledge/file_box.h"
 #include "knowledge/knowledge_base_view_model.h"
 #include "knowledge/modern_text_field.h"
@@ -313,7 +314,8 @@ QWidget *KnowledgeItemFormView::buildFooter()
     connect(m_cancelButton, &QAbstractButton::clicked, this, &KnowledgeItemFormView::dismissRequested);
     row->addWidget(m_cancelButton);
     m_submitButton = footerButton(QStringLiteral("submit"), QString(), DynamicColor::fixed(Qt::white), Color::accentPrimary());
-    connect(m_submitButton, &QAbstractButton::clicked, this, [this] { submitForm(); });
+    connect(m_submitButton, &QAbstractButton::clicked, this,
+            [this] { Tasks::launch(QStringLiteral("Saving the knowledge item"), submitForm()); });
     row->addWidget(m_submitButton);
     return footer;
 }

@@ -2,6 +2,7 @@
 
 #include "api/meetings_client.h"
 #include "core/app_router.h"
+#include "core/tasks.h"
 #include "meetings/attendees_section.h"
 #include "meetings/meeting_detail_view_model.h"
 #include "meetings/meeting_header_card.h"
@@ -79,7 +80,7 @@ MeetingDetailView::MeetingDetailView(const QString &meetingId, AppRouter *router
     connect(m_viewModel, &MeetingDetailViewModel::isLoadingChanged, this, &MeetingDetailView::refresh);
     connect(m_viewModel, &MeetingDetailViewModel::errorMessageChanged, this, &MeetingDetailView::refresh);
     refresh();
-    m_viewModel->loadMeeting();
+    Tasks::launch(QStringLiteral("Loading the meeting"), m_viewModel->loadMeeting());
 }
 
 void MeetingDetailView::refresh()
@@ -143,7 +144,9 @@ QWidget *MeetingDetailView::buildErrorView()
     message->setMaximumWidth(640);
     column->addWidget(message, 0, Qt::AlignHCenter);
     auto *tryAgain = new TryAgainButton;
-    connect(tryAgain, &PlainButton::clicked, m_viewModel, [viewModel = m_viewModel] { viewModel->loadMeeting(); });
+    connect(tryAgain, &PlainButton::clicked, m_viewModel, [viewModel = m_viewModel] {
+        Tasks::launch(QStringLiteral("Loading the meeting"), viewModel->loadMeeting());
+    });
     column->addWidget(tryAgain, 0, Qt::AlignHCenter);
     auto *page = new StatePage(backButton(), block);
     page->setObjectName(QStringLiteral("errorView"));

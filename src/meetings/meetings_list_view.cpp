@@ -3,6 +3,7 @@
 #include "api/json_writer.h"
 #include "api/meetings_client.h"
 #include "core/app_router.h"
+#include "core/tasks.h"
 #include "meetings/load_more_button.h"
 #include "meetings/meeting_card.h"
 #include "meetings/meetings_list_view_model.h"
@@ -69,7 +70,9 @@ MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, co
     m_listColumn->setSpacing(24);
     column->addWidget(m_list);
     m_loadMore = new LoadMoreButton;
-    connect(m_loadMore, &LoadMoreButton::clicked, m_viewModel, [viewModel = m_viewModel] { viewModel->loadMoreMeetings(); });
+    connect(m_loadMore, &LoadMoreButton::clicked, m_viewModel, [viewModel = m_viewModel] {
+        Tasks::launch(QStringLiteral("Loading more meetings"), viewModel->loadMoreMeetings());
+    });
     column->addWidget(m_loadMore, 0, Qt::AlignHCenter);
     column->addStretch();
     scroll->setWidget(content);
@@ -81,7 +84,7 @@ MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, co
     connect(m_viewModel, &MeetingsListViewModel::hasMoreChanged, this, &MeetingsListView::refreshState);
     rebuildList();
     refreshState();
-    m_viewModel->loadMeetings();
+    Tasks::launch(QStringLiteral("Loading meetings"), m_viewModel->loadMeetings());
 }
 
 QWidget *MeetingsListView::buildErrorBanner()

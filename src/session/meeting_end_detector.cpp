@@ -1,5 +1,6 @@
 #include "session/meeting_end_detector.h"
 
+#include "core/tasks.h"
 #include "detection/ignored_meetings_helper.h"
 #include "platform/clock/timer.h"
 #include "session/active_meeting_coordinator.h"
@@ -17,8 +18,8 @@ MeetingEndDetector::MeetingEndDetector(ActiveMeetingCoordinator &coordinator, Ig
     , m_windowInspector(windowSystem, clock)
     , m_timer(timers.makeTimer())
 {
-    // Never fails, so nothing is lost when the task ends on its own.
-    connect(m_timer.get(), &Timer::timeout, this, [this] { checkForMeetingEnd(); });
+    connect(m_timer.get(), &Timer::timeout, this,
+            [this] { Tasks::launch(QStringLiteral("Meeting end check"), checkForMeetingEnd()); });
 }
 
 MeetingEndDetector::~MeetingEndDetector() = default;

@@ -3,6 +3,7 @@
 #include "api/api_error.h"
 #include "core/diagnostics.h"
 #include "core/error.h"
+#include "core/tasks.h"
 #include "detection/calendar_event_monitor.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/timer.h"
@@ -116,8 +117,7 @@ void MeetingSessionManager::onSyncTick()
     const std::shared_ptr<MeetingSession> session = m_currentSession;
     if (!session || session->progress.syncInFlight)
         return;
-    // Never fails, so nothing is lost when the task ends on its own.
-    syncAndCheckInactivity(session);
+    Tasks::launch(QStringLiteral("Live meeting sync"), syncAndCheckInactivity(session));
 }
 
 QCoro::Task<void> MeetingSessionManager::syncAndCheckInactivity(std::shared_ptr<MeetingSession> session)

@@ -127,8 +127,8 @@ private Q_SLOTS:
     void demoAdminsDayAndAddingAMeeting()
     {
         QFETCH(ColorScheme, scheme);
-        Appearance::shared()->setForcedScheme(scheme);
         RunningApp running;
+        running.app.appearance.setForcedScheme(scheme);
         QVERIFY2(running.signIn(QString::fromLatin1(kDemoAdmin)), running.server.output().constData());
         QVERIFY(running.loaded());
         HomeView *home = running.home();
@@ -215,8 +215,8 @@ private Q_SLOTS:
     void accountWithoutCalendarAccess()
     {
         QFETCH(ColorScheme, scheme);
-        Appearance::shared()->setForcedScheme(scheme);
         RunningApp running;
+        running.app.appearance.setForcedScheme(scheme);
         QVERIFY2(running.signIn(QString::fromLatin1(kWithoutCalendar)), running.server.output().constData());
         QVERIFY(running.loaded());
         HomeView *home = running.home();

@@ -11,6 +11,7 @@
 #include "support/fake_backend.h"
 #include "support/task_runner.h"
 
+#include <QNetworkAccessManager>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
@@ -103,8 +104,9 @@ struct HomeViewModelFixture
 {
     FakeBackend backend;
     FakeAuthorizationSource auth{QStringLiteral("Bearer t")};
-    HomeAPIService homeService{backend.baseURL()};
-    MeetingsAPIService meetingsService{backend.baseURL()};
+    QNetworkAccessManager network;
+    HomeAPIService homeService{network, backend.baseURL()};
+    MeetingsAPIService meetingsService{network, backend.baseURL()};
     CalendarEventMonitor monitor;
     FakeClock clock{QDateTime(QDate(2026, 6, 10), QTime(12, 0), Qt::UTC)};
     FakeTimerSource timers;

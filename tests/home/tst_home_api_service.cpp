@@ -5,11 +5,14 @@
 #include "support/fake_backend.h"
 #include "support/task_runner.h"
 
+#include <QNetworkAccessManager>
 #include <QtTest>
 
 class HomeAPIServiceTest : public QObject
 {
     Q_OBJECT
+
+    QNetworkAccessManager m_network;
 
 private Q_SLOTS:
     void readsTheCalendar();
@@ -27,7 +30,7 @@ void HomeAPIServiceTest::readsTheCalendar()
                      FakeReply::json(200, QByteArray(R"([{"event_id": "b", "event_title": "B", "meeting_app": "zoom", "is_external_meeting": false},
                                                           {"event_id": "a", "event_title": "A", "meeting_app": "other", "is_external_meeting": true}])")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-    HomeAPIService service(backend.baseURL());
+    HomeAPIService service(m_network, backend.baseURL());
 
     const auto status = TestTasks::run(service.getCalendarStatus());
     QVERIFY(status.succeeded());
@@ -64,7 +67,7 @@ void HomeAPIServiceTest::addsAnEvent()
                                                          "is_external_meeting": false,
                                                          "start_timestamp_utc": "2026-03-15T09:30:00.001Z"})")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-    HomeAPIService service(backend.baseURL());
+    HomeAPIService service(m_network, backend.baseURL());
 
     CreateManualCalendarEventBody body;
     body.eventTitle = QStringLiteral(" Call ");
@@ -92,7 +95,7 @@ void HomeAPIServiceTest::signedOutSendsNothing()
 {
     FakeBackend backend;
     FakeAuthorizationSource auth; // no tokens
-    HomeAPIService service(backend.baseURL());
+    HomeAPIService service(m_network, backend.baseURL());
     QCOMPARE(TestTasks::run(service.getCalendarStatus()).error<APIError>()->kind(), APIError::Kind::unauthorized);
     QCOMPARE(TestTasks::run(service.getUpcomingMeetings()).error<APIError>()->kind(), APIError::Kind::unauthorized);
     const auto added = TestTasks::run(service.addManualCalendarEvent(CreateManualCalendarEventBody{QStringLiteral("T"), {}, {}, {}, {}}));
@@ -103,7 +106,7 @@ void HomeAPIServiceTest::signedOutSendsNothing()
 void HomeAPIServiceTest::invalidBaseAddress()
 {
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-    HomeAPIService service(QStringLiteral("http://bad host"));
+    HomeAPIService service(m_network, QStringLiteral("http://bad host"));
     // The path alone, never the whole address.
     QCOMPARE(TestTasks::run(service.getCalendarStatus()).error<APIError>()->description(),
              QStringLiteral("Invalid URL: /calendar/status"));
@@ -122,7 +125,7 @@ void HomeAPIServiceTest::eventListFailsAsAWhole()
                      FakeReply::json(200, QByteArray(R"([{"event_id": "a", "event_title": "A", "meeting_app": "zoom", "is_external_meeting": false},
                                                           {"event_id": "b", "event_title": "B", "meeting_app": "webex", "is_external_meeting": false}])")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-    HomeAPIService service(backend.baseURL());
+    HomeAPIService service(m_network, backend.baseURL());
     DiagnosticCapture capture;
     const auto outcome = TestTasks::run(service.getUpcomingMeetings());
     QVERIFY(!outcome.value);

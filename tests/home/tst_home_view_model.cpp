@@ -4,6 +4,7 @@
 #include "support/diagnostic_capture.h"
 #include "support/fake_timer_source.h"
 
+#include <QNetworkAccessManager>
 #include <QtTest>
 
 using namespace HomeTestData;
@@ -25,6 +26,8 @@ using Fixture = HomeViewModelFixture;
 class HomeViewModelTest : public QObject
 {
     Q_OBJECT
+
+    QNetworkAccessManager m_network;
 
 private Q_SLOTS:
     void initTestCase() { useTimeZone("UTC"); }
@@ -268,8 +271,8 @@ private Q_SLOTS:
     {
         FakeBackend backend;
         FakeAuthorizationSource auth(QStringLiteral("Bearer t"));
-        HomeAPIService homeService(backend.baseURL());
-        MeetingsAPIService meetingsService(backend.baseURL());
+        HomeAPIService homeService(m_network, backend.baseURL());
+        MeetingsAPIService meetingsService(m_network, backend.baseURL());
         CalendarEventMonitor monitor;
         FakeClock clock;
         FakeTimerSource timers;

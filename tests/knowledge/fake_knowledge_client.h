@@ -4,6 +4,7 @@
 
 #include "direct_waits.h"
 
+#include <QNetworkAccessManager>
 #include <QObject>
 
 #include <exception>
@@ -18,7 +19,13 @@
 //     KnowledgeBaseViewModel viewModel(&client);       // the first load is waiting
 //     client.answerList({item});
 //     client.fail(APIError::forbidden());              // answers the next call with an error
-class FakeKnowledgeClient final : public KnowledgeBaseAPIService
+// The network manager comes first (a base), so it exists before the client that refers to it.
+struct FakeKnowledgeClientNetwork
+{
+    QNetworkAccessManager m_network;
+};
+
+class FakeKnowledgeClient final : private FakeKnowledgeClientNetwork, public KnowledgeBaseAPIService
 {
 public:
     // One answer: the list, the item, or the failure (none of them for a deletion).
@@ -30,7 +37,7 @@ public:
     };
 
     FakeKnowledgeClient()
-        : KnowledgeBaseAPIService(QStringLiteral("http://127.0.0.1:9"))
+        : KnowledgeBaseAPIService(m_network, QStringLiteral("http://127.0.0.1:9"))
     {
     }
 

@@ -7,6 +7,7 @@
 #include "support/fake_backend.h"
 #include "support/task_runner.h"
 
+#include <QNetworkAccessManager>
 #include <QtTest>
 
 namespace {
@@ -79,13 +80,15 @@ class KnowledgeClientTest : public QObject
 {
     Q_OBJECT
 
+    QNetworkAccessManager m_network;
+
 private Q_SLOTS:
     void createSendsItsPartsAsExactBytes()
     {
         FakeBackend backend;
         backend.setReply("POST", QStringLiteral("/knowledge-base"), FakeReply::json(200, oneItem()));
         FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-        KnowledgeBaseAPIService service(backend.baseURL());
+        KnowledgeBaseAPIService service(m_network, backend.baseURL());
 
         CreateKnowledgeItemRequest request = webItem();
         request.description = QString(); // present and empty: sent as an empty value
@@ -115,7 +118,7 @@ private Q_SLOTS:
         FakeBackend backend;
         backend.setReply("POST", QStringLiteral("/knowledge-base"), FakeReply::json(200, oneItem()));
         FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-        KnowledgeBaseAPIService service(backend.baseURL());
+        KnowledgeBaseAPIService service(m_network, backend.baseURL());
 
         CreateKnowledgeItemRequest request;
         request.name = QStringLiteral("Preisliste für Händler");
@@ -159,7 +162,7 @@ private Q_SLOTS:
         FakeBackend backend;
         backend.setReply("PUT", kItemPath, FakeReply::json(200, oneItem()));
         FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-        KnowledgeBaseAPIService service(backend.baseURL());
+        KnowledgeBaseAPIService service(m_network, backend.baseURL());
 
         UpdateKnowledgeItemRequest request;
         request.itemId = kItemId;
@@ -187,7 +190,7 @@ private Q_SLOTS:
         FakeBackend backend;
         backend.setReply("PUT", kItemPath, FakeReply::json(200, oneItem()));
         FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-        KnowledgeBaseAPIService service(backend.baseURL());
+        KnowledgeBaseAPIService service(m_network, backend.baseURL());
 
         UpdateKnowledgeItemRequest nothing;
         nothing.itemId = kItemId;
@@ -219,7 +222,7 @@ private Q_SLOTS:
         FakeBackend backend;
         backend.setReply("POST", QStringLiteral("/knowledge-base"), FakeReply::json(200, oneItem()));
         FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-        KnowledgeBaseAPIService service(backend.baseURL());
+        KnowledgeBaseAPIService service(m_network, backend.baseURL());
         QVERIFY(TestTasks::run(service.createKnowledgeItem(webItem())).succeeded());
         QVERIFY(TestTasks::run(service.createKnowledgeItem(webItem())).succeeded());
         QCOMPARE(backend.requests().size(), 2);
@@ -271,7 +274,7 @@ private Q_SLOTS:
         backend.setHandler([reply](const RecordedRequest &) { return std::optional<FakeReply>(reply); });
         FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
         auth.setValueAfterRefresh(QStringLiteral("Bearer t2"));
-        KnowledgeBaseAPIService service(backend.baseURL());
+        KnowledgeBaseAPIService service(m_network, backend.baseURL());
 
         Result result;
         if (operation == QLatin1String("create")) {
@@ -301,7 +304,7 @@ private Q_SLOTS:
         FakeBackend backend;
         backend.setReply("GET", QStringLiteral("/knowledge-base"), FakeReply::json(200, apiFixture(QStringLiteral("knowledge_items.json"))));
         FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-        KnowledgeBaseAPIService service(backend.baseURL());
+        KnowledgeBaseAPIService service(m_network, backend.baseURL());
         const auto outcome = TestTasks::run(service.fetchKnowledgeItems(100, 0));
         QVERIFY(outcome.succeeded());
         QCOMPARE(outcome.value->size(), 4);
@@ -327,7 +330,7 @@ private Q_SLOTS:
         backend.setReply("POST", QStringLiteral("/knowledge-base"), FakeReply::json(401, QByteArray(R"({"detail": "Not authenticated"})")));
         backend.setReply("DELETE", kItemPath, FakeReply::empty(204));
         FakeAuthorizationSource auth(std::nullopt);
-        KnowledgeBaseAPIService service(backend.baseURL());
+        KnowledgeBaseAPIService service(m_network, backend.baseURL());
 
         QCOMPARE(resultOf(TestTasks::run(service.fetchKnowledgeItems(100, 0))).description,
                  QStringLiteral("Authentication required or token expired"));
@@ -343,7 +346,7 @@ private Q_SLOTS:
     void invalidBaseAddressNamesThePathAlone()
     {
         FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-        KnowledgeBaseAPIService service(QStringLiteral("http://exa mple.com"));
+        KnowledgeBaseAPIService service(m_network, QStringLiteral("http://exa mple.com"));
         QCOMPARE(resultOf(TestTasks::run(service.fetchKnowledgeItems(100, 0))).description,
                  QStringLiteral("Invalid URL: /knowledge-base?limit=100&offset=0"));
         QCOMPARE(resultOf(TestTasks::run(service.createKnowledgeItem(webItem()))).description,

@@ -135,7 +135,7 @@ private Q_SLOTS:
         app.colorScheme.setColorScheme(ColorScheme::light);
         app.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
         QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoAdmin)));
-        AnswerClient answers(server.url());
+        AnswerClient answers(app.network, server.url());
 
         FakeBackend pages;
         pages.setReply("GET", QStringLiteral("/audit-policy"),

@@ -9,6 +9,7 @@
 #include "platform/clock/clock.h"
 #include "screen_support.h"
 #include "shell_screens/local_backend.h"
+#include "support/fake_appearance.h"
 #include "support/fake_authorization_source.h"
 #include "support/metatypes.h"
 #include "support/screenshot.h"
@@ -16,6 +17,7 @@
 #include "ui/markdown_view.h"
 #include "ui/related_meeting_sheet.h"
 
+#include <QNetworkAccessManager>
 #include <QAbstractButton>
 #include <QScrollArea>
 #include <QSet>
@@ -41,6 +43,10 @@ QString uuidText(const QUuid &id)
 class MeetingsBackendTest : public QObject
 {
     Q_OBJECT
+
+    FakeAppearance m_appearance;
+
+    QNetworkAccessManager m_network;
 
 private:
     std::unique_ptr<LocalBackend> m_server;
@@ -70,7 +76,7 @@ private Q_SLOTS:
         QVERIFY2(!m_server->url().isEmpty(), m_server->output().constData());
 
         // Sign in through the backend's sign-in page, with the app's own client.
-        AuthAPIService auth(m_server->url());
+        AuthAPIService auth(m_network, m_server->url());
         const QString verifier = QString(uuidText(QUuid::createUuid()) + uuidText(QUuid::createUuid())).remove(QLatin1Char('-'));
         const auto authorize = TestTasks::run(auth.getGoogleAuthorizationURL(QString::fromLatin1(kRedirectUri), verifier));
         QVERIFY(authorize.succeeded());
@@ -81,7 +87,7 @@ private Q_SLOTS:
                                                                         QString::fromLatin1(kRedirectUri)));
         QVERIFY2(session.succeeded(), qPrintable(callback));
         m_authorization = std::make_unique<FakeAuthorizationSource>(QStringLiteral("Bearer ") + session.value->accessToken);
-        m_client = std::make_unique<MeetingsAPIService>(m_server->url());
+        m_client = std::make_unique<MeetingsAPIService>(m_network, m_server->url());
     }
 
     void cleanupTestCase()

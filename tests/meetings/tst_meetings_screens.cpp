@@ -8,6 +8,7 @@
 #include "meetings/transcript_row.h"
 #include "platform/clock/clock.h"
 #include "screen_support.h"
+#include "support/fake_appearance.h"
 #include "support/fake_meetings_client.h"
 #include "support/metatypes.h"
 #include "support/screenshot.h"
@@ -46,6 +47,8 @@ TranscriptItem line(const QString &speaker, const QString &text)
 class MeetingsScreensTest : public QObject
 {
     Q_OBJECT
+
+    FakeAppearance m_appearance;
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }

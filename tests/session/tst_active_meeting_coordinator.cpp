@@ -7,7 +7,7 @@
 #include "support/fake_timer_source.h"
 #include "session/active_meeting_coordinator.h"
 #include "session/meeting_session_manager.h"
-#include "session_doubles.h"
+#include "support/session_doubles.h"
 #include "support/diagnostic_capture.h"
 #include "support/task_runner.h"
 

@@ -6,14 +6,15 @@
 #include "app/app_delegate.h"
 #include "app/main_layout_view.h"
 #include "app/start_meeting_button.h"
-#include "session_doubles.h"
+#include "support/session_doubles.h"
 #include "shell_screens/app_fixture.h"
 #include "shell_screens/local_backend.h"
 #include "support/fake_timer_source.h"
 #include "support/speech_audio.h"
 #include "transcription/meeting_transcription_view_model.h"
-#include "transcription/speech_player.h"
+#include "support/speech_player.h"
 
+#include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTest>
@@ -55,6 +56,8 @@ class LiveMeetingIntegrationTest : public QObject
 {
     Q_OBJECT
 
+    QNetworkAccessManager m_network;
+
 private:
     // Signed in as the demo user through the backend's sign-in page.
     static bool signIn(AppFixture &app)
@@ -82,7 +85,7 @@ private:
 
     static std::optional<Meeting> storedMeeting(const QString &baseURL, const QString &meetingId)
     {
-        MeetingsAPIService meetings(baseURL);
+        MeetingsAPIService meetings(m_network, baseURL);
         auto outcome = TestTasks::run(meetings.fetchMeeting(meetingId));
         return outcome.succeeded() ? outcome.value : std::nullopt;
     }
@@ -154,7 +157,7 @@ void LiveMeetingIntegrationTest::crashRecovery()
     QString meetingId;
     {
         FakeTimerSource timers;
-        MeetingTrackingAPIService api(server.url());
+        MeetingTrackingAPIService api(m_network, server.url());
         MeetingSessionManager run(api, app.calendarEventMonitor, app.settings, app.clock, timers);
         QVERIFY(TestTasks::run(run.startSession({std::nullopt, app.clock.now(), MeetingPlatform::zoom,
                                                  QStringLiteral("Acme weekly")}))
@@ -170,7 +173,7 @@ void LiveMeetingIntegrationTest::crashRecovery()
     // The next start: processing fails with 503, so the identifier stays for the start after.
     const auto restart = [&] {
         FakeTimerSource timers;
-        MeetingTrackingAPIService api(server.url());
+        MeetingTrackingAPIService api(m_network, server.url());
         MeetingSessionManager next(api, app.calendarEventMonitor, app.settings, app.clock, timers);
         return TestTasks::run(next.recoverUnfinishedMeeting()).finished;
     };

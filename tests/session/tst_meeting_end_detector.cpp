@@ -8,7 +8,7 @@
 #include "session/active_meeting_coordinator.h"
 #include "session/meeting_end_detector.h"
 #include "session/meeting_session_manager.h"
-#include "session_doubles.h"
+#include "support/session_doubles.h"
 #include "support/task_runner.h"
 
 #include <QSettings>

@@ -4,7 +4,7 @@
 #include "platform/clock/clock.h"
 #include "support/fake_timer_source.h"
 #include "session/meeting_session_manager.h"
-#include "session_doubles.h"
+#include "support/session_doubles.h"
 #include "support/diagnostic_capture.h"
 #include "support/task_runner.h"
 

@@ -8,6 +8,7 @@
 #include "support/task_runner.h"
 #include "transcription/transcript_segment.h"
 
+#include <QNetworkAccessManager>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -19,6 +20,8 @@ const QDateTime kStart = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 0, 5), Qt::
 class MeetingTrackingClientTest : public QObject
 {
     Q_OBJECT
+
+    QNetworkAccessManager m_network;
 
 private Q_SLOTS:
     void createBody_data();
@@ -51,7 +54,7 @@ void MeetingTrackingClientTest::createBody()
     FakeBackend backend;
     backend.setReply("POST", QStringLiteral("/meeting/live"), FakeReply::json(200, QByteArray(R"({"id":"m-1"})")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-    MeetingTrackingAPIService service(backend.baseURL());
+    MeetingTrackingAPIService service(m_network, backend.baseURL());
     const auto outcome = TestTasks::run(service.createMeeting({eventId, kStart, MeetingPlatform::zoom, title}));
     QVERIFY(outcome.succeeded());
     QCOMPARE(outcome.value->id, QStringLiteral("m-1"));
@@ -67,7 +70,7 @@ void MeetingTrackingClientTest::updateBody()
     FakeBackend backend;
     backend.setReply("PUT", QStringLiteral("/meeting/live/m-1"), FakeReply::json(200, QByteArray(R"({"status":"ok"})")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-    MeetingTrackingAPIService service(backend.baseURL());
+    MeetingTrackingAPIService service(m_network, backend.baseURL());
 
     QVERIFY(TestTasks::run(service.updateMeeting(QStringLiteral("m-1"), {}, {})).succeeded());
     QCOMPARE(backend.lastRequest().body, QByteArray(R"({"transcript":[],"instant_answer_logs":[]})"));
@@ -98,7 +101,7 @@ void MeetingTrackingClientTest::processBody()
     backend.setReply("POST", QStringLiteral("/meeting/process/m-1"),
                      FakeReply::json(202, QByteArray(R"({"status":"processing"})")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-    MeetingTrackingAPIService service(backend.baseURL());
+    MeetingTrackingAPIService service(m_network, backend.baseURL());
     const auto outcome = TestTasks::run(service.processMeeting(QStringLiteral("m-1")));
     QVERIFY(outcome.succeeded());
     QCOMPARE(outcome.value->status, QStringLiteral("processing"));
@@ -121,7 +124,7 @@ void MeetingTrackingClientTest::identifierIsOnePathSegment()
     FakeBackend backend;
     backend.enqueue(FakeReply::json(200, QByteArray(R"({"status":"processing"})")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-    MeetingTrackingAPIService service(backend.baseURL());
+    MeetingTrackingAPIService service(m_network, backend.baseURL());
     QVERIFY(TestTasks::run(service.processMeeting(meetingId)).succeeded());
     QCOMPARE(backend.lastRequest().path, path);
     QVERIFY(backend.lastRequest().query.isEmpty());
@@ -137,7 +140,7 @@ void MeetingTrackingClientTest::signedOutSendsNothing()
 {
     FakeBackend backend;
     FakeAuthorizationSource auth;
-    MeetingTrackingAPIService service(backend.baseURL());
+    MeetingTrackingAPIService service(m_network, backend.baseURL());
     QCOMPARE(TestTasks::run(service.createMeeting({std::nullopt, kStart, MeetingPlatform::other, std::nullopt}))
                  .error<APIError>()->kind(),
              APIError::Kind::unauthorized);
@@ -154,7 +157,7 @@ void MeetingTrackingClientTest::repliesMissingTheirKeyFail()
     backend.enqueue(FakeReply::json(200, QByteArray(R"({"meeting_id":"m"})")));
     backend.enqueue(FakeReply::json(200, QByteArray(R"({})")));
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
-    MeetingTrackingAPIService service(backend.baseURL());
+    MeetingTrackingAPIService service(m_network, backend.baseURL());
     DiagnosticCapture diagnostics;
     QCOMPARE(TestTasks::run(service.createMeeting({std::nullopt, kStart, MeetingPlatform::other, std::nullopt}))
                  .error<APIError>()->kind(),

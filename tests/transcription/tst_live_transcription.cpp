@@ -16,7 +16,7 @@
 #include "support/sign_in_driver.h"
 #include "support/speech_audio.h"
 #include "support/task_runner.h"
-#include "transcription/speech_player.h"
+#include "support/speech_player.h"
 #include "support/test_backend.h"
 #include "transcription/meeting_transcription_chain.h"
 #include "transcription/meeting_transcription_view_model.h"

@@ -59,13 +59,13 @@ void DetectionAppTest::promptsOfTheSignedInApp_data()
 void DetectionAppTest::promptsOfTheSignedInApp()
 {
     QFETCH(ColorScheme, scheme);
-    Appearance::shared()->setForcedScheme(scheme);
     LocalBackend server;
     QVERIFY2(!server.url().isEmpty(), server.output().constData());
     X11ClientProcess client;
     QVERIFY(client.isReady());
     X11WindowSystem windows(QCoreApplication::applicationPid());
     AppFixture app(server.url(), &windows);
+    app.appearance.setForcedScheme(scheme);
     app.clock.set(QDateTime::currentDateTimeUtc());
     app.onboardingState.setHasCompletedRegistration(true);
     app.onboardingState.setHasCompletedTutorial(true);

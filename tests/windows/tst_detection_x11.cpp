@@ -9,7 +9,7 @@
 #include "platform/windows/x11_window_system.h"
 #include "session/active_meeting_coordinator.h"
 #include "session/meeting_session_manager.h"
-#include "session/session_doubles.h"
+#include "support/session_doubles.h"
 #include "support/task_runner.h"
 #include "x11_client_process.h"
 
