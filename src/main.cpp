@@ -1,3 +1,4 @@
+#include "api/meetings_api_service.h"
 #include "app/app_context.h"
 #include "app/app_delegate.h"
 #include "app/app_router.h"
@@ -14,6 +15,7 @@
 #include "detection/calendar_event_monitor.h"
 #include "detection/detection_orchestrator.h"
 #include "detection/ignored_meetings_helper.h"
+#include "home/home_api_service.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "overlay/simple_prompt_presenter.h"
@@ -67,6 +69,11 @@ int main(int argc, char *argv[])
         NotificationCenter::shared(),
         OnboardingState::shared(),
         AudioPermissionManager::shared(),
+        &HomeAPIService::shared(),
+        &MeetingsAPIService::shared(),
+        &calendarMonitor,
+        &clock,
+        &timers,
     };
     AuthorizationSource::setShared(context.authManager);
     SessionBinding session(context);

@@ -7,6 +7,7 @@
 #include "app/sidebar_view.h"
 #include "app/start_meeting_button.h"
 #include "auth/settings_view.h"
+#include "home/home_view.h"
 #include "meetings/meeting_detail_view.h"
 #include "meetings/meetings_list_view.h"
 #include "ui/color.h"
@@ -123,7 +124,7 @@ QWidget *MainLayoutView::buildTabScreen(QWidget *parent) const
 {
     switch (m_context.router->rootTab()) {
     case MainLayoutTab::home:
-        return PendingScreens::home(parent);
+        return new HomeView(m_context, parent);
     case MainLayoutTab::meetings:
         return new MeetingsListView(m_context.router, parent);
     case MainLayoutTab::knowledgeBase:

@@ -28,11 +28,6 @@ QWidget *detailPage(const QString &title, const QString &subject, AppRouter *rou
 
 } // namespace
 
-QWidget *home(QWidget *parent)
-{
-    return page(QStringLiteral("Home"), parent);
-}
-
 QWidget *knowledgeBase(QWidget *parent)
 {
     return page(QStringLiteral("Knowledge Base"), parent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/meetings_api_service.h"
 #include "app/app_context.h"
 #include "app/app_router.h"
 #include "app/app_state.h"
@@ -16,6 +17,7 @@
 #include "detection/calendar_event_monitor.h"
 #include "detection/detection_orchestrator.h"
 #include "detection/ignored_meetings_helper.h"
+#include "home/home_api_service.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "overlay/simple_prompt_presenter.h"
@@ -51,6 +53,10 @@ struct AppFixture
     OAuthService oauth{api, clock};
     AuthenticationManager authManager{keychain, api, oauth, clock, delay};
     SettingsAPIService settingsApi{baseURL};
+    HomeAPIService homeApi{baseURL};
+    MeetingsAPIService meetingsApi{baseURL};
+    CalendarEventMonitor calendarMonitor;
+    FakeTimerSource timers;
     QTemporaryDir directory;
     QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     OnboardingState onboardingState{&settings};
@@ -89,7 +95,8 @@ struct AppFixture
     AppContext context()
     {
         return {&appState, &windowManager, &authManager, &oauth, &detection, &prepReminder,
-                &router, &notifications, &onboardingState, &permissions};
+                &router, &notifications, &onboardingState, &permissions,
+                &homeApi, &meetingsApi, &calendarMonitor, &clock, &timers};
     }
 
     // Signed in as the user of the company, without going through the browser.

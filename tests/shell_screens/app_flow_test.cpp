@@ -3,6 +3,7 @@
 #include "app/root_view.h"
 #include "app/startup_task.h"
 #include "app_fixture.h"
+#include "browser_sign_in.h"
 #include "local_backend.h"
 #include "session/meeting_session_manager.h"
 #include "support/screenshot.h"

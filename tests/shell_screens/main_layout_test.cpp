@@ -128,7 +128,7 @@ private Q_SLOTS:
         app.appState.setCurrentCompany(AppFixture::company(QStringLiteral("business"), {CompanyFeature::disableDesktopKnowledgeView}));
 
         QCOMPARE(app.router.rootTab(), MainLayoutTab::home);
-        QVERIFY(visibleChild(&layout, QStringLiteral("Home")));
+        QVERIFY(visibleChild(&layout, QStringLiteral("HomeView")));
         QCOMPARE(tabRows(layout), (QStringList{QStringLiteral("Home"), QStringLiteral("Meetings")}));
     }
 
