@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/meeting_prep_api_service.h"
 #include "api/meetings_api_service.h"
 #include "app/app_context.h"
 #include "app/app_router.h"
@@ -55,6 +56,7 @@ struct AppFixture
     SettingsAPIService settingsApi{baseURL};
     HomeAPIService homeApi{baseURL};
     MeetingsAPIService meetingsApi{baseURL};
+    MeetingPrepAPIService meetingPrepApi{baseURL};
     CalendarEventMonitor calendarMonitor;
     FakeTimerSource timers;
     QTemporaryDir directory;
@@ -96,7 +98,7 @@ struct AppFixture
     {
         return {&appState, &windowManager, &authManager, &oauth, &detection, &prepReminder,
                 &router, &notifications, &onboardingState, &permissions,
-                &homeApi, &meetingsApi, &calendarMonitor, &clock, &timers};
+                &homeApi, &meetingsApi, &calendarMonitor, &clock, &timers, &meetingPrepApi};
     }
 
     // Signed in as the user of the company, without going through the browser.

@@ -12,11 +12,13 @@
 class LocalBackend
 {
 public:
-    LocalBackend()
+    // Further backend options may follow the port and the data directory.
+    explicit LocalBackend(const QStringList &options = {})
     {
         m_process.setProgram(QStringLiteral(VERBALO_BACKEND_EXECUTABLE));
-        m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), m_data.path(),
-                                QStringLiteral("--fresh")});
+        m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), m_data.path(),
+                                           QStringLiteral("--fresh")}
+                               + options);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start();
         const QRegularExpression listening(QStringLiteral("Verbalo backend listening on (http://[0-9.]+:[0-9]+)"));

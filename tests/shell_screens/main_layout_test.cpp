@@ -166,7 +166,7 @@ private Q_SLOTS:
                  (QList<NavigationSource>{NavigationSource::meetingsList(), NavigationSource::home()}));
         QCOMPARE(app.router.backLabel(), QStringLiteral("Back to Home"));
         QVERIFY(!visibleChild(&layout, QStringLiteral("sidebar")));
-        QVERIFY(visibleChild(&layout, QStringLiteral("Meeting Preparation")));
+        QVERIFY(visibleChild(&layout, QStringLiteral("MeetingPrepView")));
     }
 
     void notificationsAreIgnoredOnceTheLayoutHasLeft()
