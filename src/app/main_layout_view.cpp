@@ -9,6 +9,7 @@
 #include "app/start_meeting_button.h"
 #include "auth/settings_view.h"
 #include "home/home_view.h"
+#include "knowledge/knowledge_base_view.h"
 #include "meetings/meeting_detail_view.h"
 #include "meetings/meetings_list_view.h"
 #include "prep/meeting_prep_view.h"
@@ -133,5 +134,5 @@ QWidget *MainLayoutView::buildTabScreen(QWidget *parent) const
     case MainLayoutTab::knowledgeBase:
         break;
     }
-    return PendingScreens::knowledgeBase(parent);
+    return new KnowledgeBaseView(KnowledgeBaseServices::system(), parent);
 }

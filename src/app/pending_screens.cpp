@@ -15,11 +15,6 @@ QWidget *page(const QString &title, QWidget *parent)
 
 } // namespace
 
-QWidget *knowledgeBase(QWidget *parent)
-{
-    return page(QStringLiteral("Knowledge Base"), parent);
-}
-
 QWidget *workAccountCompanyCreation(QWidget *parent)
 {
     return page(QStringLiteral("Create Your Company"), parent);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 class OnboardingState;
 class QWidget;
 
@@ -9,7 +7,6 @@ class QWidget;
 // its way out, so the app stays usable meanwhile.
 namespace PendingScreens {
 
-QWidget *knowledgeBase(QWidget *parent);
 QWidget *workAccountCompanyCreation(QWidget *parent);
 QWidget *demoSandboxCompanyCreation(QWidget *parent);
 QWidget *tutorial(OnboardingState *onboardingState, QWidget *parent);

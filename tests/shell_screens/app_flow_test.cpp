@@ -3,7 +3,6 @@
 #include "app/root_view.h"
 #include "app/startup_task.h"
 #include "app_fixture.h"
-#include "browser_sign_in.h"
 #include "local_backend.h"
 #include "session/meeting_session_manager.h"
 #include "support/screenshot.h"
@@ -50,7 +49,7 @@ private Q_SLOTS:
         window.show();
         QCOMPARE(window.objectName(), QStringLiteral("main"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Verbalo"));
-        auto startup = runStartupTask(&app.authManager, MeetingSessionManager::shared());
+        auto startup = runStartupTask(&app.authManager, &app.sessionManager);
         QVERIFY(visibleChild(&window, QStringLiteral("LoadingAuthStateView")));
         saveScreenshot(&window, QStringLiteral("checking"), scheme);
         app.delay.elapse();
