@@ -2,6 +2,7 @@
 
 #include "api/previous_meeting_note.h"
 #include "app/navigation_routes.h"
+#include "ui/sheet_overlay.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -12,7 +13,6 @@ class MeetingPrepClient;
 class MeetingPrepViewModel;
 class MeetingsClient;
 class QScrollArea;
-class SheetOverlay;
 class TabStrip;
 class TimerSource;
 struct LLMResearchResultForCompany;

@@ -124,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(prep.meetingsClient.previousMeetingCalls[0].companyDomain, QStringLiteral("contoso.example"));
 
         // The second company changes the tab content only.
-        auto *segments = shownChild(prep.page, QStringLiteral("companyPicker"))->findChildren<QAbstractButton *>();
+        const QList<QAbstractButton *> segments = shownChild(prep.page, QStringLiteral("companyPicker"))->findChildren<QAbstractButton *>();
         QCOMPARE(segments.size(), 2);
         segments[1]->click();
         clickOn(shownChild(prep.page, QStringLiteral("Talking Points")));

@@ -14,7 +14,7 @@ using Kind = MeetingPrepViewModel::ViewState::Kind;
 
 APIError networkFailure()
 {
-    return APIError::networkError(std::make_shared<NetworkFailure>(QStringLiteral("Connection refused")));
+    return APIError::networkError(std::make_shared<NetworkFailure>(QNetworkReply::ConnectionRefusedError, QStringLiteral("Connection refused")));
 }
 
 // The view model with its fake client and timers; timer 0 is the first load's slow-request timer.
