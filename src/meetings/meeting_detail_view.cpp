@@ -146,8 +146,7 @@ QWidget *MeetingDetailView::buildErrorView()
                         ->centred();
     message->setObjectName(QStringLiteral("errorMessage"));
     message->setContentsMargins(40, 0, 40, 0);
-    message->setMaximumWidth(640);
-    column->addWidget(message, 0, Qt::AlignHCenter);
+    column->addWidget(message);
     auto *tryAgain = new TryAgainButton;
     connect(tryAgain, &PlainButton::clicked, m_viewModel, [viewModel = m_viewModel] { viewModel->loadMeeting(); });
     column->addWidget(tryAgain, 0, Qt::AlignHCenter);

@@ -241,8 +241,8 @@ QWidget *MeetingPrepView::buildCreatingView()
                                   Font::bodyMedium()))
                      ->color(Color::textSecondary())
                      ->centred();
-    text->setMaximumWidth(560);
-    column->addWidget(text, 0, Qt::AlignHCenter);
+    text->setObjectName(QStringLiteral("workingText"));
+    column->addWidget(text);
     auto *page = new StatePage(backButton(), block);
     page->setObjectName(QStringLiteral("creatingView"));
     return page;
@@ -258,8 +258,7 @@ QWidget *MeetingPrepView::buildErrorView(const QString &message)
     auto *text = (new StyledLabel(message, Font::bodyMedium()))->color(Color::textSecondary())->centred();
     text->setObjectName(QStringLiteral("errorMessage"));
     text->setContentsMargins(32, 0, 32, 0);
-    text->setMaximumWidth(640);
-    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addWidget(text);
     auto *page = new StatePage(backButton(), block);
     page->setObjectName(QStringLiteral("errorView"));
     return page;

@@ -48,6 +48,13 @@ struct PrepPage
     }
 };
 
+// The wrapped text of a state view has room for all its lines.
+bool wholeTextShown(QWidget *page, const QString &name)
+{
+    auto *label = qobject_cast<QLabel *>(shownChild(page, name));
+    return label && label->height() >= label->heightForWidth(label->width());
+}
+
 LLMResearchResultForCompany researched(const QString &name, const QString &domain)
 {
     LLMResearchResultForCompany company = PrepSamples::company(name, domain);
@@ -101,6 +108,7 @@ private Q_SLOTS:
 
         prep.answer(PrepSamples::prep(true));
         QVERIFY(shownChild(prep.page, QStringLiteral("creatingView")));
+        QVERIFY(wholeTextShown(prep.page, QStringLiteral("workingText")));
         saveScreenshot(&prep.shown->window, QStringLiteral("prep-creating"), scheme);
 
         // A poll that finds the preparation gone ends with its error.
@@ -109,6 +117,7 @@ private Q_SLOTS:
         settle();
         QVERIFY(shownChild(prep.page, QStringLiteral("errorView")));
         QCOMPARE(shownTexts(prep.page, QStringLiteral("errorMessage")), QStringList{"No meeting prep found for this event."});
+        QVERIFY(wholeTextShown(prep.page, QStringLiteral("errorMessage")));
         saveScreenshot(&prep.shown->window, QStringLiteral("prep-error"), scheme);
     }
 
