@@ -286,9 +286,8 @@ private Q_SLOTS:
                                                       {"Previous Meetings", "notesRecap"}};
         for (const auto &[tabTitle, section] : tabs) {
             qobject_cast<QAbstractButton *>(visibleChild(page, tabTitle))->click();
-            QCoreApplication::processEvents();
-            QWidget *card = visibleChild(page, section);
-            QVERIFY2(card, qPrintable(tabTitle));
+            QWidget *card = nullptr;
+            QTRY_VERIFY2((card = visibleChild(page, section)), qPrintable(tabTitle));
             // Filled from the backend's research, not the empty-state row.
             QVERIFY2(!visibleChild(card, QStringLiteral("emptyState")), qPrintable(tabTitle));
             QVERIFY(!card->findChild<MarkdownView *>()->markdown().trimmed().isEmpty());
