@@ -11,6 +11,7 @@ AppServices::AppServices(const AppPlatform &platform)
     , authentication(platform.network, platform.apiBaseURL, platform.clock, platform.delay, platform.keychainItem)
     , settingsAPIService(platform.network, platform.apiBaseURL)
     , meetingsAPIService(platform.network, platform.apiBaseURL)
+    , meetingPrepAPIService(platform.network, platform.apiBaseURL)
     , homeAPIService(platform.network, platform.apiBaseURL)
     , knowledgeBaseAPIService(platform.network, platform.apiBaseURL)
     , meetingTrackingAPIService(platform.network, platform.apiBaseURL)
@@ -73,5 +74,6 @@ AppContext AppServices::context()
             &m_platform.timers,
             &knowledgeBaseAPIService,
             &m_platform.delay,
-            &m_platform.filePicker};
+            &m_platform.filePicker,
+            &meetingPrepAPIService};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/meeting_prep_api_service.h"
 #include "api/meetings_api_service.h"
 #include "app/meeting_transcription_control.h"
 #include "app/session_binding.h"
@@ -96,6 +97,7 @@ public:
     AuthenticationStack authentication;
     SettingsAPIService settingsAPIService;
     MeetingsAPIService meetingsAPIService;
+    MeetingPrepAPIService meetingPrepAPIService;
     HomeAPIService homeAPIService;
     KnowledgeBaseAPIService knowledgeBaseAPIService;
     MeetingTrackingAPIService meetingTrackingAPIService;

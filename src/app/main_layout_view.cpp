@@ -2,7 +2,6 @@
 
 #include "api/meetings_api_service.h"
 #include "app/main_layout_view_model.h"
-#include "app/pending_screens.h"
 #include "app/sidebar_view.h"
 #include "app/start_meeting_button.h"
 #include "auth/settings_view.h"
@@ -12,6 +11,7 @@
 #include "knowledge/knowledge_base_view.h"
 #include "meetings/meeting_detail_view.h"
 #include "meetings/meetings_list_view.h"
+#include "prep/meeting_prep_view.h"
 #include "ui/color.h"
 #include "ui/screen_switcher.h"
 #include "ui/sheet_overlay.h"
@@ -77,10 +77,11 @@ void MainLayoutView::refreshMode()
         return;
     }
     // Every page opened is a new one, also for the same kind of route.
-    m_modeSwitcher->showScreen(++m_pageCount, [router, meetings = m_context.meetingsService](QWidget *parent) -> QWidget * {
+    m_modeSwitcher->showScreen(++m_pageCount, [this, router](QWidget *parent) -> QWidget * {
         if (router->selectedMeeting())
-            return new MeetingDetailView(router->selectedMeeting()->meetingId, router, *meetings, parent);
-        return PendingScreens::meetingPrep(router->meetingPrep()->calendarEventId, router, parent);
+            return new MeetingDetailView(router->selectedMeeting()->meetingId, router, *m_context.meetingsService, parent);
+        return new MeetingPrepView(router->meetingPrep()->calendarEventId, router,
+                                   {*m_context.meetingPrepService, *m_context.meetingsService, *m_context.timers}, parent);
     });
 }
 

@@ -11,6 +11,7 @@ class DetectionOrchestrator;
 class FilePicker;
 class HomeAPIService;
 class KnowledgeBaseAPIService;
+class MeetingPrepClient;
 class MeetingPrepNotificationService;
 class MeetingsAPIService;
 class NotificationCenter;
@@ -45,4 +46,6 @@ struct AppContext
     KnowledgeBaseAPIService *knowledgeBaseService = nullptr;
     Delay *delay = nullptr;
     FilePicker *filePicker = nullptr;
+    // The meeting preparation page's backend client.
+    MeetingPrepClient *meetingPrepService = nullptr;
 };
