@@ -7,6 +7,7 @@
 #include "app/session_binding.h"
 #include "app/single_instance.h"
 #include "app/startup_task.h"
+#include "app/window_activation.h"
 #include "app/window_manager.h"
 #include "audio/audio_permission_manager.h"
 #include "auth/authentication_manager.h"
@@ -56,11 +57,7 @@ int main(int argc, char *argv[])
 
     MainWindow window(context);
     AppDelegate delegate(*context.oauthService);
-    QObject::connect(&delegate, &AppDelegate::activationRequested, &window, [&window] {
-        window.show();
-        window.raise();
-        window.activateWindow();
-    });
+    QObject::connect(&delegate, &AppDelegate::activationRequested, &window, [&window] { bringToFront(window); });
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openUrls);
 
     window.show();

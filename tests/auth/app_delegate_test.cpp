@@ -29,7 +29,6 @@ private Q_SLOTS:
         QTest::newRow("other host") << QStringList{"verbalo://settings/callback?code=c1&state=st"} << false;
         QTest::newRow("web address") << QStringList{"https://oauth/callback?code=c1&state=st"} << false;
         QTest::newRow("no host") << QStringList{"verbalo:oauth?code=c1&state=st"} << false;
-        QTest::newRow("none") << QStringList() << false;
     }
 
     void incomingAddresses()
@@ -59,6 +58,19 @@ private Q_SLOTS:
         }
         QVERIFY(TestTasks::run(std::move(signIn)).succeeded());
         QCOMPARE(backend.lastRequest().json().object().value("code").toString(), QStringLiteral("c1"));
+    }
+
+    void laterStartWithoutAddressActivates()
+    {
+        SystemClock clock;
+        AuthAPIService api(QStringLiteral("http://127.0.0.1:1"));
+        OAuthService oauth(api, clock);
+        AppDelegate delegate(oauth);
+        int activations = 0;
+        connect(&delegate, &AppDelegate::activationRequested, this, [&] { ++activations; });
+        delegate.openUrls({});
+        QCOMPARE(activations, 1);
+        QVERIFY(!oauth.isWaitingForCallback());
     }
 
     void callbackWithoutSignInStillActivates()
