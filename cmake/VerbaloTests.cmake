@@ -19,5 +19,7 @@ function(verbalo_add_test)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+  # Tests read the shipped configuration, named explicitly: the app itself never looks in the sources.
+  set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "VERBALO_CONFIG=${CMAKE_SOURCE_DIR}/resources/Config.plist")
 endfunction()
