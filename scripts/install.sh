@@ -14,6 +14,7 @@ packages=(
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb openbox x11-utils xdg-utils
   pulseaudio pulseaudio-utils
+  libpocketsphinx-dev pocketsphinx-en-us
   libsoxr-dev libspeexdsp-dev espeak-ng sox valgrind
 )
 

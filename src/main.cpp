@@ -12,9 +12,16 @@
 #include "audio/audio_permission_manager.h"
 #include "auth/authentication_manager.h"
 #include "auth/oauth_service.h"
+#include "detection/calendar_event_monitor.h"
 #include "detection/detection_orchestrator.h"
+#include "detection/ignored_meetings_helper.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
+#include "overlay/simple_prompt_presenter.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/timer.h"
+#include "platform/windows/x11_window_system.h"
+#include "session/active_meeting_coordinator.h"
 #include "session/meeting_session_manager.h"
 
 #include <QApplication>
@@ -39,13 +46,23 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // Meeting detection: the window server, the ignore list, today's events and the prompts.
+    const SystemClock clock;
+    QtTimerSource timers;
+    X11WindowSystem windowSystem(QCoreApplication::applicationPid());
+    IgnoredMeetingsHelper ignoredMeetings(clock);
+    CalendarEventMonitor calendarMonitor;
+    SimplePromptPresenter prompts(timers);
+    DetectionOrchestrator detection({windowSystem, *ActiveMeetingCoordinator::shared(), prompts, ignoredMeetings,
+                                     calendarMonitor, clock, timers});
+
     AppRouter router;
     const AppContext context{
         AppState::shared(),
         WindowManager::shared(),
         &AuthenticationManager::shared(),
         &OAuthService::shared(),
-        DetectionOrchestrator::shared(),
+        &detection,
         MeetingPrepNotificationService::shared(),
         &router,
         NotificationCenter::shared(),

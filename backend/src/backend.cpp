@@ -12,6 +12,7 @@
 #include "onboarding_endpoints.h"
 #include "settings_endpoints.h"
 #include "sign_in_page.h"
+#include "speech_to_text_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,6 +98,8 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_knowledge.addRoutes(m_router);
     m_liveMeetingEndpoints = std::make_unique<LiveMeetingEndpoints>(m_liveMeetings, m_liveMeetingKnobs, m_authenticator);
     m_liveMeetingEndpoints->addRoutes(m_router);
+    m_speechToText = std::make_unique<SpeechToTextService>(m_database, m_authenticator, clock, options.stream,
+                                                           m_router, m_server);
 }
 
 Backend::~Backend() = default;

@@ -37,6 +37,7 @@ class MeetingPrepEndpoints;
 class OnboardingEndpoints;
 class SettingsEndpoints;
 class SignInPage;
+class SpeechToTextService;
 
 // The whole local backend: its database (seeded when new), its endpoints and the listening
 // server. Lives as long as it should serve.
@@ -54,6 +55,8 @@ public:
     QUrl address() const { return m_address; }
     // Closes the connections whose time is up, as a timer does every second.
     void closeExpiredConnections() { m_server.closeExpiredConnections(); }
+
+    SpeechToTextService &speechToText() { return *m_speechToText; }
 
 private:
     static QString databaseFile(const BackendOptions &options);
@@ -89,4 +92,5 @@ private:
     std::unique_ptr<MeetingPrepEndpoints> m_meetingPrepEndpoints;
     std::unique_ptr<OnboardingEndpoints> m_onboardingEndpoints;
     std::unique_ptr<LiveMeetingEndpoints> m_liveMeetingEndpoints;
+    std::unique_ptr<SpeechToTextService> m_speechToText;
 };

@@ -39,6 +39,7 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
         QStringLiteral("seconds"));
     parser.addOptions({help, host, allowRemote, port, dataDir, fresh, lifetime, prepDelay, demoLead});
     parser.addOptions(LiveMeetingOptions::commandLineOptions());
+    parser.addOptions(StreamOptions::commandLineOptions());
     const auto error = [](const QString &text) { return Message{text, 2}; };
     if (!parser.parse(arguments))
         return error(parser.errorText());
@@ -90,6 +91,8 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
             return error(QStringLiteral("Not a number of seconds up to a day: ") + parser.value(demoLead));
     }
     if (const auto problem = options.liveMeetings.read(parser))
+        return error(*problem);
+    if (const auto problem = options.stream.read(parser))
         return error(*problem);
     return options;
 }

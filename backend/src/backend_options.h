@@ -2,6 +2,7 @@
 
 #include "connection_limits.h"
 #include "live_meeting_options.h"
+#include "stream_options.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -27,6 +28,7 @@ struct BackendOptions
     qint64 demoMeetingLead = kDefaultDemoMeetingLead; // seconds from start until the demo meeting that starts soon
     LiveMeetingOptions liveMeetings;
     ConnectionLimits limits;
+    StreamOptions stream; // the speech-to-text service
 
     // Whether only this machine can reach the backend.
     bool isLoopbackOnly() const { return host.isLoopback(); }

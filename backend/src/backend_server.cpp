@@ -13,6 +13,17 @@
 
 #include <cstdio>
 
+namespace {
+
+// What the HTTP parser takes for an upgrade (and Qt HttpServer then hands to its WebSocket server).
+bool isWebSocketUpgrade(const QHttpServerRequest &request)
+{
+    return request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0
+           && request.value("connection").toLower().contains("upgrade");
+}
+
+} // namespace
+
 BackendServer::BackendServer(const Router &router, const Database &database, ReplyDelay replyDelay,
                              QObject *parent)
     : QAbstractHttpServer(parent)
@@ -45,6 +56,12 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
 {
     QElapsedTimer timer;
     timer.start();
+    if (isWebSocketUpgrade(request)) {
+        if (m_webSocketPath.isEmpty() || request.url().path() != m_webSocketPath)
+            return false; // missingHandler answers 404
+        RequestLog::write(request, 101, timer.nsecsElapsed() / 1000);
+        return true; // Qt HttpServer hands the connection to its WebSocket server
+    }
     QHttpServerResponse response = replyTo(request);
     const int status = int(response.statusCode());
     const std::chrono::milliseconds delay = m_replyDelay ? m_replyDelay(request) : std::chrono::milliseconds::zero();
@@ -62,7 +79,8 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
 
 void BackendServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    // Never reached: handleRequest answers every request.
+    // Reached only by WebSocket upgrades to unknown paths: handleRequest answers every request.
+    RequestLog::write(request, 404, 0);
     HttpError::notFound(QStringLiteral("Not Found")).response().write(makeResponder(request, socket));
 }
 

@@ -34,6 +34,10 @@ public:
     // What the guard's timer does every second; for tests that move the clock.
     void closeExpiredConnections();
 
+    // WebSocket upgrades to path are accepted and handed out through newWebSocketConnection();
+    // upgrades to any other path get 404.
+    void acceptWebSocketsAt(const QString &path) { m_webSocketPath = path; }
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -45,4 +49,5 @@ private:
     const Database &m_database;
     GuardedTcpServer *m_listener = nullptr;
     ReplyDelay m_replyDelay;
+    QString m_webSocketPath;
 };

@@ -3,6 +3,7 @@
 #include "calendar_prep_schema.h"
 #include "knowledge_schema.h"
 #include "live_meeting_store.h"
+#include "transcription_key_store.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -118,6 +119,8 @@ Statements upgradeTo(Database::SchemaVersion version)
         return LiveMeetingStore::schema();
     case Database::SchemaVersion::SessionFamilies:
         return kSessionFamilies;
+    case Database::SchemaVersion::TranscriptionKeys:
+        return TranscriptionKeyStore::schema();
     }
     return {};
 }

@@ -51,8 +51,9 @@ public:
         CalendarPrep,    // company domains, calendars, meeting preparations, feature pings
         LiveMeetings,    // the live state of recorded meetings
         SessionFamilies, // refresh-token families; pages of a user's meetings read in order
+        TranscriptionKeys, // the speech-to-text service's temporary keys
     };
-    static constexpr SchemaVersion kCurrentSchemaVersion = SchemaVersion::SessionFamilies;
+    static constexpr SchemaVersion kCurrentSchemaVersion = SchemaVersion::TranscriptionKeys;
 
     // True when the file held no tables before this object opened it.
     bool isNew() const { return m_versionAtOpen == 0; }

@@ -125,6 +125,7 @@ std::optional<HttpError> RequestFramer::endOfHead()
     QList<QByteArray> lengths;
     bool otherFraming = false;
     QByteArray connection;
+    QByteArray upgrade;
     for (qsizetype index = 1; index < lines.size(); ++index) {
         const QByteArray field = lines.at(index).endsWith('\r') ? lines.at(index).chopped(1) : lines.at(index);
         if (field.isEmpty())
@@ -142,6 +143,8 @@ std::optional<HttpError> RequestFramer::endOfHead()
             otherFraming = true;
         else if (name == "connection")
             connection += value.toLower() + ',';
+        else if (name == "upgrade")
+            upgrade = value.toLower();
     }
 
     if (hosts.size() != 1)
@@ -172,7 +175,9 @@ std::optional<HttpError> RequestFramer::endOfHead()
 
     m_closeRequested = connection.contains("close") ||
                        (line.version == "HTTP/1.0" && !connection.contains("keep-alive"));
-    if (connection.contains("upgrade")) {
+    // Only a WebSocket upgrade leaves HTTP: Qt's server hands that one to its WebSocket server
+    // and answers any other as a plain request, so the limits go on for what follows it.
+    if (connection.contains("upgrade") && upgrade == "websocket") {
         m_phase = Phase::Upgraded;
     } else if (length > 0) {
         m_phase = Phase::Body;

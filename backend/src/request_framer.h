@@ -15,8 +15,8 @@
 // its body is. Frames requests exactly as Qt HttpServer 6.4 does: line ends CR LF or LF, blank
 // lines before a request skipped, the head ended by an empty line, the body given by
 // Content-Length. A body of another framing (Transfer-Encoding) is refused, since its size is
-// not known in advance. A request that asks to upgrade the connection ends the following:
-// what comes after it is no longer HTTP.
+// not known in advance. A request that asks to upgrade the connection to a WebSocket ends the
+// following: what comes after it is no longer HTTP.
 class RequestFramer
 {
 public:

@@ -1,6 +1,8 @@
 #include "support/http_client.h"
 #include "support/knowledge_requests.h"
 #include "support/sign_in_driver.h"
+#include "support/speech_audio.h"
+#include "support/stream_client.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -134,6 +136,38 @@ private Q_SLOTS:
             QVERIFY2(!log.contains(text), text);
     }
 
+    void aSpeechStreamThroughTheProgramLeavesNoKeyOrWordInItsLog()
+    {
+        QTemporaryDir data;
+        QFile script(data.filePath(QStringLiteral("turns.txt")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("Quarterly revenue grew nicely\n");
+        script.close();
+        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path(),
+                                QStringLiteral("--stt-script"), script.fileName()});
+        QVERIFY2(backend.address().isValid(), qPrintable(backend.firstLine()));
+
+        HttpClient http(backend.address());
+        const QString access = SignInDriver(http).signIn(QStringLiteral("alex.morgan@northwind-analytics.example")).accessToken;
+        const QString key = StreamClient::fetchKey(http, access);
+        StreamClient stream(backend.address());
+        stream.open(key);
+        QVERIFY(stream.waitForBegin());
+        stream.sendAudio(SpeechAudio::silence(200) + SpeechAudio::speak(QStringLiteral("quarterly revenue grew"))
+                         + SpeechAudio::silence(1000));
+        stream.terminate();
+        QVERIFY(stream.waitForClose());
+        QCOMPARE(stream.finalTurns().constFirst().value(QLatin1String("transcript")).toString(),
+                 QStringLiteral("Quarterly revenue grew nicely."));
+
+        const QByteArray log = backend.stop();
+        QVERIFY2(log.contains("GET /in-meeting-assistant/transcription/credentials 200"), log.constData());
+        QVERIFY(log.contains("GET /v3/ws 101"));
+        QVERIFY(!log.contains(key.toUtf8()));
+        QVERIFY(!log.toLower().contains("revenue"));
+        QVERIFY(!log.contains("sample_rate"));
+    }
+
     void dataOutlivesARestartButNotFresh()
     {
         QTemporaryDir data;
@@ -233,6 +267,11 @@ private Q_SLOTS:
         QTest::newRow("negative preparation delay") << QStringList{QStringLiteral("--meeting-prep-delay"), QStringLiteral("-1")};
         QTest::newRow("lead in words") << QStringList{QStringLiteral("--demo-meeting-lead"), QStringLiteral("soon")};
         QTest::newRow("lead beyond a day") << QStringList{QStringLiteral("--demo-meeting-lead"), QStringLiteral("86401")};
+        QTest::newRow("zero key lifetime") << QStringList{QStringLiteral("--transcription-key-lifetime"), QStringLiteral("0")};
+        QTest::newRow("idle time-out not a number")
+            << QStringList{QStringLiteral("--stt-idle-timeout"), QStringLiteral("soon")};
+        QTest::newRow("missing turn script")
+            << QStringList{QStringLiteral("--stt-script"), QStringLiteral("/nonexistent/turns.txt")};
     }
 
     void badOptionsStopWithAnError()

@@ -85,6 +85,14 @@ private Q_SLOTS:
             << QByteArray("GET /v3/ws HTTP/1.1\r\nHost: localhost\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n\r\n"
                           "\x81\x05hello GET")
             << qint64(0) << Phase::Upgraded << 0;
+        // Qt answers these as plain requests: what follows is still framed and limited.
+        QTest::newRow("upgrade to another protocol, then a body over the limit")
+            << QByteArray("GET / HTTP/1.1\r\nHost: localhost\r\nConnection: Upgrade\r\nUpgrade: h2c\r\n\r\n"
+                          "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Length: 11\r\n\r\n")
+            << qint64(1) << Phase::Head << 413;
+        QTest::newRow("Connection: upgrade without Upgrade, then a request")
+            << QByteArray("GET / HTTP/1.1\r\nHost: localhost\r\nConnection: upgrade\r\n\r\n") + get << qint64(2)
+            << Phase::BetweenRequests << 0;
         QTest::newRow("Host of another name") << QByteArray("GET / HTTP/1.1\r\nHost: rebound.example\r\n\r\n") << qint64(0)
                                               << Phase::Head << 421;
         QTest::newRow("chunked") << QByteArray("POST / HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: chunked\r\n\r\n")

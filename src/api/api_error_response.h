@@ -1,8 +1,7 @@
 #pragma once
 
-#include "api/json_reader.h"
+#include "api/json_record.h"
 
-#include <QJsonObject>
 #include <QMap>
 #include <QString>
 
@@ -11,10 +10,16 @@
 // The backend's general error body of 4xx and 5xx replies. Only `message` is used.
 struct APIErrorResponse
 {
-    QString message;                                  // "message", required
-    std::optional<QString> code;                      // "code"
-    std::optional<QMap<QString, QString>> details;    // "details": object of text values
+    QString message;
+    std::optional<QString> code;
+    std::optional<QMap<QString, QString>> details; // an object of text values
 
-    static APIErrorResponse fromJson(const JsonReader &json);
-    QJsonObject toJson() const;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("message", &APIErrorResponse::message),
+            jsonField("code", &APIErrorResponse::code),
+            jsonField("details", &APIErrorResponse::details),
+        };
+    }
 };

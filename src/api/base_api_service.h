@@ -9,7 +9,6 @@
 #include "api/json_writer.h"
 
 #include <QCoro/QCoroTask>
-#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QString>
 
@@ -26,9 +25,10 @@
 //         return get<QList<Meeting>>("/meeting/user?limit=" + QString::number(limit) + ...);
 //     }
 //
-// Reply types: anything JsonReader can decode (records with fromJson, QList<T>, ...); a type that
+// Reply types: anything JsonReader can decode (records with a field table, QList<T>, ...); a type that
 // derives from EmptyAPIResponseRepresentable may also come from a 2xx reply without a body.
-// Body types: anything JsonObjectWriter/toJsonValue can encode (records with toJson()).
+// Body types: anything JsonEncoding can write as an object or array (records with a field table,
+// json_record.h); the keys go out in the table's order.
 //
 // Everything runs on the GUI thread; the QNetworkAccessManager is asynchronous. A client must
 // outlive its requests (shared clients live for the whole process).
@@ -64,13 +64,10 @@ public:
     static void attachBody(APIRequest &request, const Body &body)
     {
         try {
-            const QJsonValue value = toJsonValue(body);
-            if (value.isObject())
-                request.body = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-            else if (value.isArray())
-                request.body = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-            else
+            QByteArray text = toJsonText(body);
+            if (!text.startsWith('{') && !text.startsWith('['))
                 throw UnderlyingError(QStringLiteral("The body is not a JSON object or array."));
+            request.body = std::move(text);
         } catch (...) {
             APIError::rethrowWrapped(&APIError::encodingError);
         }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "api/json_reader.h"
+#include "api/json_record.h"
 
-#include <QJsonObject>
 #include <QString>
 #include <QUuid>
 
@@ -11,10 +10,15 @@
 // One attendee of a calendar event. Any JSON object decodes (both keys optional).
 struct CalendarAttendee
 {
-    QUuid id = QUuid::createUuid();     // in memory only: fresh at each decoding, never in JSON
-    std::optional<QString> email;       // "email"
-    std::optional<QString> displayName; // "display_name"
+    QUuid id = QUuid::createUuid(); // in memory only: fresh at each decoding, never in JSON
+    std::optional<QString> email;
+    std::optional<QString> displayName;
 
-    static CalendarAttendee fromJson(const JsonReader &json);
-    QJsonObject toJson() const;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("email", &CalendarAttendee::email),
+            jsonField("display_name", &CalendarAttendee::displayName),
+        };
+    }
 };

@@ -1,17 +1,11 @@
 #pragma once
 
-#include "api/json_reader.h"
-
-#include <QJsonObject>
+#include "api/json_record.h"
 
 // The answer of the calendar status call: whether the backend can read the calendar.
 struct CalendarStatusResponse
 {
-    bool hasAccess = false; // "has_access", required
+    bool hasAccess = false;
 
-    static CalendarStatusResponse fromJson(const JsonReader &json)
-    {
-        return {json.object().get<bool>(QStringLiteral("has_access"))};
-    }
-    QJsonObject toJson() const { return {{QStringLiteral("has_access"), hasAccess}}; }
+    static constexpr auto jsonFields() { return std::tuple{jsonField("has_access", &CalendarStatusResponse::hasAccess)}; }
 };

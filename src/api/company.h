@@ -1,38 +1,40 @@
 #pragma once
 
-#include "api/json_reader.h"
+#include "api/json_record.h"
 #include "api/raw_value_enum.h"
 
-#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QUuid>
 
-// The kind of workspace.
-enum class CompanyType {
-    internalControlCompany, // "internal_control_company"
-    sandboxBase,            // "sandbox_base"
-    demo,                   // "demo"
-    organization,           // "organization"
-    singleUser,             // "single_user"
-    demoSandbox,            // "demo_sandbox": the home banner and the demo tutorial slides
-};
+// The kind of workspace. `demoSandbox`: the home banner and the demo tutorial slides.
+enum class CompanyType { internalControlCompany, sandboxBase, demo, organization, singleUser, demoSandbox };
 
-QString rawValue(CompanyType type);
-template<>
-QList<CompanyType> allCases<CompanyType>();
+constexpr auto rawValues(CompanyType)
+{
+    return rawValueTable<CompanyType>({
+        {CompanyType::internalControlCompany, "internal_control_company"},
+        {CompanyType::sandboxBase, "sandbox_base"},
+        {CompanyType::demo, "demo"},
+        {CompanyType::organization, "organization"},
+        {CompanyType::singleUser, "single_user"},
+        {CompanyType::demoSandbox, "demo_sandbox"},
+    });
+}
 
-// A switch that the backend turns on for a company.
-enum class CompanyFeature {
-    multipleProducts,            // "multiple_products"
-    disableDesktopKnowledgeView, // "disable_desktop_knowledge_view": the main layout hides the knowledge base
-};
+// A switch that the backend turns on for a company. `disableDesktopKnowledgeView`: the main
+// layout hides the knowledge base.
+enum class CompanyFeature { multipleProducts, disableDesktopKnowledgeView };
 
-QString rawValue(CompanyFeature feature);
-template<>
-QList<CompanyFeature> allCases<CompanyFeature>();
+constexpr auto rawValues(CompanyFeature)
+{
+    return rawValueTable<CompanyFeature>({
+        {CompanyFeature::multipleProducts, "multiple_products"},
+        {CompanyFeature::disableDesktopKnowledgeView, "disable_desktop_knowledge_view"},
+    });
+}
 
 // The company's plan as the backend names it. Every text the backend sends is accepted and kept;
 // only "enterprise" has behaviour (an account managed by an enterprise team).
@@ -61,14 +63,22 @@ private:
 // every field is equal (the feature list element by element, so order matters).
 struct Company
 {
-    QUuid id;                             // "id"
-    QString name;                         // "name"
-    CompanyType type = CompanyType::organization; // "type"
-    PricingPlan pricingPlan;              // "pricing_plan"
-    QList<CompanyFeature> enabledFeatures; // "enabled_features", required (may be empty)
+    QUuid id;
+    QString name;
+    CompanyType type = CompanyType::organization;
+    PricingPlan pricingPlan;
+    QList<CompanyFeature> enabledFeatures; // required (may be empty)
 
-    static Company fromJson(const JsonReader &json);
-    QJsonObject toJson() const;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("id", &Company::id),
+            jsonField("name", &Company::name),
+            jsonField("type", &Company::type),
+            jsonField("pricing_plan", &Company::pricingPlan),
+            jsonField("enabled_features", &Company::enabledFeatures),
+        };
+    }
 
     bool operator==(const Company &other) const = default;
 

@@ -1,33 +1,32 @@
 #pragma once
 
-#include "api/json_writer.h"
+#include "api/json_record.h"
 #include "api/manual_calendar_event_attendee.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
 // The body of the add-event call; only written. Dates with the request date
-// encoding; absent optionals left out; the attendee list always written.
+// encoding; absent optionals left out; the attendee list always written ([] when empty).
 struct CreateManualCalendarEventBody
 {
-    QString eventTitle;                                  // "event_title"
-    std::optional<QString> eventDescription;             // "event_description"
-    std::optional<QDateTime> startTimestampUtc;          // "start_timestamp_utc"
-    std::optional<QDateTime> endTimestampUtc;            // "end_timestamp_utc"
-    QList<ManualCalendarEventAttendee> meetingAttendees; // "meeting_attendees" ([] when empty)
+    QString eventTitle;
+    std::optional<QString> eventDescription;
+    std::optional<QDateTime> startTimestampUtc;
+    std::optional<QDateTime> endTimestampUtc;
+    QList<ManualCalendarEventAttendee> meetingAttendees;
 
-    QJsonObject toJson() const
+    static constexpr auto jsonFields()
     {
-        JsonObjectWriter object;
-        object.set(QStringLiteral("event_title"), eventTitle);
-        object.setOptional(QStringLiteral("event_description"), eventDescription);
-        object.setOptional(QStringLiteral("start_timestamp_utc"), startTimestampUtc);
-        object.setOptional(QStringLiteral("end_timestamp_utc"), endTimestampUtc);
-        object.set(QStringLiteral("meeting_attendees"), meetingAttendees);
-        return object.object();
+        return std::tuple{
+            jsonField("event_title", &CreateManualCalendarEventBody::eventTitle),
+            jsonField("event_description", &CreateManualCalendarEventBody::eventDescription),
+            jsonField("start_timestamp_utc", &CreateManualCalendarEventBody::startTimestampUtc),
+            jsonField("end_timestamp_utc", &CreateManualCalendarEventBody::endTimestampUtc),
+            jsonField("meeting_attendees", &CreateManualCalendarEventBody::meetingAttendees),
+        };
     }
 };

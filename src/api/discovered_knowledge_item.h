@@ -1,8 +1,7 @@
 #pragma once
 
-#include "api/json_reader.h"
+#include "api/json_record.h"
 
-#include <QJsonObject>
 #include <QString>
 #include <QUuid>
 
@@ -10,10 +9,16 @@
 struct DiscoveredKnowledgeItem
 {
     QUuid id = QUuid::createUuid(); // in memory only
-    QString supportingQuote;        // "supporting_quote", required
-    QString category;               // "category", required
-    QString content;                // "content", required
+    QString supportingQuote;
+    QString category;
+    QString content;
 
-    static DiscoveredKnowledgeItem fromJson(const JsonReader &json);
-    QJsonObject toJson() const;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("supporting_quote", &DiscoveredKnowledgeItem::supportingQuote),
+            jsonField("category", &DiscoveredKnowledgeItem::category),
+            jsonField("content", &DiscoveredKnowledgeItem::content),
+        };
+    }
 };

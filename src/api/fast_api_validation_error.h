@@ -1,16 +1,14 @@
 #pragma once
 
-#include "api/json_reader.h"
+#include "api/json_record.h"
 #include "api/validation_error.h"
 
-#include <QJsonObject>
 #include <QList>
 
 // The body of a 422 reply: {"detail": [ValidationError...]}.
 struct FastAPIValidationError
 {
-    QList<ValidationError> detail; // "detail", required
+    QList<ValidationError> detail;
 
-    static FastAPIValidationError fromJson(const JsonReader &json);
-    QJsonObject toJson() const;
+    static constexpr auto jsonFields() { return std::tuple{jsonField("detail", &FastAPIValidationError::detail)}; }
 };

@@ -1,22 +1,15 @@
 #pragma once
 
-#include "api/json_reader.h"
+#include "api/json_record.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QUuid>
 
 // One entry of a meeting's instant-answer log: only its time.
 struct InstantAnswerLog
 {
     QUuid id = QUuid::createUuid(); // in memory only
-    QDateTime timestamp;            // "timestamp", required
+    QDateTime timestamp;
 
-    static InstantAnswerLog fromJson(const JsonReader &json)
-    {
-        InstantAnswerLog log;
-        log.timestamp = json.object().get<QDateTime>(QStringLiteral("timestamp"));
-        return log;
-    }
-    QJsonObject toJson() const;
+    static constexpr auto jsonFields() { return std::tuple{jsonField("timestamp", &InstantAnswerLog::timestamp)}; }
 };

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMap>
 #include <QUuid>
 
 #include <optional>
@@ -16,22 +17,23 @@
 class JsonObjectReader;
 
 // The one strict JSON reading helper that every wire record decoder uses: a JSON value
-// together with its key path. Every read checks the JSON type and throws DecodingError naming the path and the kind of problem, never the value.
+// together with its key path. Every read checks the JSON type and throws DecodingError naming
+// the path and the kind of problem, never the value.
 //
-//     User User::fromJson(const JsonReader &json)
-//     {
-//         const JsonObjectReader object = json.object();      // type mismatch unless an object
-//         User user;
-//         user.id = object.get<QUuid>("id");                  // required: missing / null / wrong type fail
-//         user.companyId = object.getOptional<QUuid>("company_id"); // missing or null gives none
-//         user.role = object.get<UserRole>("role");           // raw-value enum, unknown text fails
-//         return user;
-//     }
 //     QList<User> users = JsonReader::parse(body).decode<QList<User>>();
 //
+// Records describe their keys once in a field table (json_record.h), which reads them with
+// JsonObjectReader: a required key that is missing or null fails, an optional one gives none,
+// unknown keys are ignored. A type with rules of its own provides `static T fromJson(const
+// JsonReader &)` and reads with the same helpers:
+//
+//     const JsonObjectReader object = json.object();          // type mismatch unless an object
+//     const QUuid id = object.get<QUuid>("id");               // required
+//     const std::optional<QString> note = object.getOptional<QString>("note");
+//
 // Supported value types: QString, bool, int, qint64, double, QUuid (either case), QDateTime (the
-// response date decoding), raw-value enums (raw_value_enum.h), QList<T>, and any
-// record type with `static T fromJson(const JsonReader &)`.
+// response date decoding), raw-value enums (raw_value_enum.h), QList<T>, QMap<QString, T> (an
+// object of values under free keys), records with a field table, and types with fromJson.
 class JsonReader
 {
 public:
@@ -180,6 +182,19 @@ struct JsonDecoding<QList<T>>
         for (const JsonReader &element : elements)
             list.append(JsonDecoding<T>::decode(element));
         return list;
+    }
+};
+
+template<typename T>
+struct JsonDecoding<QMap<QString, T>>
+{
+    static QMap<QString, T> decode(const JsonReader &json)
+    {
+        const JsonObjectReader object = json.object();
+        QMap<QString, T> map;
+        for (const QString &key : object.object().keys())
+            map.insert(key, object.get<T>(key));
+        return map;
     }
 };
 

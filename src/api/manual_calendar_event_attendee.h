@@ -1,8 +1,7 @@
 #pragma once
 
-#include "api/json_writer.h"
+#include "api/json_record.h"
 
-#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -10,14 +9,14 @@
 // One attendee of the add-event body; only written.
 struct ManualCalendarEventAttendee
 {
-    QString name;                 // "name", always written
-    std::optional<QString> email; // "email", left out when absent
+    QString name;
+    std::optional<QString> email;
 
-    QJsonObject toJson() const
+    static constexpr auto jsonFields()
     {
-        JsonObjectWriter object;
-        object.set(QStringLiteral("name"), name);
-        object.setOptional(QStringLiteral("email"), email);
-        return object.object();
+        return std::tuple{
+            jsonField("name", &ManualCalendarEventAttendee::name),
+            jsonField("email", &ManualCalendarEventAttendee::email),
+        };
     }
 };

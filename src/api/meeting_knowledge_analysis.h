@@ -1,18 +1,22 @@
 #pragma once
 
 #include "api/discovered_knowledge_item.h"
-#include "api/json_reader.h"
+#include "api/json_record.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
 // The knowledge gaps and new knowledge items found in a meeting.
 struct MeetingKnowledgeAnalysis
 {
-    QList<QString> discoveredKnowledgeGaps;                   // "discovered_knowledge_gaps", required
-    QList<DiscoveredKnowledgeItem> discoveredNewKnowledgeItems; // "discovered_new_knowledge_items", required
+    QList<QString> discoveredKnowledgeGaps;
+    QList<DiscoveredKnowledgeItem> discoveredNewKnowledgeItems;
 
-    static MeetingKnowledgeAnalysis fromJson(const JsonReader &json);
-    QJsonObject toJson() const;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("discovered_knowledge_gaps", &MeetingKnowledgeAnalysis::discoveredKnowledgeGaps),
+            jsonField("discovered_new_knowledge_items", &MeetingKnowledgeAnalysis::discoveredNewKnowledgeItems),
+        };
+    }
 };

@@ -2,17 +2,16 @@
 
 #include "api/raw_value_enum.h"
 
-#include <QString>
-
 // The meeting application: of calendar events, live meetings and stored meetings.
 // Read and written as its raw text; any other text fails the decoding (no fallback to `other`).
-enum class MeetingPlatform {
-    googleMeet,     // "google_meet"
-    zoom,           // "zoom"
-    microsoftTeams, // "microsoft_teams"
-    other,          // "other"
-};
+enum class MeetingPlatform { googleMeet, zoom, microsoftTeams, other };
 
-QString rawValue(MeetingPlatform platform);
-template<>
-QList<MeetingPlatform> allCases<MeetingPlatform>();
+constexpr auto rawValues(MeetingPlatform)
+{
+    return rawValueTable<MeetingPlatform>({
+        {MeetingPlatform::googleMeet, "google_meet"},
+        {MeetingPlatform::zoom, "zoom"},
+        {MeetingPlatform::microsoftTeams, "microsoft_teams"},
+        {MeetingPlatform::other, "other"},
+    });
+}

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "api/json_reader.h"
+#include "api/json_record.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QString>
 #include <QUuid>
 
@@ -11,15 +10,23 @@
 // `meetingId`, and two notes are equal exactly when their meetingId values are.
 struct PreviousMeetingNote
 {
-    QUuid meetingId;             // "meeting_id", required
-    QString meetingTitle;        // "meeting_title", required
-    QDateTime startTimestampUtc; // "start_timestamp_utc", required
-    QString meetingNotes;        // "meeting_notes", required
-    QString meetingType;         // "meeting_type", required
+    QUuid meetingId;
+    QString meetingTitle;
+    QDateTime startTimestampUtc;
+    QString meetingNotes;
+    QString meetingType;
+
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("meeting_id", &PreviousMeetingNote::meetingId),
+            jsonField("meeting_title", &PreviousMeetingNote::meetingTitle),
+            jsonField("start_timestamp_utc", &PreviousMeetingNote::startTimestampUtc),
+            jsonField("meeting_notes", &PreviousMeetingNote::meetingNotes),
+            jsonField("meeting_type", &PreviousMeetingNote::meetingType),
+        };
+    }
 
     const QUuid &id() const { return meetingId; }
     bool operator==(const PreviousMeetingNote &other) const { return meetingId == other.meetingId; }
-
-    static PreviousMeetingNote fromJson(const JsonReader &json);
-    QJsonObject toJson() const;
 };

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "api/json_reader.h"
+#include "api/json_record.h"
 
-#include <QJsonObject>
 #include <QString>
 #include <QUuid>
 
@@ -11,11 +10,18 @@
 // A stored meeting's owner.
 struct SimpleUser
 {
-    QUuid id;                         // "id", required
-    QString email;                    // "email", required
-    std::optional<QString> firstName; // "first_name"
-    std::optional<QString> lastName;  // "last_name"
+    QUuid id;
+    QString email;
+    std::optional<QString> firstName;
+    std::optional<QString> lastName;
 
-    static SimpleUser fromJson(const JsonReader &json);
-    QJsonObject toJson() const;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("id", &SimpleUser::id),
+            jsonField("email", &SimpleUser::email),
+            jsonField("first_name", &SimpleUser::firstName),
+            jsonField("last_name", &SimpleUser::lastName),
+        };
+    }
 };

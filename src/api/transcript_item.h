@@ -1,9 +1,8 @@
 #pragma once
 
-#include "api/json_reader.h"
+#include "api/json_record.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QString>
 #include <QUuid>
 
@@ -12,10 +11,16 @@
 struct TranscriptItem
 {
     QUuid id = QUuid::createUuid(); // in memory only: fresh each time an item is made
-    QString speaker;                // "speaker", required
-    QString text;                   // "text", required
-    QDateTime timestamp;            // "timestamp", required
+    QString speaker;
+    QString text;
+    QDateTime timestamp;
 
-    static TranscriptItem fromJson(const JsonReader &json);
-    QJsonObject toJson() const;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("speaker", &TranscriptItem::speaker),
+            jsonField("text", &TranscriptItem::text),
+            jsonField("timestamp", &TranscriptItem::timestamp),
+        };
+    }
 };

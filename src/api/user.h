@@ -1,9 +1,8 @@
 #pragma once
 
-#include "api/json_reader.h"
+#include "api/json_record.h"
 #include "api/raw_value_enum.h"
 
-#include <QJsonObject>
 #include <QMetaType>
 #include <QString>
 #include <QUuid>
@@ -11,30 +10,41 @@
 #include <optional>
 
 // The user's rights within the company.
-enum class UserRole {
-    platformAdmin, // "platform_admin"
-    companyAdmin,  // "company_admin"
-    companyUser,   // "company_user"
-};
+enum class UserRole { platformAdmin, companyAdmin, companyUser };
 
-QString rawValue(UserRole role);
-template<>
-QList<UserRole> allCases<UserRole>();
+constexpr auto rawValues(UserRole)
+{
+    return rawValueTable<UserRole>({
+        {UserRole::platformAdmin, "platform_admin"},
+        {UserRole::companyAdmin, "company_admin"},
+        {UserRole::companyUser, "company_user"},
+    });
+}
 
 // The signed-in person as the backend reports it.
 // Identified by `id`; no equality. Decoded strictly (json_reader.h); never sent.
 struct User
 {
-    QUuid id;                         // "id"
-    std::optional<QUuid> companyId;   // "company_id"
-    QString email;                    // "email"
-    UserRole role = UserRole::companyUser; // "role"
-    std::optional<QString> firstName; // "first_name"
-    std::optional<QString> lastName;  // "last_name"
-    std::optional<QString> workRole;  // "work_role"
+    QUuid id;
+    std::optional<QUuid> companyId;
+    QString email;
+    UserRole role = UserRole::companyUser;
+    std::optional<QString> firstName;
+    std::optional<QString> lastName;
+    std::optional<QString> workRole;
 
-    static User fromJson(const JsonReader &json);
-    QJsonObject toJson() const;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("id", &User::id),
+            jsonField("company_id", &User::companyId),
+            jsonField("email", &User::email),
+            jsonField("role", &User::role),
+            jsonField("first_name", &User::firstName),
+            jsonField("last_name", &User::lastName),
+            jsonField("work_role", &User::workRole),
+        };
+    }
 
     // First and last name joined by one blank when both are present, else the one present, else
     // the e-mail address. A name is present when its key held a non-null value, even "".

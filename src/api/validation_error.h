@@ -1,10 +1,9 @@
 #pragma once
 
-#include "api/json_reader.h"
+#include "api/json_record.h"
 #include "api/validation_input.h"
 #include "api/validation_location.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -13,11 +12,18 @@
 // One rejected field of a 422 body.
 struct ValidationError
 {
-    QString type;                        // "type", required
-    QList<ValidationLocation> loc;       // "loc", required
-    QString msg;                         // "msg", required
-    std::optional<ValidationInput> input; // "input": absent or null gives none
+    QString type;
+    QList<ValidationLocation> loc;
+    QString msg;
+    std::optional<ValidationInput> input; // absent or null gives none
 
-    static ValidationError fromJson(const JsonReader &json);
-    QJsonObject toJson() const;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("type", &ValidationError::type),
+            jsonField("loc", &ValidationError::loc),
+            jsonField("msg", &ValidationError::msg),
+            jsonField("input", &ValidationError::input),
+        };
+    }
 };

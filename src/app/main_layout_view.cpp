@@ -9,6 +9,7 @@
 #include "auth/settings_view.h"
 #include "ui/color.h"
 #include "ui/sheet_overlay.h"
+#include "ui/theme_binding.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -91,9 +92,7 @@ QWidget *MainLayoutView::buildTabMode(QWidget *parent)
     auto *detail = new QWidget;
     detail->setObjectName(QStringLiteral("detailColumn"));
     detail->setAutoFillBackground(true);
-    QPalette detailPalette = detail->palette();
-    detailPalette.setColor(QPalette::Window, Color::appBackground().current());
-    detail->setPalette(detailPalette);
+    ThemeBinding::bindPalette(detail, QPalette::Window, Color::appBackground());
     auto *detailColumn = new QVBoxLayout(detail);
     detailColumn->setContentsMargins(0, 0, 0, 0);
     detailColumn->setSpacing(0);

@@ -4,7 +4,8 @@
 
 struct AppContext;
 
-// The application's one window, "Verbalo", showing the root view.
+// The application's one window, "Verbalo", showing the root view. It is made once: a new colour
+// scheme re-colours its screens in place (theme_binding.h).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -13,7 +14,4 @@ public:
     static constexpr auto kIdentifier = "main";
 
     explicit MainWindow(const AppContext &context, QWidget *parent = nullptr);
-
-private:
-    void showRootView(const AppContext &context);
 };

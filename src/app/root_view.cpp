@@ -10,6 +10,7 @@
 #include "onboarding/onboarding_state.h"
 #include "ui/color.h"
 #include "ui/fade.h"
+#include "ui/theme_binding.h"
 
 #include <QStackedLayout>
 
@@ -27,11 +28,8 @@ RootView::RootView(const AppContext &context, QWidget *parent)
     setAutoFillBackground(true);
     // Everything below draws on the app's background with the app's text colour unless it
     // chooses its own.
-    QPalette colors = palette();
-    colors.setColor(QPalette::Window, Color::appBackground().current());
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        colors.setColor(role, Color::textPrimary().current());
-    setPalette(colors);
+    ThemeBinding::bindPalette(this, QPalette::Window, Color::appBackground());
+    ThemeBinding::bindPalette(this, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}, Color::textPrimary());
     connect(context.authManager, &AuthenticationManager::authenticationStateChanged, this, &RootView::refresh);
     connect(context.appState, &AppState::currentCompanyChanged, this, &RootView::refresh);
     refresh();

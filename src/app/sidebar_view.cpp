@@ -7,6 +7,7 @@
 #include "ui/color.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_icon.h"
+#include "ui/theme_binding.h"
 
 #include <QFrame>
 #include <QListWidget>
@@ -39,11 +40,7 @@ QFrame *divider()
     auto *line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    QPalette linePalette = line->palette();
-    QColor color = Color::textSecondary().current();
-    color.setAlphaF(0.3f);
-    linePalette.setColor(QPalette::WindowText, color);
-    line->setPalette(linePalette);
+    ThemeBinding::bindPalette(line, QPalette::WindowText, Color::textSecondary().withOpacity(0.3));
     return line;
 }
 } // namespace
@@ -55,9 +52,7 @@ SidebarView::SidebarView(MainLayoutViewModel *viewModel, AppRouter *router, QWid
 {
     setObjectName(QStringLiteral("sidebar"));
     setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Color::secondaryBackground().current());
-    setPalette(background);
+    ThemeBinding::bindPalette(this, QPalette::Window, Color::secondaryBackground());
     setMinimumWidth(220);
     setMaximumWidth(300);
     auto *column = new QVBoxLayout(this);
@@ -71,10 +66,11 @@ SidebarView::SidebarView(MainLayoutViewModel *viewModel, AppRouter *router, QWid
     m_tabs->setObjectName(QStringLiteral("tabList"));
     m_tabs->setFrameShape(QFrame::NoFrame);
     m_tabs->setIconSize(QSize(18, 18));
-    m_tabs->setStyleSheet(QStringLiteral("QListWidget { background: transparent; font-size: 13px; }"
-                                         "QListWidget::item { padding: 4px 8px; border-radius: 6px; color: %1; }"
-                                         "QListWidget::item:selected { background: %2; }")
-                              .arg(Color::textPrimary().current().name(), Color::accentSubtle().current().name(QColor::HexArgb)));
+    ThemeBinding::bindStyleSheet(m_tabs,
+                                 QStringLiteral("QListWidget { background: transparent; font-size: 13px; }"
+                                                "QListWidget::item { padding: 4px 8px; border-radius: 6px; color: %1; }"
+                                                "QListWidget::item:selected { background: %2; }"),
+                                 {Color::textPrimary(), Color::accentSubtle()});
     column->addWidget(m_tabs, 1);
     column->addWidget(buildFooter());
 
@@ -99,10 +95,10 @@ QWidget *SidebarView::buildHeader()
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
     m_userName = new StyledLabel(QString(), 12, QFont::Medium);
-    m_userName->color(Color::textPrimary().current());
+    m_userName->color(Color::textPrimary());
     m_userName->setObjectName(QStringLiteral("userName"));
     m_companyName = new StyledLabel(QString(), 11, QFont::Normal);
-    m_companyName->color(Color::textSecondary().current());
+    m_companyName->color(Color::textSecondary());
     m_companyName->setObjectName(QStringLiteral("companyName"));
     names->addWidget(m_userName);
     names->addWidget(m_companyName);
@@ -149,9 +145,16 @@ void SidebarView::refreshTabs()
     m_tabs->clear();
     for (const MainLayoutTab tab : m_viewModel->listedTabs()) {
         const TabRow row = rowFor(tab);
-        auto *item = new QListWidgetItem(SymbolIcon::icon(row.symbol, 16, Color::textPrimary().current()), row.text, m_tabs);
+        auto *item = new QListWidgetItem(row.text, m_tabs);
         item->setData(kTabRole, int(tab));
     }
+    ThemeBinding::bind(m_tabs, QStringLiteral("icons"), [tabs = m_tabs](ColorScheme scheme) {
+        for (int row = 0; row < tabs->count(); ++row) {
+            QListWidgetItem *item = tabs->item(row);
+            const QString symbol = rowFor(MainLayoutTab(item->data(kTabRole).toInt())).symbol;
+            item->setIcon(SymbolIcon::icon(symbol, 16, Color::textPrimary().resolve(scheme)));
+        }
+    });
     selectRouterTab();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/json_record.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -8,8 +10,15 @@
 
 struct AuthenticationResponse;
 
+// A date as the stored tokens hold it: seconds since 1 January 2001 UTC, a JSON number.
+struct ReferenceDateCoding
+{
+    static QDateTime decode(const JsonReader &json);
+    static void write(JsonWriter &out, const QDateTime &date);
+};
+
 // The one set of sign-in credentials the app holds. Stored in the keychain as a JSON object
-// whose keys equal the field names, dates as seconds since 1 January 2001 UTC.
+// whose keys equal the field names, dates as reference seconds.
 struct AuthTokens
 {
     QString accessToken;
@@ -17,6 +26,17 @@ struct AuthTokens
     QString tokenType;
     std::optional<QDateTime> expiresAt;
     QDateTime issuedAt;
+
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("accessToken", &AuthTokens::accessToken),
+            jsonField("refreshToken", &AuthTokens::refreshToken),
+            jsonField("tokenType", &AuthTokens::tokenType),
+            jsonField("expiresAt", &AuthTokens::expiresAt, ReferenceDateCoding{}),
+            jsonField("issuedAt", &AuthTokens::issuedAt, ReferenceDateCoding{}),
+        };
+    }
 
     // Seconds before expiry at which a set already counts as expired.
     static constexpr qint64 kExpiryMarginSeconds = 300;

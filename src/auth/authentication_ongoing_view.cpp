@@ -6,8 +6,8 @@
 #include "ui/busy_indicator.h"
 #include "ui/styled_label.h"
 #include "ui/svg_image.h"
-#include "ui/symbol_icon.h"
 #include "ui/system_colors.h"
+#include "ui/theme_binding.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,9 +17,7 @@ AuthenticationOngoingView::AuthenticationOngoingView(const AppContext &context, 
 {
     setObjectName(QStringLiteral("AuthenticationOngoingView"));
     setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, SystemColors::windowBackground());
-    setPalette(background);
+    ThemeBinding::bindPalette(this, QPalette::Window, SystemColors::windowBackground());
     auto *column = new QVBoxLayout(this);
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, 40);
@@ -51,12 +49,13 @@ AuthenticationOngoingView::AuthenticationOngoingView(const AppContext &context, 
     column->addLayout(middle);
     column->addStretch();
 
-    auto *back = new QPushButton(SymbolIcon::icon(QStringLiteral("arrow.left"), 13, SystemColors::secondaryText()),
-                                 QStringLiteral("Back to Login"));
+    auto *back = new QPushButton(QStringLiteral("Back to Login"));
+    ThemeBinding::bindIcon(back, QStringLiteral("arrow.left"), 13, SystemColors::secondaryText());
     back->setObjectName(QStringLiteral("backToLogin"));
     back->setFlat(true);
     back->setCursor(Qt::PointingHandCursor);
-    back->setStyleSheet(QStringLiteral("QPushButton { border: none; font-size: 13px; color: %1; }").arg(SystemColors::secondaryText().name()));
+    ThemeBinding::bindStyleSheet(back, QStringLiteral("QPushButton { border: none; font-size: 13px; color: %1; }"),
+                                 {SystemColors::secondaryText()});
     AuthenticationManager *manager = context.authManager;
     OAuthService *oauth = context.oauthService;
     connect(back, &QPushButton::clicked, this, [manager, oauth] {

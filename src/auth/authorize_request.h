@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "api/json_record.h"
+
 #include <QString>
 
 // The body of the login-address requests.
@@ -9,5 +10,11 @@ struct AuthorizeRequest
     QString redirectUri;
     QString codeVerifier;
 
-    QJsonObject toJson() const;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("redirect_uri", &AuthorizeRequest::redirectUri),
+            jsonField("code_verifier", &AuthorizeRequest::codeVerifier),
+        };
+    }
 };

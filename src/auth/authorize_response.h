@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "api/json_record.h"
 
-class JsonReader;
+#include <QString>
 
 // The reply of the login-address requests: the provider page to open, the state the callback
 // must carry back, and until when the page is valid (seconds since 1970 UTC).
@@ -12,5 +12,12 @@ struct AuthorizeResponse
     QString state;
     qint64 expiresAt = 0;
 
-    static AuthorizeResponse fromJson(const JsonReader &json);
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("authorization_url", &AuthorizeResponse::authorizationUrl),
+            jsonField("state", &AuthorizeResponse::state),
+            jsonField("expires_at", &AuthorizeResponse::expiresAt),
+        };
+    }
 };

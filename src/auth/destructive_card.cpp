@@ -5,6 +5,7 @@
 #include "ui/font.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
+#include "ui/theme_binding.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -12,7 +13,7 @@
 
 DestructiveCard::DestructiveCard(const QString &symbol, const QString &title, const QString &description,
                                  const QString &buttonText, QWidget *parent)
-    : RoundedPanel(Color::secondaryBackground().current(), 16, parent)
+    : RoundedPanel(Color::secondaryBackground(), 16, parent)
     , m_buttonText(buttonText)
     , m_button(new QPushButton)
     , m_spinner(new BusyIndicator(14))
@@ -24,24 +25,24 @@ DestructiveCard::DestructiveCard(const QString &symbol, const QString &title, co
     column->setSpacing(12);
 
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(new SymbolLabel(symbol, 18, Color::danger().current()));
-    titleRow->addWidget((new StyledLabel(title, Font::subheading()))->color(Color::textPrimary().current()), 1);
+    titleRow->addWidget(new SymbolLabel(symbol, 18, Color::danger()));
+    titleRow->addWidget((new StyledLabel(title, Font::subheading()))->color(Color::textPrimary()), 1);
     column->addLayout(titleRow);
 
-    auto *descriptionLabel = (new StyledLabel(description, Font::bodySmall()))->color(Color::textSecondary().current())->wrapped();
+    auto *descriptionLabel = (new StyledLabel(description, Font::bodySmall()))->color(Color::textSecondary())->wrapped();
     column->addWidget(descriptionLabel);
 
-    const QColor danger = Color::danger().current();
     m_button->setObjectName(QStringLiteral("destructiveButton"));
     m_button->setCursor(Qt::PointingHandCursor);
     m_button->setMinimumHeight(28);
-    m_button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 6px; }"
-                                           "QPushButton:disabled { background: %2; }")
-                                .arg(danger.name(), danger.lighter(130).name()));
+    ThemeBinding::bindStyleSheet(m_button,
+                                 QStringLiteral("QPushButton { background: %1; border: none; border-radius: 6px; }"
+                                                "QPushButton:disabled { background: %2; }"),
+                                 {Color::danger(), Color::danger().lighter(130)});
     auto *buttonRow = new QHBoxLayout(m_button);
     buttonRow->setContentsMargins(8, 4, 8, 4);
     buttonRow->addStretch();
-    m_spinner->setColor(Qt::white);
+    m_spinner->setColor(DynamicColor::fixed(Qt::white));
     m_spinner->hide();
     buttonRow->addWidget(m_spinner);
     m_buttonLabel->setObjectName(QStringLiteral("buttonLabel"));

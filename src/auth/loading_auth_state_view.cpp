@@ -53,7 +53,7 @@ LoadingAuthStateView::LoadingAuthStateView(AuthenticationManager *authManager, Q
     auto *issue = new QVBoxLayout(m_issue);
     issue->setSpacing(8);
     issue->setContentsMargins(16, 16, 16, 0);
-    issue->addWidget((new StyledLabel(QStringLiteral("Authentication Issue"), 13, QFont::DemiBold))->color(Color::warning().current()),
+    issue->addWidget((new StyledLabel(QStringLiteral("Authentication Issue"), 13, QFont::DemiBold))->color(Color::warning()),
                      0, Qt::AlignHCenter);
     m_issueText->color(SystemColors::secondaryText())->centred();
     m_issueText->setObjectName(QStringLiteral("issueText"));

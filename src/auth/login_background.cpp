@@ -20,7 +20,7 @@ LoginBackground::LoginBackground(QWidget *parent)
 void LoginBackground::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), SystemColors::windowBackground());
+    painter.fillRect(rect(), SystemColors::windowBackground().current());
     const QPointF centre(width() * 0.5, height() * 1.6);
     const qreal startRadius = 100;
     const qreal endRadius = width() * 1.2;

@@ -80,9 +80,7 @@ QWidget *LoginView::buildContent(const AppContext &context)
     column->addLayout(signIn);
 
     auto *errorLabel = new StyledLabel(QString(), 14, QFont::Medium);
-    QColor orange = Color::warning().current();
-    orange.setAlphaF(0.9f);
-    errorLabel->color(orange)->centred();
+    errorLabel->color(Color::warning().withOpacity(0.9))->centred();
     errorLabel->setObjectName(QStringLiteral("signInError"));
     errorLabel->setContentsMargins(40, 0, 40, 0);
     AuthenticationManager *manager = context.authManager;

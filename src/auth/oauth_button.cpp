@@ -46,9 +46,9 @@ OAuthButton::OAuthButton(OAuthButtonProvider provider, QWidget *parent)
     setObjectName(titleFor(provider));
     setAccessibleName(titleFor(provider));
 
-    m_spinner->setColor(kText);
+    m_spinner->setColor(DynamicColor::fixed(kText));
     m_spinner->hide();
-    m_text->color(kText);
+    m_text->color(DynamicColor::fixed(kText));
     m_text->setForegroundRole(QPalette::WindowText);
 
     auto *row = new QHBoxLayout(this);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "api/json_record.h"
+
 #include <QString>
 
 // The body of the callback requests that exchange the provider's code for tokens.
@@ -11,5 +12,13 @@ struct OAuthExchangeRequest
     QString state;
     QString redirectUri;
 
-    QJsonObject toJson() const;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("code", &OAuthExchangeRequest::code),
+            jsonField("code_verifier", &OAuthExchangeRequest::codeVerifier),
+            jsonField("state", &OAuthExchangeRequest::state),
+            jsonField("redirect_uri", &OAuthExchangeRequest::redirectUri),
+        };
+    }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "api/json_record.h"
+
 #include <QString>
 
 // The body of the refresh request.
@@ -8,5 +9,5 @@ struct RefreshTokenRequest
 {
     QString refreshToken;
 
-    QJsonObject toJson() const;
+    static constexpr auto jsonFields() { return std::tuple{jsonField("refresh_token", &RefreshTokenRequest::refreshToken)}; }
 };

@@ -42,7 +42,7 @@ AlertTexts alertTexts(SettingsDestructiveAction action)
             QStringLiteral("Delete Company")};
 }
 
-StyledLabel *text(const QString &content, const QFont &font, const QColor &color)
+StyledLabel *text(const QString &content, const QFont &font, const DynamicColor &color)
 {
     return (new StyledLabel(content, font))->color(color)->wrapped();
 }
@@ -73,9 +73,9 @@ SettingsView::SettingsView(const AppContext &context, QWidget *parent)
     column->setSpacing(24);
     auto *header = new QVBoxLayout;
     header->setSpacing(8);
-    header->addWidget(text(QStringLiteral("Account & Workspace Settings"), Font::heading3(), Color::textPrimary().current()));
+    header->addWidget(text(QStringLiteral("Account & Workspace Settings"), Font::heading3(), Color::textPrimary()));
     header->addWidget(text(QStringLiteral("Manage destructive actions for your user or company workspace. These actions cannot be undone."),
-                           Font::bodyMedium(), Color::textSecondary().current()));
+                           Font::bodyMedium(), Color::textSecondary()));
     column->addLayout(header);
     column->addWidget(m_userCard);
     column->addWidget(m_companyCard);
@@ -105,32 +105,30 @@ SettingsView::SettingsView(const AppContext &context, QWidget *parent)
 
 QWidget *SettingsView::buildEnterpriseBanner()
 {
-    auto *banner = new RoundedPanel(Color::secondaryBackground().current(), kRadius);
+    auto *banner = new RoundedPanel(Color::secondaryBackground(), kRadius);
     banner->setObjectName(QStringLiteral("enterpriseBanner"));
     auto *row = new QHBoxLayout(banner);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
-    row->addWidget(new SymbolLabel(QStringLiteral("shield.lefthalf.fill"), 18, Color::textSecondary().current()), 0, Qt::AlignTop);
+    row->addWidget(new SymbolLabel(QStringLiteral("shield.lefthalf.fill"), 18, Color::textSecondary()), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(text(QStringLiteral("Managed by enterprise team"), Font::subheading(), Color::textPrimary().current()));
+    texts->addWidget(text(QStringLiteral("Managed by enterprise team"), Font::subheading(), Color::textPrimary()));
     texts->addWidget(text(QStringLiteral("Please contact your Verbalo enterprise administrator to make account changes."),
-                          Font::bodySmall(), Color::textSecondary().current()));
+                          Font::bodySmall(), Color::textSecondary()));
     row->addLayout(texts, 1);
     return banner;
 }
 
 QWidget *SettingsView::buildErrorBanner()
 {
-    QColor tint = Color::danger().current();
-    tint.setAlphaF(0.1f);
-    auto *banner = new RoundedPanel(tint, 12);
+    auto *banner = new RoundedPanel(Color::danger().withOpacity(0.1), 12);
     banner->setObjectName(QStringLiteral("errorBanner"));
     auto *row = new QHBoxLayout(banner);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
-    row->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 14, Color::danger().current()), 0, Qt::AlignTop);
-    m_errorText = text(QString(), Font::bodySmall(), Color::textPrimary().current());
+    row->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 14, Color::danger()), 0, Qt::AlignTop);
+    m_errorText = text(QString(), Font::bodySmall(), Color::textPrimary());
     m_errorText->setObjectName(QStringLiteral("errorText"));
     row->addWidget(m_errorText, 1);
     return banner;

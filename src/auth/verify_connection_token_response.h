@@ -1,11 +1,10 @@
 #pragma once
 
 #include "api/company.h"
+#include "api/json_record.h"
 #include "api/user.h"
 
 #include <optional>
-
-class JsonReader;
 
 // The reply of the session check: who the tokens belong to.
 struct VerifyConnectionTokenResponse
@@ -13,5 +12,11 @@ struct VerifyConnectionTokenResponse
     User user;
     std::optional<Company> company;
 
-    static VerifyConnectionTokenResponse fromJson(const JsonReader &json);
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("user", &VerifyConnectionTokenResponse::user),
+            jsonField("company", &VerifyConnectionTokenResponse::company),
+        };
+    }
 };

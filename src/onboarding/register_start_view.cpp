@@ -20,8 +20,8 @@ RegisterStartView::RegisterStartView(const AppContext &context, QWidget *parent)
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 20, 0, 0);
     row->setSpacing(4);
-    row->addWidget((new StyledLabel(QStringLiteral("Already have an account?"), 14, QFont::Normal))->color(Color::textTertiary().current()));
-    auto *signIn = new LinkButton(QStringLiteral("Sign in"), Color::accentPrimary().current(), 14);
+    row->addWidget((new StyledLabel(QStringLiteral("Already have an account?"), 14, QFont::Normal))->color(Color::textTertiary()));
+    auto *signIn = new LinkButton(QStringLiteral("Sign in"), Color::accentPrimary(), 14);
     signIn->setObjectName(QStringLiteral("signInLink"));
     row->addWidget(signIn);
     page->addWidget(footer);

@@ -3,6 +3,7 @@
 #include "app/url_opener.h"
 #include "ui/font.h"
 #include "ui/system_colors.h"
+#include "ui/theme_binding.h"
 
 namespace {
 const QString kTermsPath = QStringLiteral("/legal/terms-of-service");
@@ -14,15 +15,16 @@ TermsAgreementText::TermsAgreementText(const QUrl &website, QWidget *parent)
     , m_website(website)
 {
     setFont(Font::system(14));
-    QPalette textPalette = palette();
-    textPalette.setColor(QPalette::WindowText, SystemColors::secondaryText());
-    setPalette(textPalette);
+    ThemeBinding::bindPalette(this, QPalette::WindowText, SystemColors::secondaryText());
     setAlignment(Qt::AlignHCenter);
     setTextFormat(Qt::RichText);
-    const QString linkStyle = QStringLiteral("color:%1; text-decoration:underline;").arg(SystemColors::blue().name());
-    setText(QStringLiteral("By signing in, you agree to the <a href=\"%1\" style=\"%3\">Terms of Service</a> and "
-                           "<a href=\"%2\" style=\"%3\">Privacy Policy</a>.")
-                .arg(kTermsPath, kPrivacyPath, linkStyle));
+    ThemeBinding::bind(this, QStringLiteral("text"), [this](ColorScheme scheme) {
+        const QString linkStyle =
+            QStringLiteral("color:%1; text-decoration:underline;").arg(SystemColors::blue().resolve(scheme).name());
+        setText(QStringLiteral("By signing in, you agree to the <a href=\"%1\" style=\"%3\">Terms of Service</a> and "
+                               "<a href=\"%2\" style=\"%3\">Privacy Policy</a>.")
+                    .arg(kTermsPath, kPrivacyPath, linkStyle));
+    });
     setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(this, &QLabel::linkActivated, this, [this](const QString &path) {
         QUrl page = m_website;

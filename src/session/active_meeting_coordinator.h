@@ -1,17 +1,15 @@
 #pragma once
 
-#include "session/active_meeting_data.h"
+#include "session/active_meeting_coordination.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
-
-#include <optional>
 
 class Clock;
 
-// Tracks the one meeting in progress. For now it covers the meeting started by hand; the
-// detected and calendar meetings, the live session and the assistant join it later.
-class ActiveMeetingCoordinator : public QObject
+// Tracks the one meeting in progress: starts it from a detected window, a calendar event or by
+// hand, and attaches a window or an event to it. The live session and the assistant join it
+// later.
+class ActiveMeetingCoordinator : public QObject, public ActiveMeetingCoordination
 {
     Q_OBJECT
 
@@ -19,10 +17,13 @@ public:
     // The clock is not owned; the system clock when none is given.
     explicit ActiveMeetingCoordinator(const Clock *clock = nullptr, QObject *parent = nullptr);
 
-    const std::optional<ActiveMeetingData> &currentMeeting() const { return m_currentMeeting; }
+    const std::optional<ActiveMeetingData> &currentMeeting() const override { return m_currentMeeting; }
 
-    // Creates a meeting with the given title unless one is already tracked; never fails.
-    QCoro::Task<void> startManualMeeting(QString title);
+    QCoro::Task<void> startMeetingFromWindow(MeetingWindowData window, MeetingPlatform platform) override;
+    QCoro::Task<void> startMeetingFromCalendarEvent(CalendarEvent event) override;
+    QCoro::Task<void> startManualMeeting(QString title) override;
+    QCoro::Task<void> attachWindow(MeetingWindowData window) override;
+    QCoro::Task<void> attachCalendarEvent(CalendarEvent event) override;
 
     static ActiveMeetingCoordinator *shared();
 
@@ -30,6 +31,8 @@ Q_SIGNALS:
     void currentMeetingChanged();
 
 private:
+    void publish(ActiveMeetingData meeting);
+
     const Clock *m_clock;
     std::optional<ActiveMeetingData> m_currentMeeting;
 };

@@ -3,10 +3,12 @@
 #include "platform/appearance/color_scheme_source.h"
 #include "platform/appearance/portal_color_scheme_source.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QWidget>
 
 namespace {
 
@@ -81,6 +83,12 @@ void Appearance::update()
         return;
     m_colorScheme = scheme;
     Q_EMIT colorSchemeChanged();
+    // Widgets that resolve their colour tokens while painting draw again in the new scheme.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows)
+            window->update();
+    }
 }
 
 ColorScheme Appearance::decide() const

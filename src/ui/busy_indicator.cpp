@@ -11,7 +11,6 @@ constexpr int kStepMilliseconds = 80;
 BusyIndicator::BusyIndicator(int diameter, QWidget *parent)
     : QWidget(parent)
     , m_timer(new QTimer(this))
-    , m_color(palette().color(QPalette::WindowText))
 {
     setFixedSize(diameter, diameter);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -22,7 +21,7 @@ BusyIndicator::BusyIndicator(int diameter, QWidget *parent)
     });
 }
 
-void BusyIndicator::setColor(const QColor &color)
+void BusyIndicator::setColor(const DynamicColor &color)
 {
     m_color = color;
     update();
@@ -34,11 +33,12 @@ void BusyIndicator::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal penWidth = qMax(2.0, width() / 10.0);
     const QRectF circle = QRectF(rect()).adjusted(penWidth, penWidth, -penWidth, -penWidth);
-    QColor track = m_color;
+    const QColor color = m_color ? m_color->current() : palette().color(QPalette::WindowText);
+    QColor track = color;
     track.setAlphaF(0.2);
     painter.setPen(QPen(track, penWidth));
     painter.drawEllipse(circle);
-    painter.setPen(QPen(m_color, penWidth, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(color, penWidth, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(circle, -m_angle * 16, 100 * 16);
 }
 

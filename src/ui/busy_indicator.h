@@ -1,11 +1,15 @@
 #pragma once
 
-#include <QColor>
+#include "ui/dynamic_color.h"
+
 #include <QWidget>
+
+#include <optional>
 
 class QTimer;
 
-// A circular activity indicator: a turning arc in the given colour while it is visible.
+// A circular activity indicator: a turning arc in the given colour while it is visible, in the
+// palette's text colour until one is given.
 class BusyIndicator : public QWidget
 {
     Q_OBJECT
@@ -13,7 +17,7 @@ class BusyIndicator : public QWidget
 public:
     explicit BusyIndicator(int diameter, QWidget *parent = nullptr);
 
-    void setColor(const QColor &color);
+    void setColor(const DynamicColor &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -22,6 +26,6 @@ protected:
 
 private:
     QTimer *m_timer;
-    QColor m_color;
+    std::optional<DynamicColor> m_color;
     int m_angle = 0;
 };

@@ -16,7 +16,6 @@ CardFrame::CardFrame(const CardStyle &style, const DynamicColor &background, QWi
     const QMarginsF reach = m_style.reach();
     setContentsMargins(int(std::ceil(reach.left())), int(std::ceil(reach.top())), int(std::ceil(reach.right())),
                        int(std::ceil(reach.bottom())));
-    connect(Appearance::shared(), &Appearance::colorSchemeChanged, this, qOverload<>(&QWidget::update));
 }
 
 QRectF CardFrame::cardRect() const

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/dynamic_color.h"
+
 #include <QWidget>
 
 class CardStyle;
-class DynamicColor;
 
 // A card: a rounded panel in a background colour, with the edge and shadows of a card style.
 // Its contents margins leave room for the shadows, so the card itself is rect() minus those.
@@ -21,5 +22,5 @@ protected:
 
 private:
     const CardStyle &m_style;
-    const DynamicColor &m_background;
+    DynamicColor m_background;
 };

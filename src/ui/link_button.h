@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QColor>
+#include "ui/dynamic_color.h"
+
 #include <QPushButton>
 
 // Underlined text in one colour that acts as a button, with the pointing-hand pointer.
@@ -9,5 +10,5 @@ class LinkButton : public QPushButton
     Q_OBJECT
 
 public:
-    LinkButton(const QString &text, const QColor &color, int pixelSize, QWidget *parent = nullptr);
+    LinkButton(const QString &text, const DynamicColor &color, int pixelSize, QWidget *parent = nullptr);
 };

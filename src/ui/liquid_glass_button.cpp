@@ -74,7 +74,6 @@ LiquidGlassButton::LiquidGlassButton(Kind kind, const QString &text, const QStri
     m_pressAnimation->setStartValue(0.0);
     m_pressAnimation->setEndValue(0.0);
     connect(m_pressAnimation, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(Appearance::shared(), &Appearance::colorSchemeChanged, this, qOverload<>(&QWidget::update));
 }
 
 qreal LiquidGlassButton::pressProgress() const

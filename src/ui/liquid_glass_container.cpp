@@ -26,7 +26,6 @@ LiquidGlassContainer::LiquidGlassContainer(qreal cornerRadius, bool showBorder, 
 {
     setAttribute(Qt::WA_TranslucentBackground);
     updateMargins();
-    connect(Appearance::shared(), &Appearance::colorSchemeChanged, this, qOverload<>(&QWidget::update));
 }
 
 void LiquidGlassContainer::setCornerRadius(qreal cornerRadius)

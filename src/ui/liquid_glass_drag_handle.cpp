@@ -16,7 +16,6 @@ LiquidGlassDragHandle::LiquidGlassDragHandle(QWidget *parent)
     : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(Appearance::shared(), &Appearance::colorSchemeChanged, this, qOverload<>(&QWidget::update));
 }
 
 QSize LiquidGlassDragHandle::sizeHint() const

@@ -5,6 +5,7 @@
 #include "ui/markdown_document_builder.h"
 #include "ui/markdown_image_loader.h"
 #include "ui/markdown_theme.h"
+#include "ui/theme_binding.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -29,23 +30,30 @@ MarkdownView::MarkdownView(const QString &markdown, std::optional<int> maxHeight
     connect(this, &QTextBrowser::anchorClicked, this, &MarkdownView::openLink);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &MarkdownView::updateHeight);
-    connect(Appearance::shared(), &Appearance::colorSchemeChanged, this, &MarkdownView::render);
     connect(MarkdownImageLoader::shared(), &MarkdownImageLoader::imageLoaded, this, [this](const QUrl &url) {
         if (m_awaitedImages.remove(url))
-            render();
+            render(Appearance::shared()->colorScheme());
     });
-    setMarkdown(markdown);
+    m_markdown = markdown;
+    ThemeBinding::bind(this, QStringLiteral("document"), [this](ColorScheme scheme) { render(scheme); });
 }
 
 void MarkdownView::setMarkdown(const QString &markdown)
 {
     m_markdown = markdown;
-    render();
+    render(Appearance::shared()->colorScheme());
+    moveCursor(QTextCursor::Start);
+    verticalScrollBar()->setValue(0);
 }
 
-void MarkdownView::render()
+void MarkdownView::render(ColorScheme scheme)
 {
-    const MarkdownTheme theme = MarkdownTheme::forScheme(Appearance::shared()->colorScheme());
+    const QTextCursor before = textCursor();
+    const int anchor = before.anchor();
+    const int position = before.position();
+    const int scrolled = verticalScrollBar()->value();
+
+    const MarkdownTheme theme = MarkdownTheme::forScheme(scheme);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::Text, theme.text);
@@ -58,9 +66,15 @@ void MarkdownView::render()
     colours.setColor(QPalette::Mid, theme.quoteBar);
     setPalette(colours);
     MarkdownDocumentBuilder(theme, *document()).build(m_markdown);
-    moveCursor(QTextCursor::Start);
-    verticalScrollBar()->setValue(0);
-    updateHeight();
+    updateHeight(); // lays the document out, so the scroll range is known again
+
+    // The same text gives the same positions; the cursor first, as it scrolls to stay in view.
+    const int end = qMax(0, int(document()->characterCount()) - 1);
+    QTextCursor after(document());
+    after.setPosition(qMin(anchor, end));
+    after.setPosition(qMin(position, end), QTextCursor::KeepAnchor);
+    setTextCursor(after);
+    verticalScrollBar()->setValue(scrolled);
 }
 
 void MarkdownView::updateHeight()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/appearance/color_scheme.h"
+
 #include <QSet>
 #include <QTextBrowser>
 #include <QUrl>
@@ -7,7 +9,8 @@
 #include <optional>
 
 // Shows a Markdown text in the app's theme for the current colour scheme, restyled when the
-// scheme changes. Text can be selected and copied. Activated links go to the app's URL opener
+// scheme changes or an image arrives without losing the reader's place (scroll position and
+// selection). Text can be selected and copied. Activated links go to the app's URL opener
 // (web and mail addresses only; anything else is ignored). Without a maximum height the view is
 // as tall as its text; with one it is at most that tall and scrolls vertically.
 class MarkdownView : public QTextBrowser
@@ -19,7 +22,8 @@ public:
                           QWidget *parent = nullptr);
 
     const QString &markdown() const { return m_markdown; }
-    // Replaces the text; hides QTextEdit's own Markdown import, which this view does not use.
+    // Replaces the text and shows it from the top; hides QTextEdit's own Markdown import, which
+    // this view does not use.
     void setMarkdown(const QString &markdown);
     std::optional<int> maxHeight() const { return m_maxHeight; }
 
@@ -29,7 +33,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void render();
+    // Builds the document anew in the scheme's theme, keeping the scroll position and selection.
+    void render(ColorScheme scheme);
     void updateHeight();
     void openLink(const QUrl &url);
     void paintDecorations(QPainter &painter);

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-RoundedPanel::RoundedPanel(const QColor &background, qreal radius, QWidget *parent)
+RoundedPanel::RoundedPanel(const DynamicColor &background, qreal radius, QWidget *parent)
     : QWidget(parent)
     , m_background(background)
     , m_radius(radius)
@@ -16,5 +16,5 @@ void RoundedPanel::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-    painter.fillPath(shape, m_background);
+    painter.fillPath(shape, m_background.current());
 }

@@ -1,20 +1,21 @@
 #pragma once
 
-#include <QColor>
+#include "ui/dynamic_color.h"
+
 #include <QWidget>
 
-// A panel filled with one colour and clipped to rounded corners.
+// A panel filled with one colour token and clipped to rounded corners.
 class RoundedPanel : public QWidget
 {
     Q_OBJECT
 
 public:
-    RoundedPanel(const QColor &background, qreal radius, QWidget *parent = nullptr);
+    RoundedPanel(const DynamicColor &background, qreal radius, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor m_background;
+    DynamicColor m_background;
     qreal m_radius;
 };

@@ -1,6 +1,7 @@
 #include "ui/styled_label.h"
 
 #include "ui/font.h"
+#include "ui/theme_binding.h"
 
 StyledLabel::StyledLabel(const QString &text, const QFont &font, QWidget *parent)
     : QLabel(text, parent)
@@ -14,11 +15,9 @@ StyledLabel::StyledLabel(const QString &text, int pixelSize, QFont::Weight weigh
 {
 }
 
-StyledLabel *StyledLabel::color(const QColor &color)
+StyledLabel *StyledLabel::color(const DynamicColor &color)
 {
-    QPalette labelPalette = palette();
-    labelPalette.setColor(QPalette::WindowText, color);
-    setPalette(labelPalette);
+    ThemeBinding::bindPalette(this, QPalette::WindowText, color);
     return this;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QColor>
+#include "ui/dynamic_color.h"
+
 #include <QFont>
 #include <QLabel>
 
@@ -15,7 +16,8 @@ public:
     // The system font at a pixel size and weight.
     StyledLabel(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent = nullptr);
 
-    StyledLabel *color(const QColor &color);
+    // The text colour, following the colour scheme.
+    StyledLabel *color(const DynamicColor &color);
     // Breaks long text over several lines.
     StyledLabel *wrapped();
     // Centred and wrapped.

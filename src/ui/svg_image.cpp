@@ -12,7 +12,7 @@ SvgImage::SvgImage(const QString &path, QSize size, QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void SvgImage::setTint(const QColor &tint)
+void SvgImage::setTint(const DynamicColor &tint)
 {
     m_tint = tint;
     update();
@@ -32,7 +32,7 @@ void SvgImage::paintEvent(QPaintEvent *)
         m_renderer->render(&imagePainter, target);
         if (m_tint) {
             imagePainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            imagePainter.fillRect(QRectF(QPointF(), QSizeF(size())), *m_tint);
+            imagePainter.fillRect(QRectF(QPointF(), QSizeF(size())), m_tint->current());
         }
     }
     QPainter(this).drawImage(QPointF(), image);

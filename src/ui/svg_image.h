@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QColor>
+#include "ui/dynamic_color.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -16,12 +17,12 @@ class SvgImage : public QWidget
 public:
     SvgImage(const QString &path, QSize size, QWidget *parent = nullptr);
 
-    void setTint(const QColor &tint);
+    void setTint(const DynamicColor &tint);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QSvgRenderer *m_renderer;
-    std::optional<QColor> m_tint;
+    std::optional<DynamicColor> m_tint;
 };

@@ -1,21 +1,19 @@
 #include "ui/system_colors.h"
 
-#include "ui/appearance.h"
-
-
-
 namespace SystemColors {
 namespace {
-QColor pick(const char *light, const char *dark)
+DynamicColor pair(const char *light, const char *dark)
 {
-    return QColor(QString::fromLatin1(Appearance::shared()->isDark() ? dark : light));
+    return DynamicColor(QColor(QString::fromLatin1(light)), QColor(QString::fromLatin1(dark)));
 }
 } // namespace
 
-QColor windowBackground() { return pick("#ECECEC", "#1E1E1E"); }
-QColor primaryText() { return pick("#000000", "#FFFFFF"); }
-QColor secondaryText() { return pick("#808080", "#9A9A9A"); }
-QColor accent() { return pick("#007AFF", "#0A84FF"); }
-QColor blue() { return pick("#007AFF", "#0A84FF"); }
+// clang-format off
+const DynamicColor &windowBackground() { static const DynamicColor token = pair("#ECECEC", "#1E1E1E"); return token; }
+const DynamicColor &primaryText() { static const DynamicColor token = pair("#000000", "#FFFFFF"); return token; }
+const DynamicColor &secondaryText() { static const DynamicColor token = pair("#808080", "#9A9A9A"); return token; }
+const DynamicColor &accent() { static const DynamicColor token = pair("#007AFF", "#0A84FF"); return token; }
+const DynamicColor &blue() { static const DynamicColor token = pair("#007AFF", "#0A84FF"); return token; }
+// clang-format on
 
 } // namespace SystemColors

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QColor>
+#include "ui/dynamic_color.h"
 
-// The desktop's semantic colours in the current colour scheme, for the screens that draw
-// with the platform's look rather than the app's palette.
+// The desktop's semantic colours, for the screens that draw with the platform's look rather
+// than the app's palette. Every token is made once, on first use.
 namespace SystemColors {
 
-QColor windowBackground();
-QColor primaryText();
-QColor secondaryText();
-QColor accent();
-QColor blue();
+const DynamicColor &windowBackground();
+const DynamicColor &primaryText();
+const DynamicColor &secondaryText();
+const DynamicColor &accent();
+const DynamicColor &blue();
 
 } // namespace SystemColors

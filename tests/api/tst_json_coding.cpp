@@ -2,23 +2,16 @@
 #include "api/api_error.h"
 #include "api/api_error_response.h"
 #include "api/json_date_coding.h"
-#include "api/json_reader.h"
-#include "api/json_writer.h"
+#include "api/json_record.h"
 #include "api/redaction.h"
 
 #include <QtTest>
 
 enum class Colour { red, darkBlue };
 
-QString rawValue(Colour colour)
+constexpr auto rawValues(Colour)
 {
-    return colour == Colour::red ? QStringLiteral("red") : QStringLiteral("dark_blue");
-}
-
-template<>
-QList<Colour> allCases<Colour>()
-{
-    return {Colour::red, Colour::darkBlue};
+    return rawValueTable<Colour>({{Colour::red, "red"}, {Colour::darkBlue, "dark_blue"}});
 }
 
 namespace {
@@ -30,20 +23,10 @@ struct Sample
     QList<Colour> colours;
     QDateTime at;
 
-    static Sample fromJson(const JsonReader &json)
+    static constexpr auto jsonFields()
     {
-        const JsonObjectReader object = json.object();
-        return {object.get<QUuid>(QStringLiteral("id")), object.getOptional<QString>(QStringLiteral("note")),
-                object.get<QList<Colour>>(QStringLiteral("colours")), object.get<QDateTime>(QStringLiteral("at"))};
-    }
-    QJsonObject toJson() const
-    {
-        JsonObjectWriter object;
-        object.set(QStringLiteral("id"), id);
-        object.setOptional(QStringLiteral("note"), note);
-        object.set(QStringLiteral("colours"), colours);
-        object.set(QStringLiteral("at"), at);
-        return object.object();
+        return std::tuple{jsonField("id", &Sample::id), jsonField("note", &Sample::note),
+                          jsonField("colours", &Sample::colours), jsonField("at", &Sample::at)};
     }
 };
 
@@ -66,6 +49,8 @@ private Q_SLOTS:
     void readerErrors();
     void unreadableDateError();
     void writerLeavesOutAbsentOptionals();
+    void writerKeepsTheTableOrder();
+    void rawValueTable();
     void errorResponse();
     void apiErrorDescriptions();
     void redaction_data();
@@ -186,10 +171,39 @@ void JsonCodingTest::writerLeavesOutAbsentOptionals()
         "colours": ["dark_blue", "red"], "at": "2026-03-01T09:30:15.123456", "unknown": [1]})").decode<Sample>();
     QVERIFY(!sample.note);
     QCOMPARE(sample.colours, (QList<Colour>{Colour::darkBlue, Colour::red}));
-    const QJsonObject written = sample.toJson();
+    const QJsonObject written = toJsonValue(sample).toObject();
     QCOMPARE(written, (QJsonObject{{QStringLiteral("id"), QStringLiteral("6F9619FF-8B86-D011-B42D-00CF4FC964FF")},
                                    {QStringLiteral("colours"), QJsonArray{QStringLiteral("dark_blue"), QStringLiteral("red")}},
                                    {QStringLiteral("at"), QStringLiteral("2026-03-01T09:30:15.123Z")}}));
+}
+
+void JsonCodingTest::writerKeepsTheTableOrder()
+{
+    Sample sample{QUuid::fromString(QStringLiteral("6f9619ff-8b86-d011-b42d-00cf4fc964ff")),
+                  QStringLiteral("say \"hi\"\n\u00e9\u0001"), {Colour::red, Colour::darkBlue}, utc(2026, 3, 1)};
+    QCOMPARE(toJsonText(sample),
+             QByteArray("{\"id\":\"6F9619FF-8B86-D011-B42D-00CF4FC964FF\",\"note\":\"say \\\"hi\\\"\\n\xc3\xa9\\u0001\","
+                        "\"colours\":[\"red\",\"dark_blue\"],\"at\":\"2026-03-01T00:00:00.000Z\"}"));
+    sample.colours.clear();
+    sample.note.reset();
+    QCOMPARE(toJsonText(sample), QByteArray(R"({"id":"6F9619FF-8B86-D011-B42D-00CF4FC964FF","colours":[],"at":"2026-03-01T00:00:00.000Z"})"));
+    QCOMPARE(toJsonText(QList<Sample>{}), QByteArray("[]"));
+
+    // Objects under free keys: escaped keys, values in the map's order, nested in a record.
+    const APIErrorResponse response{QStringLiteral("m"), std::nullopt,
+                                    QMap<QString, QString>{{QStringLiteral("b\"c"), QStringLiteral("1")}, {QStringLiteral("a"), QString()}}};
+    const QByteArray text = toJsonText(response);
+    QCOMPARE(text, QByteArray("{\"message\":\"m\",\"details\":{\"a\":\"\",\"b\\\"c\":\"1\"}}"));
+    QCOMPARE(JsonReader::parse(text).decode<APIErrorResponse>().details, response.details);
+}
+
+void JsonCodingTest::rawValueTable()
+{
+    QCOMPARE(rawValue(Colour::darkBlue), QStringLiteral("dark_blue"));
+    QCOMPARE(allCases<Colour>(), (QList<Colour>{Colour::red, Colour::darkBlue}));
+    QCOMPARE(fromRawValue<Colour>(QStringLiteral("dark_blue")), std::optional(Colour::darkBlue));
+    QCOMPARE(fromRawValue<Colour>(QStringLiteral("Red")), std::nullopt);
+    QCOMPARE(toJsonText(QList<Colour>{Colour::darkBlue}), QByteArray(R"(["dark_blue"])"));
 }
 
 void JsonCodingTest::errorResponse()

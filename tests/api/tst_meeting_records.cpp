@@ -141,14 +141,18 @@ void MeetingRecordsTest::manualEventBody()
     body.eventTitle = QStringLiteral("Call");
     body.startTimestampUtc = utc(2026, 3, 15, 9, 30, 0, 1);
     body.endTimestampUtc = utc(2026, 3, 15, 10);
-    QCOMPARE(body.toJson(), (QJsonObject{{QStringLiteral("event_title"), QStringLiteral("Call")},
-                                         {QStringLiteral("start_timestamp_utc"), QStringLiteral("2026-03-15T09:30:00.001Z")},
-                                         {QStringLiteral("end_timestamp_utc"), QStringLiteral("2026-03-15T10:00:00.000Z")},
-                                         {QStringLiteral("meeting_attendees"), QJsonArray()}}));
+    QCOMPARE(toJsonValue(body), QJsonValue(QJsonObject{{QStringLiteral("event_title"), QStringLiteral("Call")},
+                                                       {QStringLiteral("start_timestamp_utc"), QStringLiteral("2026-03-15T09:30:00.001Z")},
+                                                       {QStringLiteral("end_timestamp_utc"), QStringLiteral("2026-03-15T10:00:00.000Z")},
+                                                       {QStringLiteral("meeting_attendees"), QJsonArray()}}));
     body.meetingAttendees = {{QStringLiteral("Ana"), std::nullopt}, {QStringLiteral("Bo"), QStringLiteral("bo@x.io")}};
-    QCOMPARE(body.toJson().value(QStringLiteral("meeting_attendees")).toArray(),
+    QCOMPARE(toJsonValue(body).toObject().value(QStringLiteral("meeting_attendees")).toArray(),
              (QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Ana")}},
                          QJsonObject{{QStringLiteral("name"), QStringLiteral("Bo")}, {QStringLiteral("email"), QStringLiteral("bo@x.io")}}}));
+    // The body goes out with its keys in the documented order, not sorted.
+    QCOMPARE(toJsonText(body), QByteArray(R"({"event_title":"Call","start_timestamp_utc":"2026-03-15T09:30:00.001Z",)"
+                                          R"("end_timestamp_utc":"2026-03-15T10:00:00.000Z","meeting_attendees":)"
+                                          R"([{"name":"Ana"},{"name":"Bo","email":"bo@x.io"}]})"));
 }
 
 void MeetingRecordsTest::meetingDecoding_data()
@@ -216,7 +220,7 @@ void MeetingRecordsTest::meetingsPageFixture()
     }
 
     // Encoding leaves out the absent optionals and writes UUIDs in upper case.
-    const QJsonObject written = second.toJson();
+    const QJsonObject written = toJsonValue(second).toObject();
     QVERIFY(!written.contains(QStringLiteral("calendar_event")) && !written.contains(QStringLiteral("meeting_prep_id")));
     QCOMPARE(written.value(QStringLiteral("id")).toString(), QStringLiteral("6E1D3C8B-9F20-4D4E-8B7C-3A5F9D2B0C81"));
     QCOMPARE(JsonReader(written).decode<Meeting>().endTimestampUtc, second.endTimestampUtc);
@@ -241,9 +245,7 @@ void MeetingRecordsTest::transcriptItemEncoding()
     item.speaker = QStringLiteral("You");
     item.text = QStringLiteral("Hello");
     item.timestamp = utc(2026, 3, 15, 9, 30, 5, 120);
-    QCOMPARE(item.toJson(), (QJsonObject{{QStringLiteral("speaker"), QStringLiteral("You")},
-                                         {QStringLiteral("text"), QStringLiteral("Hello")},
-                                         {QStringLiteral("timestamp"), QStringLiteral("2026-03-15T09:30:05.120Z")}}));
+    QCOMPARE(toJsonText(item), QByteArray(R"({"speaker":"You","text":"Hello","timestamp":"2026-03-15T09:30:05.120Z"})"));
     QVERIFY(TranscriptItem().id != TranscriptItem().id);
 }
 

@@ -1,5 +1,6 @@
 // The request core against the in-process fake backend.
 #include "api/base_api_service.h"
+#include "api/json_record.h"
 #include "support/diagnostic_capture.h"
 #include "support/fake_authorization_source.h"
 #include "support/fake_backend.h"
@@ -37,12 +38,10 @@ struct Credentials
 {
     QString email;
     QString password;
-    QJsonObject toJson() const
+
+    static constexpr auto jsonFields()
     {
-        JsonObjectWriter object;
-        object.set(QStringLiteral("email"), email);
-        object.set(QStringLiteral("password"), password);
-        return object.object();
+        return std::tuple{jsonField("email", &Credentials::email), jsonField("password", &Credentials::password)};
     }
 };
 

@@ -176,12 +176,15 @@ void UserCompanyTest::companyEquality()
 void UserCompanyTest::encoding()
 {
     User user = JsonReader::parse(userJson(R"("first_name": "Ana", "last_name": null)")).decode<User>();
-    const QJsonObject written = user.toJson();
+    const QJsonObject written = toJsonValue(user).toObject();
     QCOMPARE(written.value(QStringLiteral("id")).toString(), QString::fromLatin1(kUserId).toUpper());
     QCOMPARE(written.keys(), (QStringList{QStringLiteral("email"), QStringLiteral("first_name"), QStringLiteral("id"),
                                           QStringLiteral("role")}));
     const Company company = JsonReader::parse(apiFixture(QStringLiteral("user_and_company.json"))).object().get<Company>(QStringLiteral("company"));
-    QCOMPARE(JsonReader(company.toJson()).decode<Company>(), company);
+    QCOMPARE(JsonReader(toJsonValue(company)).decode<Company>(), company);
+    // Keys in the table's order, not sorted.
+    QCOMPARE(toJsonText(user), QByteArray(R"({"id":")") + QByteArray(kUserId).toUpper()
+                                   + QByteArray(R"(","email":"e@x.io","role":"company_user","first_name":"Ana"})"));
 }
 
 QTEST_GUILESS_MAIN(UserCompanyTest)

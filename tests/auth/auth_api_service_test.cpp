@@ -37,14 +37,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("query");
         QTest::addColumn<bool>("authorized");
-        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QByteArray>("body"); // exactly, keys in the documented order
 
         const QByteArray login = AuthReplies::authorization("https://accounts.test/x", "s", 1);
         const QByteArray tokens = AuthReplies::authentication("a");
         const QString version = QStringLiteral("app_version=") + AuthAPIService::appVersionString();
-        const QJsonObject authorizeBody{{"redirect_uri", "verbalo://oauth/callback"}, {"code_verifier", kVerifier}};
-        const QJsonObject exchangeBody{
-            {"code", "c"}, {"code_verifier", kVerifier}, {"state", "s"}, {"redirect_uri", "verbalo://oauth/callback"}};
+        const QByteArray authorizeBody =
+            "{\"redirect_uri\":\"verbalo://oauth/callback\",\"code_verifier\":\"" + kVerifier.toLatin1() + "\"}";
+        const QByteArray exchangeBody = "{\"code\":\"c\",\"code_verifier\":\"" + kVerifier.toLatin1()
+            + "\",\"state\":\"s\",\"redirect_uri\":\"verbalo://oauth/callback\"}";
 
         QTest::newRow("google login address")
             << call<AuthorizeResponse>([](AuthAPIService &s) { return s.getGoogleAuthorizationURL("verbalo://oauth/callback", kVerifier); })
@@ -60,13 +61,13 @@ private Q_SLOTS:
             << tokens << QByteArray("POST") << "/auth/callback/microsoft" << version << false << exchangeBody;
         QTest::newRow("verify")
             << call<VerifyConnectionTokenResponse>([](AuthAPIService &s) { return s.verifyConnectionToken(); })
-            << AuthReplies::verification() << QByteArray("GET") << "/auth/verify" << version << true << QJsonObject();
+            << AuthReplies::verification() << QByteArray("GET") << "/auth/verify" << version << true << QByteArray();
         QTest::newRow("refresh")
             << call<AuthenticationResponse>([](AuthAPIService &s) { return s.refreshAccessToken("r"); })
-            << tokens << QByteArray("POST") << "/auth/refresh" << "" << false << QJsonObject{{"refresh_token", "r"}};
+            << tokens << QByteArray("POST") << "/auth/refresh" << "" << false << QByteArray("{\"refresh_token\":\"r\"}");
         QTest::newRow("logout")
             << Call([](AuthAPIService &s) { return s.logout(); })
-            << QByteArray() << QByteArray("POST") << "/auth/logout" << "" << true << QJsonObject();
+            << QByteArray() << QByteArray("POST") << "/auth/logout" << "" << true << QByteArray("{}");
     }
 
     void requests()
@@ -90,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(request.hasHeader("Authorization"), authorized);
         if (authorized)
             QCOMPARE(request.header("Authorization"), QByteArray("Bearer held"));
-        QTEST(request.json().object(), "body");
+        QTEST(request.body, "body");
     }
 
     void verifierLength_data()

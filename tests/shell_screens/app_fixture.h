@@ -13,13 +13,18 @@
 #include "auth/keychain_service.h"
 #include "auth/oauth_service.h"
 #include "auth/settings_api_service.h"
+#include "detection/calendar_event_monitor.h"
 #include "detection/detection_orchestrator.h"
+#include "detection/ignored_meetings_helper.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
+#include "overlay/simple_prompt_presenter.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
+#include "platform/clock/timer.h"
 #include "platform/keychain/memory_keychain_item.h"
 #include "platform/permissions/fake_capture_permissions.h"
+#include "platform/windows/fake_window_system.h"
 #include "session/active_meeting_coordinator.h"
 #include "support/fake_backend.h"
 #include "support/recording_url_opener.h"
@@ -52,15 +57,23 @@ struct AppFixture
     AppState appState;
     WindowManager windowManager;
     ActiveMeetingCoordinator coordinator{&clock};
-    DetectionOrchestrator detection{&coordinator};
+    FakeTimerSource timers;
+    FakeWindowSystem fakeWindows;
+    IgnoredMeetingsHelper ignoredMeetings{clock};
+    CalendarEventMonitor calendarMonitor;
+    SimplePromptPresenter prompts{timers};
+    DetectionOrchestrator detection;
     MeetingPrepNotificationService prepReminder;
     AppRouter router;
     NotificationCenter notifications;
     AudioPermissionManager permissions{std::make_shared<FakeCapturePermissions>(), std::make_shared<FakeDelay>()};
     SessionBinding session{context()};
 
-    explicit AppFixture(const QString &backendURL = QString())
+    // Detection reads the fake window system unless another one is given (not owned).
+    explicit AppFixture(const QString &backendURL = QString(), WindowSystem *windowSystem = nullptr)
         : baseURL(backendURL.isEmpty() ? backend.baseURL() : backendURL)
+        , detection({windowSystem ? *windowSystem : fakeWindows, coordinator, prompts, ignoredMeetings, calendarMonitor,
+                     clock, timers})
     {
         AuthorizationSource::setShared(&authManager);
         SharedInstance<SettingsAPIService>::replace(&settingsApi);
@@ -93,9 +106,9 @@ struct AppFixture
                           clock.now()};
         tokens.expiresAt = clock.now().addSecs(3600);
         item.setStored(tokens.toJson());
-        QJsonObject reply{{QStringLiteral("user"), user.toJson()}};
+        QJsonObject reply{{QStringLiteral("user"), toJsonValue(user)}};
         if (company)
-            reply.insert(QStringLiteral("company"), company->toJson());
+            reply.insert(QStringLiteral("company"), toJsonValue(*company));
         backend.setReply("GET", QStringLiteral("/auth/verify"), FakeReply::json(200, reply));
         auto task = authManager.checkAuthenticationStatus();
         delay.elapse();

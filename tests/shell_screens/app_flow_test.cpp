@@ -10,39 +10,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QTest>
-#include <QUrlQuery>
 
 Q_DECLARE_METATYPE(ColorScheme)
 
 namespace {
 constexpr auto kDemoUserEmail = "alex.morgan@northwind-analytics.example";
-
-// The browser's part of the sign-in: opens the backend's sign-in page and picks the account;
-// returns the address the page sends the browser to (the app's callback).
-QString chooseAccount(const QUrl &signInPage, const QString &email)
-{
-    QNetworkAccessManager network;
-    network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    const auto finish = [](QNetworkReply *reply) {
-        (void)QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000);
-        reply->deleteLater();
-        return reply;
-    };
-    QNetworkReply *page = finish(network.get(QNetworkRequest(signInPage)));
-    if (page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-        return {};
-    QUrlQuery form;
-    form.addQueryItem(QStringLiteral("login"), QUrlQuery(signInPage).queryItemValue(QStringLiteral("login")));
-    form.addQueryItem(QStringLiteral("email"), email);
-    QNetworkRequest choose(signInPage.adjusted(QUrl::RemoveQuery));
-    choose.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *chosen = finish(network.post(choose, form.toString(QUrl::FullyEncoded).toUtf8()));
-    return QString::fromUtf8(chosen->rawHeader("Location"));
-}
 } // namespace
 
 class AppFlowTest : public QObject
@@ -104,7 +78,7 @@ private Q_SLOTS:
         screenshot(&window, QStringLiteral("waiting-for-browser"), scheme);
         QVERIFY2(QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, 10000),
                  qPrintable(app.authManager.lastError() ? app.authManager.lastError()->description() : server.output()));
-        const QString callback = chooseAccount(app.browser.opened().first(), QString::fromLatin1(kDemoUserEmail));
+        const QString callback = LocalBackend::chooseAccount(app.browser.opened().first(), QString::fromLatin1(kDemoUserEmail));
         QVERIFY2(callback.startsWith(QStringLiteral("verbalo://oauth")), qPrintable(callback));
         delegate.openUrls({callback});
         QVERIFY(QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::authenticated; }, 10000));

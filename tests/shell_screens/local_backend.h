@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 // The local backend on a free port with a fresh database, for as long as this object lives.
 class LocalBackend
@@ -38,6 +41,29 @@ public:
     // "http://127.0.0.1:<port>"; empty when the backend did not come up.
     const QString &url() const { return m_url; }
     QByteArray output() const { return m_output; }
+
+    // The browser's part of the sign-in: opens the backend's sign-in page and picks the account;
+    // returns the address the page sends the browser to (the app's callback).
+    static QString chooseAccount(const QUrl &signInPage, const QString &email)
+    {
+        QNetworkAccessManager network;
+        network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        const auto finish = [](QNetworkReply *reply) {
+            (void)QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000);
+            reply->deleteLater();
+            return reply;
+        };
+        QNetworkReply *page = finish(network.get(QNetworkRequest(signInPage)));
+        if (page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+            return {};
+        QUrlQuery form;
+        form.addQueryItem(QStringLiteral("login"), QUrlQuery(signInPage).queryItemValue(QStringLiteral("login")));
+        form.addQueryItem(QStringLiteral("email"), email);
+        QNetworkRequest choose(signInPage.adjusted(QUrl::RemoveQuery));
+        choose.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        QNetworkReply *chosen = finish(network.post(choose, form.toString(QUrl::FullyEncoded).toUtf8()));
+        return QString::fromUtf8(chosen->rawHeader("Location"));
+    }
 
 private:
     QTemporaryDir m_data;

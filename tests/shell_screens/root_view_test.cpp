@@ -1,11 +1,21 @@
 #include "app/main_layout_view.h"
 #include "app/main_window.h"
+#include "app/placeholder_page.h"
 #include "app/root_view.h"
 #include "app_fixture.h"
+#include "support/fake_appearance.h"
 #include "support/task_runner.h"
-#include "ui/appearance.h"
+#include "ui/card_style.h"
+#include "ui/color.h"
+#include "ui/markdown_theme.h"
+#include "ui/markdown_view.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 Q_DECLARE_METATYPE(AuthenticationState)
@@ -108,24 +118,61 @@ private Q_SLOTS:
         QVERIFY(app.router.navigationHistory().isEmpty());
     }
 
-    void aNewColourSchemeRedrawsTheSameScreen()
+    void aNewColourSchemeKeepsTheScreenAndItsState()
     {
+        FakeAppearance appearance(ColorScheme::light);
         AppFixture app;
         app.onboardingState.setHasCompletedTutorial(true);
         app.signIn(AppFixture::user(), AppFixture::company());
         app.router.setRootTab(MainLayoutTab::meetings);
-        Appearance::shared()->setForcedScheme(ColorScheme::light);
         MainWindow window(app.context());
         window.show();
-        auto *before = window.centralWidget();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        Appearance::shared()->setForcedScheme(ColorScheme::dark);
+        // The screens to come hold typed text and long answers: a field and a Markdown answer on
+        // the current page stand in for them. Then the settings sheet is opened over it all.
+        QPointer<PlaceholderPage> page = qobject_cast<PlaceholderPage *>(visibleChild(&window, QStringLiteral("Meetings")));
+        QVERIFY(page);
+        QPointer<QLineEdit> field = new QLineEdit;
+        QPointer<MarkdownView> answer = new MarkdownView(QStringList(40, QStringLiteral("A paragraph of the answer.")).join(QStringLiteral("\n\n")), 120);
+        answer->setFixedWidth(400);
+        page->addWidget(field);
+        page->addWidget(answer);
+        QTest::keyClicks(field, QStringLiteral("Follow up with Dana"));
+        QTRY_VERIFY(answer->verticalScrollBar()->maximum() > 0); // once the page has laid its new widgets out
+        answer->verticalScrollBar()->setValue(answer->verticalScrollBar()->maximum() / 2);
+        const int scrolled = answer->verticalScrollBar()->value();
+        QTest::mouseClick(qobject_cast<QPushButton *>(visibleChild(&window, QStringLiteral("Account settings"))), Qt::LeftButton);
+        QPointer<QWidget> settings = visibleChild(&window, QStringLiteral("SettingsView"));
+        QVERIFY(settings);
+        QPointer<QWidget> root = window.centralWidget();
+        auto *userName = window.findChild<QLabel *>(QStringLiteral("userName"));
+        // A point of the settings card away from its edge and text, as the screen shows it.
+        const QMarginsF reach = CardStyle::shadowLarge().reach();
+        const QPoint onCard = settings->mapTo(&window, QPoint(qCeil(reach.left()) + 12, qCeil(reach.top()) + 12));
+        const auto shownColour = [&window, onCard] {
+            return window.screen()->grabWindow(window.winId()).toImage().pixelColor(onCard).name();
+        };
+        QTRY_COMPARE(shownColour(), Color::cardBackground().light().name());
+        QCOMPARE(root->palette().color(QPalette::Window), Color::appBackground().light());
+
+        appearance.setColorScheme(ColorScheme::dark);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        QVERIFY(window.centralWidget() != before);
-        QVERIFY(visibleChild(&window, QStringLiteral("Meetings")));
+        // The same screens, with what was typed, scrolled and opened.
+        QVERIFY2(root && settings && page && field && answer, "a screen was made anew");
+        QVERIFY(window.centralWidget() == root);
+        QVERIFY(visibleChild(&window, QStringLiteral("SettingsView")) == settings);
+        QVERIFY(visibleChild(&window, QStringLiteral("Meetings")) == page);
+        QCOMPARE(field->text(), QStringLiteral("Follow up with Dana"));
+        QCOMPARE(answer->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(app.router.rootTab(), MainLayoutTab::meetings);
         QVERIFY(app.detection.isRunning());
-        Appearance::shared()->setForcedScheme(std::nullopt);
+        // In the dark colours, on screen too.
+        QCOMPARE(root->palette().color(QPalette::Window), Color::appBackground().dark());
+        QCOMPARE(userName->palette().color(QPalette::WindowText), Color::textPrimary().dark());
+        QCOMPARE(answer->palette().color(QPalette::Text), MarkdownTheme::forScheme(ColorScheme::dark).text);
+        QTRY_COMPARE(shownColour(), Color::cardBackground().dark().name());
     }
 
     void skippingTheTutorialUncoversTheMainLayout()

@@ -77,6 +77,22 @@ private Q_SLOTS:
         QVERIFY(qAbs(subtle.dark().alphaF() - 0.15) < 0.001);
     }
 
+    void derivedTokensChangeBothValues()
+    {
+        // The opacity is replaced, not multiplied.
+        const DynamicColor half = Color::accentSubtle().withOpacity(0.5);
+        QCOMPARE(half.light().name(), QStringLiteral("#7e14f0"));
+        QCOMPARE(half.dark().name(), QStringLiteral("#a78bfa"));
+        QVERIFY(qAbs(half.light().alphaF() - 0.5) < 0.01);
+        QVERIFY(qAbs(half.dark().alphaF() - 0.5) < 0.01);
+        const DynamicColor lighter = Color::danger().lighter(130);
+        QCOMPARE(lighter.light(), Color::danger().light().lighter(130));
+        QCOMPARE(lighter.dark(), Color::danger().dark().lighter(130));
+        const DynamicColor white = DynamicColor::fixed(Qt::white);
+        QCOMPARE(white.resolve(ColorScheme::light), QColor(Qt::white));
+        QCOMPARE(white.resolve(ColorScheme::dark), QColor(Qt::white));
+    }
+
     void glassColours()
     {
         QCOMPARE(Color::glassDestructive(), QColor(228, 84, 84));

@@ -219,6 +219,37 @@ private Q_SLOTS:
         QCOMPARE(colourOf(formatOf(*view.document(), QStringLiteral("Some")).foreground()), QStringLiteral("#F9F2ED"));
     }
 
+    void restylingKeepsTheReadersPlace()
+    {
+        Appearance::shared()->setForcedScheme(ColorScheme::light);
+        QString longText;
+        for (int i = 0; i < 60; ++i)
+            longText += QStringLiteral("Line %1 of a long answer.\n\n").arg(i);
+        MarkdownView view(longText, 200);
+        view.resize(400, 10);
+        view.show();
+        QScrollBar *scrollBar = view.verticalScrollBar();
+        QVERIFY(scrollBar->maximum() > 0);
+        QTextCursor selection(view.document());
+        selection.setPosition(blockContaining(*view.document(), QStringLiteral("Line 30")).position());
+        selection.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        view.setTextCursor(selection);
+        scrollBar->setValue(scrollBar->maximum() / 3);
+        const int scrolled = scrollBar->value();
+        QVERIFY(scrolled > 0);
+
+        Appearance::shared()->setForcedScheme(ColorScheme::dark);
+
+        QCOMPARE(colourOf(formatOf(*view.document(), QStringLiteral("Line 30")).foreground()), QStringLiteral("#F9F2ED"));
+        QCOMPARE(scrollBar->value(), scrolled);
+        QCOMPARE(view.textCursor().selectedText(), QStringLiteral("Line 30 of a long answer."));
+
+        // New text starts at the top, with nothing selected.
+        view.setMarkdown(longText + QStringLiteral("The end."));
+        QCOMPARE(scrollBar->value(), 0);
+        QVERIFY(!view.textCursor().hasSelection());
+    }
+
     void richTextStaysText()
     {
         MarkdownView view(QStringLiteral("<b>bold?</b> <img src=x onerror=alert(1)>\n\n<script>alert(1)</script>"));

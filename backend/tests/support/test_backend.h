@@ -25,6 +25,7 @@ public:
     // A backend with these connection limits.
     explicit TestBackend(const ConnectionLimits &limits);
 
+    Backend &backend() { return *m_backend; }
     FakeClock &clock() { return m_clock; }
     HttpClient &http() { return *m_http; }
     SignInDriver &signIn() { return *m_signIn; }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "speech_recognizer.h"
+
+class PocketsphinxDecoderPool;
+struct ps_decoder_s;
+
+// Recognition of one stream's utterances with a decoder borrowed from the pool. Words come
+// without fillers (silence, noise) and without pronunciation variants; their confidence is
+// the posterior probability that pocketsphinx computes at the end of an utterance.
+class PocketsphinxRecognizer final : public SpeechRecognizer
+{
+public:
+    explicit PocketsphinxRecognizer(PocketsphinxDecoderPool &pool);
+    ~PocketsphinxRecognizer() override;
+    PocketsphinxRecognizer(const PocketsphinxRecognizer &) = delete;
+    PocketsphinxRecognizer &operator=(const PocketsphinxRecognizer &) = delete;
+
+    void startUtterance() override;
+    void process(const qint16 *samples, qsizetype count) override;
+    QList<RecognizedWord> partialWords() override;
+    RecognizedUtterance finishUtterance() override;
+
+private:
+    QList<RecognizedWord> words(bool withConfidence) const;
+
+    PocketsphinxDecoderPool &m_pool;
+    ps_decoder_s *m_decoder;
+    bool m_inUtterance = false;
+};

@@ -1,0 +1,21 @@
+#include "speech_to_text_service.h"
+
+#include "pocketsphinx_decoder_pool.h"
+#include "stream_options.h"
+#include "turn_script.h"
+
+SpeechToTextService::SpeechToTextService(const Database &database, const Authenticator &authenticator,
+                                         const Clock &clock, const StreamOptions &options, Router &router,
+                                         BackendServer &http)
+    : m_keys(database, clock, options.keyLifetime)
+    , m_endpoints(m_keys, authenticator)
+{
+    if (options.scriptFile.isEmpty())
+        m_recognizers = std::make_unique<PocketsphinxDecoderPool>(options.modelDirectory);
+    else
+        m_recognizers = std::make_unique<TurnScript>(options.scriptFile);
+    m_endpoints.addRoutes(router);
+    m_streams = std::make_unique<StreamServer>(http, m_keys, *m_recognizers, clock, options.idleTimeout);
+}
+
+SpeechToTextService::~SpeechToTextService() = default;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "stream_server.h"
+#include "transcription_endpoints.h"
+#include "transcription_key_store.h"
+
+#include <memory>
+
+class Authenticator;
+class BackendServer;
+class Clock;
+class Database;
+class Router;
+class SpeechRecognizerFactory;
+struct StreamOptions;
+
+// The speech-to-text service of the backend: the temporary-key endpoint and the stream,
+// recognising with pocketsphinx or, when the options name a script, with its turn texts.
+class SpeechToTextService
+{
+public:
+    // Throws std::runtime_error when the script cannot be read.
+    SpeechToTextService(const Database &database, const Authenticator &authenticator, const Clock &clock,
+                        const StreamOptions &options, Router &router, BackendServer &http);
+    ~SpeechToTextService();
+
+    StreamServer &streams() { return *m_streams; }
+
+private:
+    TranscriptionKeyStore m_keys;
+    TranscriptionEndpoints m_endpoints;
+    std::unique_ptr<SpeechRecognizerFactory> m_recognizers;
+    // Last, so it goes first: it waits for the recognition threads that use the recognisers.
+    std::unique_ptr<StreamServer> m_streams;
+};

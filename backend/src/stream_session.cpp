@@ -1,0 +1,137 @@
+#include "stream_session.h"
+
+#include "clock.h"
+#include "stream_messages.h"
+#include "stream_worker.h"
+#include "wire_format.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <QWebSocket>
+
+StreamSession::StreamSession(QWebSocket *socket, const StreamQuery &query, SpeechRecognizerFactory &recognizers,
+                             QThread *thread, const Clock &clock, QDateTime expiresAt, QObject *parent)
+    : QObject(parent)
+    , m_socket(socket)
+    , m_query(query)
+    , m_clock(clock)
+    , m_sessionId(WireFormat::newId())
+    , m_expiresAt(std::move(expiresAt))
+    , m_lastActivity(clock.now())
+    , m_thread(thread)
+    , m_worker(new StreamWorker(recognizers, {query.minEndOfTurnSilenceWhenConfident, !query.disablePartialTranscripts}))
+{
+    m_socket->setParent(this);
+    m_socket->setMaxAllowedIncomingMessageSize(kMaximumFrameBytes);
+    connect(m_socket, &QWebSocket::binaryMessageReceived, this, &StreamSession::onBinaryMessage);
+    connect(m_socket, &QWebSocket::textMessageReceived, this, &StreamSession::onTextMessage);
+    connect(m_socket, &QWebSocket::disconnected, this, [this] {
+        m_state = State::Closed;
+        stopWorker();
+        Q_EMIT ended();
+    });
+
+    m_worker->moveToThread(thread);
+    connect(thread, &QThread::started, m_worker, &StreamWorker::start);
+    connect(thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(m_worker, &StreamWorker::ready, this, &StreamSession::onReady);
+    connect(m_worker, &StreamWorker::failed, this, [this] {
+        close(kRecognizerUnavailable, QStringLiteral("Speech recogniser unavailable"));
+    });
+    connect(m_worker, &StreamWorker::turnUpdated, this, &StreamSession::onTurnUpdated);
+    connect(m_worker, &StreamWorker::finished, this, &StreamSession::onFinished);
+    thread->start();
+}
+
+StreamSession::~StreamSession()
+{
+    stopWorker();
+}
+
+void StreamSession::checkTime(const QDateTime &now, qint64 idleTimeoutMs)
+{
+    if (m_state != State::Starting && m_state != State::Streaming)
+        return;
+    if (now >= m_expiresAt)
+        finish({kSessionExpired, QStringLiteral("Session expired"), false});
+    else if (m_lastActivity.msecsTo(now) >= idleTimeoutMs)
+        finish({kSessionIdle, QStringLiteral("No audio or message within the idle time-out"), false});
+}
+
+// Audio before "Begin" is dropped, as is anything after the end was asked for.
+void StreamSession::onBinaryMessage(const QByteArray &frame)
+{
+    m_lastActivity = m_clock.now();
+    if (m_state != State::Streaming)
+        return;
+    if (frame.size() % 2 != 0) {
+        finish({kInvalidAudio, QStringLiteral("Audio frame is not whole 16-bit samples"), false});
+        return;
+    }
+    QMetaObject::invokeMethod(m_worker, "takeAudio", Qt::QueuedConnection, Q_ARG(QByteArray, frame));
+}
+
+void StreamSession::onTextMessage(const QString &text)
+{
+    m_lastActivity = m_clock.now();
+    if (m_state != State::Starting && m_state != State::Streaming)
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject()) {
+        finish({kInvalidMessage, QStringLiteral("Text frame is not a JSON object"), false});
+        return;
+    }
+    if (document.object().value(QLatin1String("type")) == QLatin1String("Terminate"))
+        finish({QWebSocketProtocol::CloseCodeNormal, {}, true});
+}
+
+void StreamSession::onReady()
+{
+    if (m_state != State::Starting)
+        return;
+    m_state = State::Streaming;
+    m_socket->sendTextMessage(StreamMessages::begin(m_sessionId, m_expiresAt.toMSecsSinceEpoch()));
+}
+
+void StreamSession::onTurnUpdated(const TurnUpdate &update)
+{
+    if (m_state == State::Closed)
+        return;
+    if (!update.endOfTurn && m_query.disablePartialTranscripts)
+        return;
+    m_socket->sendTextMessage(StreamMessages::turn(update, false));
+    if (update.endOfTurn && m_query.formatTurns)
+        m_socket->sendTextMessage(StreamMessages::turn(update, true));
+}
+
+void StreamSession::onFinished(qint64 samples)
+{
+    if (m_state != State::Finishing)
+        return;
+    if (m_ending.terminated)
+        m_socket->sendTextMessage(StreamMessages::termination(double(samples) / TurnTracker::kSampleRate));
+    close(m_ending.code, m_ending.reason);
+}
+
+// The worker ends the open turn after the audio it has been given, then reports finished().
+void StreamSession::finish(Ending ending)
+{
+    m_state = State::Finishing;
+    m_ending = std::move(ending);
+    QMetaObject::invokeMethod(m_worker, "finish", Qt::QueuedConnection);
+}
+
+void StreamSession::close(QWebSocketProtocol::CloseCode code, const QString &reason)
+{
+    m_state = State::Closed;
+    stopWorker();
+    m_socket->close(code, reason);
+}
+
+void StreamSession::stopWorker()
+{
+    if (m_thread)
+        m_thread->quit();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "speech_recognizer.h"
+
+#include <QStringList>
+
+// How recognised words are written as a turn's text.
+class TurnText
+{
+public:
+    // The words as they were heard, separated by blanks: "we can offer a discount".
+    static QString plain(const QList<RecognizedWord> &words);
+    // As a sentence: a capital first letter, the pronoun "I" in capitals and a full stop:
+    // "We can offer a discount."
+    static QString sentence(const QList<RecognizedWord> &words);
+    // A written line as a sentence: its first letter in capitals and a full stop unless it
+    // already ends with one, a question mark or an exclamation mark.
+    static QString sentence(const QString &line);
+    // The words of a written line in the recogniser's form: lower case, without punctuation
+    // (apostrophes inside words stay).
+    static QStringList spokenWords(const QString &line);
+};

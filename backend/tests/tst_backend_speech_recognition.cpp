@@ -1,0 +1,75 @@
+#include "support/speech_audio.h"
+#include "support/stream_client.h"
+#include "support/test_backend.h"
+#include "support/word_error_rate.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+// Real recognition through the stream: sentences spoken by espeak-ng come back as turns whose
+// words are close to what was said, in two streams recognised at the same time.
+class TestBackendSpeechRecognition : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void spokenSentencesComeBackAsTheirWords()
+    {
+        const QStringList sentences{QStringLiteral("what is the price of your product"),
+                                    QStringLiteral("please call me tomorrow morning"),
+                                    QStringLiteral("do you have any questions")};
+        QByteArray audio = SpeechAudio::silence(500);
+        for (const QString &sentence : sentences)
+            audio += SpeechAudio::speak(sentence) + SpeechAudio::silence(1200);
+
+        TestBackend backend; // recognises with pocketsphinx
+        const QString accessToken = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        // Both load a decoder at once.
+        StreamClient client(backend.http().base());
+        StreamClient other(backend.http().base());
+        client.open(StreamClient::fetchKey(backend.http(), accessToken));
+        other.open(StreamClient::fetchKey(backend.http(), accessToken));
+        QVERIFY2(client.waitForBegin(), qPrintable(client.closeReason()));
+        QVERIFY2(other.waitForBegin(), qPrintable(other.closeReason()));
+        for (qsizetype offset = 0; offset < audio.size(); offset += StreamClient::kChunkBytes) {
+            client.sendAudio(audio.mid(offset, StreamClient::kChunkBytes));
+            other.sendAudio(audio.mid(offset, StreamClient::kChunkBytes));
+        }
+        client.terminate();
+        other.terminate();
+        QVERIFY(client.waitFor([&] { return client.isClosed() && other.isClosed(); }, 120000));
+        QCOMPARE(client.closeCode(), 1000);
+        QCOMPARE(other.closeCode(), 1000);
+        QCOMPARE(other.finalTurns(), client.finalTurns());
+
+        QStringList heard;
+        for (const QJsonObject &turn : client.finalTurns()) {
+            const QString text = turn.value(QLatin1String("transcript")).toString();
+            QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z].*\\.$")).match(text).hasMatch(), qPrintable(text));
+            const double confidence = turn.value(QLatin1String("confidence")).toDouble(-1.0);
+            QVERIFY(confidence >= 0.0 && confidence <= 1.0);
+            heard.append(text);
+        }
+        const WordErrorRate errors = WordErrorRate::between(sentences.join(QLatin1Char(' ')), heard.join(QLatin1Char(' ')));
+        qInfo("Word error rate %.1f %% (%lld errors in %lld words); heard: %s", errors.rate() * 100.0,
+              qint64(errors.errors), qint64(errors.words), qPrintable(heard.join(QLatin1String(" | "))));
+        QVERIFY2(errors.rate() < 0.5, qPrintable(heard.join(QLatin1String(" | "))));
+        QCOMPARE(client.finalTurns().size(), sentences.size());
+    }
+
+    void aStreamWithoutItsModelIsClosedAndTheServerServesOn()
+    {
+        TestBackend backend([](BackendOptions &options) { options.stream.modelDirectory = QStringLiteral("/nonexistent"); });
+        const QString accessToken = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        StreamClient client(backend.http().base());
+        client.open(StreamClient::fetchKey(backend.http(), accessToken));
+        QVERIFY(client.waitForClose());
+        QCOMPARE(client.closeCode(), 1011);
+        QCOMPARE(client.closeReason(), QStringLiteral("Speech recogniser unavailable"));
+        QVERIFY(client.messages().isEmpty());
+        QCOMPARE(backend.http().get(QStringLiteral("/auth/verify?app_version=1.0.0"), accessToken).status, 200);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackendSpeechRecognition)
+#include "tst_backend_speech_recognition.moc"

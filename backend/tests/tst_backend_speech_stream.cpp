@@ -1,0 +1,612 @@
+#include "support/raw_connection.h"
+#include "support/speech_audio.h"
+#include "support/stream_client.h"
+#include "support/test_backend.h"
+
+#include "speech_to_text_service.h"
+#include "stream_session.h"
+
+#include <QTemporaryFile>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+const QStringList kScript{QStringLiteral("can you hear me"), QStringLiteral("Let me share my screen, please!")};
+
+QString jsonType(const QJsonObject &message)
+{
+    return message.value(QLatin1String("type")).toString();
+}
+
+QStringList transcripts(const QList<QJsonObject> &turns)
+{
+    QStringList texts;
+    for (const QJsonObject &turn : turns)
+        texts.append(turn.value(QLatin1String("transcript")).toString());
+    return texts;
+}
+
+// The backend with a script of turn texts and a signed-in user who fetches keys.
+class ScriptedBackend
+{
+public:
+    // configure may change the options beyond the script.
+    explicit ScriptedBackend(const std::function<void(BackendOptions &)> &configure = {})
+    {
+        m_script.open();
+        m_script.write(kScript.join(QLatin1Char('\n')).toUtf8());
+        m_script.flush();
+        m_backend = std::make_unique<TestBackend>([this, configure](BackendOptions &options) {
+            options.stream.scriptFile = m_script.fileName();
+            if (configure)
+                configure(options);
+        });
+        m_accessToken = m_backend->signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+    }
+
+    TestBackend &backend() { return *m_backend; }
+    QString accessToken() const { return m_accessToken; }
+
+    QString key() { return StreamClient::fetchKey(m_backend->http(), m_accessToken); }
+
+    // A stream opened with a fresh key that has begun (a QTest failure is recorded otherwise).
+    std::unique_ptr<StreamClient> begin(const StreamClient::Query &query = {})
+    {
+        auto client = std::make_unique<StreamClient>(m_backend->http().base());
+        client->open(key(), query.text());
+        [&] { QVERIFY2(client->waitForBegin(), qPrintable(client->closeReason())); }();
+        return client;
+    }
+
+    void checkSessions() { m_backend->backend().speechToText().streams().checkSessions(); }
+
+private:
+    QTemporaryFile m_script;
+    std::unique_ptr<TestBackend> m_backend;
+    QString m_accessToken;
+};
+
+} // namespace
+
+// The speech-to-text stream as the app meets it: keys, the opening checks, turns cut from real
+// speech with scripted texts, the end of a session and bad input.
+class TestBackendSpeechStream : public QObject
+{
+    Q_OBJECT
+
+private:
+    QByteArray m_first;  // the first line spoken, without leading or trailing silence
+    QByteArray m_second; // the second line spoken
+    std::unique_ptr<ScriptedBackend> m_shared; // for tests that change nothing but their own stream
+
+    QByteArray twoTurns(int gapMs) const
+    {
+        return SpeechAudio::silence(300) + m_first + SpeechAudio::silence(gapMs) + m_second + SpeechAudio::silence(1000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_first = SpeechAudio::trimmed(SpeechAudio::speak(kScript.at(0)));
+        m_second = SpeechAudio::trimmed(SpeechAudio::speak(kScript.at(1)));
+        QVERIFY(!m_first.isEmpty() && !m_second.isEmpty());
+        m_shared = std::make_unique<ScriptedBackend>();
+    }
+
+    void cleanupTestCase() { m_shared.reset(); }
+
+    void credentialsNeedTheSignedInUserAndAreFreshEachTime()
+    {
+        ScriptedBackend service;
+        const QString path = QStringLiteral("/in-meeting-assistant/transcription/credentials");
+        QCOMPARE(service.backend().http().get(path).status, 401);
+        QCOMPARE(service.backend().http().get(path, QStringLiteral("not-a-token")).status, 401);
+        const HttpReply reply = service.backend().http().get(path, service.accessToken());
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.object().keys(), QStringList{QStringLiteral("api_key")});
+        QCOMPARE(reply.header("Cache-Control"), QByteArray("no-store"));
+        const QString first = reply.object().value(QLatin1String("api_key")).toString();
+        QVERIFY(first.size() >= 32);
+        QVERIFY(first != service.key());
+    }
+
+    void keysAreCheckedBeforeTheSessionBegins_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no Authorization") << "none" << "Unknown transcription key";
+        QTest::newRow("empty key") << "empty" << "Unknown transcription key";
+        QTest::newRow("unknown key") << "unknown" << "Unknown transcription key";
+        QTest::newRow("key after a scheme word") << "bearer" << "Unknown transcription key";
+        QTest::newRow("the access token instead") << "access" << "Unknown transcription key";
+        QTest::newRow("key of a deleted user") << "deleted" << "Unknown transcription key";
+        QTest::newRow("expired key") << "expired" << "Transcription key expired";
+    }
+
+    void keysAreCheckedBeforeTheSessionBegins()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        ScriptedBackend service;
+        std::optional<QString> key = service.key();
+        if (kind == QLatin1String("none"))
+            key.reset();
+        else if (kind == QLatin1String("empty"))
+            key = QString();
+        else if (kind == QLatin1String("unknown"))
+            key = key->left(key->size() - 1) + (key->endsWith(QLatin1Char('A')) ? QLatin1Char('B') : QLatin1Char('A'));
+        else if (kind == QLatin1String("bearer"))
+            key = QStringLiteral("Bearer ") + *key;
+        else if (kind == QLatin1String("access"))
+            key = service.accessToken();
+        else if (kind == QLatin1String("deleted"))
+            QCOMPARE(service.backend().http().remove(QStringLiteral("/settings/user"), service.accessToken()).status, 204);
+        else if (kind == QLatin1String("expired"))
+            service.backend().clock().advance(StreamOptions::kDefaultKeyLifetime * 1000);
+
+        StreamClient client(service.backend().http().base());
+        client.open(key);
+        QVERIFY(client.waitForClose());
+        QCOMPARE(client.closeCode(), 4001);
+        QCOMPARE(client.closeReason(), reason);
+        QVERIFY(client.messages().isEmpty());
+    }
+
+    void aKeyServesUntilItsLifetimeEnds()
+    {
+        ScriptedBackend service;
+        const QString key = service.key();
+        service.backend().clock().advance(StreamOptions::kDefaultKeyLifetime * 1000 - 1);
+        StreamClient client(service.backend().http().base());
+        client.open(key);
+        QVERIFY(client.waitForBegin());
+    }
+
+    void theQueryMustAskForWhatIsServed_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("reason"); // empty: the session begins
+        const QString all = StreamClient::Query().text();
+        for (const QString &item : all.split(QLatin1Char('&'))) {
+            const QString name = item.section(QLatin1Char('='), 0, 0);
+            QString without = all;
+            without.remove(item).replace(QStringLiteral("&&"), QStringLiteral("&"));
+            QTest::addRow("without %s", qPrintable(name)) << without << "Missing query item: " + name;
+            QTest::addRow("%s twice", qPrintable(name)) << all + "&" + item << "Repeated query item: " + name;
+        }
+        const auto with = [](const std::function<void(StreamClient::Query &)> &change) {
+            StreamClient::Query query;
+            change(query);
+            return query.text();
+        };
+        const QString silence = QStringLiteral("Invalid query item: min_end_of_turn_silence_when_confident");
+        const QString rate = QStringLiteral("Invalid query item: sample_rate (only 16000 is served)");
+        QTest::newRow("8 kHz") << with([](auto &q) { q.sampleRate = QStringLiteral("8000"); }) << rate;
+        QTest::newRow("rate not a number") << with([](auto &q) { q.sampleRate = QStringLiteral("16k"); }) << rate;
+        QTest::newRow("rate with a sign") << with([](auto &q) { q.sampleRate = QStringLiteral("+16000"); }) << rate;
+        QTest::newRow("flag in capitals") << with([](auto &q) { q.formatTurns = QStringLiteral("TRUE"); })
+                                          << "Invalid query item: format_turns";
+        QTest::newRow("flag as a number") << with([](auto &q) { q.disablePartials = QStringLiteral("0"); })
+                                          << "Invalid query item: disable_partial_transcripts";
+        QTest::newRow("flag empty") << with([](auto &q) { q.speakerLabels = QString(); })
+                                    << "Invalid query item: speaker_labels";
+        QTest::newRow("flag without =") << all.section(QLatin1Char('&'), 0, 3) + "&enable_extra_session_information"
+                                                  "&disable_partial_transcripts=false"
+                                        << "Invalid query item: enable_extra_session_information";
+        QTest::newRow("negative silence") << with([](auto &q) { q.minSilence = QStringLiteral("-1"); }) << silence;
+        QTest::newRow("fractional silence") << with([](auto &q) { q.minSilence = QStringLiteral("400.5"); }) << silence;
+        QTest::newRow("silence too long") << with([](auto &q) { q.minSilence = QStringLiteral("10001"); }) << silence;
+        QTest::newRow("longest silence") << with([](auto &q) { q.minSilence = QStringLiteral("10000"); }) << "";
+        QTest::newRow("WebRTC silence") << with([](auto &q) { q.minSilence = QStringLiteral("800"); }) << "";
+        QTest::newRow("other items") << "token=x&" + all + "&encoding=pcm_s16le" << "";
+        QTest::newRow("percent-encoded") << QString(all).replace(QStringLiteral("format_turns=true"), QStringLiteral("format%5Fturns=tru%65"))
+                                         << "";
+    }
+
+    void theQueryMustAskForWhatIsServed()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, reason);
+        StreamClient client(m_shared->backend().http().base());
+        client.open(m_shared->key(), query);
+        if (reason.isEmpty()) {
+            QVERIFY2(client.waitForBegin(), qPrintable(client.closeReason()));
+            return;
+        }
+        QVERIFY(client.waitForClose());
+        QCOMPARE(client.closeCode(), 4000);
+        QCOMPARE(client.closeReason(), reason);
+        QVERIFY(client.messages().isEmpty());
+    }
+
+    void onlyTheStreamPathUpgrades()
+    {
+        ScriptedBackend service;
+        StreamClient client(service.backend().http().base());
+        client.open(service.key(), StreamClient::Query().text(), QStringLiteral("/v3/other"));
+        QVERIFY(client.waitForClose());
+        QVERIFY(client.messages().isEmpty());
+        QCOMPARE(service.backend().http().get(QStringLiteral("/v3/ws")).status, 404);
+    }
+
+    void beginNamesTheSessionAndItsExpiry()
+    {
+        ScriptedBackend service;
+        const qint64 now = service.backend().clock().now().toMSecsSinceEpoch();
+        const auto first = service.begin();
+        const auto second = service.begin();
+        const QJsonObject begin = first->messages().constFirst();
+        QCOMPARE(jsonType(begin), QStringLiteral("Begin"));
+        QVERIFY(!QUuid::fromString(begin.value(QLatin1String("session_id")).toString()).isNull());
+        QCOMPARE(begin.value(QLatin1String("expires_at")).toInteger(), now + StreamServer::kMaximumSessionSeconds * 1000);
+        QVERIFY(begin.value(QLatin1String("session_id")) != second->messages().constFirst().value(QLatin1String("session_id")));
+    }
+
+    void turnsFollowTheAudioAndEndWithTermination()
+    {
+        ScriptedBackend service;
+        const auto client = service.begin();
+        const QByteArray audio = twoTurns(1000);
+        client->sendAudio(audio);
+        client->terminate();
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->closeCode(), 1000);
+
+        const QList<QJsonObject> &messages = client->messages();
+        QCOMPARE(jsonType(messages.constFirst()), QStringLiteral("Begin"));
+        QCOMPARE(jsonType(messages.constLast()), QStringLiteral("Termination"));
+        QCOMPARE(messages.constLast().value(QLatin1String("audio_duration_seconds")).toDouble(), SpeechAudio::seconds(audio));
+
+        QCOMPARE(transcripts(client->finalTurns(false)),
+                 QStringList({QStringLiteral("can you hear me"), QStringLiteral("let me share my screen please")}));
+        QCOMPARE(transcripts(client->finalTurns(true)),
+                 QStringList({QStringLiteral("Can you hear me."), QStringLiteral("Let me share my screen, please!")}));
+        // Each turn: partial turns with a growing start of its words, then its end in plain and
+        // then in formatted form; the order of turns counts up from 0, every word within the audio.
+        const QList<QJsonObject> turns = client->messages(QStringLiteral("Turn"));
+        QCOMPARE(turns.size(), messages.size() - 2);
+        qsizetype next = 0;
+        for (qint64 order = 0; order < 2; ++order) {
+            const QString plain = client->finalTurns(false).at(order).value(QLatin1String("transcript")).toString();
+            QString previous;
+            int partials = 0;
+            for (; !turns.at(next).value(QLatin1String("end_of_turn")).toBool(); ++next, ++partials) {
+                const QJsonObject partial = turns.at(next);
+                const QString transcript = partial.value(QLatin1String("transcript")).toString();
+                QCOMPARE(partial.value(QLatin1String("turn_order")).toInteger(-1), order);
+                QCOMPARE(partial.value(QLatin1String("turn_is_formatted")), QJsonValue(false));
+                QVERIFY(!partial.contains(QLatin1String("confidence")));
+                QVERIFY2(transcript.size() > previous.size() && transcript.startsWith(previous) && plain.startsWith(transcript),
+                         qPrintable(transcript));
+                previous = transcript;
+            }
+            QVERIFY(partials >= 1);
+            for (const bool formatted : {false, true}) {
+                const QJsonObject end = turns.at(next++);
+                QCOMPARE(end.value(QLatin1String("turn_order")).toInteger(-1), order);
+                QCOMPARE(end.value(QLatin1String("end_of_turn")), QJsonValue(true));
+                QCOMPARE(end.value(QLatin1String("turn_is_formatted")), QJsonValue(formatted));
+                QCOMPARE(end.value(QLatin1String("confidence")).toDouble(), 1.0);
+            }
+        }
+        for (const QJsonObject &turn : turns) {
+            const bool ended = turn.value(QLatin1String("end_of_turn")).toBool();
+            qint64 lastEnd = 0;
+            QStringList texts;
+            for (const QJsonValue &word : turn.value(QLatin1String("words")).toArray()) {
+                const qint64 start = word[QLatin1String("start")].toInteger(-1);
+                const qint64 end = word[QLatin1String("end")].toInteger(-1);
+                QVERIFY(start >= lastEnd && end > start && end <= qint64(SpeechAudio::seconds(audio) * 1000));
+                QCOMPARE(word[QLatin1String("word_is_final")].toBool(), ended);
+                QCOMPARE(word[QLatin1String("confidence")].toDouble(-1), ended ? 1.0 : -1.0);
+                lastEnd = end;
+                texts.append(word[QLatin1String("text")].toString());
+            }
+            if (!turn.value(QLatin1String("turn_is_formatted")).toBool())
+                QCOMPARE(texts.join(QLatin1Char(' ')), turn.value(QLatin1String("transcript")).toString());
+        }
+        // The first turn's words lie in the first line's audio.
+        const QJsonArray firstWords = client->finalTurns(false).constFirst().value(QLatin1String("words")).toArray();
+        QVERIFY(firstWords.first()[QLatin1String("start")].toInteger() < 300);
+        QVERIFY(firstWords.last()[QLatin1String("end")].toInteger() <= 300 + SpeechAudio::seconds(m_first) * 1000 + 1000);
+    }
+
+    void silenceShorterThanAskedForKeepsTheTurnOpen_data()
+    {
+        QTest::addColumn<QString>("minSilence");
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<int>("turns");
+        QTest::newRow("600 ms gap, 400 asked") << "400" << 600 << 2;
+        QTest::newRow("600 ms gap, 800 asked") << "800" << 600 << 1;
+        QTest::newRow("1000 ms gap, 800 asked") << "800" << 1000 << 2;
+    }
+
+    void silenceShorterThanAskedForKeepsTheTurnOpen()
+    {
+        QFETCH(QString, minSilence);
+        QFETCH(int, gapMs);
+        QFETCH(int, turns);
+        ScriptedBackend service;
+        StreamClient::Query query;
+        query.minSilence = minSilence;
+        const auto client = service.begin(query);
+        client->sendAudio(twoTurns(gapMs));
+        client->terminate();
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->finalTurns().size(), turns);
+        QCOMPARE(client->finalTurns().constFirst().value(QLatin1String("transcript")).toString(),
+                 QStringLiteral("Can you hear me."));
+    }
+
+    void partialAndFormattedTurnsAsAsked_data()
+    {
+        QTest::addColumn<bool>("formatTurns");
+        QTest::addColumn<bool>("disablePartials");
+        QTest::newRow("both") << true << false;
+        QTest::newRow("no partial turns") << true << true;
+        QTest::newRow("no formatted turns") << false << false;
+        QTest::newRow("only plain ends") << false << true;
+    }
+
+    void partialAndFormattedTurnsAsAsked()
+    {
+        QFETCH(bool, formatTurns);
+        QFETCH(bool, disablePartials);
+        ScriptedBackend service;
+        StreamClient::Query query;
+        query.formatTurns = formatTurns ? QStringLiteral("true") : QStringLiteral("false");
+        query.disablePartials = disablePartials ? QStringLiteral("true") : QStringLiteral("false");
+        const auto client = service.begin(query);
+        client->sendAudio(twoTurns(1000));
+        client->terminate();
+        QVERIFY(client->waitForClose());
+        int partials = 0;
+        for (const QJsonObject &turn : client->messages(QStringLiteral("Turn")))
+            partials += turn.value(QLatin1String("end_of_turn")).toBool() ? 0 : 1;
+        QCOMPARE(partials > 0, !disablePartials);
+        QCOMPARE(client->finalTurns(false).size(), 2);
+        QCOMPARE(client->finalTurns(true).size(), formatTurns ? 2 : 0);
+        // Turn order counts turns, not messages.
+        QCOMPARE(client->finalTurns(false).constLast().value(QLatin1String("turn_order")).toInteger(), 1);
+    }
+
+    void terminateFinishesTheTurnBeingSpoken()
+    {
+        ScriptedBackend service;
+        const auto client = service.begin();
+        const QByteArray audio = SpeechAudio::silence(300) + m_first; // no silence after the words
+        client->sendAudio(audio);
+        client->terminate();
+        client->sendAudio(SpeechAudio::silence(1000)); // after the end: ignored
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->closeCode(), 1000);
+        const QList<QJsonObject> &messages = client->messages();
+        QCOMPARE(messages.size() >= 4, true);
+        QCOMPARE(messages.at(messages.size() - 2).value(QLatin1String("transcript")).toString(),
+                 QStringLiteral("Can you hear me."));
+        QCOMPARE(messages.constLast().value(QLatin1String("audio_duration_seconds")).toDouble(), SpeechAudio::seconds(audio));
+    }
+
+    void terminateWithoutSpeechAnswersTermination()
+    {
+        ScriptedBackend service;
+        const auto client = service.begin();
+        client->sendAudio(SpeechAudio::silence(500));
+        client->terminate();
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->closeCode(), 1000);
+        QCOMPARE(client->messages().size(), 2);
+        QCOMPARE(client->messages().constLast().value(QLatin1String("audio_duration_seconds")).toDouble(), 0.5);
+    }
+
+    void badInputClosesOnlyItsOwnSession_data()
+    {
+        QTest::addColumn<bool>("binary");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<int>("code"); // 0: ignored, the session goes on
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("odd-length audio") << true << QByteArray(1601, '\0') << 4002
+                                          << "Audio frame is not whole 16-bit samples";
+        QTest::newRow("one byte of audio") << true << QByteArray(1, '\x7f') << 4002
+                                           << "Audio frame is not whole 16-bit samples";
+        QTest::newRow("text that is not JSON") << false << QByteArray("Terminate") << 4003
+                                               << "Text frame is not a JSON object";
+        QTest::newRow("JSON array") << false << QByteArray("[{\"type\":\"Terminate\"}]") << 4003
+                                    << "Text frame is not a JSON object";
+        QTest::newRow("empty text") << false << QByteArray() << 4003 << "Text frame is not a JSON object";
+        QTest::newRow("empty audio frame") << true << QByteArray() << 0 << "";
+        QTest::newRow("unknown message type") << false << QByteArray("{\"type\":\"ForceEndpoint\"}") << 0 << "";
+        QTest::newRow("message without type") << false << QByteArray("{}") << 0 << "";
+        QTest::newRow("terminate in lower case") << false << QByteArray("{\"type\":\"terminate\"}") << 0 << "";
+    }
+
+    void badInputClosesOnlyItsOwnSession()
+    {
+        QFETCH(bool, binary);
+        QFETCH(QByteArray, frame);
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        ScriptedBackend service;
+        const auto other = service.begin();
+        const auto client = service.begin();
+        client->sendAudio(SpeechAudio::silence(300) + m_first);
+        if (binary)
+            client->socket().sendBinaryMessage(frame);
+        else
+            client->sendText(QString::fromUtf8(frame));
+        if (code != 0) {
+            QVERIFY(client->waitForClose());
+            QCOMPARE(client->closeCode(), code);
+            QCOMPARE(client->closeReason(), reason);
+            // The turn under way was sent before the close; no Termination.
+            QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me.")});
+            QVERIFY(client->messages(QStringLiteral("Termination")).isEmpty());
+        } else {
+            client->sendAudio(SpeechAudio::silence(1000));
+            client->terminate();
+            QVERIFY(client->waitForClose());
+            QCOMPARE(client->closeCode(), 1000);
+            QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me.")});
+        }
+        other->sendAudio(twoTurns(1000));
+        other->terminate();
+        QVERIFY(other->waitForClose());
+        QCOMPARE(other->closeCode(), 1000);
+        QCOMPARE(other->finalTurns().size(), 2);
+    }
+
+    void anOversizedFrameIsRefused()
+    {
+        ScriptedBackend service;
+        const auto client = service.begin();
+        client->socket().sendBinaryMessage(QByteArray(StreamSession::kMaximumFrameBytes + 2, '\0'));
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->closeCode(), int(QWebSocketProtocol::CloseCodeTooMuchData));
+        const auto next = service.begin();
+        next->terminate();
+        QVERIFY(next->waitForClose());
+        QCOMPARE(next->closeCode(), 1000);
+    }
+
+    void audioBeforeBeginIsDropped()
+    {
+        ScriptedBackend service;
+        StreamClient client(service.backend().http().base());
+        const QByteArray early = SpeechAudio::silence(200);
+        connect(&client.socket(), &QWebSocket::connected, &client, [&] { client.sendAudio(early); });
+        client.open(service.key());
+        QVERIFY(client.waitForBegin());
+        const QByteArray audio = twoTurns(1000);
+        client.sendAudio(audio);
+        client.terminate();
+        QVERIFY(client.waitForClose());
+        QCOMPARE(client.finalTurns().size(), 2);
+        // The audio sent before "Begin" was dropped, unless "Begin" left first.
+        const double duration = client.messages().constLast().value(QLatin1String("audio_duration_seconds")).toDouble();
+        QVERIFY2(qFuzzyCompare(duration, SpeechAudio::seconds(audio))
+                     || qFuzzyCompare(duration, SpeechAudio::seconds(early + audio)),
+                 qPrintable(QString::number(duration)));
+    }
+
+    void aSilentClientIsClosedAfterTheOpenTurnIsSent()
+    {
+        ScriptedBackend service;
+        const auto client = service.begin();
+        client->sendAudio(SpeechAudio::silence(300) + m_first);
+        QVERIFY(client->waitFor([&] { return !client->messages(QStringLiteral("Turn")).isEmpty(); }));
+        service.backend().clock().advance(StreamOptions::kDefaultIdleTimeout * 1000);
+        service.checkSessions();
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->closeCode(), 4030);
+        QCOMPARE(client->closeReason(), QStringLiteral("No audio or message within the idle time-out"));
+        QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me.")});
+        QVERIFY(client->messages(QStringLiteral("Termination")).isEmpty());
+    }
+
+    void everyFrameKeepsTheSessionOpen()
+    {
+        ScriptedBackend service;
+        const auto client = service.begin();
+        client->sendAudio(SpeechAudio::silence(300) + m_first);
+        QVERIFY(client->waitFor([&] { return !client->messages(QStringLiteral("Turn")).isEmpty(); }));
+        const qint64 almostIdleMs = StreamOptions::kDefaultIdleTimeout * 1000 - 1;
+        service.backend().clock().advance(almostIdleMs);
+        service.checkSessions();
+        client->sendAudio(SpeechAudio::silence(1000)); // ends the turn: seen once it has arrived
+        QVERIFY(client->waitFor([&] { return client->finalTurns().size() == 1; }));
+        service.backend().clock().advance(almostIdleMs);
+        service.checkSessions();
+        client->terminate();
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->closeCode(), 1000);
+    }
+
+    // The stream is upgraded from a request to the guarded HTTP listener: the time-outs that close
+    // plain connections leave an upgraded one alone (it has its own idle time-out).
+    void anOpenStreamOutlivesTheHttpTimeOuts()
+    {
+        ConnectionLimits limits;
+        limits.headerTimeoutMs = 1000;
+        limits.requestTimeoutMs = 2000;
+        limits.idleTimeoutMs = 1000;
+        ScriptedBackend service([limits](BackendOptions &options) { options.limits = limits; });
+        RawConnection plain(service.backend().port());
+        const auto client = service.begin();
+        client->sendAudio(SpeechAudio::silence(300) + m_first);
+        QVERIFY(client->waitFor([&] { return !client->messages(QStringLiteral("Turn")).isEmpty(); }));
+        service.backend().letTimePass(limits.requestTimeoutMs);
+        service.checkSessions();
+        QVERIFY(plain.waitForClose());
+        client->sendAudio(SpeechAudio::silence(1000));
+        client->terminate();
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->closeCode(), 1000);
+        QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me.")});
+    }
+
+    // The upgrade request passes the same checks as any other: a foreign Host is refused.
+    void anUpgradeNamingAnotherHostIsRefused()
+    {
+        RawConnection raw(m_shared->backend().port());
+        raw.send("GET /v3/ws HTTP/1.1\r\nHost: rebound.example\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+                 "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+        QCOMPARE(raw.readReply().status, 421);
+        QVERIFY(raw.waitForClose());
+    }
+
+    void aSessionEndsWhenItExpires()
+    {
+        ScriptedBackend service;
+        const auto client = service.begin();
+        client->sendAudio(SpeechAudio::silence(100));
+        service.backend().clock().advance(StreamServer::kMaximumSessionSeconds * 1000);
+        service.checkSessions();
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->closeCode(), 4008);
+        QCOMPARE(client->closeReason(), QStringLiteral("Session expired"));
+    }
+
+    void twoSessionsAtOnceKeepTheirOwnTurns()
+    {
+        ScriptedBackend service;
+        const auto first = service.begin();
+        const auto second = service.begin();
+        const QByteArray firstAudio = twoTurns(1000);
+        const QByteArray secondAudio = SpeechAudio::silence(700) + m_second + SpeechAudio::silence(1000);
+        for (qsizetype offset = 0; offset < std::max(firstAudio.size(), secondAudio.size());
+             offset += StreamClient::kChunkBytes) {
+            first->sendAudio(firstAudio.mid(offset, StreamClient::kChunkBytes));
+            second->sendAudio(secondAudio.mid(offset, StreamClient::kChunkBytes));
+        }
+        second->terminate();
+        first->terminate();
+        QVERIFY(first->waitForClose());
+        QVERIFY(second->waitForClose());
+        QCOMPARE(transcripts(first->finalTurns()),
+                 QStringList({QStringLiteral("Can you hear me."), QStringLiteral("Let me share my screen, please!")}));
+        QCOMPARE(transcripts(second->finalTurns()), QStringList{QStringLiteral("Can you hear me.")});
+        QCOMPARE(first->messages().constLast().value(QLatin1String("audio_duration_seconds")).toDouble(),
+                 SpeechAudio::seconds(firstAudio));
+        QCOMPARE(second->messages().constLast().value(QLatin1String("audio_duration_seconds")).toDouble(),
+                 SpeechAudio::seconds(secondAudio));
+    }
+
+    void aClientThatVanishesLeavesTheServerServing()
+    {
+        ScriptedBackend service;
+        {
+            const auto gone = service.begin();
+            gone->sendAudio(SpeechAudio::silence(300) + m_first);
+            gone->socket().abort();
+        }
+        const auto client = service.begin();
+        client->sendAudio(twoTurns(1000));
+        client->terminate();
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->finalTurns().size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackendSpeechStream)
+#include "tst_backend_speech_stream.moc"

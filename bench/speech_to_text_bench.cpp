@@ -1,0 +1,154 @@
+// The local speech-to-text service measured as the app meets it: sentences spoken by espeak-ng
+// are streamed in real time (one 50 ms chunk every 50 ms); the word error rate of the turns
+// that come back, and the latency from the end of each sentence's speech to its formatted
+// final turn. Also: how long a session takes to begin, and how fast recognition runs.
+#include "support/speech_audio.h"
+#include "support/stream_client.h"
+#include "support/test_backend.h"
+#include "support/word_error_rate.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QStringList kSentences{
+    QStringLiteral("hello how are you today"),
+    QStringLiteral("we would like to schedule a meeting next week"),
+    QStringLiteral("can you send me the contract"),
+    QStringLiteral("our customers love the new dashboard"),
+    QStringLiteral("i will send the proposal after lunch"),
+    QStringLiteral("how many users do you have"),
+    QStringLiteral("the integration takes about two weeks"),
+    QStringLiteral("thank you for your time"),
+};
+constexpr int kGapMs = 1500;
+
+double percentile(QList<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    if (values.isEmpty())
+        return 0.0;
+    const qsizetype index = std::min<qsizetype>(values.size() - 1, qsizetype(fraction * double(values.size())));
+    return values.at(index);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    // The stream: each sentence followed by a pause; where each sentence's speech ends.
+    QByteArray audio = SpeechAudio::silence(500);
+    QList<qsizetype> speechEnds;
+    for (const QString &sentence : kSentences) {
+        const QByteArray spoken = SpeechAudio::trimmed(SpeechAudio::speak(sentence));
+        audio += spoken;
+        speechEnds.append(audio.size());
+        audio += SpeechAudio::silence(kGapMs);
+    }
+
+    TestBackend backend;
+    const QString accessToken = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+
+    // Session start: the first loads a decoder, the next reuses it.
+    for (const char *which : {"first session (loads the model)", "next session (decoder kept)"}) {
+        StreamClient client(backend.http().base());
+        QElapsedTimer timer;
+        timer.start();
+        client.open(StreamClient::fetchKey(backend.http(), accessToken));
+        if (!client.waitForBegin()) {
+            std::fprintf(stderr, "The stream did not begin: %s\n", qPrintable(client.closeReason()));
+            return 1;
+        }
+        std::printf("Begin after %lld ms, %s\n", timer.elapsed(), which);
+        client.terminate();
+        client.waitForClose();
+    }
+
+    // Real time: a chunk every 50 ms, as the capture delivers them.
+    StreamClient client(backend.http().base());
+    client.open(StreamClient::fetchKey(backend.http(), accessToken));
+    if (!client.waitForBegin())
+        return 1;
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> sentAt; // ms, per chunk
+    QList<qint64> finalAt; // ms, per formatted final turn
+    QObject::connect(&client.socket(), &QWebSocket::textMessageReceived, &client, [&](const QString &text) {
+        if (text.contains(QLatin1String("\"end_of_turn\":true")) && text.contains(QLatin1String("\"turn_is_formatted\":true")))
+            finalAt.append(clock.elapsed());
+    });
+    QTimer pacer;
+    pacer.setTimerType(Qt::PreciseTimer);
+    pacer.setInterval(50);
+    qsizetype offset = 0;
+    QObject::connect(&pacer, &QTimer::timeout, &client, [&] {
+        client.sendAudio(audio.mid(offset, StreamClient::kChunkBytes));
+        sentAt.append(clock.elapsed());
+        offset += StreamClient::kChunkBytes;
+        if (offset >= audio.size()) {
+            pacer.stop();
+            client.terminate();
+        }
+    });
+    pacer.start();
+    client.waitFor([&] { return client.isClosed(); }, 600000);
+
+    const QList<QJsonObject> turns = client.finalTurns();
+    WordErrorRate total;
+    std::printf("\n%-48s | %s\n", "said", "heard");
+    QStringList heard;
+    for (const QJsonObject &turn : turns)
+        heard.append(turn.value(QLatin1String("transcript")).toString());
+    for (qsizetype i = 0; i < kSentences.size(); ++i)
+        std::printf("%-48s | %s\n", qPrintable(kSentences.at(i)), i < heard.size() ? qPrintable(heard.at(i)) : "");
+    for (qsizetype i = kSentences.size(); i < heard.size(); ++i)
+        std::printf("%-48s | %s\n", "", qPrintable(heard.at(i)));
+    total += WordErrorRate::between(kSentences.join(QLatin1Char(' ')), heard.join(QLatin1Char(' ')));
+    std::printf("\nWord error rate: %.1f %% (%lld errors in %lld words, %lld sentences, voice %s at %d words/min)\n",
+                total.rate() * 100.0, qint64(total.errors), qint64(total.words), qint64(kSentences.size()),
+                SpeechAudio::kVoice, SpeechAudio::kWordsPerMinute);
+
+    if (turns.size() != kSentences.size()) {
+        std::printf("Latency not measured: %lld turns for %lld sentences\n", qint64(turns.size()),
+                    qint64(kSentences.size()));
+    } else {
+        QList<double> latencies;
+        for (qsizetype i = 0; i < speechEnds.size(); ++i) {
+            // The moment the capture would have delivered the sentence's last sample.
+            const qsizetype chunk = (speechEnds.at(i) - 1) / StreamClient::kChunkBytes;
+            const double chunkEnd = double((chunk + 1) * StreamClient::kChunkBytes);
+            const double spokenAt = double(sentAt.at(chunk)) - (chunkEnd - double(speechEnds.at(i))) / 32.0;
+            latencies.append(double(finalAt.at(i)) - spokenAt);
+        }
+        QStringList each;
+        for (const double latency : std::as_const(latencies))
+            each.append(QString::number(latency, 'f', 0));
+        std::printf("End of speech -> formatted final turn, each sentence (ms): %s\n", qPrintable(each.join(QLatin1Char(' '))));
+        std::printf("End of speech -> formatted final turn: p50 %.0f ms, p95 %.0f ms, max %.0f ms (%lld turns)\n",
+                    percentile(latencies, 0.5), percentile(latencies, 0.95), percentile(latencies, 1.0),
+                    qint64(latencies.size()));
+    }
+
+    // Recognition speed: the whole stream at once.
+    StreamClient burst(backend.http().base());
+    burst.open(StreamClient::fetchKey(backend.http(), accessToken));
+    if (!burst.waitForBegin())
+        return 1;
+    QElapsedTimer timer;
+    timer.start();
+    burst.sendAudio(audio);
+    burst.terminate();
+    burst.waitFor([&] { return burst.isClosed(); }, 600000);
+    std::printf("Recognition speed: %.1f s of audio in %.1f s (%.2f x real time)\n", SpeechAudio::seconds(audio),
+                double(timer.elapsed()) / 1000.0, double(timer.elapsed()) / 1000.0 / SpeechAudio::seconds(audio));
+    return 0;
+}
