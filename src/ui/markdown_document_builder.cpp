@@ -516,7 +516,9 @@ void MarkdownDocumentBuilder::startListItem(ListState &item)
 {
     if (item.numbered) {
         // The number hangs before the text's left edge, where a list would draw it.
-        const QString number = QString::number(item.number) + item.delimiter + u' ';
+        QString number = QString::number(item.number) + item.delimiter + u' ';
+        if (item.marker != QTextBlockFormat::MarkerType::NoMarker)
+            number += item.marker == QTextBlockFormat::MarkerType::Checked ? u"\u2611 " : u"\u2610 ";
         const QTextCharFormat charFormat = m_cursor->blockCharFormat();
         QTextBlockFormat format = m_cursor->blockFormat();
         format.setTextIndent(-QFontMetricsF(charFormat.font()).horizontalAdvance(number));

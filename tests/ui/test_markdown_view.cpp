@@ -418,6 +418,7 @@ private Q_SLOTS:
         QTest::newRow("from a later number") << "3. three\n4. four" << QStringList{"3. three", "4. four"};
         QTest::newRow("from zero") << "0. zero\n0. one" << QStringList{"0. zero", "1. one"};
         QTest::newRow("with parentheses") << "7) seven\n8) eight" << QStringList{"7) seven", "8) eight"};
+        QTest::newRow("with tasks") << "2. [x] done\n3. [ ] open" << QStringList{"2. \u2611 done", "3. \u2610 open"};
         QTest::newRow("loose, around a nested list")
             << "5. five\n\n   - inner\n\n6. six" << QStringList{"5. five", "inner", "6. six"};
     }
@@ -437,7 +438,8 @@ private Q_SLOTS:
                 continue;
             // The number hangs left of the item's text, which lines up with its wrapped lines.
             QVERIFY(block.blockFormat().textIndent() < 0);
-            const QString number = block.text().section(u' ', 0, 0) + u' ';
+            // Every item's text here is one word after its number (and box).
+            const QString number = block.text().left(block.text().lastIndexOf(u' ') + 1);
             const QFontMetricsF metrics(block.begin().fragment().charFormat().font());
             QCOMPARE(block.blockFormat().textIndent(), -metrics.horizontalAdvance(number));
         }
