@@ -96,11 +96,11 @@ void SimplePromptPresenter::show(const Texts &texts, const QRect &frame, PromptA
     auto *textColumn = new QVBoxLayout;
     textColumn->setSpacing(2);
     if (texts.caption) {
-        auto *caption = (new StyledLabel(*texts.caption, 12, QFont::Normal))->color(Color::textSecondary().current());
+        auto *caption = (new StyledLabel(*texts.caption, 12, QFont::Normal))->color(Color::textSecondary());
         caption->setObjectName(QStringLiteral("caption"));
         textColumn->addWidget(caption);
     }
-    auto *title = (new StyledLabel(texts.title, 13, QFont::Medium))->color(Color::textPrimary().current())->wrapped();
+    auto *title = (new StyledLabel(texts.title, 13, QFont::Medium))->color(Color::textPrimary())->wrapped();
     title->setObjectName(QStringLiteral("title"));
     textColumn->addWidget(title);
     column->addLayout(textColumn);
