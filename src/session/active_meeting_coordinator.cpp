@@ -1,48 +1,78 @@
 #include "session/active_meeting_coordinator.h"
 
 #include "app/diagnostics.h"
-#include "app/shared_instance.h"
+#include "detection/ignored_meetings_helper.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/medium_time.h"
+#include "session/meeting_overlay_control.h"
+#include "session/meeting_session_manager.h"
 
-namespace {
-const SystemClock kSystemClock;
-}
+#include <QPointer>
 
-ActiveMeetingCoordinator::ActiveMeetingCoordinator(const Clock *clock, QObject *parent)
+ActiveMeetingCoordinator::ActiveMeetingCoordinator(MeetingSessionManager &sessionManager, MeetingOverlayControl &overlay,
+                                                   IgnoredMeetingsHelper &ignoredMeetings, const Clock &clock,
+                                                   QObject *parent)
     : QObject(parent)
-    , m_clock(clock ? clock : &kSystemClock)
+    , m_sessionManager(sessionManager)
+    , m_overlay(overlay)
+    , m_ignoredMeetings(ignoredMeetings)
+    , m_clock(clock)
 {
 }
 
-void ActiveMeetingCoordinator::publish(ActiveMeetingData meeting)
+void ActiveMeetingCoordinator::publish(std::optional<ActiveMeetingData> meeting)
 {
     m_currentMeeting = std::move(meeting);
     Q_EMIT currentMeetingChanged();
+}
+
+QString ActiveMeetingCoordinator::timeStamp() const
+{
+    return QLatin1Char('[') + mediumTimeText(m_clock.now()) + QLatin1Char(']');
 }
 
 QCoro::Task<void> ActiveMeetingCoordinator::startMeetingFromWindow(MeetingWindowData window, MeetingPlatform platform)
 {
     if (m_currentMeeting)
         co_return;
-    publish(ActiveMeetingData::windowStart(window, platform, m_clock->now()));
+    const ActiveMeetingData meeting = ActiveMeetingData::windowStart(window, platform, m_clock.now());
+    publish(meeting);
+    QPointer<ActiveMeetingCoordinator> self(this);
+    co_await m_sessionManager.startLiveMeeting(platform, window.title);
+    if (!self || !isCurrent(meeting.id))
+        co_return;
+    m_overlay.showAssistant();
 }
 
 QCoro::Task<void> ActiveMeetingCoordinator::startMeetingFromCalendarEvent(CalendarEvent event)
 {
     if (m_currentMeeting)
         co_return;
-    publish(ActiveMeetingData::calendarStart(event, m_clock->now()));
+    const ActiveMeetingData meeting = ActiveMeetingData::calendarStart(event, m_clock.now());
+    publish(meeting);
+    LiveMeetingMetadata metadata{event.eventId, m_clock.now(), event.meetingApp, event.eventTitle};
+    QPointer<ActiveMeetingCoordinator> self(this);
+    co_await m_sessionManager.startSession(std::move(metadata));
+    if (!self || !isCurrent(meeting.id))
+        co_return;
+    m_overlay.showAssistant();
     Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting from calendar event"));
 }
 
 QCoro::Task<void> ActiveMeetingCoordinator::startManualMeeting(QString title)
 {
-    Q_UNUSED(title)
     if (m_currentMeeting) {
         Diagnostics::print(QStringLiteral("⚠️ ActiveMeetingCoordinator: Cannot create meeting - one already exists"));
         co_return;
     }
-    publish(ActiveMeetingData::manualStart(m_clock->now()));
+    const ActiveMeetingData meeting = ActiveMeetingData::manualStart(m_clock.now());
+    publish(meeting);
+    LiveMeetingMetadata metadata{std::nullopt, m_clock.now(), MeetingPlatform::other, std::move(title)};
+    QPointer<ActiveMeetingCoordinator> self(this);
+    co_await m_sessionManager.startSession(std::move(metadata));
+    if (!self || !isCurrent(meeting.id))
+        co_return;
+    m_overlay.showAssistant();
     Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting manually"));
 }
 
@@ -77,7 +107,33 @@ QCoro::Task<void> ActiveMeetingCoordinator::attachCalendarEvent(CalendarEvent ev
     Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Attached calendar event to existing meeting"));
 }
 
-ActiveMeetingCoordinator *ActiveMeetingCoordinator::shared()
+QCoro::Task<void> ActiveMeetingCoordinator::endMeeting(bool automatic)
 {
-    return SharedInstance<ActiveMeetingCoordinator>::get();
+    Diagnostics::print(QStringLiteral("🔄 ActiveMeetingCoordinator: Ending meeting Triggered"));
+    QPointer<ActiveMeetingCoordinator> self(this);
+    if (!m_currentMeeting) {
+        Diagnostics::print(timeStamp() + QStringLiteral("⚠️ ActiveMeetingCoordinator: Cannot end meeting - none exists"));
+        co_await m_overlay.stopTranscription();
+        co_return;
+    }
+    const ActiveMeetingData meeting = *m_currentMeeting;
+    // The session of this meeting, taken before anything can start another one.
+    std::shared_ptr<MeetingSession> session = m_sessionManager.currentSession();
+    if (!automatic && meeting.window)
+        m_ignoredMeetings.addUserEndedCooldown(*meeting.window);
+    publish(std::nullopt);
+    co_await m_overlay.stopTranscription();
+    if (!self)
+        co_return;
+    co_await m_sessionManager.endSession(std::move(session), automatic);
+    if (!self)
+        co_return;
+    m_ignoredMeetings.resumeEndDetection(meeting.id);
+    Diagnostics::print(timeStamp() + QStringLiteral(" ✅ ActiveMeetingCoordinator: Ended meeting"));
+}
+
+void ActiveMeetingCoordinator::suppressEndDetectionForCurrentMeeting()
+{
+    if (m_currentMeeting)
+        m_ignoredMeetings.suppressEndDetection(m_currentMeeting->id);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/meetings_api_service.h"
 #include "app/app_context.h"
 #include "app/app_router.h"
 #include "app/app_state.h"
@@ -16,6 +17,8 @@
 #include "detection/calendar_event_monitor.h"
 #include "detection/detection_orchestrator.h"
 #include "detection/ignored_meetings_helper.h"
+#include "home/home_api_service.h"
+#include "knowledge/knowledge_base_api_service.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "overlay/simple_prompt_presenter.h"
@@ -26,6 +29,10 @@
 #include "platform/permissions/fake_capture_permissions.h"
 #include "platform/windows/fake_window_system.h"
 #include "session/active_meeting_coordinator.h"
+#include "session/meeting_end_detector.h"
+#include "session/meeting_overlay_control.h"
+#include "session/meeting_session_manager.h"
+#include "session/meeting_tracking_api_service.h"
 #include "support/fake_backend.h"
 #include "support/recording_url_opener.h"
 #include "support/task_runner.h"
@@ -51,17 +58,24 @@ struct AppFixture
     OAuthService oauth{api, clock};
     AuthenticationManager authManager{keychain, api, oauth, clock, delay};
     SettingsAPIService settingsApi{baseURL};
+    HomeAPIService homeApi{baseURL};
+    MeetingsAPIService meetingsApi{baseURL};
+    KnowledgeBaseAPIService knowledgeBaseApi{baseURL};
     QTemporaryDir directory;
     QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     OnboardingState onboardingState{&settings};
     AppState appState;
     WindowManager windowManager;
-    ActiveMeetingCoordinator coordinator{&clock};
     FakeTimerSource timers;
     FakeWindowSystem fakeWindows;
     IgnoredMeetingsHelper ignoredMeetings{clock};
     CalendarEventMonitor calendarMonitor;
     SimplePromptPresenter prompts{timers};
+    MeetingTrackingAPIService meetingTrackingApi{baseURL};
+    MeetingSessionManager sessionManager{meetingTrackingApi, calendarMonitor, settings, clock, timers};
+    MeetingOverlayStandIn overlay;
+    ActiveMeetingCoordinator coordinator{sessionManager, overlay, ignoredMeetings, clock};
+    MeetingEndDetector endDetector;
     DetectionOrchestrator detection;
     MeetingPrepNotificationService prepReminder;
     AppRouter router;
@@ -72,14 +86,17 @@ struct AppFixture
     // Detection reads the fake window system unless another one is given (not owned).
     explicit AppFixture(const QString &backendURL = QString(), WindowSystem *windowSystem = nullptr)
         : baseURL(backendURL.isEmpty() ? backend.baseURL() : backendURL)
+        , endDetector(coordinator, ignoredMeetings, windowSystem ? *windowSystem : fakeWindows, overlay, clock, timers)
         , detection({windowSystem ? *windowSystem : fakeWindows, coordinator, prompts, ignoredMeetings, calendarMonitor,
-                     clock, timers})
+                     clock, timers, &CalendarEventDetector::mainScreenArea, &endDetector})
     {
         AuthorizationSource::setShared(&authManager);
         SharedInstance<SettingsAPIService>::replace(&settingsApi);
+        SharedInstance<KnowledgeBaseAPIService>::replace(&knowledgeBaseApi);
     }
     ~AppFixture()
     {
+        SharedInstance<KnowledgeBaseAPIService>::replace(nullptr);
         SharedInstance<SettingsAPIService>::replace(nullptr);
         AuthorizationSource::setShared(nullptr);
     }
@@ -89,7 +106,8 @@ struct AppFixture
     AppContext context()
     {
         return {&appState, &windowManager, &authManager, &oauth, &detection, &prepReminder,
-                &router, &notifications, &onboardingState, &permissions};
+                &router, &notifications, &onboardingState, &permissions,
+                &homeApi, &meetingsApi, &calendarMonitor, &clock, &timers};
     }
 
     // Signed in as the user of the company, without going through the browser.

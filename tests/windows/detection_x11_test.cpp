@@ -8,10 +8,14 @@
 #include "platform/clock/timer.h"
 #include "platform/windows/x11_window_system.h"
 #include "session/active_meeting_coordinator.h"
+#include "session/meeting_session_manager.h"
+#include "session/session_doubles.h"
 #include "support/task_runner.h"
 #include "x11_client_process.h"
 
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -22,9 +26,15 @@ struct Detection
     FakeClock clock{QDateTime::currentDateTimeUtc()};
     FakeTimerSource promptTimers;
     FakeTimerSource detectionTimers;
-    ActiveMeetingCoordinator coordinator{&clock};
     IgnoredMeetingsHelper ignored{clock};
     CalendarEventMonitor monitor;
+    FakeTimerSource sessionTimers;
+    FakeMeetingTrackingAPI meetingApi;
+    QTemporaryDir directory;
+    QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    MeetingSessionManager sessions{meetingApi, monitor, settings, clock, sessionTimers};
+    RecordingOverlay overlay;
+    ActiveMeetingCoordinator coordinator{sessions, overlay, ignored, clock};
     SimplePromptPresenter prompts{promptTimers};
     DetectionOrchestrator orchestrator{{windows, coordinator, prompts, ignored, monitor, clock, detectionTimers}};
 
