@@ -36,15 +36,14 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Verbalo"));
-    QApplication::setOrganizationName(QStringLiteral("Verbalo"));
-    Q_INIT_RESOURCE(app_images);
-
-    // A later start hands its addresses (the browser's sign-in callback) to the running Verbalo.
-    const QStringList launchUrls = SingleInstance::urlsFromArguments(QApplication::arguments());
+    // A later start hands its addresses (the browser's sign-in callback) to the running Verbalo
+    // and quits before it builds anything for the screen.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QStringList launchUrls = SingleInstance::urlsFromArguments(arguments);
     SingleInstance instance;
-    switch (instance.start(launchUrls)) {
+    switch (instance.claim(launchUrls)) {
     case SingleInstance::Role::HandedOver:
         return 0;
     case SingleInstance::Role::HandOverFailed:
@@ -52,6 +51,12 @@ int main(int argc, char *argv[])
     case SingleInstance::Role::Running:
         break;
     }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Verbalo"));
+    QApplication::setOrganizationName(QStringLiteral("Verbalo"));
+    Q_INIT_RESOURCE(app_images);
+    instance.listen();
 
     // Meeting detection: the window server, the ignore list, today's calendar (which the home
     // screen hands over) and the prompts. The clock and timers serve the screens too.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
@@ -26,6 +27,11 @@ private:
     int m_directory = -1;
     QByteArray m_path;
 };
+
+// Sends `message` to whatever listens on the socket file at `path` and closes the connection,
+// with plain system calls (no application object or event loop needed). Tries again while
+// nothing listens there yet, until the deadline.
+bool sendToLocalSocket(const QString &path, const QByteArray &message, QDeadlineTimer deadline);
 
 // Listens on a Unix socket file, readable and writable by this user only, and hands each
 // accepted connection on as a descriptor. Running out of descriptors drops the one connection

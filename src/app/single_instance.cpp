@@ -3,11 +3,8 @@
 #include "app/app_identity.h"
 #include "app/diagnostics.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTimer>
 
 #include <sys/socket.h>
@@ -16,8 +13,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int kRetryPauseMs = 50;
 
 // The process at the other end of a connection, when it belongs to this user.
 std::optional<qint64> peerOfThisUser(qintptr descriptor)
@@ -62,13 +57,19 @@ QString SingleInstance::socketPath() const
 
 SingleInstance::Role SingleInstance::start(const QStringList &urls)
 {
+    const Role role = claim(urls);
+    if (role == Role::Running)
+        listen();
+    return role;
+}
+
+SingleInstance::Role SingleInstance::claim(const QStringList &urls)
+{
     m_lock = std::make_unique<QLockFile>(m_directory + QLatin1Char('/') + QLatin1String(AppIdentity::kBundleIdentifier)
                                          + QStringLiteral(".lock"));
     m_lock->setStaleLockTime(0); // stale only when its process is gone
-    if (m_lock->tryLock(0)) {
-        listen();
+    if (m_lock->tryLock(0))
         return Role::Running;
-    }
     m_lock.reset();
     return handOver(urls) ? Role::HandedOver : Role::HandOverFailed;
 }
@@ -87,22 +88,8 @@ bool SingleInstance::handOver(const QStringList &urls) const
     if (message.size() > kMaxMessageBytes)
         return false;
 
-    // The running instance may still be setting up its socket: try again for a while.
-    const QDeadlineTimer deadline(m_timeouts.handOver);
-    const ReachableSocketPath path(socketPath());
-    QLocalSocket socket;
-    while (true) {
-        socket.connectToServer(QFile::decodeName(path.path()));
-        if (socket.waitForConnected(int(deadline.remainingTime())))
-            break;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(kRetryPauseMs);
-    }
-    socket.write(message);
-    socket.disconnectFromServer();
-    return socket.state() == QLocalSocket::UnconnectedState
-           || socket.waitForDisconnected(int(deadline.remainingTime()));
+    // The running instance may still be setting up its socket: it is tried for a while.
+    return sendToLocalSocket(socketPath(), message, QDeadlineTimer(m_timeouts.handOver));
 }
 
 void SingleInstance::listen()

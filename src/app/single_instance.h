@@ -44,7 +44,14 @@ public:
     SingleInstance(QString runtimeDirectory, Timeouts timeouts, QObject *parent = nullptr);
     ~SingleInstance() override;
 
+    // Claims the instance and, when this process is it, listens for later starts.
     Role start(const QStringList &urls);
+    // Holds the lock, or hands the addresses to the instance that holds it. Needs no
+    // application object, so that a later start is over before it would build one.
+    Role claim(const QStringList &urls);
+    // Listens for later starts (needs the application object); claim() must have made this
+    // process the instance.
+    void listen();
 
     QString socketPath() const;
 
@@ -57,7 +64,6 @@ Q_SIGNALS:
 
 private:
     bool handOver(const QStringList &urls) const;
-    void listen();
     void acceptConnection(qintptr descriptor);
 
     QString m_directory;

@@ -21,10 +21,10 @@ class SingleInstanceTest : public QObject
 
 private:
     // Starts the app as a later start would be, with its runtime directory at `directory`.
-    static int runSecondStart(const QString &directory, const QStringList &arguments)
+    static int runSecondStart(const QString &directory, const QStringList &arguments,
+                              QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), directory);
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(VERBALO_APP_EXECUTABLE), arguments);
@@ -88,6 +88,24 @@ private Q_SLOTS:
         QCOMPARE(runSecondStart(directory.path(), {}), 0);
         QTRY_COMPARE(received.size(), 2);
         QCOMPARE(received.at(1).at(0).toStringList(), QStringList());
+    }
+
+    // A later start is over before it would open the display: it hands over where no display
+    // can be opened at all.
+    void laterStartNeedsNoDisplay()
+    {
+        QTemporaryDir directory;
+        SingleInstance instance(directory.path());
+        QCOMPARE(instance.start({}), SingleInstance::Role::Running);
+        QSignalSpy received(&instance, &SingleInstance::urlsReceived);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":9999"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        const QStringList urls{QStringLiteral("verbalo://oauth/callback?code=c&state=s")};
+        QCOMPARE(runSecondStart(directory.path(), QStringList{QStringLiteral("--")} + urls, environment), 0);
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).toStringList(), urls);
     }
 
     void messagesFromLaterStarts_data()
