@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 bool isInside(const QWidget *container, const QWidget *widget)
@@ -27,6 +29,19 @@ QList<QWidget *> tabThrough(int presses, Qt::KeyboardModifiers modifiers = Qt::N
     return visited;
 }
 
+// Signs the fixture's user in (with the tutorial done or not) and shows the window, active.
+std::unique_ptr<MainWindow> showSignedIn(AppFixture &app, bool tutorialDone)
+{
+    app.onboardingState.setHasCompletedTutorial(tutorialDone);
+    app.signIn(AppFixture::user(), AppFixture::company());
+    auto window = std::make_unique<MainWindow>(app.context());
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    return window;
+}
+
 } // namespace
 
 // The keyboard stays on what covers the main layout: the settings sheet and the tutorial.
@@ -40,13 +55,9 @@ private Q_SLOTS:
     void theSettingsSheetKeepsTheKeyboardUntilEscape()
     {
         AppFixture app;
-        app.onboardingState.setHasCompletedTutorial(true);
-        app.signIn(AppFixture::user(), AppFixture::company());
-        MainWindow window(app.context());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const std::unique_ptr<MainWindow> shown = showSignedIn(app, true);
+        QVERIFY(shown);
+        MainWindow &window = *shown;
         auto *tabs = window.findChild<QListWidget *>(QStringLiteral("tabList"));
         QVERIFY(tabs);
         tabs->setFocus();
@@ -85,13 +96,9 @@ private Q_SLOTS:
     void theTutorialKeepsTheKeyboardFromTheLayoutBeneath()
     {
         AppFixture app;
-        app.onboardingState.setHasCompletedTutorial(false);
-        app.signIn(AppFixture::user(), AppFixture::company());
-        MainWindow window(app.context());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const std::unique_ptr<MainWindow> shown = showSignedIn(app, false);
+        QVERIFY(shown);
+        MainWindow &window = *shown;
         QWidget *tutorial = visibleChild(&window, QStringLiteral("Tutorial"));
         QVERIFY(tutorial);
         QWidget *layer = tutorial->parentWidget();
