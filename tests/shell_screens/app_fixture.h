@@ -128,15 +128,15 @@ struct AppFixture
     // The backend's stream on the same host and port; real time, as the network runs in real time.
     MeetingTranscriptionSettings transcriptionSettings()
     {
-        MeetingTranscriptionSettings settings;
+        MeetingTranscriptionSettings transcription;
         QUrl stream(baseURL);
         stream.setScheme(QStringLiteral("ws"));
         stream.setPath(QStringLiteral("/v3/ws"));
-        settings.streamingBaseURL = stream.toString();
-        settings.fetchKey = TranscriptionAPIService::fetcherOnThreadOf(QCoreApplication::instance(), transcriptionApi);
-        settings.clock = std::make_shared<SystemClock>();
-        settings.delay = std::make_shared<TimerDelay>();
-        return settings;
+        transcription.streamingBaseURL = stream.toString();
+        transcription.fetchKey = TranscriptionAPIService::fetcherOnThreadOf(QCoreApplication::instance(), transcriptionApi);
+        transcription.clock = std::make_shared<SystemClock>();
+        transcription.delay = std::make_shared<TimerDelay>();
+        return transcription;
     }
 
     // Signed in as the user of the company, without going through the browser.
