@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 #include "auth/auth_replies.h"
 #include "support/fake_appearance.h"
+#include "support/screenshot.h"
 #include "support/task_runner.h"
 
 #include <QLabel>
@@ -142,6 +143,8 @@ private Q_SLOTS:
             QVERIFY(label->isVisible());
             const double ratio = drawnContrast(view, *label);
             QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+            if (size.width() > size.height())
+                saveScreenshot(&view, QStringLiteral("sign-in-error"), scheme);
         }
     }
 
