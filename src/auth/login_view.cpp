@@ -33,13 +33,18 @@ LoginView::LoginView(const AppContext &context, QWidget *parent)
 
 // The last sign-in error, in the app's text colour on a card of its own so it reads on the
 // glowing background in either colour scheme, with "Try Again" where trying again can help.
-QWidget *LoginView::buildErrorPanel(AuthenticationManager *manager)
+namespace {
+constexpr int kErrorPanelWidth = 420;
+constexpr int kErrorPanelPadding = 20;
+} // namespace
+
+QWidget *LoginView::buildErrorPanel(AuthenticationManager *manager, QWidget *parent)
 {
-    auto *panel = new RoundedPanel(Color::cardBackground(), 12);
+    auto *panel = new RoundedPanel(Color::cardBackground(), 12, parent);
     panel->setObjectName(QStringLiteral("signInErrorPanel"));
-    panel->setMaximumWidth(480);
+    panel->setFixedWidth(kErrorPanelWidth);
     auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(20, 14, 20, 14);
+    column->setContentsMargins(kErrorPanelPadding, 14, kErrorPanelPadding, 14);
     column->setSpacing(10);
     auto *errorLabel = new StyledLabel(QString(), 14, QFont::Medium);
     errorLabel->color(Color::textPrimary())->centred()->wrapped();
@@ -52,6 +57,8 @@ QWidget *LoginView::buildErrorPanel(AuthenticationManager *manager)
     const auto showError = [this, panel, errorLabel, retry, manager] {
         const auto error = manager->lastError();
         errorLabel->setText(error ? error->description() : QString());
+        // The panel is centred at its size hint: its height must hold the wrapped text.
+        errorLabel->setMinimumHeight(errorLabel->heightForWidth(kErrorPanelWidth - kErrorPanelPadding * 2));
         retry->setVisible(m_viewModel->canRetry());
         panel->setVisible(error.has_value());
     };
@@ -110,7 +117,7 @@ QWidget *LoginView::buildContent(const AppContext &context)
     signIn->addLayout(registerRow);
     column->addLayout(signIn);
 
-    column->addWidget(buildErrorPanel(context.authManager), 0, Qt::AlignHCenter);
+    column->addWidget(buildErrorPanel(context.authManager, content), 0, Qt::AlignHCenter);
     column->addStretch(2);
     return content;
 }

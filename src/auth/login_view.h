@@ -19,7 +19,7 @@ public:
 
 private:
     QWidget *buildContent(const AppContext &context);
-    QWidget *buildErrorPanel(AuthenticationManager *manager);
+    QWidget *buildErrorPanel(AuthenticationManager *manager, QWidget *parent);
 
     LoginViewModel *m_viewModel;
     NavigationStack *m_stack;

@@ -30,8 +30,9 @@ double relativeLuminance(QRgb colour)
 
 double contrast(QRgb first, QRgb second)
 {
-    const auto [darker, lighter] = std::minmax(relativeLuminance(first), relativeLuminance(second));
-    return (lighter + 0.05) / (darker + 0.05);
+    const double one = relativeLuminance(first);
+    const double other = relativeLuminance(second);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
 }
 
 // How the drawn text of `label` stands out from what is drawn around its letters: the
@@ -143,6 +144,8 @@ private Q_SLOTS:
             QVERIFY(label->isVisible());
             const double ratio = drawnContrast(view, *label);
             QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+            // The whole text is shown.
+            QVERIFY(label->height() >= label->heightForWidth(label->width()));
             if (size.width() > size.height())
                 saveScreenshot(&view, QStringLiteral("sign-in-error"), scheme);
         }

@@ -1,7 +1,6 @@
 #include "ui/destructive_confirmation.h"
 
 #include <QMessageBox>
-#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -37,9 +36,9 @@ private Q_SLOTS:
         confirmation.open();
         box->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(box));
-        QCOMPARE(QApplication::focusWidget(), box->button(QMessageBox::Cancel));
+        QCOMPARE(box->focusWidget(), box->button(QMessageBox::Cancel));
 
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTest::keyClick(box->focusWidget(), Qt::Key(key));
         QTRY_VERIFY(confirmed.has_value());
         QVERIFY(!*confirmed);
     }
