@@ -6,6 +6,7 @@
 #include "ui/color.h"
 #include "ui/font.h"
 #include "ui/styled_label.h"
+#include "ui/theme_binding.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -18,11 +19,6 @@ namespace {
 
 constexpr QSize kDetectionPromptSize{350, 140};
 
-QString hex(const DynamicColor &color)
-{
-    return color.current().name(QColor::HexArgb);
-}
-
 QPushButton *promptButton(const QString &text, const QString &objectName, bool primary)
 {
     auto *button = new QPushButton(text);
@@ -30,11 +26,13 @@ QPushButton *promptButton(const QString &text, const QString &objectName, bool p
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFont(Font::labelSmall());
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                         " border-radius: 8px; padding: 8px 12px; }")
-                              .arg(primary ? hex(Color::accentPrimary()) : hex(Color::elevatedBackground()),
-                                   primary ? QStringLiteral("#ffffffff") : hex(Color::textPrimary()),
-                                   primary ? hex(Color::accentSecondary()) : hex(Color::borderPrimary())));
+    const QList<DynamicColor> colors = primary
+        ? QList<DynamicColor>{Color::accentPrimary(), DynamicColor::fixed(Qt::white), Color::accentSecondary()}
+        : QList<DynamicColor>{Color::elevatedBackground(), Color::textPrimary(), Color::borderPrimary()};
+    ThemeBinding::bindStyleSheet(button,
+                                 QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                                                " border-radius: 8px; padding: 8px 12px; }"),
+                                 colors);
     return button;
 }
 
@@ -85,8 +83,10 @@ void SimplePromptPresenter::show(const Texts &texts, const QRect &frame, PromptA
 
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("promptCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#promptCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                            .arg(hex(Color::secondaryBackground()), hex(Color::borderPrimary())));
+    ThemeBinding::bindStyleSheet(card,
+                                 QStringLiteral("QFrame#promptCard { background: %1; border: 1px solid %2;"
+                                                " border-radius: 12px; }"),
+                                 {Color::secondaryBackground(), Color::borderPrimary()});
     outer->addWidget(card);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(16, 16, 16, 16);
