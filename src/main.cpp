@@ -3,6 +3,7 @@
 #include "app/app_router.h"
 #include "app/app_state.h"
 #include "app/main_window.h"
+#include "app/meeting_prep_opener.h"
 #include "app/notification_center.h"
 #include "app/session_binding.h"
 #include "app/single_instance.h"
@@ -16,7 +17,9 @@
 #include "detection/ignored_meetings_helper.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
-#include "overlay/simple_prompt_presenter.h"
+#include "overlay/overlay_placement.h"
+#include "overlay/overlay_prompt_presenter.h"
+#include "platform/overlay/overlay_panel.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/timer.h"
 #include "platform/windows/x11_window_system.h"
@@ -55,7 +58,9 @@ int main(int argc, char *argv[])
     X11WindowSystem windowSystem(QCoreApplication::applicationPid());
     IgnoredMeetingsHelper ignoredMeetings(clock);
     CalendarEventMonitor calendarMonitor;
-    SimplePromptPresenter prompts(timers);
+    OverlayPanel overlayPanel;
+    OverlayPlacement overlayPlacement(windowSystem);
+    OverlayPromptPresenter prompts(overlayPanel, overlayPlacement, timers);
 
     // The tracked meeting and its live meeting on the backend ("live_meeting_id" in the settings).
     QSettings settings;
@@ -67,6 +72,10 @@ int main(int argc, char *argv[])
     DetectionOrchestrator detection({windowSystem, coordinator, prompts, ignoredMeetings, calendarMonitor, clock, timers,
                                      &CalendarEventDetector::mainScreenArea, &endDetector});
 
+    MeetingPrepNotificationService prepReminder({coordinator, calendarMonitor, prompts, clock, timers, [](const QString &eventId) {
+                                                     openMeetingPrep(*NotificationCenter::shared(), eventId);
+                                                 }});
+
     AppRouter router;
     const AppContext context{
         AppState::shared(),
@@ -74,7 +83,7 @@ int main(int argc, char *argv[])
         &AuthenticationManager::shared(),
         &OAuthService::shared(),
         &detection,
-        MeetingPrepNotificationService::shared(),
+        &prepReminder,
         &router,
         NotificationCenter::shared(),
         OnboardingState::shared(),

@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/app_router.h"
 #include "app/app_state.h"
+#include "app/meeting_prep_opener.h"
 #include "app/notification_center.h"
 #include "app/session_binding.h"
 #include "app/shared_instance.h"
@@ -18,7 +19,9 @@
 #include "detection/ignored_meetings_helper.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
-#include "overlay/simple_prompt_presenter.h"
+#include "overlay/overlay_placement.h"
+#include "overlay/overlay_prompt_presenter.h"
+#include "platform/overlay/overlay_panel.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
 #include "platform/clock/timer.h"
@@ -64,14 +67,17 @@ struct AppFixture
     FakeWindowSystem fakeWindows;
     IgnoredMeetingsHelper ignoredMeetings{clock};
     CalendarEventMonitor calendarMonitor;
-    SimplePromptPresenter prompts{timers};
+    OverlayPanel overlayPanel;
+    OverlayPlacement overlayPlacement{fakeWindows};
+    OverlayPromptPresenter prompts{overlayPanel, overlayPlacement, timers};
     MeetingTrackingAPIService meetingTrackingApi{baseURL};
     MeetingSessionManager sessionManager{meetingTrackingApi, calendarMonitor, settings, clock, timers};
     MeetingOverlayStandIn overlay;
     ActiveMeetingCoordinator coordinator{sessionManager, overlay, ignoredMeetings, clock};
     MeetingEndDetector endDetector;
     DetectionOrchestrator detection;
-    MeetingPrepNotificationService prepReminder;
+    MeetingPrepNotificationService prepReminder{{coordinator, calendarMonitor, prompts, clock, timers,
+                                                 [this](const QString &eventId) { openMeetingPrep(notifications, eventId); }}};
     AppRouter router;
     NotificationCenter notifications;
     AudioPermissionManager permissions{std::make_shared<FakeCapturePermissions>(), std::make_shared<FakeDelay>()};
