@@ -1,3 +1,4 @@
+#include "api/meetings_api_service.h"
 #include "app/app_context.h"
 #include "app/app_delegate.h"
 #include "app/app_router.h"
@@ -15,6 +16,7 @@
 #include "detection/calendar_event_monitor.h"
 #include "detection/detection_orchestrator.h"
 #include "detection/ignored_meetings_helper.h"
+#include "home/home_api_service.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "overlay/overlay_placement.h"
@@ -52,7 +54,8 @@ int main(int argc, char *argv[])
         break;
     }
 
-    // Meeting detection: the window server, the ignore list, today's events and the prompts.
+    // Meeting detection: the window server, the ignore list, today's calendar (which the home
+    // screen hands over) and the prompts. The clock and timers serve the screens too.
     const SystemClock clock;
     QtTimerSource timers;
     X11WindowSystem windowSystem(QCoreApplication::applicationPid());
@@ -88,6 +91,11 @@ int main(int argc, char *argv[])
         NotificationCenter::shared(),
         OnboardingState::shared(),
         AudioPermissionManager::shared(),
+        &HomeAPIService::shared(),
+        &MeetingsAPIService::shared(),
+        &calendarMonitor,
+        &clock,
+        &timers,
     };
     AuthorizationSource::setShared(context.authManager);
     SessionBinding session(context);

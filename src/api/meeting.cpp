@@ -1,11 +1,10 @@
 #include "api/meeting.h"
 
+#include "core/date_text.h"
+
 QString Meeting::formattedTimeRange(const QLocale &locale) const
 {
-    const auto timeOfDay = [&locale](const QDateTime &instant) {
-        return locale.toString(instant.toLocalTime().time(), QLocale::ShortFormat);
-    };
-    return timeOfDay(startTimestampUtc) + QStringLiteral(" – ") + timeOfDay(endTimestampUtc);
+    return DateText::timeRange(startTimestampUtc, endTimestampUtc, locale);
 }
 
 QString Meeting::formattedDuration() const

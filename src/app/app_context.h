@@ -4,11 +4,16 @@ class AppRouter;
 class AppState;
 class AudioPermissionManager;
 class AuthenticationManager;
+class CalendarEventMonitor;
+class Clock;
 class DetectionOrchestrator;
+class HomeAPIService;
 class MeetingPrepNotificationService;
+class MeetingsAPIService;
 class NotificationCenter;
 class OAuthService;
 class OnboardingState;
+class TimerSource;
 class WindowManager;
 
 // The long-lived objects the screens share, handed down from the application object.
@@ -25,4 +30,12 @@ struct AppContext
     NotificationCenter *notificationCenter = nullptr;
     OnboardingState *onboardingState = nullptr;
     AudioPermissionManager *permissionManager = nullptr;
+    // The home screen's backend clients, and meeting detection's view of today's calendar,
+    // which the home screen fills.
+    HomeAPIService *homeService = nullptr;
+    MeetingsAPIService *meetingsService = nullptr;
+    CalendarEventMonitor *calendarMonitor = nullptr;
+    // The wall clock and the repeating timers of the screens.
+    const Clock *clock = nullptr;
+    TimerSource *timers = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/meetings_api_service.h"
 #include "app/app_context.h"
 #include "app/app_router.h"
 #include "app/app_state.h"
@@ -17,6 +18,8 @@
 #include "detection/calendar_event_monitor.h"
 #include "detection/detection_orchestrator.h"
 #include "detection/ignored_meetings_helper.h"
+#include "home/home_api_service.h"
+#include "knowledge/knowledge_base_api_service.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "overlay/overlay_placement.h"
@@ -58,6 +61,9 @@ struct AppFixture
     OAuthService oauth{api, clock};
     AuthenticationManager authManager{keychain, api, oauth, clock, delay};
     SettingsAPIService settingsApi{baseURL};
+    HomeAPIService homeApi{baseURL};
+    MeetingsAPIService meetingsApi{baseURL};
+    KnowledgeBaseAPIService knowledgeBaseApi{baseURL};
     QTemporaryDir directory;
     QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     OnboardingState onboardingState{&settings};
@@ -92,9 +98,11 @@ struct AppFixture
     {
         AuthorizationSource::setShared(&authManager);
         SharedInstance<SettingsAPIService>::replace(&settingsApi);
+        SharedInstance<KnowledgeBaseAPIService>::replace(&knowledgeBaseApi);
     }
     ~AppFixture()
     {
+        SharedInstance<KnowledgeBaseAPIService>::replace(nullptr);
         SharedInstance<SettingsAPIService>::replace(nullptr);
         AuthorizationSource::setShared(nullptr);
     }
@@ -104,7 +112,8 @@ struct AppFixture
     AppContext context()
     {
         return {&appState, &windowManager, &authManager, &oauth, &detection, &prepReminder,
-                &router, &notifications, &onboardingState, &permissions};
+                &router, &notifications, &onboardingState, &permissions,
+                &homeApi, &meetingsApi, &calendarMonitor, &clock, &timers};
     }
 
     // Signed in as the user of the company, without going through the browser.

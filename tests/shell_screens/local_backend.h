@@ -13,12 +13,13 @@
 class LocalBackend
 {
 public:
-    explicit LocalBackend(const QStringList &options = {})
+    // extraArguments: further options of the backend.
+    explicit LocalBackend(const QStringList &extraArguments = {})
     {
         m_process.setProgram(QStringLiteral(VERBALO_BACKEND_EXECUTABLE));
         m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
                                            m_data.path(), QStringLiteral("--fresh")}
-                               + options);
+                               + extraArguments);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start();
         const QRegularExpression listening(QStringLiteral("Verbalo backend listening on (http://[0-9.]+:[0-9]+)"));
@@ -39,6 +40,13 @@ public:
     }
     LocalBackend(const LocalBackend &) = delete;
     LocalBackend &operator=(const LocalBackend &) = delete;
+
+    // Ends the backend at once, as a crash would (SIGKILL).
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
 
     // "http://127.0.0.1:<port>"; empty when the backend did not come up.
     const QString &url() const { return m_url; }

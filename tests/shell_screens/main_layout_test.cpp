@@ -123,12 +123,12 @@ private Q_SLOTS:
         layout.show();
         layout.activate();
         app.router.setRootTab(MainLayoutTab::knowledgeBase);
-        QVERIFY(visibleChild(&layout, QStringLiteral("Knowledge Base")));
+        QVERIFY(visibleChild(&layout, QStringLiteral("KnowledgeBaseView")));
 
         app.appState.setCurrentCompany(AppFixture::company(QStringLiteral("business"), {CompanyFeature::disableDesktopKnowledgeView}));
 
         QCOMPARE(app.router.rootTab(), MainLayoutTab::home);
-        QVERIFY(visibleChild(&layout, QStringLiteral("Home")));
+        QVERIFY(visibleChild(&layout, QStringLiteral("HomeView")));
         QCOMPARE(tabRows(layout), (QStringList{QStringLiteral("Home"), QStringLiteral("Meetings")}));
     }
 

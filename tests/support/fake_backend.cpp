@@ -133,18 +133,11 @@ FakeBackend::FakeBackend(QObject *parent)
         recorded.body = request.body();
         m_requests.append(recorded);
 
-        const FakeReply reply = replyFor(recorded);
-        QTcpSocket *socket = responder.socket();
-        if (reply.dropConnection) {
-            socket->abort();
-        } else {
-            // Written by hand so that any status code, known to Qt or not, can be sent.
-            QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Fake\r\n";
-            for (const auto &header : reply.headers)
-                head += header.first + ": " + header.second + "\r\n";
-            head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
-            socket->write(head + reply.body);
-        }
+        const auto held = m_held.find(routeKey(recorded.method, recorded.path));
+        if (held != m_held.end())
+            held->append({responder.socket(), recorded});
+        else
+            answer(responder.socket(), recorded);
         Q_EMIT requestReceived();
     });
     m_port = m_server->listen(QHostAddress::LocalHost, 0);
@@ -179,6 +172,42 @@ void FakeBackend::setHandler(Handler handler)
     m_handler = std::move(handler);
 }
 
+void FakeBackend::hold(const QByteArray &method, const QString &path)
+{
+    m_held[routeKey(method, path)];
+}
+
+int FakeBackend::heldCount(const QByteArray &method, const QString &path) const
+{
+    return int(m_held.value(routeKey(method, path)).size());
+}
+
+bool FakeBackend::release(const QByteArray &method, const QString &path, int index)
+{
+    const auto held = m_held.find(routeKey(method, path));
+    if (held == m_held.end() || index < 0 || index >= held->size())
+        return false;
+    const HeldRequest waiting = held->takeAt(index);
+    if (waiting.socket)
+        answer(waiting.socket, waiting.request);
+    return true;
+}
+
+void FakeBackend::answer(QTcpSocket *socket, const RecordedRequest &request)
+{
+    const FakeReply reply = replyFor(request);
+    if (reply.dropConnection) {
+        socket->abort();
+        return;
+    }
+    // Written by hand so that any status code, known to Qt or not, can be sent.
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Fake\r\n";
+    for (const auto &header : reply.headers)
+        head += header.first + ": " + header.second + "\r\n";
+    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+    socket->write(head + reply.body);
+}
+
 QList<RecordedRequest> FakeBackend::requestsTo(const QByteArray &method, const QString &path) const
 {
     QList<RecordedRequest> matching;
@@ -196,6 +225,7 @@ void FakeBackend::reset()
     m_routeQueues.clear();
     m_routeReplies.clear();
     m_handler = nullptr;
+    m_held.clear();
 }
 
 bool FakeBackend::waitForRequests(int count, int timeoutMilliseconds)

@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QPair>
 #include <QString>
 #include <QUrl>
@@ -16,6 +17,7 @@
 #include <optional>
 
 class QHttpServer;
+class QTcpSocket;
 
 // An in-process HTTP backend for client tests: a QHttpServer on 127.0.0.1 with a free port that
 // records every request and answers with replies the test sets up.
@@ -35,6 +37,8 @@ class QHttpServer;
 //   4. the general queue (enqueue(reply)), one reply per request, whatever the route;
 //   5. otherwise 404 with {"message": "No fake reply for <METHOD> <path>"}.
 // Paths are compared without the query, in their percent-encoded form.
+// Requests to a held route (hold) are recorded at once but answered only when the test releases
+// them, one by one in any order, so a test decides in which order overlapping requests finish.
 // Any status code can be sent (1xx to 999, such as 304 or 600); FakeReply::drop() closes the
 // connection without answering (a transport failure for the client).
 struct FakeReply
@@ -87,6 +91,14 @@ public:
     using Handler = std::function<std::optional<FakeReply>(const RecordedRequest &request)>;
     void setHandler(Handler handler);
 
+    // Keeps the requests to that method and path unanswered until released.
+    void hold(const QByteArray &method, const QString &path);
+    // How many requests to that route wait.
+    int heldCount(const QByteArray &method, const QString &path) const;
+    // Answers the index-th waiting request to that route (in the order they arrived) with the
+    // reply chosen now; the route stays held. Returns false when there is no such request.
+    bool release(const QByteArray &method, const QString &path, int index = 0);
+
     const QList<RecordedRequest> &requests() const { return m_requests; }
     const RecordedRequest &lastRequest() const { return m_requests.constLast(); }
     QList<RecordedRequest> requestsTo(const QByteArray &method, const QString &path) const;
@@ -101,6 +113,13 @@ Q_SIGNALS:
 
 private:
     FakeReply replyFor(const RecordedRequest &request);
+    void answer(QTcpSocket *socket, const RecordedRequest &request);
+
+    struct HeldRequest
+    {
+        QPointer<QTcpSocket> socket;
+        RecordedRequest request;
+    };
 
     std::unique_ptr<QHttpServer> m_server;
     quint16 m_port = 0;
@@ -109,4 +128,5 @@ private:
     QHash<QString, std::deque<FakeReply>> m_routeQueues;
     QHash<QString, FakeReply> m_routeReplies;
     Handler m_handler;
+    QHash<QString, QList<HeldRequest>> m_held; // by route; a held route is a key, maybe with no requests
 };

@@ -1,0 +1,571 @@
+#include "home/add_meeting_view.h"
+
+#include "app/error.h"
+#include "core/date_text.h"
+#include "home/home_api_service.h"
+#include "home/home_view_model.h"
+#include "ui/busy_indicator.h"
+#include "ui/card_style.h"
+#include "ui/color.h"
+#include "ui/font.h"
+#include "ui/scroll_bar_style.h"
+#include "ui/styled_label.h"
+#include "ui/surface.h"
+#include "ui/symbol_badge.h"
+#include "ui/symbol_icon.h"
+#include "ui/symbol_label.h"
+#include "ui/text_style.h"
+#include "ui/theme_binding.h"
+
+#include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCardPadding = 20;
+constexpr int kDescriptionMinimumLines = 3;
+constexpr int kDescriptionMaximumLines = 6;
+
+// The look of the text fields: drawn background and border, the accent border while focused.
+void styleTextField(QWidget *field, const QString &type, int padding, const QFont &font)
+{
+    field->setFont(font);
+    ThemeBinding::bindStyleSheet(
+        field,
+        QStringLiteral("%1 { background: %3; color: %4; border: 1px solid %5; border-radius: 8px; padding: %2px; }"
+                       " %1:focus { border-color: %6; }")
+            .arg(type)
+            .arg(padding),
+        {Color::cardBackground(), Color::textPrimary(), Color::borderSecondary(), Color::accentPrimary()});
+    ThemeBinding::bindPalette(field, QPalette::PlaceholderText, Color::textTertiary());
+}
+
+QLineEdit *lineField(const QString &placeholder, int padding, const QFont &font)
+{
+    auto *field = new QLineEdit;
+    field->setPlaceholderText(placeholder);
+    styleTextField(field, QStringLiteral("QLineEdit"), padding, font);
+    return field;
+}
+
+// The pickers draw their own box too, without a focus colour.
+void stylePicker(QDateTimeEdit *picker)
+{
+    picker->setFont(Font::bodyMedium());
+    picker->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    ThemeBinding::bindStyleSheet(picker,
+                                 QStringLiteral("QDateTimeEdit { background: %1; color: %2; border: 1px solid %3;"
+                                                " border-radius: 8px; padding: 8px; }"),
+                                 {Color::cardBackground(), Color::textPrimary(), Color::borderSecondary()});
+    // The style sheet's padding is not in the picker's size hint: room for the widest text of
+    // its format (a late day of every month, a late hour), the padding, the border and the
+    // calendar's drop-down button.
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month) {
+        const QDateTime sample(QDate(2026, month, 28), QTime(23, 58));
+        widest = std::max(widest, picker->fontMetrics().horizontalAdvance(QLocale().toString(sample, picker->displayFormat())));
+    }
+    picker->setMinimumWidth(widest + 2 * 8 + 2 + (picker->calendarPopup() ? 24 : 0));
+}
+
+StyledLabel *label(const QString &text, const QFont &font, const DynamicColor &color)
+{
+    return (new StyledLabel(text, font))->color(color);
+}
+
+Surface *card()
+{
+    return (new Surface(Color::secondaryBackground(), CardStyle::kCornerRadius))->withCardStyle(CardStyle::shadowMedium());
+}
+
+// A description field that grows with its text from 3 to 6 lines and scrolls beyond.
+class GrowingTextEdit : public QPlainTextEdit
+{
+public:
+    GrowingTextEdit()
+    {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                [this] { fitHeight(); });
+        fitHeight();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPlainTextEdit::resizeEvent(event);
+        fitHeight();
+    }
+
+private:
+    void fitHeight()
+    {
+        // The plain-text layout measures its document in lines.
+        const int lines = std::clamp(int(document()->documentLayout()->documentSize().height()), kDescriptionMinimumLines,
+                                     kDescriptionMaximumLines);
+        const int frame = height() - viewport()->height();
+        const int height = lines * fontMetrics().lineSpacing() + int(2 * document()->documentMargin()) + qMax(frame, 0);
+        if (height != maximumHeight())
+            setFixedHeight(height);
+    }
+};
+
+// The trash button of an attendee row: faded while it is disabled.
+class RemoveAttendeeButton : public QAbstractButton
+{
+public:
+    RemoveAttendeeButton()
+    {
+        setObjectName(QStringLiteral("removeAttendee"));
+        setFixedSize(32, 32);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(isEnabled() ? 1.0 : 0.3);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Color::danger().withOpacity(0.1).current());
+        painter.drawEllipse(QRectF(rect()));
+        SymbolIcon::paint(painter, QRectF(rect()), QStringLiteral("trash"), 14, Color::danger().current());
+    }
+};
+
+// The panel over the content while an addition is in flight.
+class AddingOverlay : public QWidget
+{
+public:
+    AddingOverlay()
+    {
+        setObjectName(QStringLiteral("addingOverlay"));
+        auto *layout = new QVBoxLayout(this);
+        auto *panel = (new Surface(Color::cardBackground(), 16))->withCardStyle(CardStyle::shadowMedium());
+        auto *column = new QVBoxLayout(panel);
+        column->setContentsMargins(24, 24, 24, 24);
+        column->setSpacing(16);
+        auto *spinner = new BusyIndicator(29);
+        spinner->setColor(Color::accentPrimary());
+        column->addWidget(spinner, 0, Qt::AlignHCenter);
+        column->addWidget(label(QStringLiteral("Adding meeting..."), Font::bodyLarge(), Color::textPrimary()), 0, Qt::AlignHCenter);
+        layout->addWidget(panel, 0, Qt::AlignCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 77)); }
+};
+
+// Sends the body, then closes the sheet and reloads the home screen, or shows the failure. Runs
+// on the view model alone, so it goes on when the sheet is gone.
+QCoro::Task<void> sendManualMeeting(QPointer<HomeViewModel> viewModel, CreateManualCalendarEventBody body)
+{
+    HomeAPIService &service = viewModel->homeService();
+    std::optional<QString> failure;
+    try {
+        co_await service.addManualCalendarEvent(std::move(body));
+    } catch (const Error &error) {
+        failure = error.description();
+    }
+    if (!viewModel)
+        co_return;
+    if (failure) {
+        viewModel->setAddMeetingError(failure);
+        viewModel->setIsAddingMeeting(false);
+        co_return;
+    }
+    viewModel->setShowingAddMeetingSheet(false);
+    co_await viewModel->loadMeetings();
+    if (viewModel)
+        viewModel->setIsAddingMeeting(false);
+}
+
+} // namespace
+
+AddMeetingView::AddMeetingView(HomeViewModel *viewModel, const QDateTime &now, QWidget *parent)
+    : QWidget(parent)
+    , m_viewModel(viewModel)
+    , m_form(now)
+{
+    setObjectName(QStringLiteral("AddMeetingView"));
+    setFixedSize(kWidth, kHeight);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildToolbar());
+
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("addMeetingContent"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBarStyle::applyTo(m_scroll->verticalScrollBar());
+    auto *content = new QWidget;
+    content->setAutoFillBackground(true);
+    ThemeBinding::bindPalette(content, QPalette::Window, Color::appBackground());
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(24);
+    column->addWidget(buildHeader());
+    column->addWidget(buildDetailsCard());
+    column->addWidget(buildAttendeesCard());
+    column->addWidget(buildErrorBanner());
+    column->addStretch();
+    m_scroll->setWidget(content);
+    layout->addWidget(m_scroll, 1);
+
+    m_addingOverlay = new AddingOverlay;
+    m_addingOverlay->setParent(this);
+
+    // The form comes on screen with one empty attendee row.
+    m_form.ensureAttendeeRow();
+    for (const AddMeetingForm::AttendeeInput &row : std::as_const(m_form.attendees))
+        m_rows->addWidget(buildAttendeeRow(row.id));
+    refreshRemoveButtons();
+    showTimes();
+
+    connect(viewModel, &HomeViewModel::addMeetingStateChanged, this, &AddMeetingView::refresh);
+    refresh();
+}
+
+QWidget *AddMeetingView::buildToolbar()
+{
+    auto *toolbar = new QWidget;
+    toolbar->setAutoFillBackground(true);
+    ThemeBinding::bindPalette(toolbar, QPalette::Window, Color::secondaryBackground());
+    auto *row = new QHBoxLayout(toolbar);
+    row->setContentsMargins(16, 10, 16, 10);
+
+    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_cancel->setObjectName(QStringLiteral("cancel"));
+    m_cancel->setFlat(true);
+    m_cancel->setFont(Font::bodyMedium());
+    ThemeBinding::bindStyleSheet(m_cancel, QStringLiteral("QPushButton { border: none; padding: 6px 4px; color: %1; }"),
+                                 {Color::textSecondary()});
+    connect(m_cancel, &QPushButton::clicked, this, &AddMeetingView::cancel);
+
+    m_add = new QPushButton(QStringLiteral("Add Meeting"));
+    m_add->setObjectName(QStringLiteral("addMeeting"));
+    m_add->setFont(TextStyle::weighted(Font::bodyMedium(), QFont::DemiBold));
+    ThemeBinding::bindStyleSheet(m_add,
+                                 QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
+                                                " padding: 6px 14px; } QPushButton:disabled { background: %2; }"),
+                                 {Color::accentPrimary(), Color::accentPrimary().withOpacity(0.4)});
+    connect(m_add, &QPushButton::clicked, this, [this] { addMeeting(); });
+
+    row->addWidget(m_cancel);
+    row->addStretch();
+    row->addWidget(label(QStringLiteral("Add Meeting"), TextStyle::headline(), Color::textPrimary()));
+    row->addStretch();
+    row->addWidget(m_add);
+    return toolbar;
+}
+
+QWidget *AddMeetingView::buildHeader()
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(new SymbolLabel(QStringLiteral("calendar.badge.plus"), 24, Color::accentPrimary()));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(label(QStringLiteral("Add New Meeting"), Font::heading3(), Color::textPrimary()));
+    texts->addWidget(label(QStringLiteral("Create a new meeting in your calendar"), Font::bodyMedium(), Color::textSecondary()));
+    row->addLayout(texts);
+    row->addStretch();
+    return header;
+}
+
+QWidget *AddMeetingView::buildDetailsCard()
+{
+    Surface *details = card();
+    auto *column = new QVBoxLayout(details);
+    column->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
+    column->setSpacing(16);
+    column->addWidget(label(QStringLiteral("Meeting Details"), Font::subheading(), Color::textPrimary()));
+
+    auto *titleBlock = new QVBoxLayout;
+    titleBlock->setSpacing(4);
+    titleBlock->addWidget(label(QStringLiteral("Title"), Font::labelSmall(), Color::textSecondary()));
+    m_title = lineField(QStringLiteral("Enter meeting title"), 12, Font::bodyLarge());
+    m_title->setObjectName(QStringLiteral("title"));
+    connect(m_title, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_form.title = text;
+        refresh();
+    });
+    titleBlock->addWidget(m_title);
+    column->addLayout(titleBlock);
+
+    auto *descriptionBlock = new QVBoxLayout;
+    descriptionBlock->setSpacing(4);
+    descriptionBlock->addWidget(label(QStringLiteral("Description"), Font::labelSmall(), Color::textSecondary()));
+    m_description = new GrowingTextEdit;
+    m_description->setObjectName(QStringLiteral("description"));
+    m_description->setPlaceholderText(QStringLiteral("Enter meeting description (optional)"));
+    styleTextField(m_description, QStringLiteral("QPlainTextEdit"), 12, Font::bodyLarge());
+    connect(m_description, &QPlainTextEdit::textChanged, this, [this] { m_form.description = m_description->toPlainText(); });
+    descriptionBlock->addWidget(m_description);
+    column->addLayout(descriptionBlock);
+
+    auto *dateTime = new QVBoxLayout;
+    dateTime->setSpacing(20);
+    dateTime->addWidget(label(QStringLiteral("Date & Time"), Font::labelSmall(), Color::textSecondary()));
+    dateTime->addWidget(buildDateTimeGroup(QStringLiteral("Start"), true));
+    auto *divider = new QHBoxLayout;
+    divider->setContentsMargins(0, 4, 0, 4);
+    const auto line = [] {
+        auto *rule = new Surface(Color::borderTertiary(), 0);
+        rule->setFixedHeight(1);
+        return rule;
+    };
+    divider->addWidget(line(), 1);
+    divider->addSpacing(8);
+    divider->addWidget(new SymbolLabel(QStringLiteral("arrow.down"), 11, Color::textTertiary()));
+    divider->addSpacing(8);
+    divider->addWidget(line(), 1);
+    dateTime->addLayout(divider);
+    dateTime->addWidget(buildDateTimeGroup(QStringLiteral("End"), false));
+    column->addLayout(dateTime);
+    return details;
+}
+
+QWidget *AddMeetingView::buildDateTimeGroup(const QString &caption, bool isStart)
+{
+    auto *group = new QWidget;
+    group->setObjectName(isStart ? QStringLiteral("startGroup") : QStringLiteral("endGroup"));
+    auto *column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(label(caption, Font::labelSmall(), Color::textPrimary()));
+
+    auto *date = new QDateEdit;
+    date->setObjectName(QStringLiteral("date"));
+    date->setCalendarPopup(true);
+    date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    stylePicker(date);
+    auto *time = new QTimeEdit;
+    time->setObjectName(QStringLiteral("time"));
+    time->setDisplayFormat(DateText::shortTimeFormat());
+    stylePicker(time);
+    (isStart ? m_startDate : m_endDate) = date;
+    (isStart ? m_startTime : m_endTime) = time;
+
+    // Both pickers show one instant: the date picker changes its day, the time picker its hour
+    // and minute; what they do not show (seconds, fractions) stays.
+    connect(date, &QDateEdit::dateChanged, this, [this, isStart](const QDate &day) {
+        const QDateTime local = (isStart ? m_form.startTime : m_form.endTime).toLocalTime();
+        setTime(isStart, QDateTime(day, local.time()));
+    });
+    connect(time, &QTimeEdit::timeChanged, this, [this, isStart](const QTime &shown) {
+        const QDateTime local = (isStart ? m_form.startTime : m_form.endTime).toLocalTime();
+        const QTime kept = local.time();
+        setTime(isStart, QDateTime(local.date(), QTime(shown.hour(), shown.minute(), kept.second(), kept.msec())));
+    });
+
+    auto *pickers = new QHBoxLayout;
+    pickers->setSpacing(12);
+    for (const auto &[pickerCaption, picker] : {std::pair<QString, QWidget *>{QStringLiteral("Date"), date},
+                                                std::pair<QString, QWidget *>{QStringLiteral("Time"), time}}) {
+        auto *stack = new QVBoxLayout;
+        stack->setSpacing(4);
+        stack->addWidget(label(pickerCaption, Font::labelTiny(), Color::textTertiary()));
+        stack->addWidget(picker);
+        pickers->addLayout(stack);
+    }
+    pickers->addStretch();
+    column->addLayout(pickers);
+    return group;
+}
+
+QWidget *AddMeetingView::buildAttendeesCard()
+{
+    Surface *attendees = card();
+    auto *column = new QVBoxLayout(attendees);
+    column->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
+    column->setSpacing(16);
+    auto *header = new QHBoxLayout;
+    header->addWidget(label(QStringLiteral("Attendees"), Font::subheading(), Color::textPrimary()));
+    header->addStretch();
+    auto *add = new QPushButton(QStringLiteral("Add Attendee"));
+    add->setObjectName(QStringLiteral("addAttendee"));
+    add->setFont(Font::labelSmall());
+    ThemeBinding::bindIcon(add, QStringLiteral("plus"), 11, Color::accentPrimary());
+    ThemeBinding::bindStyleSheet(add,
+                                 QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                                                " border-radius: 8px; padding: 8px 12px; }"),
+                                 {Color::accentSubtle(), Color::accentPrimary(), Color::accentPrimary().withOpacity(0.3)});
+    connect(add, &QPushButton::clicked, this, &AddMeetingView::addAttendee);
+    header->addWidget(add);
+    column->addLayout(header);
+
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(12);
+    column->addLayout(m_rows);
+    return attendees;
+}
+
+QWidget *AddMeetingView::buildAttendeeRow(const QUuid &id)
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("attendeeRow"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(new SymbolBadge({QStringLiteral("person.fill"), 16, Color::textSecondary(), Color::cardBackground(), 40}));
+
+    const auto input = [this, id]() -> AddMeetingForm::AttendeeInput * {
+        for (AddMeetingForm::AttendeeInput &attendee : m_form.attendees) {
+            if (attendee.id == id)
+                return &attendee;
+        }
+        return nullptr;
+    };
+    auto *fields = new QVBoxLayout;
+    fields->setSpacing(8);
+    QLineEdit *name = lineField(QStringLiteral("Name"), 8, Font::bodyMedium());
+    name->setObjectName(QStringLiteral("attendeeName"));
+    connect(name, &QLineEdit::textChanged, this, [input](const QString &text) {
+        if (auto *attendee = input())
+            attendee->name = text;
+    });
+    QLineEdit *email = lineField(QStringLiteral("Email (optional)"), 8, Font::bodyMedium());
+    email->setObjectName(QStringLiteral("attendeeEmail"));
+    email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    connect(email, &QLineEdit::textChanged, this, [input](const QString &text) {
+        if (auto *attendee = input())
+            attendee->email = text;
+    });
+    fields->addWidget(name);
+    fields->addWidget(email);
+    layout->addLayout(fields, 1);
+
+    auto *remove = new RemoveAttendeeButton;
+    connect(remove, &QAbstractButton::clicked, this, [this, id] { removeAttendee(id); });
+    layout->addWidget(remove);
+    m_rowWidgets.insert(id, row);
+    return row;
+}
+
+QWidget *AddMeetingView::buildErrorBanner()
+{
+    auto *banner = (new Surface(Color::danger().withOpacity(0.1), 12))->withOutline(Color::danger().withOpacity(0.3), 1);
+    banner->setObjectName(QStringLiteral("addMeetingError"));
+    auto *row = new QHBoxLayout(banner);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(12);
+    row->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 16, Color::danger()));
+    m_errorText = label(QString(), Font::bodyMedium(), Color::danger())->wrapped();
+    m_errorText->setObjectName(QStringLiteral("errorText"));
+    row->addWidget(m_errorText, 1);
+    m_errorBanner = banner;
+    return banner;
+}
+
+QCoro::Task<void> AddMeetingView::addMeeting()
+{
+    if (!m_viewModel || m_viewModel->isAddingMeeting() || !m_form.hasTitle())
+        co_return;
+    if (const std::optional<QString> error = m_form.validationError()) {
+        m_viewModel->setAddMeetingError(error);
+        co_return;
+    }
+    CreateManualCalendarEventBody body = m_form.body();
+    m_viewModel->setIsAddingMeeting(true);
+    m_viewModel->setAddMeetingError(std::nullopt);
+    // From here on only the view model is used: the sheet closes on success.
+    co_await sendManualMeeting(m_viewModel, std::move(body));
+}
+
+void AddMeetingView::addAttendee()
+{
+    const QUuid id = m_form.addAttendee();
+    QWidget *row = buildAttendeeRow(id);
+    m_rows->addWidget(row);
+    refreshRemoveButtons();
+    row->findChild<QLineEdit *>(QStringLiteral("attendeeName"))->setFocus(Qt::OtherFocusReason);
+}
+
+void AddMeetingView::removeAttendee(const QUuid &id)
+{
+    m_form.removeAttendee(id);
+    if (QWidget *row = m_rowWidgets.take(id))
+        delete row;
+    refreshRemoveButtons();
+}
+
+void AddMeetingView::cancel()
+{
+    if (m_viewModel && !m_viewModel->isAddingMeeting())
+        m_viewModel->setShowingAddMeetingSheet(false);
+}
+
+void AddMeetingView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AddMeetingView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_addingOverlay->setGeometry(m_scroll->geometry());
+}
+
+void AddMeetingView::setTime(bool isStart, const QDateTime &time)
+{
+    (isStart ? m_form.startTime : m_form.endTime) = time;
+    showTimes();
+}
+
+void AddMeetingView::showTimes()
+{
+    const auto show = [](QDateEdit *date, QTimeEdit *time, const QDateTime &instant) {
+        const QDateTime local = instant.toLocalTime();
+        const QSignalBlocker blockDate(date);
+        const QSignalBlocker blockTime(time);
+        date->setDate(local.date());
+        time->setTime(local.time());
+    };
+    show(m_startDate, m_startTime, m_form.startTime);
+    show(m_endDate, m_endTime, m_form.endTime);
+}
+
+void AddMeetingView::refresh()
+{
+    const bool adding = m_viewModel && m_viewModel->isAddingMeeting();
+    m_scroll->widget()->setEnabled(!adding);
+    m_addingOverlay->setGeometry(m_scroll->geometry());
+    m_addingOverlay->setVisible(adding);
+    m_addingOverlay->raise();
+    m_cancel->setEnabled(!adding);
+    m_add->setEnabled(!adding && m_form.hasTitle());
+    const std::optional<QString> error = m_viewModel ? m_viewModel->addMeetingError() : std::nullopt;
+    m_errorBanner->setVisible(error.has_value());
+    m_errorText->setText(error.value_or(QString()));
+}
+
+void AddMeetingView::refreshRemoveButtons()
+{
+    for (QWidget *row : std::as_const(m_rowWidgets))
+        row->findChild<QAbstractButton *>(QStringLiteral("removeAttendee"))->setEnabled(m_form.canRemoveAttendees());
+}
+
+#include "moc_add_meeting_view.cpp"

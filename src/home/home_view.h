@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/app_context.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class HomeCard;
+class HomeViewModel;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class SheetOverlay;
+class Timer;
+
+// The home tab: the user's day from top to bottom, recorded meetings ("Previous Meetings"),
+// the meeting going on now, a marker with the current time and the upcoming meetings grouped by
+// day, with a banner for demo workspaces, the last load error, a notice when the calendar is
+// not connected, an empty state and "Add meeting manually".
+//
+// The page lives while its tab is shown: making it starts the first load, the 60-second refresh,
+// the clock of the now marker and the "companyDidChange" observer; destroying it stops them all
+// and closes the sheets it opened.
+class HomeView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kShowMorePast = 5;
+    static constexpr int kShowMoreUpcoming = 10;
+
+    explicit HomeView(const AppContext &context, QWidget *parent = nullptr);
+    ~HomeView() override;
+
+    HomeViewModel *viewModel() const { return m_viewModel; }
+    const QDateTime &currentTime() const { return m_currentTime; }
+    const std::optional<QString> &hoveredCardId() const { return m_hoveredCardId; }
+
+    void showMorePastMeetings();
+    void showMoreUpcomingMeetings();
+    void openAddMeetingSheet();
+    // "Set up my company": the work-account sheet for a work address, the personal one otherwise.
+    void handleSetUpCompany();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildLoadingView();
+    QWidget *buildContent();
+    QWidget *buildDemoBanner();
+    QWidget *buildErrorBox();
+    QWidget *buildCalendarNotice();
+    QWidget *buildNowMarker();
+    QWidget *buildEmptyState();
+    QWidget *buildAddMeetingButton();
+    QWidget *showMoreButton(const QString &chevron);
+    void rebuildPastSection();
+    void rebuildOngoingSection();
+    void rebuildUpcomingSection();
+    void addCard(QVBoxLayout *layout, HomeCard *card);
+    void handleCardHover(const QString &cardId, bool hovering);
+    void handleClockTick();
+    void setShowMoreHover(bool hovering);
+    void setAddMeetingHover(bool hovering);
+    void openAccountSetupSheet(bool workAccount);
+    void refreshLoadState();
+    void refreshBanner();
+    void refreshTimeline();
+    void refreshAddMeetingSheet();
+
+    AppContext m_context;
+    HomeViewModel *m_viewModel;
+    QDateTime m_currentTime;
+    std::unique_ptr<Timer> m_timeUpdateTimer;
+    std::optional<QString> m_hoveredCardId;
+    bool m_showMoreHover = false;
+    bool m_addMeetingHover = false;
+
+    QStackedWidget *m_stack = nullptr;
+    QWidget *m_content = nullptr;
+    QWidget *m_banner = nullptr;
+    QWidget *m_errorBox = nullptr;
+    QLabel *m_errorText = nullptr;
+    QWidget *m_calendarNotice = nullptr;
+    QWidget *m_pastSection = nullptr;
+    QWidget *m_ongoingSection = nullptr;
+    QWidget *m_nowMarker = nullptr;
+    QLabel *m_nowTime = nullptr;
+    QWidget *m_upcomingSection = nullptr;
+    QWidget *m_emptyState = nullptr;
+    QPushButton *m_addMeetingButton = nullptr;
+    QList<QPointer<HomeCard>> m_cards;
+    QList<QPointer<QPushButton>> m_showMoreButtons;
+    QPointer<SheetOverlay> m_addMeetingSheet;
+    QPointer<SheetOverlay> m_accountSetupSheet;
+};

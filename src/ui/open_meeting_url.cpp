@@ -1,0 +1,10 @@
+#include "ui/open_meeting_url.h"
+
+#include "app/url_opener.h"
+
+#include <QUrl>
+
+bool openMeetingURL(const QString &text)
+{
+    return UrlOpener::shared()->open(QUrl(text, QUrl::StrictMode), UrlOpener::Schemes::Web);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// Opens a meeting's address (a join link, a profile page) with the desktop's default handler,
+// through the app's one URL policy: only http and https addresses with a host are opened. Text
+// that does not parse as an address, or names another scheme, is ignored without a message.
+// Returns whether the address was handed on.
+bool openMeetingURL(const QString &text);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/dynamic_color.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class CardStyle;
+class QVariantAnimation;
+
+// A rounded shape filled with a colour token behind its children, optionally outlined and
+// given a card's edge and shadows. With a card style its contents margins leave room for the
+// shadows. A change of fill can be animated. Paints with the current scheme, so it follows a
+// change of the scheme by itself.
+//
+//     auto *banner = (new Surface(Color::cardBackground(), 16))
+//                        ->withCardStyle(CardStyle::shadowMedium())
+//                        ->withOutline(Color::accentPrimary().withOpacity(0.2), 1);
+class Surface : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Surface(const DynamicColor &fill, qreal radius, QWidget *parent = nullptr);
+
+    Surface *withOutline(const DynamicColor &color, qreal width);
+    Surface *withCardStyle(const CardStyle &style);
+
+    // The fill from now on, blended over the duration with the ease-in-out curve (at once for 0).
+    void setFill(const DynamicColor &fill, int milliseconds = 0);
+    const DynamicColor &fill() const { return m_fill; }
+
+    // The shape's rectangle: the widget less the room for the shadows.
+    QRectF shapeRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DynamicColor m_fill;
+    std::optional<DynamicColor> m_previousFill; // while a change of fill runs
+    qreal m_radius;
+    std::optional<DynamicColor> m_outline;
+    qreal m_outlineWidth = 0;
+    const CardStyle *m_cardStyle = nullptr;
+    QVariantAnimation *m_fillAnimation = nullptr;
+};

@@ -1,0 +1,246 @@
+// The add-meeting sheet on the fake backend: its rows, its checks, what it sends, and how it
+// behaves while the addition is in flight.
+#include "home/add_meeting_view.h"
+#include "home_test_support.h"
+#include "support/fake_appearance.h"
+
+#include <QAbstractButton>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QtTest>
+
+using namespace HomeTestData;
+
+namespace {
+
+const QString kAddEvent = QStringLiteral("/calendar/add-event");
+
+// Removed rows are gone at once.
+QList<QWidget *> rowsOf(const AddMeetingView &view)
+{
+    return view.findChildren<QWidget *>(QStringLiteral("attendeeRow"));
+}
+
+QLineEdit *field(QWidget *parent, const QString &name)
+{
+    return parent->findChild<QLineEdit *>(name);
+}
+
+QPushButton *button(const AddMeetingView &view, const QString &name)
+{
+    return view.findChild<QPushButton *>(name);
+}
+
+QString bannerText(const AddMeetingView &view)
+{
+    const QWidget *banner = view.findChild<QWidget *>(QStringLiteral("addMeetingError"));
+    return banner->isHidden() ? QString() : view.findChild<QLabel *>(QStringLiteral("errorText"))->text();
+}
+
+} // namespace
+
+class AddMeetingViewTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeAppearance m_appearance{ColorScheme::light};
+
+private Q_SLOTS:
+    void initTestCase() { useTimeZone("UTC"); }
+
+    void opensWithOneEmptyRow()
+    {
+        HomeViewModelFixture f;
+        AddMeetingView view(&f.viewModel, f.now().addMSecs(27'318));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(rowsOf(view).size(), 1);
+        QVERIFY(field(&view, QStringLiteral("title"))->text().isEmpty());
+        QVERIFY(!button(view, QStringLiteral("addMeeting"))->isEnabled());
+        QVERIFY(!view.findChild<QAbstractButton *>(QStringLiteral("removeAttendee"))->isEnabled());
+        QVERIFY(!qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QCOMPARE(view.form().startTime, f.now().addMSecs(27'318));
+        QCOMPARE(view.form().endTime, f.now().addMSecs(27'318).addSecs(3600));
+        QCOMPARE(view.findChild<QWidget *>(QStringLiteral("startGroup"))->findChild<QTimeEdit *>()->time().hour(), 12);
+        QCOMPARE(view.findChild<QWidget *>(QStringLiteral("endGroup"))->findChild<QTimeEdit *>()->time().hour(), 13);
+
+        // A title of blanks is a title.
+        field(&view, QStringLiteral("title"))->setText(QStringLiteral(" "));
+        QVERIFY(button(view, QStringLiteral("addMeeting"))->isEnabled());
+    }
+
+    void attendeeRows()
+    {
+        HomeViewModelFixture f;
+        AddMeetingView view(&f.viewModel, f.now());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        field(rowsOf(view).at(0), QStringLiteral("attendeeName"))->setText(QStringLiteral("Same"));
+        button(view, QStringLiteral("addAttendee"))->click();
+        QList<QWidget *> rows = rowsOf(view);
+        QCOMPARE(rows.size(), 2);
+        // Typing goes on in the new row's name.
+        QTRY_COMPARE(QApplication::focusWidget(), field(rows.at(1), QStringLiteral("attendeeName")));
+        QVERIFY(rows.at(0)->findChild<QAbstractButton *>()->isEnabled());
+        field(rows.at(1), QStringLiteral("attendeeName"))->setText(QStringLiteral("Same"));
+        field(rows.at(1), QStringLiteral("attendeeEmail"))->setText(QStringLiteral("kept@x.example"));
+
+        // The same texts in two rows: only the pressed one goes.
+        rows.at(0)->findChild<QAbstractButton *>(QStringLiteral("removeAttendee"))->click();
+        rows = rowsOf(view);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(field(rows.at(0), QStringLiteral("attendeeEmail"))->text(), QStringLiteral("kept@x.example"));
+        QCOMPARE(view.form().attendees.size(), 1);
+        QCOMPARE(view.form().attendees.at(0).email, QStringLiteral("kept@x.example"));
+        QVERIFY(!rows.at(0)->findChild<QAbstractButton *>(QStringLiteral("removeAttendee"))->isEnabled());
+    }
+
+    void pickersChangeOnlyWhatTheyShow()
+    {
+        HomeViewModelFixture f;
+        const QDateTime created = f.now().addMSecs(27'318);
+        AddMeetingView view(&f.viewModel, created);
+        auto *startGroup = view.findChild<QWidget *>(QStringLiteral("startGroup"));
+        startGroup->findChild<QTimeEdit *>()->setTime(QTime(9, 15));
+        QCOMPARE(view.form().startTime, QDateTime(created.date(), QTime(9, 15, 27, 318), Qt::UTC));
+        startGroup->findChild<QDateEdit *>()->setDate(QDate(2025, 12, 31));
+        QCOMPARE(view.form().startTime, QDateTime(QDate(2025, 12, 31), QTime(9, 15, 27, 318), Qt::UTC));
+        // The end does not follow the start.
+        QCOMPARE(view.form().endTime, created.addSecs(3600));
+    }
+
+    void wrongTimesSendNothing_data()
+    {
+        QTest::addColumn<int>("endMinusStartSeconds");
+        QTest::newRow("equal") << 0;
+        QTest::newRow("end before start") << -60;
+    }
+
+    void wrongTimesSendNothing()
+    {
+        QFETCH(int, endMinusStartSeconds);
+        HomeViewModelFixture f;
+        AddMeetingView view(&f.viewModel, f.now());
+        field(&view, QStringLiteral("title"))->setText(QStringLiteral("Call"));
+        // The end picker set to the start's minute (seconds kept), then moved.
+        auto *endGroup = view.findChild<QWidget *>(QStringLiteral("endGroup"));
+        const QDateTime end = view.form().startTime.addSecs(endMinusStartSeconds);
+        endGroup->findChild<QTimeEdit *>()->setTime(end.time());
+        endGroup->findChild<QDateEdit *>()->setDate(end.date());
+        QList<bool> addingSeen;
+        connect(&f.viewModel, &HomeViewModel::addMeetingStateChanged, this, [&] { addingSeen.append(f.viewModel.isAddingMeeting()); });
+
+        button(view, QStringLiteral("addMeeting"))->click();
+        QCOMPARE(bannerText(view), QStringLiteral("End time must be after start time"));
+        QVERIFY(!addingSeen.isEmpty());
+        QVERIFY(!addingSeen.contains(true));
+    }
+
+    void sendsClosesAndReloads()
+    {
+        HomeViewModelFixture f;
+        f.replyWith(true, {}, {});
+        f.backend.setReply("POST", kAddEvent, FakeReply::json(200, eventJson(QStringLiteral("new"), f.now(), 60)));
+        f.backend.hold("POST", kAddEvent);
+        f.viewModel.setShowingAddMeetingSheet(true);
+        const QDateTime created = f.now().addMSecs(27'318);
+        AddMeetingView view(&f.viewModel, created);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        field(&view, QStringLiteral("title"))->setText(QStringLiteral("  Pipeline review "));
+        field(&view, QStringLiteral("attendeeName"))->setText(QStringLiteral("Ana"));
+        button(view, QStringLiteral("addAttendee"))->click();
+        field(rowsOf(view).at(1), QStringLiteral("attendeeEmail"))->setText(QStringLiteral("nameless@x.example"));
+
+        button(view, QStringLiteral("addMeeting"))->click();
+        // In flight: nothing takes input, and neither Cancel nor Escape closes the sheet.
+        QVERIFY(f.viewModel.isAddingMeeting());
+        QVERIFY(view.findChild<QWidget *>(QStringLiteral("addingOverlay"))->isVisible());
+        QVERIFY(!field(&view, QStringLiteral("title"))->isEnabled());
+        QVERIFY(!button(view, QStringLiteral("cancel"))->isEnabled());
+        QVERIFY(!button(view, QStringLiteral("addMeeting"))->isEnabled());
+        QTest::keyClick(&view, Qt::Key_Escape);
+        view.cancel();
+        QVERIFY(f.viewModel.showingAddMeetingSheet());
+
+        QVERIFY(QTest::qWaitFor([&] { return f.backend.heldCount("POST", kAddEvent) == 1; }));
+        // The reload's first request waits, so the sheet is seen closed while the reload runs.
+        f.backend.hold("GET", kStatus);
+        QVERIFY(f.backend.release("POST", kAddEvent));
+        QVERIFY(QTest::qWaitFor([&] { return !f.viewModel.showingAddMeetingSheet(); }));
+        QVERIFY(f.viewModel.isAddingMeeting());
+        QVERIFY(QTest::qWaitFor([&] { return f.backend.heldCount("GET", kStatus) == 1; }));
+        QVERIFY(f.backend.release("GET", kStatus));
+        QVERIFY(QTest::qWaitFor([&] { return !f.viewModel.isAddingMeeting(); }));
+        QVERIFY(f.viewModel.hasLoadedOnce());
+
+        const QJsonDocument sent = f.backend.requestsTo("POST", kAddEvent).constFirst().json();
+        QCOMPARE(sent.object(),
+                 (QJsonObject{{QStringLiteral("event_title"), QStringLiteral("  Pipeline review ")},
+                              {QStringLiteral("start_timestamp_utc"), QStringLiteral("2026-06-10T12:00:27.318Z")},
+                              {QStringLiteral("end_timestamp_utc"), QStringLiteral("2026-06-10T13:00:27.318Z")},
+                              {QStringLiteral("meeting_attendees"), QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Ana")}}}}}));
+        QVERIFY(!f.viewModel.addMeetingError());
+    }
+
+    void failureKeepsEverything()
+    {
+        HomeViewModelFixture f;
+        f.backend.setReply("POST", kAddEvent, FakeReply::json(500, QByteArray(R"({"message": "Calendar unavailable"})")));
+        f.viewModel.setShowingAddMeetingSheet(true);
+        AddMeetingView view(&f.viewModel, f.now());
+        field(&view, QStringLiteral("title"))->setText(QStringLiteral("Call"));
+        view.findChild<QPlainTextEdit *>(QStringLiteral("description"))->setPlainText(QStringLiteral("Agenda"));
+        button(view, QStringLiteral("addMeeting"))->click();
+        QVERIFY(QTest::qWaitFor([&] { return !f.viewModel.isAddingMeeting(); }));
+        QCOMPARE(bannerText(view), QStringLiteral("Server error (500): Calendar unavailable"));
+        QVERIFY(f.viewModel.showingAddMeetingSheet());
+        QCOMPARE(view.form().title, QStringLiteral("Call"));
+        QCOMPARE(view.form().description, QStringLiteral("Agenda"));
+        QVERIFY(field(&view, QStringLiteral("title"))->isEnabled());
+
+        // A second press clears the banner before it sends again.
+        f.backend.hold("POST", kAddEvent);
+        button(view, QStringLiteral("addMeeting"))->click();
+        QVERIFY(bannerText(view).isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return f.backend.heldCount("POST", kAddEvent) == 1; }));
+        QVERIFY(f.backend.release("POST", kAddEvent));
+        QVERIFY(QTest::qWaitFor([&] { return !f.viewModel.isAddingMeeting(); }));
+    }
+
+    void errorOutlivesTheSheet()
+    {
+        HomeViewModelFixture f;
+        f.viewModel.setAddMeetingError(QStringLiteral("End time must be after start time"));
+        AddMeetingView reopened(&f.viewModel, f.now());
+        QCOMPARE(bannerText(reopened), QStringLiteral("End time must be after start time"));
+        // A sheet opened while the reload after a success runs opens disabled.
+        f.viewModel.setIsAddingMeeting(true);
+        AddMeetingView duringReload(&f.viewModel, f.now());
+        QVERIFY(!field(&duringReload, QStringLiteral("title"))->isEnabled());
+        QVERIFY(!button(duringReload, QStringLiteral("cancel"))->isEnabled());
+        f.viewModel.setIsAddingMeeting(false);
+        QVERIFY(field(&duringReload, QStringLiteral("title"))->isEnabled());
+    }
+
+    void cancelAndEscapeClose()
+    {
+        HomeViewModelFixture f;
+        f.viewModel.setShowingAddMeetingSheet(true);
+        AddMeetingView view(&f.viewModel, f.now());
+        QTest::keyClick(&view, Qt::Key_Escape);
+        QVERIFY(!f.viewModel.showingAddMeetingSheet());
+        f.viewModel.setShowingAddMeetingSheet(true);
+        button(view, QStringLiteral("cancel"))->click();
+        QVERIFY(!f.viewModel.showingAddMeetingSheet());
+        QVERIFY(f.backend.requests().isEmpty());
+    }
+};
+
+QTEST_MAIN(AddMeetingViewTest)
+#include "tst_add_meeting_view.moc"

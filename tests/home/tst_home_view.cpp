@@ -1,0 +1,414 @@
+// The home screen on the fake backend: which blocks it shows for what the view model holds,
+// "Show more", the day headings, the now marker's clock, hovering, the sheets it opens, and the
+// page's life.
+#include "home/add_meeting_view.h"
+#include "home/home_view.h"
+#include "home/home_view_model.h"
+#include "home/meeting_cards.h"
+#include "home_test_support.h"
+#include "shell_screens/app_fixture.h"
+#include "support/diagnostic_capture.h"
+#include "support/fake_appearance.h"
+
+#include <QDir>
+#include <QLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QtTest>
+
+using namespace HomeTestData;
+
+namespace {
+
+// The blocks of the page in their order, by name, as far as they are shown.
+QStringList visibleBlocks(const HomeView &view)
+{
+    if (view.findChild<QWidget *>(QStringLiteral("loadingView"))->isVisible())
+        return {QStringLiteral("loadingView")};
+    const QLayout *column = view.findChild<QScrollArea *>(QStringLiteral("homeContent"))->widget()->layout();
+    QStringList names;
+    for (int index = 0; index < column->count(); ++index) {
+        if (const QWidget *block = column->itemAt(index)->widget(); block && !block->isHidden())
+            names.append(block->objectName());
+    }
+    return names;
+}
+
+QStringList visibleTexts(const QWidget &view, const QString &objectName)
+{
+    QStringList texts;
+    for (const QLabel *label : view.findChildren<QLabel *>(objectName)) {
+        if (label->isVisible())
+            texts.append(label->text());
+    }
+    return texts;
+}
+
+QPushButton *visibleButton(const QWidget &view, const QString &objectName)
+{
+    for (QPushButton *button : view.findChildren<QPushButton *>(objectName)) {
+        if (button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+// Lets the sections built last show and the replaced ones go.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+Company companyOfType(CompanyType type)
+{
+    Company company = AppFixture::company();
+    company.type = type;
+    return company;
+}
+
+// One home screen on the fake backend, signed in at a fixed moment (UTC).
+struct HomeFixture
+{
+    AppFixture app;
+    FakeAuthorizationSource auth{QStringLiteral("Bearer t")};
+
+    HomeFixture(CompanyType type = CompanyType::organization,
+                const QString &email = QStringLiteral("alex.morgan@northwind.example"))
+    {
+        app.clock.set(QDateTime(QDate(2026, 6, 10), QTime(12, 0), Qt::UTC));
+        User user = AppFixture::user();
+        user.email = email;
+        app.signIn(user, companyOfType(type));
+    }
+
+    QDateTime now() const { return app.clock.now(); }
+    void replyWith(bool hasAccess, const QJsonArray &events, const QJsonArray &storedMeetings)
+    {
+        HomeTestData::replyWith(app.backend, hasAccess, events, storedMeetings);
+    }
+    // The page, shown, after its first load.
+    std::unique_ptr<HomeView> open()
+    {
+        auto view = std::make_unique<HomeView>(app.context());
+        view->resize(1000, 760);
+        view->show();
+        if (!QTest::qWaitFor([&] { return view->viewModel()->hasLoadedOnce(); }))
+            qWarning("the first load did not end");
+        settle();
+        return view;
+    }
+    // The view model's refresh timer is made first, then the now marker's clock.
+    FakeTimer *refreshTimer() const { return app.timers.timer(0); }
+    FakeTimer *clockTimer() const { return app.timers.timer(1); }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(CompanyType)
+
+class HomeViewTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeAppearance m_appearance{ColorScheme::light};
+
+    static void screenshot(QWidget &view, const QString &name, ColorScheme scheme)
+    {
+        const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
+        if (directory.isEmpty())
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        view.grab().save(QDir(directory).filePath(name + (scheme == ColorScheme::dark ? QStringLiteral("-dark.png")
+                                                                                         : QStringLiteral("-light.png"))));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        useTimeZone("UTC");
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Q_INIT_RESOURCE(app_images);
+    }
+
+    void blocks_data()
+    {
+        QTest::addColumn<bool>("hasAccess");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<int>("recorded");
+        QTest::addColumn<bool>("eventsFail");
+        QTest::addColumn<CompanyType>("company");
+        QTest::addColumn<QStringList>("blocks");
+        const QStringList ongoing{QStringLiteral("now")};
+        const QStringList all{QStringLiteral("now"), QStringLiteral("later")};
+        QTest::newRow("everything") << true << all << 2 << false << CompanyType::organization
+                                    << QStringList{"Previous Meetings", "Ongoing Meeting", "nowMarker", "Upcoming Meetings",
+                                                   "addMeetingRow"};
+        QTest::newRow("nothing at all, and an error") << true << QStringList{} << 0 << true << CompanyType::organization
+                                                      << QStringList{"errorBox", "nowMarker", "emptyState", "addMeetingRow"};
+        QTest::newRow("only the ongoing meeting: no empty state")
+            << true << ongoing << 0 << false << CompanyType::organization
+            << QStringList{"Ongoing Meeting", "nowMarker", "addMeetingRow"};
+        QTest::newRow("only recorded meetings") << true << QStringList{} << 1 << false << CompanyType::organization
+                                                << QStringList{"Previous Meetings", "nowMarker", "addMeetingRow"};
+        QTest::newRow("no calendar access, demo workspace") << false << all << 2 << false << CompanyType::demoSandbox
+                                                            << QStringList{"demoWorkspaceBanner", "calendarNotConnected"};
+        QTest::newRow("a demo company is no demo workspace") << true << QStringList{} << 0 << false << CompanyType::demo
+                                                             << QStringList{"nowMarker", "emptyState", "addMeetingRow"};
+    }
+
+    void blocks()
+    {
+        QFETCH(bool, hasAccess);
+        QFETCH(QStringList, events);
+        QFETCH(int, recorded);
+        QFETCH(bool, eventsFail);
+        QFETCH(CompanyType, company);
+        QFETCH(QStringList, blocks);
+        HomeFixture f(company);
+        QJsonArray eventList;
+        for (const QString &id : events)
+            eventList.append(eventJson(id, f.now(), id == QLatin1String("now") ? -10 : 60));
+        f.replyWith(hasAccess, eventList, meetings(recorded, f.now()));
+        if (eventsFail)
+            f.app.backend.setReply("GET", kEvents, FakeReply::json(500, QByteArray(R"({"message": "Calendar sync failed"})")));
+        DiagnosticCapture capture;
+        auto view = f.open();
+        QCOMPARE(visibleBlocks(*view), blocks);
+        if (eventsFail)
+            QCOMPARE(visibleTexts(*view, QStringLiteral("errorText")), QStringList{"Server error (500): Calendar sync failed"});
+    }
+
+    void loadingViewOnlyOnTheFirstLoad()
+    {
+        HomeFixture f(CompanyType::demoSandbox);
+        f.replyWith(true, {}, {});
+        f.app.backend.setReply("GET", kEvents, FakeReply::json(500, QByteArray("{}")));
+        f.app.backend.hold("GET", kStatus);
+        HomeView view(f.app.context());
+        view.show();
+        // Nothing else while it loads, banner and error included.
+        QCOMPARE(visibleBlocks(view), QStringList{"loadingView"});
+        QVERIFY(f.app.backend.waitForRequests(1));
+        QVERIFY(f.app.backend.release("GET", kStatus));
+        QVERIFY(QTest::qWaitFor([&] { return view.viewModel()->hasLoadedOnce(); }));
+        QCOMPARE(visibleBlocks(view).first(), QStringLiteral("demoWorkspaceBanner"));
+
+        // A refresh keeps the page on screen.
+        f.refreshTimer()->fire();
+        QVERIFY(QTest::qWaitFor([&] { return f.app.backend.heldCount("GET", kStatus) == 1; }));
+        QVERIFY(!visibleBlocks(view).contains(QStringLiteral("loadingView")));
+        QVERIFY(f.app.backend.release("GET", kStatus));
+    }
+
+    void showMore()
+    {
+        HomeFixture f;
+        QJsonArray events;
+        for (int index = 0; index < 11; ++index)
+            events.append(eventJson(QStringLiteral("e%1").arg(index), f.now(), 60 + index));
+        f.replyWith(true, events, meetings(4, f.now()));
+        auto view = f.open();
+        QCOMPARE(view->findChildren<RecordedMeetingCard *>().size(), 3);
+        QCOMPARE(view->findChildren<CalendarEventCard *>().size(), 10);
+
+        // Hovering either button underlines both.
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QApplication::sendEvent(visibleButton(*view, QStringLiteral("showMorePast")), &enter);
+        QVERIFY(visibleButton(*view, QStringLiteral("showMorePast"))->font().underline());
+        QVERIFY(visibleButton(*view, QStringLiteral("showMoreUpcoming"))->font().underline());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(visibleButton(*view, QStringLiteral("showMoreUpcoming")), &leave);
+        QVERIFY(!visibleButton(*view, QStringLiteral("showMorePast"))->font().underline());
+
+        visibleButton(*view, QStringLiteral("showMorePast"))->click();
+        settle();
+        QCOMPARE(view->viewModel()->visiblePastCount(), 8);
+        QVERIFY(!visibleButton(*view, QStringLiteral("showMorePast")));
+        visibleButton(*view, QStringLiteral("showMoreUpcoming"))->click();
+        settle();
+        QCOMPARE(view->viewModel()->visibleUpcomingCount(), 20);
+        QVERIFY(!visibleButton(*view, QStringLiteral("showMoreUpcoming")));
+        QCOMPARE(view->findChildren<RecordedMeetingCard *>().size(), 4);
+        QCOMPARE(view->findChildren<CalendarEventCard *>().size(), 11);
+    }
+
+    void dayHeadings()
+    {
+        HomeFixture f;
+        f.replyWith(true, {eventJson(QStringLiteral("a"), f.now(), 60), eventJson(QStringLiteral("b"), f.now(), 90)}, {});
+        auto view = f.open();
+        // One day of events: no heading.
+        QVERIFY(visibleTexts(*view, QStringLiteral("dayHeader")).isEmpty());
+
+        f.replyWith(true, {eventJson(QStringLiteral("a"), f.now(), 60), eventJson(QStringLiteral("b"), f.now(), 24 * 60 + 60),
+                           eventJson(QStringLiteral("c"), f.now(), 8 * 24 * 60)},
+                    {});
+        view->viewModel()->loadMeetings();
+        QVERIFY(QTest::qWaitFor([&] { return visibleTexts(*view, QStringLiteral("dayHeader")).size() == 3; }));
+        QCOMPARE(visibleTexts(*view, QStringLiteral("dayHeader")), (QStringList{"TODAY", "TOMORROW", "JUNE 18"}));
+    }
+
+    void nowMarkerFollowsItsOwnClock()
+    {
+        HomeFixture f;
+        f.replyWith(true, {}, {});
+        auto view = f.open();
+        QCOMPARE(visibleTexts(*view, QStringLiteral("nowTime")), QStringList{"12:00 PM"});
+        QCOMPARE(f.clockTimer()->interval(), std::chrono::milliseconds(60'000));
+        f.app.clock.advance(90'000);
+        // Not at the minute's turn: at the next tick.
+        view->viewModel()->setVisiblePastCount(3);
+        QCOMPARE(visibleTexts(*view, QStringLiteral("nowTime")), QStringList{"12:00 PM"});
+        f.clockTimer()->fire();
+        QCOMPARE(visibleTexts(*view, QStringLiteral("nowTime")), QStringList{"12:01 PM"});
+        QCOMPARE(view->currentTime(), f.now());
+    }
+
+    void oneCardHighlightedAcrossReloads()
+    {
+        HomeFixture f;
+        f.replyWith(true, {eventJson(QStringLiteral("a"), f.now(), 60), eventJson(QStringLiteral("b"), f.now(), 90)}, {});
+        auto view = f.open();
+        const auto cardOf = [&view](const QString &id) -> CalendarEventCard * {
+            for (CalendarEventCard *card : view->findChildren<CalendarEventCard *>()) {
+                if (card->isVisible() && card->cardId() == id)
+                    return card;
+            }
+            return nullptr;
+        };
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QApplication::sendEvent(cardOf(QStringLiteral("b")), &enter);
+        QCOMPARE(view->hoveredCardId(), std::optional<QString>(QStringLiteral("b")));
+        QVERIFY(cardOf(QStringLiteral("b"))->isHighlighted());
+        QVERIFY(!cardOf(QStringLiteral("a"))->isHighlighted());
+
+        // A reload makes new cards and does not clear it.
+        const CalendarEventCard *before = cardOf(QStringLiteral("b"));
+        f.refreshTimer()->fire();
+        QVERIFY(QTest::qWaitFor([&] { return cardOf(QStringLiteral("b")) && cardOf(QStringLiteral("b")) != before; }));
+        QVERIFY(cardOf(QStringLiteral("b"))->isHighlighted());
+        QVERIFY(!cardOf(QStringLiteral("a"))->isHighlighted());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(cardOf(QStringLiteral("b")), &leave);
+        QVERIFY(!view->hoveredCardId());
+        QVERIFY(!cardOf(QStringLiteral("b"))->isHighlighted());
+    }
+
+    void setUpMyCompany_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("work domain") << "alex@northwind.example" << "WorkAccountSetupView";
+        QTest::newRow("free mail in capitals") << "alex@GMail.com" << "PersonalAccountSetupView";
+        QTest::newRow("no at sign") << "alex.northwind.example" << "PersonalAccountSetupView";
+        QTest::newRow("three pieces") << "a@b@northwind.example" << "PersonalAccountSetupView";
+    }
+
+    void setUpMyCompany()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, sheet);
+        HomeFixture f(CompanyType::demoSandbox, email);
+        f.replyWith(true, {}, {});
+        auto view = f.open();
+        visibleButton(*view, QStringLiteral("Set up my company"))->click();
+        QWidget *opened = view->findChild<QWidget *>(sheet);
+        QVERIFY(opened && opened->isVisible());
+        QCOMPARE(view->findChildren<QWidget *>(QRegularExpression(QStringLiteral("AccountSetupView$"))).size(), 1);
+        opened->findChild<QPushButton *>(QStringLiteral("close"))->click();
+        QVERIFY(!opened->isVisible());
+        // It opens again at once.
+        visibleButton(*view, QStringLiteral("Set up my company"))->click();
+        QVERIFY(visibleChild(view.get(), sheet));
+    }
+
+    void setUpMyCompanyWithoutUser()
+    {
+        HomeFixture f(CompanyType::demoSandbox);
+        f.replyWith(true, {}, {});
+        auto view = f.open();
+        f.app.appState.setCurrentUser(std::nullopt);
+        DiagnosticCapture capture;
+        view->handleSetUpCompany();
+        QCOMPARE(capture.lines(), QStringList{"No user email found"});
+        QVERIFY(view->findChildren<QWidget *>(QRegularExpression(QStringLiteral("AccountSetupView$"))).isEmpty());
+    }
+
+    void addMeetingSheet()
+    {
+        HomeFixture f;
+        f.replyWith(true, {}, {});
+        auto view = f.open();
+        visibleButton(*view, QStringLiteral("Add meeting manually"))->click();
+        QVERIFY(view->viewModel()->showingAddMeetingSheet());
+        auto *sheet = view->findChild<AddMeetingView *>();
+        QVERIFY(sheet && sheet->isVisible());
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(!view->viewModel()->showingAddMeetingSheet());
+        QVERIFY(!sheet->isVisible());
+        // Every presentation starts from a new form.
+        view->openAddMeetingSheet();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(view->findChildren<AddMeetingView *>().size(), 1);
+        QVERIFY(view->findChild<AddMeetingView *>() != sheet);
+    }
+
+    void companyChangeReloads()
+    {
+        HomeFixture f;
+        f.replyWith(true, {}, {});
+        auto view = f.open();
+        const qsizetype before = f.app.backend.requests().size();
+        f.app.notifications.post(NotificationCenter::kCompanyDidChange);
+        QVERIFY(f.app.backend.waitForRequests(int(before) + 3));
+    }
+
+    void leavingTheTabStopsEverything()
+    {
+        HomeFixture f;
+        f.replyWith(true, {}, {});
+        auto view = f.open();
+        view->openAddMeetingSheet();
+        QPointer<AddMeetingView> sheet = view->findChild<AddMeetingView *>();
+        QVERIFY(f.refreshTimer()->isActive());
+        QVERIFY(f.clockTimer()->isActive());
+        view.reset();
+        QVERIFY(!f.refreshTimer());
+        QVERIFY(!f.clockTimer());
+        QVERIFY(!sheet);
+        // A load would read the authorisation value at once.
+        const int reads = f.auth.headerReads();
+        f.app.notifications.post(NotificationCenter::kCompanyDidChange);
+        QCOMPARE(f.auth.headerReads(), reads);
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::light;
+        QTest::newRow("dark") << ColorScheme::dark;
+    }
+
+    // The empty and the failed home screen, for looking at (VERBALO_SCREENSHOT_DIR).
+    void screenshots()
+    {
+        QFETCH(ColorScheme, scheme);
+        FakeAppearance appearance(scheme);
+        HomeFixture f;
+        f.replyWith(true, {}, {});
+        auto view = f.open();
+        QCOMPARE(visibleBlocks(*view), (QStringList{"nowMarker", "emptyState", "addMeetingRow"}));
+        screenshot(*view, QStringLiteral("home-empty"), scheme);
+
+        f.app.backend.setReply("GET", kEvents, FakeReply::drop());
+        view->viewModel()->loadMeetings();
+        QVERIFY(QTest::qWaitFor([&] { return view->viewModel()->errorMessage().has_value(); }));
+        screenshot(*view, QStringLiteral("home-error"), scheme);
+    }
+};
+
+QTEST_MAIN(HomeViewTest)
+#include "tst_home_view.moc"

@@ -1,0 +1,235 @@
+// The home screen of the running app against the local backend: a demo account's day (the
+// meeting going on, the upcoming ones, the recorded ones), today's events handed to meeting
+// detection (whose calendar check then prompts for the meeting about to start), adding a meeting
+// by hand, and an account without calendar access.
+#include "app/app_delegate.h"
+#include "app/main_window.h"
+#include "app_fixture.h"
+#include "detection/calendar_event_detector.h"
+#include "home/add_meeting_view.h"
+#include "home/home_view.h"
+#include "home/home_view_model.h"
+#include "home/meeting_cards.h"
+#include "local_backend.h"
+#include "ui/appearance.h"
+#include "ui/elided_label.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <algorithm>
+
+Q_DECLARE_METATYPE(ColorScheme)
+
+namespace {
+
+constexpr auto kDemoAdmin = "alex.morgan@northwind-analytics.example";
+constexpr auto kWithoutCalendar = "dana.reed@globex-industrial.example";
+
+QStringList visibleCardTitles(const QWidget &root, const QString &cardName)
+{
+    QStringList titles;
+    for (const HomeCard *card : root.findChildren<HomeCard *>(cardName)) {
+        if (card->isVisible())
+            titles.append(card->findChild<ElidedLabel *>(QStringLiteral("title"))->text());
+    }
+    return titles;
+}
+
+// The app of one test: its objects on the local backend, its window, signed in as `email`.
+struct RunningApp
+{
+    LocalBackend server;
+    AppFixture app{server.url()};
+    AppDelegate delegate{app.oauth};
+    MainWindow window{app.context()};
+
+    bool signIn(const QString &email)
+    {
+        if (server.url().isEmpty())
+            return false;
+        // The backend's sessions and the calendar's day follow the real clock.
+        app.clock.set(QDateTime::currentDateTimeUtc());
+        app.onboardingState.setHasCompletedRegistration(true);
+        app.onboardingState.setHasCompletedTutorial(true);
+        window.resize(1200, 800);
+        window.show();
+        auto attempt = app.authManager.signIn(OAuthProvider::google);
+        if (!QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, 10000))
+            return false;
+        delegate.openUrls({LocalBackend::chooseAccount(app.browser.opened().constFirst(), email)});
+        return QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::authenticated; }, 10000)
+            && QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("HomeView")) != nullptr; });
+    }
+
+    HomeView *home() const { return window.findChild<HomeView *>(); }
+
+    bool loaded() const
+    {
+        if (!QTest::qWaitFor([this] { return home() && home()->viewModel()->hasLoadedOnce(); }, 10000))
+            return false;
+        // Cards put into a shown section appear once the event loop has run.
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    // Saves what the window shows when VERBALO_SCREENSHOT_DIR names a directory.
+    void screenshot(const QString &name, ColorScheme scheme)
+    {
+        const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
+        if (directory.isEmpty())
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(400); // the screen's fade-in
+        window.grab().save(QDir(directory).filePath(name + (scheme == ColorScheme::dark ? QStringLiteral("-dark.png")
+                                                                                           : QStringLiteral("-light.png"))));
+    }
+};
+
+// One tick of every running timer that repeats at the interval.
+void fireTimers(const FakeTimerSource &timers, std::chrono::milliseconds interval)
+{
+    for (int index = 0; index < timers.count(); ++index) {
+        if (FakeTimer *timer = timers.timer(index); timer && timer->isActive() && timer->interval() == interval)
+            timer->fire();
+    }
+}
+
+void setPickers(QWidget *group, const QDateTime &instant)
+{
+    const QDateTime local = instant.toLocalTime();
+    group->findChild<QDateEdit *>()->setDate(local.date());
+    group->findChild<QTimeEdit *>()->setTime(local.time());
+}
+
+} // namespace
+
+class HomeFlowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(app_images); }
+
+    void schemes_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::light;
+        QTest::newRow("dark") << ColorScheme::dark;
+    }
+
+    void demoAdminsDayAndAddingAMeeting_data() { schemes_data(); }
+
+    void demoAdminsDayAndAddingAMeeting()
+    {
+        QFETCH(ColorScheme, scheme);
+        Appearance::shared()->setForcedScheme(scheme);
+        RunningApp running;
+        QVERIFY2(running.signIn(QString::fromLatin1(kDemoAdmin)), running.server.output().constData());
+        QVERIFY(running.loaded());
+        HomeView *home = running.home();
+        QVERIFY2(!home->viewModel()->errorMessage(), qPrintable(home->viewModel()->errorMessage().value_or(QString())));
+
+        // The demo calendar, laid out around today.
+        QCOMPARE(visibleCardTitles(*home, QStringLiteral("ongoingCard")), QStringList{"Brightwave Health – CFO business case"});
+        const QStringList upcoming = visibleCardTitles(*home, QStringLiteral("upcomingCard"));
+        QVERIFY2(upcoming.contains(QStringLiteral("Acme Logistics – pilot kick-off")), qPrintable(upcoming.join(", ")));
+        QVERIFY(!visibleCardTitles(*home, QStringLiteral("recordedMeetingCard")).isEmpty());
+
+        // Meeting detection sees today's events, by start time, each with a start and an end.
+        const QList<CalendarEvent> &today = running.app.calendarMonitor.upcomingEvents();
+        QStringList todayTitles;
+        const QDate localToday = running.app.clock.now().toLocalTime().date();
+        for (qsizetype index = 0; index < today.size(); ++index) {
+            const CalendarEvent &event = today.at(index);
+            todayTitles.append(event.eventTitle);
+            QVERIFY(event.startTimestampUtc && event.endTimestampUtc);
+            QVERIFY(event.startTimestampUtc->toLocalTime().date() <= localToday);
+            QVERIFY(event.endTimestampUtc->toLocalTime().date() >= localToday);
+            if (index > 0)
+                QVERIFY(*today.at(index - 1).startTimestampUtc <= *event.startTimestampUtc);
+        }
+        QVERIFY2(todayTitles.contains(QStringLiteral("Brightwave Health – CFO business case"))
+                     && todayTitles.contains(QStringLiteral("Acme Logistics – pilot kick-off")),
+                 qPrintable(todayTitles.join(", ")));
+        running.screenshot(QStringLiteral("home"), scheme);
+
+        // Adding a meeting by hand, two hours from now, with a customer.
+        qobject_cast<QPushButton *>(visibleChild(home, QStringLiteral("Add meeting manually")))->click();
+        auto *sheet = running.window.findChild<AddMeetingView *>();
+        QVERIFY(sheet && sheet->isVisible());
+        sheet->findChild<QLineEdit *>(QStringLiteral("title"))->setText(QStringLiteral("Follow-up with Contoso Retail"));
+        sheet->findChild<QLineEdit *>(QStringLiteral("attendeeName"))->setText(QStringLiteral("Ana Souza"));
+        sheet->findChild<QLineEdit *>(QStringLiteral("attendeeEmail"))->setText(QStringLiteral("ana.souza@contoso-retail.example"));
+        const QDateTime start = running.app.clock.now().addSecs(2 * 3600);
+        setPickers(sheet->findChild<QWidget *>(QStringLiteral("endGroup")), start.addSecs(1800));
+        setPickers(sheet->findChild<QWidget *>(QStringLiteral("startGroup")), start);
+        running.screenshot(QStringLiteral("home-add-meeting"), scheme);
+        sheet->findChild<QPushButton *>(QStringLiteral("addMeeting"))->click();
+        QVERIFY(QTest::qWaitFor([&] { return !home->viewModel()->isAddingMeeting(); }, 10000));
+        QVERIFY2(!home->viewModel()->addMeetingError(), qPrintable(home->viewModel()->addMeetingError().value_or(QString())));
+        QVERIFY(!home->viewModel()->showingAddMeetingSheet());
+
+        // After the reload it is listed, external (a customer attends), with "Prep".
+        home->viewModel()->setVisibleUpcomingCount(100);
+        QCoreApplication::processEvents();
+        CalendarEventCard *added = nullptr;
+        for (CalendarEventCard *card : home->findChildren<CalendarEventCard *>(QStringLiteral("upcomingCard"))) {
+            if (card->isVisible() && card->findChild<ElidedLabel *>(QStringLiteral("title"))->text() == QLatin1String("Follow-up with Contoso Retail"))
+                added = card;
+        }
+        QVERIFY(added);
+        QVERIFY(added->findChild<QPushButton *>(QStringLiteral("Prep")));
+        added->findChild<QPushButton *>(QStringLiteral("Prep"))->click();
+        QCOMPARE(running.app.router.meetingPrep()->calendarEventId, added->cardId());
+    }
+
+    void calendarPromptForTheDemoMeetingAboutToStart()
+    {
+        RunningApp running;
+        QVERIFY2(running.signIn(QString::fromLatin1(kDemoAdmin)), running.server.output().constData());
+        QVERIFY(running.loaded());
+        QVERIFY(running.app.detection.isRunning());
+        const QList<CalendarEvent> today = running.app.calendarMonitor.upcomingEvents();
+        const auto soon = std::find_if(today.begin(), today.end(), [](const CalendarEvent &event) {
+            return event.eventTitle == QLatin1String("Acme Logistics – pilot kick-off");
+        });
+        QVERIFY(soon != today.end() && soon->startTimestampUtc);
+        QVERIFY(!running.app.prompts.promptWindow());
+
+        // Fifty seconds before it starts, the next calendar check raises its prompt.
+        running.app.clock.set(soon->startTimestampUtc->addSecs(-50));
+        fireTimers(running.app.timers, CalendarEventDetector::kInterval);
+        QWidget *prompt = running.app.prompts.promptWindow();
+        QVERIFY(prompt && prompt->isVisible());
+        QCOMPARE(prompt->findChild<QLabel *>(QStringLiteral("caption"))->text(), QStringLiteral("Meeting in 1 minute"));
+        QCOMPARE(prompt->findChild<QLabel *>(QStringLiteral("title"))->text(), soon->eventTitle);
+    }
+
+    void accountWithoutCalendarAccess_data() { schemes_data(); }
+
+    void accountWithoutCalendarAccess()
+    {
+        QFETCH(ColorScheme, scheme);
+        Appearance::shared()->setForcedScheme(scheme);
+        RunningApp running;
+        QVERIFY2(running.signIn(QString::fromLatin1(kWithoutCalendar)), running.server.output().constData());
+        QVERIFY(running.loaded());
+        HomeView *home = running.home();
+        QVERIFY(!home->viewModel()->hasCalendarAccess());
+        QVERIFY(!home->viewModel()->errorMessage());
+        QVERIFY(visibleChild(home, QStringLiteral("calendarNotConnected")));
+        QVERIFY(!visibleChild(home, QStringLiteral("nowMarker")));
+        QVERIFY(!visibleChild(home, QStringLiteral("addMeetingRow")));
+        QVERIFY(running.app.calendarMonitor.upcomingEvents().isEmpty());
+        running.screenshot(QStringLiteral("home-no-calendar"), scheme);
+    }
+};
+
+QTEST_MAIN(HomeFlowTest)
+#include "home_flow_test.moc"
