@@ -22,9 +22,9 @@
 #include <QtTest>
 
 namespace {
-const QDateTime kNow = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::UTC);
+const QDateTime kNow = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
 
-CalendarEvent event(const QString &id, std::optional<qint64> secondsToStart, bool external = true)
+CalendarEvent makeEvent(const QString &id, std::optional<qint64> secondsToStart, bool external = true)
 {
     CalendarEvent event;
     event.eventId = id;
@@ -82,14 +82,14 @@ void MeetingPrepReminderTest::timingTable_data()
 {
     QTest::addColumn<CalendarEvent>("event");
     QTest::addColumn<bool>("offered");
-    QTest::newRow("in 4 minutes") << event(QStringLiteral("a"), 240) << true;
-    QTest::newRow("in exactly 5 minutes") << event(QStringLiteral("a"), 300) << true;
-    QTest::newRow("in 301 seconds") << event(QStringLiteral("a"), 301) << false;
-    QTest::newRow("in 1 second") << event(QStringLiteral("a"), 1) << true;
-    QTest::newRow("starting now") << event(QStringLiteral("a"), 0) << false;
-    QTest::newRow("already started") << event(QStringLiteral("a"), -60) << false;
-    QTest::newRow("not external") << event(QStringLiteral("a"), 240, false) << false;
-    QTest::newRow("no start time") << event(QStringLiteral("a"), std::nullopt) << false;
+    QTest::newRow("in 4 minutes") << makeEvent(QStringLiteral("a"), 240) << true;
+    QTest::newRow("in exactly 5 minutes") << makeEvent(QStringLiteral("a"), 300) << true;
+    QTest::newRow("in 301 seconds") << makeEvent(QStringLiteral("a"), 301) << false;
+    QTest::newRow("in 1 second") << makeEvent(QStringLiteral("a"), 1) << true;
+    QTest::newRow("starting now") << makeEvent(QStringLiteral("a"), 0) << false;
+    QTest::newRow("already started") << makeEvent(QStringLiteral("a"), -60) << false;
+    QTest::newRow("not external") << makeEvent(QStringLiteral("a"), 240, false) << false;
+    QTest::newRow("no start time") << makeEvent(QStringLiteral("a"), std::nullopt) << false;
 }
 
 void MeetingPrepReminderTest::timingTable()
@@ -105,7 +105,7 @@ void MeetingPrepReminderTest::timingTable()
 void MeetingPrepReminderTest::offeredOnceAcrossRestarts()
 {
     Reminder reminder;
-    reminder.calendar.setUpcomingEvents({event(QStringLiteral("a"), 301)});
+    reminder.calendar.setUpcomingEvents({makeEvent(QStringLiteral("a"), 301)});
     reminder.service.startMonitoring();
     QVERIFY(reminder.service.isMonitoring());
     QCOMPARE(reminder.minuteTimer()->interval(), std::chrono::milliseconds(60000));
@@ -126,7 +126,7 @@ void MeetingPrepReminderTest::offeredOnceAcrossRestarts()
 void MeetingPrepReminderTest::silentWhileAMeetingIsActive()
 {
     Reminder reminder;
-    reminder.calendar.setUpcomingEvents({event(QStringLiteral("a"), 200)});
+    reminder.calendar.setUpcomingEvents({makeEvent(QStringLiteral("a"), 200)});
     reminder.coordinator.meeting = ActiveMeetingData::manualStart(kNow);
     reminder.service.startMonitoring();
     QCOMPARE(reminder.shownTitle(), QString());
@@ -140,7 +140,7 @@ void MeetingPrepReminderTest::silentWhileAMeetingIsActive()
 void MeetingPrepReminderTest::twoEventsInOneCheck()
 {
     Reminder reminder;
-    reminder.calendar.setUpcomingEvents({event(QStringLiteral("a"), 100), event(QStringLiteral("b"), 200)});
+    reminder.calendar.setUpcomingEvents({makeEvent(QStringLiteral("a"), 100), makeEvent(QStringLiteral("b"), 200)});
     reminder.service.startMonitoring();
     QCOMPARE(reminder.shownTitle(), QStringLiteral("Call b"));
     reminder.click(QStringLiteral("dismissButton"));
@@ -151,7 +151,7 @@ void MeetingPrepReminderTest::twoEventsInOneCheck()
 void MeetingPrepReminderTest::answers()
 {
     Reminder reminder;
-    reminder.calendar.setUpcomingEvents({event(QStringLiteral("a"), 100)});
+    reminder.calendar.setUpcomingEvents({makeEvent(QStringLiteral("a"), 100)});
     reminder.service.startMonitoring();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(reminder.prompts.promptWindow()->geometry(),

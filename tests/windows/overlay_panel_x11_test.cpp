@@ -42,7 +42,7 @@ xcb_atom_t atom(const char *name)
 }
 
 // A 32-bit list property (cardinals, windows or atoms).
-QList<quint32> property(xcb_window_t window, const char *name)
+QList<quint32> windowProperty(xcb_window_t window, const char *name)
 {
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
         connection(), xcb_get_property(connection(), 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
@@ -57,7 +57,7 @@ QList<quint32> property(xcb_window_t window, const char *name)
 
 quint32 activeWindow()
 {
-    return property(rootWindow(), "_NET_ACTIVE_WINDOW").value(0);
+    return windowProperty(rootWindow(), "_NET_ACTIVE_WINDOW").value(0);
 }
 
 // The panel's frame as openbox manages it: the client window Qt made for it.
@@ -131,15 +131,16 @@ void OverlayPanelX11Test::promptBesideTheMeetingKeepsItActive()
     const QRect expected(QPoint(area.x() + area.width() - 350 - 20, area.y() + 40), QSize(350, 140));
     QTRY_COMPARE(window->frameGeometry(), expected);
 
-    // Every desktop, no taskbar or pager, above ordinary windows.
+    // Every desktop (openbox keeps this in _NET_WM_DESKTOP alone, not as a sticky state), no
+    // taskbar or pager, above ordinary windows.
     const xcb_window_t id = panelWindow(window);
-    QTRY_COMPARE(property(id, "_NET_WM_DESKTOP"), QList<quint32>{0xFFFFFFFF});
-    const QList<quint32> states = property(id, "_NET_WM_STATE");
-    for (const char *state : {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"})
+    QTRY_COMPARE(windowProperty(id, "_NET_WM_DESKTOP"), QList<quint32>{0xFFFFFFFF});
+    const QList<quint32> states = windowProperty(id, "_NET_WM_STATE");
+    for (const char *state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"})
         QVERIFY2(states.contains(atom(state)), state);
     QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call"))); // raises the meeting window
-    QTRY_VERIFY(property(rootWindow(), "_NET_CLIENT_LIST_STACKING").indexOf(id)
-                > property(rootWindow(), "_NET_CLIENT_LIST_STACKING").indexOf(meeting));
+    QTRY_VERIFY(windowProperty(rootWindow(), "_NET_CLIENT_LIST_STACKING").indexOf(id)
+                > windowProperty(rootWindow(), "_NET_CLIENT_LIST_STACKING").indexOf(meeting));
     QCOMPARE(activeWindow(), meeting);
 
     // A real click on the dismiss button answers the prompt and leaves the meeting active.

@@ -35,7 +35,6 @@ void OverlayPanel::createWindow()
     window->setObjectName(QStringLiteral("OverlayPanel"));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_TranslucentBackground);
-    window->setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
     window->setFocusPolicy(Qt::NoFocus);
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
