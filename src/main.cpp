@@ -20,6 +20,7 @@
 #include "detection/ignored_meetings_helper.h"
 #include "home/home_api_service.h"
 #include "onboarding/onboarding_state.h"
+#include "overlay/meeting_ended_prompt.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
@@ -74,6 +75,8 @@ int main(int argc, char *argv[])
     MeetingTranscriptionControl overlay([] { return std::make_unique<AudioCaptureCoordinator>(); },
                                         MeetingTranscriptionSettings::fromConfiguration(), sessionManager);
     ActiveMeetingCoordinator coordinator(sessionManager, overlay, ignoredMeetings, clock);
+    MeetingEndedPrompt meetingEndedPrompt(coordinator, ignoredMeetings, overlayPlacement, prompts);
+    overlay.setMeetingEndedPrompt(&meetingEndedPrompt);
     MeetingEndDetector endDetector(coordinator, ignoredMeetings, windowSystem, overlay, clock, timers);
     DetectionOrchestrator detection({windowSystem, coordinator, prompts, ignoredMeetings, calendarMonitor, clock, timers,
                                      &CalendarEventDetector::mainScreenArea, &endDetector});

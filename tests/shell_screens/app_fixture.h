@@ -25,6 +25,7 @@
 #include "home/home_api_service.h"
 #include "knowledge/knowledge_base_api_service.h"
 #include "onboarding/onboarding_state.h"
+#include "overlay/meeting_ended_prompt.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
@@ -88,6 +89,7 @@ struct AppFixture
     TranscriptionAPIService transcriptionApi{baseURL};
     MeetingTranscriptionControl overlay{[this] { return fakeCapture(); }, transcriptionSettings(), sessionManager};
     ActiveMeetingCoordinator coordinator{sessionManager, overlay, ignoredMeetings, clock};
+    MeetingEndedPrompt meetingEndedPrompt{coordinator, ignoredMeetings, overlayPlacement, prompts};
     MeetingEndDetector endDetector;
     DetectionOrchestrator detection;
     MeetingPrepNotificationService prepReminder{{coordinator, calendarMonitor, prompts, clock, timers,
@@ -104,6 +106,7 @@ struct AppFixture
         , detection({windowSystem ? *windowSystem : fakeWindows, coordinator, prompts, ignoredMeetings, calendarMonitor,
                      clock, timers, &CalendarEventDetector::mainScreenArea, &endDetector})
     {
+        overlay.setMeetingEndedPrompt(&meetingEndedPrompt);
         AuthorizationSource::setShared(&authManager);
         SharedInstance<SettingsAPIService>::replace(&settingsApi);
         SharedInstance<KnowledgeBaseAPIService>::replace(&knowledgeBaseApi);
@@ -134,15 +137,15 @@ struct AppFixture
     // The backend's stream on the same host and port; real time, as the network runs in real time.
     MeetingTranscriptionSettings transcriptionSettings()
     {
-        MeetingTranscriptionSettings settings;
+        MeetingTranscriptionSettings transcription;
         QUrl stream(baseURL);
         stream.setScheme(QStringLiteral("ws"));
         stream.setPath(QStringLiteral("/v3/ws"));
-        settings.streamingBaseURL = stream.toString();
-        settings.fetchKey = TranscriptionAPIService::fetcherOnThreadOf(QCoreApplication::instance(), transcriptionApi);
-        settings.clock = std::make_shared<SystemClock>();
-        settings.delay = std::make_shared<TimerDelay>();
-        return settings;
+        transcription.streamingBaseURL = stream.toString();
+        transcription.fetchKey = TranscriptionAPIService::fetcherOnThreadOf(QCoreApplication::instance(), transcriptionApi);
+        transcription.clock = std::make_shared<SystemClock>();
+        transcription.delay = std::make_shared<TimerDelay>();
+        return transcription;
     }
 
     // Signed in as the user of the company, without going through the browser.
