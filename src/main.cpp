@@ -1,9 +1,11 @@
+#include "api/meeting_prep_api_service.h"
 #include "api/meetings_api_service.h"
 #include "app/app_context.h"
 #include "app/app_delegate.h"
 #include "app/app_router.h"
 #include "app/app_state.h"
 #include "app/main_window.h"
+#include "app/meeting_prep_opener.h"
 #include "app/meeting_transcription_control.h"
 #include "app/notification_center.h"
 #include "app/session_binding.h"
@@ -20,8 +22,11 @@
 #include "detection/ignored_meetings_helper.h"
 #include "home/home_api_service.h"
 #include "onboarding/onboarding_state.h"
+#include "overlay/meeting_ended_prompt.h"
 #include "overlay/meeting_prep_notification_service.h"
-#include "overlay/simple_prompt_presenter.h"
+#include "overlay/overlay_placement.h"
+#include "overlay/overlay_prompt_presenter.h"
+#include "platform/overlay/overlay_panel.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/timer.h"
 #include "platform/windows/x11_window_system.h"
@@ -65,7 +70,9 @@ int main(int argc, char *argv[])
     X11WindowSystem windowSystem(QCoreApplication::applicationPid());
     IgnoredMeetingsHelper ignoredMeetings(clock);
     CalendarEventMonitor calendarMonitor;
-    SimplePromptPresenter prompts(timers);
+    OverlayPanel overlayPanel;
+    OverlayPlacement overlayPlacement(windowSystem);
+    OverlayPromptPresenter prompts(overlayPanel, overlayPlacement, timers);
 
     // The tracked meeting and its live meeting on the backend ("live_meeting_id" in the settings).
     QSettings settings;
@@ -75,9 +82,15 @@ int main(int argc, char *argv[])
     MeetingTranscriptionControl overlay([] { return std::make_unique<AudioCaptureCoordinator>(); },
                                         MeetingTranscriptionSettings::fromConfiguration(), sessionManager);
     ActiveMeetingCoordinator coordinator(sessionManager, overlay, ignoredMeetings, clock);
+    MeetingEndedPrompt meetingEndedPrompt(coordinator, ignoredMeetings, overlayPlacement, prompts);
+    overlay.setMeetingEndedPrompt(&meetingEndedPrompt);
     MeetingEndDetector endDetector(coordinator, ignoredMeetings, windowSystem, overlay, clock, timers);
     DetectionOrchestrator detection({windowSystem, coordinator, prompts, ignoredMeetings, calendarMonitor, clock, timers,
                                      &CalendarEventDetector::mainScreenArea, &endDetector});
+
+    MeetingPrepNotificationService prepReminder({coordinator, calendarMonitor, prompts, clock, timers, [](const QString &eventId) {
+                                                     openMeetingPrep(*NotificationCenter::shared(), eventId);
+                                                 }});
 
     AppRouter router;
     const AppContext context{
@@ -86,7 +99,7 @@ int main(int argc, char *argv[])
         &AuthenticationManager::shared(),
         &OAuthService::shared(),
         &detection,
-        MeetingPrepNotificationService::shared(),
+        &prepReminder,
         &router,
         NotificationCenter::shared(),
         OnboardingState::shared(),
@@ -96,6 +109,7 @@ int main(int argc, char *argv[])
         &calendarMonitor,
         &clock,
         &timers,
+        &MeetingPrepAPIService::shared(),
     };
     AuthorizationSource::setShared(context.authManager);
     SessionBinding session(context);
