@@ -6,23 +6,22 @@
 #include "app/single_instance.h"
 #include "app/startup_task.h"
 #include "app/system_platform.h"
+#include "app/window_activation.h"
 #include "core/tasks.h"
 
 #include <QApplication>
-#include <QSettings>
 #include <QTimer>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Verbalo"));
-    QApplication::setOrganizationName(QStringLiteral("Verbalo"));
-    Q_INIT_RESOURCE(app_images);
-
-    // A later start hands its addresses (the browser's sign-in callback) to the running Verbalo.
-    const QStringList launchUrls = SingleInstance::urlsFromArguments(QApplication::arguments());
+    // A later start hands its addresses (the browser's sign-in callback) to the running Verbalo
+    // and quits before it builds anything for the screen.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QStringList launchUrls = SingleInstance::urlsFromArguments(arguments);
     SingleInstance instance;
-    switch (instance.start(launchUrls)) {
+    switch (instance.claim(launchUrls)) {
     case SingleInstance::Role::HandedOver:
         return 0;
     case SingleInstance::Role::HandOverFailed:
@@ -31,16 +30,18 @@ int main(int argc, char *argv[])
         break;
     }
 
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Verbalo"));
+    QApplication::setOrganizationName(QStringLiteral("Verbalo"));
+    Q_INIT_RESOURCE(app_images);
+    instance.listen();
+
     SystemPlatform platform;
     AppServices services(platform.parts());
 
     MainWindow window(services.context());
     AppDelegate delegate(services.authentication.oauth);
-    QObject::connect(&delegate, &AppDelegate::activationRequested, &window, [&window] {
-        window.show();
-        window.raise();
-        window.activateWindow();
-    });
+    QObject::connect(&delegate, &AppDelegate::activationRequested, &window, [&window] { bringToFront(window); });
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openUrls);
 
     window.show();

@@ -1,5 +1,6 @@
 #include "app/app_services.h"
 
+#include "app/meeting_prep_opener.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
 
@@ -19,16 +20,21 @@ AppServices::AppServices(const AppPlatform &platform)
     , onboardingState(platform.settings)
     , permissionManager(platform.capturePermissions, platform.delay)
     , ignoredMeetingsHelper(platform.clock)
-    , promptPresenter(platform.timers)
+    , overlayPlacement(platform.windowSystem)
+    , promptPresenter(overlayPanel, overlayPlacement, platform.timers)
     , meetingSessionManager(meetingTrackingAPIService, calendarEventMonitor, platform.settings, platform.clock,
                             platform.timers)
     , meetingTranscriptionControl(platform.makeAudioCapture, transcriptionSettings(platform), meetingSessionManager)
     , activeMeetingCoordinator(meetingSessionManager, meetingTranscriptionControl, ignoredMeetingsHelper, platform.clock)
+    , meetingEndedPrompt(activeMeetingCoordinator, ignoredMeetingsHelper, overlayPlacement, promptPresenter)
     , meetingEndDetector(activeMeetingCoordinator, ignoredMeetingsHelper, platform.windowSystem,
                          meetingTranscriptionControl, platform.clock, platform.timers)
     , detectionOrchestrator({platform.windowSystem, activeMeetingCoordinator, promptPresenter, ignoredMeetingsHelper,
                              calendarEventMonitor, platform.clock, platform.timers, platform.screenArea,
                              &meetingEndDetector})
+    , meetingPrepNotificationService({activeMeetingCoordinator, calendarEventMonitor, promptPresenter, platform.clock,
+                                      platform.timers,
+                                      [this](const QString &eventId) { openMeetingPrep(notificationCenter, eventId); }})
     , m_platform(platform)
     , m_sessionBinding(context())
 {
@@ -40,8 +46,8 @@ AppServices::AppServices(const AppPlatform &platform)
         .add(windowManager)
         .add(notificationCenter)
         .add(onboardingState)
-        .add(permissionManager)
-        .add(meetingPrepNotificationService);
+        .add(permissionManager);
+    meetingTranscriptionControl.setMeetingEndedPrompt(&meetingEndedPrompt);
 }
 
 MeetingTranscriptionSettings AppServices::transcriptionSettings(const AppPlatform &platform)

@@ -19,8 +19,11 @@
 #include "home/home_api_service.h"
 #include "knowledge/knowledge_base_api_service.h"
 #include "onboarding/onboarding_state.h"
+#include "overlay/meeting_ended_prompt.h"
 #include "overlay/meeting_prep_notification_service.h"
-#include "overlay/simple_prompt_presenter.h"
+#include "overlay/overlay_panel.h"
+#include "overlay/overlay_placement.h"
+#include "overlay/overlay_prompt_presenter.h"
 #include "platform/appearance/color_scheme.h"
 #include "session/active_meeting_coordinator.h"
 #include "session/meeting_end_detector.h"
@@ -108,13 +111,17 @@ public:
     OnboardingState onboardingState;
     AudioPermissionManager permissionManager;
     // Meeting detection and the live meeting: the ignore list, today's calendar (which the home
-    // screen hands over), the prompts, the tracked meeting on the backend and its transcription.
+    // screen hands over), the prompts in their floating panel on the meeting's screen, the tracked
+    // meeting on the backend and its transcription.
     IgnoredMeetingsHelper ignoredMeetingsHelper;
     CalendarEventMonitor calendarEventMonitor;
-    SimplePromptPresenter promptPresenter;
+    OverlayPanel overlayPanel;
+    OverlayPlacement overlayPlacement;
+    OverlayPromptPresenter promptPresenter;
     MeetingSessionManager meetingSessionManager;
     MeetingTranscriptionControl meetingTranscriptionControl;
     ActiveMeetingCoordinator activeMeetingCoordinator;
+    MeetingEndedPrompt meetingEndedPrompt;
     MeetingEndDetector meetingEndDetector;
     DetectionOrchestrator detectionOrchestrator;
     MeetingPrepNotificationService meetingPrepNotificationService;

@@ -2,6 +2,7 @@
 
 #include "audio/audio_capture_coordinating.h"
 #include "core/tasks.h"
+#include "overlay/meeting_ended_prompt.h"
 #include "transcription/meeting_transcription_view_model.h"
 
 #include <QCoro/QCoroSignal>
@@ -48,6 +49,12 @@ QCoro::Task<void> MeetingTranscriptionControl::stopTranscription()
         co_return;
     std::unique_ptr<MeetingTranscriptionViewModel> transcription = std::move(m_transcription);
     co_await transcription->stopTranscription();
+}
+
+void MeetingTranscriptionControl::showMeetingEndedPrompt()
+{
+    if (m_meetingEndedPrompt)
+        m_meetingEndedPrompt->show();
 }
 
 #include "moc_meeting_transcription_control.cpp"

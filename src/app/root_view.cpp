@@ -11,9 +11,11 @@
 #include "onboarding/pending_onboarding_screens.h"
 #include "ui/color.h"
 #include "ui/fade.h"
+#include "ui/modal_layer.h"
 #include "ui/theme_binding.h"
 
 #include <QStackedLayout>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -92,7 +94,12 @@ QWidget *RootView::buildMainScreen(QWidget *parent)
             return;
         }
         if (!*tutorial) {
-            *tutorial = PendingOnboardingScreens::tutorial(onboardingState, nullptr);
+            // The tutorial keeps the keyboard from the main layout beneath it.
+            auto *layer = new ModalLayer;
+            auto *layout = new QVBoxLayout(layer);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(PendingOnboardingScreens::tutorial(onboardingState, nullptr));
+            *tutorial = layer;
             layers->addWidget(*tutorial);
             (*tutorial)->show();
             Fade::in(*tutorial, kFadeMilliseconds);

@@ -17,8 +17,7 @@ QString environmentText(AppEnvironment environment); // "Local", "Development", 
 //   1. the environment variable VERBALO_CONFIG (the run command, deployments, tests);
 //   2. Config.plist beside the executable (CMake copies resources/Config.plist into the build
 //      directory next to ./build/verbalo);
-//   3. ../share/verbalo/Config.plist relative to the executable (an installed layout);
-//   4. resources/Config.plist of the source tree this binary was built from.
+//   3. ../share/verbalo/Config.plist relative to the executable (an installed layout).
 // A missing or unreadable file leaves every lookup to its fallback.
 //
 // The plist may hold further per-environment tables beside "APIURLs" and "OAuthRedirectURIs"
@@ -29,7 +28,8 @@ public:
     // The registered configuration.
     static Configuration &shared();
 
-    // The path the lookup above finds (the first existing candidate, or the source tree's path).
+    // The path the lookup above finds: the first existing candidate, else the one beside the
+    // binary (whose absence is then reported); empty without an application object.
     static QString resourcePath();
 
     // An instance with an empty dictionary that has not loaded anything yet.

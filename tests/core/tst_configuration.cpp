@@ -166,7 +166,11 @@ void ConfigurationTest::shippedResource()
     qputenv("VERBALO_CONFIG", QByteArray("/somewhere/Config.plist"));
     QCOMPARE(Configuration::resourcePath(), QStringLiteral("/somewhere/Config.plist"));
     qunsetenv("VERBALO_CONFIG");
-    QVERIFY(QFileInfo::exists(Configuration::resourcePath()));
+    // This test's folder has no Config.plist: the lookup says so instead of reading the sources'.
+    QCOMPARE(Configuration::resourcePath(), QCoreApplication::applicationDirPath() + QStringLiteral("/Config.plist"));
+    DiagnosticCapture capture;
+    Configuration().loadConfiguration();
+    QCOMPARE(capture.lines(), QStringList{QStringLiteral("⚠️ Config.plist not found!")});
 }
 
 void ConfigurationTest::furtherTables()

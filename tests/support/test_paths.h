@@ -38,6 +38,12 @@ inline QString appExecutable()
     return fromEnvironment("VERBALO_APP_EXECUTABLE");
 }
 
+// The tool that writes the app's icons into a hicolor theme.
+inline QString appIconsExecutable()
+{
+    return fromEnvironment("VERBALO_APP_ICONS_EXECUTABLE");
+}
+
 // The helper client of the window tests, which opens windows of any class and title.
 inline QString x11TestClient()
 {

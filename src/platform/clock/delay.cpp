@@ -1,8 +1,14 @@
 #include "platform/clock/delay.h"
 
 #include <QCoro/QCoroTimer>
+#include <QTimer>
 
 QCoro::Task<void> TimerDelay::wait(std::chrono::milliseconds duration)
 {
-    co_await QCoro::sleepFor(duration);
+    // A precise timer: a coarse one may end a short wait 5 % early or late.
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    timer.start(duration);
+    co_await timer;
 }
