@@ -54,7 +54,7 @@ QCoro::Task<void> MeetingTranscriptionControl::stopTranscription()
 void MeetingTranscriptionControl::showMeetingEndedPrompt()
 {
     if (m_meetingEndedPrompt)
-        m_meetingEndedPrompt->show();
+        Tasks::launch(QStringLiteral("Meeting-ended prompt"), m_meetingEndedPrompt->show());
 }
 
 #include "moc_meeting_transcription_control.cpp"

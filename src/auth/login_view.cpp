@@ -1,22 +1,22 @@
 #include "auth/login_view.h"
 
-#include "core/app_context.h"
-#include "core/app_links.h"
-#include "ui/navigation_stack.h"
 #include "auth/authentication_manager.h"
 #include "auth/login_background.h"
 #include "auth/login_view_model.h"
 #include "auth/oauth_button.h"
+#include "core/app_context.h"
+#include "core/app_links.h"
+#include "core/tasks.h"
 #include "onboarding/register_start_view.h"
 #include "onboarding/terms_agreement_text.h"
 #include "ui/bordered_button.h"
 #include "ui/color.h"
 #include "ui/link_button.h"
+#include "ui/navigation_stack.h"
 #include "ui/rounded_panel.h"
 #include "ui/styled_label.h"
 #include "ui/svg_image.h"
 #include "ui/system_colors.h"
-#include "core/tasks.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -53,7 +53,9 @@ QWidget *LoginView::buildErrorPanel(AuthenticationManager *manager, QWidget *par
     column->addWidget(errorLabel);
     auto *retry = new BorderedButton(QStringLiteral("Try Again"));
     retry->setObjectName(QStringLiteral("retrySignIn"));
-    connect(retry, &QPushButton::clicked, m_viewModel, [this] { m_viewModel->retry(); });
+    connect(retry, &QPushButton::clicked, m_viewModel, [this] {
+        Tasks::launch(QStringLiteral("Sign-in retry"), m_viewModel->retry());
+    });
     column->addWidget(retry, 0, Qt::AlignHCenter);
     const auto showError = [this, panel, errorLabel, retry, manager] {
         const auto error = manager->lastError();

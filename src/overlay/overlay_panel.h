@@ -3,10 +3,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QWidget>
 
 #include <optional>
-
-class QWidget;
 
 // The process's one floating panel: a frameless, translucent window above every ordinary window,
 // on every virtual desktop, left out of the taskbar and the pager, and never given the keyboard

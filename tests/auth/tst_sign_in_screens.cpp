@@ -131,8 +131,8 @@ private Q_SLOTS:
         QFETCH(ColorScheme, scheme);
         FakeAppearance appearance(scheme);
         AppFixture app;
-        app.authManager.setAuthenticationState(AuthenticationState::unauthenticated);
-        app.authManager.setLastError(AuthenticationError(AuthenticationError::Case::networkError));
+        app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
+        app.authentication.manager.setLastError(AuthenticationError(AuthenticationError::Case::networkError));
         for (const QSize size : {QSize(900, 700), QSize(600, 900)}) {
             LoginView view(app.context());
             view.resize(size);
@@ -154,13 +154,13 @@ private Q_SLOTS:
     void aFailedSignInIsToldToSomeoneNewToo()
     {
         AppFixture app;
-        app.authManager.setAuthenticationState(AuthenticationState::unauthenticated);
+        app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
         app.backend.setReply("POST", QStringLiteral("/auth/login-url/google"), FakeReply::json(500, QByteArray("{}")));
         AuthenticationView view(app.context());
         view.show();
         QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("signInLink")), Qt::LeftButton);
         QTest::mouseClick(visibleChild(&view, QStringLiteral("LoginView"))->findChildren<OAuthButton *>().at(0), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::unauthenticated; }));
+        QVERIFY(QTest::qWaitFor([&] { return app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         QVERIFY(!visibleChild(&view, QStringLiteral("RegisterStartView")));
@@ -191,18 +191,18 @@ private Q_SLOTS:
         tokens.expiresAt = app.clock.now().addSecs(3600);
         app.item.setStored(tokens.toJson());
         app.backend.setReply("GET", "/auth/verify", FakeReply::json(200, AuthReplies::verification()));
-        app.authManager.setAuthenticationState(AuthenticationState::unauthenticated);
-        app.authManager.setLastError(AuthenticationError(AuthenticationError::Case(error)));
+        app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
+        app.authentication.manager.setLastError(AuthenticationError(AuthenticationError::Case(error)));
         AuthenticationView view(app.context());
         view.show();
         auto *retry = qobject_cast<QPushButton *>(visibleChild(&view, QStringLiteral("retrySignIn")));
         QVERIFY(retry);
 
         QTest::mouseClick(retry, Qt::LeftButton);
-        QCOMPARE(app.authManager.authenticationState(), AuthenticationState::checking);
-        QVERIFY(!app.authManager.lastError());
+        QCOMPARE(app.authentication.manager.authenticationState(), AuthenticationState::checking);
+        QVERIFY(!app.authentication.manager.lastError());
         app.delay.elapse();
-        QVERIFY(QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::authenticated; }));
+        QVERIFY(QTest::qWaitFor([&] { return app.authentication.manager.authenticationState() == AuthenticationState::authenticated; }));
         QCOMPARE(app.backend.requestsTo("GET", QStringLiteral("/auth/verify")).size(), 1);
     }
 
@@ -272,7 +272,7 @@ private Q_SLOTS:
     void escapeAndAltLeftGoBack()
     {
         AppFixture app;
-        app.authManager.setAuthenticationState(AuthenticationState::unauthenticated);
+        app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
         AuthenticationView view(app.context());
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));

@@ -7,11 +7,13 @@
 #include "detection/calendar_event_monitor.h"
 #include "detection_doubles.h"
 #include "overlay/meeting_prep_notification_service.h"
+#include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/timer.h"
-#include "overlay/overlay_panel.h"
+#include "support/fake_clock.h"
+#include "support/fake_timer_source.h"
 #include "support/fake_window_system.h"
 
 #include <QGuiApplication>

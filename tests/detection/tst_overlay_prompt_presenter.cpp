@@ -1,13 +1,14 @@
 // The prompts in the overlay panel: their texts and buttons, exactly one answer per prompt, the
 // countdown, a prompt replaced by the next one, and where the meeting-detected prompt goes.
 #include "api/calendar_event.h"
+#include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
 #include "platform/clock/timer.h"
-#include "overlay/overlay_panel.h"
-#include "support/fake_window_system.h"
 #include "session/active_meeting_data.h"
 #include "support/diagnostic_capture.h"
+#include "support/fake_timer_source.h"
+#include "support/fake_window_system.h"
 #include "support/task_runner.h"
 
 #include <QGuiApplication>

@@ -3,12 +3,13 @@
 // nor clicking its button takes the active window from the meeting; a view in the panel drags it
 // and the next show comes back where it was dropped.
 #include "overlay/overlay_drag_helper.h"
+#include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
 #include "platform/clock/timer.h"
-#include "overlay/overlay_panel.h"
 #include "platform/windows/x11_window_system.h"
 #include "session/active_meeting_data.h"
+#include "support/fake_timer_source.h"
 #include "support/task_runner.h"
 #include "x11_client_process.h"
 
