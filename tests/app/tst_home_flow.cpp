@@ -12,6 +12,7 @@
 #include "prep/meeting_prep_view.h"
 #include "prep/meeting_prep_view_model.h"
 #include "support/app_fixture.h"
+#include "support/fake_timer_source.h"
 #include "support/local_backend.h"
 #include "support/metatypes.h"
 #include "ui/appearance.h"

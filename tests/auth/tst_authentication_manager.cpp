@@ -1,6 +1,7 @@
-#include "support/auth_replies.h"
 #include "support/auth_fixture.h"
+#include "support/auth_replies.h"
 #include "support/diagnostic_capture.h"
+#include "support/fake_delay.h"
 #include "support/metatypes.h"
 #include "support/task_runner.h"
 

@@ -1,8 +1,9 @@
 #include "auth/keychain_service.h"
 #include "platform/clock/delay.h"
-#include "support/fake_clock.h"
-#include "support/memory_keychain_item.h"
 #include "support/diagnostic_capture.h"
+#include "support/fake_clock.h"
+#include "support/fake_delay.h"
+#include "support/memory_keychain_item.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>

@@ -5,9 +5,10 @@
 #include "detection/meeting_window_inspector.h"
 #include "detection_doubles.h"
 #include "platform/clock/clock.h"
+#include "support/diagnostic_capture.h"
+#include "support/fake_clock.h"
 #include "support/fake_timer_source.h"
 #include "support/fake_window_system.h"
-#include "support/diagnostic_capture.h"
 
 #include <QtTest>
 

@@ -5,8 +5,9 @@
 #include "detection/ignored_meetings_helper.h"
 #include "detection_doubles.h"
 #include "platform/clock/clock.h"
-#include "support/fake_timer_source.h"
 #include "support/diagnostic_capture.h"
+#include "support/fake_clock.h"
+#include "support/fake_timer_source.h"
 
 #include <QRegularExpression>
 #include <QtTest>

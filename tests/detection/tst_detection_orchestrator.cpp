@@ -6,6 +6,7 @@
 #include "detection/meeting_end_detection.h"
 #include "detection_doubles.h"
 #include "platform/clock/clock.h"
+#include "support/fake_clock.h"
 #include "support/fake_timer_source.h"
 #include "support/fake_window_system.h"
 

@@ -3,6 +3,7 @@
 #include "platform/clock/clock.h"
 #include "session/meeting_window_data.h"
 #include "support/diagnostic_capture.h"
+#include "support/fake_clock.h"
 
 #include <QtTest>
 

@@ -2,8 +2,9 @@
 // is a meeting, and whether a window seen earlier still exists.
 #include "detection/meeting_window_inspector.h"
 #include "platform/clock/clock.h"
-#include "support/fake_window_system.h"
 #include "support/diagnostic_capture.h"
+#include "support/fake_clock.h"
+#include "support/fake_window_system.h"
 #include "support/task_runner.h"
 
 #include <QtTest>

@@ -6,9 +6,10 @@
 #include "home/home_api_service.h"
 #include "home/home_view_model.h"
 #include "platform/clock/clock.h"
-#include "support/fake_timer_source.h"
 #include "support/fake_authorization_source.h"
 #include "support/fake_backend.h"
+#include "support/fake_clock.h"
+#include "support/fake_timer_source.h"
 #include "support/task_runner.h"
 
 #include <QNetworkAccessManager>

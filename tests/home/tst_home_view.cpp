@@ -6,7 +6,7 @@
 #include "home/home_view_model.h"
 #include "home/meeting_cards.h"
 #include "home_test_support.h"
-#include "shell_screens/app_fixture.h"
+#include "support/app_fixture.h"
 #include "support/diagnostic_capture.h"
 #include "support/fake_appearance.h"
 #include "support/fake_timer_source.h"

@@ -2,6 +2,7 @@
 // what meeting detection receives, the refresh timer and the visible parts of the lists.
 #include "home_test_support.h"
 #include "support/diagnostic_capture.h"
+#include "support/fake_clock.h"
 #include "support/fake_timer_source.h"
 
 #include <QNetworkAccessManager>

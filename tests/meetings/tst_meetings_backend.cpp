@@ -8,7 +8,7 @@
 #include "meetings/transcript_row.h"
 #include "platform/clock/clock.h"
 #include "screen_support.h"
-#include "shell_screens/local_backend.h"
+#include "support/local_backend.h"
 #include "support/fake_appearance.h"
 #include "support/fake_authorization_source.h"
 #include "support/metatypes.h"

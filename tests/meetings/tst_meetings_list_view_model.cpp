@@ -2,6 +2,7 @@
 
 #include "meetings/month_key.h"
 #include "platform/clock/clock.h"
+#include "support/fake_clock.h"
 #include "support/fake_meetings_client.h"
 
 #include <QPointer>

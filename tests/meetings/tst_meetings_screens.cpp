@@ -9,6 +9,7 @@
 #include "platform/clock/clock.h"
 #include "screen_support.h"
 #include "support/fake_appearance.h"
+#include "support/fake_clock.h"
 #include "support/fake_meetings_client.h"
 #include "support/metatypes.h"
 #include "support/screenshot.h"

@@ -9,6 +9,7 @@
 #include "prep/meeting_time_line.h"
 #include "prep/prep_samples.h"
 #include "support/fake_meeting_prep_client.h"
+#include "support/fake_timer_source.h"
 #include "support/recording_url_opener.h"
 #include "support/screenshot.h"
 #include "ui/appearance.h"

@@ -3,6 +3,7 @@
 #include "prep/meeting_prep_view_model.h"
 #include "prep/prep_samples.h"
 #include "support/fake_meeting_prep_client.h"
+#include "support/fake_timer_source.h"
 
 #include <QTest>
 

@@ -1,14 +1,15 @@
 // The tracked meeting: every start, attach and end, with the real session manager on a fake
 // backend and an overlay that only counts.
+#include "core/date_text.h"
 #include "detection/calendar_event_monitor.h"
 #include "detection/ignored_meetings_helper.h"
 #include "platform/clock/clock.h"
-#include "core/date_text.h"
-#include "support/fake_timer_source.h"
 #include "session/active_meeting_coordinator.h"
 #include "session/meeting_session_manager.h"
-#include "support/session_doubles.h"
 #include "support/diagnostic_capture.h"
+#include "support/fake_clock.h"
+#include "support/fake_timer_source.h"
+#include "support/session_doubles.h"
 #include "support/task_runner.h"
 
 #include <QSettings>

@@ -2,10 +2,11 @@
 // end, the end and the recovery after a crash, and the races between them.
 #include "detection/calendar_event_monitor.h"
 #include "platform/clock/clock.h"
-#include "support/fake_timer_source.h"
 #include "session/meeting_session_manager.h"
-#include "support/session_doubles.h"
 #include "support/diagnostic_capture.h"
+#include "support/fake_clock.h"
+#include "support/fake_timer_source.h"
+#include "support/session_doubles.h"
 #include "support/task_runner.h"
 
 #include <QSettings>

@@ -9,7 +9,7 @@
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
 #include "session/live_transcript_sink.h"
-#include "shell_screens/local_backend.h"
+#include "support/local_backend.h"
 #include "support/diagnostic_capture.h"
 #include "support/fake_authorization_source.h"
 #include "support/http_client.h"

@@ -1,6 +1,8 @@
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
 #include "support/diagnostic_capture.h"
+#include "support/fake_clock.h"
+#include "support/fake_delay.h"
 #include "transcription/assembly_ai_service.h"
 #include "transcription/assembly_ai_streaming_client.h"
 #include "transcription/audio_source_tracker.h"

@@ -4,6 +4,7 @@
 #include "support/diagnostic_capture.h"
 #include "support/fake_authorization_source.h"
 #include "support/fake_backend.h"
+#include "support/fake_delay.h"
 #include "support/task_runner.h"
 #include "transcription/assembly_ai_streaming_client.h"
 #include "transcription/assembly_ai_streaming_client_delegate.h"
