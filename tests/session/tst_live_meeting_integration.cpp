@@ -9,6 +9,7 @@
 #include "support/session_doubles.h"
 #include "support/app_fixture.h"
 #include "support/local_backend.h"
+#include "support/task_runner.h"
 #include "support/fake_timer_source.h"
 #include "support/speech_audio.h"
 #include "transcription/meeting_transcription_view_model.h"
