@@ -86,7 +86,8 @@ private:
 
     static std::optional<Meeting> storedMeeting(const QString &baseURL, const QString &meetingId)
     {
-        MeetingsAPIService meetings(m_network, baseURL);
+        QNetworkAccessManager network;
+        MeetingsAPIService meetings(network, baseURL);
         auto outcome = TestTasks::run(meetings.fetchMeeting(meetingId));
         return outcome.succeeded() ? outcome.value : std::nullopt;
     }

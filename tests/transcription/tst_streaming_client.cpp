@@ -12,6 +12,7 @@
 #include "transcription/transcription_api_service.h"
 #include "transcription/web_socket_client.h"
 
+#include <QNetworkAccessManager>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -263,7 +264,8 @@ private Q_SLOTS:
         backend.setReply("GET", "/in-meeting-assistant/transcription/credentials",
                          FakeReply::json(200, QByteArray(R"({"api_key":"k-123","expires_in":300})")));
         FakeAuthorizationSource auth(QStringLiteral("Bearer access-1"));
-        TranscriptionAPIService service(backend.baseURL());
+        QNetworkAccessManager network;
+        TranscriptionAPIService service(network, backend.baseURL());
         const auto outcome = TestTasks::run(service.fetchStreamingCredentials());
         QVERIFY(outcome.succeeded());
         QCOMPARE(*outcome.value, QStringLiteral("k-123"));
@@ -274,7 +276,8 @@ private Q_SLOTS:
     {
         FakeBackend backend;
         FakeAuthorizationSource auth(std::nullopt);
-        TranscriptionAPIService service(backend.baseURL());
+        QNetworkAccessManager network;
+        TranscriptionAPIService service(network, backend.baseURL());
         const auto outcome = TestTasks::run(service.fetchStreamingCredentials());
         QVERIFY(outcome.exception);
         QVERIFY(backend.requests().isEmpty());
@@ -286,7 +289,8 @@ private Q_SLOTS:
         backend.setReply("GET", "/in-meeting-assistant/transcription/credentials",
                          FakeReply::json(200, QByteArray(R"({"api_key":["secret-key-77"]})")));
         FakeAuthorizationSource auth(QStringLiteral("Bearer access-1"));
-        TranscriptionAPIService service(backend.baseURL());
+        QNetworkAccessManager network;
+        TranscriptionAPIService service(network, backend.baseURL());
         DiagnosticCapture lines;
         const auto outcome = TestTasks::run(service.fetchStreamingCredentials());
         QVERIFY(outcome.exception);
