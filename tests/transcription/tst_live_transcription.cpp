@@ -43,7 +43,7 @@ struct Meeting
     Meeting(const QUrl &baseURL, const QString &accessToken, std::chrono::milliseconds connectTimeout,
             TranscriptionAPIService::KeyFetcher fetchKey = {})
         : auth(QStringLiteral("Bearer ") + accessToken)
-        , api(baseURL.toString(QUrl::StripTrailingSlash))
+        , api(network, baseURL.toString(QUrl::StripTrailingSlash))
     {
         auto clock = std::make_shared<SystemClock>();
         auto capture = std::make_unique<AudioCaptureCoordinator>(
@@ -60,6 +60,7 @@ struct Meeting
 
     std::shared_ptr<FakeAudioCaptureBackend> soundServer = std::make_shared<FakeAudioCaptureBackend>();
     FakeAuthorizationSource auth;
+    QNetworkAccessManager network;
     TranscriptionAPIService api;
     RecordingSink sink;
     std::unique_ptr<MeetingTranscriptionViewModel> viewModel;
