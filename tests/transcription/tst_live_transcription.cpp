@@ -22,6 +22,7 @@
 #include "transcription/meeting_transcription_view_model.h"
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
 #include <QTemporaryFile>
 #include <QTest>
 
