@@ -2,15 +2,13 @@
 // transcript synced and ended into notes; and a meeting left live by a run that died, processed
 // by the next start (once, also when the first attempt fails); and a meeting transcribed from the
 // sound server by the backend's scripted speech-to-text stream.
-#include "api/meetings_api_service.h"
-#include "app/app_delegate.h"
 #include "app/main_layout_view.h"
-#include "app/start_meeting_button.h"
+#include "live_meeting_support.h"
 #include "shell_screens/app_fixture.h"
+#include "shell_screens/demo_sign_in.h"
 #include "shell_screens/local_backend.h"
 #include "session_doubles.h"
 #include "support/speech_audio.h"
-#include "transcription/meeting_transcription_view_model.h"
 #include "transcription/speech_player.h"
 
 #include <QRegularExpression>
@@ -54,38 +52,6 @@ class LiveMeetingIntegrationTest : public QObject
 {
     Q_OBJECT
 
-private:
-    // Signed in as the demo user through the backend's sign-in page.
-    static bool signIn(AppFixture &app)
-    {
-        AppDelegate delegate(app.oauth);
-        auto signIn = app.authManager.signIn(OAuthProvider::google);
-        if (!QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, 10000))
-            return false;
-        const QString callback = LocalBackend::chooseAccount(app.browser.opened().first(), QString::fromLatin1(kDemoUserEmail));
-        delegate.openUrls({callback});
-        return QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::authenticated; },
-                               10000);
-    }
-
-    // The active 30-second timer of the fixture: the session manager's sync.
-    static FakeTimer *syncTimer(const AppFixture &app)
-    {
-        for (int i = 0; i < app.timers.count(); ++i) {
-            FakeTimer *timer = app.timers.timer(i);
-            if (timer && timer->isActive() && timer->interval() == MeetingSessionManager::kSyncInterval)
-                return timer;
-        }
-        return nullptr;
-    }
-
-    static std::optional<Meeting> storedMeeting(const QString &baseURL, const QString &meetingId)
-    {
-        MeetingsAPIService meetings(baseURL);
-        auto outcome = TestTasks::run(meetings.fetchMeeting(meetingId));
-        return outcome.succeeded() ? outcome.value : std::nullopt;
-    }
-
 private Q_SLOTS:
     void initTestCase() { Q_INIT_RESOURCE(app_images); }
     void wholeMeeting();
@@ -99,14 +65,14 @@ void LiveMeetingIntegrationTest::wholeMeeting()
     QVERIFY2(!server.url().isEmpty(), server.output().constData());
     AppFixture app(server.url());
     app.clock.set(QDateTime::currentDateTimeUtc());
-    QVERIFY(signIn(app));
+    QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail)));
 
     // "Start Meeting": the live meeting exists on the backend at once, with empty notes.
     MainLayoutView layout(app.context());
     layout.show();
     QTest::mouseClick(layout.findChild<StartMeetingButton *>(QStringLiteral("startMeeting")), Qt::LeftButton);
     QVERIFY(app.coordinator.currentMeeting());
-    QVERIFY(QTest::qWaitFor([&] { return syncTimer(app) != nullptr; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return sessionSyncTimer(app) != nullptr; }, 10000));
     const std::shared_ptr<MeetingSession> session = app.sessionManager.currentSession();
     QVERIFY(session && session->serverMeetingId);
     const QString meetingId = *session->serverMeetingId;
@@ -121,7 +87,7 @@ void LiveMeetingIntegrationTest::wholeMeeting()
     const QList<TranscriptSegment> transcript = salesCall(app.clock.now());
     app.sessionManager.updateTranscript(transcript);
     app.clock.advance(30'000);
-    syncTimer(app)->fire();
+    sessionSyncTimer(app)->fire();
     QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
     stored = storedMeeting(server.url(), meetingId);
     QCOMPARE(stored->transcript.size(), transcript.size());
@@ -147,7 +113,7 @@ void LiveMeetingIntegrationTest::crashRecovery()
     QVERIFY2(!server.url().isEmpty(), server.output().constData());
     AppFixture app(server.url());
     app.clock.set(QDateTime::currentDateTimeUtc());
-    QVERIFY(signIn(app));
+    QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail)));
 
     // A run that dies mid-meeting: its live meeting was created and synced, never ended.
     QString meetingId;
@@ -206,14 +172,12 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
     QVERIFY2(!server.url().isEmpty(), server.output().constData());
     AppFixture app(server.url());
     app.clock.set(QDateTime::currentDateTimeUtc());
-    QVERIFY(signIn(app));
+    QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail)));
 
     // "Start Meeting" starts the capture and the stream once the live meeting exists.
     MainLayoutView layout(app.context());
     layout.show();
-    QTest::mouseClick(layout.findChild<StartMeetingButton *>(QStringLiteral("startMeeting")), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return app.overlay.transcription() && app.overlay.transcription()->isRecording(); },
-                            15000));
+    QVERIFY(startTranscribedMeeting(app, layout));
     QVERIFY(app.soundServer->isStarted());
     const std::shared_ptr<MeetingSession> session = app.sessionManager.currentSession();
     QVERIFY(session && session->serverMeetingId);
@@ -226,7 +190,7 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
         QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() == 1; }, 30000));
     }
     QCOMPARE(session->dynamicData.transcript.first().speaker, QStringLiteral("Others"));
-    syncTimer(app)->fire();
+    sessionSyncTimer(app)->fire();
     QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
     std::optional<Meeting> stored = storedMeeting(server.url(), meetingId);
     QVERIFY(stored);

@@ -86,10 +86,13 @@ struct AppFixture
     OverlayPromptPresenter prompts{overlayPanel, overlayPlacement, timers};
     MeetingTrackingAPIService meetingTrackingApi{baseURL};
     MeetingSessionManager sessionManager{meetingTrackingApi, calendarMonitor, settings, clock, timers};
-    // A started meeting is transcribed: the scripted sound server's audio goes to the backend's stream.
+    // A started meeting is transcribed: the sound server's audio goes to the backend's stream. The
+    // capture records from the scripted sound server unless the test sets another backend (the
+    // real one, say) before the meeting starts.
     std::shared_ptr<FakeAudioCaptureBackend> soundServer = std::make_shared<FakeAudioCaptureBackend>();
+    std::shared_ptr<AudioCaptureBackend> captureBackend = soundServer;
     TranscriptionAPIService transcriptionApi{baseURL};
-    MeetingTranscriptionControl overlay{[this] { return fakeCapture(); }, transcriptionSettings(), sessionManager};
+    MeetingTranscriptionControl overlay{[this] { return makeCapture(); }, transcriptionSettings(), sessionManager};
     ActiveMeetingCoordinator coordinator{sessionManager, overlay, ignoredMeetings, clock};
     MeetingEndedPrompt meetingEndedPrompt{coordinator, ignoredMeetings, overlayPlacement, prompts};
     MeetingEndDetector endDetector;
@@ -129,11 +132,12 @@ struct AppFixture
                 &homeApi, &meetingsApi, &calendarMonitor, &clock, &timers, &meetingPrepApi};
     }
 
-    std::unique_ptr<AudioCaptureCoordinating> fakeCapture() const
+    // The capture the app makes for a meeting, on captureBackend.
+    std::unique_ptr<AudioCaptureCoordinating> makeCapture() const
     {
         auto systemClock = std::make_shared<SystemClock>();
         return std::make_unique<AudioCaptureCoordinator>(
-            std::make_unique<AudioCaptureManager>(soundServer, systemClock, SoxrResampler::factory()), systemClock);
+            std::make_unique<AudioCaptureManager>(captureBackend, systemClock, SoxrResampler::factory()), systemClock);
     }
 
     // The backend's stream on the same host and port; real time, as the network runs in real time.
