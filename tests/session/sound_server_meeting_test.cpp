@@ -83,9 +83,9 @@ void SoundServerMeetingTest::speechOnTheSpeakersReachesTheLiveMeetingAsOthers()
     QVERIFY(stored);
     QVERIFY(!stored->transcript.isEmpty());
     QString heard;
-    for (const TranscriptSegment &segment : stored->transcript) {
-        QCOMPARE(segment.speaker, QStringLiteral("Others"));
-        heard += segment.text + QLatin1Char(' ');
+    for (const TranscriptItem &line : stored->transcript) {
+        QCOMPARE(line.speaker, QStringLiteral("Others"));
+        heard += line.text + QLatin1Char(' ');
     }
 
     // Recognised closely, not word for word.
