@@ -1,6 +1,8 @@
 #include "overlay/overlay_placement.h"
 
 #include "app/diagnostics.h"
+#include "detection/meeting_app_registry.h"
+#include "platform/windows/bundle_identifiers.h"
 #include "session/active_meeting_data.h"
 
 #include <QGuiApplication>
@@ -9,6 +11,47 @@
 OverlayPlacement::OverlayPlacement(WindowSystem &windows)
     : m_windows(windows)
 {
+}
+
+QCoro::Task<QRect> OverlayPlacement::assistantFrame(std::optional<ActiveMeetingData> meeting, QSize size)
+{
+    if (m_assistantPosition)
+        co_return QRect(*m_assistantPosition, size);
+    const int topGap = assistantTopGap(meeting);
+    const QRect available = area(co_await screenForMeeting(std::move(meeting)));
+    const QPoint origin(available.x() + available.width() - size.width() - 20, available.y() + topGap);
+    m_assistantPosition = origin;
+    co_return QRect(origin, size);
+}
+
+QCoro::Task<QRect> OverlayPlacement::instantAnswerFrame(std::optional<ActiveMeetingData> meeting)
+{
+    if (m_instantAnswerPosition)
+        co_return QRect(*m_instantAnswerPosition, kInstantAnswerSize);
+    const QRect available = area(co_await screenForMeeting(std::move(meeting)));
+    const QPoint origin(available.x() + available.width() / 2 - kInstantAnswerSize.width() / 2, available.y() + 10);
+    m_instantAnswerPosition = origin;
+    co_return QRect(origin, kInstantAnswerSize);
+}
+
+int OverlayPlacement::assistantTopGap(const std::optional<ActiveMeetingData> &meeting)
+{
+    if (!meeting || !meeting->window)
+        return 20;
+    const QString &bundleID = meeting->window->bundleID;
+    if (MeetingAppRegistry::isKnownBrowser(bundleID))
+        return 300;
+    if (bundleID == QLatin1String(BundleIdentifiers::kZoom))
+        return 120;
+    if (bundleID == QLatin1String(BundleIdentifiers::kTeams) || bundleID == QLatin1String(BundleIdentifiers::kTeamsClassic))
+        return 90;
+    return 20;
+}
+
+void OverlayPlacement::clearRememberedPositions()
+{
+    m_assistantPosition.reset();
+    m_instantAnswerPosition.reset();
 }
 
 QCoro::Task<QRect> OverlayPlacement::promptFrame(std::optional<ActiveMeetingData> meeting, QSize size)

@@ -44,7 +44,7 @@ QString describe(std::exception_ptr failure)
 MeetingTranscriptionViewModel::MeetingTranscriptionViewModel(
     std::unique_ptr<TranscriptionSessionCoordinator> coordinator, LiveTranscriptSink *sink,
     std::shared_ptr<const Clock> clock, QObject *parent)
-    : QObject(parent)
+    : LiveTranscription(parent)
     , m_coordinator(std::move(coordinator))
     , m_sink(sink)
     , m_clock(std::move(clock))

@@ -212,8 +212,10 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
     MainLayoutView layout(app.context());
     layout.show();
     QTest::mouseClick(layout.findChild<StartMeetingButton *>(QStringLiteral("startMeeting")), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return app.overlay.transcription() && app.overlay.transcription()->isRecording(); },
-                            15000));
+    QVERIFY(QTest::qWaitFor([&] {
+        auto *transcription = qobject_cast<MeetingTranscriptionViewModel *>(app.overlay.transcriptionViewModel());
+        return transcription && transcription->isRecording();
+    }, 15000));
     QVERIFY(app.soundServer->isStarted());
     const std::shared_ptr<MeetingSession> session = app.sessionManager.currentSession();
     QVERIFY(session && session->serverMeetingId);
@@ -239,7 +241,7 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
         QVERIFY(QTest::qWaitFor([&] { return player.isDone(); }, 30000));
     }
     QVERIFY(TestTasks::run(app.coordinator.endMeeting(false)).finished);
-    QVERIFY(!app.overlay.transcription());
+    QVERIFY(!app.overlay.transcriptionViewModel());
     QVERIFY(!app.soundServer->isStarted());
     QVERIFY(QTest::qWaitFor([&] {
         stored = storedMeeting(server.url(), meetingId);

@@ -2,10 +2,10 @@
 
 #include "api/meetings_api_service.h"
 #include "app/app_context.h"
+#include "app/app_links.h"
 #include "app/app_router.h"
 #include "app/app_state.h"
 #include "app/meeting_prep_opener.h"
-#include "app/meeting_transcription_control.h"
 #include "app/notification_center.h"
 #include "app/session_binding.h"
 #include "app/shared_instance.h"
@@ -25,6 +25,8 @@
 #include "home/home_api_service.h"
 #include "knowledge/knowledge_base_api_service.h"
 #include "onboarding/onboarding_state.h"
+#include "overlay/instant_answer_api_service.h"
+#include "overlay/meeting_overlay_controller.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
@@ -43,6 +45,8 @@
 #include "support/fake_backend.h"
 #include "support/recording_url_opener.h"
 #include "support/task_runner.h"
+#include "transcription/meeting_transcription_chain.h"
+#include "transcription/meeting_transcription_view_model.h"
 #include "transcription/transcription_api_service.h"
 
 #include <QJsonObject>
@@ -86,7 +90,21 @@ struct AppFixture
     // A started meeting is transcribed: the scripted sound server's audio goes to the backend's stream.
     std::shared_ptr<FakeAudioCaptureBackend> soundServer = std::make_shared<FakeAudioCaptureBackend>();
     TranscriptionAPIService transcriptionApi{baseURL};
-    MeetingTranscriptionControl overlay{[this] { return fakeCapture(); }, transcriptionSettings(), sessionManager};
+    InstantAnswerAPIService instantAnswerApi{baseURL};
+    FakeDelay answerOptionsDelay; // the question-options request waits for elapse()
+    MeetingTranscriptionSettings meetingTranscriptionSettings = transcriptionSettings();
+    MeetingOverlayController overlay{{overlayPanel, overlayPlacement, prompts, ignoredMeetings, instantAnswerApi,
+                                      answerOptionsDelay,
+                                      [this]() -> std::unique_ptr<LiveTranscription> {
+                                          return makeMeetingTranscription(fakeCapture(), meetingTranscriptionSettings,
+                                                                          &sessionManager);
+                                      },
+                                      {&AppLinks::openHelpCentre,
+                                       [this]() -> std::optional<QString> {
+                                           const std::shared_ptr<MeetingSession> &live = sessionManager.currentSession();
+                                           return live ? live->metadata.calendarEventId : std::nullopt;
+                                       },
+                                       [this](const QString &eventId) { openMeetingPrep(notifications, eventId); }}}};
     ActiveMeetingCoordinator coordinator{sessionManager, overlay, ignoredMeetings, clock};
     MeetingEndDetector endDetector;
     DetectionOrchestrator detection;
@@ -105,6 +123,7 @@ struct AppFixture
                      clock, timers, &CalendarEventDetector::mainScreenArea, &endDetector})
     {
         AuthorizationSource::setShared(&authManager);
+        overlay.setMeetingCoordinator(&coordinator);
         SharedInstance<SettingsAPIService>::replace(&settingsApi);
         SharedInstance<KnowledgeBaseAPIService>::replace(&knowledgeBaseApi);
     }
@@ -134,15 +153,15 @@ struct AppFixture
     // The backend's stream on the same host and port; real time, as the network runs in real time.
     MeetingTranscriptionSettings transcriptionSettings()
     {
-        MeetingTranscriptionSettings settings;
+        MeetingTranscriptionSettings chain;
         QUrl stream(baseURL);
         stream.setScheme(QStringLiteral("ws"));
         stream.setPath(QStringLiteral("/v3/ws"));
-        settings.streamingBaseURL = stream.toString();
-        settings.fetchKey = TranscriptionAPIService::fetcherOnThreadOf(QCoreApplication::instance(), transcriptionApi);
-        settings.clock = std::make_shared<SystemClock>();
-        settings.delay = std::make_shared<TimerDelay>();
-        return settings;
+        chain.streamingBaseURL = stream.toString();
+        chain.fetchKey = TranscriptionAPIService::fetcherOnThreadOf(QCoreApplication::instance(), transcriptionApi);
+        chain.clock = std::make_shared<SystemClock>();
+        chain.delay = std::make_shared<TimerDelay>();
+        return chain;
     }
 
     // Signed in as the user of the company, without going through the browser.
