@@ -119,7 +119,7 @@ QCoro::Task<void> InstantAnswerViewModel::fetchQuestionOptions(QUuid requestId, 
         co_return;
     const bool isLatestQuestion = question == m_latestQuestion;
     if (reply) {
-        if (isLatestQuestion && (!m_askedQuestion || m_askedQuestion->isEmpty()))
+        if (isLatestQuestion && (!m_askedQuestion || m_askedQuestion->isEmpty()) && !reply->answeredQuestion.isEmpty())
             setAskedQuestion(reply->answeredQuestion);
         setQuestionOptions(reply->otherQuestionOptions);
     } else if (isLatestQuestion && !m_errorMessage) {
@@ -130,7 +130,7 @@ QCoro::Task<void> InstantAnswerViewModel::fetchQuestionOptions(QUuid requestId, 
 
 QCoro::Task<void> InstantAnswerViewModel::askFineTunedQuestion(QString question)
 {
-    if (m_askedQuestion) {
+    if (m_askedQuestion && !m_askedQuestion->isEmpty()) {
         const QString previous = *m_askedQuestion;
         QStringList options = m_questionOptions;
         options.removeAll(question);

@@ -26,7 +26,8 @@ class LiveTranscription;
 // Mend: questions may overlap (refreshing, choosing while an answer loads). Only the latest
 // question's replies change the answer, the question, the error and the answer's loading flag;
 // only the latest asked transcript's options reply changes the options and their loading flag.
-// A reply to an older question is dropped.
+// A reply to an older question is dropped. An empty question from the backend counts as none
+// (it is neither shown nor offered again as an option).
 class InstantAnswerViewModel : public QObject
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "transcription/live_transcription.h"
 
 #include <QCoro/QCoroSignal>
+#include <QCoreApplication>
 #include <QObject>
 
 #include <memory>
@@ -122,10 +123,12 @@ Q_SIGNALS:
     void settled();
 
 private:
+    // The caller resumes from the event loop: run it now, so the reply has arrived on return.
     void settle()
     {
         isSettled = true;
         Q_EMIT settled();
+        QCoreApplication::processEvents();
     }
 };
 
