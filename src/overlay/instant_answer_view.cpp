@@ -12,12 +12,14 @@
 #include "ui/liquid_glass_drag_handle.h"
 #include "ui/markdown_view.h"
 #include "ui/plain_button.h"
+#include "ui/scroll_bar_style.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -185,14 +187,14 @@ InstantAnswerView::InstantAnswerView(InstantAnswerViewModel *viewModel, std::fun
     m_optionsArea->setFrameShape(QFrame::NoFrame);
     m_optionsArea->setWidgetResizable(true);
     m_optionsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_optionsArea->setMaximumHeight(kOptionsMaxHeight);
+    ScrollBarStyle::applyTo(m_optionsArea->verticalScrollBar());
     m_optionsArea->viewport()->setAutoFillBackground(false);
     auto *options = new QWidget;
-    options->setAutoFillBackground(false);
     m_optionsColumn = new QVBoxLayout(options);
     m_optionsColumn->setContentsMargins(0, 0, 0, 0);
     m_optionsColumn->setSpacing(8);
     m_optionsArea->setWidget(options);
+    options->setAutoFillBackground(false); // after setWidget, which turns it on
     other->addWidget(m_optionsArea);
     column->addWidget(m_otherQuestions);
     column->addStretch();
@@ -273,6 +275,8 @@ void InstantAnswerView::rebuildOptions()
         m_optionsColumn->addWidget(row);
         m_optionButtons.append(row);
     }
+    // As tall as the options, up to the most the list may take; beyond that it scrolls.
+    m_optionsArea->setFixedHeight(std::min(m_optionsArea->widget()->sizeHint().height(), kOptionsMaxHeight));
     refresh();
 }
 
