@@ -80,7 +80,6 @@ InstantAnswerView::InstantAnswerView(InstantAnswerViewModel *viewModel, std::fun
     // The drag header: the whole strip takes the pointer, the handle in its middle.
     m_dragHeader = new QWidget;
     m_dragHeader->setObjectName(QStringLiteral("dragHeader"));
-    m_dragHeader->setCursor(Qt::OpenHandCursor);
     auto *header = new QHBoxLayout(m_dragHeader);
     header->setContentsMargins(0, 8, 0, 8);
     header->addStretch();

@@ -10,14 +10,13 @@
 #include "ui/symbol_icon.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 // One of the row's two symbol buttons: drawn a little larger while the pointer is over it. It
-// takes no mouse presses itself: the row judges every press.
+// takes no mouse presses itself: they go on to the row.
 class PillSymbol : public QWidget
 {
 public:
@@ -113,7 +112,6 @@ MeetingAssistantView::MeetingAssistantView(std::function<void()> onExpand, std::
 
     m_row = new LiquidGlassContainer(16, true, true);
     m_row->setObjectName(QStringLiteral("pillRow"));
-    m_row->setCursor(Qt::OpenHandCursor); // the row's own cursor: nothing stays pushed when the pill goes
     auto *row = new QHBoxLayout(m_row);
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(0);
@@ -137,7 +135,6 @@ MeetingAssistantView::MeetingAssistantView(std::function<void()> onExpand, std::
     m_menu->hide();
     column->addWidget(m_menu, 0, Qt::AlignHCenter);
 
-    m_row->installEventFilter(this);
     if (m_transcription) {
         connect(m_transcription, &LiveTranscription::connectionStatusChanged, this,
                 &MeetingAssistantView::updateTranscriptionMark);
@@ -175,60 +172,9 @@ MeetingAssistantView::Area MeetingAssistantView::areaAt(int x)
     return Area::endControl;
 }
 
-bool MeetingAssistantView::eventFilter(QObject *watched, QEvent *event)
+void MeetingAssistantView::clickAt(QPoint rowPosition)
 {
-    if (watched != m_row)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return false;
-        // Positions from the glass's left edge, wherever the child under the pointer sits.
-        m_pressPosition = mouse->position().toPoint() - m_row->contentsRect().topLeft();
-        m_pressScreenPosition = mouse->globalPosition().toPoint();
-        m_isDragging = false;
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!m_pressPosition)
-            return false;
-        const QPoint screenPosition = mouse->globalPosition().toPoint();
-        const QPoint moved = screenPosition - m_pressScreenPosition;
-        const bool beyondThreshold = std::hypot(moved.x(), moved.y()) > kDragThreshold;
-        if (!m_isDragging && beyondThreshold) {
-            m_isDragging = true;
-            m_row->setCursor(Qt::ClosedHandCursor);
-            Q_EMIT dragStarted(m_pressScreenPosition, screenPosition);
-        } else if (m_isDragging && beyondThreshold) {
-            Q_EMIT dragMoved(screenPosition);
-        }
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton || !m_pressPosition)
-            return false;
-        const int x = m_pressPosition->x();
-        const bool wasDragging = m_isDragging;
-        m_pressPosition.reset();
-        m_isDragging = false;
-        m_row->setCursor(Qt::OpenHandCursor);
-        if (wasDragging)
-            Q_EMIT dragFinished();
-        else
-            click(x);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-void MeetingAssistantView::click(int x)
-{
-    switch (areaAt(x)) {
+    switch (areaAt(rowPosition.x() - m_row->contentsRect().left())) {
     case Area::logo:
         if (m_onExpand)
             m_onExpand();

@@ -4,6 +4,8 @@
 #include "overlay/instant_answer_view.h"
 #include "overlay/instant_answer_view_model.h"
 #include "overlay/meeting_assistant_view.h"
+#include "overlay/meeting_ended_prompt.h"
+#include "overlay/overlay_drag_helper.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
 #include "platform/overlay/overlay_panel.h"
@@ -26,6 +28,9 @@ MeetingOverlayController::~MeetingOverlayController() = default;
 void MeetingOverlayController::setMeetingCoordinator(ActiveMeetingCoordinator *coordinator)
 {
     m_coordinator = coordinator;
+    m_meetingEndedPrompt = coordinator ? std::make_unique<MeetingEndedPrompt>(*coordinator, m_dependencies.ignoredMeetings,
+                                                                              m_dependencies.placement, m_dependencies.prompts)
+                                       : nullptr;
 }
 
 void MeetingOverlayController::setCurrentMode(MeetingViewMode mode)
@@ -57,7 +62,7 @@ void MeetingOverlayController::hide()
     setCurrentMode(MeetingViewMode::hidden);
     ++m_showCount; // a show still being placed stays off the screen
     m_dependencies.panel.orderOut();
-    m_dependencies.placement.clearRememberedPositions();
+    m_dependencies.placement.clearPositions();
 }
 
 void MeetingOverlayController::setMode(MeetingViewMode mode)
@@ -79,7 +84,15 @@ void MeetingOverlayController::setMode(MeetingViewMode mode)
 
 void MeetingOverlayController::showMeetingEndedPrompt()
 {
-    placeMeetingEndedPrompt(m_currentMode);
+    if (!m_meetingEndedPrompt)
+        return;
+    ++m_showCount; // the prompt replaces whatever was still being placed
+    QPointer<MeetingOverlayController> self(this);
+    const MeetingViewMode returnMode = m_currentMode;
+    m_meetingEndedPrompt->show([self, returnMode] {
+        if (self)
+            self->setMode(returnMode);
+    });
 }
 
 void MeetingOverlayController::rebuildTranscriptionPipeline()
@@ -108,7 +121,7 @@ QCoro::Task<void> MeetingOverlayController::startTranscription()
 QCoro::Task<void> MeetingOverlayController::stopTranscription()
 {
     // The meeting ended: its positions go with it.
-    m_dependencies.placement.clearRememberedPositions();
+    m_dependencies.placement.clearPositions();
     if (!m_transcription)
         co_return;
     std::unique_ptr<LiveTranscription> transcription = std::move(m_transcription);
@@ -139,10 +152,20 @@ QCoro::Task<void> MeetingOverlayController::placeAssistant(quint64 show)
         },
         m_dependencies.menuActions, m_transcription.get());
     std::optional<ActiveMeetingData> meeting = m_coordinator ? m_coordinator->currentMeeting() : std::nullopt;
-    const QRect frame = co_await m_dependencies.placement.assistantFrame(std::move(meeting), view->sizeHint());
+    const bool placedAfresh = !m_dependencies.placement.assistantPosition();
+    QRect frame = co_await m_dependencies.placement.assistantFrame(std::move(meeting));
     if (!self || show != m_showCount)
         co_return;
-    showFitted(view.release(), frame);
+    // A pill wider than the placed frame keeps the frame's right edge where it was placed.
+    const int extraWidth = view->sizeHint().width() - frame.width();
+    if (placedAfresh && extraWidth > 0) {
+        frame.translate(-extraWidth, 0);
+        m_dependencies.placement.rememberPosition(MeetingViewMode::assistant, frame.topLeft());
+    }
+    MeetingAssistantView *pill = view.release();
+    auto *drag = new OverlayDragHelper(*pill->row(), m_dependencies.placement, MeetingViewMode::assistant);
+    connect(drag, &OverlayDragHelper::clicked, pill, &MeetingAssistantView::clickAt);
+    showFitted(pill, frame);
 }
 
 QCoro::Task<void> MeetingOverlayController::placeInstantAnswer(quint64 show)
@@ -159,30 +182,9 @@ QCoro::Task<void> MeetingOverlayController::placeInstantAnswer(quint64 show)
     if (!self || show != m_showCount)
         co_return;
     InstantAnswerView *shown = view.release();
+    new OverlayDragHelper(*shown->dragHeader(), m_dependencies.placement, MeetingViewMode::instantAnswer);
     showFitted(shown, frame);
     shown->activate();
-}
-
-QCoro::Task<void> MeetingOverlayController::placeMeetingEndedPrompt(MeetingViewMode returnMode)
-{
-    QPointer<MeetingOverlayController> self(this);
-    PromptActions actions;
-    actions.onJoin = [self] {
-        if (self && self->m_coordinator)
-            self->m_coordinator->endMeeting(false);
-    };
-    actions.onDecline = [self, returnMode] {
-        if (self)
-            self->setMode(returnMode);
-    };
-    std::optional<ActiveMeetingData> meeting = m_coordinator ? m_coordinator->currentMeeting() : std::nullopt;
-    const QRect frame =
-        co_await m_dependencies.placement.promptFrame(std::move(meeting), OverlayPromptPresenter::kMeetingEndedSize);
-    if (!self)
-        co_return;
-    ++m_showCount; // the prompt replaces whatever was still being placed
-    m_dependencies.prompts.showMeetingEndedPrompt(frame, std::move(actions));
-    m_meetingEndedPrompt = m_dependencies.prompts.promptWindow();
 }
 
 void MeetingOverlayController::endMeetingFromPill()
@@ -235,9 +237,10 @@ void MeetingOverlayController::fitPanelToContent()
 
 void MeetingOverlayController::handleContentRemoved(QWidget *content)
 {
-    if (content == m_shownContent || content == m_meetingEndedPrompt)
+    if (content == m_shownContent)
         return;
-    // Another prompt left the panel; its answer runs right after this, so look once it has.
+    // A prompt left the panel; its answer runs right after this, so look once it has. (The
+    // meeting-ended prompt's answers show what they need themselves, or end the meeting.)
     QMetaObject::invokeMethod(this, &MeetingOverlayController::giveBackAfterForeignPrompt, Qt::QueuedConnection);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "overlay/in_meeting_menu_view.h"
+#include "overlay/meeting_view_mode.h"
 #include "session/meeting_overlay_control.h"
 
 #include <QCoro/QCoroTask>
@@ -17,6 +18,7 @@ class Delay;
 class IgnoredMeetingsHelper;
 class InstantAnswerAPI;
 class LiveTranscription;
+class MeetingEndedPrompt;
 class OverlayPanel;
 class OverlayPlacement;
 class OverlayPromptPresenter;
@@ -42,9 +44,6 @@ class MeetingOverlayController : public QObject, public MeetingOverlayControl
     Q_OBJECT
 
 public:
-    enum class MeetingViewMode { assistant, instantAnswer, hidden };
-    Q_ENUM(MeetingViewMode)
-
     // Builds one meeting's transcription chain; its transcript goes to the live session.
     using TranscriptionFactory = std::function<std::unique_ptr<LiveTranscription>()>;
 
@@ -64,7 +63,8 @@ public:
     explicit MeetingOverlayController(Dependencies dependencies, QObject *parent = nullptr);
     ~MeetingOverlayController() override;
 
-    // The coordinator whose meeting is placed beside and ended (it is made with this controller).
+    // The coordinator whose meeting is placed beside, asked about and ended (it is made with this
+    // controller, so it comes afterwards).
     void setMeetingCoordinator(ActiveMeetingCoordinator *coordinator);
 
     MeetingViewMode currentMode() const { return m_currentMode; }
@@ -100,7 +100,6 @@ private:
     QCoro::Task<void> stop(std::unique_ptr<LiveTranscription> transcription);
     QCoro::Task<void> placeAssistant(quint64 show);
     QCoro::Task<void> placeInstantAnswer(quint64 show);
-    QCoro::Task<void> placeMeetingEndedPrompt(MeetingViewMode returnMode);
     void endMeetingFromPill();
     // Puts the content into the panel at the frame's origin, sized to the content.
     void showFitted(QWidget *content, const QRect &frame);
@@ -111,12 +110,12 @@ private:
 
     Dependencies m_dependencies;
     ActiveMeetingCoordinator *m_coordinator = nullptr;
+    std::unique_ptr<MeetingEndedPrompt> m_meetingEndedPrompt;
     MeetingViewMode m_currentMode = MeetingViewMode::hidden;
     std::unique_ptr<LiveTranscription> m_transcription;
     QSet<const LiveTranscription *> m_startingTranscriptions;
-    // The content this controller put into the panel (pill, answers, its meeting-ended prompt).
+    // The content this controller put into the panel (the pill or the answers).
     QPointer<QWidget> m_shownContent;
-    QPointer<QWidget> m_meetingEndedPrompt;
     // Counts the shows, so that a placement finishing after a later show does nothing.
     quint64 m_showCount = 0;
 };

@@ -4,12 +4,14 @@
 #include "platform/clock/timer.h"
 #include "platform/overlay/overlay_panel.h"
 #include "ui/color.h"
+#include "ui/drop_shadow.h"
 #include "ui/font.h"
 #include "ui/styled_label.h"
 #include "ui/theme_binding.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -51,12 +53,15 @@ PromptView::PromptView(const PromptTexts &texts, PromptActions actions, OverlayP
                                  {Color::secondaryBackground(), Color::borderPrimary()});
     card->setMinimumWidth(280);
     card->setMaximumWidth(400);
+    // The card takes its content's height, centred in the panel; the rest stays clear for its shadow.
+    outer->addStretch();
     outer->addWidget(card);
+    outer->addStretch();
+    m_card = card;
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
 
-    column->addStretch();
     auto *textColumn = new QVBoxLayout;
     textColumn->setSpacing(2);
     if (texts.caption) {
@@ -77,7 +82,6 @@ PromptView::PromptView(const PromptTexts &texts, PromptActions actions, OverlayP
     buttons->addWidget(dismiss);
     buttons->addStretch();
     column->addLayout(buttons);
-    column->addStretch();
 
     connect(primary, &QPushButton::clicked, this, [this] {
         Diagnostics::print(QStringLiteral("🔄 BaseNotificationView: Primary button tapped"));
@@ -96,6 +100,14 @@ PromptView::PromptView(const PromptTexts &texts, PromptActions actions, OverlayP
 }
 
 PromptView::~PromptView() = default;
+
+void PromptView::paintEvent(QPaintEvent *)
+{
+    static const DropShadow shadow(QColor(0, 0, 0, int(0.15 * 255)), 20, QPointF(0, 8));
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    shadow.paint(painter, QRectF(m_card->geometry()), 12);
+}
 
 void PromptView::answer(std::function<void()> PromptActions::*choice)
 {

@@ -37,12 +37,17 @@ public:
     PromptView(const PromptTexts &texts, PromptActions actions, OverlayPanel &panel, TimerSource &timers);
     ~PromptView() override;
 
+protected:
+    // The card's shadow (black at 15 %, 20 pixels soft, 8 down).
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     // Takes the prompt out of the panel and runs the one answer chosen.
     void answer(std::function<void()> PromptActions::*choice);
     void countdownTick();
 
     OverlayPanel &m_panel;
+    QWidget *m_card = nullptr;
     std::unique_ptr<Timer> m_countdown;
     PromptActions m_actions;
     bool m_isDismissed = false;

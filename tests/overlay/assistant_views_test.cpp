@@ -5,8 +5,11 @@
 #include "overlay/instant_answer_view.h"
 #include "overlay/instant_answer_view_model.h"
 #include "overlay/meeting_assistant_view.h"
+#include "overlay/overlay_drag_helper.h"
+#include "overlay/overlay_placement.h"
 #include "overlay_doubles.h"
 #include "platform/clock/delay.h"
+#include "platform/windows/fake_window_system.h"
 #include "support/screenshot.h"
 #include "ui/appearance.h"
 
@@ -52,16 +55,23 @@ protected:
     }
 };
 
+// Pills whose actions are recorded, dragged by their row as the controller sets them up.
 struct Clicks
 {
     QStringList done;
+    FakeWindowSystem windows;
+    OverlayPlacement placement{windows};
+
     MeetingAssistantView *pill(std::optional<QString> eventId = std::nullopt)
     {
         InMeetingMenuActions menu{[this] { done.append(QStringLiteral("help")); },
                                   [eventId] { return eventId; },
                                   [this](const QString &id) { done.append(QStringLiteral("prep ") + id); }};
-        return new MeetingAssistantView([this] { done.append(QStringLiteral("expand")); },
-                                        [this] { done.append(QStringLiteral("end")); }, menu, nullptr);
+        auto *pill = new MeetingAssistantView([this] { done.append(QStringLiteral("expand")); },
+                                              [this] { done.append(QStringLiteral("end")); }, menu, nullptr);
+        auto *drag = new OverlayDragHelper(*pill->row(), placement, MeetingViewMode::assistant);
+        QObject::connect(drag, &OverlayDragHelper::clicked, pill, &MeetingAssistantView::clickAt);
+        return pill;
     }
 };
 
@@ -146,8 +156,6 @@ private Q_SLOTS:
         MeetingAssistantView *pill = clicks.pill();
         Backdrop window(pill);
         window.show();
-        QSignalSpy dragStarts(pill, &MeetingAssistantView::dragStarted);
-        QSignalSpy dragEnds(pill, &MeetingAssistantView::dragFinished);
         QWidget *row = pill->row();
         const QPoint start = row->contentsRect().topLeft() + QPoint(x, 20);
         QTest::mousePress(row, Qt::LeftButton, {}, start);
@@ -161,9 +169,8 @@ private Q_SLOTS:
         QTest::mouseRelease(row, Qt::LeftButton, {}, start + QPoint(moved, 0));
         QCOMPARE(clicks.done, done);
         QCOMPARE(pill->isMenuShown(), menuShown);
-        const bool dragged = moved > MeetingAssistantView::kDragThreshold;
-        QCOMPARE(dragStarts.size(), dragged ? 1 : 0);
-        QCOMPARE(dragEnds.size(), dragged ? 1 : 0);
+        const bool dragged = moved > OverlayDragHelper::kClickTolerance;
+        QCOMPARE(clicks.placement.assistantPosition().has_value(), dragged); // a drag's end is remembered
         QCOMPARE(MeetingAssistantView::areaAt(204), MeetingAssistantView::Area::outside);
     }
 

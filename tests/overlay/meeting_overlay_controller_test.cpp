@@ -27,7 +27,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using Mode = MeetingOverlayController::MeetingViewMode;
+using Mode = MeetingViewMode;
 
 namespace {
 
@@ -159,7 +159,7 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.startMeeting();
-        rig.placement.setAssistantPosition(QPoint(10, 500)); // dragged
+        rig.placement.rememberPosition(Mode::assistant, QPoint(10, 500)); // dragged
         rig.controller.setMode(Mode::hidden);
         QCOMPARE(rig.controller.currentMode(), Mode::hidden);
         QVERIFY(!rig.panelShown());
@@ -193,7 +193,7 @@ private Q_SLOTS:
         Rig rig;
         rig.startMeeting();
         const QRect placed = rig.panel.window()->geometry();
-        rig.placement.setAssistantPosition(QPoint(15, 600)); // dragged away
+        rig.placement.rememberPosition(Mode::assistant, QPoint(15, 600)); // dragged away
         rig.controller.showMeetingEndedPrompt();
         rig.promptButton(QStringLiteral("primaryButton"))->click();
         rig.settle();

@@ -153,15 +153,15 @@ struct AppFixture
     // The backend's stream on the same host and port; real time, as the network runs in real time.
     MeetingTranscriptionSettings transcriptionSettings()
     {
-        MeetingTranscriptionSettings chain;
+        MeetingTranscriptionSettings transcription;
         QUrl stream(baseURL);
         stream.setScheme(QStringLiteral("ws"));
         stream.setPath(QStringLiteral("/v3/ws"));
-        chain.streamingBaseURL = stream.toString();
-        chain.fetchKey = TranscriptionAPIService::fetcherOnThreadOf(QCoreApplication::instance(), transcriptionApi);
-        chain.clock = std::make_shared<SystemClock>();
-        chain.delay = std::make_shared<TimerDelay>();
-        return chain;
+        transcription.streamingBaseURL = stream.toString();
+        transcription.fetchKey = TranscriptionAPIService::fetcherOnThreadOf(QCoreApplication::instance(), transcriptionApi);
+        transcription.clock = std::make_shared<SystemClock>();
+        transcription.delay = std::make_shared<TimerDelay>();
+        return transcription;
     }
 
     // Signed in as the user of the company, without going through the browser.

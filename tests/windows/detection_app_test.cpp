@@ -154,14 +154,16 @@ void DetectionAppTest::promptsOfTheSignedInApp()
     QVERIFY(app.coordinator.currentMeeting());
     QCOMPARE(app.coordinator.currentMeeting()->calendarEvent->eventId, QStringLiteral("evt-demo"));
 
-    // The meeting-ended question, as the overlay asks it once the meeting's window is gone.
-    app.prompts.showMeetingEndedPrompt(QRect(QPoint(1000, 40), OverlayPromptPresenter::kMeetingEndedSize), {});
+    // The meeting-ended question, as the overlay asks it when the end detector finds the meeting's
+    // window gone; "Continue tracking" keeps the meeting.
+    app.overlay.showMeetingEndedPrompt();
+    QTRY_VERIFY(app.prompts.promptWindow() && app.prompts.promptWindow()->isVisible());
     QWidget *endedPrompt = app.prompts.promptWindow();
-    QVERIFY(endedPrompt && endedPrompt->isVisible());
     QCOMPARE(endedPrompt->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Did the meeting end?"));
     screenshot(endedPrompt, QStringLiteral("meeting-ended"), scheme);
     QTest::mouseClick(endedPrompt->findChild<QPushButton *>(QStringLiteral("dismissButton")), Qt::LeftButton);
     QVERIFY(!app.prompts.promptWindow());
+    QVERIFY(app.coordinator.currentMeeting());
 }
 
 QTEST_MAIN(DetectionAppTest)

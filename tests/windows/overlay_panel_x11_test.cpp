@@ -1,15 +1,19 @@
 // The overlay panel on a real X server with openbox: the meeting-detected prompt appears beside
 // the meeting's window, above it, on every desktop and out of the taskbar, and neither showing it
-// nor clicking its button takes the active window from the meeting.
+// nor clicking its button takes the active window from the meeting; a view in the panel drags it
+// and the next show comes back where it was dropped.
+#include "overlay/overlay_drag_helper.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
 #include "platform/clock/timer.h"
 #include "platform/overlay/overlay_panel.h"
 #include "platform/windows/x11_window_system.h"
 #include "session/active_meeting_data.h"
+#include "support/task_runner.h"
 #include "x11_client_process.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
@@ -74,6 +78,17 @@ bool clickAt(QPoint point)
         == 0;
 }
 
+// Moves the pointer, or presses or releases its left button, through the X server.
+bool pointer(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+bool pointerTo(QPoint point)
+{
+    return pointer({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+}
+
 ActiveMeetingData placementFor(quint32 windowId)
 {
     return ActiveMeetingData::windowStart({QStringLiteral("x11.wmclass.meeting"), QStringLiteral("Meeting"), QStringLiteral("Call"),
@@ -100,6 +115,7 @@ class OverlayPanelX11Test : public QObject
 private Q_SLOTS:
     void initTestCase();
     void promptBesideTheMeetingKeepsItActive();
+    void dragMovesThePanelAndTheNextShowComesBackThere();
 };
 
 void OverlayPanelX11Test::initTestCase()
@@ -150,6 +166,46 @@ void OverlayPanelX11Test::promptBesideTheMeetingKeepsItActive()
     QTRY_COMPARE(answers.given, QStringList{QStringLiteral("decline")});
     QVERIFY(!window->isVisible());
     QCOMPARE(activeWindow(), meeting);
+}
+
+void OverlayPanelX11Test::dragMovesThePanelAndTheNextShowComesBackThere()
+{
+    X11WindowSystem windows(QCoreApplication::applicationPid());
+    OverlayPanel panel;
+    OverlayPlacement placement(windows);
+    const auto showPill = [&] {
+        auto *pill = new QLabel(QStringLiteral("pill"));
+        auto *drag = new OverlayDragHelper(*pill, placement, MeetingViewMode::assistant);
+        panel.show(pill, TestTasks::run(placement.assistantFrame(std::nullopt)).value.value_or(QRect()));
+        return drag;
+    };
+    OverlayDragHelper *drag = showPill();
+    QWidget *window = panel.window();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint placed(area.x() + area.width() - 224, area.y() + 20);
+    QTRY_COMPARE(window->frameGeometry(), QRect(placed, QSize(204, 72)));
+
+    // Press on the pill, go beyond 2 pixels (the drag begins there), then 150 left and 200 down.
+    const QPoint press = window->mapToGlobal(QPoint(100, 36));
+    QVERIFY2(pointerTo(press) && pointer({QStringLiteral("mousedown"), QStringLiteral("1")}), "xdotool (scripts/install.sh)");
+    QVERIFY(pointerTo(press + QPoint(0, 10)));
+    QTRY_VERIFY(drag->isDragging());
+    QVERIFY(pointerTo(press + QPoint(-150, 210)));
+    const QPoint dropped = placed + QPoint(-150, 200);
+    QTRY_COMPARE(window->pos(), dropped);
+    QCOMPARE(placement.assistantPosition(), placed); // nothing remembered during the drag
+    QVERIFY(pointer({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QTRY_VERIFY(!drag->isDragging());
+    QCOMPARE(placement.assistantPosition(), dropped);
+    QTRY_COMPARE(window->frameGeometry(), QRect(dropped, QSize(204, 72))); // where the window manager has it
+
+    // Off the screen and back: the next show uses the remembered origin.
+    panel.orderOut();
+    QVERIFY(!window->isVisible());
+    showPill();
+    QTRY_VERIFY(window->isVisible());
+    QTRY_COMPARE(window->frameGeometry(), QRect(dropped, QSize(204, 72)));
+    panel.orderOut();
 }
 
 QTEST_MAIN(OverlayPanelX11Test)
