@@ -255,7 +255,11 @@ void InstantAnswerView::refresh()
 
 void InstantAnswerView::rebuildOptions()
 {
-    qDeleteAll(m_optionButtons);
+    // Later: the option pressed may be the one whose click is still being delivered.
+    for (QAbstractButton *button : std::as_const(m_optionButtons)) {
+        button->hide();
+        button->deleteLater();
+    }
     m_optionButtons.clear();
     for (const QString &option : m_viewModel->questionOptions()) {
         auto *row = new OptionRow;

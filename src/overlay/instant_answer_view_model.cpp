@@ -7,19 +7,6 @@
 
 namespace {
 
-QString describe(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error &error) {
-        return error.description();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 TranscriptItem itemFor(const TranscriptSegment &segment)
 {
     TranscriptItem item;
@@ -94,7 +81,7 @@ QCoro::Task<void> InstantAnswerViewModel::fetchAnswer(InstantAnswerRequestBody b
         if (reply->answeredQuestion && !reply->answeredQuestion->isEmpty())
             setAskedQuestion(reply->answeredQuestion);
     } else {
-        setErrorMessage(QStringLiteral("Failed to get answer: ") + describe(failure));
+        setErrorMessage(QStringLiteral("Failed to get answer: ") + Error::describe(failure));
     }
     setLoadingAnswer(false);
 }
@@ -123,7 +110,7 @@ QCoro::Task<void> InstantAnswerViewModel::fetchQuestionOptions(QUuid requestId, 
             setAskedQuestion(reply->answeredQuestion);
         setQuestionOptions(reply->otherQuestionOptions);
     } else if (isLatestQuestion && !m_errorMessage) {
-        setErrorMessage(QStringLiteral("Failed to get question options: ") + describe(failure));
+        setErrorMessage(QStringLiteral("Failed to get question options: ") + Error::describe(failure));
     }
     setLoadingOptions(false);
 }
@@ -157,7 +144,7 @@ QCoro::Task<void> InstantAnswerViewModel::askFineTunedQuestion(QString question)
     if (reply)
         setAnswer(reply->responseText);
     else
-        setErrorMessage(QStringLiteral("Failed to get answer: ") + describe(failure));
+        setErrorMessage(QStringLiteral("Failed to get answer: ") + Error::describe(failure));
     setLoadingAnswer(false);
 }
 

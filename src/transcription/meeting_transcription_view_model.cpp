@@ -26,19 +26,6 @@ InstanceRegistry &registry()
     return instance;
 }
 
-QString describe(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error &error) {
-        return error.description();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 } // namespace
 
 MeetingTranscriptionViewModel::MeetingTranscriptionViewModel(
@@ -113,7 +100,7 @@ QCoro::Task<void> MeetingTranscriptionViewModel::startTranscription()
         setErrorMessage(std::nullopt);
         co_return;
     }
-    const QString description = describe(failure);
+    const QString description = Error::describe(failure);
     Diagnostics::print(QStringLiteral("🔴 MeetingTranscriptionViewModel startTranscription error: ") + description);
     setErrorMessage(description);
     setRecording(false);

@@ -22,16 +22,6 @@ Q_DECLARE_METATYPE(ColorScheme)
 
 namespace {
 
-TranscriptSegment segment(const QString &text)
-{
-    TranscriptSegment line;
-    line.id = QUuid::createUuid();
-    line.speaker = QStringLiteral("Others");
-    line.text = text;
-    line.timestamp = QDateTime::currentDateTimeUtc();
-    return line;
-}
-
 // A desktop-like backdrop to photograph the translucent views on.
 class Backdrop : public QWidget
 {
@@ -75,8 +65,8 @@ struct Clicks
     }
 };
 
-// Press at x on the row's glass, move by `moved` points, release.
-void pressMoveRelease(MeetingAssistantView *pill, int x, int moved)
+// Press at x on the row's glass, move by `moved` points, (check,) release.
+void pressMoveRelease(MeetingAssistantView *pill, int x, int moved, const std::function<void()> &beforeRelease = {})
 {
     QWidget *row = pill->row();
     const QPoint start = row->contentsRect().topLeft() + QPoint(x, 20);
@@ -86,6 +76,8 @@ void pressMoveRelease(MeetingAssistantView *pill, int x, int moved)
                          QPointF(row->mapToGlobal(start + QPoint(moved, 0))), Qt::NoButton, Qt::LeftButton, {});
         QCoreApplication::sendEvent(row, &move);
     }
+    if (beforeRelease)
+        beforeRelease();
     QTest::mouseRelease(row, Qt::LeftButton, {}, start + QPoint(moved, 0));
 }
 
@@ -156,17 +148,10 @@ private Q_SLOTS:
         MeetingAssistantView *pill = clicks.pill();
         Backdrop window(pill);
         window.show();
-        QWidget *row = pill->row();
-        const QPoint start = row->contentsRect().topLeft() + QPoint(x, 20);
-        QTest::mousePress(row, Qt::LeftButton, {}, start);
-        if (moved > 0) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(moved, 0)),
-                             QPointF(row->mapToGlobal(start + QPoint(moved, 0))), Qt::NoButton, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(row, &move);
-        }
-        QVERIFY(clicks.done.isEmpty()); // nothing before the release
-        QVERIFY(!pill->isMenuShown());
-        QTest::mouseRelease(row, Qt::LeftButton, {}, start + QPoint(moved, 0));
+        pressMoveRelease(pill, x, moved, [&] {
+            QVERIFY(clicks.done.isEmpty()); // nothing before the release
+            QVERIFY(!pill->isMenuShown());
+        });
         QCOMPARE(clicks.done, done);
         QCOMPARE(pill->isMenuShown(), menuShown);
         const bool dragged = moved > OverlayDragHelper::kClickTolerance;
@@ -203,8 +188,8 @@ private Q_SLOTS:
     void thePanelFollowsTheQuestionThroughItsStates()
     {
         Panel panel;
-        panel.transcription.setTranscript({segment(QStringLiteral("Do you support SSO?")),
-                                           segment(QStringLiteral("what does the business plan cost per month"))});
+        panel.transcription.setTranscript({liveLine(QStringLiteral("Do you support SSO?")),
+                                           liveLine(QStringLiteral("what does the business plan cost per month"))});
         panel.expect(QStringLiteral("Ask a question"), QStringLiteral("Ask a question to get started"), false);
 
         panel.view->activate();
@@ -244,7 +229,7 @@ private Q_SLOTS:
         QVERIFY(panel.api.calls.isEmpty());
 
         // "Refresh Answer" asks again once there is a transcript; a failed answer shows its error.
-        panel.transcription.setTranscript({segment(QStringLiteral("Is customer data encrypted?"))});
+        panel.transcription.setTranscript({liveLine(QStringLiteral("Is customer data encrypted?"))});
         panel.view->refreshButton()->click();
         panel.elapse();
         panel.api.last(PendingAnswerCall::Kind::answer)->fail(APIError::unauthorized());
@@ -286,7 +271,7 @@ private Q_SLOTS:
         }
         {
             Panel panel;
-            panel.transcription.setTranscript({segment(QStringLiteral("what does the business plan cost per month"))});
+            panel.transcription.setTranscript({liveLine(QStringLiteral("what does the business plan cost per month"))});
             panel.view->activate();
             panel.elapse();
             saveScreenshot(&panel.window, QStringLiteral("instant-answer-loading"), scheme);

@@ -20,16 +20,6 @@ namespace {
 constexpr auto kDemoAdmin = "alex.morgan@northwind-analytics.example";
 constexpr auto kRedirectUri = "verbalo://oauth/callback";
 
-TranscriptSegment segment(const QString &text)
-{
-    TranscriptSegment line;
-    line.id = QUuid::createUuid();
-    line.speaker = QStringLiteral("Others");
-    line.text = text;
-    line.timestamp = QDateTime::currentDateTimeUtc();
-    return line;
-}
-
 TranscriptItem item(const QString &text)
 {
     TranscriptItem line;
@@ -76,9 +66,9 @@ private Q_SLOTS:
         FakeAuthorizationSource authorization(m_authorization);
         InstantAnswerAPIService client(m_server->url());
         FakeLiveTranscription transcription;
-        transcription.setTranscript({segment(QStringLiteral("Do you support single sign on?")),
-                                     segment(QStringLiteral("Thanks for joining.")),
-                                     segment(QStringLiteral("yes and so what does the business plan cost per month"))});
+        transcription.setTranscript({liveLine(QStringLiteral("Do you support single sign on?")),
+                                     liveLine(QStringLiteral("Thanks for joining.")),
+                                     liveLine(QStringLiteral("yes and so what does the business plan cost per month"))});
         FakeDelay delay;
         InstantAnswerViewModel model(&transcription, client, delay);
         auto asking = model.askQuestion();

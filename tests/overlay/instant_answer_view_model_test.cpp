@@ -11,16 +11,6 @@ using Kind = PendingAnswerCall::Kind;
 
 namespace {
 
-TranscriptSegment segment(const QString &text, const QString &speaker = QStringLiteral("Others"))
-{
-    TranscriptSegment line;
-    line.id = QUuid::createUuid();
-    line.speaker = speaker;
-    line.text = text;
-    line.timestamp = QDateTime(QDate(2026, 12, 14), QTime(10, 0), Qt::UTC);
-    return line;
-}
-
 QStringList textsOf(const QList<TranscriptItem> &items)
 {
     QStringList texts;
@@ -36,7 +26,7 @@ struct Rig
     FakeDelay delay;
     InstantAnswerViewModel model{&transcription, api, delay};
 
-    Rig() { transcription.setTranscript({segment(QStringLiteral("Do you support single sign on?"))}); }
+    Rig() { transcription.setTranscript({liveLine(QStringLiteral("Do you support single sign on?"))}); }
 
     // Asks, lets the 0.2 seconds pass; the task is left running.
     void ask()
@@ -85,8 +75,8 @@ private Q_SLOTS:
         Rig rig;
         QList<TranscriptSegment> lines;
         for (const QString &text : finished)
-            lines.append(segment(text));
-        rig.transcription.setTranscript(lines, current.isEmpty() ? std::nullopt : std::optional(segment(current)));
+            lines.append(liveLine(text));
+        rig.transcription.setTranscript(lines, current.isEmpty() ? std::nullopt : std::optional(liveLine(current)));
 
         rig.model.askQuestion();
         QCOMPARE(rig.api.callsOf(Kind::options).size(), 0); // not before 0.2 seconds
@@ -105,7 +95,7 @@ private Q_SLOTS:
     void withoutFinishedTranscriptNothingIsAsked()
     {
         Rig rig;
-        rig.transcription.setTranscript({}, segment(QStringLiteral("Do you")));
+        rig.transcription.setTranscript({}, liveLine(QStringLiteral("Do you")));
         rig.ask();
         QCOMPARE(rig.model.errorMessage(), QStringLiteral("No transcript available yet. Please wait for the meeting to start."));
         QVERIFY(rig.api.calls.isEmpty());
@@ -115,7 +105,7 @@ private Q_SLOTS:
     void aTranscriptionThatIsGoneLeavesTheAnswerInPlace()
     {
         auto transcription = std::make_unique<FakeLiveTranscription>();
-        transcription->setTranscript({segment(QStringLiteral("Where is our data hosted?"))});
+        transcription->setTranscript({liveLine(QStringLiteral("Where is our data hosted?"))});
         FakeInstantAnswerAPI api;
         FakeDelay delay;
         InstantAnswerViewModel model(transcription.get(), api, delay);
@@ -287,7 +277,7 @@ private Q_SLOTS:
     void aModelGoneWhileWaitingIsLeftAlone()
     {
         FakeLiveTranscription transcription;
-        transcription.setTranscript({segment(QStringLiteral("Hi?"))});
+        transcription.setTranscript({liveLine(QStringLiteral("Hi?"))});
         FakeInstantAnswerAPI api;
         FakeDelay delay;
         auto model = std::make_unique<InstantAnswerViewModel>(&transcription, api, delay);

@@ -196,6 +196,17 @@ private:
     }
 };
 
+// A finished line of live transcript.
+inline TranscriptSegment liveLine(const QString &text, const QString &speaker = QStringLiteral("Others"))
+{
+    TranscriptSegment line;
+    line.id = QUuid::createUuid();
+    line.speaker = speaker;
+    line.text = text;
+    line.timestamp = QDateTime::currentDateTimeUtc();
+    return line;
+}
+
 inline InstantAnswerResponse answerReply(const QString &text, std::optional<QString> question = std::nullopt)
 {
     return InstantAnswerResponse{text, std::move(question)};

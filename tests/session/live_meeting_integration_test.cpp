@@ -72,6 +72,16 @@ private:
                                10000);
     }
 
+    // "Start Meeting", until the meeting's transcription records.
+    static bool startMeeting(AppFixture &app, MainLayoutView &layout)
+    {
+        QTest::mouseClick(layout.findChild<StartMeetingButton *>(QStringLiteral("startMeeting")), Qt::LeftButton);
+        return QTest::qWaitFor([&] {
+            auto *transcription = qobject_cast<MeetingTranscriptionViewModel *>(app.overlay.transcriptionViewModel());
+            return transcription && transcription->isRecording();
+        }, 15000);
+    }
+
     // The active 30-second timer of the fixture: the session manager's sync.
     static FakeTimer *syncTimer(const AppFixture &app)
     {
@@ -216,11 +226,7 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
     // "Start Meeting" starts the capture and the stream once the live meeting exists.
     MainLayoutView layout(app.context());
     layout.show();
-    QTest::mouseClick(layout.findChild<StartMeetingButton *>(QStringLiteral("startMeeting")), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] {
-        auto *transcription = qobject_cast<MeetingTranscriptionViewModel *>(app.overlay.transcriptionViewModel());
-        return transcription && transcription->isRecording();
-    }, 15000));
+    QVERIFY(startMeeting(app, layout));
     QVERIFY(app.soundServer->isStarted());
     const std::shared_ptr<MeetingSession> session = app.sessionManager.currentSession();
     QVERIFY(session && session->serverMeetingId);
@@ -280,11 +286,7 @@ void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
 
     MainLayoutView layout(app.context());
     layout.show();
-    QTest::mouseClick(layout.findChild<StartMeetingButton *>(QStringLiteral("startMeeting")), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] {
-        auto *transcription = qobject_cast<MeetingTranscriptionViewModel *>(app.overlay.transcriptionViewModel());
-        return transcription && transcription->isRecording();
-    }, 15000));
+    QVERIFY(startMeeting(app, layout));
     auto *pill = qobject_cast<MeetingAssistantView *>(app.overlayPanel.content());
     QVERIFY(pill);
     QVERIFY(app.overlayPanel.window()->isVisible());
