@@ -1,3 +1,4 @@
+#include "api/meeting_prep_api_service.h"
 #include "api/meetings_api_service.h"
 #include "app/app_context.h"
 #include "app/app_links.h"
@@ -125,6 +126,7 @@ int main(int argc, char *argv[])
         &calendarMonitor,
         &clock,
         &timers,
+        &MeetingPrepAPIService::shared(),
     };
     AuthorizationSource::setShared(context.authManager);
     SessionBinding session(context);

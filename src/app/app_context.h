@@ -8,6 +8,7 @@ class CalendarEventMonitor;
 class Clock;
 class DetectionOrchestrator;
 class HomeAPIService;
+class MeetingPrepClient;
 class MeetingPrepNotificationService;
 class MeetingsAPIService;
 class NotificationCenter;
@@ -38,4 +39,6 @@ struct AppContext
     // The wall clock and the repeating timers of the screens.
     const Clock *clock = nullptr;
     TimerSource *timers = nullptr;
+    // The meeting preparation page's backend client.
+    MeetingPrepClient *meetingPrepService = nullptr;
 };

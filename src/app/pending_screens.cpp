@@ -1,9 +1,7 @@
 #include "app/pending_screens.h"
 
-#include "app/app_router.h"
 #include "app/placeholder_page.h"
 #include "onboarding/onboarding_state.h"
-#include "ui/styled_label.h"
 
 #include <QPushButton>
 
@@ -15,23 +13,7 @@ QWidget *page(const QString &title, QWidget *parent)
     return new PlaceholderPage(title, parent);
 }
 
-QWidget *detailPage(const QString &title, const QString &subject, AppRouter *router, QWidget *parent)
-{
-    auto *detail = new PlaceholderPage(title, parent);
-    detail->addWidget(new StyledLabel(subject, 13, QFont::Normal));
-    auto *back = new QPushButton(router->backLabel());
-    back->setObjectName(QStringLiteral("backButton"));
-    QObject::connect(back, &QPushButton::clicked, router, &AppRouter::goBack);
-    detail->addWidget(back);
-    return detail;
-}
-
 } // namespace
-
-QWidget *meetingPrep(const QString &calendarEventId, AppRouter *router, QWidget *parent)
-{
-    return detailPage(QStringLiteral("Meeting Preparation"), calendarEventId, router, parent);
-}
 
 QWidget *workAccountCompanyCreation(QWidget *parent)
 {

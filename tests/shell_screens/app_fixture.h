@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/meeting_prep_api_service.h"
 #include "api/meetings_api_service.h"
 #include "app/app_context.h"
 #include "app/app_links.h"
@@ -72,6 +73,7 @@ struct AppFixture
     SettingsAPIService settingsApi{baseURL};
     HomeAPIService homeApi{baseURL};
     MeetingsAPIService meetingsApi{baseURL};
+    MeetingPrepAPIService meetingPrepApi{baseURL};
     KnowledgeBaseAPIService knowledgeBaseApi{baseURL};
     QTemporaryDir directory;
     QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
@@ -140,7 +142,7 @@ struct AppFixture
     {
         return {&appState, &windowManager, &authManager, &oauth, &detection, &prepReminder,
                 &router, &notifications, &onboardingState, &permissions,
-                &homeApi, &meetingsApi, &calendarMonitor, &clock, &timers};
+                &homeApi, &meetingsApi, &calendarMonitor, &clock, &timers, &meetingPrepApi};
     }
 
     std::unique_ptr<AudioCaptureCoordinating> fakeCapture() const
@@ -153,15 +155,15 @@ struct AppFixture
     // The backend's stream on the same host and port; real time, as the network runs in real time.
     MeetingTranscriptionSettings transcriptionSettings()
     {
-        MeetingTranscriptionSettings transcription;
+        MeetingTranscriptionSettings streaming;
         QUrl stream(baseURL);
         stream.setScheme(QStringLiteral("ws"));
         stream.setPath(QStringLiteral("/v3/ws"));
-        transcription.streamingBaseURL = stream.toString();
-        transcription.fetchKey = TranscriptionAPIService::fetcherOnThreadOf(QCoreApplication::instance(), transcriptionApi);
-        transcription.clock = std::make_shared<SystemClock>();
-        transcription.delay = std::make_shared<TimerDelay>();
-        return transcription;
+        streaming.streamingBaseURL = stream.toString();
+        streaming.fetchKey = TranscriptionAPIService::fetcherOnThreadOf(QCoreApplication::instance(), transcriptionApi);
+        streaming.clock = std::make_shared<SystemClock>();
+        streaming.delay = std::make_shared<TimerDelay>();
+        return streaming;
     }
 
     // Signed in as the user of the company, without going through the browser.
