@@ -14,9 +14,6 @@ public:
     virtual QString description() const = 0;
     const char *what() const noexcept override;
 
-    // The description of any failure: an Error's own, another exception's text, else "Unknown error".
-    static QString describe(const std::exception_ptr &failure);
-
 private:
     mutable QByteArray m_what;
 };

@@ -1,6 +1,7 @@
 #include "knowledge/knowledge_base_view_model.h"
 
 #include "api/api_error.h"
+#include "app/failure_description.h"
 #include "knowledge/knowledge_base_api_service.h"
 
 #include <QPointer>
@@ -17,7 +18,7 @@ QString submitErrorText(const std::exception_ptr &failure, const QString &prefix
     } catch (const APIError &error) {
         return error.description();
     } catch (...) {
-        return prefix + Error::describe(failure);
+        return prefix + describeFailure(failure);
     }
 }
 
@@ -66,7 +67,7 @@ QCoro::Task<void> KnowledgeBaseViewModel::loadKnowledgeItems()
     if (!self)
         co_return;
     if (failure)
-        setErrorMessage(QStringLiteral("Failed to load knowledge items: ") + Error::describe(failure));
+        setErrorMessage(QStringLiteral("Failed to load knowledge items: ") + describeFailure(failure));
     else
         setKnowledgeItems(std::move(items));
     setLoading(false);
@@ -152,7 +153,7 @@ QCoro::Task<bool> KnowledgeBaseViewModel::deleteItem(KnowledgeItem item)
         co_return !failure;
     setDeleting(item.id, false);
     if (failure) {
-        setErrorMessage(QStringLiteral("Failed to delete knowledge item: ") + Error::describe(failure));
+        setErrorMessage(QStringLiteral("Failed to delete knowledge item: ") + describeFailure(failure));
         co_return false;
     }
     QList<KnowledgeItem> items = m_knowledgeItems;

@@ -1,6 +1,6 @@
 #include "overlay/instant_answer_view_model.h"
 
-#include "app/error.h"
+#include "app/failure_description.h"
 #include "overlay/instant_answer_api.h"
 #include "platform/clock/delay.h"
 #include "transcription/live_transcription.h"
@@ -81,7 +81,7 @@ QCoro::Task<void> InstantAnswerViewModel::fetchAnswer(InstantAnswerRequestBody b
         if (reply->answeredQuestion && !reply->answeredQuestion->isEmpty())
             setAskedQuestion(reply->answeredQuestion);
     } else {
-        setErrorMessage(QStringLiteral("Failed to get answer: ") + Error::describe(failure));
+        setErrorMessage(QStringLiteral("Failed to get answer: ") + describeFailure(failure));
     }
     setLoadingAnswer(false);
 }
@@ -110,7 +110,7 @@ QCoro::Task<void> InstantAnswerViewModel::fetchQuestionOptions(QUuid requestId, 
             setAskedQuestion(reply->answeredQuestion);
         setQuestionOptions(reply->otherQuestionOptions);
     } else if (isLatestQuestion && !m_errorMessage) {
-        setErrorMessage(QStringLiteral("Failed to get question options: ") + Error::describe(failure));
+        setErrorMessage(QStringLiteral("Failed to get question options: ") + describeFailure(failure));
     }
     setLoadingOptions(false);
 }
@@ -144,7 +144,7 @@ QCoro::Task<void> InstantAnswerViewModel::askFineTunedQuestion(QString question)
     if (reply)
         setAnswer(reply->responseText);
     else
-        setErrorMessage(QStringLiteral("Failed to get answer: ") + Error::describe(failure));
+        setErrorMessage(QStringLiteral("Failed to get answer: ") + describeFailure(failure));
     setLoadingAnswer(false);
 }
 

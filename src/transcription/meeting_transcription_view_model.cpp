@@ -1,7 +1,7 @@
 #include "transcription/meeting_transcription_view_model.h"
 
 #include "app/diagnostics.h"
-#include "app/error.h"
+#include "app/failure_description.h"
 #include "platform/clock/clock.h"
 #include "session/live_transcript_sink.h"
 
@@ -100,7 +100,7 @@ QCoro::Task<void> MeetingTranscriptionViewModel::startTranscription()
         setErrorMessage(std::nullopt);
         co_return;
     }
-    const QString description = Error::describe(failure);
+    const QString description = describeFailure(failure);
     Diagnostics::print(QStringLiteral("🔴 MeetingTranscriptionViewModel startTranscription error: ") + description);
     setErrorMessage(description);
     setRecording(false);
