@@ -11,6 +11,7 @@
 #include "app/session_binding.h"
 #include "app/single_instance.h"
 #include "app/startup_task.h"
+#include "app/window_activation.h"
 #include "app/window_manager.h"
 #include "audio/audio_capture_coordinator.h"
 #include "audio/audio_permission_manager.h"
@@ -44,15 +45,14 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Verbalo"));
-    QApplication::setOrganizationName(QStringLiteral("Verbalo"));
-    Q_INIT_RESOURCE(app_images);
-
-    // A later start hands its addresses (the browser's sign-in callback) to the running Verbalo.
-    const QStringList launchUrls = SingleInstance::urlsFromArguments(QApplication::arguments());
+    // A later start hands its addresses (the browser's sign-in callback) to the running Verbalo
+    // and quits before it builds anything for the screen.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QStringList launchUrls = SingleInstance::urlsFromArguments(arguments);
     SingleInstance instance;
-    switch (instance.start(launchUrls)) {
+    switch (instance.claim(launchUrls)) {
     case SingleInstance::Role::HandedOver:
         return 0;
     case SingleInstance::Role::HandOverFailed:
@@ -60,6 +60,12 @@ int main(int argc, char *argv[])
     case SingleInstance::Role::Running:
         break;
     }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Verbalo"));
+    QApplication::setOrganizationName(QStringLiteral("Verbalo"));
+    Q_INIT_RESOURCE(app_images);
+    instance.listen();
 
     // Meeting detection: the window server, the ignore list, today's calendar (which the home
     // screen hands over) and the prompts. The clock and timers serve the screens too.
@@ -133,11 +139,7 @@ int main(int argc, char *argv[])
 
     MainWindow window(context);
     AppDelegate delegate(*context.oauthService);
-    QObject::connect(&delegate, &AppDelegate::activationRequested, &window, [&window] {
-        window.show();
-        window.raise();
-        window.activateWindow();
-    });
+    QObject::connect(&delegate, &AppDelegate::activationRequested, &window, [&window] { bringToFront(window); });
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openUrls);
 
     window.show();

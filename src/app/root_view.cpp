@@ -10,9 +10,11 @@
 #include "onboarding/onboarding_state.h"
 #include "ui/color.h"
 #include "ui/fade.h"
+#include "ui/modal_layer.h"
 #include "ui/theme_binding.h"
 
 #include <QStackedLayout>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -91,7 +93,12 @@ QWidget *RootView::buildMainScreen(QWidget *parent)
             return;
         }
         if (!*tutorial) {
-            *tutorial = PendingScreens::tutorial(onboardingState, nullptr);
+            // The tutorial keeps the keyboard from the main layout beneath it.
+            auto *layer = new ModalLayer;
+            auto *layout = new QVBoxLayout(layer);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(PendingScreens::tutorial(onboardingState, nullptr));
+            *tutorial = layer;
             layers->addWidget(*tutorial);
             (*tutorial)->show();
             Fade::in(*tutorial, kFadeMilliseconds);

@@ -13,6 +13,7 @@ OnboardingCoordinator::OnboardingCoordinator(const AppContext &context, QWidget 
 {
     setObjectName(QStringLiteral("OnboardingCoordinator"));
     connect(context.authManager, &AuthenticationManager::authenticationStateChanged, this, &OnboardingCoordinator::refresh);
+    connect(context.authManager, &AuthenticationManager::lastErrorChanged, this, &OnboardingCoordinator::refresh);
     connect(context.appState, &AppState::currentCompanyChanged, this, &OnboardingCoordinator::refresh);
     connect(context.onboardingState, &OnboardingState::hasCompletedRegistrationChanged, this, &OnboardingCoordinator::refresh);
     connect(context.onboardingState, &OnboardingState::currentFlowChanged, this, &OnboardingCoordinator::refresh);
@@ -21,8 +22,10 @@ OnboardingCoordinator::OnboardingCoordinator(const AppContext &context, QWidget 
 
 OnboardingCoordinator::Screen OnboardingCoordinator::chosenScreen() const
 {
+    // A sign-in that went wrong is told on the sign-in screen, also to someone new.
     if (m_context.authManager->authenticationState() != AuthenticationState::authenticated)
-        return m_context.onboardingState->hasCompletedRegistration() ? Screen::login : Screen::registerStart;
+        return m_context.onboardingState->hasCompletedRegistration() || m_context.authManager->lastError() ? Screen::login
+                                                                                                           : Screen::registerStart;
     if (m_context.appState->currentCompany())
         return Screen::none;
     return m_context.onboardingState->currentFlow() == OnboardingFlow::workAccount ? Screen::workAccountCompanyCreation
