@@ -11,11 +11,12 @@
 #include "ui/busy_indicator.h"
 #include "ui/color.h"
 #include "ui/font.h"
-#include "ui/long_date.h"
+#include "core/date_text.h"
 #include "ui/outlined_card_button.h"
 #include "ui/related_meeting_sheet.h"
 #include "ui/related_meetings_section.h"
 #include "ui/sheet_overlay.h"
+#include "ui/shown_view.h"
 #include "ui/side_panel.h"
 #include "ui/state_page.h"
 #include "ui/styled_label.h"
@@ -102,13 +103,7 @@ void MeetingDetailView::refresh()
         next = buildContent(*m_viewModel->meeting());
     else
         next = buildLoadingView();
-    // Later, not now: "Try Again" swaps the view it sits in while it is still being clicked.
-    if (m_shown) {
-        m_shown->hide();
-        m_shown->deleteLater();
-    }
-    m_shown = next;
-    layout()->addWidget(next);
+    replaceShownView(m_shown, next, layout());
     if (m_relatedMeetingSheet)
         m_relatedMeetingSheet->raise();
 }
@@ -177,7 +172,7 @@ QWidget *MeetingDetailView::buildSidePanel(const Meeting &meeting)
     panel->addWidget(buildQuickLinks(meeting));
 
     RelatedMeetingsSection::Options options;
-    options.formatDate = [](const QDateTime &start) { return formatLongDate(start); };
+    options.formatDate = [](const QDateTime &start) { return DateText::longDate(start); };
     options.emptyText = QStringLiteral("No related meetings found");
     auto *related = new RelatedMeetingsSection(options);
     related->setMeetings(m_viewModel->relatedMeetings());
@@ -257,5 +252,5 @@ void MeetingDetailView::showRelatedMeeting(const PreviousMeetingNote &note)
 {
     if (m_relatedMeetingSheet)
         return;
-    m_relatedMeetingSheet = RelatedMeetingSheet::present(note, formatLongDate(note.startTimestampUtc), this);
+    m_relatedMeetingSheet = RelatedMeetingSheet::present(note, DateText::longDate(note.startTimestampUtc), this);
 }
