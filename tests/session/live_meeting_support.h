@@ -36,7 +36,9 @@ inline std::optional<Meeting> storedMeeting(const QString &baseURL, const QStrin
 inline bool startTranscribedMeeting(AppFixture &app, MainLayoutView &layout)
 {
     QTest::mouseClick(layout.findChild<StartMeetingButton *>(QStringLiteral("startMeeting")), Qt::LeftButton);
-    return QTest::qWaitFor([&] { return app.overlay.transcription() && app.overlay.transcription()->isRecording(); },
-                           15000)
+    return QTest::qWaitFor([&] {
+               auto *transcription = qobject_cast<MeetingTranscriptionViewModel *>(app.overlay.transcriptionViewModel());
+               return transcription && transcription->isRecording();
+           }, 15000)
         && app.sessionManager.currentSession() && app.sessionManager.currentSession()->serverMeetingId;
 }

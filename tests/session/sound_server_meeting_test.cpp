@@ -99,7 +99,7 @@ void SoundServerMeetingTest::speechOnTheSpeakersReachesTheLiveMeetingAsOthers()
     qInfo().noquote() << report;
 
     QVERIFY(TestTasks::run(app.coordinator.endMeeting(false)).finished);
-    QVERIFY(!app.overlay.transcription());
+    QVERIFY(!app.overlay.transcriptionViewModel());
 }
 
 QTEST_MAIN(SoundServerMeetingTest)
