@@ -4,7 +4,7 @@
 // milliseconds, from process start to exit.
 #include "app/single_instance.h"
 #include "bench_report.h"
-#include "test_paths.h"
+#include "support/test_paths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

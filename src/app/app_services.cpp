@@ -1,8 +1,11 @@
 #include "app/app_services.h"
 
 #include "app/meeting_prep_opener.h"
+#include "audio/audio_capture_coordinating.h"
+#include "core/app_links.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
+#include "transcription/meeting_transcription_view_model.h"
 
 #include <QCoreApplication>
 
@@ -17,6 +20,7 @@ AppServices::AppServices(const AppPlatform &platform)
     , knowledgeBaseAPIService(platform.network, platform.apiBaseURL)
     , meetingTrackingAPIService(platform.network, platform.apiBaseURL)
     , transcriptionAPIService(platform.network, platform.apiBaseURL)
+    , instantAnswerAPIService(platform.network, platform.apiBaseURL)
     , onboardingState(platform.settings)
     , permissionManager(platform.capturePermissions, platform.delay)
     , ignoredMeetingsHelper(platform.clock)
@@ -24,11 +28,12 @@ AppServices::AppServices(const AppPlatform &platform)
     , promptPresenter(overlayPanel, overlayPlacement, platform.timers)
     , meetingSessionManager(meetingTrackingAPIService, calendarEventMonitor, platform.settings, platform.clock,
                             platform.timers)
-    , meetingTranscriptionControl(platform.makeAudioCapture, transcriptionSettings(platform), meetingSessionManager)
-    , activeMeetingCoordinator(meetingSessionManager, meetingTranscriptionControl, ignoredMeetingsHelper, platform.clock)
-    , meetingEndedPrompt(activeMeetingCoordinator, ignoredMeetingsHelper, overlayPlacement, promptPresenter)
+    , meetingOverlayController({overlayPanel, overlayPlacement, promptPresenter, ignoredMeetingsHelper,
+                                instantAnswerAPIService, platform.delay, [this] { return buildMeetingTranscription(); },
+                                inMeetingMenuActions()})
+    , activeMeetingCoordinator(meetingSessionManager, meetingOverlayController, ignoredMeetingsHelper, platform.clock)
     , meetingEndDetector(activeMeetingCoordinator, ignoredMeetingsHelper, platform.windowSystem,
-                         meetingTranscriptionControl, platform.clock, platform.timers)
+                         meetingOverlayController, platform.clock, platform.timers)
     , detectionOrchestrator({platform.windowSystem, activeMeetingCoordinator, promptPresenter, ignoredMeetingsHelper,
                              calendarEventMonitor, platform.clock, platform.timers, platform.screenArea,
                              &meetingEndDetector})
@@ -36,6 +41,7 @@ AppServices::AppServices(const AppPlatform &platform)
                                       platform.timers,
                                       [this](const QString &eventId) { openMeetingPrep(notificationCenter, eventId); }})
     , m_platform(platform)
+    , m_transcriptionSettings(transcriptionSettings(platform))
     , m_sessionBinding(context())
 {
     m_registrations.add(appearance)
@@ -47,7 +53,22 @@ AppServices::AppServices(const AppPlatform &platform)
         .add(notificationCenter)
         .add(onboardingState)
         .add(permissionManager);
-    meetingTranscriptionControl.setMeetingEndedPrompt(&meetingEndedPrompt);
+    meetingOverlayController.setMeetingCoordinator(&activeMeetingCoordinator);
+}
+
+std::unique_ptr<LiveTranscription> AppServices::buildMeetingTranscription()
+{
+    return makeMeetingTranscription(m_platform.makeAudioCapture(), m_transcriptionSettings, &meetingSessionManager);
+}
+
+InMeetingMenuActions AppServices::inMeetingMenuActions()
+{
+    return {&AppLinks::openHelpCentre,
+            [this]() -> std::optional<QString> {
+                const std::shared_ptr<MeetingSession> &session = meetingSessionManager.currentSession();
+                return session ? session->metadata.calendarEventId : std::nullopt;
+            },
+            [this](const QString &eventId) { openMeetingPrep(notificationCenter, eventId); }};
 }
 
 MeetingTranscriptionSettings AppServices::transcriptionSettings(const AppPlatform &platform)

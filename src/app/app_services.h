@@ -2,7 +2,6 @@
 
 #include "api/meeting_prep_api_service.h"
 #include "api/meetings_api_service.h"
-#include "app/meeting_transcription_control.h"
 #include "app/session_binding.h"
 #include "audio/audio_permission_manager.h"
 #include "auth/authentication_stack.h"
@@ -19,7 +18,8 @@
 #include "home/home_api_service.h"
 #include "knowledge/knowledge_base_api_service.h"
 #include "onboarding/onboarding_state.h"
-#include "overlay/meeting_ended_prompt.h"
+#include "overlay/instant_answer_api_service.h"
+#include "overlay/meeting_overlay_controller.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
@@ -29,14 +29,18 @@
 #include "session/meeting_end_detector.h"
 #include "session/meeting_session_manager.h"
 #include "session/meeting_tracking_api_service.h"
+#include "transcription/meeting_transcription_chain.h"
 #include "transcription/transcription_api_service.h"
 #include "ui/appearance.h"
 #include "ui/markdown_image_loader.h"
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
+class AudioCaptureCoordinating;
 class CapturePermissions;
 class Clock;
 class ColorSchemeSource;
@@ -67,7 +71,7 @@ struct AppPlatform
     // What the desktop lets the app record (the microphone, the screen and its audio).
     CapturePermissions &capturePermissions;
     // A new capture of the system audio and the microphone for each transcribed meeting.
-    MeetingTranscriptionControl::CaptureFactory makeAudioCapture;
+    std::function<std::unique_ptr<AudioCaptureCoordinating>()> makeAudioCapture;
     // The desktop's windows and which application is in front (meeting detection).
     WindowSystem &windowSystem;
     // Where a window of a meeting calendar event must lie to count as on screen.
@@ -105,6 +109,7 @@ public:
     KnowledgeBaseAPIService knowledgeBaseAPIService;
     MeetingTrackingAPIService meetingTrackingAPIService;
     TranscriptionAPIService transcriptionAPIService;
+    InstantAnswerAPIService instantAnswerAPIService;
     AppState appState;
     WindowManager windowManager;
     NotificationCenter notificationCenter;
@@ -112,16 +117,16 @@ public:
     AudioPermissionManager permissionManager;
     // Meeting detection and the live meeting: the ignore list, today's calendar (which the home
     // screen hands over), the prompts in their floating panel on the meeting's screen, the tracked
-    // meeting on the backend and its transcription.
+    // meeting on the backend, and the assistant over it (the pill, the instant answers and the
+    // meeting's transcription).
     IgnoredMeetingsHelper ignoredMeetingsHelper;
     CalendarEventMonitor calendarEventMonitor;
     OverlayPanel overlayPanel;
     OverlayPlacement overlayPlacement;
     OverlayPromptPresenter promptPresenter;
     MeetingSessionManager meetingSessionManager;
-    MeetingTranscriptionControl meetingTranscriptionControl;
+    MeetingOverlayController meetingOverlayController;
     ActiveMeetingCoordinator activeMeetingCoordinator;
-    MeetingEndedPrompt meetingEndedPrompt;
     MeetingEndDetector meetingEndDetector;
     DetectionOrchestrator detectionOrchestrator;
     MeetingPrepNotificationService meetingPrepNotificationService;
@@ -129,8 +134,12 @@ public:
 
 private:
     MeetingTranscriptionSettings transcriptionSettings(const AppPlatform &platform);
+    // One meeting's transcription chain: a new capture, streamed into the live session.
+    std::unique_ptr<LiveTranscription> buildMeetingTranscription();
+    InMeetingMenuActions inMeetingMenuActions();
 
     const AppPlatform m_platform;
+    const MeetingTranscriptionSettings m_transcriptionSettings;
     SharedRegistrations m_registrations;
     SessionBinding m_sessionBinding;
 };

@@ -1,7 +1,7 @@
 #include "core/tasks.h"
 
 #include "core/diagnostics.h"
-#include "core/error.h"
+#include "core/failure_description.h"
 
 #include <exception>
 
@@ -9,18 +9,14 @@ namespace Tasks::detail {
 
 QCoro::Task<void> guarded(QString what, QCoro::Task<void> task)
 {
-    QString failure;
+    std::exception_ptr failure;
     try {
         co_await std::move(task);
         co_return;
-    } catch (const Error &error) {
-        failure = error.description();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
     } catch (...) {
-        failure = QStringLiteral("unknown error");
+        failure = std::current_exception();
     }
-    Diagnostics::print(QStringLiteral("⚠️ ") + what + QStringLiteral(" failed: ") + failure);
+    Diagnostics::print(QStringLiteral("⚠️ ") + what + QStringLiteral(" failed: ") + describeFailure(failure));
 }
 
 } // namespace Tasks::detail

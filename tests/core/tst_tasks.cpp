@@ -60,7 +60,7 @@ private Q_SLOTS:
         const QStringList none;
         const QStringList appError{QStringLiteral("⚠️ Sign-out failed: The backend refused it")};
         const QStringList standard{QStringLiteral("⚠️ Sign-out failed: out of range")};
-        const QStringList unknown{QStringLiteral("⚠️ Sign-out failed: unknown error")};
+        const QStringList unknown{QStringLiteral("⚠️ Sign-out failed: Unknown error")};
         QTest::newRow("succeeds after waiting") << false << Failure::none << none;
         QTest::newRow("app error after waiting") << false << Failure::appError << appError;
         QTest::newRow("standard exception after waiting") << false << Failure::standardException << standard;

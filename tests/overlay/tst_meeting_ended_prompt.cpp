@@ -10,6 +10,7 @@
 #include "platform/clock/timer.h"
 #include "session/active_meeting_coordinator.h"
 #include "session/meeting_session_manager.h"
+#include "support/fake_appearance.h"
 #include "support/fake_clock.h"
 #include "support/fake_timer_source.h"
 #include "support/fake_window_system.h"
@@ -65,6 +66,8 @@ struct Rig
 class MeetingEndedPromptTest : public QObject
 {
     Q_OBJECT
+
+    FakeAppearance m_appearance;
 
 private Q_SLOTS:
     void besideTheMeetingAndSaveEndsIt();

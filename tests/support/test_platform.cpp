@@ -30,10 +30,11 @@ AppPlatform TestPlatform::parts()
         .colorSchemeSource = colorScheme,
         .capturePermissions = capturePermissions,
         .makeAudioCapture =
-            [soundServer = soundServer] {
+            [this] {
                 auto systemClock = std::make_shared<SystemClock>();
                 return std::make_unique<AudioCaptureCoordinator>(
-                    std::make_unique<AudioCaptureManager>(soundServer, systemClock, SoxrResampler::factory()), systemClock);
+                    std::make_unique<AudioCaptureManager>(captureBackend, systemClock, SoxrResampler::factory()),
+                    systemClock);
             },
         .windowSystem = m_windowSystem,
         .screenArea = &CalendarEventDetector::mainScreenArea,

@@ -4,6 +4,7 @@
 #include "core/configuration.h"
 #include "core/shared_instance.h"
 #include "platform/random/secure_random.h"
+#include "platform/audio/audio_capture_backend.h"
 #include "support/fake_audio_capture_backend.h"
 #include "support/fake_backend.h"
 #include "support/fake_capture_permissions.h"
@@ -26,8 +27,8 @@
 // configuration, a fake backend, the network, a browser that records what it is asked to open,
 // the kernel's random source, a clock set by hand, delays and timers that end or fire when the
 // test says, a keychain item in memory, a colour-scheme preference and capture permissions set by
-// hand, a sound server that plays what the test scripts, windows the test sets, a file picker
-// that answers when told and settings in a temporary file. The live meeting's stream goes to the
+// hand, a sound server that plays what the test scripts (or the one the test sets), windows the
+// test sets, a file picker that answers when told and settings in a temporary file. The live meeting's stream goes to the
 // backend's "/v3/ws" in real time. While it lives the configuration, the browser and the random
 // source are the shared ones.
 struct TestPlatform
@@ -56,6 +57,9 @@ struct TestPlatform
     FakeColorSchemeSource colorScheme;
     FakeCapturePermissions capturePermissions;
     std::shared_ptr<FakeAudioCaptureBackend> soundServer = std::make_shared<FakeAudioCaptureBackend>();
+    // What a meeting's capture records from: the scripted sound server unless the test sets
+    // another backend (the real one, say) before the meeting starts.
+    std::shared_ptr<AudioCaptureBackend> captureBackend = soundServer;
     FakeWindowSystem windows;
     FakeFilePicker filePicker;
     QTemporaryDir directory;

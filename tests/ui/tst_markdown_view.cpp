@@ -3,6 +3,7 @@
 #include "support/metatypes.h"
 #include "support/recording_network.h"
 #include "support/recording_url_opener.h"
+#include "support/shared_image_loader.h"
 #include "ui/appearance.h"
 #include "ui/markdown_document_builder.h"
 #include "ui/markdown_image_loader.h"
@@ -94,9 +95,7 @@ class TestMarkdownView : public QObject
 private:
     // What the views share in the app: the appearance and an image loader (fetching nothing here).
     FakeAppearance m_appearance;
-    QNetworkAccessManager m_network;
-    MarkdownImageLoader m_loader{m_network};
-    SharedInstance<MarkdownImageLoader>::Registration m_loaderRegistration{m_loader};
+    SharedImageLoader m_images;
 
 private Q_SLOTS:
     void cleanup() { Appearance::shared()->setForcedScheme(std::nullopt); }

@@ -155,7 +155,7 @@ void DetectionAppTest::promptsOfTheSignedInApp()
 
     // The meeting-ended question, as the overlay asks it when the end detector finds the meeting's
     // window gone; "Continue tracking" keeps the meeting.
-    app.meetingTranscriptionControl.showMeetingEndedPrompt();
+    app.meetingOverlayController.showMeetingEndedPrompt();
     QTRY_VERIFY(app.promptPresenter.promptWindow() && app.promptPresenter.promptWindow()->isVisible());
     QWidget *endedPrompt = app.promptPresenter.promptWindow();
     QCOMPARE(endedPrompt->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Did the meeting end?"));
