@@ -15,6 +15,7 @@
 #include "detection/calendar_event_monitor.h"
 #include "detection/detection_orchestrator.h"
 #include "home/home_api_service.h"
+#include "onboarding/onboarding_api_service.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "platform/clock/clock.h"
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
         &calendarMonitor,
         &clock,
         &timers,
+        &OnboardingAPIService::shared(),
     };
     AuthorizationSource::setShared(context.authManager);
     SessionBinding session(context);

@@ -12,6 +12,7 @@ class MeetingPrepNotificationService;
 class MeetingsAPIService;
 class NotificationCenter;
 class OAuthService;
+class OnboardingAPIService;
 class OnboardingState;
 class TimerSource;
 class WindowManager;
@@ -38,4 +39,6 @@ struct AppContext
     // The wall clock and the repeating timers of the screens.
     const Clock *clock = nullptr;
     TimerSource *timers = nullptr;
+    // The onboarding client: company creation and the feature-usage pings.
+    OnboardingAPIService *onboardingService = nullptr;
 };

@@ -48,11 +48,6 @@ QWidget *meetingPrep(const QString &calendarEventId, AppRouter *router, QWidget 
     return detailPage(QStringLiteral("Meeting Preparation"), calendarEventId, router, parent);
 }
 
-QWidget *workAccountCompanyCreation(QWidget *parent)
-{
-    return page(QStringLiteral("Create Your Company"), parent);
-}
-
 QWidget *demoSandboxCompanyCreation(QWidget *parent)
 {
     return page(QStringLiteral("Create Your Demo Workspace"), parent);

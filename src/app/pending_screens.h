@@ -14,7 +14,6 @@ QWidget *meetingsList(QWidget *parent);
 QWidget *knowledgeBase(QWidget *parent);
 QWidget *meetingDetail(const QString &meetingId, AppRouter *router, QWidget *parent);
 QWidget *meetingPrep(const QString &calendarEventId, AppRouter *router, QWidget *parent);
-QWidget *workAccountCompanyCreation(QWidget *parent);
 QWidget *demoSandboxCompanyCreation(QWidget *parent);
 QWidget *tutorial(OnboardingState *onboardingState, QWidget *parent);
 

@@ -6,6 +6,7 @@
 #include "auth/login_view.h"
 #include "onboarding/onboarding_state.h"
 #include "onboarding/register_start_view.h"
+#include "onboarding/work_account_company_creation_view.h"
 
 OnboardingCoordinator::OnboardingCoordinator(const AppContext &context, QWidget *parent)
     : ScreenSwitcher(0, parent)
@@ -42,7 +43,7 @@ void OnboardingCoordinator::refresh()
         case Screen::none:
             break;
         case Screen::workAccountCompanyCreation:
-            return PendingScreens::workAccountCompanyCreation(parent);
+            return new WorkAccountCompanyCreationView(context, parent);
         case Screen::demoSandboxCompanyCreation:
             return PendingScreens::demoSandboxCompanyCreation(parent);
         }

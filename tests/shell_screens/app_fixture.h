@@ -17,6 +17,7 @@
 #include "detection/calendar_event_monitor.h"
 #include "detection/detection_orchestrator.h"
 #include "home/home_api_service.h"
+#include "onboarding/onboarding_api_service.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "platform/clock/clock.h"
@@ -52,6 +53,7 @@ struct AppFixture
     SettingsAPIService settingsApi{baseURL};
     HomeAPIService homeApi{baseURL};
     MeetingsAPIService meetingsApi{baseURL};
+    OnboardingAPIService onboardingApi{baseURL};
     CalendarEventMonitor calendarMonitor;
     FakeTimerSource timers;
     QTemporaryDir directory;
@@ -85,7 +87,7 @@ struct AppFixture
     {
         return {&appState, &windowManager, &authManager, &oauth, &detection, &prepReminder,
                 &router, &notifications, &onboardingState, &permissions,
-                &homeApi, &meetingsApi, &calendarMonitor, &clock, &timers};
+                &homeApi, &meetingsApi, &calendarMonitor, &clock, &timers, &onboardingApi};
     }
 
     // Signed in as the user of the company, without going through the browser.

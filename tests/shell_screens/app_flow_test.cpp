@@ -7,6 +7,7 @@
 #include "local_backend.h"
 #include "session/meeting_session_manager.h"
 #include "ui/appearance.h"
+#include "window_screenshot.h"
 
 #include <QDir>
 #include <QLabel>
@@ -25,16 +26,9 @@ class AppFlowTest : public QObject
     Q_OBJECT
 
 private:
-    // Saves what the window shows when VERBALO_SCREENSHOT_DIR names a directory.
     static void screenshot(QWidget *window, const QString &name, ColorScheme scheme)
     {
-        const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
-        if (directory.isEmpty())
-            return;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(400); // the screen's fade-in
-        const QString file = name + (scheme == ColorScheme::dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
-        window->grab().save(QDir(directory).filePath(file));
+        saveWindowScreenshot(window, name, scheme);
     }
 
 private Q_SLOTS:

@@ -12,6 +12,7 @@
 #include "local_backend.h"
 #include "ui/appearance.h"
 #include "ui/elided_label.h"
+#include "window_screenshot.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -74,17 +75,7 @@ struct RunningApp
         return true;
     }
 
-    // Saves what the window shows when VERBALO_SCREENSHOT_DIR names a directory.
-    void screenshot(const QString &name, ColorScheme scheme)
-    {
-        const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
-        if (directory.isEmpty())
-            return;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(400); // the screen's fade-in
-        window.grab().save(QDir(directory).filePath(name + (scheme == ColorScheme::dark ? QStringLiteral("-dark.png")
-                                                                                           : QStringLiteral("-light.png"))));
-    }
+    void screenshot(const QString &name, ColorScheme scheme) { saveWindowScreenshot(&window, name, scheme); }
 };
 
 void setPickers(QWidget *group, const QDateTime &instant)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ui/appearance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+#include <QWidget>
+
+// Saves what the window shows as "<name>-light.png" or "<name>-dark.png" when
+// VERBALO_SCREENSHOT_DIR names a directory; does nothing otherwise.
+inline void saveWindowScreenshot(QWidget *window, const QString &name, ColorScheme scheme)
+{
+    const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
+    if (directory.isEmpty())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(400); // the screen's fade-in
+    const QString file = name + (scheme == ColorScheme::dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
+    window->grab().save(QDir(directory).filePath(file));
+}
