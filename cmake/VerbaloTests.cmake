@@ -20,4 +20,8 @@ function(verbalo_add_test)
     set(ARG_TIMEOUT 120)
   endif()
   set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+  # Tests on the one X server take turns: focus and stacking are shared.
+  if("x11" IN_LIST ARG_LABELS)
+    set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK x11_display)
+  endif()
 endfunction()

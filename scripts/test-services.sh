@@ -4,6 +4,7 @@
 #   - a private D-Bus session bus with a freshly unlocked gnome-keyring (Secret Service),
 #     started before any display exists, since a locked keyring with a display prompts and hangs;
 #   - a PulseAudio sound server with null sinks for the speakers and the microphone feed;
+#   - an X server (Xvfb) with the openbox window manager, as DISPLAY;
 #   - Qt's offscreen platform for widget tests.
 # It stops exactly the processes it started, by PID, whether the command passes, fails or is
 # interrupted, and returns the command's exit status.
@@ -89,8 +90,25 @@ for sink in "$speaker_sink" "$microphone_sink"; do
 done
 export VERBALO_TEST_SPEAKER_SINK=$speaker_sink VERBALO_TEST_MICROPHONE_SINK=$microphone_sink
 
-# The X server with a window manager (x11 tests) starts here, after the keyring, once tests
-# with that label exist.
+# X server with a window manager (x11 tests): Xvfb on a display number of its choosing, then
+# openbox, ready once it has set _NET_SUPPORTING_WM_CHECK on the root window. DISPLAY is set only
+# now, after the keyring was unlocked; widget tests stay on the offscreen platform.
+display_file="$VERBALO_TEST_RUNTIME/xvfb-display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" \
+  >"$VERBALO_TEST_RUNTIME/xvfb.log" 2>&1 &
+started+=("$!")
+export VERBALO_TEST_XVFB_PID=$! # the window-listing benchmark counts the server's CPU time too
+display_chosen() {
+  [ -s "$display_file" ]
+}
+wait_for "Xvfb" display_chosen
+export DISPLAY=":$(head -n 1 "$display_file")"
+openbox --sm-disable >"$VERBALO_TEST_RUNTIME/openbox.log" 2>&1 &
+started+=("$!")
+window_manager_ready() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+wait_for "openbox" window_manager_ready
 
 status=0
 "$@" || status=$?

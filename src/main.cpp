@@ -14,15 +14,23 @@
 #include "auth/oauth_service.h"
 #include "detection/calendar_event_monitor.h"
 #include "detection/detection_orchestrator.h"
+#include "detection/ignored_meetings_helper.h"
 #include "home/home_api_service.h"
 #include "onboarding/onboarding_api_service.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
+#include "overlay/simple_prompt_presenter.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/timer.h"
+#include "platform/windows/x11_window_system.h"
+#include "session/active_meeting_coordinator.h"
+#include "session/meeting_end_detector.h"
+#include "session/meeting_overlay_control.h"
 #include "session/meeting_session_manager.h"
+#include "session/meeting_tracking_api_service.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -44,11 +52,24 @@ int main(int argc, char *argv[])
         break;
     }
 
-    // The clock and timers of the screens, and today's calendar as the home screen hands it to
-    // meeting detection.
+    // Meeting detection: the window server, the ignore list, today's calendar (which the home
+    // screen hands over) and the prompts. The clock and timers serve the screens too.
     const SystemClock clock;
     QtTimerSource timers;
+    X11WindowSystem windowSystem(QCoreApplication::applicationPid());
+    IgnoredMeetingsHelper ignoredMeetings(clock);
     CalendarEventMonitor calendarMonitor;
+    SimplePromptPresenter prompts(timers);
+
+    // The tracked meeting and its live meeting on the backend ("live_meeting_id" in the settings).
+    QSettings settings;
+    MeetingTrackingAPIService meetingTrackingApi;
+    MeetingSessionManager sessionManager(meetingTrackingApi, calendarMonitor, settings, clock, timers);
+    MeetingOverlayStandIn overlay;
+    ActiveMeetingCoordinator coordinator(sessionManager, overlay, ignoredMeetings, clock);
+    MeetingEndDetector endDetector(coordinator, ignoredMeetings, windowSystem, overlay, clock, timers);
+    DetectionOrchestrator detection({windowSystem, coordinator, prompts, ignoredMeetings, calendarMonitor, clock, timers,
+                                     &CalendarEventDetector::mainScreenArea, &endDetector});
 
     AppRouter router;
     const AppContext context{
@@ -56,7 +77,7 @@ int main(int argc, char *argv[])
         WindowManager::shared(),
         &AuthenticationManager::shared(),
         &OAuthService::shared(),
-        DetectionOrchestrator::shared(),
+        &detection,
         MeetingPrepNotificationService::shared(),
         &router,
         NotificationCenter::shared(),
@@ -82,7 +103,7 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openUrls);
 
     window.show();
-    runStartupTask(context.authManager, MeetingSessionManager::shared());
+    runStartupTask(context.authManager, &sessionManager);
     // Addresses given to this start are handled once the app is up.
     if (!launchUrls.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, launchUrls] { delegate.openUrls(launchUrls); });

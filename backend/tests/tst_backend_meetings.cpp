@@ -90,8 +90,7 @@ private Q_SLOTS:
         QFETCH(int, count);
         TestBackend backend;
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
-        const QStringList all =
-            jsonTexts(backend.http().get(QStringLiteral("/meeting/user?limit=100"), admin.accessToken).array(), "id");
+        const QStringList all = jsonTexts(backend.http().get(QStringLiteral("/meeting/user?limit=100"), admin.accessToken).array(), "id");
 
         const HttpReply page = backend.http().get(QStringLiteral("/meeting/user?") + query, admin.accessToken);
         QCOMPARE(page.status, 200);

@@ -118,42 +118,50 @@ void BaseAPIService::reportDecodingFailure(const APIRequest &request, const QByt
     }
 }
 
+QCoro::Task<BaseAPIService::HttpReply> BaseAPIService::transfer(APIRequest request)
+{
+    // 1. Send and wait for the whole reply.
+    QNetworkReply *started = nullptr;
+    if (request.method == "GET")
+        started = m_session->get(request.request);
+    else if (request.method == "DELETE" && !request.body)
+        started = m_session->deleteResource(request.request);
+    else if (request.method == "POST")
+        started = m_session->post(request.request, request.body.value_or(QByteArray()));
+    else if (request.method == "PUT")
+        started = m_session->put(request.request, request.body.value_or(QByteArray()));
+    else
+        started = m_session->sendCustomRequest(request.request, request.method, request.body.value_or(QByteArray()));
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(started);
+    QPointer<QNetworkReply> guard(started);
+    if (!reply->isFinished())
+        co_await qCoro(started).waitForFinished();
+    if (!guard) {
+        (void)reply.release(); // destroyed with its manager
+        throw NetworkFailure(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
+    }
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    if (isTransportFailure(error) || (!statusAttribute.isValid() && error != QNetworkReply::NoError))
+        throw NetworkFailure(error, reply->errorString());
+    // 2. Not an HTTP response.
+    if (!statusAttribute.isValid())
+        throw APIError::invalidResponse();
+    co_return HttpReply{statusAttribute.toInt(), reply->readAll()};
+}
+
 QCoro::Task<BaseAPIService::ExchangeResult> BaseAPIService::exchange(APIRequest request, bool isRetry)
 {
     try {
-        // 1. Send and wait for the whole reply.
-        QNetworkReply *started = nullptr;
-        if (request.method == "GET")
-            started = m_session->get(request.request);
-        else if (request.method == "DELETE" && !request.body)
-            started = m_session->deleteResource(request.request);
-        else if (request.method == "POST")
-            started = m_session->post(request.request, request.body.value_or(QByteArray()));
-        else if (request.method == "PUT")
-            started = m_session->put(request.request, request.body.value_or(QByteArray()));
-        else
-            started = m_session->sendCustomRequest(request.request, request.method, request.body.value_or(QByteArray()));
-        std::unique_ptr<QNetworkReply, ReplyDeleter> reply(started);
-        QPointer<QNetworkReply> guard(started);
-        if (!reply->isFinished())
-            co_await qCoro(started).waitForFinished();
-        if (!guard) {
-            (void)reply.release(); // destroyed with its manager
-            throw APIError::networkError(std::make_shared<NetworkFailure>(QNetworkReply::OperationCanceledError,
-                                                                          QStringLiteral("Operation canceled")));
+        HttpReply reply;
+        try {
+            reply = co_await transfer(request);
+        } catch (const NetworkFailure &failure) {
+            throw APIError::networkError(std::make_shared<NetworkFailure>(failure));
         }
-
-        const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const QNetworkReply::NetworkError error = reply->error();
-        if (isTransportFailure(error) || (!statusAttribute.isValid() && error != QNetworkReply::NoError))
-            throw APIError::networkError(std::make_shared<NetworkFailure>(error, reply->errorString()));
-        // 2. Not an HTTP response.
-        if (!statusAttribute.isValid())
-            throw APIError::invalidResponse();
-
-        const int status = statusAttribute.toInt();
-        const QByteArray body = reply->readAll();
-        reply.reset();
+        const int status = reply.status;
+        const QByteArray &body = reply.body;
 
         // 3. The status table.
         if (status >= 200 && status <= 299)

@@ -134,6 +134,16 @@ protected:
 
     // Sends, judges the status and handles a 401; returns the 2xx body or throws an APIError.
     QCoro::Task<ExchangeResult> exchange(APIRequest request, bool isRetry);
+
+    struct HttpReply
+    {
+        int status = 0;
+        QByteArray body;
+    };
+    // Sends the request and waits for its whole reply without judging the status. Throws
+    // NetworkFailure when the transport fails and APIError::invalidResponse for a reply that is
+    // not HTTP. For the few clients that read every status themselves.
+    QCoro::Task<HttpReply> transfer(APIRequest request);
     // Prints the lines about a 2xx body that does not decode.
     static void reportDecodingFailure(const APIRequest &request, const QByteArray &body);
 

@@ -2,6 +2,7 @@
 
 #include "api/base_api_service.h"
 #include "api/meeting.h"
+#include "api/meetings_client.h"
 #include "api/previous_meeting_note.h"
 
 #include <QCoro/QCoroTask>
@@ -13,7 +14,7 @@
 // Mend: the company domain is percent-encoded as one query value and the meeting identifier as
 // one path segment (everything but ASCII letters, digits and -._~ is encoded, "&" and "/"
 // included), so no value can add a query item or change the path.
-class MeetingsAPIService : public BaseAPIService
+class MeetingsAPIService : public BaseAPIService, public MeetingsClient
 {
 public:
     static MeetingsAPIService &shared();
@@ -21,9 +22,9 @@ public:
     using BaseAPIService::BaseAPIService;
 
     // GET "/meeting/user?limit=<limit>&offset=<offset>"
-    QCoro::Task<QList<Meeting>> fetchUserMeetings(int limit, int offset);
+    QCoro::Task<QList<Meeting>> fetchUserMeetings(int limit, int offset) override;
     // GET "/meeting/previous-meetings-with-customer?company_domain=<encoded domain>"
-    QCoro::Task<QList<PreviousMeetingNote>> fetchPreviousMeetings(QString companyDomain);
+    QCoro::Task<QList<PreviousMeetingNote>> fetchPreviousMeetings(QString companyDomain) override;
     // GET "/meeting/<encoded meeting identifier>"
-    QCoro::Task<Meeting> fetchMeeting(QString meetingId);
+    QCoro::Task<Meeting> fetchMeeting(QString meetingId) override;
 };

@@ -8,6 +8,9 @@
 #include "app/start_meeting_button.h"
 #include "auth/settings_view.h"
 #include "home/home_view.h"
+#include "knowledge/knowledge_base_view.h"
+#include "meetings/meeting_detail_view.h"
+#include "meetings/meetings_list_view.h"
 #include "ui/color.h"
 #include "ui/sheet_overlay.h"
 #include "ui/theme_binding.h"
@@ -72,9 +75,9 @@ void MainLayoutView::refreshMode()
         return;
     }
     // Every page opened is a new one, also for the same kind of route.
-    m_modeSwitcher->showScreen(++m_pageCount, [router](QWidget *parent) {
+    m_modeSwitcher->showScreen(++m_pageCount, [router](QWidget *parent) -> QWidget * {
         if (router->selectedMeeting())
-            return PendingScreens::meetingDetail(router->selectedMeeting()->meetingId, router, parent);
+            return new MeetingDetailView(router->selectedMeeting()->meetingId, router, parent);
         return PendingScreens::meetingPrep(router->meetingPrep()->calendarEventId, router, parent);
     });
 }
@@ -124,9 +127,9 @@ QWidget *MainLayoutView::buildTabScreen(QWidget *parent) const
     case MainLayoutTab::home:
         return new HomeView(m_context, parent);
     case MainLayoutTab::meetings:
-        return PendingScreens::meetingsList(parent);
+        return new MeetingsListView(m_context.router, parent);
     case MainLayoutTab::knowledgeBase:
         break;
     }
-    return PendingScreens::knowledgeBase(parent);
+    return new KnowledgeBaseView(KnowledgeBaseServices::system(), parent);
 }

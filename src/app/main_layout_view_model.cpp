@@ -9,7 +9,7 @@
 #include "auth/authentication_manager.h"
 #include "detection/detection_orchestrator.h"
 #include "overlay/meeting_prep_notification_service.h"
-#include "session/active_meeting_coordinator.h"
+#include "session/active_meeting_coordination.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -120,10 +120,10 @@ void MainLayoutViewModel::deactivate()
 QCoro::Task<void> MainLayoutViewModel::startMeeting()
 {
     QPointer<AppState> appState(m_context.appState);
-    ActiveMeetingCoordinator *coordinator = m_context.detectionOrchestrator->manualStartDetector().coordinator();
-    if (!coordinator->currentMeeting()) {
+    ActiveMeetingCoordination &coordinator = m_context.detectionOrchestrator->manualStartDetector().coordinator();
+    if (!coordinator.currentMeeting()) {
         const QString title = QString::fromUtf8(kManualMeetingTitle);
-        co_await coordinator->startManualMeeting(title);
+        co_await coordinator.startManualMeeting(title);
     }
     if (appState)
         appState->setIsInMeeting(true);

@@ -28,21 +28,6 @@ QWidget *detailPage(const QString &title, const QString &subject, AppRouter *rou
 
 } // namespace
 
-QWidget *meetingsList(QWidget *parent)
-{
-    return page(QStringLiteral("Meetings"), parent);
-}
-
-QWidget *knowledgeBase(QWidget *parent)
-{
-    return page(QStringLiteral("Knowledge Base"), parent);
-}
-
-QWidget *meetingDetail(const QString &meetingId, AppRouter *router, QWidget *parent)
-{
-    return detailPage(QStringLiteral("Meeting"), meetingId, router, parent);
-}
-
 QWidget *meetingPrep(const QString &calendarEventId, AppRouter *router, QWidget *parent)
 {
     return detailPage(QStringLiteral("Meeting Preparation"), calendarEventId, router, parent);

@@ -10,9 +10,6 @@ class QWidget;
 // carry their back button and the tutorial its way out, so the app stays usable meanwhile.
 namespace PendingScreens {
 
-QWidget *meetingsList(QWidget *parent);
-QWidget *knowledgeBase(QWidget *parent);
-QWidget *meetingDetail(const QString &meetingId, AppRouter *router, QWidget *parent);
 QWidget *meetingPrep(const QString &calendarEventId, AppRouter *router, QWidget *parent);
 QWidget *demoSandboxCompanyCreation(QWidget *parent);
 QWidget *tutorial(OnboardingState *onboardingState, QWidget *parent);

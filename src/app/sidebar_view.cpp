@@ -5,6 +5,7 @@
 #include "app/avatar_view.h"
 #include "app/main_layout_view_model.h"
 #include "ui/color.h"
+#include "ui/divider.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_icon.h"
 #include "ui/theme_binding.h"
@@ -35,14 +36,6 @@ TabRow rowFor(MainLayoutTab tab)
     return {QStringLiteral("Knowledge Base"), QStringLiteral("book.fill")};
 }
 
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    ThemeBinding::bindPalette(line, QPalette::WindowText, Color::textSecondary().withOpacity(0.3));
-    return line;
-}
 } // namespace
 
 SidebarView::SidebarView(MainLayoutViewModel *viewModel, AppRouter *router, QWidget *parent)
@@ -59,7 +52,7 @@ SidebarView::SidebarView(MainLayoutViewModel *viewModel, AppRouter *router, QWid
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
     column->addWidget(buildHeader());
-    column->addWidget(divider());
+    column->addWidget(new Divider);
     column->addSpacing(12);
 
     m_tabs = new QListWidget;
@@ -113,7 +106,7 @@ QWidget *SidebarView::buildFooter()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addSpacing(8);
-    column->addWidget(divider());
+    column->addWidget(new Divider);
     column->addSpacing(8);
     auto *actions = new QVBoxLayout;
     actions->setSpacing(8);

@@ -1,16 +1,19 @@
 #pragma once
 
-class ActiveMeetingCoordinator;
+class ActiveMeetingCoordination;
 
 // The road from a meeting started by hand to the active-meeting coordinator.
 class ManualStartDetector
 {
 public:
-    // The coordinator is not owned; the shared one when none is given.
-    explicit ManualStartDetector(ActiveMeetingCoordinator *coordinator = nullptr);
+    // The coordinator is not owned.
+    explicit ManualStartDetector(ActiveMeetingCoordination &coordinator)
+        : m_coordinator(coordinator)
+    {
+    }
 
-    ActiveMeetingCoordinator *coordinator() const { return m_coordinator; }
+    ActiveMeetingCoordination &coordinator() const { return m_coordinator; }
 
 private:
-    ActiveMeetingCoordinator *m_coordinator;
+    ActiveMeetingCoordination &m_coordinator;
 };

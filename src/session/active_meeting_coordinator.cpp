@@ -1,32 +1,139 @@
 #include "session/active_meeting_coordinator.h"
 
 #include "app/diagnostics.h"
-#include "app/shared_instance.h"
+#include "detection/ignored_meetings_helper.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/medium_time.h"
+#include "session/meeting_overlay_control.h"
+#include "session/meeting_session_manager.h"
 
-namespace {
-const SystemClock kSystemClock;
+#include <QPointer>
+
+ActiveMeetingCoordinator::ActiveMeetingCoordinator(MeetingSessionManager &sessionManager, MeetingOverlayControl &overlay,
+                                                   IgnoredMeetingsHelper &ignoredMeetings, const Clock &clock,
+                                                   QObject *parent)
+    : QObject(parent)
+    , m_sessionManager(sessionManager)
+    , m_overlay(overlay)
+    , m_ignoredMeetings(ignoredMeetings)
+    , m_clock(clock)
+{
 }
 
-ActiveMeetingCoordinator::ActiveMeetingCoordinator(const Clock *clock, QObject *parent)
-    : QObject(parent)
-    , m_clock(clock ? clock : &kSystemClock)
+void ActiveMeetingCoordinator::publish(std::optional<ActiveMeetingData> meeting)
 {
+    m_currentMeeting = std::move(meeting);
+    Q_EMIT currentMeetingChanged();
+}
+
+QString ActiveMeetingCoordinator::timeStamp() const
+{
+    return QLatin1Char('[') + mediumTimeText(m_clock.now()) + QLatin1Char(']');
+}
+
+QCoro::Task<void> ActiveMeetingCoordinator::startMeetingFromWindow(MeetingWindowData window, MeetingPlatform platform)
+{
+    if (m_currentMeeting)
+        co_return;
+    const ActiveMeetingData meeting = ActiveMeetingData::windowStart(window, platform, m_clock.now());
+    publish(meeting);
+    QPointer<ActiveMeetingCoordinator> self(this);
+    co_await m_sessionManager.startLiveMeeting(platform, window.title);
+    if (!self || !isCurrent(meeting.id))
+        co_return;
+    m_overlay.showAssistant();
+}
+
+QCoro::Task<void> ActiveMeetingCoordinator::startMeetingFromCalendarEvent(CalendarEvent event)
+{
+    if (m_currentMeeting)
+        co_return;
+    const ActiveMeetingData meeting = ActiveMeetingData::calendarStart(event, m_clock.now());
+    publish(meeting);
+    LiveMeetingMetadata metadata{event.eventId, m_clock.now(), event.meetingApp, event.eventTitle};
+    QPointer<ActiveMeetingCoordinator> self(this);
+    co_await m_sessionManager.startSession(std::move(metadata));
+    if (!self || !isCurrent(meeting.id))
+        co_return;
+    m_overlay.showAssistant();
+    Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting from calendar event"));
 }
 
 QCoro::Task<void> ActiveMeetingCoordinator::startManualMeeting(QString title)
 {
-    Q_UNUSED(title)
     if (m_currentMeeting) {
         Diagnostics::print(QStringLiteral("⚠️ ActiveMeetingCoordinator: Cannot create meeting - one already exists"));
         co_return;
     }
-    m_currentMeeting = ActiveMeetingData{QUuid::createUuid(), MeetingStartSource::manual, MeetingPlatform::other, m_clock->now(), true};
-    Q_EMIT currentMeetingChanged();
+    const ActiveMeetingData meeting = ActiveMeetingData::manualStart(m_clock.now());
+    publish(meeting);
+    LiveMeetingMetadata metadata{std::nullopt, m_clock.now(), MeetingPlatform::other, std::move(title)};
+    QPointer<ActiveMeetingCoordinator> self(this);
+    co_await m_sessionManager.startSession(std::move(metadata));
+    if (!self || !isCurrent(meeting.id))
+        co_return;
+    m_overlay.showAssistant();
     Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting manually"));
 }
 
-ActiveMeetingCoordinator *ActiveMeetingCoordinator::shared()
+QCoro::Task<void> ActiveMeetingCoordinator::attachWindow(MeetingWindowData window)
 {
-    return SharedInstance<ActiveMeetingCoordinator>::get();
+    if (!m_currentMeeting) {
+        Diagnostics::print(QStringLiteral("⚠️ ActiveMeetingCoordinator: Cannot attach window - no active meeting"));
+        co_return;
+    }
+    ActiveMeetingData meeting = *m_currentMeeting;
+    meeting.window = window;
+    meeting.hasSeenMeetingWindow = true;
+    publish(meeting);
+    const bool disable = ActiveMeetingData::disablesAutoEndDetection(window);
+    if (disable != meeting.disableAutoEndDetection) {
+        meeting.disableAutoEndDetection = disable;
+        publish(meeting);
+    }
+    Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Attached window to existing meeting"));
+}
+
+QCoro::Task<void> ActiveMeetingCoordinator::attachCalendarEvent(CalendarEvent event)
+{
+    if (!m_currentMeeting) {
+        Diagnostics::print(QStringLiteral("⚠️ ActiveMeetingCoordinator: Cannot attach calendar event - no active meeting"));
+        co_return;
+    }
+    ActiveMeetingData meeting = *m_currentMeeting;
+    meeting.calendarEvent = std::move(event);
+    meeting.hasSeenCalendarEvent = true;
+    publish(std::move(meeting));
+    Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Attached calendar event to existing meeting"));
+}
+
+QCoro::Task<void> ActiveMeetingCoordinator::endMeeting(bool automatic)
+{
+    Diagnostics::print(QStringLiteral("🔄 ActiveMeetingCoordinator: Ending meeting Triggered"));
+    QPointer<ActiveMeetingCoordinator> self(this);
+    if (!m_currentMeeting) {
+        Diagnostics::print(timeStamp() + QStringLiteral("⚠️ ActiveMeetingCoordinator: Cannot end meeting - none exists"));
+        co_await m_overlay.stopTranscription();
+        co_return;
+    }
+    const ActiveMeetingData meeting = *m_currentMeeting;
+    // The session of this meeting, taken before anything can start another one.
+    std::shared_ptr<MeetingSession> session = m_sessionManager.currentSession();
+    if (!automatic && meeting.window)
+        m_ignoredMeetings.addUserEndedCooldown(*meeting.window);
+    publish(std::nullopt);
+    co_await m_overlay.stopTranscription();
+    if (!self)
+        co_return;
+    co_await m_sessionManager.endSession(std::move(session), automatic);
+    if (!self)
+        co_return;
+    m_ignoredMeetings.resumeEndDetection(meeting.id);
+    Diagnostics::print(timeStamp() + QStringLiteral(" ✅ ActiveMeetingCoordinator: Ended meeting"));
+}
+
+void ActiveMeetingCoordinator::suppressEndDetectionForCurrentMeeting()
+{
+    if (m_currentMeeting)
+        m_ignoredMeetings.suppressEndDetection(m_currentMeeting->id);
 }

@@ -1,35 +1,59 @@
 #pragma once
 
-#include "session/active_meeting_data.h"
+#include "session/active_meeting_coordination.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 
-#include <optional>
-
 class Clock;
+class IgnoredMeetingsHelper;
+class MeetingOverlayControl;
+class MeetingSessionManager;
 
-// Tracks the one meeting in progress. For now it covers the meeting started by hand; the
-// detected and calendar meetings, the live session and the assistant join it later.
-class ActiveMeetingCoordinator : public QObject
+// Keeps the one meeting the app tracks and performs every change of it. A start publishes the
+// new meeting, starts its live session (returning once the backend creation has finished, well
+// or not) and then shows the assistant; the end clears the meeting, stops its transcription and
+// ends its live session. Everything runs on the GUI thread; no operation fails to its caller.
+//
+// Mends:
+// - A meeting ended while its live meeting was still being created starts nothing afterwards:
+//   the start shows the assistant only when its meeting is still the current one.
+// - endMeeting always stops the transcription, also when no meeting is tracked (the overlay
+//   does nothing when none runs), and ends the live session of the meeting it ends, never the
+//   session of a meeting started while it was stopping the transcription.
+class ActiveMeetingCoordinator : public QObject, public ActiveMeetingCoordination
 {
     Q_OBJECT
 
 public:
-    // The clock is not owned; the system clock when none is given.
-    explicit ActiveMeetingCoordinator(const Clock *clock = nullptr, QObject *parent = nullptr);
+    // Nothing is owned; everything outlives the coordinator.
+    ActiveMeetingCoordinator(MeetingSessionManager &sessionManager, MeetingOverlayControl &overlay,
+                             IgnoredMeetingsHelper &ignoredMeetings, const Clock &clock, QObject *parent = nullptr);
 
-    const std::optional<ActiveMeetingData> &currentMeeting() const { return m_currentMeeting; }
+    const std::optional<ActiveMeetingData> &currentMeeting() const override { return m_currentMeeting; }
 
-    // Creates a meeting with the given title unless one is already tracked; never fails.
-    QCoro::Task<void> startManualMeeting(QString title);
-
-    static ActiveMeetingCoordinator *shared();
+    QCoro::Task<void> startMeetingFromWindow(MeetingWindowData window, MeetingPlatform platform) override;
+    QCoro::Task<void> startMeetingFromCalendarEvent(CalendarEvent event) override;
+    QCoro::Task<void> startManualMeeting(QString title) override;
+    QCoro::Task<void> attachWindow(MeetingWindowData window) override;
+    QCoro::Task<void> attachCalendarEvent(CalendarEvent event) override;
+    // `automatic` is passed on to the session's end (true skips its final sync). A meeting with a
+    // window ended by hand holds that window back from detection for an hour.
+    QCoro::Task<void> endMeeting(bool automatic);
+    // Suspends the end detection of the current meeting, if any.
+    void suppressEndDetectionForCurrentMeeting();
 
 Q_SIGNALS:
     void currentMeetingChanged();
 
 private:
-    const Clock *m_clock;
+    void publish(std::optional<ActiveMeetingData> meeting);
+    bool isCurrent(const QUuid &meetingId) const { return m_currentMeeting && m_currentMeeting->id == meetingId; }
+    // The local time for the diagnostics, in square brackets.
+    QString timeStamp() const;
+
+    MeetingSessionManager &m_sessionManager;
+    MeetingOverlayControl &m_overlay;
+    IgnoredMeetingsHelper &m_ignoredMeetings;
+    const Clock &m_clock;
     std::optional<ActiveMeetingData> m_currentMeeting;
 };

@@ -1,18 +1,283 @@
 #include "session/meeting_session_manager.h"
 
-#include "app/shared_instance.h"
+#include "api/api_error.h"
+#include "app/diagnostics.h"
+#include "app/error.h"
+#include "detection/calendar_event_monitor.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/timer.h"
+#include "session/meeting_tracking_api.h"
 
-MeetingSessionManager::MeetingSessionManager(QObject *parent)
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+#include <QSettings>
+
+MeetingSessionManager::MeetingSessionManager(MeetingTrackingAPI &api, const CalendarEventMonitor &calendar,
+                                             QSettings &settings, const Clock &clock, TimerSource &timers,
+                                             QObject *parent)
     : QObject(parent)
+    , m_api(api)
+    , m_calendar(calendar)
+    , m_settings(settings)
+    , m_clock(clock)
+    , m_syncTimer(timers.makeTimer())
 {
+    connect(m_syncTimer.get(), &Timer::timeout, this, &MeetingSessionManager::onSyncTick);
+}
+
+MeetingSessionManager::~MeetingSessionManager() = default;
+
+std::optional<CalendarEvent> MeetingSessionManager::findMatchingCalendarEvent(MeetingPlatform platform, int minutes) const
+{
+    const QDateTime now = m_clock.now();
+    const qint64 windowMs = qint64(minutes) * 60 * 1000;
+    for (const CalendarEvent &event : m_calendar.upcomingEvents()) {
+        if (!event.startTimestampUtc)
+            continue;
+        const qint64 leadMs = now.msecsTo(*event.startTimestampUtc);
+        if (leadMs < 0 || leadMs > windowMs)
+            continue;
+        if (platform == MeetingPlatform::other || event.meetingApp == MeetingPlatform::other || event.meetingApp == platform)
+            return event;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> MeetingSessionManager::startLiveMeeting(MeetingPlatform platform, QString windowTitle)
+{
+    LiveMeetingMetadata metadata;
+    if (const std::optional<CalendarEvent> event = findMatchingCalendarEvent(platform, kCalendarMatchMinutes)) {
+        metadata.calendarEventId = event->eventId;
+        metadata.meetingTitleOrId = event->eventTitle;
+    } else {
+        metadata.meetingTitleOrId = windowTitle;
+    }
+    metadata.startedDateTimeUtc = m_clock.now();
+    metadata.meetingApplication = platform;
+    co_await startSession(std::move(metadata));
+}
+
+QCoro::Task<void> MeetingSessionManager::startSession(LiveMeetingMetadata metadata)
+{
+    auto session = std::make_shared<MeetingSession>(std::move(metadata), m_clock.now());
+    m_currentSession = session;
+    Q_EMIT currentSessionChanged();
+    QPointer<MeetingSessionManager> self(this);
+    co_await createMeetingOnServer(session);
+    // A session ended (or replaced) while it was being created gets no timer.
+    if (!self || session->progress.ending || m_currentSession != session)
+        co_return;
+    startSyncTimer(session);
+}
+
+QCoro::Task<void> MeetingSessionManager::createMeetingOnServer(std::shared_ptr<MeetingSession> session)
+{
+    QPointer<MeetingSessionManager> self(this);
+    session->progress.creating = true;
+    const quint64 revision = session->progress.transcriptRevision;
+    std::optional<CreateMeetingResponse> reply;
+    QString failure;
+    try {
+        reply = co_await m_api.createMeeting(session->metadata);
+    } catch (const Error &error) {
+        failure = error.description();
+    }
+    if (!self)
+        co_return;
+    session->progress.creating = false;
+    if (reply) {
+        session->serverMeetingId = reply->id;
+        session->lastSyncTime = m_clock.now();
+        if (session->progress.transcriptRevision == revision)
+            session->needsSync = false;
+        // Written through at once: a crash from here on must find it at the next start.
+        m_settings.setValue(QLatin1String(kLiveMeetingIdKey), reply->id);
+        m_settings.sync();
+        Diagnostics::print(QStringLiteral("✅ Meeting created on server: ") + reply->id);
+    } else {
+        Diagnostics::print(QStringLiteral("⚠️ Failed to create meeting on server: ") + failure);
+    }
+    Q_EMIT sessionProgressed();
+}
+
+void MeetingSessionManager::updateTranscript(QList<TranscriptSegment> transcript)
+{
+    if (!m_currentSession)
+        return;
+    MeetingSession &session = *m_currentSession;
+    session.dynamicData.transcript = std::move(transcript);
+    session.needsSync = true;
+    session.lastTranscriptUpdateTime = m_clock.now();
+    ++session.progress.transcriptRevision;
+}
+
+void MeetingSessionManager::onSyncTick()
+{
+    const std::shared_ptr<MeetingSession> session = m_currentSession;
+    if (!session || session->progress.syncInFlight)
+        return;
+    // Never fails, so nothing is lost when the task ends on its own.
+    syncAndCheckInactivity(session);
+}
+
+QCoro::Task<void> MeetingSessionManager::syncAndCheckInactivity(std::shared_ptr<MeetingSession> session)
+{
+    QPointer<MeetingSessionManager> self(this);
+    const bool synced = co_await syncToServer(session);
+    if (!self || !synced || session->progress.ending)
+        co_return;
+    co_await checkInactivity(session);
+}
+
+QCoro::Task<bool> MeetingSessionManager::syncToServer(std::shared_ptr<MeetingSession> session)
+{
+    if (!session->serverMeetingId) {
+        Diagnostics::print(QStringLiteral("⚠️ No server meeting ID, skipping sync"));
+        co_return false;
+    }
+    if (!session->needsSync)
+        co_return true;
+    QPointer<MeetingSessionManager> self(this);
+    const quint64 revision = session->progress.transcriptRevision;
+    session->progress.syncInFlight = true;
+    bool sent = false;
+    QString failure;
+    try {
+        co_await m_api.updateMeeting(*session->serverMeetingId, session->dynamicData.transcript,
+                                     session->dynamicData.instantAnswerLogs);
+        sent = true;
+    } catch (const Error &error) {
+        failure = error.description();
+    }
+    if (!self)
+        co_return false;
+    session->progress.syncInFlight = false;
+    if (sent) {
+        session->lastSyncTime = m_clock.now();
+        // A transcript that arrived while this one was on its way still has to go.
+        if (session->progress.transcriptRevision == revision)
+            session->needsSync = false;
+        Diagnostics::print(QStringLiteral("✅ Meeting updated on server"));
+    } else {
+        Diagnostics::print(QStringLiteral("⚠️ Failed to update meeting on server: ") + failure);
+    }
+    Q_EMIT sessionProgressed();
+    co_return sent;
+}
+
+QCoro::Task<void> MeetingSessionManager::checkInactivity(std::shared_ptr<MeetingSession> session)
+{
+    if (!session->lastTranscriptUpdateTime)
+        co_return;
+    const qint64 silentMs = session->lastTranscriptUpdateTime->msecsTo(m_clock.now());
+    if (silentMs <= std::chrono::milliseconds(kInactivityThreshold).count())
+        co_return;
+    Diagnostics::print(QStringLiteral("⚠️ Meeting inactive for %1 minutes. Ending...")
+                           .arg(std::chrono::duration_cast<std::chrono::minutes>(kInactivityThreshold).count()));
+    co_await endSession(std::move(session), true);
+}
+
+QCoro::Task<void> MeetingSessionManager::endSession(bool automatic)
+{
+    co_await endSession(m_currentSession, automatic);
+}
+
+QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSession> session, bool automatic)
+{
+    if (!session || session->progress.ending)
+        co_return;
+    session->progress.ending = true;
+    stopSyncTimer(session);
+    QPointer<MeetingSessionManager> self(this);
+    // Waited for in place: g++ 12 corrupts a capturing lambda handed to a coroutine that is awaited
+    // in the same expression.
+    while (session->progress.creating) {
+        co_await qCoro(this, &MeetingSessionManager::sessionProgressed);
+        if (!self)
+            co_return;
+    }
+    if (!session->serverMeetingId) {
+        clearSession(session);
+        co_return;
+    }
+    const QString meetingId = *session->serverMeetingId;
+    if (!automatic) {
+        while (session->progress.syncInFlight) {
+            co_await qCoro(this, &MeetingSessionManager::sessionProgressed);
+            if (!self)
+                co_return;
+        }
+        co_await syncToServer(session);
+        if (!self)
+            co_return;
+    }
+    const bool settled = co_await processMeeting(meetingId);
+    if (!self)
+        co_return;
+    clearSession(session);
+    if (settled)
+        forgetStoredMeeting(meetingId);
+}
+
+QCoro::Task<bool> MeetingSessionManager::processMeeting(QString meetingId)
+{
+    try {
+        const ProcessMeetingResponse reply = co_await m_api.processMeeting(meetingId);
+        Diagnostics::print(QStringLiteral("✅ Meeting processing started: ") + reply.status);
+        co_return true;
+    } catch (const APIError &error) {
+        Diagnostics::print(QStringLiteral("⚠️ Failed to start meeting processing: ") + error.description());
+        // The backend has it no more, or not for this user: asking again cannot help.
+        co_return error.kind() == APIError::Kind::forbidden
+            || (error.kind() == APIError::Kind::clientError && error.statusCode() == 404);
+    } catch (const Error &error) {
+        Diagnostics::print(QStringLiteral("⚠️ Failed to start meeting processing: ") + error.description());
+        co_return false;
+    }
 }
 
 QCoro::Task<void> MeetingSessionManager::recoverUnfinishedMeeting()
 {
-    co_return;
+    const QString meetingId = m_settings.value(QLatin1String(kLiveMeetingIdKey)).toString();
+    if (meetingId.isEmpty())
+        co_return;
+    // The meeting of this run's own session is live, not unfinished.
+    if (m_currentSession && m_currentSession->serverMeetingId == meetingId)
+        co_return;
+    Diagnostics::print(QStringLiteral("⚠️ Found unfinished meeting: ") + meetingId + QStringLiteral(". Ending and processing..."));
+    QPointer<MeetingSessionManager> self(this);
+    const bool settled = co_await processMeeting(meetingId);
+    if (self && settled)
+        forgetStoredMeeting(meetingId);
 }
 
-MeetingSessionManager *MeetingSessionManager::shared()
+void MeetingSessionManager::startSyncTimer(const std::shared_ptr<MeetingSession> &session)
 {
-    return SharedInstance<MeetingSessionManager>::get();
+    m_syncTimer->stop();
+    m_syncTimerSession = session;
+    m_syncTimer->start(kSyncInterval);
+}
+
+void MeetingSessionManager::stopSyncTimer(const std::shared_ptr<MeetingSession> &session)
+{
+    if (m_syncTimerSession.lock() != session)
+        return;
+    m_syncTimer->stop();
+    m_syncTimerSession.reset();
+}
+
+void MeetingSessionManager::clearSession(const std::shared_ptr<MeetingSession> &session)
+{
+    if (m_currentSession != session)
+        return;
+    m_currentSession.reset();
+    Q_EMIT currentSessionChanged();
+}
+
+void MeetingSessionManager::forgetStoredMeeting(const QString &meetingId)
+{
+    if (m_settings.value(QLatin1String(kLiveMeetingIdKey)).toString() != meetingId)
+        return;
+    m_settings.remove(QLatin1String(kLiveMeetingIdKey));
+    m_settings.sync();
 }

@@ -1,20 +1,108 @@
 #pragma once
 
+#include "api/calendar_event.h"
+#include "api/meeting_platform.h"
+#include "session/live_meeting_metadata.h"
+#include "session/live_transcript_sink.h"
+#include "session/meeting_session.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 
-// The live-meeting session. At start-up it settles a meeting that an earlier run left live.
-class MeetingSessionManager : public QObject
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class CalendarEventMonitor;
+class Clock;
+class MeetingTrackingAPI;
+class QSettings;
+class Timer;
+class TimerSource;
+
+// Mirrors the tracked meeting as a live meeting on the backend: creates it (remembering its
+// identifier under "live_meeting_id"), sends it the whole transcript every 30 seconds when there
+// is something new, ends it by itself after more than 600 seconds without transcript, and at the
+// end syncs a last time and asks for it to be processed into notes. A meeting left live by an
+// earlier run is processed at the next start. Everything runs on the GUI thread; no operation
+// fails to its caller (failures are printed).
+//
+// Mends:
+// - A session ended while its creation is in flight waits for the creation, then ends like any
+//   other (its final sync and processing): it never gets a sync timer afterwards.
+// - endSession(session, ...) ends that session only; it never clears a newer one started meanwhile,
+//   nor its stored identifier or sync timer.
+// - No transcript update is lost: a sync clears needsSync only when the transcript it sent is still
+//   the newest; syncs of a session never overlap (a tick is skipped while one is in flight, the
+//   final sync waits for it), so an older transcript never overwrites a newer one on the backend.
+// - The final sync of a manual end does not check inactivity (no second processing).
+// - "live_meeting_id" is removed only when processing succeeded or the backend answered 403 or 404;
+//   after any other failure (network, time-out, 401, 5xx) it stays and the next start tries again.
+class MeetingSessionManager : public QObject, public LiveTranscriptSink
 {
     Q_OBJECT
 
 public:
     static constexpr auto kLiveMeetingIdKey = "live_meeting_id";
+    static constexpr std::chrono::seconds kSyncInterval{30};
+    static constexpr std::chrono::seconds kInactivityThreshold{600};
+    static constexpr int kCalendarMatchMinutes = 5;
 
-    explicit MeetingSessionManager(QObject *parent = nullptr);
+    // Nothing is owned; everything outlives the manager.
+    MeetingSessionManager(MeetingTrackingAPI &api, const CalendarEventMonitor &calendar, QSettings &settings,
+                          const Clock &clock, TimerSource &timers, QObject *parent = nullptr);
+    ~MeetingSessionManager() override;
 
-    // Never fails. The stored meeting stays stored until the backend has processed it.
+    // The session of the tracked meeting; null when there is none.
+    const std::shared_ptr<MeetingSession> &currentSession() const { return m_currentSession; }
+
+    // A meeting started from a window: links the first of today's events on the same platform
+    // (or "other") that starts within the next 5 minutes, then startSession.
+    QCoro::Task<void> startLiveMeeting(MeetingPlatform platform, QString windowTitle);
+    // Makes a new current session, creates it on the backend and starts the sync timer; returns
+    // once the creation has finished, successfully or not.
+    QCoro::Task<void> startSession(LiveMeetingMetadata metadata);
+    // Ends the current session, if any: final sync unless automatic, processing, cleared.
+    QCoro::Task<void> endSession(bool automatic);
+    // Ends that session (null: nothing), whether or not it is still the current one.
+    QCoro::Task<void> endSession(std::shared_ptr<MeetingSession> session, bool automatic);
+    // Processes the meeting an earlier run left live, if any.
     QCoro::Task<void> recoverUnfinishedMeeting();
+    // Replaces the current session's transcript; the next tick sends it.
+    void updateTranscript(QList<TranscriptSegment> transcript) override;
 
-    static MeetingSessionManager *shared();
+    // The first event of today's list, in order, that starts 0 to minutes × 60 seconds from now
+    // and whose platform fits (equal, or either is "other").
+    std::optional<CalendarEvent> findMatchingCalendarEvent(MeetingPlatform platform, int minutes) const;
+
+Q_SIGNALS:
+    void currentSessionChanged();
+    // A session's creation or sync finished (what waiting ends wait for).
+    void sessionProgressed();
+
+private:
+    QCoro::Task<void> createMeetingOnServer(std::shared_ptr<MeetingSession> session);
+    // Sends the transcript when the session needs it. True when the inactivity check may follow
+    // (nothing to send, or sent); false without backend identifier or after a failure.
+    QCoro::Task<bool> syncToServer(std::shared_ptr<MeetingSession> session);
+    QCoro::Task<void> syncAndCheckInactivity(std::shared_ptr<MeetingSession> session);
+    QCoro::Task<void> checkInactivity(std::shared_ptr<MeetingSession> session);
+    // True when the stored identifier may go: processed, or the backend said 403 or 404.
+    QCoro::Task<bool> processMeeting(QString meetingId);
+
+    void onSyncTick();
+    void startSyncTimer(const std::shared_ptr<MeetingSession> &session);
+    void stopSyncTimer(const std::shared_ptr<MeetingSession> &session);
+    // Sets currentSession to none when it is still that session.
+    void clearSession(const std::shared_ptr<MeetingSession> &session);
+    // Removes "live_meeting_id" when it still holds that identifier.
+    void forgetStoredMeeting(const QString &meetingId);
+
+    MeetingTrackingAPI &m_api;
+    const CalendarEventMonitor &m_calendar;
+    QSettings &m_settings;
+    const Clock &m_clock;
+    std::unique_ptr<Timer> m_syncTimer;
+    std::weak_ptr<MeetingSession> m_syncTimerSession;
+    std::shared_ptr<MeetingSession> m_currentSession;
 };

@@ -29,9 +29,5 @@ void CardFrame::paintEvent(QPaintEvent *)
     const QRectF card = cardRect();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    m_style.paintShadows(painter, card);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_background.resolve(scheme));
-    painter.drawRoundedRect(card, CardStyle::kCornerRadius, CardStyle::kCornerRadius);
-    m_style.paintEdge(painter, card, scheme);
+    m_style.paintCard(painter, card, m_background.resolve(scheme), scheme);
 }

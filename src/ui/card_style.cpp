@@ -76,3 +76,12 @@ void CardStyle::paintEdge(QPainter &painter, const QRectF &card, ColorScheme sch
     painter.drawRoundedRect(card, kCornerRadius, kCornerRadius);
     painter.restore();
 }
+
+void CardStyle::paintCard(QPainter &painter, const QRectF &card, const QColor &fill, ColorScheme scheme) const
+{
+    paintShadows(painter, card);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(card, kCornerRadius, kCornerRadius);
+    paintEdge(painter, card, scheme);
+}

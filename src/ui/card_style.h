@@ -3,6 +3,7 @@
 #include "platform/appearance/color_scheme.h"
 #include "ui/drop_shadow.h"
 
+#include <QColor>
 #include <QList>
 
 class QPainter;
@@ -27,6 +28,8 @@ public:
 
     void paintShadows(QPainter &painter, const QRectF &card) const;
     void paintEdge(QPainter &painter, const QRectF &card, ColorScheme scheme) const;
+    // The whole card: its shadows, the rounded fill and the edge.
+    void paintCard(QPainter &painter, const QRectF &card, const QColor &fill, ColorScheme scheme) const;
 
 private:
     CardStyle(qreal lightEdgeOpacity, qreal darkEdgeOpacity, QList<DropShadow> shadows);

@@ -17,6 +17,8 @@ StyledLabel::StyledLabel(const QString &text, int pixelSize, QFont::Weight weigh
 
 StyledLabel *StyledLabel::color(const DynamicColor &color)
 {
+    // Inside a button a label would draw in the button's text role, not in this colour.
+    setForegroundRole(QPalette::WindowText);
     ThemeBinding::bindPalette(this, QPalette::WindowText, color);
     return this;
 }

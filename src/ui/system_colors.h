@@ -11,5 +11,6 @@ const DynamicColor &primaryText();
 const DynamicColor &secondaryText();
 const DynamicColor &accent();
 const DynamicColor &blue();
+const DynamicColor &gray();
 
 } // namespace SystemColors

@@ -16,16 +16,24 @@
 #include "auth/settings_api_service.h"
 #include "detection/calendar_event_monitor.h"
 #include "detection/detection_orchestrator.h"
+#include "detection/ignored_meetings_helper.h"
 #include "home/home_api_service.h"
+#include "knowledge/knowledge_base_api_service.h"
 #include "onboarding/onboarding_api_service.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
+#include "overlay/simple_prompt_presenter.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
 #include "platform/clock/timer.h"
 #include "platform/keychain/memory_keychain_item.h"
 #include "platform/permissions/fake_capture_permissions.h"
+#include "platform/windows/fake_window_system.h"
 #include "session/active_meeting_coordinator.h"
+#include "session/meeting_end_detector.h"
+#include "session/meeting_overlay_control.h"
+#include "session/meeting_session_manager.h"
+#include "session/meeting_tracking_api_service.h"
 #include "support/fake_backend.h"
 #include "support/recording_url_opener.h"
 #include "support/task_runner.h"
@@ -53,30 +61,44 @@ struct AppFixture
     SettingsAPIService settingsApi{baseURL};
     HomeAPIService homeApi{baseURL};
     MeetingsAPIService meetingsApi{baseURL};
+    KnowledgeBaseAPIService knowledgeBaseApi{baseURL};
     OnboardingAPIService onboardingApi{baseURL};
-    CalendarEventMonitor calendarMonitor;
-    FakeTimerSource timers;
     QTemporaryDir directory;
     QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     OnboardingState onboardingState{&settings};
     AppState appState;
     WindowManager windowManager;
-    ActiveMeetingCoordinator coordinator{&clock};
-    DetectionOrchestrator detection{&coordinator};
+    FakeTimerSource timers;
+    FakeWindowSystem fakeWindows;
+    IgnoredMeetingsHelper ignoredMeetings{clock};
+    CalendarEventMonitor calendarMonitor;
+    SimplePromptPresenter prompts{timers};
+    MeetingTrackingAPIService meetingTrackingApi{baseURL};
+    MeetingSessionManager sessionManager{meetingTrackingApi, calendarMonitor, settings, clock, timers};
+    MeetingOverlayStandIn overlay;
+    ActiveMeetingCoordinator coordinator{sessionManager, overlay, ignoredMeetings, clock};
+    MeetingEndDetector endDetector;
+    DetectionOrchestrator detection;
     MeetingPrepNotificationService prepReminder;
     AppRouter router;
     NotificationCenter notifications;
     AudioPermissionManager permissions{std::make_shared<FakeCapturePermissions>(), std::make_shared<FakeDelay>()};
     SessionBinding session{context()};
 
-    explicit AppFixture(const QString &backendURL = QString())
+    // Detection reads the fake window system unless another one is given (not owned).
+    explicit AppFixture(const QString &backendURL = QString(), WindowSystem *windowSystem = nullptr)
         : baseURL(backendURL.isEmpty() ? backend.baseURL() : backendURL)
+        , endDetector(coordinator, ignoredMeetings, windowSystem ? *windowSystem : fakeWindows, overlay, clock, timers)
+        , detection({windowSystem ? *windowSystem : fakeWindows, coordinator, prompts, ignoredMeetings, calendarMonitor,
+                     clock, timers, &CalendarEventDetector::mainScreenArea, &endDetector})
     {
         AuthorizationSource::setShared(&authManager);
         SharedInstance<SettingsAPIService>::replace(&settingsApi);
+        SharedInstance<KnowledgeBaseAPIService>::replace(&knowledgeBaseApi);
     }
     ~AppFixture()
     {
+        SharedInstance<KnowledgeBaseAPIService>::replace(nullptr);
         SharedInstance<SettingsAPIService>::replace(nullptr);
         AuthorizationSource::setShared(nullptr);
     }

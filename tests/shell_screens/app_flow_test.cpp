@@ -3,13 +3,11 @@
 #include "app/root_view.h"
 #include "app/startup_task.h"
 #include "app_fixture.h"
-#include "browser_sign_in.h"
 #include "local_backend.h"
 #include "session/meeting_session_manager.h"
+#include "support/screenshot.h"
 #include "ui/appearance.h"
-#include "window_screenshot.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,12 +22,6 @@ constexpr auto kDemoUserEmail = "alex.morgan@northwind-analytics.example";
 class AppFlowTest : public QObject
 {
     Q_OBJECT
-
-private:
-    static void screenshot(QWidget *window, const QString &name, ColorScheme scheme)
-    {
-        saveWindowScreenshot(window, name, scheme);
-    }
 
 private Q_SLOTS:
     void initTestCase() { Q_INIT_RESOURCE(app_images); }
@@ -57,23 +49,23 @@ private Q_SLOTS:
         window.show();
         QCOMPARE(window.objectName(), QStringLiteral("main"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Verbalo"));
-        auto startup = runStartupTask(&app.authManager, MeetingSessionManager::shared());
+        auto startup = runStartupTask(&app.authManager, &app.sessionManager);
         QVERIFY(visibleChild(&window, QStringLiteral("LoadingAuthStateView")));
-        screenshot(&window, QStringLiteral("checking"), scheme);
+        saveScreenshot(&window, QStringLiteral("checking"), scheme);
         app.delay.elapse();
         QVERIFY(QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::unauthenticated; }));
         QVERIFY(QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("LoginView")) != nullptr; }));
-        screenshot(&window, QStringLiteral("sign-in"), scheme);
+        saveScreenshot(&window, QStringLiteral("sign-in"), scheme);
 
         // Sign in with the demo account through the backend's sign-in page.
         auto *google = qobject_cast<QAbstractButton *>(visibleChild(&window, QStringLiteral("Continue with Google")));
         QVERIFY(google);
         QTest::mouseClick(google, Qt::LeftButton);
         QVERIFY(visibleChild(&window, QStringLiteral("AuthenticationOngoingView")));
-        screenshot(&window, QStringLiteral("waiting-for-browser"), scheme);
+        saveScreenshot(&window, QStringLiteral("waiting-for-browser"), scheme);
         QVERIFY2(QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, 10000),
                  qPrintable(app.authManager.lastError() ? app.authManager.lastError()->description() : server.output()));
-        const QString callback = chooseAccount(app.browser.opened().first(), QString::fromLatin1(kDemoUserEmail));
+        const QString callback = LocalBackend::chooseAccount(app.browser.opened().first(), QString::fromLatin1(kDemoUserEmail));
         QVERIFY2(callback.startsWith(QStringLiteral("verbalo://oauth")), qPrintable(callback));
         delegate.openUrls({callback});
         QVERIFY(QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::authenticated; }, 10000));
@@ -84,12 +76,12 @@ private Q_SLOTS:
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("companyName"))->text(), QStringLiteral("Northwind Analytics"));
         QVERIFY(window.minimumSize().width() >= 1200 && window.minimumSize().height() >= 800);
         QVERIFY(app.detection.isRunning());
-        screenshot(&window, QStringLiteral("main-layout"), scheme);
+        saveScreenshot(&window, QStringLiteral("main-layout"), scheme);
 
         // Account settings: delete the user, confirmed in the alert.
         QTest::mouseClick(qobject_cast<QPushButton *>(visibleChild(&window, QStringLiteral("Account settings"))), Qt::LeftButton);
         QVERIFY(visibleChild(&window, QStringLiteral("SettingsView")));
-        screenshot(&window, QStringLiteral("settings"), scheme);
+        saveScreenshot(&window, QStringLiteral("settings"), scheme);
         auto *deleteAccount = visibleChild(&window, QStringLiteral("Delete my user"))->findChild<QPushButton *>();
         QTest::mouseClick(deleteAccount, Qt::LeftButton);
         auto *alert = window.findChild<QMessageBox *>(QStringLiteral("delete_user"));

@@ -1,10 +1,11 @@
 // The home screen of the running app against the local backend: a demo account's day (the
 // meeting going on, the upcoming ones, the recorded ones), today's events handed to meeting
-// detection, adding a meeting by hand, and an account without calendar access.
+// detection (whose calendar check then prompts for the meeting about to start), adding a meeting
+// by hand, and an account without calendar access.
 #include "app/app_delegate.h"
 #include "app/main_window.h"
 #include "app_fixture.h"
-#include "browser_sign_in.h"
+#include "detection/calendar_event_detector.h"
 #include "home/add_meeting_view.h"
 #include "home/home_view.h"
 #include "home/home_view_model.h"
@@ -12,14 +13,16 @@
 #include "local_backend.h"
 #include "ui/appearance.h"
 #include "ui/elided_label.h"
-#include "window_screenshot.h"
 
 #include <QDateEdit>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+
+#include <algorithm>
 
 Q_DECLARE_METATYPE(ColorScheme)
 
@@ -59,7 +62,7 @@ struct RunningApp
         auto attempt = app.authManager.signIn(OAuthProvider::google);
         if (!QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, 10000))
             return false;
-        delegate.openUrls({chooseAccount(app.browser.opened().constFirst(), email)});
+        delegate.openUrls({LocalBackend::chooseAccount(app.browser.opened().constFirst(), email)});
         return QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::authenticated; }, 10000)
             && QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("HomeView")) != nullptr; });
     }
@@ -75,8 +78,27 @@ struct RunningApp
         return true;
     }
 
-    void screenshot(const QString &name, ColorScheme scheme) { saveWindowScreenshot(&window, name, scheme); }
+    // Saves what the window shows when VERBALO_SCREENSHOT_DIR names a directory.
+    void screenshot(const QString &name, ColorScheme scheme)
+    {
+        const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
+        if (directory.isEmpty())
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(400); // the screen's fade-in
+        window.grab().save(QDir(directory).filePath(name + (scheme == ColorScheme::dark ? QStringLiteral("-dark.png")
+                                                                                           : QStringLiteral("-light.png"))));
+    }
 };
+
+// One tick of every running timer that repeats at the interval.
+void fireTimers(const FakeTimerSource &timers, std::chrono::milliseconds interval)
+{
+    for (int index = 0; index < timers.count(); ++index) {
+        if (FakeTimer *timer = timers.timer(index); timer && timer->isActive() && timer->interval() == interval)
+            timer->fire();
+    }
+}
 
 void setPickers(QWidget *group, const QDateTime &instant)
 {
@@ -165,6 +187,28 @@ private Q_SLOTS:
         QVERIFY(added->findChild<QPushButton *>(QStringLiteral("Prep")));
         added->findChild<QPushButton *>(QStringLiteral("Prep"))->click();
         QCOMPARE(running.app.router.meetingPrep()->calendarEventId, added->cardId());
+    }
+
+    void calendarPromptForTheDemoMeetingAboutToStart()
+    {
+        RunningApp running;
+        QVERIFY2(running.signIn(QString::fromLatin1(kDemoAdmin)), running.server.output().constData());
+        QVERIFY(running.loaded());
+        QVERIFY(running.app.detection.isRunning());
+        const QList<CalendarEvent> today = running.app.calendarMonitor.upcomingEvents();
+        const auto soon = std::find_if(today.begin(), today.end(), [](const CalendarEvent &event) {
+            return event.eventTitle == QLatin1String("Acme Logistics – pilot kick-off");
+        });
+        QVERIFY(soon != today.end() && soon->startTimestampUtc);
+        QVERIFY(!running.app.prompts.promptWindow());
+
+        // Fifty seconds before it starts, the next calendar check raises its prompt.
+        running.app.clock.set(soon->startTimestampUtc->addSecs(-50));
+        fireTimers(running.app.timers, CalendarEventDetector::kInterval);
+        QWidget *prompt = running.app.prompts.promptWindow();
+        QVERIFY(prompt && prompt->isVisible());
+        QCOMPARE(prompt->findChild<QLabel *>(QStringLiteral("caption"))->text(), QStringLiteral("Meeting in 1 minute"));
+        QCOMPARE(prompt->findChild<QLabel *>(QStringLiteral("title"))->text(), soon->eventTitle);
     }
 
     void accountWithoutCalendarAccess_data() { schemes_data(); }

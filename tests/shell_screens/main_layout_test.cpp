@@ -123,7 +123,7 @@ private Q_SLOTS:
         layout.show();
         layout.activate();
         app.router.setRootTab(MainLayoutTab::knowledgeBase);
-        QVERIFY(visibleChild(&layout, QStringLiteral("Knowledge Base")));
+        QVERIFY(visibleChild(&layout, QStringLiteral("KnowledgeBaseView")));
 
         app.appState.setCurrentCompany(AppFixture::company(QStringLiteral("business"), {CompanyFeature::disableDesktopKnowledgeView}));
 
@@ -185,7 +185,8 @@ private Q_SLOTS:
     void startMeetingTwiceStartsOneMeeting()
     {
         AppFixture app;
-        app.signIn(AppFixture::user(), AppFixture::company());
+        QVERIFY(app.restoreSession(AppFixture::user(), AppFixture::company()));
+        app.backend.setReply("POST", QStringLiteral("/meeting/live"), FakeReply::json(200, QByteArray(R"({"id":"m-1"})")));
         MainLayoutView layout(app.context());
         layout.show();
         DiagnosticCapture diagnostics;
@@ -198,7 +199,9 @@ private Q_SLOTS:
         QVERIFY(first.has_value());
         QCOMPARE(first->source, MeetingStartSource::manual);
         QCOMPARE(app.coordinator.currentMeeting()->id, first->id);
-        QCOMPARE(diagnostics.lines(), QStringList{QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting manually")});
+        QTRY_COMPARE(diagnostics.lines(), (QStringList{QStringLiteral("✅ Meeting created on server: m-1"),
+                                                       QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting manually")}));
+        QCOMPARE(app.backend.requestsTo("POST", QStringLiteral("/meeting/live")).size(), 1);
         QVERIFY(app.appState.isInMeeting());
     }
 

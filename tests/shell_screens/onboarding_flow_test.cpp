@@ -5,15 +5,14 @@
 #include "app/main_window.h"
 #include "app_fixture.h"
 #include "auth/oauth_button.h"
-#include "browser_sign_in.h"
 #include "home/home_view.h"
 #include "home/home_view_model.h"
 #include "local_backend.h"
+#include "support/screenshot.h"
 #include "onboarding/onboarding_view_model.h"
 #include "onboarding/register_start_view.h"
 #include "onboarding/work_account_company_creation_view.h"
 #include "ui/appearance.h"
-#include "window_screenshot.h"
 
 #include <QDir>
 #include <QLabel>
@@ -50,7 +49,7 @@ struct RunningApp
         start->findChildren<OAuthButton *>().constFirst()->click();
         if (!QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, 10000))
             return false;
-        delegate.openUrls({chooseAccount(app.browser.opened().constFirst(), email)});
+        delegate.openUrls({LocalBackend::chooseAccount(app.browser.opened().constFirst(), email)});
         return QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("WorkAccountCompanyCreationView")) != nullptr; }, 10000);
     }
 
@@ -75,7 +74,7 @@ struct RunningApp
         }, 10000);
     }
 
-    void screenshot(const QString &name, ColorScheme scheme) { saveWindowScreenshot(&window, name, scheme); }
+    void screenshot(const QString &name, ColorScheme scheme) { saveScreenshot(&window, name, scheme); }
 };
 
 } // namespace

@@ -124,14 +124,14 @@ private Q_SLOTS:
         AppFixture app;
         app.onboardingState.setHasCompletedTutorial(true);
         app.signIn(AppFixture::user(), AppFixture::company());
-        app.router.setRootTab(MainLayoutTab::meetings);
+        app.router.setRootTab(MainLayoutTab::home);
         MainWindow window(app.context());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         // The screens to come hold typed text and long answers: a field and a Markdown answer on
         // the current page stand in for them. Then the settings sheet is opened over it all.
-        QPointer<PlaceholderPage> page = qobject_cast<PlaceholderPage *>(visibleChild(&window, QStringLiteral("Meetings")));
+        QPointer<PlaceholderPage> page = qobject_cast<PlaceholderPage *>(visibleChild(&window, QStringLiteral("Home")));
         QVERIFY(page);
         QPointer<QLineEdit> field = new QLineEdit;
         QPointer<MarkdownView> answer = new MarkdownView(QStringList(40, QStringLiteral("A paragraph of the answer.")).join(QStringLiteral("\n\n")), 120);
@@ -163,10 +163,10 @@ private Q_SLOTS:
         QVERIFY2(root && settings && page && field && answer, "a screen was made anew");
         QVERIFY(window.centralWidget() == root);
         QVERIFY(visibleChild(&window, QStringLiteral("SettingsView")) == settings);
-        QVERIFY(visibleChild(&window, QStringLiteral("Meetings")) == page);
+        QVERIFY(visibleChild(&window, QStringLiteral("Home")) == page);
         QCOMPARE(field->text(), QStringLiteral("Follow up with Dana"));
         QCOMPARE(answer->verticalScrollBar()->value(), scrolled);
-        QCOMPARE(app.router.rootTab(), MainLayoutTab::meetings);
+        QCOMPARE(app.router.rootTab(), MainLayoutTab::home);
         QVERIFY(app.detection.isRunning());
         // In the dark colours, on screen too.
         QCOMPARE(root->palette().color(QPalette::Window), Color::appBackground().dark());

@@ -17,8 +17,10 @@ QByteArray SpeechAudio::speak(const QString &sentence)
                      QStringLiteral("-r"), QString::number(kSampleRate), QStringLiteral("-b"), QStringLiteral("16"),
                      QStringLiteral("-e"), QStringLiteral("signed-integer"), QStringLiteral("-c"), QStringLiteral("1"),
                      QStringLiteral("-L"), QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-")});
-    const bool spoken = speaker.waitForFinished(30000) && speaker.exitCode() == 0;
+    // The converter is waited for first: waiting drains its output, which would otherwise fill the
+    // pipe and stall both for a sentence longer than about two seconds.
     const bool converted = converter.waitForFinished(30000) && converter.exitCode() == 0;
+    const bool spoken = speaker.waitForFinished(30000) && speaker.exitCode() == 0;
     const QByteArray audio = converter.readAllStandardOutput();
     const bool ok = spoken && converted && !audio.isEmpty() && audio.size() % 2 == 0;
     [&] { QVERIFY2(ok, qPrintable(QStringLiteral("espeak-ng | sox failed: ") + converter.readAllStandardError())); }();

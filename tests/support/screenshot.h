@@ -7,9 +7,9 @@
 #include <QTest>
 #include <QWidget>
 
-// Saves what the window shows as "<name>-light.png" or "<name>-dark.png" when
+// Saves what a window shows as "<name>-light.png" or "<name>-dark.png" when
 // VERBALO_SCREENSHOT_DIR names a directory; does nothing otherwise.
-inline void saveWindowScreenshot(QWidget *window, const QString &name, ColorScheme scheme)
+inline void saveScreenshot(QWidget *window, const QString &name, ColorScheme scheme)
 {
     const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
     if (directory.isEmpty())

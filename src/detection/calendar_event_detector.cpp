@@ -1,0 +1,120 @@
+#include "detection/calendar_event_detector.h"
+
+#include "app/diagnostics.h"
+#include "detection/calendar_event_monitor.h"
+#include "detection/ignored_meetings_helper.h"
+#include "detection/meeting_prompt_presenter.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/medium_time.h"
+#include "platform/clock/timer.h"
+#include "session/active_meeting_coordination.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+CalendarEventDetector::CalendarEventDetector(CalendarEventMonitor &monitor, ActiveMeetingCoordination &coordinator,
+                                             IgnoredMeetingsHelper &ignoredMeetings, MeetingPromptPresenter &prompts,
+                                             const Clock &clock, TimerSource &timers, ScreenArea screenArea, QObject *parent)
+    : QObject(parent)
+    , m_monitor(monitor)
+    , m_coordinator(coordinator)
+    , m_ignoredMeetings(ignoredMeetings)
+    , m_prompts(prompts)
+    , m_clock(clock)
+    , m_timer(timers.makeTimer())
+    , m_screenArea(std::move(screenArea))
+{
+    connect(m_timer.get(), &Timer::timeout, this, &CalendarEventDetector::checkUpcomingEvents);
+}
+
+CalendarEventDetector::~CalendarEventDetector() = default;
+
+void CalendarEventDetector::start()
+{
+    m_timer->start(kInterval);
+    checkUpcomingEvents();
+}
+
+void CalendarEventDetector::stop()
+{
+    m_timer->stop();
+}
+
+bool CalendarEventDetector::isRunning() const
+{
+    return m_timer->isActive();
+}
+
+void CalendarEventDetector::checkUpcomingEvents()
+{
+    const QList<CalendarEvent> events = m_monitor.upcomingEvents();
+    const QDateTime now = m_clock.now();
+    for (const CalendarEvent &event : events) {
+        if (m_ignoredMeetings.isCalendarEventDismissed(event.eventId) || !event.startTimestampUtc)
+            continue;
+        const qint64 leadMilliseconds = now.msecsTo(*event.startTimestampUtc);
+        if (leadMilliseconds > 0 && leadMilliseconds <= std::chrono::milliseconds(kTriggerWindow).count())
+            handleCalendarEvent(event);
+    }
+}
+
+void CalendarEventDetector::handleCalendarEvent(const CalendarEvent &event)
+{
+    const QString stamp = QLatin1Char('[') + mediumTimeText(m_clock.now()) + QLatin1Char(']');
+    if (m_coordinator.currentMeeting()) {
+        Diagnostics::print(stamp + QStringLiteral("🔄 CalendarEventDetector: Handling calendar event with active meeting"));
+        attachToActiveMeeting(event);
+    } else {
+        Diagnostics::print(stamp + QStringLiteral("🔄 CalendarEventDetector: Handling calendar event without active meeting"));
+        showCalendarPrompt(event);
+    }
+}
+
+void CalendarEventDetector::attachToActiveMeeting(const CalendarEvent &event)
+{
+    const std::optional<ActiveMeetingData> &meeting = m_coordinator.currentMeeting();
+    if (meeting && !meeting->hasSeenCalendarEvent)
+        m_coordinator.attachCalendarEvent(event);
+}
+
+void CalendarEventDetector::showCalendarPrompt(const CalendarEvent &event)
+{
+    if (m_promptsOnScreen.contains(event.eventId))
+        return;
+    const std::optional<QRect> area = m_screenArea();
+    if (!area)
+        return;
+    QPointer<CalendarEventDetector> self(this);
+    const QString eventId = event.eventId;
+    const auto answered = [self, eventId] {
+        if (self)
+            self->m_promptsOnScreen.remove(eventId);
+        return bool(self);
+    };
+    PromptActions actions;
+    actions.onJoin = [self, answered, event] {
+        if (answered())
+            self->m_coordinator.startMeetingFromCalendarEvent(event);
+    };
+    actions.onDecline = [self, answered, eventId] {
+        if (answered())
+            self->m_ignoredMeetings.dismissCalendarEvent(eventId);
+    };
+    actions.onWithdrawn = answered;
+    m_promptsOnScreen.insert(eventId);
+    m_prompts.showCalendarMeetingPrompt(event, promptFrame(*area), std::move(actions));
+}
+
+QRect CalendarEventDetector::promptFrame(const QRect &availableArea)
+{
+    return QRect(QPoint(availableArea.x() + availableArea.width() - kPromptSize.width() - 10, availableArea.y() + 20), kPromptSize);
+}
+
+std::optional<QRect> CalendarEventDetector::mainScreenArea()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    return screen->availableGeometry();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "knowledge/knowledge_item.h"
+#include "platform/files/file_picker.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class FileBox;
+class FilledButton;
+class KnowledgeBaseViewModel;
+class ModernTextField;
+class QCheckBox;
+class QPlainTextEdit;
+class QScrollArea;
+class SegmentedPicker;
+class StyledLabel;
+
+// The sheet that adds a knowledge item (no item given) or edits one: name, type (when adding),
+// description, and either the web address with its discovery settings or the file. It checks the
+// fields, reads the chosen file when submitted, hands the request to the view model and, when the
+// backend took it, calls onSuccess and asks to be dismissed. A refused request leaves everything
+// as entered; the view model's error text says why.
+//
+// Mends: only the fields of the item's type are sent (a web item no file, a file item no
+// address); when editing, the description is always sent, so clearing it clears it on the
+// backend; a submit while a request is in flight does nothing.
+class KnowledgeItemFormView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 600;
+    static constexpr int kMaximumHeight = 700;
+
+    // The view model and the picker are not owned and outlive the form.
+    KnowledgeItemFormView(KnowledgeBaseViewModel *viewModel, std::optional<KnowledgeItem> editItem,
+                          std::function<void()> onSuccess, FilePicker *filePicker, QWidget *parent = nullptr);
+
+    bool isEditing() const { return m_editItem.has_value(); }
+    KnowledgeItemType selectedType() const { return m_selectedType; }
+    void setSelectedType(KnowledgeItemType type);
+    const std::optional<QString> &selectedFile() const { return m_selectedFile; }
+    const std::optional<QString> &nameError() const { return m_nameError; }
+    const std::optional<QString> &baseUrlError() const { return m_baseUrlError; }
+    const std::optional<QString> &fileError() const { return m_fileError; }
+
+    // Checks every field, setting the error text of each that fails; clears none.
+    bool validateForm();
+    // Checks, reads the file, sends, and closes after a success.
+    QCoro::Task<void> submitForm();
+    // The picker's answer.
+    void handleFileSelection(const FilePickerResult &result);
+
+Q_SIGNALS:
+    void dismissRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *buildHeader();
+    QWidget *buildFields();
+    QWidget *buildFooter();
+    QWidget *buildAddressSection();
+    QWidget *buildFileSection();
+    void setNameError(std::optional<QString> error);
+    void setBaseUrlError(std::optional<QString> error);
+    void setFileError(std::optional<QString> error);
+    void setSelectedFile(const QString &path);
+    void openFilePicker();
+    void refreshSections();
+    void refreshFileBox();
+    void refreshFooter();
+    void refreshHeight();
+    QStringList subUrls() const;
+
+    KnowledgeBaseViewModel *m_viewModel;
+    std::optional<KnowledgeItem> m_editItem;
+    std::function<void()> m_onSuccess;
+    FilePicker *m_filePicker;
+
+    KnowledgeItemType m_selectedType = KnowledgeItemType::file;
+    std::optional<QString> m_selectedFile;
+    QString m_selectedFileName;
+    std::optional<QString> m_nameError;
+    std::optional<QString> m_baseUrlError;
+    std::optional<QString> m_fileError;
+
+    QWidget *m_header = nullptr;
+    QWidget *m_footer = nullptr;
+    QScrollArea *m_scrollArea = nullptr;
+    QWidget *m_fields = nullptr;
+    ModernTextField *m_nameField = nullptr;
+    StyledLabel *m_nameErrorText = nullptr;
+    SegmentedPicker *m_typePicker = nullptr;
+    QPlainTextEdit *m_descriptionEditor = nullptr;
+    QWidget *m_addressSection = nullptr;
+    ModernTextField *m_baseUrlField = nullptr;
+    StyledLabel *m_baseUrlErrorText = nullptr;
+    QCheckBox *m_discoverToggle = nullptr;
+    QWidget *m_subUrlsSection = nullptr;
+    QPlainTextEdit *m_subUrlsEditor = nullptr;
+    QWidget *m_fileSection = nullptr;
+    FileBox *m_fileBox = nullptr;
+    StyledLabel *m_fileErrorText = nullptr;
+    FilledButton *m_cancelButton = nullptr;
+    FilledButton *m_submitButton = nullptr;
+};

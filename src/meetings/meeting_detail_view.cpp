@@ -1,0 +1,272 @@
+#include "meetings/meeting_detail_view.h"
+
+#include "api/meetings_api_service.h"
+#include "app/app_router.h"
+#include "meetings/attendees_section.h"
+#include "meetings/meeting_detail_view_model.h"
+#include "meetings/meeting_header_card.h"
+#include "meetings/meeting_notes_tab.h"
+#include "meetings/meeting_transcript_tab.h"
+#include "ui/back_button.h"
+#include "ui/busy_indicator.h"
+#include "ui/color.h"
+#include "ui/font.h"
+#include "ui/long_date.h"
+#include "ui/outlined_card_button.h"
+#include "ui/related_meeting_sheet.h"
+#include "ui/related_meetings_section.h"
+#include "ui/sheet_overlay.h"
+#include "ui/side_panel.h"
+#include "ui/state_page.h"
+#include "ui/styled_label.h"
+#include "ui/symbol_label.h"
+#include "ui/tab_strip.h"
+#include "ui/theme_binding.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// "Try Again": white text on the accent colour with rounded corners.
+class TryAgainButton : public PlainButton
+{
+public:
+    TryAgainButton()
+    {
+        setObjectName(QStringLiteral("tryAgain"));
+        setText(QStringLiteral("Try Again"));
+        setAccessibleName(text());
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(24, 12, 24, 12);
+        layout->addWidget((new StyledLabel(text(), Font::bodyMedium()))->color(DynamicColor::fixed(Qt::white)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Color::accentPrimary().current());
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
+};
+
+QWidget *centredColumn(int spacing)
+{
+    auto *block = new QWidget;
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return block;
+}
+
+} // namespace
+
+MeetingDetailView::MeetingDetailView(const QString &meetingId, AppRouter *router, QWidget *parent)
+    : MeetingDetailView(meetingId, router, MeetingsAPIService::shared(), parent)
+{
+}
+
+MeetingDetailView::MeetingDetailView(const QString &meetingId, AppRouter *router, MeetingsClient &client, QWidget *parent)
+    : QWidget(parent)
+    , m_router(router)
+    , m_viewModel(new MeetingDetailViewModel(meetingId, client, this))
+{
+    setObjectName(QStringLiteral("MeetingDetailView"));
+    setAutoFillBackground(true);
+    ThemeBinding::bindPalette(this, QPalette::Window, Color::appBackground());
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    connect(m_viewModel, &MeetingDetailViewModel::isLoadingChanged, this, &MeetingDetailView::refresh);
+    connect(m_viewModel, &MeetingDetailViewModel::errorMessageChanged, this, &MeetingDetailView::refresh);
+    refresh();
+    m_viewModel->loadMeeting();
+}
+
+void MeetingDetailView::refresh()
+{
+    // The tab pane, when there is one, is made anew with the content.
+    m_tabStrip = nullptr;
+    m_tabContent = nullptr;
+    QWidget *next = nullptr;
+    if (m_viewModel->isLoading())
+        next = buildLoadingView();
+    else if (m_viewModel->errorMessage())
+        next = buildErrorView();
+    else if (m_viewModel->meeting())
+        next = buildContent(*m_viewModel->meeting());
+    else
+        next = buildLoadingView();
+    // Later, not now: "Try Again" swaps the view it sits in while it is still being clicked.
+    if (m_shown) {
+        m_shown->hide();
+        m_shown->deleteLater();
+    }
+    m_shown = next;
+    layout()->addWidget(next);
+    if (m_relatedMeetingSheet)
+        m_relatedMeetingSheet->raise();
+}
+
+QWidget *MeetingDetailView::backButton()
+{
+    auto *button = new BackButton(m_router->backLabel());
+    connect(button, &BackButton::clicked, m_router, &AppRouter::goBack);
+    return button;
+}
+
+QWidget *MeetingDetailView::buildLoadingView()
+{
+    QWidget *block = centredColumn(16);
+    auto *column = static_cast<QVBoxLayout *>(block->layout());
+    auto *progress = new BusyIndicator(24);
+    progress->setColor(Color::accentPrimary());
+    column->addWidget(progress, 0, Qt::AlignHCenter);
+    column->addWidget((new StyledLabel(QStringLiteral("Loading meeting..."), Font::bodyMedium()))->color(Color::textSecondary()), 0,
+                      Qt::AlignHCenter);
+    auto *page = new StatePage(backButton(), block);
+    page->setObjectName(QStringLiteral("loadingView"));
+    return page;
+}
+
+QWidget *MeetingDetailView::buildErrorView()
+{
+    QWidget *block = centredColumn(16);
+    auto *column = static_cast<QVBoxLayout *>(block->layout());
+    column->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle"), 64, Color::danger()), 0, Qt::AlignHCenter);
+    column->addWidget((new StyledLabel(QStringLiteral("Error Loading Meeting"), Font::heading3()))->color(Color::textPrimary()), 0,
+                      Qt::AlignHCenter);
+    auto *message = (new StyledLabel(m_viewModel->errorMessage().value_or(QString()), Font::bodyMedium()))
+                        ->color(Color::textSecondary())
+                        ->centred();
+    message->setObjectName(QStringLiteral("errorMessage"));
+    message->setContentsMargins(40, 0, 40, 0);
+    message->setMaximumWidth(640);
+    column->addWidget(message, 0, Qt::AlignHCenter);
+    auto *tryAgain = new TryAgainButton;
+    connect(tryAgain, &PlainButton::clicked, m_viewModel, [viewModel = m_viewModel] { viewModel->loadMeeting(); });
+    column->addWidget(tryAgain, 0, Qt::AlignHCenter);
+    auto *page = new StatePage(backButton(), block);
+    page->setObjectName(QStringLiteral("errorView"));
+    return page;
+}
+
+QWidget *MeetingDetailView::buildContent(const Meeting &meeting)
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("meetingContent"));
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildSidePanel(meeting));
+    row->addWidget(buildTabPane(), 1);
+    return content;
+}
+
+QWidget *MeetingDetailView::buildSidePanel(const Meeting &meeting)
+{
+    auto *panel = new SidePanel(330, 24);
+    panel->addWidget(backButton());
+    panel->addWidget(new MeetingHeaderCard(meeting));
+    if (meeting.calendarEvent && meeting.calendarEvent->meetingAttendees && !meeting.calendarEvent->meetingAttendees->isEmpty())
+        panel->addWidget(new AttendeesSection(*meeting.calendarEvent->meetingAttendees));
+    panel->addWidget(buildQuickLinks(meeting));
+
+    RelatedMeetingsSection::Options options;
+    options.formatDate = [](const QDateTime &start) { return formatLongDate(start); };
+    options.emptyText = QStringLiteral("No related meetings found");
+    auto *related = new RelatedMeetingsSection(options);
+    related->setMeetings(m_viewModel->relatedMeetings());
+    related->setExpanded(m_relatedMeetingsExpanded);
+    connect(related, &RelatedMeetingsSection::expandedChanged, this, [this](bool expanded) { m_relatedMeetingsExpanded = expanded; });
+    connect(related, &RelatedMeetingsSection::meetingSelected, this, &MeetingDetailView::showRelatedMeeting);
+    panel->addWidget(related);
+    return panel;
+}
+
+QWidget *MeetingDetailView::buildQuickLinks(const Meeting &meeting)
+{
+    auto *section = new QWidget;
+    section->setObjectName(QStringLiteral("quickLinks"));
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget((new StyledLabel(QStringLiteral("Quick Links"), Font::subheading()))->color(Color::textPrimary()));
+    if (!meeting.calendarEvent)
+        return section;
+
+    auto *prep = new OutlinedCardButton;
+    prep->setObjectName(QStringLiteral("prepMaterials"));
+    prep->setAccessibleName(QStringLiteral("Prep Materials"));
+    auto *row = new QHBoxLayout(prep);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(8);
+    auto *icon = new QWidget;
+    icon->setFixedWidth(20);
+    auto *iconLayout = new QHBoxLayout(icon);
+    iconLayout->setContentsMargins(0, 0, 0, 0);
+    iconLayout->addWidget(new SymbolLabel(QStringLiteral("folder.fill"), 14, Color::accentPrimary()), 0, Qt::AlignCenter);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    row->addWidget((new StyledLabel(QStringLiteral("Prep Materials"), Font::bodyMedium()))->color(Color::textPrimary()), 0,
+                   Qt::AlignVCenter);
+    row->addStretch();
+    row->addWidget(new SymbolLabel(QStringLiteral("chevron.right"), 12, Color::textTertiary()), 0, Qt::AlignVCenter);
+    const QString eventId = meeting.calendarEvent->eventId;
+    connect(prep, &PlainButton::clicked, m_router, [router = m_router, eventId, meetingId = m_viewModel->meetingId()] {
+        router->showMeetingPrep(eventId, NavigationSource::meetingDetail(meetingId), PrepTab::overviewAndTips);
+    });
+    column->addWidget(prep);
+    return section;
+}
+
+QWidget *MeetingDetailView::buildTabPane()
+{
+    auto *pane = new QWidget;
+    auto *column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_tabStrip = new TabStrip({{QStringLiteral("doc.text.fill"), QStringLiteral("Meeting Notes")},
+                               {QStringLiteral("text.bubble.fill"), QStringLiteral("Transcript")}});
+    connect(m_tabStrip, &TabStrip::tabPressed, this, [this](int index) { selectTab(MeetingTab(index)); });
+    column->addWidget(m_tabStrip);
+    m_tabContent = new QScrollArea;
+    m_tabContent->setObjectName(QStringLiteral("tabContent"));
+    m_tabContent->setFrameShape(QFrame::NoFrame);
+    m_tabContent->setWidgetResizable(true);
+    m_tabContent->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tabContent->viewport()->setAutoFillBackground(false);
+    column->addWidget(m_tabContent, 1);
+    selectTab(m_selectedTab);
+    return pane;
+}
+
+void MeetingDetailView::selectTab(MeetingTab tab)
+{
+    const bool changed = tab != m_selectedTab || !m_tabContent->widget();
+    m_selectedTab = tab;
+    m_tabStrip->setSelectedIndex(int(tab));
+    if (!changed)
+        return;
+    const Meeting &meeting = *m_viewModel->meeting();
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(32, 32, 32, 32);
+    if (tab == MeetingTab::notes)
+        column->addWidget(new MeetingNotesTab(meeting));
+    else
+        column->addWidget(new MeetingTranscriptTab(meeting));
+    column->addStretch();
+    m_tabContent->setWidget(content);
+}
+
+void MeetingDetailView::showRelatedMeeting(const PreviousMeetingNote &note)
+{
+    if (m_relatedMeetingSheet)
+        return;
+    m_relatedMeetingSheet = RelatedMeetingSheet::present(note, formatLongDate(note.startTimestampUtc), this);
+}

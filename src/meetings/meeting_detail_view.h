@@ -1,0 +1,56 @@
+#pragma once
+
+#include "api/previous_meeting_note.h"
+#include "meetings/meeting_tab.h"
+#include "ui/sheet_overlay.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AppRouter;
+class MeetingDetailViewModel;
+class MeetingsClient;
+class QScrollArea;
+class TabStrip;
+struct Meeting;
+
+// The page of one recorded meeting: a loading view, an error view with "Try Again", or two
+// panes: on the left the back button, the header, the attendees, the link to the meeting's
+// preparation and the earlier meetings with the customer; on the right the notes and transcript
+// tabs. An earlier meeting opens in a sheet. The load starts when the page is made, i.e. each
+// time the main window shows a meeting.
+class MeetingDetailView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The shared meetings client.
+    MeetingDetailView(const QString &meetingId, AppRouter *router, QWidget *parent = nullptr);
+    MeetingDetailView(const QString &meetingId, AppRouter *router, MeetingsClient &client, QWidget *parent = nullptr);
+
+    MeetingDetailViewModel *viewModel() const { return m_viewModel; }
+    MeetingTab selectedTab() const { return m_selectedTab; }
+    // The sheet of the earlier meeting on screen, or null.
+    SheetOverlay *relatedMeetingSheet() const { return m_relatedMeetingSheet; }
+
+private:
+    void refresh();
+    QWidget *backButton();
+    QWidget *buildLoadingView();
+    QWidget *buildErrorView();
+    QWidget *buildContent(const Meeting &meeting);
+    QWidget *buildSidePanel(const Meeting &meeting);
+    QWidget *buildQuickLinks(const Meeting &meeting);
+    QWidget *buildTabPane();
+    void selectTab(MeetingTab tab);
+    void showRelatedMeeting(const PreviousMeetingNote &note);
+
+    AppRouter *m_router;
+    MeetingDetailViewModel *m_viewModel;
+    QWidget *m_shown = nullptr;
+    TabStrip *m_tabStrip = nullptr;
+    QScrollArea *m_tabContent = nullptr;
+    MeetingTab m_selectedTab = MeetingTab::notes;
+    bool m_relatedMeetingsExpanded = true;
+    QPointer<SheetOverlay> m_relatedMeetingSheet;
+};

@@ -1,0 +1,190 @@
+#include "meetings/meetings_list_view.h"
+
+#include "api/json_writer.h"
+#include "api/meetings_api_service.h"
+#include "app/app_router.h"
+#include "meetings/load_more_button.h"
+#include "meetings/meeting_card.h"
+#include "meetings/meetings_list_view_model.h"
+#include "meetings/month_key.h"
+#include "platform/clock/clock.h"
+#include "ui/busy_indicator.h"
+#include "ui/color.h"
+#include "ui/font.h"
+#include "ui/rounded_panel.h"
+#include "ui/styled_label.h"
+#include "ui/symbol_label.h"
+#include "ui/theme_binding.h"
+
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const Clock &systemClock()
+{
+    static const SystemClock clock;
+    return clock;
+}
+
+// RECENT, or a month's name and year, in capitals with a little tracking.
+StyledLabel *sectionHeader(const QString &title)
+{
+    QFont font = Font::caption();
+    font.setWeight(QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+    auto *header = (new StyledLabel(QLocale().toUpper(title), font))->color(Color::textTertiary());
+    header->setObjectName(QStringLiteral("sectionHeader"));
+    return header;
+}
+
+} // namespace
+
+MeetingsListView::MeetingsListView(AppRouter *router, QWidget *parent)
+    : MeetingsListView(router, MeetingsAPIService::shared(), systemClock(), parent)
+{
+}
+
+MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, const Clock &clock, QWidget *parent)
+    : QWidget(parent)
+    , m_router(router)
+    , m_viewModel(new MeetingsListViewModel(client, clock, this))
+{
+    setObjectName(QStringLiteral("MeetingsListView"));
+    setWindowTitle(QStringLiteral("Meetings"));
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("meetingsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->viewport()->setAutoFillBackground(false);
+    frame->addWidget(scroll);
+
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(24);
+    column->addWidget(buildErrorBanner());
+    column->addWidget(buildLoadingView());
+    column->addWidget(buildEmptyState());
+    m_list = new QWidget;
+    m_list->setObjectName(QStringLiteral("meetingsList"));
+    m_listColumn = new QVBoxLayout(m_list);
+    m_listColumn->setContentsMargins(0, 0, 0, 0);
+    m_listColumn->setSpacing(24);
+    column->addWidget(m_list);
+    m_loadMore = new LoadMoreButton;
+    connect(m_loadMore, &LoadMoreButton::clicked, m_viewModel, [viewModel = m_viewModel] { viewModel->loadMoreMeetings(); });
+    column->addWidget(m_loadMore, 0, Qt::AlignHCenter);
+    column->addStretch();
+    scroll->setWidget(content);
+
+    connect(m_viewModel, &MeetingsListViewModel::meetingsChanged, this, &MeetingsListView::rebuildList);
+    connect(m_viewModel, &MeetingsListViewModel::meetingsChanged, this, &MeetingsListView::refreshState);
+    connect(m_viewModel, &MeetingsListViewModel::isLoadingChanged, this, &MeetingsListView::refreshState);
+    connect(m_viewModel, &MeetingsListViewModel::errorMessageChanged, this, &MeetingsListView::refreshState);
+    connect(m_viewModel, &MeetingsListViewModel::hasMoreChanged, this, &MeetingsListView::refreshState);
+    rebuildList();
+    refreshState();
+    m_viewModel->loadMeetings();
+}
+
+QWidget *MeetingsListView::buildErrorBanner()
+{
+    m_errorBanner = new RoundedPanel(Color::warning().withOpacity(0.1), 12);
+    m_errorBanner->setObjectName(QStringLiteral("errorBanner"));
+    auto *row = new QHBoxLayout(m_errorBanner);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(12);
+    row->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 16, Color::warning()), 0, Qt::AlignVCenter);
+    auto *text = (new StyledLabel(QString(), Font::bodyMedium()))->color(Color::textPrimary())->wrapped();
+    text->setObjectName(QStringLiteral("errorText"));
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_errorText = text;
+    row->addWidget(text, 1, Qt::AlignVCenter);
+    return m_errorBanner;
+}
+
+QWidget *MeetingsListView::buildLoadingView()
+{
+    m_loadingView = new QWidget;
+    m_loadingView->setObjectName(QStringLiteral("loadingView"));
+    auto *column = new QVBoxLayout(m_loadingView);
+    column->setContentsMargins(40, 40, 40, 40);
+    column->setSpacing(16);
+    auto *progress = new BusyIndicator(20);
+    progress->setColor(Color::textSecondary());
+    column->addWidget(progress, 0, Qt::AlignHCenter);
+    column->addWidget((new StyledLabel(QStringLiteral("Loading meetings..."), Font::bodyMedium()))->color(Color::textSecondary()), 0,
+                      Qt::AlignHCenter);
+    return m_loadingView;
+}
+
+QWidget *MeetingsListView::buildEmptyState()
+{
+    m_emptyState = new QWidget;
+    m_emptyState->setObjectName(QStringLiteral("emptyState"));
+    auto *column = new QVBoxLayout(m_emptyState);
+    column->setContentsMargins(40, 40, 40, 40);
+    column->setSpacing(16);
+    column->addWidget(new SymbolLabel(QStringLiteral("bubble.left.and.bubble.right"), 64, Color::textTertiary()), 0,
+                      Qt::AlignHCenter);
+    column->addWidget((new StyledLabel(QStringLiteral("No meetings yet"), Font::heading3()))->color(Color::textPrimary()), 0,
+                      Qt::AlignHCenter);
+    column->addWidget((new StyledLabel(QStringLiteral("Your recorded meetings will appear here"), Font::bodyMedium()))
+                          ->color(Color::textSecondary()),
+                      0, Qt::AlignHCenter);
+    return m_emptyState;
+}
+
+void MeetingsListView::refreshState()
+{
+    const std::optional<QString> &error = m_viewModel->errorMessage();
+    m_errorBanner->setVisible(error.has_value());
+    m_errorText->setText(error.value_or(QString()));
+    const bool empty = m_viewModel->meetings().isEmpty();
+    m_loadingView->setVisible(empty && m_viewModel->isLoading());
+    m_emptyState->setVisible(empty && !m_viewModel->isLoading());
+    m_list->setVisible(!empty);
+    m_loadMore->setVisible(!empty && m_viewModel->hasMore());
+    m_loadMore->setLoading(m_viewModel->isLoading());
+}
+
+void MeetingsListView::rebuildList()
+{
+    while (QLayoutItem *item = m_listColumn->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<Meeting> recent = m_viewModel->recentMeetings();
+    if (!recent.isEmpty())
+        m_listColumn->addWidget(buildSection(QStringLiteral("Recent"), recent));
+    const QMap<int, QList<Meeting>> byMonth = m_viewModel->previousMeetingsByMonth();
+    for (int key : m_viewModel->sortedMonthKeys())
+        m_listColumn->addWidget(buildSection(MonthKey::title(key), byMonth.value(key)));
+}
+
+QWidget *MeetingsListView::buildSection(const QString &title, const QList<Meeting> &meetings)
+{
+    auto *section = new QWidget;
+    section->setObjectName(QStringLiteral("section"));
+    section->setAccessibleName(title);
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(sectionHeader(title));
+    for (const Meeting &meeting : meetings) {
+        auto *card = new MeetingCard(meeting);
+        const QString meetingId = JsonWriting::uuidText(meeting.id);
+        connect(card, &MeetingCard::clicked, m_router,
+                [router = m_router, meetingId] { router->showMeeting(meetingId, NavigationSource::meetingsList()); });
+        column->addWidget(card);
+    }
+    return section;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/clock/delay.h"
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// Opened once, by an event or by the end of a wait; what opened it first counts.
+class WaitGate final : public QObject
+{
+    Q_OBJECT
+
+public:
+    void open(bool byEvent)
+    {
+        if (m_result)
+            return;
+        m_result = byEvent;
+        Q_EMIT opened();
+    }
+    const std::optional<bool> &result() const { return m_result; }
+
+Q_SIGNALS:
+    void opened();
+
+private:
+    std::optional<bool> m_result;
+};
+
+namespace SignalWait::detail {
+
+inline QCoro::Task<> openAfter(std::shared_ptr<WaitGate> gate, std::shared_ptr<Delay> delay,
+                               std::chrono::milliseconds limit)
+{
+    co_await delay->wait(limit);
+    gate->open(false);
+}
+
+} // namespace SignalWait::detail
+
+// Waits on the caller's thread until `sender` emits `signal` (true) or `delay` has waited `limit`
+// (false), whichever comes first. A signal from another thread arrives queued. The sender may
+// be destroyed meanwhile: the wait then ends with the delay.
+template<typename Sender, typename Signal>
+QCoro::Task<bool> waitForSignalOrDelay(Sender *sender, Signal signal, std::shared_ptr<Delay> delay,
+                                       std::chrono::milliseconds limit)
+{
+    auto gate = std::make_shared<WaitGate>();
+    const QMetaObject::Connection connection =
+        QObject::connect(sender, signal, gate.get(), [raw = gate.get()] { raw->open(true); });
+    SignalWait::detail::openAfter(gate, std::move(delay), limit);
+    if (!gate->result())
+        co_await qCoro(gate.get(), &WaitGate::opened);
+    QObject::disconnect(connection);
+    co_return *gate->result();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/windows/window_system.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+// The window list and the active application of an X server with an EWMH window manager, read
+// over a connection of its own. It listens for property changes on the root window through the
+// connection's socket (no thread, no polling), keeps the root's window list and current desktop
+// until they change, and reads every window of a listing in one batch of requests.
+class X11WindowSystem final : public WindowSystem
+{
+    Q_OBJECT
+
+public:
+    // Connects to the display named (DISPLAY when empty). Windows whose _NET_WM_PID is
+    // ownProcessId are Verbalo's. Without a connection every listing fails and nothing is sent.
+    explicit X11WindowSystem(qint64 ownProcessId, const QByteArray &displayName = {}, QObject *parent = nullptr);
+    ~X11WindowSystem() override;
+
+    bool isConnected() const;
+
+    std::optional<WindowApplication> frontmostApplication() const override { return m_frontmost; }
+    QCoro::Task<QList<WindowInfo>> windows() override;
+    QCoro::Task<bool> activateApplication(WindowApplication application) override;
+
+private:
+    struct Connection;
+
+    QList<WindowInfo> readWindows();
+    void readPendingEvents();
+    void scheduleEventHandling();
+    void handleEvents();
+    void updateFrontmostApplication(bool announce);
+
+    std::unique_ptr<Connection> m_connection;
+    qint64 m_ownProcessId;
+    std::optional<WindowApplication> m_frontmost;
+    bool m_activeWindowChanged = false;
+    bool m_eventHandlingScheduled = false;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+// What the live-meeting side asks of the meeting overlay: show the assistant once the live meeting
+// exists (which also starts the meeting's transcription), stop and drop the transcription when
+// the meeting ends, and ask whether the meeting ended when its window is gone. The overlay
+// controller implements it; until it exists, MeetingOverlayStandIn does nothing.
+class MeetingOverlayControl
+{
+public:
+    virtual ~MeetingOverlayControl() = default;
+
+    virtual void showAssistant() = 0;
+    // Does nothing when no transcription runs.
+    virtual QCoro::Task<void> stopTranscription() = 0;
+    // "Did the meeting end?": its answer ends the meeting or lifts the suspended end detection.
+    virtual void showMeetingEndedPrompt() = 0;
+};
+
+// An overlay that shows nothing and runs no transcription.
+class MeetingOverlayStandIn final : public MeetingOverlayControl
+{
+public:
+    void showAssistant() override {}
+    QCoro::Task<void> stopTranscription() override { co_return; }
+    void showMeetingEndedPrompt() override {}
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "session/live_meeting_metadata.h"
+#include "session/meeting_dynamic_data.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// The tracked meeting as a live meeting on the backend. One object, shared by the session manager
+// (which changes it, on the GUI thread) and whoever reads its current session.
+class MeetingSession
+{
+public:
+    // A fresh session: empty transcript, no backend identifier, nothing synced yet, needing a
+    // sync, its last transcript update at its creation.
+    MeetingSession(LiveMeetingMetadata startMetadata, const QDateTime &now)
+        : metadata(std::move(startMetadata))
+        , lastTranscriptUpdateTime(now)
+    {
+    }
+    MeetingSession(const MeetingSession &) = delete;
+    MeetingSession &operator=(const MeetingSession &) = delete;
+
+    const LiveMeetingMetadata metadata;
+    MeetingDynamicData dynamicData;
+    std::optional<QString> serverMeetingId; // set once, when the creation on the backend succeeded
+    std::optional<QDateTime> lastSyncTime;
+    bool needsSync = true;                  // holds transcript the backend has not received
+    std::optional<QDateTime> lastTranscriptUpdateTime;
+
+    // The session manager's bookkeeping of its work on this session.
+    struct Progress
+    {
+        bool creating = false;          // the creation request is in flight
+        bool syncInFlight = false;      // an update request is in flight
+        bool ending = false;            // its end has begun: nothing new starts for it
+        quint64 transcriptRevision = 0; // counts the transcript updates
+    };
+    Progress progress;
+};

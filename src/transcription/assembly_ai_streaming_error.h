@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/error.h"
+
+// What the streaming client and the transcription session report of their own.
+class AssemblyAIStreamingError final : public Error
+{
+public:
+    enum class Kind { invalidURL, notConnected, tokenFetchFailed };
+
+    explicit AssemblyAIStreamingError(Kind kind)
+        : m_kind(kind)
+    {
+    }
+
+    Kind kind() const { return m_kind; }
+    QString description() const override;
+
+private:
+    Kind m_kind;
+};
+
+// The session did not begin in time.
+class TranscriptionSessionCoordinatorError final : public Error
+{
+public:
+    QString description() const override { return QStringLiteral("Failed to connect to transcription service."); }
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "transcription/transcription_api_service.h"
+#include "transcription/transcription_session_coordinator.h"
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+class AudioCaptureCoordinating;
+class Clock;
+class Delay;
+class LiveTranscriptSink;
+class MeetingTranscriptionViewModel;
+
+// What one meeting's transcription chain is built with.
+struct MeetingTranscriptionSettings
+{
+    QString streamingBaseURL;                     // "wss://…/v3/ws" ("ws" only to a loopback host)
+    TranscriptionAPIService::KeyFetcher fetchKey; // called on the network thread
+    std::shared_ptr<const Clock> clock;
+    std::shared_ptr<Delay> delay;                 // used on the GUI and the network thread
+    std::chrono::milliseconds connectTimeout = TranscriptionSessionCoordinator::kDefaultConnectTimeout;
+
+    // The configuration's streaming address ("StreamingURLs" of the current environment), the
+    // shared backend client for the key, the system clock and real timers.
+    static MeetingTranscriptionSettings fromConfiguration();
+};
+
+// Builds one meeting's transcription chain, in this order: the capture coordinator given (around
+// its capture manager), the WebSocket client, the streaming client, the streaming service, the
+// session coordinator and the view model that owns them all. A new chain is built for every
+// meeting; nothing in it reconnects.
+std::unique_ptr<MeetingTranscriptionViewModel>
+makeMeetingTranscription(std::unique_ptr<AudioCaptureCoordinating> captureCoordinator,
+                         const MeetingTranscriptionSettings &settings, LiveTranscriptSink *sink);

@@ -1,0 +1,174 @@
+#include "transcription/meeting_transcription_view_model.h"
+
+#include "app/diagnostics.h"
+#include "app/error.h"
+#include "platform/clock/clock.h"
+#include "session/live_transcript_sink.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QUuid>
+
+namespace {
+
+// The view models alive, with the time each registered.
+struct InstanceRegistry
+{
+    QMutex lock;
+    QHash<QString, QDateTime> instances;
+};
+
+InstanceRegistry &registry()
+{
+    static InstanceRegistry instance;
+    return instance;
+}
+
+QString describe(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error &error) {
+        return error.description();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+} // namespace
+
+MeetingTranscriptionViewModel::MeetingTranscriptionViewModel(
+    std::unique_ptr<TranscriptionSessionCoordinator> coordinator, LiveTranscriptSink *sink,
+    std::shared_ptr<const Clock> clock, QObject *parent)
+    : QObject(parent)
+    , m_coordinator(std::move(coordinator))
+    , m_sink(sink)
+    , m_clock(std::move(clock))
+    , m_connectionStatus(statusText(m_coordinator->connectionState()))
+    , m_instanceId(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
+{
+    {
+        QMutexLocker locker(&registry().lock);
+        registry().instances.insert(m_instanceId, m_clock->now());
+    }
+    connect(m_coordinator.get(), &TranscriptionSessionCoordinator::connectionStateChanged, this,
+            [this](TranscriptionConnectionState state) {
+                m_connectionStatus = statusText(state);
+                Q_EMIT connectionStatusChanged(m_connectionStatus);
+            });
+    connect(m_coordinator.get(), &TranscriptionSessionCoordinator::currentSegmentChanged, this,
+            [this](const std::optional<TranscriptSegment> &segment) {
+                m_currentSegment = segment;
+                Q_EMIT currentSegmentChanged();
+            });
+    connect(m_coordinator.get(), &TranscriptionSessionCoordinator::finalSegmentPublished, this,
+            &MeetingTranscriptionViewModel::handleFinalSegment);
+    connect(m_coordinator.get(), &TranscriptionSessionCoordinator::errorOccurred, this,
+            [this](const QString &description) { setErrorMessage(description); });
+}
+
+MeetingTranscriptionViewModel::~MeetingTranscriptionViewModel()
+{
+    QMutexLocker locker(&registry().lock);
+    registry().instances.remove(m_instanceId);
+}
+
+int MeetingTranscriptionViewModel::livingInstanceCount()
+{
+    QMutexLocker locker(&registry().lock);
+    return int(registry().instances.size());
+}
+
+QString MeetingTranscriptionViewModel::statusText(TranscriptionConnectionState state)
+{
+    switch (state) {
+    case TranscriptionConnectionState::disconnected:
+        return QStringLiteral("Disconnected");
+    case TranscriptionConnectionState::connecting:
+        return QStringLiteral("Connecting");
+    case TranscriptionConnectionState::connected:
+        return QStringLiteral("Connected");
+    }
+    return {};
+}
+
+QCoro::Task<void> MeetingTranscriptionViewModel::startTranscription()
+{
+    setErrorMessage(std::nullopt);
+    QPointer<MeetingTranscriptionViewModel> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await m_coordinator->startSession();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        setRecording(true);
+        setErrorMessage(std::nullopt);
+        co_return;
+    }
+    const QString description = describe(failure);
+    Diagnostics::print(QStringLiteral("🔴 MeetingTranscriptionViewModel startTranscription error: ") + description);
+    setErrorMessage(description);
+    setRecording(false);
+}
+
+QCoro::Task<void> MeetingTranscriptionViewModel::stopTranscription()
+{
+    setRecording(false);
+    QPointer<MeetingTranscriptionViewModel> self(this);
+    co_await m_coordinator->stopSession();
+    if (!self)
+        co_return;
+    Diagnostics::print(QStringLiteral("🎬 Transcription recording stopped"));
+}
+
+void MeetingTranscriptionViewModel::handleFinalSegment(const TranscriptSegment &segment)
+{
+    m_transcript.append(segment);
+    Q_EMIT transcriptChanged();
+    if (m_sink)
+        m_sink->updateTranscript(m_transcript);
+    printTranscriptIfNeeded();
+}
+
+void MeetingTranscriptionViewModel::printTranscriptIfNeeded()
+{
+    const QDateTime now = m_clock->now();
+    if (m_lastTranscriptPrintTime
+        && m_lastTranscriptPrintTime->msecsTo(now) < std::chrono::milliseconds(kTranscriptPrintInterval).count())
+        return;
+    // The meeting's words stay out of the log: only how much there is.
+    qsizetype characters = 0;
+    for (const TranscriptSegment &segment : std::as_const(m_transcript))
+        characters += segment.text.size();
+    const QString rule(32, QLatin1Char('-'));
+    Diagnostics::print(rule);
+    Diagnostics::print(QStringLiteral("Transcript: %1 segments, %2 characters").arg(m_transcript.size()).arg(characters));
+    if (m_currentSegment)
+        Diagnostics::print(QStringLiteral("Current segment: %1 characters").arg(m_currentSegment->text.size()));
+    Diagnostics::print(rule);
+    m_lastTranscriptPrintTime = now;
+}
+
+void MeetingTranscriptionViewModel::setRecording(bool isRecording)
+{
+    if (m_isRecording == isRecording)
+        return;
+    m_isRecording = isRecording;
+    Q_EMIT isRecordingChanged(isRecording);
+}
+
+void MeetingTranscriptionViewModel::setErrorMessage(std::optional<QString> message)
+{
+    if (m_errorMessage == message)
+        return;
+    m_errorMessage = std::move(message);
+    Q_EMIT errorMessageChanged();
+}

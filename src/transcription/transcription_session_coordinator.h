@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/thread/thread_owned.h"
+#include "transcription/assembly_ai_service.h"
+#include "transcription/transcript_segment.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class AudioCaptureCoordinating;
+class Delay;
+
+enum class TranscriptionConnectionState { disconnected, connecting, connected };
+
+// Runs one transcription session: opens the streaming connection, waits until the service has
+// begun a session, only then starts the capture, routes every chunk to the streaming service in
+// capture order, turns the service's segments into a current partial segment and a stream of
+// finished segments, and stops capture and streaming together.
+//
+// Lives on the GUI thread; its signals are emitted there. The streaming service, its client and
+// their WebSocket run on a network thread of their own that this coordinator owns: chunks go
+// there straight from the capture's thread (queued, in order) and never wait for the GUI thread.
+//
+// A connection lost during a session, a capture that does not start and a session that never
+// begins show as `disconnected`; the lost connection is also reported on errorOccurred. Nothing
+// reconnects.
+class TranscriptionSessionCoordinator : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::seconds kDefaultConnectTimeout{20};
+
+    // Moves the service (with its client and WebSocket) onto a new network thread. connectTimeout:
+    // how long startSession waits for the session to begin (shortened by tests).
+    TranscriptionSessionCoordinator(std::unique_ptr<AudioCaptureCoordinating> captureCoordinator,
+                                    std::unique_ptr<AssemblyAIService> service, std::shared_ptr<Delay> delay,
+                                    std::chrono::milliseconds connectTimeout = kDefaultConnectTimeout,
+                                    QObject *parent = nullptr);
+    // Closes a connection still open; the capture stops with its coordinator.
+    ~TranscriptionSessionCoordinator() override;
+
+    TranscriptionConnectionState connectionState() const { return m_connectionState; }
+    const std::optional<TranscriptSegment> &currentSegment() const { return m_currentSegment; }
+    bool isSessionActive() const { return m_isSessionActive; }
+
+    // Returns at once while a session is active or starting. Throws
+    // TranscriptionSessionCoordinatorError when no session began in time, or the capture's
+    // error when it does not start; the connection is closed then.
+    QCoro::Task<void> startSession();
+    // Stops the capture, then ends the streaming conversation (the turns still open arrive and
+    // are published); does nothing without an active session.
+    QCoro::Task<void> stopSession();
+
+Q_SIGNALS:
+    void connectionStateChanged(TranscriptionConnectionState state);
+    void currentSegmentChanged(const std::optional<TranscriptSegment> &segment);
+    void finalSegmentPublished(const TranscriptSegment &segment);
+    void errorOccurred(const QString &description);
+    // The streaming service has begun a session.
+    void serviceBecameReady();
+
+private:
+    void handleServiceConnected(bool isConnected);
+    void handleSegment(const TranscriptSegment &segment);
+    void setConnectionState(TranscriptionConnectionState state);
+    QCoro::Task<void> closeStream();
+
+    std::unique_ptr<AudioCaptureCoordinating> m_captureCoordinator;
+    ThreadOwned<AssemblyAIService> m_service;
+    std::shared_ptr<Delay> m_delay;
+    std::chrono::milliseconds m_connectTimeout;
+    TranscriptionConnectionState m_connectionState = TranscriptionConnectionState::disconnected;
+    std::optional<TranscriptSegment> m_currentSegment;
+    bool m_isSessionActive = false;
+    bool m_isStarting = false;
+    bool m_isServiceConnected = false;
+};

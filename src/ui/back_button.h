@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ui/plain_button.h"
+
+class StyledLabel;
+
+// The back control of a detail page: "chevron.left" and the label, both in the secondary text
+// colour. The page gives the label (the router's back label) and connects `clicked` to going back.
+class BackButton : public PlainButton
+{
+    Q_OBJECT
+
+public:
+    explicit BackButton(const QString &label, QWidget *parent = nullptr);
+
+    QString label() const;
+    void setLabel(const QString &label);
+
+private:
+    StyledLabel *m_label;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QWidget>
+
+// The frame of a detail page's loading and error views: on the app background, a top row with
+// the page's back button, and the view's centre block in the middle of the remaining height.
+class StatePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Takes ownership of both.
+    StatePage(QWidget *backButton, QWidget *centreBlock, QWidget *parent = nullptr);
+};

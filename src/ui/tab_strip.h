@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QHBoxLayout;
+
+// The tab bar of a detail page: tab buttons (a symbol and a title over a 2-point bar) in a row
+// on the secondary background with a faint line along its bottom edge. The selected tab is drawn
+// in the accent colour with its bar filled. The page owns the selection: pressing a tab only
+// reports it, and the page sets the selected index.
+class TabStrip : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Tab
+    {
+        QString symbolName;
+        QString title;
+    };
+
+    explicit TabStrip(const QList<Tab> &tabs, QWidget *parent = nullptr);
+
+    int selectedIndex() const { return m_selectedIndex; }
+    void setSelectedIndex(int index);
+
+Q_SIGNALS:
+    void tabPressed(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QList<QWidget *> m_buttons;
+    int m_selectedIndex = 0;
+};

@@ -1,0 +1,242 @@
+// The knowledge base end to end: the screen, its form and the client against the local backend,
+// signed in as the demo admin. A PDF and a web address (served by a loopback server here) are
+// added, edited and deleted; the list shows each change, and the instant answers find the text
+// the backend extracted.
+#include "api/base_api_service.h"
+#include "api/transcript_item.h"
+#include "knowledge/knowledge_base_view.h"
+#include "knowledge/knowledge_base_view_model.h"
+#include "knowledge/knowledge_item_form_view.h"
+#include "knowledge/knowledge_item_row.h"
+#include "platform/files/fake_file_picker.h"
+#include "shell_screens/app_fixture.h"
+#include "shell_screens/demo_sign_in.h"
+#include "shell_screens/local_backend.h"
+#include "support/fake_appearance.h"
+#include "support/task_runner.h"
+#include "support/test_pdf.h"
+#include "ui/sheet_overlay.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+constexpr auto kDemoAdmin = "alex.morgan@northwind-analytics.example";
+
+// The instant-answer request of the floating assistant, reduced to one question.
+struct AnswerRequest
+{
+    QUuid requestId;
+    TranscriptItem currentMessage;
+    QList<TranscriptItem> transcriptionMessageHistory;
+
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("request_id", &AnswerRequest::requestId),
+            jsonField("current_message", &AnswerRequest::currentMessage),
+            jsonField("transcription_message_history", &AnswerRequest::transcriptionMessageHistory),
+        };
+    }
+};
+
+struct AnswerResponse
+{
+    QString responseText;
+
+    static constexpr auto jsonFields() { return std::tuple{jsonField("response_text", &AnswerResponse::responseText)}; }
+};
+
+class AnswerClient : public BaseAPIService
+{
+public:
+    using BaseAPIService::BaseAPIService;
+
+    // The answer's text; empty when the request failed.
+    QString answerTo(const QString &question)
+    {
+        AnswerRequest request;
+        request.requestId = QUuid::createUuid();
+        request.currentMessage.speaker = QStringLiteral("Others");
+        request.currentMessage.text = question;
+        request.currentMessage.timestamp = QDateTime::currentDateTimeUtc();
+        const auto outcome = TestTasks::run(
+            post<AnswerResponse>(QStringLiteral("/in-meeting-assistant/answer/question-saving"), request));
+        return outcome.succeeded() ? outcome.value->responseText : QString();
+    }
+};
+
+QByteArray page(const QString &title, const QString &paragraph)
+{
+    return QStringLiteral("<html><head><title>%1</title></head><body><h1>%1</h1><p>%2</p></body></html>")
+        .arg(title, paragraph)
+        .toUtf8();
+}
+
+} // namespace
+
+class KnowledgeIntegrationTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    KnowledgeItemRow *row(const QString &name) const
+    {
+        for (KnowledgeItemRow *row : m_view->findChildren<KnowledgeItemRow *>()) {
+            if (row->item().name == name)
+                return row;
+        }
+        return nullptr;
+    }
+
+    KnowledgeItemFormView *form() const
+    {
+        return m_view->formSheet() ? m_view->formSheet()->findChild<KnowledgeItemFormView *>() : nullptr;
+    }
+
+    // Submits the open form and waits for the backend's answer; true when the item was saved.
+    bool submit()
+    {
+        QTest::mouseClick(form()->findChild<QWidget *>(QStringLiteral("submit")), Qt::LeftButton);
+        if (!QTest::qWaitFor([this] { return !m_view->viewModel()->isSubmitting(); }, 20000))
+            return false;
+        return !m_view->viewModel()->errorMessage() && !m_view->formMode();
+    }
+
+    QList<KnowledgeItem> backendList(AppFixture &app) const
+    {
+        const auto outcome = TestTasks::run(app.knowledgeBaseApi.fetchKnowledgeItems(100, 0));
+        return outcome.succeeded() ? *outcome.value : QList<KnowledgeItem>();
+    }
+
+    static std::optional<KnowledgeItem> named(const QList<KnowledgeItem> &items, const QString &name)
+    {
+        for (const KnowledgeItem &item : items) {
+            if (item.name == name)
+                return item;
+        }
+        return std::nullopt;
+    }
+
+    KnowledgeBaseView *m_view = nullptr;
+
+private Q_SLOTS:
+    void addEditAndDeleteThroughTheScreen()
+    {
+        LocalBackend server;
+        QVERIFY2(!server.url().isEmpty(), server.output().constData());
+        FakeAppearance appearance(ColorScheme::light);
+        AppFixture app(server.url());
+        app.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
+        QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoAdmin)));
+        AnswerClient answers(server.url());
+
+        FakeBackend pages;
+        pages.setReply("GET", QStringLiteral("/audit-policy"),
+                       FakeReply::text(200, page(QStringLiteral("Quillfeather audit policy"),
+                                                 QStringLiteral("Quillfeather keeps audit logs for 400 days before they are deleted.")),
+                                       "text/html; charset=utf-8"));
+        pages.setReply("GET", QStringLiteral("/audit-policy-2026"),
+                       FakeReply::text(200, page(QStringLiteral("Quillfeather audit policy 2026"),
+                                                 QStringLiteral("Since 2026 Quillfeather keeps audit logs for 730 days.")),
+                                       "text/html; charset=utf-8"));
+        QTemporaryDir directory;
+        // A name with double quotes travels in the multipart header and comes back as it was.
+        const QString pdfName = QStringLiteral("warranty \"2026\".pdf");
+        QFile pdf(directory.filePath(pdfName));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(testPdf({{QStringLiteral("Zephyrine sensor warranty"),
+                            QStringLiteral("Every Zephyrine vibration sensor carries a warranty of 37 months."),
+                            QStringLiteral("Replacement units ship within two business days.")}}));
+        pdf.close();
+
+        FakeDelay delay;
+        FakeFilePicker picker;
+        QWidget window;
+        window.resize(960, 740);
+        m_view = new KnowledgeBaseView({&app.knowledgeBaseApi, &delay, &picker}, &window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_view);
+        window.show();
+        KnowledgeBaseViewModel *viewModel = m_view->viewModel();
+        QTRY_VERIFY_WITH_TIMEOUT(!viewModel->isLoading(), 10000);
+        QVERIFY2(!viewModel->errorMessage(), qPrintable(viewModel->errorMessage().value_or(QString())));
+        QVERIFY(row(QStringLiteral("Pricing sheet 2025"))); // one of the demo items
+        const qsizetype seeded = viewModel->knowledgeItems().size();
+
+        // Add the PDF.
+        QTest::mouseClick(m_view->findChild<QWidget *>(QStringLiteral("addItem")), Qt::LeftButton);
+        form()->findChild<QLineEdit *>(QStringLiteral("name"))->setText(QStringLiteral("Zephyrine warranty"));
+        form()->findChild<QPlainTextEdit *>(QStringLiteral("description"))->setPlainText(QStringLiteral("Sensor warranty terms"));
+        QTest::mouseClick(form()->findChild<QWidget *>(QStringLiteral("fileBox")), Qt::LeftButton);
+        picker.choose({pdf.fileName()});
+        QVERIFY2(submit(), qPrintable(viewModel->errorMessage().value_or(QStringLiteral("form still open"))));
+        QCOMPARE(viewModel->knowledgeItems().first().name, QStringLiteral("Zephyrine warranty"));
+        QCOMPARE(viewModel->knowledgeItems().first().filePath, std::optional<QString>(pdfName));
+        QVERIFY(row(QStringLiteral("Zephyrine warranty")));
+
+        // Add the web address.
+        m_view->showAddForm();
+        form()->findChild<QLineEdit *>(QStringLiteral("name"))->setText(QStringLiteral("Quillfeather audit policy"));
+        form()->setSelectedType(KnowledgeItemType::url);
+        form()->findChild<QLineEdit *>(QStringLiteral("baseUrl"))->setText(pages.baseURL() + QStringLiteral("/audit-policy"));
+        QVERIFY2(submit(), qPrintable(viewModel->errorMessage().value_or(QStringLiteral("form still open"))));
+        QVERIFY(row(QStringLiteral("Quillfeather audit policy")));
+        QCOMPARE(viewModel->knowledgeItems().size(), seeded + 2);
+
+        // The extracted texts answer questions.
+        QTRY_VERIFY_WITH_TIMEOUT(answers.answerTo(QStringLiteral("How long is the warranty on Zephyrine sensors?"))
+                                     .contains(QStringLiteral("37 months")),
+                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(answers.answerTo(QStringLiteral("How long does Quillfeather keep audit logs?"))
+                                     .contains(QStringLiteral("400 days")),
+                                 20000);
+
+        // Edit the PDF: a new name, the description cleared.
+        QTest::mouseClick(row(QStringLiteral("Zephyrine warranty"))->findChild<QWidget *>(QStringLiteral("edit")), Qt::LeftButton);
+        form()->findChild<QLineEdit *>(QStringLiteral("name"))->setText(QStringLiteral("Zephyrine sensor warranty"));
+        form()->findChild<QPlainTextEdit *>(QStringLiteral("description"))->clear();
+        QVERIFY2(submit(), qPrintable(viewModel->errorMessage().value_or(QStringLiteral("form still open"))));
+        QVERIFY(row(QStringLiteral("Zephyrine sensor warranty")));
+        QVERIFY(!row(QStringLiteral("Zephyrine warranty")));
+        const std::optional<KnowledgeItem> stored = named(backendList(app), QStringLiteral("Zephyrine sensor warranty"));
+        QVERIFY(stored);
+        QCOMPARE(stored->description.value_or(QString()), QString());
+        QCOMPARE(stored->filePath, std::optional<QString>(pdfName));
+
+        // Edit the web item: another address, whose text replaces the old one.
+        QTest::mouseClick(row(QStringLiteral("Quillfeather audit policy"))->findChild<QWidget *>(QStringLiteral("edit")),
+                          Qt::LeftButton);
+        form()->findChild<QLineEdit *>(QStringLiteral("baseUrl"))->setText(pages.baseURL() + QStringLiteral("/audit-policy-2026"));
+        QVERIFY2(submit(), qPrintable(viewModel->errorMessage().value_or(QStringLiteral("form still open"))));
+        QTRY_VERIFY_WITH_TIMEOUT(answers.answerTo(QStringLiteral("How long does Quillfeather keep audit logs?"))
+                                     .contains(QStringLiteral("730 days")),
+                                 20000);
+
+        // Delete the web item after confirming.
+        QTest::mouseClick(row(QStringLiteral("Quillfeather audit policy"))->findChild<QWidget *>(QStringLiteral("delete")),
+                          Qt::LeftButton);
+        QTest::mouseClick(m_view->deleteConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDelete")), Qt::LeftButton);
+        delay.elapse();
+        QTRY_VERIFY_WITH_TIMEOUT(!row(QStringLiteral("Quillfeather audit policy")), 10000);
+        QVERIFY(!named(backendList(app), QStringLiteral("Quillfeather audit policy")));
+        QVERIFY(!answers.answerTo(QStringLiteral("How long does Quillfeather keep audit logs?")).contains(QStringLiteral("730 days")));
+
+        // A fresh load shows the same list.
+        auto reload = m_view->refreshList();
+        QTRY_VERIFY_WITH_TIMEOUT(!viewModel->isLoading(), 10000);
+        QCOMPARE(viewModel->knowledgeItems().size(), seeded + 1);
+        QCOMPARE(viewModel->knowledgeItems().first().name, QStringLiteral("Zephyrine sensor warranty"));
+    }
+};
+
+QTEST_MAIN(KnowledgeIntegrationTest)
+#include "tst_knowledge_integration.moc"

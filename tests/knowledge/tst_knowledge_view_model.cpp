@@ -1,0 +1,253 @@
+// The knowledge-base view model with a fake client: loading, the two sections, create, update and
+// delete keeping the list in step, the texts, and the guards against a second start.
+#include "fake_knowledge_client.h"
+#include "knowledge/knowledge_base_view_model.h"
+#include "knowledge_items.h"
+#include "support/task_runner.h"
+
+#include <QtTest>
+
+using namespace KnowledgeItems;
+
+class KnowledgeViewModelTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void creationLoadsTheFirstPage()
+    {
+        FakeKnowledgeClient client;
+        KnowledgeBaseViewModel viewModel(&client);
+        QCOMPARE(client.calls, QStringList{QStringLiteral("list 100 0")});
+        QVERIFY(viewModel.isLoading());
+
+        client.answerList(fixture());
+        QVERIFY(!viewModel.isLoading());
+        QCOMPARE(names(viewModel.knowledgeItems()).size(), 4);
+        QCOMPARE(names(viewModel.userUploadedItems()),
+                 (QStringList{QStringLiteral("Pricing sheet 2025"), QStringLiteral("Product documentation")}));
+        // "initial_sales_playbook" belongs to the platform.
+        QCOMPARE(names(viewModel.platformGeneratedItems()),
+                 (QStringList{QStringLiteral("Security and compliance FAQ"), QStringLiteral("Initial sales playbook")}));
+    }
+
+    void emptyListGivesTwoEmptySections()
+    {
+        FakeKnowledgeClient client;
+        KnowledgeBaseViewModel viewModel(&client);
+        client.answerList({});
+        QVERIFY(viewModel.userUploadedItems().isEmpty());
+        QVERIFY(viewModel.platformGeneratedItems().isEmpty());
+        QVERIFY(!viewModel.errorMessage());
+    }
+
+    void failedLoadKeepsTheEarlierItems()
+    {
+        FakeKnowledgeClient client;
+        KnowledgeBaseViewModel viewModel(&client);
+        client.answerList(fixture());
+        viewModel.setSuccessMessage(QStringLiteral("earlier"));
+
+        auto reload = viewModel.loadKnowledgeItems();
+        QVERIFY(viewModel.isLoading());
+        client.fail(APIError::forbidden());
+        QVERIFY(!viewModel.isLoading());
+        QCOMPARE(viewModel.errorMessage(), std::optional<QString>(QStringLiteral("Failed to load knowledge items: Access forbidden")));
+        QCOMPARE(viewModel.knowledgeItems().size(), 4);
+        QCOMPARE(viewModel.successMessage(), std::optional<QString>(QStringLiteral("earlier")));
+
+        // The next load clears the error when it starts.
+        auto again = viewModel.loadKnowledgeItems();
+        QVERIFY(!viewModel.errorMessage());
+        client.answerList({});
+        QVERIFY(viewModel.knowledgeItems().isEmpty());
+    }
+
+    void overlappingLoadsEndLoadingWithTheFirst()
+    {
+        FakeKnowledgeClient client;
+        KnowledgeBaseViewModel viewModel(&client);
+        auto second = viewModel.loadKnowledgeItems();
+        QCOMPARE(client.waiting(), 2);
+        client.answerList({make(QStringLiteral("first"))});
+        QVERIFY(!viewModel.isLoading());
+        client.answerList({make(QStringLiteral("second"))});
+        QCOMPARE(names(viewModel.knowledgeItems()), QStringList{QStringLiteral("second")});
+    }
+
+    void createPutsTheNewItemFirst()
+    {
+        FakeKnowledgeClient client;
+        KnowledgeBaseViewModel viewModel(&client);
+        client.answerList(fixture());
+        viewModel.setErrorMessage(QStringLiteral("old error"));
+
+        CreateKnowledgeItemRequest request;
+        request.name = QStringLiteral("Battle cards");
+        auto creating = viewModel.createItem(request);
+        QVERIFY(viewModel.isSubmitting());
+        QVERIFY(!viewModel.errorMessage());
+        client.answerItem(make(QStringLiteral("Battle cards")));
+        const auto outcome = TestTasks::run(std::move(creating));
+        QCOMPARE(outcome.value, std::optional<bool>(true));
+        QVERIFY(!viewModel.isSubmitting());
+        QCOMPARE(viewModel.knowledgeItems().first().name, QStringLiteral("Battle cards"));
+        QCOMPARE(viewModel.knowledgeItems().size(), 5);
+        QCOMPARE(viewModel.successMessage(), std::optional<QString>(QStringLiteral("Knowledge item created successfully")));
+        QCOMPARE(client.calls.size(), 2); // no reload
+    }
+
+    void submitErrorTexts_data()
+    {
+        QTest::addColumn<bool>("isUpdate");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("create refused with detail") << false << 0 << "The field \"name\" cannot be empty";
+        QTest::newRow("create refused without detail") << false << 1 << "Client error (422): Failed to create knowledge item";
+        QTest::newRow("create transport failure") << false << 2 << "Failed to create knowledge item: Connection refused";
+        QTest::newRow("create reply not an item") << false << 3 << "Failed to create knowledge item: Key not found at id";
+        QTest::newRow("update refused with detail") << true << 0 << "The field \"name\" cannot be empty";
+        QTest::newRow("update refused without detail") << true << 1 << "Client error (422): Failed to update knowledge item";
+        QTest::newRow("update transport failure") << true << 2 << "Failed to update knowledge item: Connection refused";
+    }
+
+    void submitErrorTexts()
+    {
+        QFETCH(bool, isUpdate);
+        QFETCH(int, failure);
+        QFETCH(QString, text);
+        FakeKnowledgeClient client;
+        KnowledgeBaseViewModel viewModel(&client);
+        client.answerList(fixture());
+
+        QCoro::Task<bool> submitting = [&]() {
+            if (isUpdate) {
+                UpdateKnowledgeItemRequest request;
+                request.itemId = viewModel.knowledgeItems().at(1).id;
+                return viewModel.updateItem(request);
+            }
+            return viewModel.createItem(CreateKnowledgeItemRequest{});
+        }();
+        switch (failure) {
+        case 0:
+            client.fail(APIError::validationError(QStringLiteral("The field \"name\" cannot be empty")));
+            break;
+        case 1:
+            client.fail(APIError::clientError(422, isUpdate ? QStringLiteral("Failed to update knowledge item")
+                                                            : QStringLiteral("Failed to create knowledge item")));
+            break;
+        case 2:
+            client.fail(NetworkFailure(QNetworkReply::ConnectionRefusedError, QStringLiteral("Connection refused")));
+            break;
+        default:
+            client.fail(DecodingError::keyNotFound(QStringLiteral("id")));
+            break;
+        }
+        QCOMPARE(TestTasks::run(std::move(submitting)).value, std::optional<bool>(false));
+        QCOMPARE(viewModel.errorMessage(), std::optional<QString>(text));
+        QVERIFY(!viewModel.isSubmitting());
+        QCOMPARE(viewModel.knowledgeItems().size(), 4);
+        QVERIFY(!viewModel.successMessage());
+    }
+
+    void updateReplacesTheItemInPlace()
+    {
+        FakeKnowledgeClient client;
+        KnowledgeBaseViewModel viewModel(&client);
+        client.answerList(fixture());
+        KnowledgeItem changed = viewModel.knowledgeItems().at(1);
+        changed.name = QStringLiteral("Docs (renamed)");
+
+        UpdateKnowledgeItemRequest request;
+        request.itemId = changed.id;
+        auto updating = viewModel.updateItem(request);
+        client.answerItem(changed);
+        QCOMPARE(TestTasks::run(std::move(updating)).value, std::optional<bool>(true));
+        QCOMPARE(viewModel.knowledgeItems().at(1).name, QStringLiteral("Docs (renamed)"));
+        QCOMPARE(viewModel.knowledgeItems().size(), 4);
+        QCOMPARE(viewModel.successMessage(), std::optional<QString>(QStringLiteral("Knowledge item updated successfully")));
+
+        // An item that has left the list meanwhile: nothing changes, and still a success.
+        request.itemId = QUuid::createUuid();
+        auto missing = viewModel.updateItem(request);
+        client.answerItem(make(QStringLiteral("Elsewhere")));
+        QCOMPARE(TestTasks::run(std::move(missing)).value, std::optional<bool>(true));
+        QVERIFY(!names(viewModel.knowledgeItems()).contains(QStringLiteral("Elsewhere")));
+    }
+
+    void secondSubmitWhileOneIsInFlightDoesNothing()
+    {
+        FakeKnowledgeClient client;
+        KnowledgeBaseViewModel viewModel(&client);
+        client.answerList({});
+        auto first = viewModel.createItem(CreateKnowledgeItemRequest{});
+        auto second = viewModel.createItem(CreateKnowledgeItemRequest{});
+        auto third = viewModel.updateItem(UpdateKnowledgeItemRequest{});
+        QCOMPARE(TestTasks::run(std::move(second)).value, std::optional<bool>(false));
+        QCOMPARE(TestTasks::run(std::move(third)).value, std::optional<bool>(false));
+        QCOMPARE(client.creates.size(), 1);
+        QVERIFY(client.updates.isEmpty());
+        QVERIFY(viewModel.isSubmitting());
+        client.answerItem(make(QStringLiteral("Only one")));
+        QCOMPARE(TestTasks::run(std::move(first)).value, std::optional<bool>(true));
+        QCOMPARE(viewModel.knowledgeItems().size(), 1);
+    }
+
+    void deleteRemovesEveryItemWithTheId()
+    {
+        FakeKnowledgeClient client;
+        KnowledgeBaseViewModel viewModel(&client);
+        const KnowledgeItem twice = make(QStringLiteral("Twice"));
+        client.answerList({make(QStringLiteral("A")), twice, make(QStringLiteral("B")), twice});
+        viewModel.setSuccessMessage(QStringLiteral("earlier"));
+
+        auto deleting = viewModel.deleteItem(twice);
+        QVERIFY(viewModel.isDeleting(twice.id));
+        QVERIFY(!viewModel.isSubmitting());
+        QCOMPARE(viewModel.successMessage(), std::optional<QString>(QStringLiteral("earlier")));
+        // A second deletion of the same item while the first is in flight does nothing.
+        QCOMPARE(TestTasks::run(viewModel.deleteItem(twice)).value, std::optional<bool>(false));
+        QCOMPARE(client.calls.count(QStringLiteral("delete ") + twice.id.toString(QUuid::WithoutBraces)), 1);
+
+        client.answerDone();
+        QCOMPARE(TestTasks::run(std::move(deleting)).value, std::optional<bool>(true));
+        QVERIFY(!viewModel.isDeleting(twice.id));
+        QCOMPARE(names(viewModel.knowledgeItems()), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+        QCOMPARE(viewModel.successMessage(), std::optional<QString>(QStringLiteral("\"Twice\" deleted successfully")));
+
+        // An item no longer listed is deleted all the same and named in the text.
+        const KnowledgeItem gone = make(QStringLiteral("Gone"));
+        auto again = viewModel.deleteItem(gone);
+        client.answerDone();
+        QCOMPARE(TestTasks::run(std::move(again)).value, std::optional<bool>(true));
+        QCOMPARE(viewModel.successMessage(), std::optional<QString>(QStringLiteral("\"Gone\" deleted successfully")));
+    }
+
+    void failedDeleteKeepsTheItem()
+    {
+        FakeKnowledgeClient client;
+        KnowledgeBaseViewModel viewModel(&client);
+        client.answerList(fixture());
+        auto deleting = viewModel.deleteItem(viewModel.knowledgeItems().at(0));
+        client.fail(APIError::clientError(404, QStringLiteral("Failed to delete knowledge item")));
+        QCOMPARE(TestTasks::run(std::move(deleting)).value, std::optional<bool>(false));
+        QCOMPARE(viewModel.errorMessage(),
+                 std::optional<QString>(QStringLiteral("Failed to delete knowledge item: Client error (404): Failed to delete knowledge item")));
+        QCOMPARE(viewModel.knowledgeItems().size(), 4);
+        QVERIFY(!viewModel.isDeleting(viewModel.knowledgeItems().at(0).id));
+    }
+
+    void destroyedWhileWaitingChangesNothing()
+    {
+        FakeKnowledgeClient client;
+        auto *viewModel = new KnowledgeBaseViewModel(&client);
+        auto creating = viewModel->createItem(CreateKnowledgeItemRequest{});
+        delete viewModel;
+        client.answerList({});
+        client.answerItem(make(QStringLiteral("Late")));
+        QCOMPARE(TestTasks::run(std::move(creating)).value, std::optional<bool>(true));
+    }
+};
+
+QTEST_GUILESS_MAIN(KnowledgeViewModelTest)
+#include "tst_knowledge_view_model.moc"

@@ -1,0 +1,231 @@
+#include "app/app_router.h"
+#include "meetings/load_more_button.h"
+#include "meetings/meeting_card.h"
+#include "meetings/meeting_detail_view.h"
+#include "meetings/meeting_detail_view_model.h"
+#include "meetings/meetings_list_view.h"
+#include "meetings/meetings_list_view_model.h"
+#include "meetings/transcript_row.h"
+#include "platform/clock/clock.h"
+#include "screen_support.h"
+#include "support/fake_meetings_client.h"
+#include "support/screenshot.h"
+#include "ui/markdown_view.h"
+#include "ui/sheet_overlay.h"
+#include "ui/symbol_text_label.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ColorScheme)
+
+namespace {
+
+const QDateTime kNow = QDateTime::fromString(QStringLiteral("2026-06-10T12:00:00Z"), Qt::ISODate);
+
+Meeting sampleMeeting(const QString &title, const QDateTime &start)
+{
+    Meeting meeting;
+    meeting.id = QUuid::createUuid();
+    meeting.meetingTitle = title;
+    meeting.startTimestampUtc = start;
+    meeting.endTimestampUtc = start.addSecs(45 * 60);
+    return meeting;
+}
+
+TranscriptItem line(const QString &speaker, const QString &text)
+{
+    TranscriptItem item;
+    item.speaker = speaker;
+    item.text = text;
+    item.timestamp = kNow;
+    return item;
+}
+
+} // namespace
+
+class MeetingsScreensTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { Appearance::shared()->setForcedScheme(std::nullopt); }
+
+    void schemes_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::light;
+        QTest::newRow("dark") << ColorScheme::dark;
+    }
+
+    void listStates_data() { schemes_data(); }
+
+    // Loading, then a failed first load: the banner above "No meetings yet"; an empty reply
+    // shows the empty state alone.
+    void listStates()
+    {
+        QFETCH(ColorScheme, scheme);
+        Appearance::shared()->setForcedScheme(scheme);
+        AppRouter router;
+        FakeMeetingsClient client;
+        FakeClock clock(kNow);
+        auto *list = new MeetingsListView(&router, client, clock);
+        ScreenWindow shown(list);
+        QVERIFY(shownChild(list, QStringLiteral("loadingView")));
+        QVERIFY(!shownChild(list, QStringLiteral("emptyState")));
+
+        client.userMeetingCalls[0].reply.fail(APIError::unauthorized());
+
+        settle();
+        QVERIFY(!shownChild(list, QStringLiteral("loadingView")));
+        QVERIFY(shownChild(list, QStringLiteral("emptyState")));
+        QCOMPARE(shownTexts(list, QStringLiteral("errorText")),
+                 QStringList{QStringLiteral("Failed to load meetings: Authentication required or token expired")});
+        QVERIFY(!shownChild(list, QStringLiteral("loadMore")));
+        saveScreenshot(&shown.window, QStringLiteral("meetings-error"), scheme);
+
+        list->viewModel()->loadMeetings();
+        QVERIFY(!shownChild(list, QStringLiteral("errorBanner")));
+        client.userMeetingCalls[1].reply.answer({});
+        settle();
+        QVERIFY(shownChild(list, QStringLiteral("emptyState")));
+        saveScreenshot(&shown.window, QStringLiteral("meetings-empty"), scheme);
+    }
+
+    void listSectionsCardsAndLoadMore()
+    {
+        AppRouter router;
+        FakeMeetingsClient client;
+        FakeClock clock(kNow);
+        auto *list = new MeetingsListView(&router, client, clock);
+        ScreenWindow shown(list);
+
+        QList<Meeting> firstPage;
+        Meeting teams = sampleMeeting(QString(), kNow.addDays(-1));
+        teams.meetingApplication = MeetingPlatform::microsoftTeams;
+        CalendarEvent event;
+        CalendarAttendee attendee;
+        attendee.email = QStringLiteral("dana@acme.example");
+        event.meetingAttendees = QList<CalendarAttendee>{attendee};
+        teams.calendarEvent = event;
+        teams.meetingNotes = QStringLiteral("# Notes");
+        firstPage.append(teams);
+        Meeting bare = sampleMeeting(QStringLiteral("Bare"), kNow.addDays(-40));
+        bare.meetingApplication = MeetingPlatform::zoom;
+        bare.calendarEvent = CalendarEvent{};
+        firstPage.append(bare);
+        for (int index = 2; index < 30; ++index)
+            firstPage.append(sampleMeeting(QStringLiteral("m%1").arg(index), kNow.addDays(-40 - index)));
+        firstPage[5].transcript = {line(QStringLiteral("You"), QStringLiteral("Hello"))};
+        client.userMeetingCalls[0].reply.answer(firstPage);
+        settle();
+
+        QStringList headers = shownTexts(list, QStringLiteral("sectionHeader"));
+        QCOMPARE(headers, (QStringList{QStringLiteral("RECENT"), QStringLiteral("MAY 2026"), QStringLiteral("APRIL 2026")}));
+        const QList<MeetingCard *> cards = shownChildren<MeetingCard>(list, QStringLiteral("meetingCard"));
+        QCOMPARE(cards.size(), 30);
+        QCOMPARE(shownTexts(cards[0], QStringLiteral("title")), QStringList{QStringLiteral("Untitled Meeting")});
+        QCOMPARE(shownChild(cards[0], QStringLiteral("platformIcon"))->accessibleName(), QStringLiteral("person.2.fill"));
+        QCOMPARE(shownChild(cards[1], QStringLiteral("platformIcon"))->accessibleName(), QStringLiteral("video.fill"));
+        const auto badges = [](QWidget *card) {
+            QStringList texts;
+            for (const SymbolTextLabel *badge : shownChildren<SymbolTextLabel>(shownChild(card, QStringLiteral("badges")), QString()))
+                texts.append(badge->text());
+            return texts;
+        };
+        QCOMPARE(badges(cards[0]), (QStringList{QStringLiteral("1 attendees"), QStringLiteral("Notes")}));
+        QCOMPARE(badges(cards[1]), QStringList{});
+        QCOMPARE(badges(cards[5]), QStringList{QStringLiteral("Transcript")});
+
+        // Hovering gives only that card the elevated fill.
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(cards[1], &enter);
+        QVERIFY(cards[1]->isHovered() && !cards[0]->isHovered());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(cards[1], &leave);
+        QVERIFY(!cards[1]->isHovered());
+
+        // "Load more" shows its progress and takes no clicks while the page loads.
+        auto *loadMore = shownChild<LoadMoreButton>(list, QStringLiteral("loadMore"));
+        QVERIFY(loadMore);
+        clickOn(loadMore);
+        QCOMPARE(client.userMeetingCalls.size(), 2);
+        QCOMPARE(loadMore->text(), QStringLiteral("Loading..."));
+        QVERIFY(!loadMore->isEnabled());
+        clickOn(loadMore);
+        QCOMPARE(client.userMeetingCalls.size(), 2);
+        client.userMeetingCalls[1].reply.answer({sampleMeeting(QStringLiteral("oldest"), kNow.addYears(-1))});
+        settle();
+        QCOMPARE(shownChildren<MeetingCard>(list, QStringLiteral("meetingCard")).size(), 31);
+        QVERIFY(!shownChild(list, QStringLiteral("loadMore")));
+        QCOMPARE(shownTexts(list, QStringLiteral("sectionHeader")).last(), QStringLiteral("JUNE 2025"));
+
+        // A card opens its meeting by the upper-case identifier.
+        const QString id = teams.id.toString(QUuid::WithoutBraces).toUpper();
+        clickOn(shownChildren<MeetingCard>(list, QStringLiteral("meetingCard")).constFirst());
+        QCOMPARE(router.selectedMeeting(), std::optional(MeetingRoute{id}));
+        QCOMPARE(router.navigationHistory(), QList<NavigationSource>{NavigationSource::meetingsList()});
+    }
+
+    void detailTabs_data() { schemes_data(); }
+
+    // The notes placeholder with only knowledge gaps; the transcript with both speakers' styles.
+    void detailTabs()
+    {
+        QFETCH(ColorScheme, scheme);
+        Appearance::shared()->setForcedScheme(scheme);
+        AppRouter router;
+        FakeMeetingsClient client;
+        Meeting meeting = sampleMeeting(QStringLiteral("Pilot review"), kNow.addDays(-2));
+        meeting.meetingType = QStringLiteral("pilot_review");
+        meeting.knowledgeAnalysis.discoveredKnowledgeGaps = {QStringLiteral("Which SSO providers are supported?")};
+        meeting.transcript = {line(QStringLiteral("You"), QStringLiteral("Thanks for joining.")),
+                              line(QStringLiteral("Others"), QStringLiteral("Happy to.")),
+                              line(QStringLiteral("you"), QStringLiteral("Only an exact You is the user.")),
+                              line(QString(), QStringLiteral("Someone unnamed."))};
+        const QString id = meeting.id.toString(QUuid::WithoutBraces).toUpper();
+        auto *detail = new MeetingDetailView(id, &router, client);
+        ScreenWindow shown(detail);
+        QVERIFY(shownChild(detail, QStringLiteral("loadingView")));
+        QCOMPARE(shownChild(detail, QStringLiteral("backButton"))->accessibleName(), QStringLiteral("Back"));
+        client.meetingCalls[0].reply.answer(meeting);
+        settle();
+        QVERIFY(client.previousMeetingCalls.isEmpty());
+
+        QCOMPARE(shownTexts(detail, QStringLiteral("relatedMeetingsEmpty")), QStringList{QStringLiteral("No related meetings found")});
+        QVERIFY(!shownChild(detail, QStringLiteral("attendees")));
+        QVERIFY(!shownChild(detail, QStringLiteral("prepMaterials")));
+        QCOMPARE(shownTexts(shownChild(detail, QStringLiteral("person.2.fill")), QStringLiteral("text")),
+                 QStringList{QStringLiteral("Pilot Review")});
+        QCOMPARE(shownTexts(detail, QStringLiteral("title")).mid(0, 2),
+                 (QStringList{QStringLiteral("Pilot review"), QStringLiteral("No meeting notes yet")}));
+        QVERIFY(shownChild(detail, QStringLiteral("knowledgeGaps")));
+        QVERIFY(!shownChild(detail, QStringLiteral("discoveredKnowledge")));
+        QCOMPARE(shownTexts(detail, QStringLiteral("gap")), QStringList{QStringLiteral("Which SSO providers are supported?")});
+        saveScreenshot(&shown.window, QStringLiteral("meeting-notes-placeholder"), scheme);
+
+        clickOn(shownChild(detail, QStringLiteral("Transcript")));
+        QCOMPARE(detail->selectedTab(), MeetingTab::transcript);
+        QVERIFY(!shownChild(detail, QStringLiteral("notesTab")));
+        const QList<TranscriptRow *> rows = shownChildren<TranscriptRow>(detail, QStringLiteral("transcriptRow"));
+        QCOMPARE(rows.size(), 4);
+        QList<bool> userLines;
+        for (const TranscriptRow *row : rows)
+            userLines.append(row->isUserLine());
+        QCOMPARE(userLines, (QList<bool>{true, false, false, false}));
+        QCOMPARE(shownChild(rows[0], QStringLiteral("avatar"))->accessibleName(), QStringLiteral("person.fill"));
+        QCOMPARE(shownChild(rows[1], QStringLiteral("avatar"))->accessibleName(), QStringLiteral("person.2.fill"));
+        saveScreenshot(&shown.window, QStringLiteral("meeting-transcript-sample"), scheme);
+
+        // Pressing the shown tab again changes nothing.
+        QWidget *content = shownChild(detail, QStringLiteral("transcriptTab"));
+        clickOn(shownChild(detail, QStringLiteral("Transcript")));
+        QVERIFY(shownChild(detail, QStringLiteral("transcriptTab")) == content);
+        clickOn(shownChild(detail, QStringLiteral("Meeting Notes")));
+        QVERIFY(shownChild(detail, QStringLiteral("notesTab")));
+    }
+};
+
+QTEST_MAIN(MeetingsScreensTest)
+#include "meetings_screens_test.moc"

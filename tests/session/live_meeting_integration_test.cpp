@@ -1,0 +1,187 @@
+// Live meetings against the local backend: a whole meeting started with "Start Meeting", its
+// transcript synced and ended into notes; and a meeting left live by a run that died, processed
+// by the next start (once, also when the first attempt fails).
+#include "api/meetings_api_service.h"
+#include "app/app_delegate.h"
+#include "app/main_layout_view.h"
+#include "app/start_meeting_button.h"
+#include "shell_screens/app_fixture.h"
+#include "shell_screens/local_backend.h"
+#include "session_doubles.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+constexpr auto kDemoUserEmail = "alex.morgan@northwind-analytics.example";
+constexpr auto kKey = MeetingSessionManager::kLiveMeetingIdKey;
+
+// A short sales call: a question answered, a promise, a proposal.
+QList<TranscriptSegment> salesCall(const QDateTime &start)
+{
+    const QList<QPair<QString, QString>> lines{
+        {QStringLiteral("Others"), QStringLiteral("Thanks for making time. How much does the enterprise plan cost per seat?")},
+        {QStringLiteral("You"), QStringLiteral("The enterprise plan costs 40 dollars per seat per month, billed yearly.")},
+        {QStringLiteral("Others"), QStringLiteral("Our security team needs to review your data retention policy.")},
+        {QStringLiteral("You"), QStringLiteral("I'll send you our security whitepaper and the retention policy by Friday.")},
+        {QStringLiteral("Others"), QStringLiteral("Great. Let's schedule a follow-up call with our IT lead next week.")},
+    };
+    QList<TranscriptSegment> transcript;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        transcript.append(transcriptLine(lines.at(i).second, start.addSecs(20 * i), lines.at(i).first));
+    return transcript;
+}
+
+// How often the backend answered that request, by its request log.
+int requestsLogged(LocalBackend &server, const QString &method, const QString &path)
+{
+    const QRegularExpression line(QLatin1Char(' ') + method + QLatin1Char(' ') + QRegularExpression::escape(path)
+                                  + QStringLiteral(" (\\d+) "));
+    int count = 0;
+    for (QRegularExpressionMatchIterator matches = line.globalMatch(QString::fromUtf8(server.output())); matches.hasNext();
+         matches.next())
+        ++count;
+    return count;
+}
+} // namespace
+
+class LiveMeetingIntegrationTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Signed in as the demo user through the backend's sign-in page.
+    static bool signIn(AppFixture &app)
+    {
+        AppDelegate delegate(app.oauth);
+        auto signIn = app.authManager.signIn(OAuthProvider::google);
+        if (!QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, 10000))
+            return false;
+        const QString callback = LocalBackend::chooseAccount(app.browser.opened().first(), QString::fromLatin1(kDemoUserEmail));
+        delegate.openUrls({callback});
+        return QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::authenticated; },
+                               10000);
+    }
+
+    // The active 30-second timer of the fixture: the session manager's sync.
+    static FakeTimer *syncTimer(const AppFixture &app)
+    {
+        for (int i = 0; i < app.timers.count(); ++i) {
+            FakeTimer *timer = app.timers.timer(i);
+            if (timer && timer->isActive() && timer->interval() == MeetingSessionManager::kSyncInterval)
+                return timer;
+        }
+        return nullptr;
+    }
+
+    static std::optional<Meeting> storedMeeting(const QString &baseURL, const QString &meetingId)
+    {
+        MeetingsAPIService meetings(baseURL);
+        auto outcome = TestTasks::run(meetings.fetchMeeting(meetingId));
+        return outcome.succeeded() ? outcome.value : std::nullopt;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(app_images); }
+    void wholeMeeting();
+    void crashRecovery();
+};
+
+void LiveMeetingIntegrationTest::wholeMeeting()
+{
+    LocalBackend server({QStringLiteral("--processing-delay"), QStringLiteral("0")});
+    QVERIFY2(!server.url().isEmpty(), server.output().constData());
+    AppFixture app(server.url());
+    app.clock.set(QDateTime::currentDateTimeUtc());
+    QVERIFY(signIn(app));
+
+    // "Start Meeting": the live meeting exists on the backend at once, with empty notes.
+    MainLayoutView layout(app.context());
+    layout.show();
+    QTest::mouseClick(layout.findChild<StartMeetingButton *>(QStringLiteral("startMeeting")), Qt::LeftButton);
+    QVERIFY(app.coordinator.currentMeeting());
+    QVERIFY(QTest::qWaitFor([&] { return syncTimer(app) != nullptr; }, 10000));
+    const std::shared_ptr<MeetingSession> session = app.sessionManager.currentSession();
+    QVERIFY(session && session->serverMeetingId);
+    const QString meetingId = *session->serverMeetingId;
+    QCOMPARE(app.settings.value(QLatin1String(kKey)).toString(), meetingId);
+    std::optional<Meeting> stored = storedMeeting(server.url(), meetingId);
+    QVERIFY(stored);
+    QCOMPARE(stored->meetingTitle, QStringLiteral("Manual Meeting"));
+    QVERIFY(stored->meetingNotes.isEmpty());
+    QVERIFY(stored->transcript.isEmpty());
+
+    // The transcript reaches the backend at the next tick.
+    const QList<TranscriptSegment> transcript = salesCall(app.clock.now());
+    app.sessionManager.updateTranscript(transcript);
+    app.clock.advance(30'000);
+    syncTimer(app)->fire();
+    QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
+    stored = storedMeeting(server.url(), meetingId);
+    QCOMPARE(stored->transcript.size(), transcript.size());
+    QCOMPARE(stored->transcript.at(3).text, transcript.at(3).text);
+    QCOMPARE(stored->transcript.at(3).speaker, QStringLiteral("You"));
+
+    // Ended by hand: processed into notes made from that transcript.
+    QVERIFY(TestTasks::run(app.coordinator.endMeeting(false)).finished);
+    QVERIFY(!app.coordinator.currentMeeting());
+    QVERIFY(!app.settings.contains(QLatin1String(kKey)));
+    QVERIFY(QTest::qWaitFor([&] {
+        stored = storedMeeting(server.url(), meetingId);
+        return stored && !stored->meetingNotes.isEmpty();
+    }, 15000));
+    QVERIFY2(stored->meetingNotes.contains(QStringLiteral("security whitepaper")), qPrintable(stored->meetingNotes));
+    QCOMPARE(requestsLogged(server, QStringLiteral("POST"), QStringLiteral("/meeting/process/") + meetingId), 1);
+}
+
+void LiveMeetingIntegrationTest::crashRecovery()
+{
+    LocalBackend server({QStringLiteral("--processing-delay"), QStringLiteral("0"), QStringLiteral("--fail-live-meeting"),
+                         QStringLiteral("process=503:1")});
+    QVERIFY2(!server.url().isEmpty(), server.output().constData());
+    AppFixture app(server.url());
+    app.clock.set(QDateTime::currentDateTimeUtc());
+    QVERIFY(signIn(app));
+
+    // A run that dies mid-meeting: its live meeting was created and synced, never ended.
+    QString meetingId;
+    {
+        FakeTimerSource timers;
+        MeetingTrackingAPIService api(server.url());
+        MeetingSessionManager run(api, app.calendarMonitor, app.settings, app.clock, timers);
+        QVERIFY(TestTasks::run(run.startSession({std::nullopt, app.clock.now(), MeetingPlatform::zoom,
+                                                 QStringLiteral("Acme weekly")}))
+                    .finished);
+        QVERIFY(run.currentSession()->serverMeetingId);
+        meetingId = *run.currentSession()->serverMeetingId;
+        run.updateTranscript(salesCall(app.clock.now()));
+        timers.timer(0)->fire();
+        QVERIFY(QTest::qWaitFor([&] { return !run.currentSession()->needsSync; }, 10000));
+    }
+    QCOMPARE(app.settings.value(QLatin1String(kKey)).toString(), meetingId);
+
+    // The next start: processing fails with 503, so the identifier stays for the start after.
+    const auto restart = [&] {
+        FakeTimerSource timers;
+        MeetingTrackingAPIService api(server.url());
+        MeetingSessionManager next(api, app.calendarMonitor, app.settings, app.clock, timers);
+        return TestTasks::run(next.recoverUnfinishedMeeting()).finished;
+    };
+    QVERIFY(restart());
+    QCOMPARE(app.settings.value(QLatin1String(kKey)).toString(), meetingId);
+    QVERIFY(restart());
+    QVERIFY(!app.settings.contains(QLatin1String(kKey)));
+    QVERIFY(restart()); // nothing left to do
+
+    std::optional<Meeting> stored;
+    QVERIFY(QTest::qWaitFor([&] {
+        stored = storedMeeting(server.url(), meetingId);
+        return stored && !stored->meetingNotes.isEmpty();
+    }, 15000));
+    QVERIFY2(stored->meetingNotes.contains(QStringLiteral("security whitepaper")), qPrintable(stored->meetingNotes));
+    const QString path = QStringLiteral("/meeting/process/") + meetingId;
+    QCOMPARE(requestsLogged(server, QStringLiteral("POST"), path), 2); // the failed one and the one that worked
+}
+
+QTEST_MAIN(LiveMeetingIntegrationTest)
+#include "live_meeting_integration_test.moc"

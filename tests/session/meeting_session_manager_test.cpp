@@ -1,0 +1,428 @@
+// The live-meeting session against a fake backend: creation, the 30-second sync, the inactivity
+// end, the end and the recovery after a crash, and the races between them.
+#include "detection/calendar_event_monitor.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/timer.h"
+#include "session/meeting_session_manager.h"
+#include "session_doubles.h"
+#include "support/diagnostic_capture.h"
+#include "support/task_runner.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Kind = FakeMeetingTrackingAPI::Kind;
+
+Q_DECLARE_METATYPE(std::optional<APIError>)
+
+namespace {
+constexpr auto kKey = MeetingSessionManager::kLiveMeetingIdKey;
+
+struct Rig
+{
+    FakeClock clock;
+    FakeTimerSource timers;
+    FakeMeetingTrackingAPI api;
+    CalendarEventMonitor calendar;
+    QTemporaryDir directory;
+    QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    MeetingSessionManager manager{api, calendar, settings, clock, timers};
+
+    FakeTimer &syncTimer() const { return *timers.timer(0); }
+    QString storedId() const { return settings.value(QLatin1String(kKey)).toString(); }
+
+    static LiveMeetingMetadata metadata()
+    {
+        return {std::nullopt, QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC), MeetingPlatform::other,
+                QStringLiteral("Manual Meeting")};
+    }
+    // A session whose creation has finished.
+    void start() { QVERIFY(TestTasks::run(manager.startSession(metadata())).finished); }
+    void say(const QString &text) { manager.updateTranscript(transcriptWith(text)); }
+    QList<TranscriptSegment> transcriptWith(const QString &text)
+    {
+        m_lines.append(transcriptLine(text, clock.now()));
+        return m_lines;
+    }
+    // One tick of the sync timer, run until its work has settled.
+    void tick()
+    {
+        syncTimer().fire();
+        QCoreApplication::processEvents();
+    }
+    QStringList updatedTexts(int call) const
+    {
+        QStringList texts;
+        for (const TranscriptSegment &segment : api.callsOf(Kind::update).at(call).transcript)
+            texts.append(segment.text);
+        return texts;
+    }
+
+private:
+    QList<TranscriptSegment> m_lines;
+};
+
+CalendarEvent calendarEvent(const QString &id, MeetingPlatform platform, std::optional<QDateTime> start)
+{
+    CalendarEvent event;
+    event.eventId = id;
+    event.eventTitle = QStringLiteral("Event ") + id;
+    event.meetingApp = platform;
+    event.startTimestampUtc = std::move(start);
+    return event;
+}
+} // namespace
+
+class MeetingSessionManagerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startCreatesTheLiveMeeting();
+    void failedCreationRunsLocally();
+    void calendarMatch_data();
+    void calendarMatch();
+    void windowStartMetadata();
+    void ticksSendOnlyWhatIsNew();
+    void failedUpdateIsSentAgainAndSkipsInactivity();
+    void inactivityEndsTheSessionOnce();
+    void updateDuringInFlightSyncIsNotLost();
+    void endDuringSyncSendsTheNewestTranscript();
+    void endWhileCreationPendingStartsNothing();
+    void endingAnOldSessionLeavesTheNewOne();
+    void manualEndAfterSilenceProcessesOnce();
+    void processingOutcomeDecidesTheStoredId_data();
+    void processingOutcomeDecidesTheStoredId();
+    void recovery();
+};
+
+void MeetingSessionManagerTest::startCreatesTheLiveMeeting()
+{
+    Rig rig;
+    DiagnosticCapture diagnostics;
+    QSignalSpy published(&rig.manager, &MeetingSessionManager::currentSessionChanged);
+    rig.start();
+    const std::shared_ptr<MeetingSession> session = rig.manager.currentSession();
+    QVERIFY(session);
+    QCOMPARE(published.size(), 1);
+    QCOMPARE(rig.api.createdWith.size(), 1);
+    QCOMPARE(rig.api.createdWith.at(0).meetingTitleOrId, std::optional<QString>(QStringLiteral("Manual Meeting")));
+    QCOMPARE(session->serverMeetingId, std::optional<QString>(QStringLiteral("live-1")));
+    QCOMPARE(session->lastSyncTime, std::optional<QDateTime>(rig.clock.now()));
+    QVERIFY(!session->needsSync);
+    QCOMPARE(session->lastTranscriptUpdateTime, std::optional<QDateTime>(rig.clock.now()));
+    QVERIFY(session->dynamicData.transcript.isEmpty());
+    QCOMPARE(rig.storedId(), QStringLiteral("live-1"));
+    QVERIFY(rig.syncTimer().isActive());
+    QCOMPARE(rig.syncTimer().interval(), std::chrono::milliseconds(30'000));
+    QCOMPARE(diagnostics.lines(), QStringList{QStringLiteral("✅ Meeting created on server: live-1")});
+
+    // Nothing new: the first tick sends nothing.
+    rig.tick();
+    QVERIFY(rig.api.callsOf(Kind::update).isEmpty());
+}
+
+void MeetingSessionManagerTest::failedCreationRunsLocally()
+{
+    Rig rig;
+    DiagnosticCapture diagnostics;
+    rig.api.failWith(Kind::create, APIError::serverError(503, QStringLiteral("down")));
+    rig.start();
+    QVERIFY(rig.manager.currentSession());
+    QVERIFY(!rig.manager.currentSession()->serverMeetingId);
+    QVERIFY(!rig.settings.contains(QLatin1String(kKey)));
+    QVERIFY(diagnostics.lines().at(0).startsWith(QStringLiteral("⚠️ Failed to create meeting on server: ")));
+
+    rig.say(QStringLiteral("hello"));
+    rig.clock.advance(700'000);
+    rig.tick();
+    QVERIFY(diagnostics.contains(QStringLiteral("⚠️ No server meeting ID, skipping sync")));
+    QVERIFY(rig.manager.currentSession()); // no inactivity end without a backend identifier
+
+    QVERIFY(TestTasks::run(rig.manager.endSession(false)).finished);
+    QVERIFY(!rig.manager.currentSession());
+    QCOMPARE(rig.api.calls.size(), 1); // the creation only
+    QVERIFY(!rig.settings.contains(QLatin1String(kKey)));
+}
+
+void MeetingSessionManagerTest::calendarMatch_data()
+{
+    QTest::addColumn<QList<CalendarEvent>>("events");
+    QTest::addColumn<int>("platform");
+    QTest::addColumn<QString>("expected");
+    const QDateTime now = FakeClock().now();
+    const auto at = [now](int seconds) { return std::optional<QDateTime>(now.addSecs(seconds)); };
+    const auto zoom = MeetingPlatform::zoom;
+    QTest::newRow("first in list order within 5 minutes")
+        << QList<CalendarEvent>{calendarEvent("A", zoom, at(-120)), calendarEvent("B", zoom, at(180)), calendarEvent("C", zoom, at(240))}
+        << int(zoom) << "B";
+    QTest::newRow("exactly 300 seconds") << QList<CalendarEvent>{calendarEvent("A", zoom, at(300))} << int(zoom) << "A";
+    QTest::newRow("301 seconds") << QList<CalendarEvent>{calendarEvent("A", zoom, at(301))} << int(zoom) << "";
+    QTest::newRow("exactly now") << QList<CalendarEvent>{calendarEvent("A", zoom, at(0))} << int(zoom) << "A";
+    QTest::newRow("started a second ago") << QList<CalendarEvent>{calendarEvent("A", zoom, at(-1))} << int(zoom) << "";
+    QTest::newRow("no start time") << QList<CalendarEvent>{calendarEvent("A", zoom, std::nullopt)} << int(zoom) << "";
+    QTest::newRow("other platform")
+        << QList<CalendarEvent>{calendarEvent("A", MeetingPlatform::microsoftTeams, at(60))} << int(zoom) << "";
+    QTest::newRow("event on other")
+        << QList<CalendarEvent>{calendarEvent("A", MeetingPlatform::other, at(120))} << int(MeetingPlatform::googleMeet) << "A";
+    QTest::newRow("asked for other")
+        << QList<CalendarEvent>{calendarEvent("A", MeetingPlatform::microsoftTeams, at(60))} << int(MeetingPlatform::other) << "A";
+}
+
+void MeetingSessionManagerTest::calendarMatch()
+{
+    QFETCH(QList<CalendarEvent>, events);
+    QFETCH(int, platform);
+    QFETCH(QString, expected);
+    Rig rig;
+    rig.calendar.setUpcomingEvents(events);
+    const std::optional<CalendarEvent> match = rig.manager.findMatchingCalendarEvent(MeetingPlatform(platform), 5);
+    QCOMPARE(match ? match->eventId : QString(), expected);
+}
+
+void MeetingSessionManagerTest::windowStartMetadata()
+{
+    Rig rig;
+    rig.calendar.setUpcomingEvents({calendarEvent("B", MeetingPlatform::zoom, rig.clock.now().addSecs(180))});
+    QVERIFY(TestTasks::run(rig.manager.startLiveMeeting(MeetingPlatform::zoom, QStringLiteral("Zoom Meeting"))).finished);
+    const LiveMeetingMetadata linked = rig.api.createdWith.at(0);
+    QCOMPARE(linked.calendarEventId, std::optional<QString>(QStringLiteral("B")));
+    QCOMPARE(linked.meetingTitleOrId, std::optional<QString>(QStringLiteral("Event B")));
+    QCOMPARE(linked.meetingApplication, MeetingPlatform::zoom);
+    QCOMPARE(linked.startedDateTimeUtc, rig.clock.now());
+
+    QVERIFY(TestTasks::run(rig.manager.endSession(false)).finished);
+    rig.calendar.setUpcomingEvents({});
+    QVERIFY(TestTasks::run(rig.manager.startLiveMeeting(MeetingPlatform::zoom, QStringLiteral("Zoom Meeting"))).finished);
+    const LiveMeetingMetadata unlinked = rig.api.createdWith.at(1);
+    QVERIFY(!unlinked.calendarEventId);
+    QCOMPARE(unlinked.meetingTitleOrId, std::optional<QString>(QStringLiteral("Zoom Meeting")));
+}
+
+void MeetingSessionManagerTest::ticksSendOnlyWhatIsNew()
+{
+    Rig rig;
+    rig.start();
+    DiagnosticCapture diagnostics;
+    rig.say(QStringLiteral("one"));
+    QVERIFY(rig.manager.currentSession()->needsSync);
+    rig.clock.advance(30'000);
+    rig.tick();
+    QCOMPARE(rig.api.callsOf(Kind::update).size(), 1);
+    QCOMPARE(rig.api.callsOf(Kind::update).at(0).meetingId, QStringLiteral("live-1"));
+    QCOMPARE(rig.updatedTexts(0), QStringList{QStringLiteral("one")});
+    QVERIFY(!rig.manager.currentSession()->needsSync);
+    QCOMPARE(rig.manager.currentSession()->lastSyncTime, std::optional<QDateTime>(rig.clock.now()));
+    QCOMPARE(diagnostics.lines(), QStringList{QStringLiteral("✅ Meeting updated on server")});
+
+    rig.tick();
+    QCOMPARE(rig.api.callsOf(Kind::update).size(), 1);
+    rig.say(QStringLiteral("two"));
+    rig.tick();
+    QCOMPARE(rig.updatedTexts(1), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+}
+
+void MeetingSessionManagerTest::failedUpdateIsSentAgainAndSkipsInactivity()
+{
+    Rig rig;
+    rig.start();
+    rig.say(QStringLiteral("one"));
+    rig.api.failWith(Kind::update, APIError::serverError(500, QStringLiteral("oops")));
+    rig.clock.advance(601'000);
+    DiagnosticCapture diagnostics;
+    rig.tick();
+    QVERIFY(diagnostics.lines().at(0).startsWith(QStringLiteral("⚠️ Failed to update meeting on server: ")));
+    QVERIFY(rig.manager.currentSession()); // no inactivity check after a failed update
+    QVERIFY(rig.manager.currentSession()->needsSync);
+
+    rig.api.failWith(Kind::update, std::nullopt);
+    rig.tick();
+    QCOMPARE(rig.api.callsOf(Kind::update).size(), 2);
+    QCOMPARE(rig.updatedTexts(1), QStringList{QStringLiteral("one")});
+    QVERIFY(!rig.manager.currentSession()); // sent, then found silent for more than 600 s
+    QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
+}
+
+void MeetingSessionManagerTest::inactivityEndsTheSessionOnce()
+{
+    Rig rig;
+    rig.start();
+    rig.clock.advance(600'000);
+    rig.tick();
+    QVERIFY(rig.manager.currentSession()); // exactly 600 s is not more than 600 s
+    QVERIFY(rig.api.callsOf(Kind::process).isEmpty());
+
+    DiagnosticCapture diagnostics;
+    rig.clock.advance(1);
+    rig.tick();
+    QCOMPARE(diagnostics.lines(), (QStringList{QStringLiteral("⚠️ Meeting inactive for 10 minutes. Ending..."),
+                                               QStringLiteral("✅ Meeting processing started: processing")}));
+    QVERIFY(!rig.manager.currentSession());
+    QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
+    QCOMPARE(rig.api.callsOf(Kind::process).at(0).meetingId, QStringLiteral("live-1"));
+    QVERIFY(rig.api.callsOf(Kind::update).isEmpty()); // an automatic end has no final sync
+    QVERIFY(!rig.settings.contains(QLatin1String(kKey)));
+
+    // Later transcript and the coordinator's own end find no session.
+    rig.say(QStringLiteral("late"));
+    QVERIFY(TestTasks::run(rig.manager.endSession(false)).finished);
+    QCOMPARE(rig.api.calls.size(), 2);
+}
+
+void MeetingSessionManagerTest::updateDuringInFlightSyncIsNotLost()
+{
+    Rig rig;
+    rig.start();
+    rig.say(QStringLiteral("one"));
+    rig.api.hold(Kind::update);
+    rig.tick();
+    QCOMPARE(rig.api.inFlight(), 1);
+    rig.say(QStringLiteral("two"));
+    rig.tick(); // skipped: a sync is in flight
+    QCOMPARE(rig.api.callsOf(Kind::update).size(), 1);
+
+    rig.api.release();
+    QCoreApplication::processEvents();
+    QVERIFY(rig.manager.currentSession()->needsSync); // "two" has not reached the backend yet
+    rig.tick();
+    QCOMPARE(rig.api.callsOf(Kind::update).size(), 2);
+    QCOMPARE(rig.updatedTexts(1), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    QVERIFY(!rig.manager.currentSession()->needsSync);
+}
+
+void MeetingSessionManagerTest::endDuringSyncSendsTheNewestTranscript()
+{
+    Rig rig;
+    rig.start();
+    rig.say(QStringLiteral("one"));
+    rig.api.hold(Kind::update);
+    rig.tick();
+    rig.say(QStringLiteral("two"));
+    auto end = rig.manager.endSession(false);
+    QCOMPARE(rig.api.callsOf(Kind::update).size(), 1); // the final sync waits for the one in flight
+    QVERIFY(!rig.syncTimer().isActive());
+
+    rig.api.release();
+    QVERIFY(TestTasks::run(std::move(end)).finished);
+    QCOMPARE(rig.api.calls.size(), 4);
+    QCOMPARE(rig.api.calls.at(2).kind, Kind::update);
+    QCOMPARE(rig.updatedTexts(1), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    QCOMPARE(rig.api.calls.at(3).kind, Kind::process);
+    QVERIFY(!rig.manager.currentSession());
+    QVERIFY(!rig.settings.contains(QLatin1String(kKey)));
+}
+
+void MeetingSessionManagerTest::endWhileCreationPendingStartsNothing()
+{
+    Rig rig;
+    rig.api.hold(Kind::create);
+    auto start = rig.manager.startSession(Rig::metadata());
+    const std::shared_ptr<MeetingSession> session = rig.manager.currentSession();
+    QVERIFY(session);
+    auto end = rig.manager.endSession(session, false);
+    rig.api.release();
+    QVERIFY(TestTasks::run(std::move(start)).finished);
+    QVERIFY(TestTasks::run(std::move(end)).finished);
+
+    QVERIFY(!rig.syncTimer().isActive());
+    QCOMPARE(rig.syncTimer().starts(), 0);
+    QVERIFY(!rig.manager.currentSession());
+    // The meeting exists on the backend by now, so it is processed rather than left live.
+    QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
+    QVERIFY(!rig.settings.contains(QLatin1String(kKey)));
+}
+
+void MeetingSessionManagerTest::endingAnOldSessionLeavesTheNewOne()
+{
+    Rig rig;
+    rig.start();
+    const std::shared_ptr<MeetingSession> first = rig.manager.currentSession();
+    rig.api.hold(Kind::process);
+    auto end = rig.manager.endSession(first, true);
+    QCOMPARE(rig.api.inFlight(), 1);
+
+    rig.api.nextMeetingId = QStringLiteral("live-2");
+    QVERIFY(TestTasks::run(rig.manager.startSession(Rig::metadata())).finished);
+    rig.api.release();
+    QVERIFY(TestTasks::run(std::move(end)).finished);
+
+    const std::shared_ptr<MeetingSession> second = rig.manager.currentSession();
+    QVERIFY(second);
+    QVERIFY(second != first);
+    QCOMPARE(second->serverMeetingId, std::optional<QString>(QStringLiteral("live-2")));
+    QCOMPARE(rig.storedId(), QStringLiteral("live-2"));
+    QVERIFY(rig.syncTimer().isActive());
+}
+
+void MeetingSessionManagerTest::manualEndAfterSilenceProcessesOnce()
+{
+    Rig rig;
+    rig.start();
+    rig.say(QStringLiteral("one"));
+    rig.clock.advance(700'000);
+    QVERIFY(TestTasks::run(rig.manager.endSession(false)).finished);
+    QCOMPARE(rig.api.callsOf(Kind::update).size(), 1);
+    QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
+    QVERIFY(!rig.manager.currentSession());
+}
+
+void MeetingSessionManagerTest::processingOutcomeDecidesTheStoredId_data()
+{
+    QTest::addColumn<std::optional<APIError>>("failure");
+    QTest::addColumn<bool>("keptForNextStart");
+    const auto network = std::make_shared<NetworkFailure>(QNetworkReply::ConnectionRefusedError, QStringLiteral("refused"));
+    QTest::newRow("accepted") << std::optional<APIError>() << false;
+    QTest::newRow("forbidden") << std::optional<APIError>(APIError::forbidden()) << false;
+    QTest::newRow("not found") << std::optional<APIError>(APIError::clientError(404, QStringLiteral("gone"))) << false;
+    QTest::newRow("network") << std::optional<APIError>(APIError::networkError(network)) << true;
+    QTest::newRow("unauthorized") << std::optional<APIError>(APIError::unauthorized()) << true;
+    QTest::newRow("server error") << std::optional<APIError>(APIError::serverError(502, QStringLiteral("bad"))) << true;
+}
+
+void MeetingSessionManagerTest::processingOutcomeDecidesTheStoredId()
+{
+    QFETCH(std::optional<APIError>, failure);
+    QFETCH(bool, keptForNextStart);
+    {
+        // At the end of a meeting.
+        Rig rig;
+        rig.start();
+        rig.api.failWith(Kind::process, failure);
+        DiagnosticCapture diagnostics;
+        QVERIFY(TestTasks::run(rig.manager.endSession(false)).finished);
+        QVERIFY(!rig.manager.currentSession());
+        QCOMPARE(rig.settings.contains(QLatin1String(kKey)), keptForNextStart);
+        QCOMPARE(diagnostics.lines().last().startsWith(QStringLiteral("⚠️ Failed to start meeting processing: ")),
+                 bool(failure));
+    }
+    {
+        // At start-up.
+        Rig rig;
+        rig.settings.setValue(QLatin1String(kKey), QStringLiteral("left-1"));
+        rig.api.failWith(Kind::process, failure);
+        QVERIFY(TestTasks::run(rig.manager.recoverUnfinishedMeeting()).finished);
+        QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
+        QCOMPARE(rig.settings.contains(QLatin1String(kKey)), keptForNextStart);
+    }
+}
+
+void MeetingSessionManagerTest::recovery()
+{
+    Rig rig;
+    DiagnosticCapture diagnostics;
+    QVERIFY(TestTasks::run(rig.manager.recoverUnfinishedMeeting()).finished);
+    QVERIFY(rig.api.calls.isEmpty());
+    QVERIFY(diagnostics.lines().isEmpty());
+
+    rig.settings.setValue(QLatin1String(kKey), QStringLiteral("left/../1"));
+    QVERIFY(TestTasks::run(rig.manager.recoverUnfinishedMeeting()).finished);
+    QCOMPARE(diagnostics.lines(), (QStringList{QStringLiteral("⚠️ Found unfinished meeting: left/../1. Ending and processing..."),
+                                               QStringLiteral("✅ Meeting processing started: processing")}));
+    QCOMPARE(rig.api.callsOf(Kind::process).at(0).meetingId, QStringLiteral("left/../1"));
+    QVERIFY(!rig.settings.contains(QLatin1String(kKey)));
+    QVERIFY(!rig.manager.currentSession());
+}
+
+QTEST_GUILESS_MAIN(MeetingSessionManagerTest)
+#include "meeting_session_manager_test.moc"

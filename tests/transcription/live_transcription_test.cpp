@@ -1,0 +1,256 @@
+// The transcription chain against the local backend's speech-to-text service: real audio through
+// the capture (a scripted sound server), real turn detection, scripted turn texts; and the faults
+// of a real server (a refused key, a session that never begins, a close mid-session, a crash).
+
+#include "audio/audio_capture_coordinator.h"
+#include "audio/audio_capture_manager.h"
+#include "audio/soxr_resampler.h"
+#include "platform/audio/fake_audio_capture_backend.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/delay.h"
+#include "session/live_transcript_sink.h"
+#include "shell_screens/local_backend.h"
+#include "support/diagnostic_capture.h"
+#include "support/fake_authorization_source.h"
+#include "support/http_client.h"
+#include "support/sign_in_driver.h"
+#include "support/speech_audio.h"
+#include "support/task_runner.h"
+#include "support/test_backend.h"
+#include "transcription/meeting_transcription_chain.h"
+#include "transcription/meeting_transcription_view_model.h"
+
+#include <QCoreApplication>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QStringList kScript{QStringLiteral("we can offer a discount on the annual plan"),
+                          QStringLiteral("please send me the updated proposal with the new prices by friday")};
+
+struct RecordingSink final : LiveTranscriptSink
+{
+    void updateTranscript(QList<TranscriptSegment> transcript) override { updates.append(transcript); }
+    QList<QList<TranscriptSegment>> updates;
+};
+
+// Plays audio into the scripted sound server in real time: 50 ms of both streams per tick, the
+// speech on one and silence on the other.
+class Player : public QObject
+{
+public:
+    struct Part
+    {
+        AudioStreamKind stream;
+        QByteArray audio; // 16 kHz mono 16-bit
+    };
+
+    Player(FakeAudioCaptureBackend &backend, QList<Part> parts)
+        : m_backend(backend)
+        , m_parts(std::move(parts))
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(50);
+        connect(&m_timer, &QTimer::timeout, this, &Player::tick);
+        m_timer.start();
+    }
+    bool isDone() const { return m_parts.isEmpty(); }
+
+private:
+    static constexpr qsizetype kTickBytes = 1600;
+
+    void tick()
+    {
+        if (m_parts.isEmpty()) {
+            m_timer.stop();
+            return;
+        }
+        Part &part = m_parts.first();
+        const QByteArray speech = part.audio.mid(m_offset, kTickBytes).leftJustified(kTickBytes, '\0');
+        const AudioBlockFormat format{16'000, 1, AudioSampleType::int16, true};
+        const auto block = [&](AudioStreamKind stream) {
+            return AudioBlock{stream, format, stream == part.stream ? speech : QByteArray(kTickBytes, '\0'),
+                              std::chrono::steady_clock::now()};
+        };
+        m_backend.deliver(block(AudioStreamKind::systemAudio));
+        m_backend.deliver(block(AudioStreamKind::microphone));
+        m_offset += kTickBytes;
+        if (m_offset >= part.audio.size()) {
+            m_parts.removeFirst();
+            m_offset = 0;
+        }
+    }
+
+    FakeAudioCaptureBackend &m_backend;
+    QList<Part> m_parts;
+    qsizetype m_offset = 0;
+    QTimer m_timer;
+};
+
+// One meeting's chain on a scripted sound server, signed in to a backend at `baseURL`.
+struct Meeting
+{
+    // fetchKey: the key the chain uses instead of the backend's.
+    Meeting(const QUrl &baseURL, const QString &accessToken, std::chrono::milliseconds connectTimeout,
+            TranscriptionAPIService::KeyFetcher fetchKey = {})
+        : auth(QStringLiteral("Bearer ") + accessToken)
+        , api(baseURL.toString(QUrl::StripTrailingSlash))
+    {
+        auto clock = std::make_shared<SystemClock>();
+        auto capture = std::make_unique<AudioCaptureCoordinator>(
+            std::make_unique<AudioCaptureManager>(soundServer, clock, SoxrResampler::factory()), clock);
+        MeetingTranscriptionSettings settings;
+        settings.streamingBaseURL = QStringLiteral("ws://127.0.0.1:%1/v3/ws").arg(baseURL.port());
+        settings.fetchKey = fetchKey ? std::move(fetchKey)
+                                     : TranscriptionAPIService::fetcherOnThreadOf(QCoreApplication::instance(), api);
+        settings.clock = clock;
+        settings.delay = std::make_shared<TimerDelay>();
+        settings.connectTimeout = connectTimeout;
+        viewModel = makeMeetingTranscription(std::move(capture), settings, &sink);
+    }
+
+    std::shared_ptr<FakeAudioCaptureBackend> soundServer = std::make_shared<FakeAudioCaptureBackend>();
+    FakeAuthorizationSource auth;
+    TranscriptionAPIService api;
+    RecordingSink sink;
+    std::unique_ptr<MeetingTranscriptionViewModel> viewModel;
+};
+
+QString words(const QString &text)
+{
+    QString plain = text.toLower();
+    plain.remove(QLatin1Char('.'));
+    return plain;
+}
+
+} // namespace
+
+class LiveTranscriptionTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryFile m_script;
+
+    std::unique_ptr<TestBackend> scriptedBackend()
+    {
+        return std::make_unique<TestBackend>([this](BackendOptions &options) { options.stream.scriptFile = m_script.fileName(); });
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_script.open());
+        m_script.write(kScript.join(QLatin1Char('\n')).toUtf8());
+        m_script.flush();
+    }
+
+    void othersThenYouWithTheLastWordsBeforeTheStop()
+    {
+        auto backend = scriptedBackend();
+        const QString token = backend->signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        QVERIFY(!token.isEmpty());
+        const QByteArray others = SpeechAudio::trimmed(SpeechAudio::speak(kScript.at(0)));
+        const QByteArray you = SpeechAudio::trimmed(SpeechAudio::speak(kScript.at(1)));
+        QVERIFY(!others.isEmpty() && !you.isEmpty());
+
+        Meeting meeting(backend->http().base(), token, TranscriptionSessionCoordinator::kDefaultConnectTimeout);
+        QVERIFY(TestTasks::run(meeting.viewModel->startTranscription()).succeeded());
+        QVERIFY2(meeting.viewModel->isRecording(), qPrintable(meeting.viewModel->errorMessage().value_or(QString())));
+        QVERIFY(meeting.soundServer->isStarted());
+
+        // The other side speaks, a pause, then the user speaks until the meeting stops.
+        Player player(*meeting.soundServer, {{AudioStreamKind::systemAudio, SpeechAudio::silence(300) + others},
+                                             {AudioStreamKind::systemAudio, SpeechAudio::silence(1500)},
+                                             {AudioStreamKind::microphone, you}});
+        QVERIFY(QTest::qWaitFor([&] { return player.isDone(); }, 30000));
+        QCOMPARE(meeting.viewModel->transcript().size(), 1);
+        QVERIFY(TestTasks::run(meeting.viewModel->stopTranscription()).succeeded());
+        QVERIFY(QTest::qWaitFor([&] { return meeting.viewModel->transcript().size() == 2; }));
+
+        const QList<TranscriptSegment> &transcript = meeting.viewModel->transcript();
+        QCOMPARE(transcript.at(0).speaker, QStringLiteral("Others"));
+        QCOMPARE(words(transcript.at(0).text), kScript.at(0));
+        QCOMPARE(transcript.at(1).speaker, QStringLiteral("You"));
+        QCOMPARE(words(transcript.at(1).text), kScript.at(1));
+        QVERIFY(transcript.at(1).text.endsWith(QLatin1Char('.')));
+        QVERIFY(!transcript.at(0).isPartial && transcript.at(1).endOfTurn);
+        QCOMPARE(meeting.sink.updates.size(), 2);
+        QCOMPARE(meeting.sink.updates.last(), transcript);
+        QCOMPARE(meeting.viewModel->connectionStatus(), QStringLiteral("Disconnected"));
+        QVERIFY(!meeting.soundServer->isStarted());
+    }
+
+    void aSessionThatNeverBeginsFailsTheStart_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("closeLine");
+        QTest::newRow("key refused") << QStringLiteral("key")
+                                     << QStringLiteral("🔌 AssemblyAI: Disconnected - code: 4001, reason: Unknown transcription key");
+        QTest::newRow("no recogniser, no Begin") << QStringLiteral("model")
+                                                 << QStringLiteral("🔌 AssemblyAI: Disconnected - code: 1011");
+    }
+    void aSessionThatNeverBeginsFailsTheStart()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, closeLine);
+        TestBackend backend([&](BackendOptions &options) {
+            if (fault == QLatin1String("model"))
+                options.stream.modelDirectory = QStringLiteral("/nonexistent/model");
+        });
+        const QString token = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        TranscriptionAPIService::KeyFetcher unknownKey;
+        if (fault == QLatin1String("key"))
+            unknownKey = []() -> QCoro::Task<QString> { co_return QStringLiteral("not-a-key-of-this-service"); };
+        // The 20-second wait, shortened.
+        Meeting meeting(backend.http().base(), token, std::chrono::milliseconds(3000), unknownKey);
+        DiagnosticCapture lines;
+        QVERIFY(TestTasks::run(meeting.viewModel->startTranscription()).succeeded());
+        QVERIFY2(lines.lines().join('\n').contains(closeLine), qPrintable(lines.lines().join('\n')));
+        QCOMPARE(meeting.viewModel->errorMessage(), std::optional(QStringLiteral("Failed to connect to transcription service.")));
+        QVERIFY(!meeting.viewModel->isRecording());
+        QCOMPARE(meeting.viewModel->connectionStatus(), QStringLiteral("Disconnected"));
+        QVERIFY(!meeting.soundServer->isStarted());
+    }
+
+    void aCloseMidSessionIsShown()
+    {
+        auto backend = scriptedBackend();
+        const QString token = backend->signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        Meeting meeting(backend->http().base(), token, TranscriptionSessionCoordinator::kDefaultConnectTimeout);
+        QVERIFY(TestTasks::run(meeting.viewModel->startTranscription()).succeeded());
+        QVERIFY(meeting.viewModel->isRecording());
+        DiagnosticCapture lines;
+        // Nothing is played: the service closes the silent stream once its idle time has passed.
+        backend->clock().advance((StreamOptions::kDefaultIdleTimeout + 1) * 1000);
+        QVERIFY(QTest::qWaitFor([&] { return meeting.viewModel->connectionStatus() == QLatin1String("Disconnected"); }));
+        QCOMPARE(meeting.viewModel->errorMessage(),
+                 std::optional(QStringLiteral("The connection to the transcription service was lost.")));
+        QVERIFY(lines.lines().join('\n').contains(QStringLiteral("code: 4030")));
+        QVERIFY(TestTasks::run(meeting.viewModel->stopTranscription()).succeeded());
+        QVERIFY(!meeting.soundServer->isStarted());
+    }
+
+    void aServerThatDiesIsShown()
+    {
+        LocalBackend server({QStringLiteral("--stt-script"), m_script.fileName()});
+        QVERIFY2(!server.url().isEmpty(), server.output().constData());
+        HttpClient http{QUrl(server.url())};
+        SignInDriver signIn(http);
+        const QString token = signIn.signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        QVERIFY(!token.isEmpty());
+        Meeting meeting(QUrl(server.url()), token, TranscriptionSessionCoordinator::kDefaultConnectTimeout);
+        QVERIFY(TestTasks::run(meeting.viewModel->startTranscription()).succeeded());
+        QVERIFY(meeting.viewModel->isRecording());
+
+        server.kill();
+        QVERIFY(QTest::qWaitFor([&] { return meeting.viewModel->connectionStatus() == QLatin1String("Disconnected"); }));
+        QCOMPARE(meeting.viewModel->errorMessage(),
+                 std::optional(QStringLiteral("The connection to the transcription service was lost.")));
+        QVERIFY(TestTasks::run(meeting.viewModel->stopTranscription()).succeeded());
+    }
+};
+
+QTEST_GUILESS_MAIN(LiveTranscriptionTest)
+#include "live_transcription_test.moc"

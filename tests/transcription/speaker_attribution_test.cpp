@@ -1,0 +1,177 @@
+#include "platform/clock/clock.h"
+#include "platform/clock/delay.h"
+#include "support/diagnostic_capture.h"
+#include "transcription/assembly_ai_service.h"
+#include "transcription/assembly_ai_streaming_client.h"
+#include "transcription/audio_source_tracker.h"
+#include "transcription/web_socket_client.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+
+namespace {
+
+const QDateTime kStart = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+
+QDateTime at(double seconds)
+{
+    return kStart.addMSecs(qint64(seconds * 1000));
+}
+
+struct Recorded
+{
+    AudioSource source;
+    double from; // seconds
+    double to;   // seconds, inclusive, one event every 50 ms
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Recorded>)
+
+// Who a turn is attributed to, and which turns become segments.
+class SpeakerAttributionTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void labelsTheSourceOfTwoSecondsAgo_data()
+    {
+        QTest::addColumn<QList<Recorded>>("recorded");
+        QTest::addColumn<double>("turnAt");
+        QTest::addColumn<QString>("speaker");
+
+        QTest::newRow("nothing recorded") << QList<Recorded>{} << 0.0 << QStringLiteral("Others");
+        QTest::newRow("microphone until a second ago, system since: a turn now")
+            << QList<Recorded>{{AudioSource::microphone, 0.0, 9.0}, {AudioSource::systemAudio, 9.05, 10.0}} << 10.0
+            << QStringLiteral("You");
+        QTest::newRow("the same, 1.5 seconds later")
+            << QList<Recorded>{{AudioSource::microphone, 0.0, 9.0}, {AudioSource::systemAudio, 9.05, 10.0}} << 11.5
+            << QStringLiteral("Others");
+        QTest::newRow("only events younger than 2 seconds, the latest from the microphone")
+            << QList<Recorded>{{AudioSource::systemAudio, 0.0, 0.5}, {AudioSource::microphone, 0.55, 1.0}} << 1.5
+            << QStringLiteral("You");
+        QTest::newRow("an event exactly 2 seconds old counts")
+            << QList<Recorded>{{AudioSource::microphone, 0.0, 0.0}, {AudioSource::systemAudio, 0.05, 2.0}} << 2.0
+            << QStringLiteral("You");
+        QTest::newRow("both at once is Others")
+            << QList<Recorded>{{AudioSource::mixed, 0.0, 3.0}} << 3.0 << QStringLiteral("Others");
+    }
+    void labelsTheSourceOfTwoSecondsAgo()
+    {
+        QFETCH(QList<Recorded>, recorded);
+        QFETCH(double, turnAt);
+        QFETCH(QString, speaker);
+        AudioSourceTracker tracker;
+        for (const Recorded &run : recorded) {
+            for (int ms = int(run.from * 1000); ms <= int(run.to * 1000); ms += 50)
+                tracker.record(run.source, kStart.addMSecs(ms));
+        }
+        QCOMPARE(tracker.speakerLabel(at(turnAt)), speaker);
+    }
+
+    void keepsTenSecondsOfHistory()
+    {
+        AudioSourceTracker tracker;
+        tracker.record(AudioSource::microphone, at(0.0));
+        tracker.record(AudioSource::systemAudio, at(0.05));
+        tracker.record(AudioSource::systemAudio, at(10.05));
+        QCOMPARE(tracker.events().size(), 2); // the event 10.05 s older is gone, the one 10 s older stays
+        QCOMPARE(tracker.events().first().timestamp, at(0.05));
+        QCOMPARE(tracker.currentSource(), AudioSource::systemAudio);
+    }
+
+    void publishesPartialAndFormattedFinalTurns_data()
+    {
+        QTest::addColumn<QByteArray>("turn");
+        QTest::addColumn<bool>("published");
+        QTest::addColumn<bool>("isPartial");
+
+        QTest::newRow("partial with text") << QByteArray(R"({"type":"Turn","transcript":"we can","end_of_turn":false})")
+                                           << true << true;
+        QTest::newRow("partial without text") << QByteArray(R"({"type":"Turn","transcript":"","end_of_turn":false})")
+                                              << false << false;
+        QTest::newRow("final, unformatted")
+            << QByteArray(R"({"type":"Turn","transcript":"we can","end_of_turn":true,"turn_is_formatted":false})")
+            << false << false;
+        QTest::newRow("final, formatted")
+            << QByteArray(R"({"type":"Turn","transcript":"We can.","end_of_turn":true,"turn_is_formatted":true})")
+            << true << false;
+        QTest::newRow("final, formatted, empty")
+            << QByteArray(R"({"type":"Turn","transcript":"","end_of_turn":true,"turn_is_formatted":true})") << true
+            << false;
+    }
+    void publishesPartialAndFormattedFinalTurns()
+    {
+        QFETCH(QByteArray, turn);
+        QFETCH(bool, published);
+        QFETCH(bool, isPartial);
+        WebSocketClient webSocket;
+        auto clock = std::make_shared<FakeClock>();
+        auto *client = new AssemblyAIStreamingClient(&webSocket, {}, QString(), std::make_shared<FakeDelay>());
+        AssemblyAIService service(client, clock);
+        QSignalSpy segments(&service, &AssemblyAIService::transcriptSegmentPublished);
+
+        client->handleTextMessage(QString::fromUtf8(turn));
+
+        QCOMPARE(segments.size(), published ? 1 : 0);
+        if (!published)
+            return;
+        const auto segment = segments.first().first().value<TranscriptSegment>();
+        QCOMPARE(segment.isPartial, isPartial);
+        QCOMPARE(segment.endOfTurn, !isPartial);
+        QCOMPARE(segment.timestamp, clock->now());
+        QCOMPARE(segment.speaker, QStringLiteral("Others"));
+    }
+
+    void segmentsOfOneTurnShareItsOrderNotTheirIds()
+    {
+        WebSocketClient webSocket;
+        auto clock = std::make_shared<FakeClock>();
+        auto *client = new AssemblyAIStreamingClient(&webSocket, {}, QString(), std::make_shared<FakeDelay>());
+        AssemblyAIService service(client, clock);
+        QSignalSpy segments(&service, &AssemblyAIService::transcriptSegmentPublished);
+        service.handleAudioChunk(AudioChunk{QByteArray(1600, '\0'), AudioSource::microphone, clock->now()});
+        clock->advance(2500);
+
+        client->handleTextMessage(QStringLiteral(R"({"type":"Turn","transcript":"we","turn_order":4,"end_of_turn":false})"));
+        client->handleTextMessage(QStringLiteral(
+            R"({"type":"Turn","transcript":"We can.","turn_order":4,"confidence":0.8,"end_of_turn":true,"turn_is_formatted":true})"));
+        client->handleTextMessage(QStringLiteral(R"({"type":"Turn","transcript":"so","end_of_turn":false})"));
+
+        QCOMPARE(segments.size(), 3);
+        const auto partial = segments.at(0).first().value<TranscriptSegment>();
+        const auto final = segments.at(1).first().value<TranscriptSegment>();
+        const auto unnumbered = segments.at(2).first().value<TranscriptSegment>();
+        QCOMPARE(partial.turnOrder, 4);
+        QCOMPARE(final.turnOrder, 4);
+        QVERIFY(partial.id != final.id);
+        QVERIFY(!partial.confidence);
+        QCOMPARE(final.confidence, 0.8);
+        QCOMPARE(final.text, QStringLiteral("We can."));
+        QCOMPARE(final.speaker, QStringLiteral("You"));
+        QCOMPARE(unnumbered.turnOrder, 0);
+    }
+
+    void microphoneModeIsPassedOnOnce()
+    {
+        WebSocketClient webSocket;
+        auto *client = new AssemblyAIStreamingClient(&webSocket, {}, QString(), std::make_shared<FakeDelay>());
+        AssemblyAIService service(client, std::make_shared<FakeClock>());
+        DiagnosticCapture lines;
+
+        service.setWebRTCMicMode(false);
+        QVERIFY(lines.lines().isEmpty());
+        service.setWebRTCMicMode(true);
+        service.setWebRTCMicMode(true);
+        service.setWebRTCMicMode(false);
+
+        QCOMPARE(lines.lines(), (QStringList{QStringLiteral("🎙️ AssemblyAI: WebRTC mic mode enabled, will reconnect..."),
+                                             QStringLiteral("🎙️ AssemblyAI: WebRTC mic mode disabled, will reconnect...")}));
+        QVERIFY(!client->preferWebRTCMicMode());
+    }
+};
+
+QTEST_GUILESS_MAIN(SpeakerAttributionTest)
+#include "speaker_attribution_test.moc"

@@ -1,0 +1,244 @@
+#include "fake_stream_peer.h"
+
+#include "audio/audio_capture_coordinating.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/delay.h"
+#include "session/live_transcript_sink.h"
+#include "support/diagnostic_capture.h"
+#include "support/task_runner.h"
+#include "transcription/meeting_transcription_chain.h"
+#include "transcription/meeting_transcription_view_model.h"
+
+#include <QTest>
+
+#include <mutex>
+
+namespace {
+
+// A capture the test watches: how often it started and stopped, and whether it may start.
+class FakeCapture final : public AudioCaptureCoordinating
+{
+public:
+    QCoro::Task<void> startCapture() override
+    {
+        ++starts;
+        if (startFailure)
+            throw AudioCaptureError(*startFailure);
+        co_return;
+    }
+    QCoro::Task<void> stopCapture() override
+    {
+        ++stops;
+        co_return;
+    }
+
+    int starts = 0;
+    int stops = 0;
+    std::optional<QString> startFailure;
+};
+
+// A clock the test moves while the chain's network thread reads it.
+class SharedFakeClock final : public Clock
+{
+public:
+    QDateTime now() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_now;
+    }
+    void advance(qint64 milliseconds)
+    {
+        std::lock_guard lock(m_mutex);
+        m_now = m_now.addMSecs(milliseconds);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QDateTime m_now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+};
+
+struct RecordingSink final : LiveTranscriptSink
+{
+    void updateTranscript(QList<TranscriptSegment> transcript) override { updates.append(transcript); }
+    QList<QList<TranscriptSegment>> updates;
+};
+
+// One chain against a fake stream, with the capture, the clock and the live meeting the test sees.
+struct Chain
+{
+    explicit Chain(std::chrono::milliseconds connectTimeout = std::chrono::seconds(20))
+    {
+        peer.answersTerminate = true;
+        auto fakeCapture = std::make_unique<FakeCapture>();
+        capture = fakeCapture.get();
+        MeetingTranscriptionSettings settings;
+        settings.streamingBaseURL = peer.baseURL();
+        settings.fetchKey = []() -> QCoro::Task<QString> { co_return QStringLiteral("key"); };
+        settings.clock = clock;
+        settings.delay = std::make_shared<TimerDelay>();
+        settings.connectTimeout = connectTimeout;
+        viewModel = makeMeetingTranscription(std::move(fakeCapture), settings, &sink);
+    }
+
+    // Starts, lets the stream begin, and waits for the start to finish.
+    bool start()
+    {
+        auto starting = viewModel->startTranscription();
+        if (!QTest::qWaitFor([&] { return peer.isClientConnected(); }))
+            return false;
+        peer.sendBegin();
+        return TestTasks::run(std::move(starting)).succeeded() && viewModel->isRecording();
+    }
+
+    void turn(const QString &text, bool final)
+    {
+        peer.send(QStringLiteral(R"({"type":"Turn","transcript":"%1","end_of_turn":%2,"turn_is_formatted":%2})")
+                      .arg(text, final ? QStringLiteral("true") : QStringLiteral("false")));
+    }
+
+    FakeStreamPeer peer;
+    std::shared_ptr<SharedFakeClock> clock = std::make_shared<SharedFakeClock>();
+    RecordingSink sink;
+    FakeCapture *capture = nullptr;
+    std::unique_ptr<MeetingTranscriptionViewModel> viewModel;
+};
+
+} // namespace
+
+// The session coordinator and the view model over a whole chain: start only after "Begin",
+// segments, what the live meeting receives, failures shown truthfully, and the stop.
+class TranscriptionSessionTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void captureStartsOnlyOnceTheSessionBegan()
+    {
+        Chain chain;
+        QStringList statuses;
+        connect(chain.viewModel.get(), &MeetingTranscriptionViewModel::connectionStatusChanged, this,
+                [&](const QString &status) { statuses.append(status); });
+        auto starting = chain.viewModel->startTranscription();
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.isClientConnected(); }));
+        QCOMPARE(chain.viewModel->connectionStatus(), QStringLiteral("Connecting"));
+        QCOMPARE(chain.capture->starts, 0);
+        chain.peer.sendBegin();
+        QVERIFY(TestTasks::run(std::move(starting)).succeeded());
+        QCOMPARE(chain.capture->starts, 1);
+        QVERIFY(chain.viewModel->isRecording());
+        QCOMPARE(chain.viewModel->connectionStatus(), QStringLiteral("Connected"));
+
+        // A second start while active opens nothing.
+        QVERIFY(TestTasks::run(chain.viewModel->startTranscription()).succeeded());
+        QCOMPARE(chain.peer.connections, 1);
+
+        QVERIFY(TestTasks::run(chain.viewModel->stopTranscription()).succeeded());
+        QCOMPARE(chain.capture->stops, 1);
+        QCOMPARE(chain.peer.texts, QStringList{QStringLiteral(R"({"type":"Terminate"})")});
+        QCOMPARE(statuses, (QStringList{QStringLiteral("Connecting"), QStringLiteral("Connected"),
+                                        QStringLiteral("Disconnected")}));
+        QVERIFY(!chain.viewModel->isRecording());
+    }
+
+    void segmentsBecomeTheTranscriptAndReachTheLiveMeeting()
+    {
+        Chain chain;
+        QVERIFY(chain.start());
+        DiagnosticCapture lines;
+
+        chain.turn(QStringLiteral("we can"), false);
+        QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->currentSegment().has_value(); }));
+        QCOMPARE(chain.viewModel->currentSegment()->text, QStringLiteral("we can"));
+        chain.turn(QStringLiteral("We can offer a discount."), true);
+        chain.clock->advance(1000);
+        chain.turn(QStringLiteral("Fine."), true);
+        chain.turn(QStringLiteral("next"), false);
+        chain.turn(QStringLiteral("Next week."), true);
+        QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->transcript().size() == 3; }));
+        QVERIFY(!chain.viewModel->currentSegment());
+
+        QCOMPARE(chain.sink.updates.size(), 3);
+        QCOMPARE(chain.sink.updates.at(0).size(), 1);
+        QCOMPARE(chain.sink.updates.at(2).size(), 3);
+        QCOMPARE(chain.sink.updates.at(2).at(1).text, QStringLiteral("Fine."));
+        // Printed once for the three (within 5 seconds), as counts only: no words of the meeting.
+        QCOMPARE(lines.lines().count(QString(32, QLatin1Char('-'))), 2);
+        QVERIFY(lines.contains(QStringLiteral("Transcript: 1 segments, 24 characters")));
+        QVERIFY(!lines.lines().join('\n').contains(QStringLiteral("discount")));
+
+        chain.clock->advance(5000);
+        chain.turn(QStringLiteral("partial"), false);
+        chain.turn(QStringLiteral("Done."), true);
+        QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->transcript().size() == 4; }));
+        QVERIFY(lines.contains(QStringLiteral("Transcript: 4 segments, 44 characters")));
+    }
+
+    void noSessionInTimeFailsTheStartAndClosesTheAttempt()
+    {
+        Chain chain(std::chrono::milliseconds(300));
+        DiagnosticCapture lines;
+        QVERIFY(TestTasks::run(chain.viewModel->startTranscription()).succeeded());
+        QCOMPARE(chain.viewModel->errorMessage(), std::optional(QStringLiteral("Failed to connect to transcription service.")));
+        QVERIFY(!chain.viewModel->isRecording());
+        QCOMPARE(chain.viewModel->connectionStatus(), QStringLiteral("Disconnected"));
+        QCOMPARE(chain.capture->starts, 0);
+        QVERIFY(lines.contains(QStringLiteral(
+            "🔴 MeetingTranscriptionViewModel startTranscription error: Failed to connect to transcription service.")));
+        // The abandoned connection is closed, not left open.
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.closeCodes.size() == 1; }));
+    }
+
+    void aCaptureThatDoesNotStartIsShown()
+    {
+        Chain chain;
+        chain.capture->startFailure = QStringLiteral("No microphone");
+        auto starting = chain.viewModel->startTranscription();
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.isClientConnected(); }));
+        chain.peer.sendBegin();
+        QVERIFY(TestTasks::run(std::move(starting)).succeeded());
+        QCOMPARE(chain.viewModel->errorMessage(), std::optional(QStringLiteral("No microphone")));
+        QVERIFY(!chain.viewModel->isRecording());
+        QCOMPARE(chain.viewModel->connectionStatus(), QStringLiteral("Disconnected"));
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.closeCodes.size() == 1; }));
+    }
+
+    void aLostConnectionIsShown()
+    {
+        Chain chain;
+        QVERIFY(chain.start());
+        chain.peer.close(QWebSocketProtocol::CloseCode(4030), QStringLiteral("Idle"));
+        QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Disconnected"); }));
+        QCOMPARE(chain.viewModel->errorMessage(),
+                 std::optional(QStringLiteral("The connection to the transcription service was lost.")));
+        // The session still stops its capture.
+        QVERIFY(TestTasks::run(chain.viewModel->stopTranscription()).succeeded());
+        QCOMPARE(chain.capture->stops, 1);
+    }
+
+    void stopWithoutAStartDoesNothing()
+    {
+        Chain chain;
+        DiagnosticCapture lines;
+        QVERIFY(TestTasks::run(chain.viewModel->stopTranscription()).succeeded());
+        QCOMPARE(chain.capture->stops, 0);
+        QCOMPARE(chain.peer.connections, 0);
+        QCOMPARE(lines.lines(), QStringList{QStringLiteral("🎬 Transcription recording stopped")});
+    }
+
+    void theRegistryHoldsTheLivingViewModels()
+    {
+        const int before = MeetingTranscriptionViewModel::livingInstanceCount();
+        auto old = std::make_unique<Chain>();
+        {
+            Chain current;
+            QCOMPARE(MeetingTranscriptionViewModel::livingInstanceCount(), before + 2);
+            QVERIFY(old->viewModel->instanceId() != current.viewModel->instanceId());
+        }
+        QCOMPARE(MeetingTranscriptionViewModel::livingInstanceCount(), before + 1);
+        old.reset();
+        QCOMPARE(MeetingTranscriptionViewModel::livingInstanceCount(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TranscriptionSessionTest)
+#include "transcription_session_test.moc"

@@ -1,0 +1,138 @@
+// The app signed in against the local backend, detecting on a real X server: a Meet call in
+// Chromium brings the meeting-detected prompt within two seconds, declining holds Meet back, and
+// an event handed to the calendar monitor raises its prompt once.
+#include "app/app_delegate.h"
+#include "app/main_window.h"
+#include "app/startup_task.h"
+#include "platform/windows/x11_window_system.h"
+#include "session/meeting_session_manager.h"
+#include "shell_screens/app_fixture.h"
+#include "shell_screens/local_backend.h"
+#include "support/task_runner.h"
+#include "ui/appearance.h"
+#include "x11_client_process.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(ColorScheme)
+
+namespace {
+constexpr auto kDemoUserEmail = "alex.morgan@northwind-analytics.example";
+
+// Saves the prompt when VERBALO_SCREENSHOT_DIR names a directory.
+void screenshot(QWidget *prompt, const QString &name, ColorScheme scheme)
+{
+    const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
+    if (directory.isEmpty() || !prompt)
+        return;
+    const QString file = name + (scheme == ColorScheme::dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
+    prompt->grab().save(QDir(directory).filePath(file));
+}
+} // namespace
+
+class DetectionAppTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void promptsOfTheSignedInApp_data();
+    void promptsOfTheSignedInApp();
+};
+
+void DetectionAppTest::initTestCase()
+{
+    Q_INIT_RESOURCE(app_images);
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "x11 tests run inside scripts/test-services.sh, which starts Xvfb and openbox");
+}
+
+void DetectionAppTest::promptsOfTheSignedInApp_data()
+{
+    QTest::addColumn<ColorScheme>("scheme");
+    QTest::newRow("light") << ColorScheme::light;
+    QTest::newRow("dark") << ColorScheme::dark;
+}
+
+void DetectionAppTest::promptsOfTheSignedInApp()
+{
+    QFETCH(ColorScheme, scheme);
+    Appearance::shared()->setForcedScheme(scheme);
+    LocalBackend server;
+    QVERIFY2(!server.url().isEmpty(), server.output().constData());
+    X11ClientProcess client;
+    QVERIFY(client.isReady());
+    X11WindowSystem windows(QCoreApplication::applicationPid());
+    AppFixture app(server.url(), &windows);
+    app.clock.set(QDateTime::currentDateTimeUtc());
+    app.onboardingState.setHasCompletedRegistration(true);
+    app.onboardingState.setHasCompletedTutorial(true);
+    AppDelegate delegate(app.oauth);
+
+    // Signed in through the backend's sign-in page, as the browser would.
+    MainWindow window(app.context());
+    window.show();
+    auto startup = runStartupTask(&app.authManager, &app.sessionManager);
+    app.delay.elapse();
+    QVERIFY(QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("LoginView")) != nullptr; }));
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(visibleChild(&window, QStringLiteral("Continue with Google"))), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, 10000));
+    delegate.openUrls({LocalBackend::chooseAccount(app.browser.opened().first(), QString::fromLatin1(kDemoUserEmail))});
+    QVERIFY(QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("MainLayoutView")) != nullptr; }, 10000));
+    QVERIFY(app.detection.isRunning());
+
+    // A Meet call in Chromium: the prompt within two seconds.
+    QVERIFY(client.open(QStringLiteral("meet"), QStringLiteral("chromium"), QStringLiteral("Chromium"),
+                        QStringLiteral("Meet - abc-defg-hij - Chromium")));
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("meet")));
+    QTRY_VERIFY_WITH_TIMEOUT(app.prompts.promptWindow() && app.prompts.promptWindow()->isVisible(), 2000);
+    QWidget *prompt = app.prompts.promptWindow();
+    QCOMPARE(prompt->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Looks like a new meeting started"));
+    screenshot(prompt, QStringLiteral("meeting-detected"), scheme);
+
+    // Declined: no Meet window is offered for the next 30 minutes.
+    QTest::mouseClick(prompt->findChild<QPushButton *>(QStringLiteral("dismissButton")), Qt::LeftButton);
+    QVERIFY(!app.prompts.promptWindow());
+    client.open(QStringLiteral("shell"), QStringLiteral("xterm"), QStringLiteral("XTerm"), QStringLiteral("shell"));
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("shell")));
+    QTRY_COMPARE(windows.frontmostApplication()->bundleIdentifier, QStringLiteral("x11.wmclass.xterm"));
+    client.open(QStringLiteral("meet2"), QStringLiteral("chromium"), QStringLiteral("Chromium"), QStringLiteral("Meet - xyz-abcd-efg - Chromium"));
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("meet2")));
+    QTRY_COMPARE(windows.frontmostApplication()->bundleIdentifier, QStringLiteral("com.google.Chrome"));
+    TestTasks::run(app.detection.activeMeetingDetector().pollFrontWindow());
+    QCOMPARE(app.detection.activeMeetingDetector().lastSeenWindowTitle(), std::optional<QString>(QStringLiteral("Meet - xyz-abcd-efg")));
+    QVERIFY(!app.prompts.promptWindow());
+    app.clock.advance(1'800'000);
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("shell")));
+    QTRY_COMPARE(windows.frontmostApplication()->bundleIdentifier, QStringLiteral("x11.wmclass.xterm"));
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("meet2")));
+    QTRY_VERIFY_WITH_TIMEOUT(app.prompts.promptWindow(), 2000); // 30 minutes later it is offered again
+    QTest::mouseClick(app.prompts.promptWindow()->findChild<QPushButton *>(QStringLiteral("dismissButton")), Qt::LeftButton);
+
+    // An event handed to the calendar monitor, starting in 50 seconds: its prompt, once.
+    CalendarEvent event;
+    event.eventId = QStringLiteral("evt-demo");
+    event.eventTitle = QStringLiteral("Renewal call with Acme Logistics");
+    event.meetingApp = MeetingPlatform::googleMeet;
+    event.startTimestampUtc = app.clock.now().addSecs(50);
+    app.calendarMonitor.setUpcomingEvents({event});
+    app.detection.calendarEventDetector().checkUpcomingEvents();
+    const QPointer<QWidget> calendarPrompt = app.prompts.promptWindow();
+    QVERIFY(calendarPrompt && calendarPrompt->isVisible());
+    QCOMPARE(calendarPrompt->findChild<QLabel *>(QStringLiteral("caption"))->text(), QStringLiteral("Meeting in 1 minute"));
+    QCOMPARE(calendarPrompt->findChild<QLabel *>(QStringLiteral("title"))->text(), event.eventTitle);
+    screenshot(calendarPrompt, QStringLiteral("calendar-meeting"), scheme);
+    app.clock.advance(10'000);
+    app.detection.calendarEventDetector().checkUpcomingEvents();
+    QCOMPARE(app.prompts.promptWindow(), calendarPrompt.data()); // the same prompt, not raised again
+
+    QTest::mouseClick(calendarPrompt->findChild<QPushButton *>(QStringLiteral("primaryButton")), Qt::LeftButton);
+    QVERIFY(app.coordinator.currentMeeting());
+    QCOMPARE(app.coordinator.currentMeeting()->calendarEvent->eventId, QStringLiteral("evt-demo"));
+}
+
+QTEST_MAIN(DetectionAppTest)
+#include "detection_app_test.moc"

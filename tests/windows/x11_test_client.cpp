@@ -1,0 +1,224 @@
+// x11_test_client: opens and changes top-level windows on $DISPLAY for the window tests, one
+// command a line on standard input (fields separated by tabs), one answer a line on standard
+// output ("ok" with any result, or "error" and the reason). Each command returns once the window
+// manager shows its effect.
+//
+//   open NAME INSTANCE CLASS TITLE [PID]   a 400x300 window; WM_CLASS left out when both are empty;
+//                                          _NET_WM_PID is PID, or this process's  -> ok ID
+//   title NAME TITLE                        changes _NET_WM_NAME and WM_NAME
+//   activate NAME                           asks the window manager to activate it
+//   minimize NAME                           asks the window manager to iconify it
+//   desktop NAME N                          moves it to virtual desktop N
+//   close NAME                              destroys it
+//   stacking ID...                          overwrites the root's _NET_CLIENT_LIST_STACKING
+//   unlist                                  deletes the root's _NET_CLIENT_LIST_STACKING
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+xcb_connection_t *connection = nullptr;
+xcb_ewmh_connection_t ewmh;
+xcb_window_t root = 0;
+std::map<std::string, xcb_window_t> windows;
+
+std::vector<std::string> fields(const std::string &line)
+{
+    std::vector<std::string> parts;
+    std::stringstream stream(line);
+    std::string part;
+    while (std::getline(stream, part, '\t'))
+        parts.push_back(part);
+    return parts;
+}
+
+void sync()
+{
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// Waits up to 5 s for the window manager to show the effect.
+bool waitFor(const std::function<bool()> &condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+std::vector<uint32_t> cardinals(xcb_window_t window, xcb_atom_t atom)
+{
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 8192), nullptr);
+    std::vector<uint32_t> values;
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    free(reply);
+    return values;
+}
+
+bool contains(const std::vector<uint32_t> &values, uint32_t value)
+{
+    for (uint32_t each : values) {
+        if (each == value)
+            return true;
+    }
+    return false;
+}
+
+bool viewable(xcb_window_t window)
+{
+    xcb_get_window_attributes_reply_t *reply =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    const bool shown = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(reply);
+    return shown;
+}
+
+void setTitle(xcb_window_t window, const std::string &title)
+{
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, ewmh._NET_WM_NAME, ewmh.UTF8_STRING, 8, title.size(), title.data());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, title.size(), title.data());
+}
+
+void clientMessage(xcb_window_t window, xcb_atom_t type, std::initializer_list<uint32_t> data)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    int index = 0;
+    for (uint32_t value : data)
+        event.data.data32[index++] = value;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+}
+
+xcb_atom_t atom(const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : XCB_NONE;
+    free(reply);
+    return value;
+}
+
+std::string run(const std::vector<std::string> &command)
+{
+    const std::string &verb = command.at(0);
+    if (verb == "stacking" || verb == "unlist") {
+        std::vector<uint32_t> ids;
+        for (size_t i = 1; i < command.size(); ++i)
+            ids.push_back(uint32_t(std::stoul(command[i])));
+        if (verb == "stacking")
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, ewmh._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, 32,
+                                ids.size(), ids.data());
+        else
+            xcb_delete_property(connection, root, ewmh._NET_CLIENT_LIST_STACKING);
+        sync();
+        return "ok";
+    }
+    const std::string &name = command.at(1);
+    if (verb == "open") {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const xcb_window_t window = xcb_generate_id(connection);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, 100, 100, 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_EVENT_MASK, &events);
+        const std::string &instance = command.at(2);
+        const std::string &klass = command.at(3);
+        if (!instance.empty() || !klass.empty()) {
+            const std::string windowClass = instance + '\0' + klass + '\0';
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                                windowClass.size(), windowClass.data());
+        }
+        setTitle(window, command.at(4));
+        const uint32_t pid = command.size() > 5 ? uint32_t(std::stoul(command[5])) : uint32_t(getpid());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, ewmh._NET_WM_PID, XCB_ATOM_CARDINAL, 32, 1, &pid);
+        xcb_map_window(connection, window);
+        xcb_flush(connection);
+        windows[name] = window;
+        if (!waitFor([window] { return contains(cardinals(root, ewmh._NET_CLIENT_LIST), window) && viewable(window); }))
+            return "error\tnot managed";
+        return "ok\t" + std::to_string(window);
+    }
+    const auto found = windows.find(name);
+    if (found == windows.end())
+        return "error\tno window " + name;
+    const xcb_window_t window = found->second;
+    if (verb == "title") {
+        setTitle(window, command.at(2));
+        sync();
+        return "ok";
+    }
+    if (verb == "activate") {
+        xcb_ewmh_request_change_active_window(&ewmh, 0, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME, XCB_NONE);
+        return waitFor([window] { return contains(cardinals(root, ewmh._NET_ACTIVE_WINDOW), window); }) ? "ok" : "error\tnot active";
+    }
+    if (verb == "minimize") {
+        clientMessage(window, atom("WM_CHANGE_STATE"), {3}); // IconicState
+        return waitFor([window] { return !viewable(window); }) ? "ok" : "error\tnot minimised";
+    }
+    if (verb == "desktop") {
+        const uint32_t desktop = uint32_t(std::stoul(command.at(2)));
+        clientMessage(window, ewmh._NET_WM_DESKTOP, {desktop, 2});
+        return waitFor([window, desktop] { return contains(cardinals(window, ewmh._NET_WM_DESKTOP), desktop) && !viewable(window); })
+            ? "ok"
+            : "error\tnot moved";
+    }
+    if (verb == "close") {
+        xcb_destroy_window(connection, window);
+        xcb_flush(connection);
+        windows.erase(found);
+        return waitFor([window] { return !contains(cardinals(root, ewmh._NET_CLIENT_LIST_STACKING), window); }) ? "ok"
+                                                                                                             : "error\tstill listed";
+    }
+    return "error\tunknown command " + verb;
+}
+
+} // namespace
+
+int main()
+{
+    int screenNumber = 0;
+    connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection) || !xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection, &ewmh), nullptr)) {
+        std::cout << "error\tno display" << std::endl;
+        return 1;
+    }
+    root = ewmh.screens[screenNumber]->root;
+    std::cout << "ready" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "quit")
+            break;
+        const std::vector<std::string> command = fields(line);
+        try {
+            std::cout << (command.empty() ? std::string("error\tempty") : run(command)) << std::endl;
+        } catch (const std::exception &error) {
+            std::cout << "error\t" << error.what() << std::endl;
+        }
+    }
+    xcb_ewmh_connection_wipe(&ewmh);
+    xcb_disconnect(connection);
+    return 0;
+}
