@@ -3,7 +3,7 @@
 # Source this file; it sets no options of the shell that sources it.
 
 # The text as one argument of a desktop entry's Exec value: as it is when it holds no
-# reserved character, else quoted and escaped as the desktop-entry specification says ("%" is
+# reserved character, else quoted and escaped the way desktop entries require ("%" is
 # doubled in any case).
 desktop_exec_argument() {
   local text=${1//%/%%}

@@ -4,11 +4,13 @@
 #include "app/app_router.h"
 #include "app/app_state.h"
 #include "app/main_window.h"
+#include "app/meeting_transcription_control.h"
 #include "app/notification_center.h"
 #include "app/session_binding.h"
 #include "app/single_instance.h"
 #include "app/startup_task.h"
 #include "app/window_manager.h"
+#include "audio/audio_capture_coordinator.h"
 #include "audio/audio_permission_manager.h"
 #include "auth/authentication_manager.h"
 #include "auth/oauth_service.h"
@@ -25,7 +27,6 @@
 #include "platform/windows/x11_window_system.h"
 #include "session/active_meeting_coordinator.h"
 #include "session/meeting_end_detector.h"
-#include "session/meeting_overlay_control.h"
 #include "session/meeting_session_manager.h"
 #include "session/meeting_tracking_api_service.h"
 
@@ -65,7 +66,9 @@ int main(int argc, char *argv[])
     QSettings settings;
     MeetingTrackingAPIService meetingTrackingApi;
     MeetingSessionManager sessionManager(meetingTrackingApi, calendarMonitor, settings, clock, timers);
-    MeetingOverlayStandIn overlay;
+    // A started meeting is transcribed from the desktop's sound server into its live session.
+    MeetingTranscriptionControl overlay([] { return std::make_unique<AudioCaptureCoordinator>(); },
+                                        MeetingTranscriptionSettings::fromConfiguration(), sessionManager);
     ActiveMeetingCoordinator coordinator(sessionManager, overlay, ignoredMeetings, clock);
     MeetingEndDetector endDetector(coordinator, ignoredMeetings, windowSystem, overlay, clock, timers);
     DetectionOrchestrator detection({windowSystem, coordinator, prompts, ignoredMeetings, calendarMonitor, clock, timers,

@@ -4,8 +4,8 @@
 
 // What the live-meeting side asks of the meeting overlay: show the assistant once the live meeting
 // exists (which also starts the meeting's transcription), stop and drop the transcription when
-// the meeting ends, and ask whether the meeting ended when its window is gone. The overlay
-// controller implements it; until it exists, MeetingOverlayStandIn does nothing.
+// the meeting ends, and ask whether the meeting ended when its window is gone. Until the overlay
+// controller exists, MeetingTranscriptionControl runs the transcription and shows nothing.
 class MeetingOverlayControl
 {
 public:
@@ -18,11 +18,3 @@ public:
     virtual void showMeetingEndedPrompt() = 0;
 };
 
-// An overlay that shows nothing and runs no transcription.
-class MeetingOverlayStandIn final : public MeetingOverlayControl
-{
-public:
-    void showAssistant() override {}
-    QCoro::Task<void> stopTranscription() override { co_return; }
-    void showMeetingEndedPrompt() override {}
-};

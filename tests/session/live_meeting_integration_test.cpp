@@ -1,6 +1,7 @@
 // Live meetings against the local backend: a whole meeting started with "Start Meeting", its
 // transcript synced and ended into notes; and a meeting left live by a run that died, processed
-// by the next start (once, also when the first attempt fails).
+// by the next start (once, also when the first attempt fails); and a meeting transcribed from the
+// sound server by the backend's scripted speech-to-text stream.
 #include "api/meetings_api_service.h"
 #include "app/app_delegate.h"
 #include "app/main_layout_view.h"
@@ -8,8 +9,12 @@
 #include "shell_screens/app_fixture.h"
 #include "shell_screens/local_backend.h"
 #include "session_doubles.h"
+#include "support/speech_audio.h"
+#include "transcription/meeting_transcription_view_model.h"
+#include "transcription/speech_player.h"
 
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTest>
 
 namespace {
@@ -85,6 +90,7 @@ private Q_SLOTS:
     void initTestCase() { Q_INIT_RESOURCE(app_images); }
     void wholeMeeting();
     void crashRecovery();
+    void transcribedMeeting();
 };
 
 void LiveMeetingIntegrationTest::wholeMeeting()
@@ -181,6 +187,68 @@ void LiveMeetingIntegrationTest::crashRecovery()
     QVERIFY2(stored->meetingNotes.contains(QStringLiteral("security whitepaper")), qPrintable(stored->meetingNotes));
     const QString path = QStringLiteral("/meeting/process/") + meetingId;
     QCOMPARE(requestsLogged(server, QStringLiteral("POST"), path), 2); // the failed one and the one that worked
+}
+
+void LiveMeetingIntegrationTest::transcribedMeeting()
+{
+    const QStringList script{QStringLiteral("how much does the enterprise plan cost per seat"),
+                             QStringLiteral("i will send you the security whitepaper by friday")};
+    QTemporaryFile scriptFile;
+    QVERIFY(scriptFile.open());
+    scriptFile.write(script.join(QLatin1Char('\n')).toUtf8());
+    scriptFile.flush();
+    const QByteArray question = SpeechAudio::trimmed(SpeechAudio::speak(script.at(0)));
+    const QByteArray promise = SpeechAudio::trimmed(SpeechAudio::speak(script.at(1)));
+    QVERIFY(!question.isEmpty() && !promise.isEmpty());
+
+    LocalBackend server({QStringLiteral("--processing-delay"), QStringLiteral("0"), QStringLiteral("--stt-script"),
+                         scriptFile.fileName()});
+    QVERIFY2(!server.url().isEmpty(), server.output().constData());
+    AppFixture app(server.url());
+    app.clock.set(QDateTime::currentDateTimeUtc());
+    QVERIFY(signIn(app));
+
+    // "Start Meeting" starts the capture and the stream once the live meeting exists.
+    MainLayoutView layout(app.context());
+    layout.show();
+    QTest::mouseClick(layout.findChild<StartMeetingButton *>(QStringLiteral("startMeeting")), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return app.overlay.transcription() && app.overlay.transcription()->isRecording(); },
+                            15000));
+    QVERIFY(app.soundServer->isStarted());
+    const std::shared_ptr<MeetingSession> session = app.sessionManager.currentSession();
+    QVERIFY(session && session->serverMeetingId);
+    const QString meetingId = *session->serverMeetingId;
+
+    // The customer's question becomes a segment of the session and reaches the backend at the next tick.
+    {
+        SpeechPlayer player(*app.soundServer, {{AudioStreamKind::systemAudio, SpeechAudio::silence(300) + question},
+                                               {AudioStreamKind::systemAudio, SpeechAudio::silence(1500)}});
+        QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() == 1; }, 30000));
+    }
+    QCOMPARE(session->dynamicData.transcript.first().speaker, QStringLiteral("Others"));
+    syncTimer(app)->fire();
+    QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
+    std::optional<Meeting> stored = storedMeeting(server.url(), meetingId);
+    QVERIFY(stored);
+    QCOMPARE(stored->transcript.size(), 1);
+
+    // The user answers and the meeting is ended straight away: the last words still arrive, are
+    // synced and processed, and the capture and the stream stop.
+    {
+        SpeechPlayer player(*app.soundServer, {{AudioStreamKind::microphone, promise}});
+        QVERIFY(QTest::qWaitFor([&] { return player.isDone(); }, 30000));
+    }
+    QVERIFY(TestTasks::run(app.coordinator.endMeeting(false)).finished);
+    QVERIFY(!app.overlay.transcription());
+    QVERIFY(!app.soundServer->isStarted());
+    QVERIFY(QTest::qWaitFor([&] {
+        stored = storedMeeting(server.url(), meetingId);
+        return stored && !stored->meetingNotes.isEmpty();
+    }, 15000));
+    QCOMPARE(stored->transcript.size(), 2);
+    QCOMPARE(stored->transcript.at(1).speaker, QStringLiteral("You"));
+    QVERIFY2(stored->meetingNotes.contains(QStringLiteral("security whitepaper"), Qt::CaseInsensitive),
+             qPrintable(stored->meetingNotes));
 }
 
 QTEST_MAIN(LiveMeetingIntegrationTest)

@@ -4,11 +4,15 @@
 #include "app/app_context.h"
 #include "app/app_router.h"
 #include "app/app_state.h"
+#include "app/meeting_transcription_control.h"
 #include "app/notification_center.h"
 #include "app/session_binding.h"
 #include "app/shared_instance.h"
 #include "app/window_manager.h"
+#include "audio/audio_capture_coordinator.h"
+#include "audio/audio_capture_manager.h"
 #include "audio/audio_permission_manager.h"
+#include "audio/soxr_resampler.h"
 #include "auth/auth_api_service.h"
 #include "auth/authentication_manager.h"
 #include "auth/keychain_service.h"
@@ -23,6 +27,7 @@
 #include "onboarding/onboarding_state.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "overlay/simple_prompt_presenter.h"
+#include "platform/audio/fake_audio_capture_backend.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
 #include "platform/clock/timer.h"
@@ -31,12 +36,12 @@
 #include "platform/windows/fake_window_system.h"
 #include "session/active_meeting_coordinator.h"
 #include "session/meeting_end_detector.h"
-#include "session/meeting_overlay_control.h"
 #include "session/meeting_session_manager.h"
 #include "session/meeting_tracking_api_service.h"
 #include "support/fake_backend.h"
 #include "support/recording_url_opener.h"
 #include "support/task_runner.h"
+#include "transcription/transcription_api_service.h"
 
 #include <QJsonObject>
 
@@ -75,7 +80,10 @@ struct AppFixture
     SimplePromptPresenter prompts{timers};
     MeetingTrackingAPIService meetingTrackingApi{baseURL};
     MeetingSessionManager sessionManager{meetingTrackingApi, calendarMonitor, settings, clock, timers};
-    MeetingOverlayStandIn overlay;
+    // A started meeting is transcribed: the scripted sound server's audio goes to the backend's stream.
+    std::shared_ptr<FakeAudioCaptureBackend> soundServer = std::make_shared<FakeAudioCaptureBackend>();
+    TranscriptionAPIService transcriptionApi{baseURL};
+    MeetingTranscriptionControl overlay{[this] { return fakeCapture(); }, transcriptionSettings(), sessionManager};
     ActiveMeetingCoordinator coordinator{sessionManager, overlay, ignoredMeetings, clock};
     MeetingEndDetector endDetector;
     DetectionOrchestrator detection;
@@ -110,6 +118,27 @@ struct AppFixture
         return {&appState, &windowManager, &authManager, &oauth, &detection, &prepReminder,
                 &router, &notifications, &onboardingState, &permissions,
                 &homeApi, &meetingsApi, &calendarMonitor, &clock, &timers, &onboardingApi};
+    }
+
+    std::unique_ptr<AudioCaptureCoordinating> fakeCapture() const
+    {
+        auto systemClock = std::make_shared<SystemClock>();
+        return std::make_unique<AudioCaptureCoordinator>(
+            std::make_unique<AudioCaptureManager>(soundServer, systemClock, SoxrResampler::factory()), systemClock);
+    }
+
+    // The backend's stream on the same host and port; real time, as the network runs in real time.
+    MeetingTranscriptionSettings transcriptionSettings()
+    {
+        MeetingTranscriptionSettings settings;
+        QUrl stream(baseURL);
+        stream.setScheme(QStringLiteral("ws"));
+        stream.setPath(QStringLiteral("/v3/ws"));
+        settings.streamingBaseURL = stream.toString();
+        settings.fetchKey = TranscriptionAPIService::fetcherOnThreadOf(QCoreApplication::instance(), transcriptionApi);
+        settings.clock = std::make_shared<SystemClock>();
+        settings.delay = std::make_shared<TimerDelay>();
+        return settings;
     }
 
     // Signed in as the user of the company, without going through the browser.

@@ -16,6 +16,7 @@
 #include "support/sign_in_driver.h"
 #include "support/speech_audio.h"
 #include "support/task_runner.h"
+#include "transcription/speech_player.h"
 #include "support/test_backend.h"
 #include "transcription/meeting_transcription_chain.h"
 #include "transcription/meeting_transcription_view_model.h"
@@ -23,7 +24,6 @@
 #include <QCoreApplication>
 #include <QTemporaryFile>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -34,59 +34,6 @@ struct RecordingSink final : LiveTranscriptSink
 {
     void updateTranscript(QList<TranscriptSegment> transcript) override { updates.append(transcript); }
     QList<QList<TranscriptSegment>> updates;
-};
-
-// Plays audio into the scripted sound server in real time: 50 ms of both streams per tick, the
-// speech on one and silence on the other.
-class Player : public QObject
-{
-public:
-    struct Part
-    {
-        AudioStreamKind stream;
-        QByteArray audio; // 16 kHz mono 16-bit
-    };
-
-    Player(FakeAudioCaptureBackend &backend, QList<Part> parts)
-        : m_backend(backend)
-        , m_parts(std::move(parts))
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(50);
-        connect(&m_timer, &QTimer::timeout, this, &Player::tick);
-        m_timer.start();
-    }
-    bool isDone() const { return m_parts.isEmpty(); }
-
-private:
-    static constexpr qsizetype kTickBytes = 1600;
-
-    void tick()
-    {
-        if (m_parts.isEmpty()) {
-            m_timer.stop();
-            return;
-        }
-        Part &part = m_parts.first();
-        const QByteArray speech = part.audio.mid(m_offset, kTickBytes).leftJustified(kTickBytes, '\0');
-        const AudioBlockFormat format{16'000, 1, AudioSampleType::int16, true};
-        const auto block = [&](AudioStreamKind stream) {
-            return AudioBlock{stream, format, stream == part.stream ? speech : QByteArray(kTickBytes, '\0'),
-                              std::chrono::steady_clock::now()};
-        };
-        m_backend.deliver(block(AudioStreamKind::systemAudio));
-        m_backend.deliver(block(AudioStreamKind::microphone));
-        m_offset += kTickBytes;
-        if (m_offset >= part.audio.size()) {
-            m_parts.removeFirst();
-            m_offset = 0;
-        }
-    }
-
-    FakeAudioCaptureBackend &m_backend;
-    QList<Part> m_parts;
-    qsizetype m_offset = 0;
-    QTimer m_timer;
 };
 
 // One meeting's chain on a scripted sound server, signed in to a backend at `baseURL`.
@@ -161,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(meeting.soundServer->isStarted());
 
         // The other side speaks, a pause, then the user speaks until the meeting stops.
-        Player player(*meeting.soundServer, {{AudioStreamKind::systemAudio, SpeechAudio::silence(300) + others},
+        SpeechPlayer player(*meeting.soundServer, {{AudioStreamKind::systemAudio, SpeechAudio::silence(300) + others},
                                              {AudioStreamKind::systemAudio, SpeechAudio::silence(1500)},
                                              {AudioStreamKind::microphone, you}});
         QVERIFY(QTest::qWaitFor([&] { return player.isDone(); }, 30000));
