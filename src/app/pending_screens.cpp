@@ -2,18 +2,12 @@
 
 #include "app/app_router.h"
 #include "app/placeholder_page.h"
-#include "onboarding/onboarding_state.h"
 #include "ui/styled_label.h"
 
 #include <QPushButton>
 
 namespace PendingScreens {
 namespace {
-
-QWidget *page(const QString &title, QWidget *parent)
-{
-    return new PlaceholderPage(title, parent);
-}
 
 QWidget *detailPage(const QString &title, const QString &subject, AppRouter *router, QWidget *parent)
 {
@@ -31,22 +25,6 @@ QWidget *detailPage(const QString &title, const QString &subject, AppRouter *rou
 QWidget *meetingPrep(const QString &calendarEventId, AppRouter *router, QWidget *parent)
 {
     return detailPage(QStringLiteral("Meeting Preparation"), calendarEventId, router, parent);
-}
-
-QWidget *demoSandboxCompanyCreation(QWidget *parent)
-{
-    return page(QStringLiteral("Create Your Demo Workspace"), parent);
-}
-
-QWidget *tutorial(OnboardingState *onboardingState, QWidget *parent)
-{
-    auto *tutorialPage = new PlaceholderPage(QStringLiteral("Tutorial"), parent);
-    tutorialPage->setAutoFillBackground(true);
-    auto *skip = new QPushButton(QStringLiteral("Skip"));
-    skip->setObjectName(QStringLiteral("skipTutorial"));
-    QObject::connect(skip, &QPushButton::clicked, onboardingState, [onboardingState] { onboardingState->setHasCompletedTutorial(true); });
-    tutorialPage->addWidget(skip);
-    return tutorialPage;
 }
 
 } // namespace PendingScreens

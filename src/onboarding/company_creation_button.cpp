@@ -4,6 +4,8 @@
 #include "ui/color.h"
 #include "ui/theme_binding.h"
 
+#include <QStyle>
+
 CompanyCreationButton::CompanyCreationButton(const QString &title, int height, int pixelSize, QWidget *parent)
     : QPushButton(title, parent)
     , m_title(title)
@@ -14,7 +16,8 @@ CompanyCreationButton::CompanyCreationButton(const QString &title, int height, i
     ThemeBinding::bindStyleSheet(this,
                                  QStringLiteral("QPushButton { border: none; border-radius: 8px; color: white; font-size: %1px;"
                                                 " font-weight: 600; background: %2; }"
-                                                " QPushButton:disabled { background: %3; color: white; }")
+                                                " QPushButton[faded=\"true\"] { background: %3; }"
+                                                " QPushButton:disabled { color: white; }")
                                      .arg(pixelSize),
                                  {Color::accentPrimary(), Color::accentPrimary().withOpacity(0.5)});
     m_spinner->setColor(DynamicColor::fixed(Qt::white));
@@ -25,6 +28,11 @@ CompanyCreationButton::CompanyCreationButton(const QString &title, int height, i
 void CompanyCreationButton::setFormState(bool formValid, bool loading)
 {
     setEnabled(formValid && !loading);
+    if (property("faded").toBool() != !formValid) {
+        setProperty("faded", !formValid);
+        style()->unpolish(this);
+        style()->polish(this);
+    }
     setText(loading ? QString() : m_title);
     m_spinner->setVisible(loading);
 }

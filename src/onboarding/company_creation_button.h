@@ -4,7 +4,7 @@
 
 class BusyIndicator;
 
-// The accent button of the company form: white text on the accent colour, faded while the form
+// The accent button of the company forms: white text on the accent colour, faded while the form
 // is not valid, a white spinner in place of the text while loading.
 class CompanyCreationButton : public QPushButton
 {
@@ -13,7 +13,7 @@ class CompanyCreationButton : public QPushButton
 public:
     CompanyCreationButton(const QString &title, int height, int pixelSize, QWidget *parent = nullptr);
 
-    // Enabled only for a valid form that is not loading.
+    // Enabled only for a valid form that is not loading; the colour follows the form alone.
     void setFormState(bool formValid, bool loading);
 
 protected:

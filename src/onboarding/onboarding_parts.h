@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -13,6 +14,17 @@ namespace OnboardingParts {
 
 // A symbol centred on a rounded square tinted with its colour at 10 %.
 QWidget *iconTile(const QString &symbolName, int symbolSize, int tileSize, qreal radius, const DynamicColor &color);
+
+// A label over its input, 6 apart; the label medium-weight in the primary text colour.
+QWidget *labelledField(const QString &label, int labelPixelSize, QWidget *input);
+
+// One line of a feature list: a check mark in the system blue, then the text.
+QWidget *checklistItem(const QString &text);
+
+// The company name and website inputs of the company forms, named "companyName" and
+// "companyWebsite" for tests.
+QLineEdit *companyNameField(const QString &placeholder, int padding, const DynamicColor &fill);
+QLineEdit *companyWebsiteField(const QString &placeholder, int padding, const DynamicColor &fill);
 
 // The quiet "Abort" text button, 16 below what precedes it.
 QPushButton *abortButton();

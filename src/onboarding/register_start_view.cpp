@@ -1,15 +1,15 @@
 #include "onboarding/register_start_view.h"
 
-#include "app/app_links.h"
 #include "app/navigation_stack.h"
-#include "auth/authentication_manager.h"
 #include "auth/login_view.h"
-#include "auth/oauth_button.h"
+#include "onboarding/demo_sandbox_login_view.h"
 #include "onboarding/feature_usage_pings.h"
 #include "onboarding/onboarding_layout.h"
 #include "onboarding/onboarding_parts.h"
 #include "onboarding/onboarding_state.h"
-#include "onboarding/terms_agreement_text.h"
+#include "onboarding/or_divider.h"
+#include "onboarding/provider_sign_in_block.h"
+#include "onboarding/test_mode_button.h"
 #include "ui/color.h"
 #include "ui/font.h"
 #include "ui/link_button.h"
@@ -17,8 +17,6 @@
 #include "ui/surface.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 RegisterStartView::RegisterStartView(const AppContext &context, QWidget *parent)
@@ -49,6 +47,10 @@ QWidget *RegisterStartView::buildContent()
                           ->centred());
     column->addLayout(header);
     column->addWidget(workAccountCard());
+    auto *divider = new OrDivider;
+    divider->setFixedWidth(200);
+    column->addWidget(divider, 0, Qt::AlignHCenter);
+    column->addWidget(testModeCard());
 
     auto *footer = new QWidget;
     auto *row = new QHBoxLayout(footer);
@@ -87,51 +89,42 @@ QWidget *RegisterStartView::workAccountCard()
                           ->centred());
     top->addLayout(titles);
     column->addLayout(top);
-
-    auto *buttons = new QVBoxLayout;
-    buttons->setSpacing(12);
-    buttons->setContentsMargins(32, 0, 32, 0);
-    for (const OAuthProvider provider : {OAuthProvider::google, OAuthProvider::microsoft}) {
-        auto *button = new OAuthButton(provider);
-        m_providerButtons.append(button);
-        OnboardingAPIService *api = m_context.onboardingService;
-        connect(button, &OAuthButton::tapped, this, [api, provider] { FeatureUsagePings::sendLoginOption(*api, provider); });
-        connect(button, &OAuthButton::activated, this, [this](OAuthProvider chosen) { startWorkAccountSignIn(chosen); });
-        buttons->addWidget(button);
-    }
-    column->addLayout(buttons);
-    auto *terms = new TermsAgreementText(AppLinks::website());
-    terms->setContentsMargins(32, 8, 32, 0);
-    column->addWidget(terms);
-    m_error = OnboardingParts::errorLabel(QStringLiteral("signInError"));
-    m_error->setContentsMargins(32, 0, 32, 0);
-    column->addWidget(m_error);
+    column->addWidget(new ProviderSignInBlock(m_context, OnboardingFlow::workAccount, {12, QWIDGETSIZE_MAX, 32}));
     return card;
 }
 
-QCoro::Task<void> RegisterStartView::startWorkAccountSignIn(OAuthProvider provider)
+QWidget *RegisterStartView::testModeCard()
 {
-    if (m_isLoading)
-        co_return;
-    m_context.onboardingState->setCurrentFlow(OnboardingFlow::workAccount);
-    setState(true, std::nullopt);
-    QPointer<RegisterStartView> self(this);
-    AuthenticationManager *authManager = m_context.authManager;
-    co_await authManager->signIn(provider);
-    // The screen leaves the display as soon as the sign-in starts; only a screen still here
-    // shows the outcome.
-    if (!self)
-        co_return;
-    std::optional<QString> error;
-    if (authManager->authenticationState() != AuthenticationState::authenticated && authManager->lastError())
-        error = authManager->lastError()->description();
-    setState(false, error);
+    auto *card = (new Surface(Color::secondaryBackground().withOpacity(0.5), 12))->withOutline(Color::borderSecondary(), 1);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(16);
+    header->addWidget(OnboardingParts::iconTile(QStringLiteral("sparkles"), 20, 40, 8, Color::accentSecondary()), 0, Qt::AlignVCenter);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget((new StyledLabel(QStringLiteral("Just want to try it first?"), 18, QFont::DemiBold))->color(Color::textPrimary()));
+    titles->addWidget((new StyledLabel(QStringLiteral("Use demo data with a personal account to see how it works. You can "
+                                                      "connect your work account later."),
+                                       14, QFont::Normal))
+                          ->color(Color::textSecondary())
+                          ->wrapped());
+    header->addLayout(titles, 1);
+    column->addLayout(header);
+    auto *testMode = new TestModeButton(QStringLiteral("Continue to test mode"));
+    testMode->setObjectName(QStringLiteral("continueToTestMode"));
+    connect(testMode, &QAbstractButton::clicked, this, &RegisterStartView::continueToTestMode);
+    column->addWidget(testMode);
+    return card;
 }
 
-void RegisterStartView::setState(bool loading, std::optional<QString> errorMessage)
+void RegisterStartView::continueToTestMode()
 {
-    m_isLoading = loading;
-    for (OAuthButton *button : std::as_const(m_providerButtons))
-        button->setLoading(loading);
-    OnboardingParts::showError(m_error, errorMessage.value_or(QString()));
+    FeatureUsagePings::sendSandboxRegistration(*m_context.onboardingService);
+    m_context.onboardingState->setCurrentFlow(OnboardingFlow::demoSandbox);
+    auto *testModeSignIn = new DemoSandboxLoginView(m_context);
+    // "Abort" there goes back here.
+    connect(testModeSignIn, &DemoSandboxLoginView::dismissRequested, m_stack, &NavigationStack::pop);
+    m_stack->push(testModeSignIn);
 }

@@ -1,20 +1,14 @@
 #pragma once
 
 #include "app/app_context.h"
-#include "auth/oauth_provider.h"
 
-#include <QCoro/QCoroTask>
 #include <QWidget>
 
-#include <optional>
-
 class NavigationStack;
-class OAuthButton;
-class QLabel;
 
 // The first screen of a fresh installation: "Start with your work account" (a Google or
-// Microsoft sign-in on the work-account road), and "Already have an account?" with "Sign in".
-// Each provider press reports the chosen login option to the backend first.
+// Microsoft sign-in on the work-account road), "Continue to test mode" (the test-mode sign-in,
+// pushed), and "Already have an account?" with "Sign in" (the sign-in screen, pushed).
 class RegisterStartView : public QWidget
 {
     Q_OBJECT
@@ -22,17 +16,14 @@ class RegisterStartView : public QWidget
 public:
     explicit RegisterStartView(const AppContext &context, QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_isLoading; }
+    NavigationStack *navigationStack() const { return m_stack; }
 
 private:
     QWidget *buildContent();
     QWidget *workAccountCard();
-    QCoro::Task<void> startWorkAccountSignIn(OAuthProvider provider);
-    void setState(bool loading, std::optional<QString> errorMessage);
+    QWidget *testModeCard();
+    void continueToTestMode();
 
     AppContext m_context;
     NavigationStack *m_stack = nullptr;
-    QList<OAuthButton *> m_providerButtons;
-    QLabel *m_error = nullptr;
-    bool m_isLoading = false;
 };

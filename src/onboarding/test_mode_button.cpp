@@ -29,7 +29,7 @@ void TestModeButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(isEnabled() ? 1.0 : 0.5);
+    painter.setOpacity(m_isFaded ? 0.5 : 1.0);
     const QRectF pill(0.5, 0.5, width() - 1.0, kHeight);
     // The shadow: black at 10 %, one point down.
     QPainterPath shadow;
@@ -42,6 +42,12 @@ void TestModeButton::paintEvent(QPaintEvent *)
     painter.drawPath(shape);
     painter.setPen(QColor::fromRgbF(0, 0, 0, 0.9f));
     painter.drawText(pill, Qt::AlignCenter, text());
+}
+
+void TestModeButton::setFaded(bool faded)
+{
+    m_isFaded = faded;
+    update();
 }
 
 void TestModeButton::enterEvent(QEnterEvent *event)

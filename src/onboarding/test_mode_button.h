@@ -12,6 +12,8 @@ public:
     explicit TestModeButton(const QString &title, QWidget *parent = nullptr);
 
     bool isHovered() const { return m_isHovered; }
+    // Drawn at half opacity; whether it is enabled is a matter of its own.
+    void setFaded(bool faded);
     QSize sizeHint() const override;
 
 protected:
@@ -23,4 +25,5 @@ private:
     void setHovered(bool hovered);
 
     bool m_isHovered = false;
+    bool m_isFaded = false;
 };

@@ -13,7 +13,6 @@
 #include "ui/styled_label.h"
 #include "ui/surface.h"
 #include "ui/symbol_label.h"
-#include "ui/text_field_style.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,17 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QWidget *field(const QString &label, QLineEdit *input)
-{
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    column->addWidget((new StyledLabel(label, 13, QFont::Medium))->color(Color::textPrimary()));
-    column->addWidget(input);
-    return box;
-}
 
 QWidget *demoIncludes()
 {
@@ -106,13 +94,10 @@ QWidget *WorkAccountCompanyCreationView::companyCard()
 
     auto *form = new QVBoxLayout;
     form->setSpacing(18);
-    QLineEdit *name = TextFieldStyle::lineField(QStringLiteral("Acme Inc."), 12, Font::bodyMedium(), Color::secondaryBackground());
-    name->setObjectName(QStringLiteral("companyName"));
-    QLineEdit *website =
-        TextFieldStyle::lineField(QStringLiteral("https://acme.example"), 12, Font::bodyMedium(), Color::secondaryBackground());
-    website->setObjectName(QStringLiteral("companyWebsite"));
-    form->addWidget(field(QStringLiteral("Company name *"), name));
-    form->addWidget(field(QStringLiteral("Company website (optional)"), website));
+    QLineEdit *name = OnboardingParts::companyNameField(QStringLiteral("Acme Inc."), 12, Color::secondaryBackground());
+    QLineEdit *website = OnboardingParts::companyWebsiteField(QStringLiteral("https://acme.example"), 12, Color::secondaryBackground());
+    form->addWidget(OnboardingParts::labelledField(QStringLiteral("Company name *"), 13, name));
+    form->addWidget(OnboardingParts::labelledField(QStringLiteral("Company website (optional)"), 13, website));
     column->addLayout(form);
     connect(name, &QLineEdit::textEdited, m_viewModel, &OnboardingViewModel::setCompanyName);
     connect(website, &QLineEdit::textEdited, m_viewModel, &OnboardingViewModel::setCompanyWebsite);

@@ -130,15 +130,15 @@ struct AppFixture
     // The backend's stream on the same host and port; real time, as the network runs in real time.
     MeetingTranscriptionSettings transcriptionSettings()
     {
-        MeetingTranscriptionSettings settings;
+        MeetingTranscriptionSettings streaming;
         QUrl stream(baseURL);
         stream.setScheme(QStringLiteral("ws"));
         stream.setPath(QStringLiteral("/v3/ws"));
-        settings.streamingBaseURL = stream.toString();
-        settings.fetchKey = TranscriptionAPIService::fetcherOnThreadOf(QCoreApplication::instance(), transcriptionApi);
-        settings.clock = std::make_shared<SystemClock>();
-        settings.delay = std::make_shared<TimerDelay>();
-        return settings;
+        streaming.streamingBaseURL = stream.toString();
+        streaming.fetchKey = TranscriptionAPIService::fetcherOnThreadOf(QCoreApplication::instance(), transcriptionApi);
+        streaming.clock = std::make_shared<SystemClock>();
+        streaming.delay = std::make_shared<TimerDelay>();
+        return streaming;
     }
 
     // Signed in as the user of the company, without going through the browser.
