@@ -15,10 +15,10 @@
 
 namespace {
 
-QWidget *centred(QWidget *child, int height)
+// The child in the middle of the picture box.
+QWidget *centred(QWidget *child)
 {
     auto *holder = new QWidget;
-    holder->setFixedHeight(height);
     auto *layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child, 0, Qt::AlignCenter);
@@ -106,16 +106,16 @@ void TutorialSlideView::showPicture()
             shown = new FittedImageView(*image);
         } else if (m_loader->hasFailed(*address)) {
             m_picture = Picture::failed;
-            shown = centred(new SymbolLabel(QStringLiteral("photo"), 36, Color::accentPrimary().withOpacity(0.7)), 180);
+            shown = centred(new SymbolLabel(QStringLiteral("photo"), 36, Color::accentPrimary().withOpacity(0.7)));
         } else {
             m_picture = Picture::loading;
             auto *spinner = new BusyIndicator(24);
             spinner->setColor(Color::textSecondary());
-            shown = centred(spinner, 180);
+            shown = centred(spinner);
         }
     } else if (m_slide.imageName) {
         m_picture = Picture::symbol;
-        shown = centred(new SymbolLabel(*m_slide.imageName, 48, Color::accentPrimary().withOpacity(0.7)), 200);
+        shown = centred(new SymbolLabel(*m_slide.imageName, 48, Color::accentPrimary().withOpacity(0.7)));
     } else {
         m_picture = Picture::none;
         return;

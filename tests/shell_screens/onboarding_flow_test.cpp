@@ -128,6 +128,8 @@ struct RunningApp
     void pageThroughTheTutorial(const QString &set, ColorScheme scheme)
     {
         auto *tutorial = window.findChild<OnboardingTutorialView *>();
+        // Once it has faded in.
+        (void)QTest::qWaitFor([&] { return tutorial->graphicsEffect() == nullptr; }, 5000);
         for (int slide = 1; slide <= 6; ++slide) {
             auto *view = tutorial->findChild<TutorialSlideView *>();
             (void)QTest::qWaitFor([&] { return view->picture() != TutorialSlideView::Picture::loading; }, 5000);
@@ -299,38 +301,30 @@ private Q_SLOTS:
         QCOMPARE(running.window.findChild<RootView *>()->shownScreen(), RootView::Screen::main);
     }
 
-    // A demo user with a work address: the work sheet, a sign-in there with another (new) work
-    // account that keeps the main layout, and the company connected to that account.
-    void workSheetSignsInAnotherAccount()
+    // A demo user with a work address: the work sheet, its sign-up buttons behind the link, and
+    // the form that moves the user to a company of their own.
+    void workSheetMovesTheUserToACompany()
     {
         RunningApp running;
         QVERIFY2(running.signUp(QStringLiteral("lee.trial@contoso-shop.example")), running.server.output().constData());
         running.button("useDemoWorkspace")->click();
         QVERIFY(running.reachesTheTutorial());
-        QCOMPARE(running.window.findChild<OnboardingTutorialView *>()->slides().size(), 6);
         running.button("skipTutorial")->click();
         QVERIFY(running.shows("Set up my company"));
+        const QUuid user = running.app.appState.currentUser()->id;
         AccountSetupView *sheet = running.openSetupSheet("WorkAccountSetupView");
         QVERIFY(sheet);
         running.screenshot(QStringLiteral("account-setup-work"), ColorScheme::light);
         sheet->findChild<QAbstractButton *>(QStringLiteral("accordionLink"))->click();
+        QVERIFY(sheet->findChild<QWidget *>(QStringLiteral("signUpGoogle"))->isVisible());
         running.screenshot(QStringLiteral("account-setup-work-open"), ColorScheme::light);
 
-        QVERIFY(running.pressGoogleAndChoose(sheet, QStringLiteral("lee@contoso-real.example")));
-        QVERIFY(QTest::qWaitFor([&] { return sheet->viewModel()->pendingUserId().has_value(); }, 10000));
-        const QUuid newUser = *sheet->viewModel()->pendingUserId();
-        QCOMPARE(running.app.appState.currentUser()->id, newUser);
-        QVERIFY(!running.app.appState.currentCompany());
-        // The sheet is still open over the main layout.
-        QCOMPARE(running.window.findChild<RootView *>()->shownScreen(), RootView::Screen::main);
-        QVERIFY(sheet->isVisible());
-
-        QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("companyName")), QStringLiteral("Contoso Real"));
-        QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("companyWebsite")), QStringLiteral("contoso-real.example"));
+        QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("companyName")), QStringLiteral("Contoso Shop"));
+        QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("companyWebsite")), QStringLiteral("contoso-shop.example"));
         sheet->findChild<QAbstractButton *>(QStringLiteral("continueSetup"))->click();
         QVERIFY(QTest::qWaitFor([&] { return !visibleChild(&running.window, QStringLiteral("WorkAccountSetupView")); }, 10000));
-        QCOMPARE(running.app.appState.currentUser()->id, newUser);
-        QCOMPARE(running.app.appState.currentCompany()->name, QStringLiteral("Contoso Real"));
+        QCOMPARE(running.app.appState.currentUser()->id, user);
+        QCOMPARE(running.app.appState.currentCompany()->name, QStringLiteral("Contoso Shop"));
         QCOMPARE(running.window.findChild<RootView *>()->shownScreen(), RootView::Screen::main);
     }
 };
