@@ -81,6 +81,7 @@ struct HomeFixture
         User user = AppFixture::user();
         user.email = email;
         app.signIn(user, companyOfType(type));
+        m_firstPageTimer = app.timers.count();
     }
 
     QDateTime now() const { return app.clock.now(); }
@@ -99,9 +100,13 @@ struct HomeFixture
         settle();
         return view;
     }
-    // The view model's refresh timer is made first, then the now marker's clock.
-    FakeTimer *refreshTimer() const { return app.timers.timer(0); }
-    FakeTimer *clockTimer() const { return app.timers.timer(1); }
+    // The page makes its view model's refresh timer first, then the now marker's clock; the app's own
+    // services made theirs before.
+    FakeTimer *refreshTimer() const { return app.timers.timer(m_firstPageTimer); }
+    FakeTimer *clockTimer() const { return app.timers.timer(m_firstPageTimer + 1); }
+
+private:
+    int m_firstPageTimer = 0;
 };
 
 } // namespace

@@ -197,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(running.app.detection.isRunning());
         const QList<CalendarEvent> today = running.app.calendarMonitor.upcomingEvents();
         const auto soon = std::find_if(today.begin(), today.end(), [](const CalendarEvent &event) {
-            return event.eventTitle == QLatin1String("Acme Logistics – pilot kick-off");
+            return event.eventTitle == QStringLiteral("Acme Logistics – pilot kick-off");
         });
         QVERIFY(soon != today.end() && soon->startTimestampUtc);
         QVERIFY(!running.app.prompts.promptWindow());

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 class MainLayoutTest : public QObject
@@ -199,7 +200,11 @@ private Q_SLOTS:
         QVERIFY(first.has_value());
         QCOMPARE(first->source, MeetingStartSource::manual);
         QCOMPARE(app.coordinator.currentMeeting()->id, first->id);
-        QTRY_COMPARE(diagnostics.lines(), (QStringList{QStringLiteral("✅ Meeting created on server: m-1"),
+        // The home screen and the meeting's transcription print their own lines on the fake backend.
+        const auto successLines = [&diagnostics] {
+            return diagnostics.lines().filter(QRegularExpression(QStringLiteral("^✅")));
+        };
+        QTRY_COMPARE(successLines(), (QStringList{QStringLiteral("✅ Meeting created on server: m-1"),
                                                        QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting manually")}));
         QCOMPARE(app.backend.requestsTo("POST", QStringLiteral("/meeting/live")).size(), 1);
         QVERIFY(app.appState.isInMeeting());

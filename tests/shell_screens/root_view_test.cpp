@@ -1,6 +1,5 @@
 #include "app/main_layout_view.h"
 #include "app/main_window.h"
-#include "app/placeholder_page.h"
 #include "app/root_view.h"
 #include "app_fixture.h"
 #include "support/fake_appearance.h"
@@ -11,6 +10,7 @@
 #include "ui/markdown_view.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -129,15 +129,15 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        // The screens to come hold typed text and long answers: a field and a Markdown answer on
-        // the current page stand in for them. Then the settings sheet is opened over it all.
-        QPointer<PlaceholderPage> page = qobject_cast<PlaceholderPage *>(visibleChild(&window, QStringLiteral("Home")));
+        // Screens hold typed text and long answers: a field and a Markdown answer added to the
+        // home screen stand in for them. Then the settings sheet is opened over it all.
+        QPointer<QWidget> page = visibleChild(&window, QStringLiteral("HomeView"));
         QVERIFY(page);
         QPointer<QLineEdit> field = new QLineEdit;
         QPointer<MarkdownView> answer = new MarkdownView(QStringList(40, QStringLiteral("A paragraph of the answer.")).join(QStringLiteral("\n\n")), 120);
         answer->setFixedWidth(400);
-        page->addWidget(field);
-        page->addWidget(answer);
+        page->layout()->addWidget(field);
+        page->layout()->addWidget(answer);
         QTest::keyClicks(field, QStringLiteral("Follow up with Dana"));
         QTRY_VERIFY(answer->verticalScrollBar()->maximum() > 0); // once the page has laid its new widgets out
         answer->verticalScrollBar()->setValue(answer->verticalScrollBar()->maximum() / 2);
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QVERIFY2(root && settings && page && field && answer, "a screen was made anew");
         QVERIFY(window.centralWidget() == root);
         QVERIFY(visibleChild(&window, QStringLiteral("SettingsView")) == settings);
-        QVERIFY(visibleChild(&window, QStringLiteral("Home")) == page);
+        QVERIFY(visibleChild(&window, QStringLiteral("HomeView")) == page);
         QCOMPARE(field->text(), QStringLiteral("Follow up with Dana"));
         QCOMPARE(answer->verticalScrollBar()->value(), scrolled);
         QCOMPARE(app.router.rootTab(), MainLayoutTab::home);
