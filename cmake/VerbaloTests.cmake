@@ -19,7 +19,9 @@ function(verbalo_add_test)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+  # Tests read the shipped configuration, named explicitly: the app itself never looks in the sources.
+  set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "VERBALO_CONFIG=${CMAKE_SOURCE_DIR}/resources/Config.plist")
   # Tests on the one X server take turns: focus and stacking are shared.
   if("x11" IN_LIST ARG_LABELS)
     set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK x11_display)

@@ -12,7 +12,7 @@ packages=(
   libxcb1-dev libxcb-ewmh-dev libpulse-dev
   fonts-materialdesignicons-webfont
   dbus dbus-x11 gnome-keyring libsecret-tools
-  xvfb openbox x11-utils xdg-utils
+  xvfb openbox x11-utils xdg-utils xdotool
   pulseaudio pulseaudio-utils
   libpocketsphinx-dev pocketsphinx-en-us
   libsoxr-dev libspeexdsp-dev espeak-ng sox valgrind

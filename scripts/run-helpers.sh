@@ -47,6 +47,16 @@ write_desktop_entry() {
   done <"$template" >"$data_home/applications/verbalo.desktop"
 }
 
+# Installs Verbalo's icon (Icon=verbalo in the desktop entry) into DATA_HOME's hicolor theme
+# with the build's ICON_WRITER (tools/app_icons).
+install_icons() {
+  local icon_writer=$1 data_home=$2
+  "$icon_writer" "$data_home/icons/hicolor" || return 1
+  if command -v gtk-update-icon-cache >/dev/null 2>&1; then
+    gtk-update-icon-cache --quiet --ignore-theme-index "$data_home/icons/hicolor" >/dev/null 2>&1 || true
+  fi
+}
+
 # What listens on HOST:PORT: "verbalo" (a Verbalo backend), "other" or "free".
 backend_state() {
   local host=$1 port=$2 reply

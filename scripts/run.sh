@@ -26,10 +26,12 @@ if ! bash "$root/scripts/build.sh" >"$build_log" 2>&1; then
   exit 1
 fi
 
-# Let the browser hand sign-in callbacks (verbalo:// and verbalo-dev://) to this build.
+# Let the browser hand sign-in callbacks (verbalo:// and verbalo-dev://) to this build, and
+# give the desktop its icon.
 if command -v xdg-mime >/dev/null 2>&1; then
   data_home=${XDG_DATA_HOME:-$HOME/.local/share}
   write_desktop_entry "$root/resources/verbalo.desktop" "$build_dir/verbalo" "$data_home"
+  install_icons "$build_dir/tools/app_icons/app_icons" "$data_home" || echo "The icon could not be installed: Verbalo runs without it." >&2
   xdg-mime default verbalo.desktop x-scheme-handler/verbalo x-scheme-handler/verbalo-dev
   if command -v update-desktop-database >/dev/null 2>&1; then
     update-desktop-database "$data_home/applications" >/dev/null 2>&1 || true

@@ -1,14 +1,17 @@
+#include "api/meeting_prep_api_service.h"
 #include "api/meetings_api_service.h"
 #include "app/app_context.h"
 #include "app/app_delegate.h"
 #include "app/app_router.h"
 #include "app/app_state.h"
 #include "app/main_window.h"
+#include "app/meeting_prep_opener.h"
 #include "app/meeting_transcription_control.h"
 #include "app/notification_center.h"
 #include "app/session_binding.h"
 #include "app/single_instance.h"
 #include "app/startup_task.h"
+#include "app/window_activation.h"
 #include "app/window_manager.h"
 #include "audio/audio_capture_coordinator.h"
 #include "audio/audio_permission_manager.h"
@@ -20,8 +23,11 @@
 #include "home/home_api_service.h"
 #include "onboarding/onboarding_api_service.h"
 #include "onboarding/onboarding_state.h"
+#include "overlay/meeting_ended_prompt.h"
 #include "overlay/meeting_prep_notification_service.h"
-#include "overlay/simple_prompt_presenter.h"
+#include "overlay/overlay_placement.h"
+#include "overlay/overlay_prompt_presenter.h"
+#include "platform/overlay/overlay_panel.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/timer.h"
 #include "platform/windows/x11_window_system.h"
@@ -36,15 +42,14 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Verbalo"));
-    QApplication::setOrganizationName(QStringLiteral("Verbalo"));
-    Q_INIT_RESOURCE(app_images);
-
-    // A later start hands its addresses (the browser's sign-in callback) to the running Verbalo.
-    const QStringList launchUrls = SingleInstance::urlsFromArguments(QApplication::arguments());
+    // A later start hands its addresses (the browser's sign-in callback) to the running Verbalo
+    // and quits before it builds anything for the screen.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QStringList launchUrls = SingleInstance::urlsFromArguments(arguments);
     SingleInstance instance;
-    switch (instance.start(launchUrls)) {
+    switch (instance.claim(launchUrls)) {
     case SingleInstance::Role::HandedOver:
         return 0;
     case SingleInstance::Role::HandOverFailed:
@@ -53,6 +58,12 @@ int main(int argc, char *argv[])
         break;
     }
 
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Verbalo"));
+    QApplication::setOrganizationName(QStringLiteral("Verbalo"));
+    Q_INIT_RESOURCE(app_images);
+    instance.listen();
+
     // Meeting detection: the window server, the ignore list, today's calendar (which the home
     // screen hands over) and the prompts. The clock and timers serve the screens too.
     const SystemClock clock;
@@ -60,7 +71,9 @@ int main(int argc, char *argv[])
     X11WindowSystem windowSystem(QCoreApplication::applicationPid());
     IgnoredMeetingsHelper ignoredMeetings(clock);
     CalendarEventMonitor calendarMonitor;
-    SimplePromptPresenter prompts(timers);
+    OverlayPanel overlayPanel;
+    OverlayPlacement overlayPlacement(windowSystem);
+    OverlayPromptPresenter prompts(overlayPanel, overlayPlacement, timers);
 
     // The tracked meeting and its live meeting on the backend ("live_meeting_id" in the settings).
     QSettings settings;
@@ -70,9 +83,15 @@ int main(int argc, char *argv[])
     MeetingTranscriptionControl overlay([] { return std::make_unique<AudioCaptureCoordinator>(); },
                                         MeetingTranscriptionSettings::fromConfiguration(), sessionManager);
     ActiveMeetingCoordinator coordinator(sessionManager, overlay, ignoredMeetings, clock);
+    MeetingEndedPrompt meetingEndedPrompt(coordinator, ignoredMeetings, overlayPlacement, prompts);
+    overlay.setMeetingEndedPrompt(&meetingEndedPrompt);
     MeetingEndDetector endDetector(coordinator, ignoredMeetings, windowSystem, overlay, clock, timers);
     DetectionOrchestrator detection({windowSystem, coordinator, prompts, ignoredMeetings, calendarMonitor, clock, timers,
                                      &CalendarEventDetector::mainScreenArea, &endDetector});
+
+    MeetingPrepNotificationService prepReminder({coordinator, calendarMonitor, prompts, clock, timers, [](const QString &eventId) {
+                                                     openMeetingPrep(*NotificationCenter::shared(), eventId);
+                                                 }});
 
     AppRouter router;
     const AppContext context{
@@ -81,7 +100,7 @@ int main(int argc, char *argv[])
         &AuthenticationManager::shared(),
         &OAuthService::shared(),
         &detection,
-        MeetingPrepNotificationService::shared(),
+        &prepReminder,
         &router,
         NotificationCenter::shared(),
         OnboardingState::shared(),
@@ -92,17 +111,14 @@ int main(int argc, char *argv[])
         &clock,
         &timers,
         &OnboardingAPIService::shared(),
+        &MeetingPrepAPIService::shared(),
     };
     AuthorizationSource::setShared(context.authManager);
     SessionBinding session(context);
 
     MainWindow window(context);
     AppDelegate delegate(*context.oauthService);
-    QObject::connect(&delegate, &AppDelegate::activationRequested, &window, [&window] {
-        window.show();
-        window.raise();
-        window.activateWindow();
-    });
+    QObject::connect(&delegate, &AppDelegate::activationRequested, &window, [&window] { bringToFront(window); });
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openUrls);
 
     window.show();

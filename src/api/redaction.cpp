@@ -1,5 +1,7 @@
 #include "api/redaction.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -73,6 +75,11 @@ qsizetype endOfValue(const QString &text, qsizetype start)
 
 QString unescapedKey(const QString &quoted)
 {
+    // A complete JSON string decodes with every escape, \u ones included.
+    QJsonParseError error{};
+    const QJsonDocument decoded = QJsonDocument::fromJson(QByteArray("[") + quoted.toUtf8() + ']', &error);
+    if (error.error == QJsonParseError::NoError && decoded.array().size() == 1 && decoded.array().at(0).isString())
+        return decoded.array().at(0).toString();
     QString inner = quoted.mid(1);
     if (inner.endsWith(QLatin1Char('"')))
         inner.chop(1);
@@ -120,7 +127,8 @@ const QStringList &secretKeys()
     static const QStringList keys = {
         QStringLiteral("access_token"), QStringLiteral("refresh_token"), QStringLiteral("api_key"),
         QStringLiteral("token"),        QStringLiteral("code"),          QStringLiteral("code_verifier"),
-        QStringLiteral("state"),        QStringLiteral("password"),
+        QStringLiteral("state"),        QStringLiteral("password"),      QStringLiteral("login"),
+        QStringLiteral("authorization"),
     };
     return keys;
 }
@@ -141,6 +149,11 @@ QString redact(const QString &text)
             + QStringLiteral(")=(?!<redacted>)[^&#;\\s\"'<>]*"),
         QRegularExpression::CaseInsensitiveOption);
     result.replace(pairs, QStringLiteral("\\1=") + redactedText());
+
+    // A header as written in a request dump: "Authorization: Bearer abc".
+    static const QRegularExpression header(QStringLiteral("(?<![A-Za-z0-9_\\-])(authorization[ \t]*+:[ \t]*+)(?!<redacted>)[^\r\n\"]+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    result.replace(header, QStringLiteral("\\1") + redactedText());
 
     static const QRegularExpression userInfo(
         QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)(?!<redacted>@)[^/?#@\\s\"'<>]*@"));

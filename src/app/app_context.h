@@ -8,6 +8,7 @@ class CalendarEventMonitor;
 class Clock;
 class DetectionOrchestrator;
 class HomeAPIService;
+class MeetingPrepClient;
 class MeetingPrepNotificationService;
 class MeetingsAPIService;
 class NotificationCenter;
@@ -41,4 +42,6 @@ struct AppContext
     TimerSource *timers = nullptr;
     // The onboarding client: company creation and the feature-usage pings.
     OnboardingAPIService *onboardingService = nullptr;
+    // The meeting preparation page's backend client.
+    MeetingPrepClient *meetingPrepService = nullptr;
 };

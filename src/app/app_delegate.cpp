@@ -11,7 +11,9 @@ AppDelegate::AppDelegate(OAuthService &oauth, QObject *parent)
 
 void AppDelegate::openUrls(const QStringList &urls)
 {
-    if (!urls.isEmpty())
+    if (urls.isEmpty())
+        Q_EMIT activationRequested(); // a later start without an address: show the running window
+    else
         handleIncomingURL(urls.constFirst());
 }
 

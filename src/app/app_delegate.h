@@ -15,7 +15,8 @@ public:
     // The service is not owned and must outlive the delegate.
     explicit AppDelegate(OAuthService &oauth, QObject *parent = nullptr);
 
-    // Only the first address of a delivery is handled; an empty list does nothing.
+    // Only the first address of a delivery is handled; an empty list (a later start without an
+    // address) only brings the app to the front.
     void openUrls(const QStringList &urls);
     // A callback (scheme "verbalo" or "verbalo-dev", host "oauth", both compared exactly as
     // written) brings the app to the front and goes to the sign-in; anything else is ignored.

@@ -20,6 +20,8 @@ void AppState::setCurrentUser(std::optional<User> user)
 
 void AppState::setCurrentCompany(std::optional<Company> company)
 {
+    if (company == m_currentCompany)
+        return;
     m_currentCompany = std::move(company);
     Q_EMIT currentCompanyChanged();
 }

@@ -168,19 +168,12 @@ QString Configuration::resourcePath()
     const QString fromEnvironment = qEnvironmentVariable("VERBALO_CONFIG");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    QStringList candidates;
-    if (QCoreApplication::instance()) {
-        const QString dir = QCoreApplication::applicationDirPath();
-        candidates << dir + QStringLiteral("/Config.plist")
-                   << QDir::cleanPath(dir + QStringLiteral("/../share/verbalo/Config.plist"));
-    }
-    const QString sourceTree = QStringLiteral(VERBALO_SOURCE_DIR "/resources/Config.plist");
-    candidates << sourceTree;
-    for (const QString &candidate : candidates) {
-        if (QFileInfo::exists(candidate))
-            return candidate;
-    }
-    return sourceTree;
+    if (!QCoreApplication::instance())
+        return QString();
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString besideBinary = dir + QStringLiteral("/Config.plist");
+    const QString installed = QDir::cleanPath(dir + QStringLiteral("/../share/verbalo/Config.plist"));
+    return QFileInfo::exists(besideBinary) || !QFileInfo::exists(installed) ? besideBinary : installed;
 }
 
 Configuration::Configuration(const QString &path)

@@ -34,7 +34,8 @@ public:
     // Tests only: reloads the shared instance from the current lookup (the file is read once
     // per process; tests that need another file use this, or a Configuration of their own).
     static void reloadSharedForTesting();
-    // The path the lookup above finds (the first existing candidate, or the source tree's path).
+    // The path the lookup above finds: the first existing candidate, else the one beside the
+    // binary (whose absence is then reported); empty without an application object.
     static QString resourcePath();
 
     // An instance with an empty dictionary that has not loaded anything yet.

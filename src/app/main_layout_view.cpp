@@ -1,8 +1,8 @@
 #include "app/main_layout_view.h"
 
+#include "api/meetings_api_service.h"
 #include "app/app_router.h"
 #include "app/main_layout_view_model.h"
-#include "app/pending_screens.h"
 #include "app/screen_switcher.h"
 #include "app/sidebar_view.h"
 #include "app/start_meeting_button.h"
@@ -11,6 +11,7 @@
 #include "knowledge/knowledge_base_view.h"
 #include "meetings/meeting_detail_view.h"
 #include "meetings/meetings_list_view.h"
+#include "prep/meeting_prep_view.h"
 #include "ui/color.h"
 #include "ui/sheet_overlay.h"
 #include "ui/theme_binding.h"
@@ -75,10 +76,11 @@ void MainLayoutView::refreshMode()
         return;
     }
     // Every page opened is a new one, also for the same kind of route.
-    m_modeSwitcher->showScreen(++m_pageCount, [router](QWidget *parent) -> QWidget * {
+    m_modeSwitcher->showScreen(++m_pageCount, [this, router](QWidget *parent) -> QWidget * {
         if (router->selectedMeeting())
             return new MeetingDetailView(router->selectedMeeting()->meetingId, router, parent);
-        return PendingScreens::meetingPrep(router->meetingPrep()->calendarEventId, router, parent);
+        return new MeetingPrepView(router->meetingPrep()->calendarEventId, router,
+                                   {*m_context.meetingPrepService, *m_context.meetingsService, *m_context.timers}, parent);
     });
 }
 

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTextBoundaryFinder>
 #include <QWidget>
 
 namespace {
@@ -75,8 +76,10 @@ QString MainLayoutViewModel::avatarInitial() const
     const QString name = user->displayName();
     if (name.isEmpty())
         return {};
-    // One user-perceived character: a surrogate pair stays whole.
-    return name.left(name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1);
+    // One user-perceived character: combining marks, surrogate pairs and emoji sequences stay whole.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype end = graphemes.toNextBoundary();
+    return name.left(end > 0 ? end : name.size());
 }
 
 QString MainLayoutViewModel::companyName() const

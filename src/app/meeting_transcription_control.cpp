@@ -1,6 +1,7 @@
 #include "app/meeting_transcription_control.h"
 
 #include "audio/audio_capture_coordinating.h"
+#include "overlay/meeting_ended_prompt.h"
 #include "transcription/meeting_transcription_view_model.h"
 
 #include <QCoro/QCoroSignal>
@@ -47,4 +48,10 @@ QCoro::Task<void> MeetingTranscriptionControl::stopTranscription()
         co_return;
     std::unique_ptr<MeetingTranscriptionViewModel> transcription = std::move(m_transcription);
     co_await transcription->stopTranscription();
+}
+
+void MeetingTranscriptionControl::showMeetingEndedPrompt()
+{
+    if (m_meetingEndedPrompt)
+        m_meetingEndedPrompt->show();
 }

@@ -10,13 +10,14 @@
 
 class AudioCaptureCoordinating;
 class LiveTranscriptSink;
+class MeetingEndedPrompt;
 class MeetingTranscriptionViewModel;
 
-// The overlay's part in a live meeting until the overlay controller exists: shows nothing, but
-// runs the meeting's transcription. Showing the assistant builds a new chain around a new capture
-// and starts it; its segments go to the sink (the session manager). Stopping waits for a start
-// still under way, stops capture and streaming (the service's last turns still arrive) and drops
-// the chain.
+// The overlay's part in a live meeting until the overlay controller exists: shows no assistant,
+// but runs the meeting's transcription and asks whether the meeting ended. Showing the assistant
+// builds a new chain around a new capture and starts it; its segments go to the sink (the session
+// manager). Stopping waits for a start still under way, stops capture and streaming (the
+// service's last turns still arrive) and drops the chain.
 class MeetingTranscriptionControl final : public QObject, public MeetingOverlayControl
 {
     Q_OBJECT
@@ -31,7 +32,9 @@ public:
 
     void showAssistant() override;
     QCoro::Task<void> stopTranscription() override;
-    void showMeetingEndedPrompt() override {}
+    // Asks through `prompt` (made after the coordinator it ends meetings with); none asks nothing.
+    void setMeetingEndedPrompt(MeetingEndedPrompt *prompt) { m_meetingEndedPrompt = prompt; }
+    void showMeetingEndedPrompt() override;
 
     // The running chain, or null.
     MeetingTranscriptionViewModel *transcription() const { return m_transcription.get(); }
@@ -47,4 +50,5 @@ private:
     LiveTranscriptSink &m_sink;
     std::unique_ptr<MeetingTranscriptionViewModel> m_transcription;
     bool m_isStarting = false;
+    MeetingEndedPrompt *m_meetingEndedPrompt = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "app/navigation_stack.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -9,6 +11,32 @@ NavigationStack::NavigationStack(QWidget *root, QWidget *parent)
     , m_stack(new QStackedLayout(this))
 {
     m_stack->addWidget(root);
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        // Nested stacks both hold the keys: whichever is told goes back in the innermost.
+        connect(shortcut, &QShortcut::activated, this, &NavigationStack::goBackFromFocus);
+        connect(shortcut, &QShortcut::activatedAmbiguously, this, &NavigationStack::goBackFromFocus);
+        m_backKeys.append(shortcut);
+    }
+    refreshBackKeys();
+}
+
+void NavigationStack::goBackFromFocus()
+{
+    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        auto *stack = qobject_cast<NavigationStack *>(widget);
+        if (stack && stack->depth() > 1) {
+            stack->pop();
+            return;
+        }
+    }
+}
+
+void NavigationStack::refreshBackKeys()
+{
+    for (QShortcut *shortcut : std::as_const(m_backKeys))
+        shortcut->setEnabled(depth() > 1);
 }
 
 void NavigationStack::push(QWidget *page)
@@ -26,6 +54,7 @@ void NavigationStack::push(QWidget *page)
     column->addWidget(page, 1);
     m_stack->addWidget(frame);
     m_stack->setCurrentWidget(frame);
+    refreshBackKeys();
 }
 
 void NavigationStack::pop()
@@ -36,6 +65,7 @@ void NavigationStack::pop()
     m_stack->removeWidget(leaving);
     m_stack->setCurrentIndex(m_stack->count() - 1);
     leaving->deleteLater();
+    refreshBackKeys();
 }
 
 int NavigationStack::depth() const

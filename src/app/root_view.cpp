@@ -12,9 +12,11 @@
 #include "ui/color.h"
 #include "ui/fade.h"
 #include "ui/markdown_image_loader.h"
+#include "ui/modal_layer.h"
 #include "ui/theme_binding.h"
 
 #include <QStackedLayout>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -105,7 +107,12 @@ QWidget *RootView::buildMainScreen(QWidget *parent)
             return;
         }
         if (!*tutorial) {
-            *tutorial = new OnboardingTutorialView(onboardingState, appState, AppLinks::tutorialImageBase(), imageLoader);
+            // The tutorial keeps the keyboard from the main layout beneath it.
+            auto *layer = new ModalLayer;
+            auto *layout = new QVBoxLayout(layer);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(new OnboardingTutorialView(onboardingState, appState, AppLinks::tutorialImageBase(), imageLoader));
+            *tutorial = layer;
             layers->addWidget(*tutorial);
             (*tutorial)->show();
             Fade::in(*tutorial, kFadeMilliseconds);

@@ -3,39 +3,52 @@
 #include "app/app_identity.h"
 #include "app/diagnostics.h"
 
-#include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <optional>
+
 namespace {
 
-constexpr int kConnectTimeoutMs = 5000;
-constexpr int kRetryPauseMs = 50;
-
-bool peerIsThisUser(const QLocalSocket &socket)
+// The process at the other end of a connection, when it belongs to this user.
+std::optional<qint64> peerOfThisUser(qintptr descriptor)
 {
     ucred credentials{};
     socklen_t length = sizeof(credentials);
-    return getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
-           && credentials.uid == getuid();
+    if (getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || credentials.uid != getuid())
+        return std::nullopt;
+    return qint64(credentials.pid);
 }
 
 } // namespace
 
 SingleInstance::SingleInstance(QString runtimeDirectory, QObject *parent)
+    : SingleInstance(std::move(runtimeDirectory), Timeouts(), parent)
+{
+}
+
+SingleInstance::SingleInstance(QString runtimeDirectory, Timeouts timeouts, QObject *parent)
     : QObject(parent)
     , m_directory(runtimeDirectory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
                                              : std::move(runtimeDirectory))
+    , m_timeouts(timeouts)
 {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
+    connect(&m_listener, &LocalSocketListener::accepted, this, &SingleInstance::acceptConnection);
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    // Open connections end without a message and count themselves out of m_connectionsByPeer.
+    const QList<QLocalSocket *> sockets = findChildren<QLocalSocket *>(Qt::FindDirectChildrenOnly);
+    for (QLocalSocket *socket : sockets) {
+        disconnect(socket, &QLocalSocket::disconnected, this, nullptr);
+        delete socket;
+    }
+}
 
 QString SingleInstance::socketPath() const
 {
@@ -44,13 +57,19 @@ QString SingleInstance::socketPath() const
 
 SingleInstance::Role SingleInstance::start(const QStringList &urls)
 {
+    const Role role = claim(urls);
+    if (role == Role::Running)
+        listen();
+    return role;
+}
+
+SingleInstance::Role SingleInstance::claim(const QStringList &urls)
+{
     m_lock = std::make_unique<QLockFile>(m_directory + QLatin1Char('/') + QLatin1String(AppIdentity::kBundleIdentifier)
                                          + QStringLiteral(".lock"));
     m_lock->setStaleLockTime(0); // stale only when its process is gone
-    if (m_lock->tryLock(0)) {
-        listen();
+    if (m_lock->tryLock(0))
         return Role::Running;
-    }
     m_lock.reset();
     return handOver(urls) ? Role::HandedOver : Role::HandOverFailed;
 }
@@ -69,51 +88,65 @@ bool SingleInstance::handOver(const QStringList &urls) const
     if (message.size() > kMaxMessageBytes)
         return false;
 
-    // The running instance may still be setting up its socket: try again for a while.
-    const QDeadlineTimer deadline(kConnectTimeoutMs);
-    QLocalSocket socket;
-    while (true) {
-        socket.connectToServer(socketPath());
-        if (socket.waitForConnected(int(deadline.remainingTime())))
-            break;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(kRetryPauseMs);
-    }
-    socket.write(message);
-    socket.disconnectFromServer();
-    return socket.state() == QLocalSocket::UnconnectedState
-           || socket.waitForDisconnected(int(deadline.remainingTime()));
+    // The running instance may still be setting up its socket: it is tried for a while.
+    return sendToLocalSocket(socketPath(), message, QDeadlineTimer(m_timeouts.handOver));
 }
 
 void SingleInstance::listen()
 {
-    QLocalServer::removeServer(socketPath()); // left by an instance that did not end cleanly
-    if (!m_server.listen(socketPath()))
-        Diagnostics::print(QStringLiteral("⚠️ SingleInstance: cannot listen for later starts - ") + m_server.errorString());
+    if (!m_listener.listen(socketPath()))
+        Diagnostics::print(QStringLiteral("⚠️ SingleInstance: cannot listen for later starts - ") + m_listener.errorString());
 }
 
-void SingleInstance::acceptConnection()
+void SingleInstance::acceptConnection(qintptr descriptor)
 {
-    while (QLocalSocket *socket = m_server.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(*socket)) {
-            socket->abort();
-            continue;
-        }
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
-            buffer->append(socket->readAll());
-            if (buffer->size() > kMaxMessageBytes)
-                socket->abort();
-        });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            if (buffer->size() > kMaxMessageBytes || (!buffer->isEmpty() && !buffer->endsWith('\n')))
-                return;
-            QStringList urls = QString::fromUtf8(*buffer).split(QLatin1Char('\n'));
-            urls.removeLast();
-            Q_EMIT urlsReceived(urls);
-        });
+    const std::optional<qint64> peer = peerOfThisUser(descriptor);
+    if (!peer || m_connectionsByPeer.value(*peer) >= kMaxConnectionsPerPeer) {
+        ::close(int(descriptor));
+        return;
     }
+    auto *socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(int(descriptor));
+        delete socket;
+        return;
+    }
+    ++m_connectionsByPeer[*peer];
+    connect(socket, &QObject::destroyed, this, [this, peer = *peer] {
+        if (--m_connectionsByPeer[peer] <= 0)
+            m_connectionsByPeer.remove(peer);
+    });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+
+    // What the peer sent; a dropped peer's message counts for nothing.
+    struct Message
+    {
+        QByteArray bytes;
+        bool dropped = false;
+    };
+    auto message = std::make_shared<Message>();
+    const auto drop = [socket, message] {
+        message->dropped = true;
+        socket->abort();
+    };
+    auto *idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    idle->callOnTimeout(socket, drop);
+    idle->start(m_timeouts.idle);
+    connect(socket, &QLocalSocket::readyRead, socket, [socket, message, idle, drop, timeout = m_timeouts.idle] {
+        message->bytes.append(socket->readAll());
+        idle->start(timeout);
+        if (message->bytes.size() > kMaxMessageBytes)
+            drop();
+    });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket, message] {
+        if (!message->dropped)
+            message->bytes.append(socket->readAll());
+        const QByteArray &bytes = message->bytes;
+        if (message->dropped || bytes.size() > kMaxMessageBytes || (!bytes.isEmpty() && !bytes.endsWith('\n')))
+            return;
+        QStringList urls = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+        urls.removeLast();
+        Q_EMIT urlsReceived(urls);
+    });
 }

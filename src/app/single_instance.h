@@ -1,16 +1,20 @@
 #pragma once
 
-#include <QLocalServer>
+#include "app/local_socket_listener.h"
+
+#include <QHash>
 #include <QLockFile>
 #include <QObject>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 // Keeps Verbalo to one running instance per user. The first start holds a lock file and
 // listens on a local socket in the user's runtime directory (user-only access, and every peer's
 // user is checked); a later start hands its addresses to that instance over the socket and
-// should then quit.
+// should then quit. A peer that sends nothing for kIdleTimeout is dropped, and one process may
+// hold at most kMaxConnectionsPerPeer connections at a time.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -24,12 +28,30 @@ public:
 
     // The longest message a later start may send.
     static constexpr qint64 kMaxMessageBytes = 64 * 1024;
+    static constexpr std::chrono::milliseconds kIdleTimeout{3000};
+    static constexpr int kMaxConnectionsPerPeer = 4;
+    // How long a later start tries to reach the running instance.
+    static constexpr std::chrono::milliseconds kHandOverTimeout{5000};
+
+    struct Timeouts
+    {
+        std::chrono::milliseconds handOver = kHandOverTimeout;
+        std::chrono::milliseconds idle = kIdleTimeout;
+    };
 
     // `runtimeDirectory` holds the lock and the socket; the user's runtime directory when empty.
     explicit SingleInstance(QString runtimeDirectory = QString(), QObject *parent = nullptr);
+    SingleInstance(QString runtimeDirectory, Timeouts timeouts, QObject *parent = nullptr);
     ~SingleInstance() override;
 
+    // Claims the instance and, when this process is it, listens for later starts.
     Role start(const QStringList &urls);
+    // Holds the lock, or hands the addresses to the instance that holds it. Needs no
+    // application object, so that a later start is over before it would build one.
+    Role claim(const QStringList &urls);
+    // Listens for later starts (needs the application object); claim() must have made this
+    // process the instance.
+    void listen();
 
     QString socketPath() const;
 
@@ -42,10 +64,12 @@ Q_SIGNALS:
 
 private:
     bool handOver(const QStringList &urls) const;
-    void listen();
-    void acceptConnection();
+    void acceptConnection(qintptr descriptor);
 
     QString m_directory;
+    Timeouts m_timeouts;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer m_server;
+    LocalSocketListener m_listener;
+    // Open connections by the process at their other end.
+    QHash<qint64, int> m_connectionsByPeer;
 };

@@ -22,6 +22,8 @@ QString AuthenticationError::description() const
         return QStringLiteral("Failed to renew your session. Please sign in again.");
     case Case::keychainStoreFailed:
         return QStringLiteral("Failed to securely store authentication data.");
+    case Case::keychainUnavailable:
+        return QStringLiteral("Your keychain is not available, so your saved sign-in could not be read. Unlock it and try again.");
     case Case::networkError:
         return QStringLiteral("Network error occurred during authentication.");
     }

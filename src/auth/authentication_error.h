@@ -13,6 +13,7 @@ public:
         noRefreshToken,
         refreshFailed,
         keychainStoreFailed,
+        keychainUnavailable,
         networkError,
     };
 

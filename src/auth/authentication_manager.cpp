@@ -112,10 +112,12 @@ QCoro::Task<void> AuthenticationManager::checkAuthenticationStatus()
     QPointer<AuthenticationManager> self(this);
     setAuthenticationState(AuthenticationState::checking);
     setLastError(std::nullopt);
+    // The keychain is read during the pause: opening the Secret Service takes a while.
+    QCoro::Task<TokenValidationResult> reading = m_keychain.retrieveTokens();
     co_await m_delay.wait(kStartUpPause);
     if (!self)
         co_return;
-    const TokenValidationResult stored = co_await m_keychain.retrieveTokens();
+    const TokenValidationResult stored = co_await std::move(reading);
     if (!self)
         co_return;
     switch (stored.kind) {
@@ -127,6 +129,11 @@ QCoro::Task<void> AuthenticationManager::checkAuthenticationStatus()
         break;
     case TokenValidationResult::Kind::Missing:
         setAuthenticationState(AuthenticationState::unauthenticated);
+        break;
+    case TokenValidationResult::Kind::Unavailable:
+        // The item may be whole; the next start reads it again.
+        setAuthenticationState(AuthenticationState::unauthenticated);
+        setLastError(AuthenticationError(AuthenticationError::Case::keychainUnavailable));
         break;
     case TokenValidationResult::Kind::Invalid:
         co_await m_keychain.deleteTokens();

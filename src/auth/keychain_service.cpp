@@ -3,6 +3,8 @@
 #include "app/app_identity.h"
 #include "app/diagnostics.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/delay.h"
+#include "platform/clock/signal_wait.h"
 #include "platform/keychain/secret_service_keychain_item.h"
 
 #include <QCoro/QCoroSignal>
@@ -24,9 +26,10 @@ private:
     KeychainService &m_service;
 };
 
-KeychainService::KeychainService(KeychainItem &item, const Clock &clock)
+KeychainService::KeychainService(KeychainItem &item, const Clock &clock, std::shared_ptr<Delay> delay)
     : m_item(item)
     , m_clock(clock)
+    , m_delay(delay ? std::move(delay) : std::make_shared<TimerDelay>())
 {
 }
 
@@ -50,12 +53,17 @@ QCoro::Task<TokenValidationResult> KeychainService::retrieveTokens()
 {
     co_await waitForTurn();
     const Turn turn(*this);
-    const KeychainItem::ReadResult read = co_await m_item.read();
+    const KeychainItem::ReadResult read = (co_await resultWithin(m_item.read(), m_delay, kReadTimeout))
+                                              .value_or(KeychainItem::ReadResult{KeychainItem::kNoAnswer, std::nullopt});
     if (read.status == KeychainItem::kItemNotFound)
         co_return TokenValidationResult{TokenValidationResult::Kind::Missing, std::nullopt};
+    if (read.status == KeychainItem::kNoAnswer) {
+        Diagnostics::print(QStringLiteral("KeychainService: Failed to retrieve tokens - the keychain did not answer"));
+        co_return TokenValidationResult{TokenValidationResult::Kind::Unavailable, std::nullopt};
+    }
     if (read.status != KeychainItem::kSuccess) {
         Diagnostics::print(QStringLiteral("KeychainService: Failed to retrieve tokens - OSStatus: %1").arg(read.status));
-        co_return TokenValidationResult{TokenValidationResult::Kind::Invalid, std::nullopt};
+        co_return TokenValidationResult{TokenValidationResult::Kind::Unavailable, std::nullopt};
     }
     if (!read.data)
         co_return TokenValidationResult{TokenValidationResult::Kind::Invalid, std::nullopt};

@@ -9,8 +9,10 @@
 #include "auth/oauth_button.h"
 #include "onboarding/register_start_view.h"
 #include "onboarding/terms_agreement_text.h"
+#include "ui/bordered_button.h"
 #include "ui/color.h"
 #include "ui/link_button.h"
+#include "ui/rounded_panel.h"
 #include "ui/styled_label.h"
 #include "ui/svg_image.h"
 #include "ui/system_colors.h"
@@ -27,6 +29,42 @@ LoginView::LoginView(const AppContext &context, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
+}
+
+// The last sign-in error, in the app's text colour on a card of its own so it reads on the
+// glowing background in either colour scheme, with "Try Again" where trying again can help.
+namespace {
+constexpr int kErrorPanelWidth = 420;
+constexpr int kErrorPanelPadding = 20;
+} // namespace
+
+QWidget *LoginView::buildErrorPanel(AuthenticationManager *manager, QWidget *parent)
+{
+    auto *panel = new RoundedPanel(Color::cardBackground(), 12, parent);
+    panel->setObjectName(QStringLiteral("signInErrorPanel"));
+    panel->setFixedWidth(kErrorPanelWidth);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(kErrorPanelPadding, 14, kErrorPanelPadding, 14);
+    column->setSpacing(10);
+    auto *errorLabel = new StyledLabel(QString(), 14, QFont::Medium);
+    errorLabel->color(Color::textPrimary())->centred()->wrapped();
+    errorLabel->setObjectName(QStringLiteral("signInError"));
+    column->addWidget(errorLabel);
+    auto *retry = new BorderedButton(QStringLiteral("Try Again"));
+    retry->setObjectName(QStringLiteral("retrySignIn"));
+    connect(retry, &QPushButton::clicked, m_viewModel, [this] { m_viewModel->retry(); });
+    column->addWidget(retry, 0, Qt::AlignHCenter);
+    const auto showError = [this, panel, errorLabel, retry, manager] {
+        const auto error = manager->lastError();
+        errorLabel->setText(error ? error->description() : QString());
+        // The panel is centred at its size hint: its height must hold the wrapped text.
+        errorLabel->setMinimumHeight(errorLabel->heightForWidth(kErrorPanelWidth - kErrorPanelPadding * 2));
+        retry->setVisible(m_viewModel->canRetry());
+        panel->setVisible(error.has_value());
+    };
+    showError();
+    connect(manager, &AuthenticationManager::lastErrorChanged, panel, showError);
+    return panel;
 }
 
 QWidget *LoginView::buildContent(const AppContext &context)
@@ -79,19 +117,7 @@ QWidget *LoginView::buildContent(const AppContext &context)
     signIn->addLayout(registerRow);
     column->addLayout(signIn);
 
-    auto *errorLabel = new StyledLabel(QString(), 14, QFont::Medium);
-    errorLabel->color(Color::warning().withOpacity(0.9))->centred();
-    errorLabel->setObjectName(QStringLiteral("signInError"));
-    errorLabel->setContentsMargins(40, 0, 40, 0);
-    AuthenticationManager *manager = context.authManager;
-    const auto showError = [errorLabel, manager] {
-        const auto error = manager->lastError();
-        errorLabel->setVisible(error.has_value());
-        errorLabel->setText(error ? error->description() : QString());
-    };
-    showError();
-    connect(manager, &AuthenticationManager::lastErrorChanged, errorLabel, showError);
-    column->addWidget(errorLabel);
+    column->addWidget(buildErrorPanel(context.authManager, content), 0, Qt::AlignHCenter);
     column->addStretch(2);
     return content;
 }

@@ -3,11 +3,13 @@
 #include <QWidget>
 
 struct AppContext;
+class AuthenticationManager;
 class LoginViewModel;
 class NavigationStack;
 
 // The sign-in screen: the app's welcome, "Continue with Google" and "Continue with
-// Microsoft", the terms, the link to registration and the last sign-in error.
+// Microsoft", the terms, the link to registration and the last sign-in error (with "Try Again"
+// when the stored sign-in could not be checked).
 class LoginView : public QWidget
 {
     Q_OBJECT
@@ -17,6 +19,7 @@ public:
 
 private:
     QWidget *buildContent(const AppContext &context);
+    QWidget *buildErrorPanel(AuthenticationManager *manager, QWidget *parent);
 
     LoginViewModel *m_viewModel;
     NavigationStack *m_stack;

@@ -23,6 +23,20 @@ QCoro::Task<void> LoginViewModel::signIn(OAuthButtonProvider provider)
         setLoading(false);
 }
 
+bool LoginViewModel::canRetry() const
+{
+    const auto &error = m_authManager->lastError();
+    return error && (error->errorCase() == AuthenticationError::Case::networkError
+                     || error->errorCase() == AuthenticationError::Case::keychainUnavailable);
+}
+
+QCoro::Task<void> LoginViewModel::retry()
+{
+    if (m_isLoading)
+        co_return;
+    co_await m_authManager->checkAuthenticationStatus();
+}
+
 void LoginViewModel::setLoading(bool loading)
 {
     m_isLoading = loading;

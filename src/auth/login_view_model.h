@@ -20,6 +20,11 @@ public:
 
     // Ignored while a sign-in runs. The screen stays loading unless the sign-in ends signed out.
     QCoro::Task<void> signIn(OAuthButtonProvider provider);
+    // Whether the last error can be tried again: the stored sign-in is kept and only the backend
+    // or the keychain could not be reached.
+    bool canRetry() const;
+    // Restores the stored sign-in again, as at start-up.
+    QCoro::Task<void> retry();
 
 Q_SIGNALS:
     void isLoadingChanged(bool loading);

@@ -7,6 +7,7 @@
 #include "ui/bordered_button.h"
 #include "ui/card_style.h"
 #include "ui/color.h"
+#include "ui/destructive_confirmation.h"
 #include "ui/font.h"
 #include "ui/rounded_panel.h"
 #include "ui/styled_label.h"
@@ -158,13 +159,11 @@ void SettingsView::refreshAlert()
     if (m_alert)
         return;
     const AlertTexts texts = alertTexts(*action);
-    m_alert = new QMessageBox(QMessageBox::Warning, texts.title, texts.title, QMessageBox::Cancel, this);
+    DestructiveConfirmation confirmation(texts.title, texts.message, texts.confirm, this);
+    m_alert = confirmation.box();
     m_alert->setObjectName(settingsDestructiveActionId(*action));
-    m_alert->setTextFormat(Qt::PlainText);
-    m_alert->setInformativeText(texts.message);
-    QPushButton *confirm = m_alert->addButton(texts.confirm, QMessageBox::DestructiveRole);
+    QPushButton *confirm = confirmation.confirmButton();
     confirm->setObjectName(QStringLiteral("confirm"));
-    m_alert->setAttribute(Qt::WA_DeleteOnClose);
     const SettingsDestructiveAction chosen = *action;
     QMessageBox *alert = m_alert;
     connect(alert, &QMessageBox::finished, m_viewModel, [this, alert, confirm, chosen] {
@@ -174,7 +173,7 @@ void SettingsView::refreshAlert()
         else
             m_viewModel->cancelPendingAction();
     });
-    alert->open();
+    confirmation.open();
 }
 
 void SettingsView::paintEvent(QPaintEvent *)

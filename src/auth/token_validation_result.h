@@ -11,7 +11,8 @@ struct TokenValidationResult
         Valid,   // stored, readable and not expired
         Expired, // stored and readable, but expired
         Missing, // nothing stored
-        Invalid, // not readable, or not a set of tokens
+        Invalid, // stored, but not a set of tokens
+        Unavailable, // the keychain is locked, missing or did not answer: what it holds is unknown
     };
 
     Kind kind = Kind::Missing;

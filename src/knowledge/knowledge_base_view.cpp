@@ -10,6 +10,7 @@
 #include "platform/clock/delay.h"
 #include "ui/busy_indicator.h"
 #include "ui/color.h"
+#include "ui/destructive_confirmation.h"
 #include "ui/divider.h"
 #include "ui/filled_button.h"
 #include "ui/sheet_overlay.h"
@@ -306,15 +307,14 @@ void KnowledgeBaseView::requestDelete(const KnowledgeItem &item)
     if (m_deleteConfirmation || isDeletionUnderWay(item.id))
         return;
     m_deleteItem = item;
-    m_deleteConfirmation = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete Knowledge Item"),
-                                           QStringLiteral("Delete Knowledge Item"), QMessageBox::Cancel, this);
+    DestructiveConfirmation confirmation(
+        QStringLiteral("Delete Knowledge Item"),
+        QStringLiteral("Are you sure you want to delete \"%1\"? This action cannot be undone.").arg(item.name),
+        QStringLiteral("Delete"), this);
+    m_deleteConfirmation = confirmation.box();
     m_deleteConfirmation->setObjectName(QStringLiteral("deleteConfirmation"));
-    m_deleteConfirmation->setTextFormat(Qt::PlainText);
-    m_deleteConfirmation->setInformativeText(QStringLiteral("Are you sure you want to delete \"%1\"? This action cannot be undone.")
-                                                 .arg(item.name));
-    QPushButton *confirm = m_deleteConfirmation->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    QPushButton *confirm = confirmation.confirmButton();
     confirm->setObjectName(QStringLiteral("confirmDelete"));
-    m_deleteConfirmation->setAttribute(Qt::WA_DeleteOnClose);
     QMessageBox *alert = m_deleteConfirmation;
     connect(alert, &QMessageBox::finished, this, [this, alert, confirm] {
         if (alert->clickedButton() == confirm)
@@ -322,7 +322,7 @@ void KnowledgeBaseView::requestDelete(const KnowledgeItem &item)
         else
             cancelDelete();
     });
-    alert->open();
+    confirmation.open();
 }
 
 void KnowledgeBaseView::cancelDelete()

@@ -11,7 +11,7 @@
 #include "ui/busy_indicator.h"
 #include "ui/color.h"
 #include "ui/font.h"
-#include "ui/long_date.h"
+#include "core/date_text.h"
 #include "ui/outlined_card_button.h"
 #include "ui/related_meeting_sheet.h"
 #include "ui/related_meetings_section.h"
@@ -20,6 +20,7 @@
 #include "ui/state_page.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
+#include "ui/tab_content_area.h"
 #include "ui/tab_strip.h"
 #include "ui/theme_binding.h"
 
@@ -145,8 +146,7 @@ QWidget *MeetingDetailView::buildErrorView()
                         ->centred();
     message->setObjectName(QStringLiteral("errorMessage"));
     message->setContentsMargins(40, 0, 40, 0);
-    message->setMaximumWidth(640);
-    column->addWidget(message, 0, Qt::AlignHCenter);
+    column->addWidget(message);
     auto *tryAgain = new TryAgainButton;
     connect(tryAgain, &PlainButton::clicked, m_viewModel, [viewModel = m_viewModel] { viewModel->loadMeeting(); });
     column->addWidget(tryAgain, 0, Qt::AlignHCenter);
@@ -177,7 +177,7 @@ QWidget *MeetingDetailView::buildSidePanel(const Meeting &meeting)
     panel->addWidget(buildQuickLinks(meeting));
 
     RelatedMeetingsSection::Options options;
-    options.formatDate = [](const QDateTime &start) { return formatLongDate(start); };
+    options.formatDate = [](const QDateTime &start) { return DateText::longDate(start); };
     options.emptyText = QStringLiteral("No related meetings found");
     auto *related = new RelatedMeetingsSection(options);
     related->setMeetings(m_viewModel->relatedMeetings());
@@ -233,12 +233,7 @@ QWidget *MeetingDetailView::buildTabPane()
                                {QStringLiteral("text.bubble.fill"), QStringLiteral("Transcript")}});
     connect(m_tabStrip, &TabStrip::tabPressed, this, [this](int index) { selectTab(MeetingTab(index)); });
     column->addWidget(m_tabStrip);
-    m_tabContent = new QScrollArea;
-    m_tabContent->setObjectName(QStringLiteral("tabContent"));
-    m_tabContent->setFrameShape(QFrame::NoFrame);
-    m_tabContent->setWidgetResizable(true);
-    m_tabContent->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_tabContent->viewport()->setAutoFillBackground(false);
+    m_tabContent = TabContentArea::make();
     column->addWidget(m_tabContent, 1);
     selectTab(m_selectedTab);
     return pane;
@@ -252,21 +247,15 @@ void MeetingDetailView::selectTab(MeetingTab tab)
     if (!changed)
         return;
     const Meeting &meeting = *m_viewModel->meeting();
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(32, 32, 32, 32);
     if (tab == MeetingTab::notes)
-        column->addWidget(new MeetingNotesTab(meeting));
+        TabContentArea::show(m_tabContent, new MeetingNotesTab(meeting));
     else
-        column->addWidget(new MeetingTranscriptTab(meeting));
-    column->addStretch();
-    m_tabContent->setWidget(content);
+        TabContentArea::show(m_tabContent, new MeetingTranscriptTab(meeting));
 }
 
 void MeetingDetailView::showRelatedMeeting(const PreviousMeetingNote &note)
 {
     if (m_relatedMeetingSheet)
         return;
-    m_relatedMeetingSheet = RelatedMeetingSheet::present(note, formatLongDate(note.startTimestampUtc), this);
+    m_relatedMeetingSheet = RelatedMeetingSheet::present(note, DateText::longDate(note.startTimestampUtc), this);
 }

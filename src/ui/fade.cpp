@@ -2,12 +2,69 @@
 
 #include "ui/motion.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QPainter>
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QWidget>
 
 namespace Fade {
 namespace {
+
+// Covers a widget with its picture over the background, at the opacity the animation gives.
+// Opaque, so nothing beneath it is drawn while it fades. The picture is taken at the first step,
+// when the widget has been laid out, and again after the widget changed its size.
+class FadeCover final : public QWidget
+{
+public:
+    FadeCover(QWidget *widget, QColor background)
+        : QWidget(widget->parentWidget())
+        , m_widget(widget)
+        , m_background(background)
+    {
+        setObjectName(QStringLiteral("fadeCover"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(widget->geometry());
+        widget->installEventFilter(this);
+        raise();
+        show();
+    }
+
+    void setOpacity(qreal opacity)
+    {
+        if (m_picture.isNull())
+            m_picture = m_widget->grab();
+        m_opacity = opacity;
+        update();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Resize)
+            m_picture = QPixmap();
+        if (watched == m_widget && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+            setGeometry(m_widget->geometry());
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_background);
+        painter.setOpacity(m_opacity);
+        painter.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QWidget *m_widget;
+    QPixmap m_picture;
+    QColor m_background;
+    qreal m_opacity = 0;
+};
+
 QPropertyAnimation *animateOpacity(QWidget *widget, int milliseconds, qreal from, qreal to)
 {
     auto *effect = new QGraphicsOpacityEffect(widget);
@@ -21,13 +78,24 @@ QPropertyAnimation *animateOpacity(QWidget *widget, int milliseconds, qreal from
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     return animation;
 }
+
 } // namespace
 
-void in(QWidget *widget, int milliseconds)
+QAbstractAnimation *in(QWidget *widget, int milliseconds)
 {
-    // The effect goes at the end: nested effects would otherwise stack up.
-    QObject::connect(animateOpacity(widget, milliseconds, 0.0, 1.0), &QPropertyAnimation::finished, widget,
-                     [widget] { widget->setGraphicsEffect(nullptr); });
+    auto *cover = new FadeCover(widget, widget->parentWidget()->palette().color(QPalette::Window));
+    auto *animation = new QVariantAnimation(cover);
+    animation->setDuration(milliseconds);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(Motion::easeInOut());
+    QObject::connect(animation, &QVariantAnimation::valueChanged, cover,
+                     [cover](const QVariant &value) { cover->setOpacity(value.toReal()); });
+    QObject::connect(animation, &QVariantAnimation::finished, cover, &QObject::deleteLater);
+    // A widget that goes first takes its cover with it.
+    QObject::connect(widget, &QObject::destroyed, cover, &QObject::deleteLater);
+    animation->start();
+    return animation;
 }
 
 void outAndDelete(QWidget *widget, int milliseconds)

@@ -4,6 +4,7 @@
 #include "ui/markdown_image_loader.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -168,6 +169,8 @@ void MarkdownDocumentBuilder::build(const QString &markdown)
     m_pendingItem = nullptr;
     m_nextQuoteId = 0;
     m_depth = 0;
+    m_tableCells = 0;
+    m_images = 0;
 
     const auto root = parse(markdown);
     buildBlocks(root.get(), Container());
@@ -272,8 +275,10 @@ void MarkdownDocumentBuilder::buildList(cmark_node *node, const Container &conta
 {
     ListState state;
     const int depth = container.listIndent;
-    state.format.setStyle(cmark_node_get_list_type(node) == CMARK_ORDERED_LIST ? QTextListFormat::ListDecimal
-                                                                               : bulletFor(depth));
+    state.numbered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
+    state.number = cmark_node_get_list_start(node);
+    state.delimiter = cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? u')' : u'.';
+    state.format.setStyle(bulletFor(depth));
     state.format.setIndent(depth + 1);
     Container inner = container;
     inner.listIndent = depth + 1;
@@ -288,6 +293,7 @@ void MarkdownDocumentBuilder::buildList(cmark_node *node, const Container &conta
         buildBlocks(item, inner);
         if (m_pendingItem == &state)
             startBlock(QTextBlockFormat(), inner, textFormat());
+        ++state.number;
     }
     if (!container.tightList)
         widenMargins(m_cursor->blockNumber(), 0, m_theme.paragraphMarginBottom);
@@ -336,6 +342,11 @@ void MarkdownDocumentBuilder::buildTable(cmark_node *node, const Container &cont
         ++rows;
     if (rows == 0 || columns == 0)
         return;
+    if (qint64(rows) * columns > kMaxTableCells - m_tableCells) {
+        buildTableAsText(node, container);
+        return;
+    }
+    m_tableCells += rows * columns;
     const uint8_t *alignments = cmark_gfm_extensions_get_table_alignments(node);
 
     QTextTableFormat tableFormat;
@@ -371,6 +382,24 @@ void MarkdownDocumentBuilder::buildTable(cmark_node *node, const Container &cont
     }
     m_cursor = outer;
     leaveFrame(table->lastPosition());
+}
+
+void MarkdownDocumentBuilder::buildTableAsText(cmark_node *node, const Container &container)
+{
+    for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
+        QStringList cells;
+        for (cmark_node *cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell))
+            cells.append(flatText(cell));
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+        QTextBlockFormat format;
+        format.setBottomMargin(cmark_node_next(row) ? 0 : m_theme.paragraphMarginBottom);
+        QTextCharFormat charFormat = textFormat();
+        if (isType(row, "table_header"))
+            charFormat.setFontWeight(QFont::DemiBold);
+        startBlock(format, container, charFormat);
+        m_cursor->insertText(cells.join(QStringLiteral(" | ")), charFormat);
+    }
 }
 
 void MarkdownDocumentBuilder::buildInlines(cmark_node *parent, const QTextCharFormat &format)
@@ -431,6 +460,11 @@ void MarkdownDocumentBuilder::buildInline(cmark_node *node, const QTextCharForma
         const QUrl url(QString::fromUtf8(cmark_node_get_url(node)));
         if (!MarkdownImageLoader::isLoadable(url))
             return;
+        if (m_images == kMaxImages) {
+            m_cursor->insertText(flatText(node), format);
+            return;
+        }
+        ++m_images;
         QTextImageFormat image;
         image.setName(url.toString());
         m_cursor->insertImage(image);
@@ -458,7 +492,10 @@ void MarkdownDocumentBuilder::startBlock(QTextBlockFormat format, const Containe
     m_pendingItem = nullptr;
     if (item) {
         format.setTopMargin(m_theme.listItemMarginTop);
-        format.setMarker(item->marker);
+        if (item->numbered)
+            format.setIndent(item->format.indent());
+        else
+            format.setMarker(item->marker);
     } else {
         format.setIndent(container.listIndent);
     }
@@ -471,12 +508,31 @@ void MarkdownDocumentBuilder::startBlock(QTextBlockFormat format, const Containe
         m_cursor->insertBlock(format, charFormat);
     }
 
-    if (item) {
-        if (item->list)
-            item->list->add(m_cursor->block());
-        else
-            item->list = m_cursor->createList(item->format);
+    if (item)
+        startListItem(*item);
+}
+
+void MarkdownDocumentBuilder::startListItem(ListState &item)
+{
+    if (item.numbered) {
+        // The number hangs before the text's left edge, where a list would draw it.
+        QString number = QString::number(item.number) + item.delimiter + u' ';
+        if (item.marker != QTextBlockFormat::MarkerType::NoMarker)
+            number += item.marker == QTextBlockFormat::MarkerType::Checked ? u"\u2611 " : u"\u2610 ";
+        const QTextCharFormat charFormat = m_cursor->blockCharFormat();
+        QTextBlockFormat format = m_cursor->blockFormat();
+        format.setTextIndent(-QFontMetricsF(charFormat.font()).horizontalAdvance(number));
+        m_cursor->setBlockFormat(format);
+        m_cursor->insertText(number, charFormat);
+        return;
     }
+    if (item.list && item.itemsInList < kItemsPerTextList) {
+        item.list->add(m_cursor->block());
+    } else {
+        item.list = m_cursor->createList(item.format);
+        item.itemsInList = 0;
+    }
+    ++item.itemsInList;
 }
 
 void MarkdownDocumentBuilder::prepareForFrame()

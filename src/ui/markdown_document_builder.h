@@ -15,9 +15,19 @@ struct cmark_node;
 // plain text; nothing is interpreted as rich text. Decorations a text document cannot draw by
 // itself are left as properties for the view: the bars of block quotes and the rounded
 // backgrounds of code blocks.
+//
+// Whatever the input, the work stays bounded: a document holds at most kMaxTableCells table cells
+// and kMaxImages images (what goes beyond is written as plain text), and list items are added in
+// runs of at most kItemsPerTextList per text list, since adding to a text list costs as much as
+// the list is long. Numbered lists write their numbers as text, so they start where the input
+// says.
 class MarkdownDocumentBuilder
 {
 public:
+    static constexpr int kMaxTableCells = 2'000;
+    static constexpr int kMaxImages = 100;
+    static constexpr int kItemsPerTextList = 64;
+
     enum Property {
         // On blocks inside quotes: a list of [quote id, bar x] pairs, outermost first.
         kQuoteBarsProperty = QTextFormat::UserProperty + 1,
@@ -41,11 +51,16 @@ private:
         QVariantList quoteBars;
     };
 
-    // A list being built: made when its first item's first block starts.
+    // A list being built. Bulleted lists go into text lists, a new one every kItemsPerTextList
+    // items; numbered lists start each item with its number.
     struct ListState
     {
         QTextListFormat format;
         QTextList *list = nullptr;
+        int itemsInList = 0;
+        bool numbered = false;
+        int number = 1;
+        QChar delimiter = u'.';
         QTextBlockFormat::MarkerType marker = QTextBlockFormat::MarkerType::NoMarker;
     };
 
@@ -58,6 +73,8 @@ private:
     void buildCodeBlock(cmark_node *node, const Container &container);
     void buildThematicBreak(const Container &container);
     void buildTable(cmark_node *node, const Container &container);
+    void buildTableAsText(cmark_node *node, const Container &container);
+    void startListItem(ListState &item);
     void buildInlines(cmark_node *parent, const QTextCharFormat &format);
     void buildInline(cmark_node *node, const QTextCharFormat &format);
 
@@ -79,6 +96,8 @@ private:
     int m_nextQuoteId = 0;
     // How deeply the node being built is nested.
     int m_depth = 0;
+    int m_tableCells = 0;
+    int m_images = 0;
     // The list whose next item is waiting for its first block.
     ListState *m_pendingItem = nullptr;
 };

@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,9 +47,6 @@ RelatedMeetingSheet::RelatedMeetingSheet(const PreviousMeetingNote &note, const 
     column->setSpacing(0);
     column->addWidget(buildHeader(dateText));
     column->addWidget(buildNotes(), 1);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &RelatedMeetingSheet::closeRequested);
 }
 
 SheetOverlay *RelatedMeetingSheet::present(const PreviousMeetingNote &note, const QString &dateText, QWidget *page)

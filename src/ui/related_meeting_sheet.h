@@ -7,8 +7,8 @@
 class SheetOverlay;
 
 // The sheet of one earlier meeting with the customer: its title, date and meeting type over
-// its notes (Markdown), 700 by 600 on the app background. The close button or Escape asks
-// for it to be closed.
+// its notes (Markdown), 700 by 600 on the app background. The close button asks for it to be
+// closed.
 class RelatedMeetingSheet : public QWidget
 {
     Q_OBJECT

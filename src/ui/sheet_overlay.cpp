@@ -1,11 +1,11 @@
 #include "ui/sheet_overlay.h"
 
-#include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 SheetOverlay::SheetOverlay(QWidget *content, QWidget *parent)
-    : QWidget(parent)
+    : ModalLayer(parent)
 {
     setObjectName(QStringLiteral("sheet"));
     auto *layout = new QVBoxLayout(this);
@@ -14,7 +14,6 @@ SheetOverlay::SheetOverlay(QWidget *content, QWidget *parent)
     setGeometry(parent->rect());
     raise();
     show();
-    content->setFocus();
 }
 
 void SheetOverlay::dismiss()
@@ -28,7 +27,15 @@ bool SheetOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parent() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
+    return ModalLayer::eventFilter(watched, event);
+}
+
+void SheetOverlay::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        dismiss();
+    else
+        ModalLayer::keyPressEvent(event);
 }
 
 void SheetOverlay::paintEvent(QPaintEvent *)

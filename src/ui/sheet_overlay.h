@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/modal_layer.h"
 
 // A sheet over a window's content: it dims the whole parent, shows its content centred on
-// top and takes every click until it is dismissed (which destroys it).
-class SheetOverlay : public QWidget
+// top and takes every click and key until it is dismissed (which destroys it); Escape
+// dismisses it when the content does not use the key itself.
+class SheetOverlay : public ModalLayer
 {
     Q_OBJECT
 
@@ -19,5 +20,6 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };

@@ -20,6 +20,6 @@ StatePage::StatePage(QWidget *backButton, QWidget *centreBlock, QWidget *parent)
     top->addStretch();
     column->addLayout(top);
     column->addStretch();
-    column->addWidget(centreBlock, 0, Qt::AlignHCenter);
+    column->addWidget(centreBlock);
     column->addStretch();
 }

@@ -13,14 +13,17 @@ const char kFontFamily[] = "Material Design Icons";
 
 QString iconFamily()
 {
+    // Loaded from its file only when the desktop's fonts do not hold it already.
     static const QString family = [] {
+        const QString installed = QString::fromLatin1(kFontFamily);
+        if (QFontDatabase::hasFamily(installed))
+            return installed;
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontPath));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (!families.isEmpty())
             return families.constFirst();
-        if (!QFontDatabase::hasFamily(QString::fromLatin1(kFontFamily)))
-            Diagnostics::print(QStringLiteral("⚠️ SymbolIcon: icon font not found at %1").arg(QString::fromLatin1(kFontPath)));
-        return QString::fromLatin1(kFontFamily);
+        Diagnostics::print(QStringLiteral("⚠️ SymbolIcon: icon font not found at %1").arg(QString::fromLatin1(kFontPath)));
+        return installed;
     }();
     return family;
 }

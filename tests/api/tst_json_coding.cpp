@@ -253,6 +253,12 @@ void JsonCodingTest::redaction_data()
     QTest::newRow("similar keys untouched") << "zipcode=123&statement=a&auth_code=x" << "zipcode=123&statement=a&auth_code=x";
     QTest::newRow("user info") << "http://user:pw@127.0.0.1:8787/x" << "http://<redacted>@127.0.0.1:8787/x";
     QTest::newRow("plain") << "Conflict" << "Conflict";
+    QTest::newRow("key written with escapes") << R"({"\u0063ode": "abc", "to\u006Ben": 1, "n": "\u0063ode"})"
+                                              << R"({"\u0063ode": "<redacted>", "to\u006Ben": "<redacted>", "n": "\u0063ode"})";
+    QTest::newRow("authorization header") << "GET /x\r\nAuthorization: Bearer abc.def\r\nAccept: */*"
+                                          << "GET /x\r\nAuthorization: <redacted>\r\nAccept: */*";
+    QTest::newRow("authorization member") << R"({"Authorization": "Bearer abc"})" << R"({"Authorization": "<redacted>"})";
+    QTest::newRow("login pair") << "/sign-in?login=ann@example.com&next=1" << "/sign-in?login=<redacted>&next=1";
 }
 
 void JsonCodingTest::redaction()
@@ -261,6 +267,7 @@ void JsonCodingTest::redaction()
     QFETCH(QString, expected);
     QCOMPARE(Redaction::redact(text), expected);
     QCOMPARE(Redaction::redact(expected), expected); // idempotent
+    QCOMPARE(Redaction::redact(Redaction::redact(text)), expected);
 }
 
 QTEST_GUILESS_MAIN(JsonCodingTest)

@@ -68,6 +68,23 @@ private Q_SLOTS:
         QCOMPARE(companyChanges.count(), 1);
     }
 
+    void companyChangeIsToldOnlyWhenItChanged()
+    {
+        AppState state;
+        const Company acme = company(QStringLiteral("Acme"));
+        QSignalSpy companyChanges(&state, &AppState::currentCompanyChanged);
+        state.setSession(user(QStringLiteral("a@x.example")), acme);
+        state.setSession(user(QStringLiteral("a@x.example")), acme); // a refreshed session, same company
+        QCOMPARE(companyChanges.count(), 1);
+        Company renamed = acme;
+        renamed.name = QStringLiteral("Acme Ltd");
+        state.setCurrentCompany(renamed);
+        QCOMPARE(companyChanges.count(), 2);
+        state.clearSession();
+        state.clearSession();
+        QCOMPARE(companyChanges.count(), 3);
+    }
+
     void clearSessionEmptiesBothEvenWhenEmpty()
     {
         AppState state;

@@ -29,7 +29,6 @@ private Q_SLOTS:
         QTest::newRow("other host") << QStringList{"verbalo://settings/callback?code=c1&state=st"} << false;
         QTest::newRow("web address") << QStringList{"https://oauth/callback?code=c1&state=st"} << false;
         QTest::newRow("no host") << QStringList{"verbalo:oauth?code=c1&state=st"} << false;
-        QTest::newRow("none") << QStringList() << false;
     }
 
     void incomingAddresses()
@@ -61,15 +60,25 @@ private Q_SLOTS:
         QCOMPARE(backend.lastRequest().json().object().value("code").toString(), QStringLiteral("c1"));
     }
 
-    void callbackWithoutSignInStillActivates()
+    // A callback with no sign-in waiting, or a later start without an address: the window comes
+    // forward and nothing else happens.
+    void activatesWithoutSignIn_data()
     {
+        QTest::addColumn<QStringList>("urls");
+        QTest::newRow("callback") << QStringList{"verbalo://oauth/callback?code=c&state=s"};
+        QTest::newRow("later start without an address") << QStringList();
+    }
+
+    void activatesWithoutSignIn()
+    {
+        QFETCH(QStringList, urls);
         SystemClock clock;
         AuthAPIService api(QStringLiteral("http://127.0.0.1:1"));
         OAuthService oauth(api, clock);
         AppDelegate delegate(oauth);
         int activations = 0;
         connect(&delegate, &AppDelegate::activationRequested, this, [&] { ++activations; });
-        delegate.handleIncomingURL(QStringLiteral("verbalo://oauth/callback?code=c&state=s"));
+        delegate.openUrls(urls);
         QCOMPARE(activations, 1);
         QVERIFY(!oauth.isWaitingForCallback());
     }

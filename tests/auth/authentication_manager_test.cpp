@@ -73,7 +73,10 @@ struct Fixture
         auto task = manager.checkAuthenticationStatus();
         QCOMPARE(manager.authenticationState(), State::checking);
         QCOMPARE(delay.requested(), QList<std::chrono::milliseconds>{std::chrono::milliseconds(500)});
-        QVERIFY(item.operations().isEmpty());
+        // The keychain is read during the pause; nothing is decided before it ends.
+        QCOMPARE(item.operations(), QList<MemoryKeychainItem::Operation>{MemoryKeychainItem::Operation::Read});
+        QCOMPARE(manager.authenticationState(), State::checking);
+        QVERIFY(backend.requests().isEmpty());
         delay.elapse();
         QVERIFY(TestTasks::run(std::move(task)).succeeded());
     }
@@ -117,7 +120,8 @@ class AuthenticationManagerTest : public QObject
 private Q_SLOTS:
     void startUp_data()
     {
-        QTest::addColumn<QString>("stored"); // "", "corrupt", or "<expiry>/<refresh token>"
+        // "", "corrupt", "<expiry>/<refresh token>", or that with "/locked" (the keychain fails every read)
+        QTest::addColumn<QString>("stored");
         QTest::addColumn<FakeReply>("verify");
         QTest::addColumn<FakeReply>("refresh");
         QTest::addColumn<State>("state");
@@ -135,6 +139,8 @@ private Q_SLOTS:
         QTest::newRow("nothing stored") << "" << kNotUsed << kNotUsed << State::unauthenticated << kNoError << "" << QStringList();
         QTest::newRow("corrupted") << "corrupt" << kNotUsed << kNotUsed << State::unauthenticated
                                    << int(ErrorCase::corruptedTokens) << "" << QStringList();
+        QTest::newRow("keychain locked or missing") << "valid/r/locked" << kNotUsed << kNotUsed << State::unauthenticated
+                                                    << int(ErrorCase::keychainUnavailable) << "stored" << QStringList();
         QTest::newRow("valid and accepted") << "valid/r" << ok << kNotUsed << State::authenticated << kNoError << "stored"
                                             << QStringList{verify};
         QTest::newRow("expired, renewed without verifying") << "expired/r" << kNotUsed << renewed << State::authenticated
@@ -183,6 +189,8 @@ private Q_SLOTS:
             const std::optional<qint64> secondsLeft = parts[0] == QLatin1String("valid") ? 3600 : 100;
             const std::optional<QString> refreshToken = parts[1] == QLatin1String("-") ? std::nullopt : std::optional(parts[1]);
             f.item.setStored(f.storedTokens(QStringLiteral("stored"), refreshToken, secondsLeft));
+            if (parts.value(2) == QLatin1String("locked"))
+                f.item.failWith(MemoryKeychainItem::Operation::Read, 7);
         }
 
         DiagnosticCapture capture;

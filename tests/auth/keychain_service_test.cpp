@@ -1,5 +1,6 @@
 #include "auth/keychain_service.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/delay.h"
 #include "platform/keychain/memory_keychain_item.h"
 #include "support/diagnostic_capture.h"
 
@@ -84,12 +85,42 @@ private Q_SLOTS:
         QVERIFY(item.stored());
     }
 
+    // A locked or hung Secret Service may never answer: reading gives up in bounded time, leaves
+    // the item alone and lets the next operation have its turn.
+    void aKeychainThatDoesNotAnswerIsGivenUp()
+    {
+        MemoryKeychainItem item;
+        const QByteArray stored = tokens(QStringLiteral("kept"), 3600).toJson();
+        item.setStored(stored);
+        item.holdAnswers();
+        auto delay = std::make_shared<FakeDelay>();
+        KeychainService service(item, m_clock, delay);
+        DiagnosticCapture capture;
+
+        QCoro::Task<TokenValidationResult> reading = service.retrieveTokens();
+        QVERIFY(!reading.isReady());
+        QCOMPARE(delay->requested(), QList<std::chrono::milliseconds>{KeychainService::kReadTimeout});
+        delay->elapse();
+        const TokenValidationResult result = await(std::move(reading));
+        QCOMPARE(result.kind, Kind::Unavailable);
+        QVERIFY(!result.tokens);
+        QCOMPARE(capture.lines(), QStringList{QStringLiteral("KeychainService: Failed to retrieve tokens - the keychain did not answer")});
+        QCOMPARE(item.operations(), QList<Operation>{Operation::Read});
+
+        // The late answer is dropped; once the keychain answers again, reading works.
+        item.releaseAnswers();
+        QCOMPARE(item.stored(), std::optional(stored));
+        const TokenValidationResult later = await(service.retrieveTokens());
+        QCOMPARE(later.kind, Kind::Valid);
+        QCOMPARE(later.tokens->accessToken, QStringLiteral("kept"));
+    }
+
     void failingStoreIsReported_data()
     {
         QTest::addColumn<Operation>("operation");
         QTest::addColumn<bool>("itemExists");
         QTest::addColumn<QString>("line");
-        QTest::newRow("read") << Operation::Read << true
+        QTest::newRow("read, item kept") << Operation::Read << true
                               << QStringLiteral("KeychainService: Failed to retrieve tokens - OSStatus: 7");
         QTest::newRow("delete") << Operation::Remove << true
                                 << QStringLiteral("KeychainService: Failed to delete tokens - OSStatus: 7");
@@ -113,7 +144,7 @@ private Q_SLOTS:
         DiagnosticCapture capture;
         switch (operation) {
         case Operation::Read:
-            QCOMPARE(await(service.retrieveTokens()).kind, Kind::Invalid);
+            QCOMPARE(await(service.retrieveTokens()).kind, Kind::Unavailable);
             break;
         case Operation::Remove:
             QVERIFY(!await(service.deleteTokens()));

@@ -1,5 +1,7 @@
 #include "app/single_instance.h"
+#include "support/diagnostic_capture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -8,16 +10,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
 class SingleInstanceTest : public QObject
 {
     Q_OBJECT
 
 private:
     // Starts the app as a later start would be, with its runtime directory at `directory`.
-    static int runSecondStart(const QString &directory, const QStringList &arguments)
+    static int runSecondStart(const QString &directory, const QStringList &arguments,
+                              QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), directory);
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(VERBALO_APP_EXECUTABLE), arguments);
@@ -83,6 +90,24 @@ private Q_SLOTS:
         QCOMPARE(received.at(1).at(0).toStringList(), QStringList());
     }
 
+    // A later start is over before it would open the display: it hands over where no display
+    // can be opened at all.
+    void laterStartNeedsNoDisplay()
+    {
+        QTemporaryDir directory;
+        SingleInstance instance(directory.path());
+        QCOMPARE(instance.start({}), SingleInstance::Role::Running);
+        QSignalSpy received(&instance, &SingleInstance::urlsReceived);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":9999"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        const QStringList urls{QStringLiteral("verbalo://oauth/callback?code=c&state=s")};
+        QCOMPARE(runSecondStart(directory.path(), QStringList{QStringLiteral("--")} + urls, environment), 0);
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).toStringList(), urls);
+    }
+
     void messagesFromLaterStarts_data()
     {
         QTest::addColumn<QByteArray>("message");
@@ -120,8 +145,103 @@ private Q_SLOTS:
         SingleInstance running(directory.path());
         QCOMPARE(running.start({}), SingleInstance::Role::Running);
         QFile::remove(running.socketPath());
-        SingleInstance later(directory.path());
+        SingleInstance later(directory.path(), SingleInstance::Timeouts{.handOver = 100ms});
         QCOMPARE(later.start({QStringLiteral("verbalo://oauth?code=c&state=s")}), SingleInstance::Role::HandOverFailed);
+    }
+
+    // Socket addresses hold 107 bytes; the runtime directory may be longer.
+    void longRuntimeDirectory()
+    {
+        QTemporaryDir base;
+        const QString directory = base.filePath(QString(120, u'd'));
+        QVERIFY(QDir().mkpath(directory));
+        // As the session makes it: the user's alone.
+        QVERIFY(QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        SingleInstance instance(directory);
+        QCOMPARE(instance.start({}), SingleInstance::Role::Running);
+        QVERIFY(QFileInfo(instance.socketPath()).exists());
+        QSignalSpy received(&instance, &SingleInstance::urlsReceived);
+        QCOMPARE(runSecondStart(directory, {QStringLiteral("--"), QStringLiteral("verbalo://oauth?code=c")}), 0);
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).toStringList(), QStringList{"verbalo://oauth?code=c"});
+    }
+
+    void keepsListeningWhenDescriptorsRunOut()
+    {
+        QTemporaryDir directory;
+        SingleInstance instance(directory.path());
+        QCOMPARE(instance.start({}), SingleInstance::Role::Running);
+        QSignalSpy received(&instance, &SingleInstance::urlsReceived);
+        DiagnosticCapture diagnostics;
+
+        // Use up every descriptor but one, which the connecting side takes.
+        rlimit limits{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limits), 0);
+        const rlimit original = limits;
+        limits.rlim_cur = qMin<rlim_t>(limits.rlim_cur, 1024);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limits), 0);
+        QFile anything(QStringLiteral("/dev/null"));
+        QVERIFY(anything.open(QIODevice::ReadOnly));
+        QList<int> taken;
+        while (true) {
+            const int descriptor = ::dup(anything.handle());
+            if (descriptor < 0)
+                break;
+            taken.append(descriptor);
+        }
+        QVERIFY(!taken.isEmpty());
+        ::close(taken.takeLast());
+        QLocalSocket starved;
+        starved.connectToServer(instance.socketPath());
+        QTRY_VERIFY(diagnostics.lines().join(u'\n').contains(QStringLiteral("out of file descriptors")));
+        for (int descriptor : std::as_const(taken))
+            ::close(descriptor);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &original), 0);
+
+        send(instance.socketPath(), QByteArray("after\n"));
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).toStringList(), QStringList{"after"});
+    }
+
+    void idlePeersAreDropped()
+    {
+        QTemporaryDir directory;
+        SingleInstance instance(directory.path(), SingleInstance::Timeouts{.idle = 1ms});
+        QCOMPARE(instance.start({}), SingleInstance::Role::Running);
+        QSignalSpy received(&instance, &SingleInstance::urlsReceived);
+        QLocalSocket silent;
+        silent.connectToServer(instance.socketPath());
+        QVERIFY(silent.waitForConnected(5000));
+        QTRY_COMPARE(silent.state(), QLocalSocket::UnconnectedState);
+        // Being dropped is not a later start asking for the window.
+        send(instance.socketPath(), QByteArray("next\n"));
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).toStringList(), QStringList{"next"});
+    }
+
+    void connectionsPerPeerAreCapped()
+    {
+        QTemporaryDir directory;
+        SingleInstance instance(directory.path());
+        QCOMPARE(instance.start({}), SingleInstance::Role::Running);
+        QSignalSpy received(&instance, &SingleInstance::urlsReceived);
+        std::vector<std::unique_ptr<QLocalSocket>> held;
+        for (int i = 0; i <= SingleInstance::kMaxConnectionsPerPeer; ++i) {
+            held.push_back(std::make_unique<QLocalSocket>());
+            held.back()->connectToServer(instance.socketPath());
+            QVERIFY(held.back()->waitForConnected(5000));
+        }
+        QTRY_COMPARE(held.back()->state(), QLocalSocket::UnconnectedState);
+        for (int i = 0; i < SingleInstance::kMaxConnectionsPerPeer; ++i)
+            QCOMPARE(held[size_t(i)]->state(), QLocalSocket::ConnectedState);
+
+        // A connection that ends makes room for the next one.
+        held.front()->write("first\n");
+        held.front()->disconnectFromServer();
+        QTRY_COMPARE(received.size(), 1);
+        send(instance.socketPath(), QByteArray("again\n"));
+        QTRY_COMPARE(received.size(), 2);
+        QCOMPARE(received.at(1).at(0).toStringList(), QStringList{"again"});
     }
 };
 

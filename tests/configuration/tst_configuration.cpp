@@ -171,7 +171,11 @@ void ConfigurationTest::shippedResource()
     QCOMPARE(Configuration::resourcePath(), QStringLiteral("/tests/Config.plist"));
     Configuration::setPathOverride(QString());
     qunsetenv("VERBALO_CONFIG");
-    QVERIFY(QFileInfo::exists(Configuration::resourcePath()));
+    // This test's folder has no Config.plist: the lookup says so instead of reading the sources'.
+    QCOMPARE(Configuration::resourcePath(), QCoreApplication::applicationDirPath() + QStringLiteral("/Config.plist"));
+    DiagnosticCapture capture;
+    Configuration::reloadSharedForTesting();
+    QCOMPARE(capture.lines(), QStringList{QStringLiteral("⚠️ Config.plist not found!")});
 }
 
 void ConfigurationTest::furtherTables()

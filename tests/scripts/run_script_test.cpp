@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -122,6 +124,22 @@ private Q_SLOTS:
                                                 QStringLiteral("x-scheme-handler/verbalo")});
         QVERIFY(mime.waitForFinished(20000));
         QVERIFY2(opens(QStringLiteral("xdg-open"), {kCallback}), qPrintable(entry));
+        QVERIFY2(opens(QStringLiteral("gio"), {QStringLiteral("open"), kCallback}), qPrintable(entry));
+    }
+
+    // The desktop entry's Icon=verbalo is found in the user's hicolor theme, at every size.
+    void theIconGoesIntoTheUsersIconTheme()
+    {
+        QTemporaryDir root;
+        const Outcome installed = runHelper(QStringLiteral("install_icons \"$@\""),
+                                            {QStringLiteral(VERBALO_APP_ICONS_EXECUTABLE), root.path()});
+        QVERIFY2(installed.exitCode == 0, qPrintable(installed.errors));
+        const QDir theme(root.filePath(QStringLiteral("icons/hicolor")));
+        for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+            const QImage icon(theme.filePath(QStringLiteral("%1x%1/apps/verbalo.png").arg(size)));
+            QCOMPARE(icon.size(), QSize(size, size));
+        }
+        QVERIFY(QFile::exists(theme.filePath(QStringLiteral("scalable/apps/verbalo.svg"))));
     }
 
     // Started twice, the run script uses the backend the first start left listening.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "api/meeting_prep_api_service.h"
 #include "api/meetings_api_service.h"
 #include "app/app_context.h"
 #include "app/app_router.h"
 #include "app/app_state.h"
+#include "app/meeting_prep_opener.h"
 #include "app/meeting_transcription_control.h"
 #include "app/notification_center.h"
 #include "app/session_binding.h"
@@ -25,8 +27,11 @@
 #include "knowledge/knowledge_base_api_service.h"
 #include "onboarding/onboarding_api_service.h"
 #include "onboarding/onboarding_state.h"
+#include "overlay/meeting_ended_prompt.h"
 #include "overlay/meeting_prep_notification_service.h"
-#include "overlay/simple_prompt_presenter.h"
+#include "overlay/overlay_placement.h"
+#include "overlay/overlay_prompt_presenter.h"
+#include "platform/overlay/overlay_panel.h"
 #include "platform/audio/fake_audio_capture_backend.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
@@ -66,6 +71,7 @@ struct AppFixture
     SettingsAPIService settingsApi{baseURL};
     HomeAPIService homeApi{baseURL};
     MeetingsAPIService meetingsApi{baseURL};
+    MeetingPrepAPIService meetingPrepApi{baseURL};
     KnowledgeBaseAPIService knowledgeBaseApi{baseURL};
     OnboardingAPIService onboardingApi{baseURL};
     QTemporaryDir directory;
@@ -77,7 +83,9 @@ struct AppFixture
     FakeWindowSystem fakeWindows;
     IgnoredMeetingsHelper ignoredMeetings{clock};
     CalendarEventMonitor calendarMonitor;
-    SimplePromptPresenter prompts{timers};
+    OverlayPanel overlayPanel;
+    OverlayPlacement overlayPlacement{fakeWindows};
+    OverlayPromptPresenter prompts{overlayPanel, overlayPlacement, timers};
     MeetingTrackingAPIService meetingTrackingApi{baseURL};
     MeetingSessionManager sessionManager{meetingTrackingApi, calendarMonitor, settings, clock, timers};
     // A started meeting is transcribed: the scripted sound server's audio goes to the backend's stream.
@@ -85,9 +93,11 @@ struct AppFixture
     TranscriptionAPIService transcriptionApi{baseURL};
     MeetingTranscriptionControl overlay{[this] { return fakeCapture(); }, transcriptionSettings(), sessionManager};
     ActiveMeetingCoordinator coordinator{sessionManager, overlay, ignoredMeetings, clock};
+    MeetingEndedPrompt meetingEndedPrompt{coordinator, ignoredMeetings, overlayPlacement, prompts};
     MeetingEndDetector endDetector;
     DetectionOrchestrator detection;
-    MeetingPrepNotificationService prepReminder;
+    MeetingPrepNotificationService prepReminder{{coordinator, calendarMonitor, prompts, clock, timers,
+                                                 [this](const QString &eventId) { openMeetingPrep(notifications, eventId); }}};
     AppRouter router;
     NotificationCenter notifications;
     AudioPermissionManager permissions{std::make_shared<FakeCapturePermissions>(), std::make_shared<FakeDelay>()};
@@ -100,6 +110,7 @@ struct AppFixture
         , detection({windowSystem ? *windowSystem : fakeWindows, coordinator, prompts, ignoredMeetings, calendarMonitor,
                      clock, timers, &CalendarEventDetector::mainScreenArea, &endDetector})
     {
+        overlay.setMeetingEndedPrompt(&meetingEndedPrompt);
         AuthorizationSource::setShared(&authManager);
         SharedInstance<SettingsAPIService>::replace(&settingsApi);
         SharedInstance<KnowledgeBaseAPIService>::replace(&knowledgeBaseApi);
@@ -117,7 +128,7 @@ struct AppFixture
     {
         return {&appState, &windowManager, &authManager, &oauth, &detection, &prepReminder,
                 &router, &notifications, &onboardingState, &permissions,
-                &homeApi, &meetingsApi, &calendarMonitor, &clock, &timers, &onboardingApi};
+                &homeApi, &meetingsApi, &calendarMonitor, &clock, &timers, &onboardingApi, &meetingPrepApi};
     }
 
     std::unique_ptr<AudioCaptureCoordinating> fakeCapture() const

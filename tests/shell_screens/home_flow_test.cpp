@@ -11,6 +11,10 @@
 #include "home/home_view_model.h"
 #include "home/meeting_cards.h"
 #include "local_backend.h"
+#include "prep/meeting_prep_view.h"
+#include "prep/meeting_prep_view_model.h"
+#include "ui/back_button.h"
+#include "ui/markdown_view.h"
 #include "ui/appearance.h"
 #include "ui/elided_label.h"
 
@@ -44,7 +48,7 @@ QStringList visibleCardTitles(const QWidget &root, const QString &cardName)
 // The app of one test: its objects on the local backend, its window, signed in as `email`.
 struct RunningApp
 {
-    LocalBackend server;
+    LocalBackend server{{QStringLiteral("--meeting-prep-delay"), QStringLiteral("800")}};
     AppFixture app{server.url()};
     AppDelegate delegate{app.oauth};
     MainWindow window{app.context()};
@@ -228,6 +232,83 @@ private Q_SLOTS:
         QVERIFY(!visibleChild(home, QStringLiteral("addMeetingRow")));
         QVERIFY(running.app.calendarMonitor.upcomingEvents().isEmpty());
         running.screenshot(QStringLiteral("home-no-calendar"), scheme);
+    }
+
+    void prepFromHomeShowsTheResearch_data() { schemes_data(); }
+
+    // "Prep" on an external meeting: the research agent works, the page polls on its own until
+    // the backend has made the research, and every tab shows it.
+    void prepFromHomeShowsTheResearch()
+    {
+        QFETCH(ColorScheme, scheme);
+        Appearance::shared()->setForcedScheme(scheme);
+        RunningApp running;
+        QVERIFY2(running.signIn(QString::fromLatin1(kDemoAdmin)), running.server.output().constData());
+        QVERIFY(running.loaded());
+
+        QAbstractButton *prepButton = nullptr;
+        QString title;
+        for (const HomeCard *card : running.home()->findChildren<HomeCard *>(QStringLiteral("upcomingCard"))) {
+            auto *button = card->findChild<QAbstractButton *>(QStringLiteral("Prep"));
+            if (card->isVisible() && button) {
+                prepButton = button;
+                title = card->findChild<ElidedLabel *>(QStringLiteral("title"))->text();
+                break;
+            }
+        }
+        QVERIFY(prepButton);
+        prepButton->click();
+        QTRY_VERIFY(visibleChild(&running.window, QStringLiteral("MeetingPrepView")));
+        auto *page = running.window.findChild<MeetingPrepView *>();
+        QTRY_VERIFY_WITH_TIMEOUT(visibleChild(page, QStringLiteral("creatingView")), 10000);
+        running.screenshot(QStringLiteral("prep-working"), scheme);
+
+        // The page's poll waits on the app's timers; each pass is fired here until the backend is done.
+        const auto pollUntilLoaded = [&] {
+            for (int index = running.app.timers.count() - 1; index >= 0; --index) {
+                FakeTimer *timer = running.app.timers.timer(index);
+                if (timer && timer->isActive() && timer->interval() == MeetingPrepViewModel::kPollingInterval)
+                    timer->fire();
+            }
+            return page->viewModel()->viewState().kind == MeetingPrepViewModel::ViewState::Kind::loaded;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(pollUntilLoaded(), 15000);
+        QTRY_VERIFY(visibleChild(page, QStringLiteral("prepContent")));
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("meetingTitle"))->text(), title);
+        QVERIFY(visibleChild(page, QStringLiteral("companyCard")));
+        QCOMPARE(qobject_cast<BackButton *>(visibleChild(page, QStringLiteral("backButton")))->label(), QStringLiteral("Back to Home"));
+        QVERIFY(visibleChild(page, QStringLiteral("participantCard")));
+        QVERIFY(visibleChild(page, QStringLiteral("previousMeetingInsights")));
+        running.screenshot(QStringLiteral("prep-overview"), scheme);
+
+        const QList<std::pair<QString, QString>> tabs{{"Talking Points", "talkingPoints"},
+                                                      {"Company Details", "companyResearch"},
+                                                      {"Previous Meetings", "notesRecap"}};
+        for (const auto &[tabTitle, section] : tabs) {
+            qobject_cast<QAbstractButton *>(visibleChild(page, tabTitle))->click();
+            QWidget *card = nullptr;
+            QTRY_VERIFY2((card = visibleChild(page, section)), qPrintable(tabTitle));
+            // Filled from the backend's research, not the empty-state row.
+            QVERIFY2(!visibleChild(card, QStringLiteral("emptyState")), qPrintable(tabTitle));
+            QVERIFY(!card->findChild<MarkdownView *>()->markdown().trimmed().isEmpty());
+            running.screenshot(QStringLiteral("prep-") + section, scheme);
+        }
+        QCOMPARE(running.app.router.meetingPrep()->selectedTab, PrepTab::previousMeetings);
+
+        qobject_cast<QAbstractButton *>(visibleChild(page, QStringLiteral("backButton")))->click();
+        QTRY_VERIFY(visibleChild(&running.window, QStringLiteral("HomeView")));
+    }
+
+    void prepOfAnUnknownEventShowsItsError()
+    {
+        RunningApp running;
+        QVERIFY2(running.signIn(QString::fromLatin1(kDemoAdmin)), running.server.output().constData());
+        running.app.router.showMeetingPrep(QStringLiteral("no/such?event"), NavigationSource::home());
+        QTRY_VERIFY(visibleChild(&running.window, QStringLiteral("MeetingPrepView")));
+        auto *page = running.window.findChild<MeetingPrepView *>();
+        QTRY_VERIFY_WITH_TIMEOUT(visibleChild(page, QStringLiteral("errorView")), 10000);
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("errorMessage"))->text(), QStringLiteral("No meeting prep found for this event."));
+        running.screenshot(QStringLiteral("prep-error"), ColorScheme::light);
     }
 };
 

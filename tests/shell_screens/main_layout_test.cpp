@@ -97,6 +97,10 @@ private Q_SLOTS:
                                   << QStringLiteral("alex.morgan@northwind.example") << QStringLiteral("a");
         QTest::newRow("markup in the name") << std::optional<QString>(QStringLiteral("<b>Al</b>")) << std::optional<QString>()
                                             << QStringLiteral("<b>Al</b>") << QStringLiteral("<");
+        QTest::newRow("accent written apart") << std::optional<QString>(QStringLiteral("e\u0301mile")) << std::optional<QString>()
+                                              << QStringLiteral("e\u0301mile") << QStringLiteral("e\u0301");
+        QTest::newRow("emoji with a skin tone") << std::optional<QString>(QStringLiteral("👍🏽 Sam")) << std::optional<QString>()
+                                                << QStringLiteral("👍🏽 Sam") << QStringLiteral("👍🏽");
     }
 
     void headerShowsNameCompanyAndInitial()
@@ -167,7 +171,7 @@ private Q_SLOTS:
                  (QList<NavigationSource>{NavigationSource::meetingsList(), NavigationSource::home()}));
         QCOMPARE(app.router.backLabel(), QStringLiteral("Back to Home"));
         QVERIFY(!visibleChild(&layout, QStringLiteral("sidebar")));
-        QVERIFY(visibleChild(&layout, QStringLiteral("Meeting Preparation")));
+        QVERIFY(visibleChild(&layout, QStringLiteral("MeetingPrepView")));
     }
 
     void notificationsAreIgnoredOnceTheLayoutHasLeft()

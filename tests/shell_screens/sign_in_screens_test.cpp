@@ -2,13 +2,55 @@
 #include "auth/login_view.h"
 #include "auth/oauth_button.h"
 #include "app_fixture.h"
+#include "auth/auth_replies.h"
+#include "support/fake_appearance.h"
+#include "support/screenshot.h"
 #include "support/task_runner.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 Q_DECLARE_METATYPE(AuthenticationState)
+Q_DECLARE_METATYPE(ColorScheme)
+
+namespace {
+
+double relativeLuminance(QRgb colour)
+{
+    const auto channel = [](int value) {
+        const double share = value / 255.0;
+        return share <= 0.03928 ? share / 12.92 : std::pow((share + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) + 0.0722 * channel(qBlue(colour));
+}
+
+double contrast(QRgb first, QRgb second)
+{
+    const double one = relativeLuminance(first);
+    const double other = relativeLuminance(second);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+
+// How the drawn text of `label` stands out from what is drawn around its letters: the
+// contrast of its strongest pixel with the pixel at its top left corner (no letter there).
+double drawnContrast(QWidget &view, const QLabel &label)
+{
+    const QImage drawn = view.grab().toImage();
+    const QRect area(label.mapTo(&view, QPoint(0, 0)), label.size());
+    const QRgb background = drawn.pixel(area.topLeft());
+    double strongest = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            strongest = std::max(strongest, contrast(drawn.pixel(x, y), background));
+    }
+    return strongest;
+}
+
+} // namespace
 
 class SignInScreensTest : public QObject
 {
@@ -78,6 +120,94 @@ private Q_SLOTS:
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 
+    void theErrorReadsInEitherColourScheme_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::light;
+        QTest::newRow("dark") << ColorScheme::dark;
+    }
+
+    // At least 4.5:1, wherever on the glowing background the error comes to lie.
+    void theErrorReadsInEitherColourScheme()
+    {
+        QFETCH(ColorScheme, scheme);
+        FakeAppearance appearance(scheme);
+        AppFixture app;
+        app.authManager.setAuthenticationState(AuthenticationState::unauthenticated);
+        app.authManager.setLastError(AuthenticationError(AuthenticationError::Case::networkError));
+        for (const QSize size : {QSize(900, 700), QSize(600, 900)}) {
+            LoginView view(app.context());
+            view.resize(size);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            const auto *label = view.findChild<QLabel *>(QStringLiteral("signInError"));
+            QVERIFY(label->isVisible());
+            const double ratio = drawnContrast(view, *label);
+            QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+            // The whole text is shown.
+            QVERIFY(label->height() >= label->heightForWidth(label->width()));
+            if (size.width() > size.height())
+                saveScreenshot(&view, QStringLiteral("sign-in-error"), scheme);
+        }
+    }
+
+    // A sign-in that fails before the browser opens is told on the sign-in screen, also to
+    // someone who came from the registration page.
+    void aFailedSignInIsToldToSomeoneNewToo()
+    {
+        AppFixture app;
+        app.authManager.setAuthenticationState(AuthenticationState::unauthenticated);
+        app.backend.setReply("POST", QStringLiteral("/auth/login-url/google"), FakeReply::json(500, QByteArray("{}")));
+        AuthenticationView view(app.context());
+        view.show();
+        QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("signInLink")), Qt::LeftButton);
+        QTest::mouseClick(visibleChild(&view, QStringLiteral("LoginView"))->findChildren<OAuthButton *>().at(0), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::unauthenticated; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QVERIFY(!visibleChild(&view, QStringLiteral("RegisterStartView")));
+        QWidget *login = visibleChild(&view, QStringLiteral("LoginView"));
+        QVERIFY(login);
+        const auto *label = login->findChild<QLabel *>(QStringLiteral("signInError"));
+        QVERIFY(label->isVisibleTo(login));
+        QVERIFY2(label->text().startsWith(QStringLiteral("Authentication failed: ")), qPrintable(label->text()));
+        // Signing in again is how to retry it; "Try Again" is for a stored sign-in.
+        QVERIFY(!visibleChild(login, QStringLiteral("retrySignIn")));
+    }
+
+    // A stored sign-in that could not be checked (backend or keychain out of reach) is kept and
+    // checked again on "Try Again".
+    void tryAgainChecksTheStoredSignInAgain_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::newRow("backend unreachable") << int(AuthenticationError::Case::networkError);
+        QTest::newRow("keychain unavailable") << int(AuthenticationError::Case::keychainUnavailable);
+    }
+
+    void tryAgainChecksTheStoredSignInAgain()
+    {
+        QFETCH(int, error);
+        AppFixture app;
+        app.onboardingState.setHasCompletedRegistration(true);
+        AuthTokens tokens{QStringLiteral("stored"), QStringLiteral("r"), QStringLiteral("Bearer"), std::nullopt, app.clock.now()};
+        tokens.expiresAt = app.clock.now().addSecs(3600);
+        app.item.setStored(tokens.toJson());
+        app.backend.setReply("GET", "/auth/verify", FakeReply::json(200, AuthReplies::verification()));
+        app.authManager.setAuthenticationState(AuthenticationState::unauthenticated);
+        app.authManager.setLastError(AuthenticationError(AuthenticationError::Case(error)));
+        AuthenticationView view(app.context());
+        view.show();
+        auto *retry = qobject_cast<QPushButton *>(visibleChild(&view, QStringLiteral("retrySignIn")));
+        QVERIFY(retry);
+
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QCOMPARE(app.authManager.authenticationState(), AuthenticationState::checking);
+        QVERIFY(!app.authManager.lastError());
+        app.delay.elapse();
+        QVERIFY(QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::authenticated; }));
+        QCOMPARE(app.backend.requestsTo("GET", QStringLiteral("/auth/verify")).size(), 1);
+    }
+
     void aProviderClickStartsTheSignInAndLoadsBothButtons()
     {
         AppFixture app;
@@ -138,6 +268,37 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("RegisterStartView")).size(), 1);
         QVERIFY(visibleChild(&view, QStringLiteral("LoginView")));
+    }
+
+    // "‹ Back" also answers Escape and Alt+Left, from the innermost page that can go back.
+    void escapeAndAltLeftGoBack()
+    {
+        AppFixture app;
+        app.authManager.setAuthenticationState(AuthenticationState::unauthenticated);
+        AuthenticationView view(app.context());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        const auto press = [](QWidget *focused, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            focused->setFocus();
+            QTest::keyClick(focused, key, modifiers);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("signInLink")), Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<QPushButton *>(visibleChild(&view, QStringLiteral("registerLink"))), Qt::LeftButton);
+        QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("RegisterStartView")).size(), 2);
+
+        // Two stacks can go back here: the inner one does.
+        press(visibleChild(&view, QStringLiteral("signInLink")), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("RegisterStartView")).size(), 1);
+        QWidget *login = visibleChild(&view, QStringLiteral("LoginView"));
+        QVERIFY(login);
+
+        press(visibleChild(login, QStringLiteral("registerLink")), Qt::Key_Escape);
+        QVERIFY(!visibleChild(&view, QStringLiteral("LoginView")));
+        QVERIFY(visibleChild(&view, QStringLiteral("RegisterStartView")));
+        // At the root there is nothing to go back to.
+        press(visibleChild(&view, QStringLiteral("signInLink")), Qt::Key_Escape);
+        QVERIFY(visibleChild(&view, QStringLiteral("RegisterStartView")));
     }
 
     void providerButtonAnswersThePointer()

@@ -7,6 +7,8 @@
 #include "ui/markdown_view.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QSet>
 #include <QApplication>
 #include <QBuffer>
 #include <QSignalSpy>
@@ -341,6 +343,107 @@ private Q_SLOTS:
         for (const QString &text : texts)
             QVERIFY2(plain.contains(text), qPrintable(plain));
         QVERIFY(view.height() >= 0);
+    }
+
+    // Inputs that made a document of hundreds of thousands of objects: what the document holds
+    // stays within the builder's limits, and no text is lost.
+    void largeInputsStayBounded_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QStringList>("texts");
+        QString wideHeader;
+        QString delimiter;
+        for (int column = 0; column < 400; ++column) {
+            wideHeader += QStringLiteral("| c%1 ").arg(column);
+            delimiter += QStringLiteral("|-");
+        }
+        QTest::newRow("wide table over plain lines")
+            << wideHeader + "|\n" + delimiter + "|\n" + QStringLiteral("row\n").repeated(400) + "last row\n"
+            << QStringList{"c0 | c1", "c399", "last row"};
+        QTest::newRow("many small tables")
+            << QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n\n").repeated(600) + "| end |\n|---|\n"
+            << QStringList{"end"};
+        QTest::newRow("many images") << QStringLiteral("![alt](https://a.example/b.png)").repeated(300)
+                                     << QStringList{"alt"};
+        QTest::newRow("long bulleted list") << QStringLiteral("- item\n").repeated(1000) + "- final\n"
+                                            << QStringList{"final"};
+        QTest::newRow("long task list") << QStringLiteral("- [x] item\n").repeated(1000) << QStringList{"item"};
+    }
+
+    void largeInputsStayBounded()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QStringList, texts);
+        MarkdownView view(markdown);
+        const QTextDocument &document = *view.document();
+        int cells = 0;
+        int images = 0;
+        QSet<QTextList *> lists;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            if (auto *table = qobject_cast<QTextTable *>(QTextCursor(block).currentFrame());
+                table && QTextCursor(block).position() == table->firstPosition())
+                cells += table->rows() * table->columns();
+            if (block.textList())
+                lists.insert(block.textList());
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                images += it.fragment().charFormat().isImageFormat() ? it.fragment().length() : 0;
+        }
+        QVERIFY2(cells <= MarkdownDocumentBuilder::kMaxTableCells, qPrintable(QString::number(cells)));
+        QCOMPARE(images, qMin(int(markdown.count(QStringLiteral("!["))), MarkdownDocumentBuilder::kMaxImages));
+        for (QTextList *list : std::as_const(lists))
+            QVERIFY(list->count() <= MarkdownDocumentBuilder::kItemsPerTextList);
+        const QString plain = document.toPlainText();
+        for (const QString &text : texts)
+            QVERIFY2(plain.contains(text), qPrintable(text));
+    }
+
+    void bulletsStayAcrossLongLists()
+    {
+        MarkdownView view(QStringLiteral("- [x] item\n").repeated(200));
+        int items = 0;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+            QVERIFY(block.textList());
+            QCOMPARE(block.textList()->format().style(), QTextListFormat::ListDisc);
+            QCOMPARE(block.blockFormat().marker(), QTextBlockFormat::MarkerType::Checked);
+            ++items;
+        }
+        QCOMPARE(items, 200);
+    }
+
+    void numberedListsKeepTheirNumbers_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QStringList>("blocks");
+        QTest::newRow("from one") << "1. one\n1. two" << QStringList{"1. one", "2. two"};
+        QTest::newRow("from a later number") << "3. three\n4. four" << QStringList{"3. three", "4. four"};
+        QTest::newRow("from zero") << "0. zero\n0. one" << QStringList{"0. zero", "1. one"};
+        QTest::newRow("with parentheses") << "7) seven\n8) eight" << QStringList{"7) seven", "8) eight"};
+        QTest::newRow("with tasks") << "2. [x] done\n3. [ ] open" << QStringList{"2. \u2611 done", "3. \u2610 open"};
+        QTest::newRow("loose, around a nested list")
+            << "5. five\n\n   - inner\n\n6. six" << QStringList{"5. five", "inner", "6. six"};
+    }
+
+    void numberedListsKeepTheirNumbers()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QStringList, blocks);
+        MarkdownView view(markdown);
+        view.resize(400, 100);
+        QStringList texts;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+            if (block.text().isEmpty())
+                continue;
+            texts.append(block.text());
+            if (block.textList())
+                continue;
+            // The number hangs left of the item's text, which lines up with its wrapped lines.
+            QVERIFY(block.blockFormat().textIndent() < 0);
+            // Every item's text here is one word after its number (and box).
+            const QString number = block.text().left(block.text().lastIndexOf(u' ') + 1);
+            const QFontMetricsF metrics(block.begin().fragment().charFormat().font());
+            QCOMPARE(block.blockFormat().textIndent(), -metrics.horizontalAdvance(number));
+        }
+        QCOMPARE(texts, blocks);
     }
 
     void textIsSelectable()

@@ -112,6 +112,26 @@ void DetectionAppTest::promptsOfTheSignedInApp()
     QTRY_VERIFY_WITH_TIMEOUT(app.prompts.promptWindow(), 2000); // 30 minutes later it is offered again
     QTest::mouseClick(app.prompts.promptWindow()->findChild<QPushButton *>(QStringLiteral("dismissButton")), Qt::LeftButton);
 
+    // An external event four minutes away: its preparation is offered and opens in the main window.
+    CalendarEvent prepEvent;
+    prepEvent.eventId = QStringLiteral("evt-prep");
+    prepEvent.eventTitle = QStringLiteral("Discovery call with Contoso Retail");
+    prepEvent.isExternalMeeting = true;
+    prepEvent.startTimestampUtc = app.clock.now().addSecs(240);
+    app.calendarMonitor.setUpcomingEvents({prepEvent});
+    QVERIFY(app.prepReminder.isMonitoring());
+    app.prepReminder.checkUpcomingMeetings();
+    QWidget *prepPrompt = app.prompts.promptWindow();
+    QVERIFY(prepPrompt && prepPrompt->isVisible());
+    QCOMPARE(prepPrompt->findChild<QLabel *>(QStringLiteral("caption"))->text(), QStringLiteral("Meeting in 5 minutes"));
+    screenshot(prepPrompt, QStringLiteral("meeting-prep"), scheme);
+    window.showMinimized();
+    QTest::mouseClick(prepPrompt->findChild<QPushButton *>(QStringLiteral("primaryButton")), Qt::LeftButton);
+    QVERIFY(!app.prompts.promptWindow());
+    QVERIFY(window.isVisible() && !window.isMinimized());
+    QTRY_VERIFY(app.router.meetingPrep() && app.router.meetingPrep()->calendarEventId == prepEvent.eventId);
+    app.router.goBack();
+
     // An event handed to the calendar monitor, starting in 50 seconds: its prompt, once.
     CalendarEvent event;
     event.eventId = QStringLiteral("evt-demo");
@@ -125,13 +145,25 @@ void DetectionAppTest::promptsOfTheSignedInApp()
     QCOMPARE(calendarPrompt->findChild<QLabel *>(QStringLiteral("caption"))->text(), QStringLiteral("Meeting in 1 minute"));
     QCOMPARE(calendarPrompt->findChild<QLabel *>(QStringLiteral("title"))->text(), event.eventTitle);
     screenshot(calendarPrompt, QStringLiteral("calendar-meeting"), scheme);
+    const QPointer<QWidget> calendarContent = app.overlayPanel.content();
     app.clock.advance(10'000);
     app.detection.calendarEventDetector().checkUpcomingEvents();
-    QCOMPARE(app.prompts.promptWindow(), calendarPrompt.data()); // the same prompt, not raised again
+    QCOMPARE(app.overlayPanel.content(), calendarContent.data()); // the same prompt, not raised again
 
     QTest::mouseClick(calendarPrompt->findChild<QPushButton *>(QStringLiteral("primaryButton")), Qt::LeftButton);
     QVERIFY(app.coordinator.currentMeeting());
     QCOMPARE(app.coordinator.currentMeeting()->calendarEvent->eventId, QStringLiteral("evt-demo"));
+
+    // The meeting-ended question, as the overlay asks it when the end detector finds the meeting's
+    // window gone; "Continue tracking" keeps the meeting.
+    app.overlay.showMeetingEndedPrompt();
+    QTRY_VERIFY(app.prompts.promptWindow() && app.prompts.promptWindow()->isVisible());
+    QWidget *endedPrompt = app.prompts.promptWindow();
+    QCOMPARE(endedPrompt->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Did the meeting end?"));
+    screenshot(endedPrompt, QStringLiteral("meeting-ended"), scheme);
+    QTest::mouseClick(endedPrompt->findChild<QPushButton *>(QStringLiteral("dismissButton")), Qt::LeftButton);
+    QVERIFY(!app.prompts.promptWindow());
+    QVERIFY(app.coordinator.currentMeeting());
 }
 
 QTEST_MAIN(DetectionAppTest)

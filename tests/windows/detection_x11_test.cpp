@@ -3,7 +3,9 @@
 #include "detection/calendar_event_monitor.h"
 #include "detection/detection_orchestrator.h"
 #include "detection/ignored_meetings_helper.h"
-#include "overlay/simple_prompt_presenter.h"
+#include "overlay/overlay_placement.h"
+#include "overlay/overlay_prompt_presenter.h"
+#include "platform/overlay/overlay_panel.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/timer.h"
 #include "platform/windows/x11_window_system.h"
@@ -35,7 +37,9 @@ struct Detection
     MeetingSessionManager sessions{meetingApi, monitor, settings, clock, sessionTimers};
     RecordingOverlay overlay;
     ActiveMeetingCoordinator coordinator{sessions, overlay, ignored, clock};
-    SimplePromptPresenter prompts{promptTimers};
+    OverlayPanel panel;
+    OverlayPlacement placement{windows};
+    OverlayPromptPresenter prompts{panel, placement, promptTimers};
     DetectionOrchestrator orchestrator{{windows, coordinator, prompts, ignored, monitor, clock, detectionTimers}};
 
     void answer(const QString &button)

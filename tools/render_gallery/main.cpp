@@ -221,6 +221,9 @@ Contact them at sales@acme.example or visit www.acme.example.
 - [x] Confirm attendees
 - [ ] Send the deck
 
+7) Numbered from seven
+8) Then eight
+
 > "We need this live before Q3."
 > — Dana, Head of Operations
 

@@ -13,7 +13,7 @@ public:
     virtual QCoro::Task<void> wait(std::chrono::milliseconds duration) = 0;
 };
 
-// A real timer on the event loop.
+// A real, precise timer on the event loop.
 class TimerDelay final : public Delay
 {
 public:

@@ -41,6 +41,16 @@ inline QCoro::Task<> openAfter(std::shared_ptr<WaitGate> gate, std::shared_ptr<D
     gate->open(false);
 }
 
+template<typename T>
+QCoro::Task<> settle(QCoro::Task<T> work, std::shared_ptr<WaitGate> gate, std::shared_ptr<std::optional<T>> result)
+{
+    T value = co_await std::move(work);
+    if (!gate->result()) {
+        *result = std::move(value);
+        gate->open(true);
+    }
+}
+
 } // namespace SignalWait::detail
 
 // Waits on the caller's thread until `sender` emits `signal` (true) or `delay` has waited `limit`
@@ -58,4 +68,20 @@ QCoro::Task<bool> waitForSignalOrDelay(Sender *sender, Signal signal, std::share
         co_await qCoro(gate.get(), &WaitGate::opened);
     QObject::disconnect(connection);
     co_return *gate->result();
+}
+
+// Waits on the caller's thread for `work`, but no longer than `delay` waiting `limit`: its
+// result, or none when the time ran out first. Work that ends later finishes on its own and its
+// result is dropped.
+template<typename T>
+QCoro::Task<std::optional<T>> resultWithin(QCoro::Task<T> work, std::shared_ptr<Delay> delay, std::chrono::milliseconds limit)
+{
+    auto gate = std::make_shared<WaitGate>();
+    auto result = std::make_shared<std::optional<T>>();
+    SignalWait::detail::settle(std::move(work), gate, result);
+    if (!gate->result())
+        SignalWait::detail::openAfter(gate, std::move(delay), limit);
+    if (!gate->result())
+        co_await qCoro(gate.get(), &WaitGate::opened);
+    co_return std::move(*result);
 }

@@ -7,13 +7,14 @@
 
 // One generic-password item of the user's keychain, named by service and account.
 // Every operation answers with a status: kSuccess, kItemNotFound, kDuplicateItem, or another
-// code that names the failure.
+// code that names the failure. kNoAnswer is for callers that stop waiting for an answer.
 class KeychainItem
 {
 public:
     static constexpr int kSuccess = 0;
     static constexpr int kItemNotFound = -25300;
     static constexpr int kDuplicateItem = -25299;
+    static constexpr int kNoAnswer = -1;
 
     struct ReadResult
     {

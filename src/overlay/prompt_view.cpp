@@ -1,29 +1,27 @@
-#include "overlay/simple_prompt_presenter.h"
+#include "overlay/prompt_view.h"
 
-#include "api/calendar_event.h"
 #include "app/diagnostics.h"
 #include "platform/clock/timer.h"
+#include "platform/overlay/overlay_panel.h"
 #include "ui/color.h"
+#include "ui/drop_shadow.h"
 #include "ui/font.h"
 #include "ui/styled_label.h"
 #include "ui/theme_binding.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr QSize kDetectionPromptSize{350, 140};
 
 QPushButton *promptButton(const QString &text, const QString &objectName, bool primary)
 {
     auto *button = new QPushButton(text);
     button->setObjectName(objectName);
-    button->setCursor(Qt::PointingHandCursor);
+    button->setCursor(Qt::PointingHandCursor); // the button's own cursor: nothing to restore when the prompt goes
     button->setFocusPolicy(Qt::NoFocus);
     button->setFont(Font::labelSmall());
     const QList<DynamicColor> colors = primary
@@ -38,47 +36,13 @@ QPushButton *promptButton(const QString &text, const QString &objectName, bool p
 
 } // namespace
 
-SimplePromptPresenter::SimplePromptPresenter(TimerSource &timers, QObject *parent)
-    : QObject(parent)
+PromptView::PromptView(const PromptTexts &texts, PromptActions actions, OverlayPanel &panel, TimerSource &timers)
+    : m_panel(panel)
     , m_countdown(timers.makeTimer())
+    , m_actions(std::move(actions))
 {
-    connect(m_countdown.get(), &Timer::timeout, this, &SimplePromptPresenter::countdownTick);
-}
-
-SimplePromptPresenter::~SimplePromptPresenter()
-{
-    delete m_window.data();
-}
-
-void SimplePromptPresenter::showMeetingDetectionPrompt(const ActiveMeetingData &placement, PromptActions actions)
-{
-    Q_UNUSED(placement) // beside the meeting's window once the overlay places prompts
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QRect frame(QPoint(area.x() + area.width() - kDetectionPromptSize.width() - 10, area.y() + 20), kDetectionPromptSize);
-    show({std::nullopt, QStringLiteral("Looks like a new meeting started"), QStringLiteral("Not this time")}, frame,
-         std::move(actions));
-}
-
-void SimplePromptPresenter::showCalendarMeetingPrompt(const CalendarEvent &event, const QRect &frame, PromptActions actions)
-{
-    show({QStringLiteral("Meeting in 1 minute"), event.eventTitle, QStringLiteral("Not for this meeting")}, frame,
-         std::move(actions));
-}
-
-void SimplePromptPresenter::show(const Texts &texts, const QRect &frame, PromptActions actions)
-{
-    if (m_actions)
-        answer(&PromptActions::onWithdrawn);
-
-    auto *window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    window->setObjectName(QStringLiteral("MeetingPrompt"));
-    window->setAttribute(Qt::WA_ShowWithoutActivating);
-    window->setAttribute(Qt::WA_TranslucentBackground);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    auto *outer = new QVBoxLayout(window);
+    setObjectName(QStringLiteral("MeetingPrompt"));
+    auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 
     auto *card = new QFrame;
@@ -87,12 +51,17 @@ void SimplePromptPresenter::show(const Texts &texts, const QRect &frame, PromptA
                                  QStringLiteral("QFrame#promptCard { background: %1; border: 1px solid %2;"
                                                 " border-radius: 12px; }"),
                                  {Color::secondaryBackground(), Color::borderPrimary()});
+    card->setMinimumWidth(280);
+    card->setMaximumWidth(400);
+    // The card takes its content's height, centred in the panel; the rest stays clear for its shadow.
+    outer->addStretch();
     outer->addWidget(card);
+    outer->addStretch();
+    m_card = card;
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
 
-    column->addStretch();
     auto *textColumn = new QVBoxLayout;
     textColumn->setSpacing(2);
     if (texts.caption) {
@@ -107,13 +76,12 @@ void SimplePromptPresenter::show(const Texts &texts, const QRect &frame, PromptA
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto *primary = promptButton(QStringLiteral("Activate Verbalo"), QStringLiteral("primaryButton"), true);
+    auto *primary = promptButton(texts.primaryButton, QStringLiteral("primaryButton"), true);
     auto *dismiss = promptButton(texts.dismissButton, QStringLiteral("dismissButton"), false);
     buttons->addWidget(primary);
     buttons->addWidget(dismiss);
     buttons->addStretch();
     column->addLayout(buttons);
-    column->addStretch();
 
     connect(primary, &QPushButton::clicked, this, [this] {
         Diagnostics::print(QStringLiteral("🔄 BaseNotificationView: Primary button tapped"));
@@ -123,34 +91,41 @@ void SimplePromptPresenter::show(const Texts &texts, const QRect &frame, PromptA
         Diagnostics::print(QStringLiteral("🔄 BaseNotificationView: Dismiss button tapped"));
         answer(&PromptActions::onDecline);
     });
-
-    window->setGeometry(frame);
-    m_window = window;
-    m_actions = std::move(actions);
-    m_timeRemaining = kCountdownSeconds;
+    connect(&panel, &OverlayPanel::contentRemoved, this, [this](QWidget *content) {
+        if (content == this)
+            answer(&PromptActions::onWithdrawn);
+    });
+    connect(m_countdown.get(), &Timer::timeout, this, &PromptView::countdownTick);
     m_countdown->start(std::chrono::seconds(1));
-    window->show();
 }
 
-void SimplePromptPresenter::answer(std::function<void()> PromptActions::*choice)
+PromptView::~PromptView() = default;
+
+void PromptView::paintEvent(QPaintEvent *)
 {
-    if (!m_actions)
+    static const DropShadow shadow(QColor(0, 0, 0, int(0.15 * 255)), 20, QPointF(0, 8));
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    shadow.paint(painter, QRectF(m_card->geometry()), 12);
+}
+
+void PromptView::answer(std::function<void()> PromptActions::*choice)
+{
+    if (m_isDismissed)
         return;
-    const std::function<void()> action = (*m_actions).*choice;
-    m_actions.reset();
+    m_isDismissed = true;
     m_countdown->stop();
-    if (QWidget *window = m_window.data()) {
-        m_window.clear();
-        window->close(); // deleted once control is back in the event loop
-    }
+    if (choice != &PromptActions::onWithdrawn && m_panel.content() == this)
+        m_panel.orderOut(); // before the action, so content the action shows stays
+    const std::function<void()> action = m_actions.*choice;
     if (action)
         action();
 }
 
 // The count reaches 0 at the 60th tick; the dismiss answer is taken at the 61st.
-void SimplePromptPresenter::countdownTick()
+void PromptView::countdownTick()
 {
-    if (!m_actions)
+    if (m_isDismissed)
         return;
     if (m_timeRemaining <= 0) {
         Diagnostics::print(QStringLiteral("🔄 BaseNotificationView: Timer expired"));

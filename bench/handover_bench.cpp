@@ -1,0 +1,62 @@
+// How long a later start takes to hand an address to the running Verbalo and quit: this
+// process plays the running instance (in a runtime folder of its own) and starts the app with
+// a sign-in callback address, many times. Prints the median, 90th percentile and fastest start
+// in milliseconds, from process start to exit.
+#include "app/single_instance.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr int kStarts = 40;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QTemporaryDir runtime;
+    SingleInstance running(runtime.path());
+    if (running.start({}) != SingleInstance::Role::Running) {
+        std::fprintf(stderr, "handover_bench: cannot hold the instance\n");
+        return 1;
+    }
+    int received = 0;
+    QObject::connect(&running, &SingleInstance::urlsReceived, [&received] { ++received; });
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QList<double> milliseconds;
+    for (int i = 0; i < kStarts; ++i) {
+        QProcess later;
+        later.setProcessEnvironment(environment);
+        QEventLoop loop;
+        QObject::connect(&later, &QProcess::finished, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        clock.start();
+        later.start(QStringLiteral(VERBALO_APP_EXECUTABLE),
+                    {QStringLiteral("--"), QStringLiteral("verbalo://oauth/callback?code=c&state=s")});
+        if (!later.waitForStarted()) {
+            std::fprintf(stderr, "handover_bench: cannot start %s\n", VERBALO_APP_EXECUTABLE);
+            return 1;
+        }
+        // The running instance answers from this event loop.
+        if (later.state() != QProcess::NotRunning)
+            loop.exec();
+        milliseconds.append(double(clock.nsecsElapsed()) / 1e6);
+        if (later.exitCode() != 0) {
+            std::fprintf(stderr, "handover_bench: the later start failed (%d)\n", later.exitCode());
+            return 1;
+        }
+    }
+    QCoreApplication::processEvents();
+    std::sort(milliseconds.begin(), milliseconds.end());
+    std::printf("later start with an address, %d starts: median %.1f ms, p90 %.1f ms, fastest %.1f ms (%d handed over)\n",
+                kStarts, milliseconds.at(kStarts / 2), milliseconds.at(kStarts * 9 / 10), milliseconds.first(), received);
+    return 0;
+}

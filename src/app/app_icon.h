@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+// Verbalo's icon: the logo drawn at the sizes desktops ask for, as the windows' icon and as
+// the "verbalo" icon of the desktop's hicolor theme (named by Icon= in the desktop entry).
+namespace AppIcon {
+
+inline constexpr char kName[] = "verbalo";
+
+// The square sizes drawn, in pixels.
+QList<int> sizes();
+// The logo drawn on a transparent square of `size` pixels.
+QImage image(int size);
+// Every size, for window icons.
+QIcon icon();
+// Writes <themeDirectory>/<size>x<size>/apps/verbalo.png for every size and the logo itself as
+// scalable/apps/verbalo.svg. False, with nothing reported, when a file cannot be written.
+bool writeTheme(const QString &themeDirectory);
+
+} // namespace AppIcon

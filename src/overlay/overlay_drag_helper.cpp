@@ -1,0 +1,79 @@
+#include "overlay/overlay_drag_helper.h"
+
+#include "overlay/overlay_placement.h"
+
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <cmath>
+
+OverlayDragHelper::OverlayDragHelper(QWidget &handle, OverlayPlacement &placement, MeetingViewMode mode)
+    : QObject(&handle)
+    , m_handle(handle)
+    , m_placement(placement)
+    , m_mode(mode)
+{
+    // The view's own cursor: nothing to restore when the view leaves the panel.
+    m_handle.setCursor(Qt::OpenHandCursor);
+    m_handle.installEventFilter(this);
+}
+
+bool OverlayDragHelper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != &m_handle)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton)
+            m_pressPosition = mouse->globalPosition().toPoint();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_pressPosition && (mouse->buttons() & Qt::LeftButton))
+            pointerMoved(mouse->globalPosition().toPoint());
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || !m_pressPosition)
+            return false;
+        const bool wasDragging = m_isDragging;
+        released(mouse->position().toPoint());
+        return wasDragging; // the end of a drag is no click for the view either
+    }
+    default:
+        return false;
+    }
+}
+
+void OverlayDragHelper::pointerMoved(QPoint globalPosition)
+{
+    // Within 2 pixels of the press nothing moves, also when the pointer comes back during a drag.
+    const QPoint translation = globalPosition - *m_pressPosition;
+    if (std::hypot(translation.x(), translation.y()) <= kClickTolerance)
+        return;
+    QWidget *panel = m_handle.window();
+    if (!m_isDragging) {
+        m_isDragging = true;
+        m_initialWindowOrigin = panel->pos();
+        m_initialPointerPosition = globalPosition;
+        m_handle.setCursor(Qt::ClosedHandCursor);
+    }
+    // The panel follows the pointer from where the drag began.
+    panel->move(m_initialWindowOrigin + (globalPosition - m_initialPointerPosition));
+}
+
+void OverlayDragHelper::released(QPoint position)
+{
+    const bool wasDragging = m_isDragging;
+    m_pressPosition.reset();
+    m_isDragging = false;
+    if (!wasDragging) {
+        Q_EMIT clicked(position);
+        return;
+    }
+    m_handle.setCursor(Qt::OpenHandCursor);
+    m_placement.rememberPosition(m_mode, m_handle.window()->pos());
+}

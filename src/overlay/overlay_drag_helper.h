@@ -1,0 +1,49 @@
+#pragma once
+
+#include "overlay/meeting_view_mode.h"
+
+#include <QObject>
+#include <QPoint>
+
+#include <optional>
+
+class OverlayPlacement;
+class QWidget;
+
+// Lets the user drag the overlay panel by a view shown in it (the assistant pill, the
+// instant-answer panel). A press that moves the pointer more than 2 pixels from where it began
+// drags the whole panel window, which follows the pointer; at the release the panel's origin is
+// remembered for `mode`, so the next show of that view comes back there. A press and release
+// within 2 pixels is a click, which the view handles (`clicked`). Moves the application makes
+// itself are never remembered. The view shows the open hand, and the closed hand while dragging.
+class OverlayDragHelper : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kClickTolerance = 2;
+
+    // Watches `handle` (and is deleted with it); `placement` outlives the handle.
+    OverlayDragHelper(QWidget &handle, OverlayPlacement &placement, MeetingViewMode mode);
+
+    bool isDragging() const { return m_isDragging; }
+
+Q_SIGNALS:
+    // A press and release that never went beyond 2 pixels, at `position` in the handle.
+    void clicked(QPoint position);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void pointerMoved(QPoint globalPosition);
+    void released(QPoint position);
+
+    QWidget &m_handle;
+    OverlayPlacement &m_placement;
+    const MeetingViewMode m_mode;
+    std::optional<QPoint> m_pressPosition; // global, while the button is down
+    bool m_isDragging = false;
+    QPoint m_initialWindowOrigin;
+    QPoint m_initialPointerPosition;
+};

@@ -1,0 +1,84 @@
+#include "ui/modal_layer.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+ModalLayer::ModalLayer(QWidget *parent)
+    : QWidget(parent)
+{
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (isVisible() && now && isBeneath(now))
+            takeFocus();
+    });
+}
+
+void ModalLayer::takeFocus()
+{
+    const QList<QWidget *> controls = tabControls();
+    QWidget *target = controls.isEmpty() ? this : controls.constFirst();
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+QList<QWidget *> ModalLayer::tabControls() const
+{
+    QList<QWidget *> controls;
+    for (QWidget *widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain()) {
+        if (isAncestorOf(widget) && widget->isVisibleTo(this) && widget->isEnabled() && !widget->focusProxy()
+            && (widget->focusPolicy() & Qt::TabFocus))
+            controls.append(widget);
+    }
+    return controls;
+}
+
+bool ModalLayer::isBeneath(const QWidget *widget) const
+{
+    const QWidget *over = parentWidget();
+    if (!over || widget == this || isAncestorOf(widget) || !over->isAncestorOf(widget))
+        return false;
+    for (const QWidget *ancestor = widget; ancestor != over; ancestor = ancestor->parentWidget()) {
+        if (qobject_cast<const ModalLayer *>(ancestor))
+            return false;
+    }
+    return true;
+}
+
+bool ModalLayer::event(QEvent *event)
+{
+    // Keys come to the controls inside as key presses, never as shortcuts of the widgets beneath.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool ModalLayer::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> controls = tabControls();
+    if (controls.isEmpty())
+        return true;
+    const QWidget *focused = QApplication::focusWidget();
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        if (controls[i] == focused || controls[i]->isAncestorOf(focused))
+            index = i;
+    }
+    const qsizetype count = controls.size();
+    const qsizetype target = index < 0 ? (next ? 0 : count - 1) : (index + (next ? 1 : count - 1)) % count;
+    controls[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void ModalLayer::keyPressEvent(QKeyEvent *event)
+{
+    // What the controls inside left alone does not reach the widgets beneath.
+    event->accept();
+}
+
+void ModalLayer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const QWidget *focused = QApplication::focusWidget();
+    if (!focused || focused == this || !isAncestorOf(focused))
+        takeFocus();
+}

@@ -1,0 +1,152 @@
+// "Did the meeting end?" for the tracked meeting: where it goes, what each answer does, and a
+// question that has become about another meeting.
+#include "detection/calendar_event_monitor.h"
+#include "detection/ignored_meetings_helper.h"
+#include "overlay/meeting_ended_prompt.h"
+#include "overlay/overlay_placement.h"
+#include "overlay/overlay_prompt_presenter.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/timer.h"
+#include "platform/overlay/overlay_panel.h"
+#include "platform/windows/fake_window_system.h"
+#include "session/active_meeting_coordinator.h"
+#include "session/meeting_session_manager.h"
+#include "session/session_doubles.h"
+#include "support/task_runner.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const WindowApplication kZoom{QStringLiteral("us.zoom.xos"), QStringLiteral("Zoom"), 200};
+
+struct Rig
+{
+    FakeClock clock;
+    FakeTimerSource timers;
+    FakeWindowSystem windows;
+    FakeMeetingTrackingAPI api;
+    CalendarEventMonitor calendar;
+    QTemporaryDir directory;
+    QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    MeetingSessionManager sessions{api, calendar, settings, clock, timers};
+    RecordingOverlay overlay;
+    IgnoredMeetingsHelper ignored{clock};
+    ActiveMeetingCoordinator coordinator{sessions, overlay, ignored, clock};
+    OverlayPanel panel;
+    OverlayPlacement placement{windows};
+    OverlayPromptPresenter prompts{panel, placement, timers};
+    MeetingEndedPrompt prompt{coordinator, ignored, placement, prompts};
+    int keptGoing = 0;
+
+    QUuid startZoomMeeting()
+    {
+        const MeetingWindowData window{kZoom.bundleIdentifier, kZoom.name, QStringLiteral("Zoom Meeting"), 5u, clock.now()};
+        [&] { QVERIFY(TestTasks::run(coordinator.startMeetingFromWindow(window, MeetingPlatform::zoom)).finished); }();
+        coordinator.suppressEndDetectionForCurrentMeeting(); // as the end detector does before asking
+        return coordinator.currentMeeting() ? coordinator.currentMeeting()->id : QUuid();
+    }
+    void ask()
+    {
+        [&] { QVERIFY(TestTasks::run(prompt.show([this] { ++keptGoing; })).finished); }();
+    }
+    QWidget *shown() const { return prompts.promptWindow(); }
+    QPushButton *button(const char *name) const { return shown()->findChild<QPushButton *>(QLatin1String(name)); }
+};
+} // namespace
+
+class MeetingEndedPromptTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void besideTheMeetingAndSaveEndsIt();
+    void keepGoingWatchesTheMeetingAgain_data();
+    void keepGoingWatchesTheMeetingAgain();
+    void noMeetingNoQuestion();
+    void questionAboutAnEndedMeeting();
+};
+
+void MeetingEndedPromptTest::besideTheMeetingAndSaveEndsIt()
+{
+    Rig rig;
+    QVERIFY(!rig.startZoomMeeting().isNull());
+    rig.ask();
+    QVERIFY(rig.shown());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(rig.shown()->geometry(), QRect(area.x() + area.width() - 400, area.y() + 40, 380, 220));
+    QCOMPARE(rig.shown()->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Did the meeting end?"));
+
+    rig.button("primaryButton")->click();
+    QTRY_VERIFY(!rig.coordinator.currentMeeting());
+    QVERIFY(!rig.shown());
+    QCOMPARE(rig.keptGoing, 0);
+}
+
+void MeetingEndedPromptTest::keepGoingWatchesTheMeetingAgain_data()
+{
+    QTest::addColumn<bool>("byCountdown");
+    QTest::newRow("Continue tracking") << false;
+    QTest::newRow("no answer for a minute") << true;
+}
+
+void MeetingEndedPromptTest::keepGoingWatchesTheMeetingAgain()
+{
+    QFETCH(bool, byCountdown);
+    Rig rig;
+    const QUuid meeting = rig.startZoomMeeting();
+    rig.ask();
+    QVERIFY(rig.shown());
+    if (byCountdown) {
+        FakeTimer *countdown = rig.timers.timer(rig.timers.count() - 1);
+        for (int tick = 0; tick <= 60; ++tick)
+            countdown->fire();
+    } else {
+        rig.button("dismissButton")->click();
+    }
+    QCOMPARE(rig.keptGoing, 1);
+    QVERIFY(!rig.ignored.isEndDetectionSuppressed(meeting));
+    QVERIFY(rig.coordinator.currentMeeting());
+    QVERIFY(!rig.shown());
+}
+
+void MeetingEndedPromptTest::noMeetingNoQuestion()
+{
+    Rig rig;
+    rig.ask();
+    QVERIFY(!rig.panel.window());
+}
+
+void MeetingEndedPromptTest::questionAboutAnEndedMeeting()
+{
+    Rig rig;
+    rig.startZoomMeeting();
+    // The meeting ends while the prompt's frame is computed: no question.
+    rig.windows.setHoldingListings(true);
+    auto asking = rig.prompt.show();
+    QVERIFY(TestTasks::run(rig.coordinator.endMeeting(false)).finished);
+    rig.windows.releaseListings();
+    QVERIFY(TestTasks::run(std::move(asking)).finished);
+    QVERIFY(!rig.shown());
+
+    // Asked about one meeting, answered while another is tracked: the other stays.
+    rig.windows.setHoldingListings(false);
+    rig.startZoomMeeting();
+    rig.ask();
+    QVERIFY(rig.shown());
+    QVERIFY(TestTasks::run(rig.coordinator.endMeeting(false)).finished);
+    QVERIFY(TestTasks::run(rig.coordinator.startManualMeeting(QStringLiteral("Manual Meeting"))).finished);
+    const QUuid other = rig.coordinator.currentMeeting()->id;
+    rig.button("primaryButton")->click();
+    QCoreApplication::processEvents();
+    QVERIFY(rig.coordinator.currentMeeting());
+    QCOMPARE(rig.coordinator.currentMeeting()->id, other);
+}
+
+QTEST_MAIN(MeetingEndedPromptTest)
+#include "meeting_ended_prompt_test.moc"

@@ -1,0 +1,248 @@
+// The preparation page with a fake client: its four states, the left panel and the tabs.
+#include "api/api_error.h"
+#include "app/app_router.h"
+#include "meetings/screen_support.h"
+#include "platform/clock/timer.h"
+#include "prep/meeting_prep_tabs.h"
+#include "prep/meeting_prep_view.h"
+#include "prep/meeting_prep_view_model.h"
+#include "prep/meeting_time_line.h"
+#include "prep/prep_samples.h"
+#include "support/fake_meeting_prep_client.h"
+#include "support/recording_url_opener.h"
+#include "support/screenshot.h"
+#include "ui/appearance.h"
+#include "ui/markdown_view.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ColorScheme)
+
+namespace {
+
+const QString kEvent = QStringLiteral("evt-1");
+
+// A page on its own window, with fake clients and timers, opened from the home screen.
+struct PrepPage
+{
+    FakeMeetingPrepClient prepClient;
+    FakeMeetingsClient meetingsClient;
+    FakeTimerSource timers;
+    AppRouter router;
+    MeetingPrepView *page;
+    std::unique_ptr<ScreenWindow> shown;
+
+    PrepPage()
+    {
+        router.showMeetingPrep(kEvent, NavigationSource::home());
+        page = new MeetingPrepView(kEvent, &router, {prepClient, meetingsClient, timers});
+        shown = std::make_unique<ScreenWindow>(page);
+        settle();
+    }
+
+    void answer(const MeetingPrepData &prep)
+    {
+        prepClient.calls.last().reply.answer(prep);
+        settle();
+    }
+};
+
+// The wrapped text of a state view has room for all its lines.
+bool wholeTextShown(QWidget *page, const QString &name)
+{
+    auto *label = qobject_cast<QLabel *>(shownChild(page, name));
+    return label && label->height() >= label->heightForWidth(label->width());
+}
+
+LLMResearchResultForCompany researched(const QString &name, const QString &domain)
+{
+    LLMResearchResultForCompany company = PrepSamples::company(name, domain);
+    company.estimatedDealStatus = QStringLiteral("Negotiation");
+    company.talkingPointsAndTips = QStringLiteral("- Ask about the rollout in ") + name;
+    company.previousMeetingsSummary = QStringLiteral("Two calls so far.");
+    company.notesRecap = QStringLiteral("Pricing was discussed.");
+    company.participantResearch.first().participantRole = QStringLiteral("VP Sales");
+    company.participantResearch.first().participantLinkedinUrl = QStringLiteral("https://www.linkedin.com/in/dana");
+    return company;
+}
+
+PreviousMeetingNote note(const QString &title, const QString &type)
+{
+    PreviousMeetingNote value;
+    value.meetingId = QUuid::createUuid();
+    value.meetingTitle = title;
+    value.startTimestampUtc = QDateTime(QDate(2026, 2, 10), QTime(15, 0), Qt::UTC);
+    value.meetingNotes = QStringLiteral("## Notes");
+    value.meetingType = type;
+    return value;
+}
+
+} // namespace
+
+class MeetingPrepScreensTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { Appearance::shared()->setForcedScheme(std::nullopt); }
+
+    void schemes_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::light;
+        QTest::newRow("dark") << ColorScheme::dark;
+    }
+
+    void loadingWorkingAndError_data() { schemes_data(); }
+
+    void loadingWorkingAndError()
+    {
+        QFETCH(ColorScheme, scheme);
+        Appearance::shared()->setForcedScheme(scheme);
+        PrepPage prep;
+        QVERIFY(shownChild(prep.page, QStringLiteral("loadingView")));
+        QCOMPARE(prep.prepClient.calls.size(), 1);
+        saveScreenshot(&prep.shown->window, QStringLiteral("prep-loading"), scheme);
+
+        prep.answer(PrepSamples::prep(true));
+        QVERIFY(shownChild(prep.page, QStringLiteral("creatingView")));
+        QVERIFY(wholeTextShown(prep.page, QStringLiteral("workingText")));
+        saveScreenshot(&prep.shown->window, QStringLiteral("prep-creating"), scheme);
+
+        // A poll that finds the preparation gone ends with its error.
+        prep.timers.timer(prep.timers.count() - 1)->fire();
+        prep.prepClient.calls.last().reply.fail(APIError::clientError(404, QStringLiteral("gone")));
+        settle();
+        QVERIFY(shownChild(prep.page, QStringLiteral("errorView")));
+        QCOMPARE(shownTexts(prep.page, QStringLiteral("errorMessage")), QStringList{"No meeting prep found for this event."});
+        QVERIFY(wholeTextShown(prep.page, QStringLiteral("errorMessage")));
+        saveScreenshot(&prep.shown->window, QStringLiteral("prep-error"), scheme);
+    }
+
+    void leftPanelFollowsTheFirstCompanyAndThePickerOnlyTheTabs()
+    {
+        PrepPage prep;
+        RecordingUrlOpener browser;
+        LLMResearchResultForCompany upper = researched(QStringLiteral("Fabrikam"), QStringLiteral("HTTP://fabrikam.example"));
+        prep.answer(PrepSamples::prep(false, {researched(QStringLiteral("Contoso"), QStringLiteral("contoso.example")), upper}));
+        QVERIFY(shownChild(prep.page, QStringLiteral("prepContent")));
+        QVERIFY(shownTexts(prep.page, QStringLiteral("timeLine")).value(0).endsWith(QStringLiteral(" (90m)")));
+        QCOMPARE(prep.meetingsClient.previousMeetingCalls.size(), 1);
+        QCOMPARE(prep.meetingsClient.previousMeetingCalls[0].companyDomain, QStringLiteral("contoso.example"));
+
+        // The second company changes the tab content only.
+        const QList<QAbstractButton *> segments = shownChild(prep.page, QStringLiteral("companyPicker"))->findChildren<QAbstractButton *>();
+        QCOMPARE(segments.size(), 2);
+        segments[1]->click();
+        clickOn(shownChild(prep.page, QStringLiteral("Talking Points")));
+        QCOMPARE(shownChild(prep.page, QStringLiteral("talkingPoints"))->findChild<MarkdownView *>()->markdown(),
+                 QStringLiteral("- Ask about the rollout in Fabrikam"));
+        QCOMPARE(prep.page->selectedCompanyIndex(), 1);
+        QCOMPARE(shownChild(prep.page, QStringLiteral("website"))->accessibleName(), QStringLiteral("contoso.example"));
+
+        // The website of a plain domain goes over https; links open only on http and https.
+        clickOn(shownChild(prep.page, QStringLiteral("website")));
+        QCOMPARE(browser.opened(), (QList<QUrl>{QUrl(QStringLiteral("https://contoso.example"))}));
+
+        // Participants close to their header.
+        QCOMPARE(shownChildren(prep.page, QStringLiteral("participantRow")).size(), 1);
+        clickOn(shownChild(shownChild(prep.page, QStringLiteral("participantsSection")), QStringLiteral("chevron")));
+        QVERIFY(shownChild(prep.page, QStringLiteral("participantsSection")));
+        QCOMPARE(shownChildren(prep.page, QStringLiteral("participantRow")).size(), 0);
+
+        // Related meetings appear once loaded; the tab chosen stays in the route.
+        prep.meetingsClient.previousMeetingCalls[0].reply.answer({note(QStringLiteral("Discovery"), QStringLiteral("discovery_call"))});
+        settle();
+        QCOMPARE(shownChildren(prep.page, QStringLiteral("relatedMeeting")).size(), 1);
+        QCOMPARE(prep.router.meetingPrep()->selectedTab, PrepTab::talkingPoints);
+        QVERIFY(shownChild(prep.page, QStringLiteral("talkingPoints")));
+    }
+
+    void aDomainWithItsOwnSchemeOpensAsGiven_data()
+    {
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("https") << "https://contoso.example" << "https://contoso.example";
+        QTest::newRow("upper-case http") << "HTTP://contoso.example" << "http://contoso.example";
+        QTest::newRow("http-prefixed host") << "httpbin.example" << "https://httpbin.example";
+    }
+
+    void aDomainWithItsOwnSchemeOpensAsGiven()
+    {
+        QFETCH(QString, domain);
+        QFETCH(QString, opened);
+        PrepPage prep;
+        RecordingUrlOpener browser;
+        prep.answer(PrepSamples::prep(false, {researched(QStringLiteral("Contoso"), domain)}));
+        clickOn(shownChild(prep.page, QStringLiteral("website")));
+        QCOMPARE(browser.opened(), (QList<QUrl>{QUrl(opened)}));
+    }
+
+    void tabsShowTheirResearchOrTheirEmptyState()
+    {
+        MeetingPrepData prep = PrepSamples::prep();
+        const auto shows = [&](PrepTab tab, const QString &section) {
+            std::unique_ptr<QWidget> content(MeetingPrepTabs::make(tab, prep, 0));
+            QWidget *card = content->findChild<QWidget *>(section);
+            return card && !card->findChild<QWidget *>(QStringLiteral("emptyState"));
+        };
+        QVERIFY(!shows(PrepTab::overviewAndTips, QStringLiteral("previousMeetingInsights")));
+        QVERIFY(!shows(PrepTab::talkingPoints, QStringLiteral("talkingPoints")));
+        QVERIFY(!shows(PrepTab::previousMeetings, QStringLiteral("notesRecap")));
+        QVERIFY(shows(PrepTab::customerDetails, QStringLiteral("companyResearch"))); // always the Markdown
+        std::unique_ptr<QWidget> overview(MeetingPrepTabs::make(PrepTab::overviewAndTips, prep, 0));
+        QVERIFY(!overview->findChild<QWidget *>(QStringLiteral("dealStatus")));
+
+        (*prep.companySpecificResearchResults)[0].estimatedDealStatus = QStringLiteral(" ");
+        std::unique_ptr<QWidget> withStatus(MeetingPrepTabs::make(PrepTab::overviewAndTips, prep, 0));
+        QVERIFY(withStatus->findChild<QWidget *>(QStringLiteral("dealStatus")));
+
+        // An index outside the results draws nothing.
+        std::unique_ptr<QWidget> outside(MeetingPrepTabs::make(PrepTab::talkingPoints, prep, 1));
+        QVERIFY(outside->findChildren<QWidget *>().isEmpty());
+    }
+
+    void initialsAndDocumentation()
+    {
+        QCOMPARE(MeetingPrepTabs::initials(QStringLiteral("ada lovelace")), QStringLiteral("AL"));
+        QCOMPARE(MeetingPrepTabs::initials(QStringLiteral("Ada")), QStringLiteral("AD"));
+        QCOMPARE(MeetingPrepTabs::initials(QStringLiteral("  Ada   King  Lovelace ")), QStringLiteral("AK"));
+        QCOMPARE(MeetingPrepTabs::initials(QStringLiteral("q")), QStringLiteral("Q"));
+        QCOMPARE(MeetingPrepTabs::initials(QString()), QString());
+        QCOMPARE(MeetingPrepTabs::cleanedDocumentation(QStringLiteral("One.\\nTwo.")), QStringLiteral("One.\nTwo."));
+        QCOMPARE(MeetingPrepTabs::cleanedDocumentation(QStringLiteral("a\n\n\n\n\nb")), QStringLiteral("a\n\n\n\nb"));
+    }
+
+    void timeLineLength()
+    {
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QDateTime start(QDate(2026, 3, 5), QTime(15, 0));
+        QVERIFY(meetingTimeLine(start, start.addSecs(90 * 60), english).endsWith(QStringLiteral(" (90m)")));
+        QVERIFY(meetingTimeLine(start, start.addSecs(59), english).endsWith(QStringLiteral(" (0m)")));
+        QVERIFY(meetingTimeLine(start, start.addSecs(-15 * 60), english).endsWith(QStringLiteral(" (-15m)")));
+        QCOMPARE(meetingTimeLine(QDateTime(QDate(2026, 3, 5), QTime(15, 30)), QDateTime(QDate(2026, 3, 5), QTime(16, 15)), english),
+                 QStringLiteral("3:30 PM - 4:15 PM (45m)"));
+    }
+
+    // The page going away while its poll and its related-meetings load are out: the late replies
+    // touch nothing.
+    void aPageGoneDuringAFetchIsLeftAlone()
+    {
+        PrepPage prep;
+        prep.answer(PrepSamples::prep(true));
+        prep.timers.timer(prep.timers.count() - 1)->fire();
+        QCOMPARE(prep.prepClient.calls.size(), 2);
+        delete prep.page;
+        prep.prepClient.calls[1].reply.answer(PrepSamples::prep());
+
+        PrepPage loaded;
+        loaded.answer(PrepSamples::prep());
+        delete loaded.page;
+        loaded.meetingsClient.previousMeetingCalls[0].reply.answer({note(QStringLiteral("Late"), QString())});
+    }
+};
+
+QTEST_MAIN(MeetingPrepScreensTest)
+#include "meeting_prep_screens_test.moc"

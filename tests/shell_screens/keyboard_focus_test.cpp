@@ -1,0 +1,117 @@
+#include "app/main_window.h"
+#include "app_fixture.h"
+#include "ui/sheet_overlay.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+bool isInside(const QWidget *container, const QWidget *widget)
+{
+    return widget && (widget == container || container->isAncestorOf(widget));
+}
+
+// Presses Tab (or Shift+Tab) on whatever has focus, as often as asked, and gives back every
+// widget that held focus on the way.
+QList<QWidget *> tabThrough(int presses, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QList<QWidget *> visited;
+    for (int i = 0; i < presses; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        visited.append(QApplication::focusWidget());
+    }
+    return visited;
+}
+
+// Signs the fixture's user in (with the tutorial done or not) and shows the window, active.
+std::unique_ptr<MainWindow> showSignedIn(AppFixture &app, bool tutorialDone)
+{
+    app.onboardingState.setHasCompletedTutorial(tutorialDone);
+    app.signIn(AppFixture::user(), AppFixture::company());
+    auto window = std::make_unique<MainWindow>(app.context());
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    return window;
+}
+
+} // namespace
+
+// The keyboard stays on what covers the main layout: the settings sheet and the tutorial.
+class KeyboardFocusTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(app_images); }
+
+    void theSettingsSheetKeepsTheKeyboardUntilEscape()
+    {
+        AppFixture app;
+        const std::unique_ptr<MainWindow> shown = showSignedIn(app, true);
+        QVERIFY(shown);
+        MainWindow &window = *shown;
+        auto *tabs = window.findChild<QListWidget *>(QStringLiteral("tabList"));
+        QVERIFY(tabs);
+        tabs->setFocus();
+        const int homeRow = tabs->currentRow();
+
+        auto *settingsButton = window.findChild<QPushButton *>(QStringLiteral("Account settings"));
+        QVERIFY(settingsButton);
+        settingsButton->click();
+        QPointer<SheetOverlay> sheet = window.findChild<SheetOverlay *>();
+        QVERIFY(sheet);
+        QVERIFY2(isInside(sheet, QApplication::focusWidget()), "the sheet takes focus when it opens");
+
+        const QList<QWidget *> forward = tabThrough(12);
+        for (QWidget *focused : forward)
+            QVERIFY2(isInside(sheet, focused), qPrintable(focused ? focused->objectName() : QStringLiteral("nothing")));
+        // Tab goes round: the controls come back in the same order.
+        QVERIFY(QSet<QWidget *>(forward.begin(), forward.end()).size() < forward.size());
+        for (QWidget *focused : tabThrough(12, Qt::ShiftModifier))
+            QVERIFY(isInside(sheet, focused));
+
+        // Arrow keys do not reach the sidebar beneath.
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(tabs->currentRow(), homeRow);
+        // Focus given to a widget beneath comes back to the sheet.
+        tabs->setFocus();
+        QVERIFY(isInside(sheet, QApplication::focusWidget()));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!sheet || !sheet->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!sheet);
+        QCOMPARE(tabs->currentRow(), homeRow);
+    }
+
+    void theTutorialKeepsTheKeyboardFromTheLayoutBeneath()
+    {
+        AppFixture app;
+        const std::unique_ptr<MainWindow> shown = showSignedIn(app, false);
+        QVERIFY(shown);
+        MainWindow &window = *shown;
+        QWidget *tutorial = visibleChild(&window, QStringLiteral("Tutorial"));
+        QVERIFY(tutorial);
+        QWidget *layer = tutorial->parentWidget();
+        QVERIFY(isInside(layer, QApplication::focusWidget()));
+
+        // Tab and Space never reach the sidebar's buttons (Help opened a page from under it).
+        for (QWidget *focused : tabThrough(8))
+            QVERIFY2(isInside(layer, focused), qPrintable(focused ? focused->objectName() : QStringLiteral("nothing")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(app.browser.opened().isEmpty());
+        QVERIFY(!window.findChild<SheetOverlay *>());
+    }
+};
+
+QTEST_MAIN(KeyboardFocusTest)
+#include "keyboard_focus_test.moc"

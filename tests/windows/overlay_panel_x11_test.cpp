@@ -1,0 +1,212 @@
+// The overlay panel on a real X server with openbox: the meeting-detected prompt appears beside
+// the meeting's window, above it, on every desktop and out of the taskbar, and neither showing it
+// nor clicking its button takes the active window from the meeting; a view in the panel drags it
+// and the next show comes back where it was dropped.
+#include "overlay/overlay_drag_helper.h"
+#include "overlay/overlay_placement.h"
+#include "overlay/overlay_prompt_presenter.h"
+#include "platform/clock/timer.h"
+#include "platform/overlay/overlay_panel.h"
+#include "platform/windows/x11_window_system.h"
+#include "session/active_meeting_data.h"
+#include "support/task_runner.h"
+#include "x11_client_process.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+xcb_connection_t *connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_window_t rootWindow()
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
+}
+
+xcb_atom_t atom(const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection(), xcb_intern_atom(connection(), 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_NONE);
+    std::free(reply);
+    return value;
+}
+
+// A 32-bit list property (cardinals, windows or atoms).
+QList<quint32> windowProperty(xcb_window_t window, const char *name)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection(), xcb_get_property(connection(), 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+    QList<quint32> values;
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
+        values = QList<quint32>(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+quint32 activeWindow()
+{
+    return windowProperty(rootWindow(), "_NET_ACTIVE_WINDOW").value(0);
+}
+
+// The panel's frame as openbox manages it: the client window Qt made for it.
+xcb_window_t panelWindow(QWidget *window)
+{
+    return xcb_window_t(window->winId());
+}
+
+// A real click of the pointer at a point of the desktop.
+bool clickAt(QPoint point)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
+                                                        QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")})
+        == 0;
+}
+
+// Moves the pointer, or presses or releases its left button, through the X server.
+bool pointer(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+bool pointerTo(QPoint point)
+{
+    return pointer({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+}
+
+ActiveMeetingData placementFor(quint32 windowId)
+{
+    return ActiveMeetingData::windowStart({QStringLiteral("x11.wmclass.meeting"), QStringLiteral("Meeting"), QStringLiteral("Call"),
+                                           windowId, QDateTime::currentDateTimeUtc()},
+                                          MeetingPlatform::other, QDateTime::currentDateTimeUtc());
+}
+
+struct Answers
+{
+    QStringList given;
+    PromptActions actions()
+    {
+        return {[this] { given.append(QStringLiteral("join")); }, [this] { given.append(QStringLiteral("decline")); },
+                [this] { given.append(QStringLiteral("withdrawn")); }};
+    }
+};
+
+} // namespace
+
+class OverlayPanelX11Test : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void promptBesideTheMeetingKeepsItActive();
+    void dragMovesThePanelAndTheNextShowComesBackThere();
+};
+
+void OverlayPanelX11Test::initTestCase()
+{
+    QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "runs on the X server of scripts/test-services.sh");
+}
+
+void OverlayPanelX11Test::promptBesideTheMeetingKeepsItActive()
+{
+    X11ClientProcess client;
+    QVERIFY(client.isReady());
+    const quint32 meeting = client.open(QStringLiteral("call"), QStringLiteral("meeting"), QStringLiteral("Meeting"), QStringLiteral("Call"));
+    QVERIFY(meeting);
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call")));
+    QCOMPARE(activeWindow(), meeting);
+
+    X11WindowSystem windows(QCoreApplication::applicationPid());
+    FakeTimerSource timers;
+    OverlayPanel panel;
+    OverlayPlacement placement(windows);
+    OverlayPromptPresenter prompts(panel, placement, timers);
+    Answers answers;
+    prompts.showMeetingDetectionPrompt(placementFor(meeting), answers.actions());
+    QTRY_VERIFY(prompts.promptWindow() && prompts.promptWindow()->isVisible());
+    QWidget *window = prompts.promptWindow();
+
+    // Top right of the screen that shows the meeting's window.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect expected(QPoint(area.x() + area.width() - 350 - 20, area.y() + 40), QSize(350, 140));
+    QTRY_COMPARE(window->frameGeometry(), expected);
+
+    // Every desktop (openbox keeps this in _NET_WM_DESKTOP alone, not as a sticky state), no
+    // taskbar or pager, above ordinary windows.
+    const xcb_window_t id = panelWindow(window);
+    QTRY_COMPARE(windowProperty(id, "_NET_WM_DESKTOP"), QList<quint32>{0xFFFFFFFF});
+    const QList<quint32> states = windowProperty(id, "_NET_WM_STATE");
+    for (const char *state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"})
+        QVERIFY2(states.contains(atom(state)), state);
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call"))); // raises the meeting window
+    QTRY_VERIFY(windowProperty(rootWindow(), "_NET_CLIENT_LIST_STACKING").indexOf(id)
+                > windowProperty(rootWindow(), "_NET_CLIENT_LIST_STACKING").indexOf(meeting));
+    QCOMPARE(activeWindow(), meeting);
+
+    // A real click on the dismiss button answers the prompt and leaves the meeting active.
+    auto *dismiss = window->findChild<QPushButton *>(QStringLiteral("dismissButton"));
+    QVERIFY(dismiss);
+    QVERIFY2(clickAt(dismiss->mapToGlobal(dismiss->rect().center())), "xdotool clicks (scripts/install.sh)");
+    QTRY_COMPARE(answers.given, QStringList{QStringLiteral("decline")});
+    QVERIFY(!window->isVisible());
+    QCOMPARE(activeWindow(), meeting);
+}
+
+void OverlayPanelX11Test::dragMovesThePanelAndTheNextShowComesBackThere()
+{
+    X11WindowSystem windows(QCoreApplication::applicationPid());
+    OverlayPanel panel;
+    OverlayPlacement placement(windows);
+    const auto showPill = [&] {
+        auto *pill = new QLabel(QStringLiteral("pill"));
+        auto *drag = new OverlayDragHelper(*pill, placement, MeetingViewMode::assistant);
+        panel.show(pill, TestTasks::run(placement.assistantFrame(std::nullopt)).value.value_or(QRect()));
+        return drag;
+    };
+    OverlayDragHelper *drag = showPill();
+    QWidget *window = panel.window();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint placed(area.x() + area.width() - 224, area.y() + 20);
+    QTRY_COMPARE(window->frameGeometry(), QRect(placed, QSize(204, 72)));
+
+    // Press on the pill, go beyond 2 pixels (the drag begins there), then 150 left and 200 down.
+    const QPoint press = window->mapToGlobal(QPoint(100, 36));
+    QVERIFY2(pointerTo(press) && pointer({QStringLiteral("mousedown"), QStringLiteral("1")}), "xdotool (scripts/install.sh)");
+    QVERIFY(pointerTo(press + QPoint(0, 10)));
+    QTRY_VERIFY(drag->isDragging());
+    QVERIFY(pointerTo(press + QPoint(-150, 210)));
+    const QPoint dropped = placed + QPoint(-150, 200);
+    QTRY_COMPARE(window->pos(), dropped);
+    QCOMPARE(placement.assistantPosition(), placed); // nothing remembered during the drag
+    QVERIFY(pointer({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QTRY_VERIFY(!drag->isDragging());
+    QCOMPARE(placement.assistantPosition(), dropped);
+    QTRY_COMPARE(window->frameGeometry(), QRect(dropped, QSize(204, 72))); // where the window manager has it
+
+    // Off the screen and back: the next show uses the remembered origin.
+    panel.orderOut();
+    QVERIFY(!window->isVisible());
+    showPill();
+    QTRY_VERIFY(window->isVisible());
+    QTRY_COMPARE(window->frameGeometry(), QRect(dropped, QSize(204, 72)));
+    panel.orderOut();
+}
+
+QTEST_MAIN(OverlayPanelX11Test)
+#include "overlay_panel_x11_test.moc"
