@@ -323,7 +323,7 @@ private Q_SLOTS:
         QWidget *opened = view->findChild<QWidget *>(sheet);
         QVERIFY(opened && opened->isVisible());
         QCOMPARE(view->findChildren<QWidget *>(QRegularExpression(QStringLiteral("AccountSetupView$"))).size(), 1);
-        opened->findChild<QPushButton *>(QStringLiteral("close"))->click();
+        opened->findChild<QPushButton *>(QStringLiteral("skipForNow"))->click();
         QVERIFY(!opened->isVisible());
         // It opens again at once.
         visibleButton(*view, QStringLiteral("Set up my company"))->click();

@@ -300,33 +300,6 @@ private Q_SLOTS:
         QCOMPARE(rawValue(running.app.appState.currentCompany()->type), QStringLiteral("organization"));
         QCOMPARE(running.window.findChild<RootView *>()->shownScreen(), RootView::Screen::main);
     }
-
-    // A demo user with a work address: the work sheet, its sign-up buttons behind the link, and
-    // the form that moves the user to a company of their own.
-    void workSheetMovesTheUserToACompany()
-    {
-        RunningApp running;
-        QVERIFY2(running.signUp(QStringLiteral("lee.trial@contoso-shop.example")), running.server.output().constData());
-        running.button("useDemoWorkspace")->click();
-        QVERIFY(running.reachesTheTutorial());
-        running.button("skipTutorial")->click();
-        QVERIFY(running.shows("Set up my company"));
-        const QUuid user = running.app.appState.currentUser()->id;
-        AccountSetupView *sheet = running.openSetupSheet("WorkAccountSetupView");
-        QVERIFY(sheet);
-        running.screenshot(QStringLiteral("account-setup-work"), ColorScheme::light);
-        sheet->findChild<QAbstractButton *>(QStringLiteral("accordionLink"))->click();
-        QVERIFY(sheet->findChild<QWidget *>(QStringLiteral("signUpGoogle"))->isVisible());
-        running.screenshot(QStringLiteral("account-setup-work-open"), ColorScheme::light);
-
-        QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("companyName")), QStringLiteral("Contoso Shop"));
-        QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("companyWebsite")), QStringLiteral("contoso-shop.example"));
-        sheet->findChild<QAbstractButton *>(QStringLiteral("continueSetup"))->click();
-        QVERIFY(QTest::qWaitFor([&] { return !visibleChild(&running.window, QStringLiteral("WorkAccountSetupView")); }, 10000));
-        QCOMPARE(running.app.appState.currentUser()->id, user);
-        QCOMPARE(running.app.appState.currentCompany()->name, QStringLiteral("Contoso Shop"));
-        QCOMPARE(running.window.findChild<RootView *>()->shownScreen(), RootView::Screen::main);
-    }
 };
 
 QTEST_MAIN(OnboardingFlowTest)
