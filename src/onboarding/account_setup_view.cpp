@@ -171,11 +171,15 @@ QWidget *AccountSetupView::formCard()
 
 QCoro::Task<void> AccountSetupView::continueSetup()
 {
+    // Made before the co_await: g++ 12 destroys a temporary of a conditional expression inside a
+    // co_await expression twice, which freed the text the website field still held.
     const QString website = m_companyWebsite->text();
+    std::optional<QString> companyWebsite;
+    if (!website.isEmpty())
+        companyWebsite = website;
     QPointer<AccountSetupView> self(this);
     CompanySetupViewModel *viewModel = m_viewModel;
-    co_await viewModel->createCompanyAndConnectUser(m_companyName->text(),
-                                                    website.isEmpty() ? std::nullopt : std::optional<QString>(website));
+    co_await viewModel->createCompanyAndConnectUser(m_companyName->text(), std::move(companyWebsite));
     if (self && !viewModel->errorMessage())
         Q_EMIT self->dismissRequested();
 }

@@ -22,6 +22,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(CompanyType)
+Q_DECLARE_METATYPE(AccountSetupView::Kind)
 
 namespace {
 
@@ -126,6 +127,40 @@ private Q_SLOTS:
         QCOMPARE(f.app.appState.currentCompany().has_value(), before.has_value());
         QVERIFY(!f.app.onboardingState.hasCompletedRegistration());
         QCOMPARE(f.companyChanges, 0);
+    }
+
+    // What the sheet's form sends: the name and, when typed, the website, both as typed; the
+    // fields keep their text through the request and the sheet closes on success.
+    void formSendsWhatWasTyped_data()
+    {
+        QTest::addColumn<AccountSetupView::Kind>("kind");
+        QTest::addColumn<QString>("website");
+        QTest::newRow("personal, no website") << AccountSetupView::Kind::personalAccount << QString();
+        QTest::newRow("personal, website") << AccountSetupView::Kind::personalAccount << QStringLiteral("tailspin.example");
+        QTest::newRow("work, website") << AccountSetupView::Kind::workAccount << QStringLiteral("https://www.tailspin.example/about");
+    }
+
+    void formSendsWhatWasTyped()
+    {
+        QFETCH(AccountSetupView::Kind, kind);
+        QFETCH(QString, website);
+        SignedInDemoUser f;
+        f.app.backend.setReply("POST", kConnectPath, FakeReply::json(200, connectedReply(f.user, true)));
+        {
+            AccountSetupView sheet(kind, f.app.context());
+            QTest::keyClicks(named<QLineEdit>(&sheet, QStringLiteral("companyName")), QStringLiteral("Tailspin"));
+            QTest::keyClicks(named<QLineEdit>(&sheet, QStringLiteral("companyWebsite")), website);
+            QSignalSpy dismissed(&sheet, &AccountSetupView::dismissRequested);
+            named<QAbstractButton>(&sheet, QStringLiteral("continueSetup"))->click();
+            QVERIFY(dismissed.wait(5000));
+            QJsonObject expected{{"user_id", f.user.id.toString(QUuid::WithoutBraces).toUpper()}, {"company_name", "Tailspin"}};
+            if (!website.isEmpty())
+                expected.insert(QStringLiteral("company_domain"), website);
+            QCOMPARE(f.lastBody(), expected);
+            QCOMPARE(named<QLineEdit>(&sheet, QStringLiteral("companyName"))->text(), QStringLiteral("Tailspin"));
+            QCOMPARE(named<QLineEdit>(&sheet, QStringLiteral("companyWebsite"))->text(), website);
+        }
+        QCOMPARE(f.app.appState.currentCompany()->name, QStringLiteral("Tailspin"));
     }
 
     void secondClickWhileCreatingDoesNothing()

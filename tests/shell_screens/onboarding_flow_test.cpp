@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -188,7 +189,8 @@ private Q_SLOTS:
         QVERIFY(!running.app.appState.currentCompany());
         QCOMPARE(running.app.onboardingState.currentFlow(), OnboardingFlow::workAccount);
 
-        WorkAccountCompanyCreationView *creation = running.companyCreation();
+        // Gone once the company is created: the failure text is read only while it is there.
+        const QPointer<WorkAccountCompanyCreationView> creation = running.companyCreation();
         auto *create = creation->findChild<QPushButton *>(QStringLiteral("createCompany"));
         QVERIFY(!create->isEnabled());
         auto *name = creation->findChild<QLineEdit *>(QStringLiteral("companyName"));
@@ -297,6 +299,50 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !visibleChild(&running.window, QStringLiteral("PersonalAccountSetupView")); }, 10000));
         QCOMPARE(running.app.appState.currentUser()->id, demoUser.id);
         QCOMPARE(running.app.appState.currentCompany()->name, QStringLiteral("Kim Trading"));
+        QCOMPARE(rawValue(running.app.appState.currentCompany()->type), QStringLiteral("organization"));
+        QCOMPARE(running.window.findChild<RootView *>()->shownScreen(), RootView::Screen::main);
+    }
+
+    // A demo user with a work address: the work sheet, its sign-up buttons behind the link, a
+    // sign-in there with another (new) work account that keeps the main layout and the sheet,
+    // and the form that connects a company to that account.
+    void workSheetMovesTheUserToACompany_data() { schemes_data(); }
+
+    void workSheetMovesTheUserToACompany()
+    {
+        QFETCH(ColorScheme, scheme);
+        Appearance::shared()->setForcedScheme(scheme);
+        RunningApp running;
+        QVERIFY2(running.signUp(QStringLiteral("lee.trial@contoso-shop.example")), running.server.output().constData());
+        running.button("useDemoWorkspace")->click();
+        QVERIFY(running.reachesTheTutorial());
+        running.button("skipTutorial")->click();
+        QVERIFY(running.shows("Set up my company"));
+        const QUuid demoUser = running.app.appState.currentUser()->id;
+        AccountSetupView *sheet = running.openSetupSheet("WorkAccountSetupView");
+        QVERIFY(sheet);
+        running.screenshot(QStringLiteral("account-setup-work"), scheme);
+        sheet->findChild<QAbstractButton *>(QStringLiteral("accordionLink"))->click();
+        QVERIFY(sheet->findChild<QWidget *>(QStringLiteral("signUpGoogle"))->isVisible());
+        running.screenshot(QStringLiteral("account-setup-work-open"), scheme);
+
+        QVERIFY(running.pressGoogleAndChoose(sheet, QStringLiteral("lee@contoso-real.example")));
+        QVERIFY(QTest::qWaitFor([&] { return sheet->viewModel()->pendingUserId().has_value(); }, 10000));
+        const QUuid newUser = *sheet->viewModel()->pendingUserId();
+        QVERIFY(newUser != demoUser);
+        QCOMPARE(running.app.appState.currentUser()->id, newUser);
+        QVERIFY(!running.app.appState.currentCompany());
+        QCOMPARE(running.app.authManager.authenticationState(), AuthenticationState::authenticated);
+        // The sheet is still open over the main layout.
+        QCOMPARE(running.window.findChild<RootView *>()->shownScreen(), RootView::Screen::main);
+        QVERIFY(sheet->isVisible());
+
+        QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("companyName")), QStringLiteral("Contoso Real"));
+        QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("companyWebsite")), QStringLiteral("contoso-real.example"));
+        sheet->findChild<QAbstractButton *>(QStringLiteral("continueSetup"))->click();
+        QVERIFY(QTest::qWaitFor([&] { return !visibleChild(&running.window, QStringLiteral("WorkAccountSetupView")); }, 10000));
+        QCOMPARE(running.app.appState.currentUser()->id, newUser);
+        QCOMPARE(running.app.appState.currentCompany()->name, QStringLiteral("Contoso Real"));
         QCOMPARE(rawValue(running.app.appState.currentCompany()->type), QStringLiteral("organization"));
         QCOMPARE(running.window.findChild<RootView *>()->shownScreen(), RootView::Screen::main);
     }
