@@ -12,6 +12,7 @@
 AppServices::AppServices(const AppPlatform &platform)
     : appearance(platform.colorSchemeSource, platform.forcedColorScheme)
     , imageLoader(platform.network)
+    , tutorialImageLoader(platform.network, nullptr, MarkdownImageLoader::Addresses::httpsOrLoopback)
     , authentication(platform.network, platform.apiBaseURL, platform.clock, platform.delay, platform.keychainItem)
     , settingsAPIService(platform.network, platform.apiBaseURL)
     , meetingsAPIService(platform.network, platform.apiBaseURL)
@@ -21,6 +22,7 @@ AppServices::AppServices(const AppPlatform &platform)
     , meetingTrackingAPIService(platform.network, platform.apiBaseURL)
     , transcriptionAPIService(platform.network, platform.apiBaseURL)
     , instantAnswerAPIService(platform.network, platform.apiBaseURL)
+    , onboardingAPIService(platform.network, platform.apiBaseURL)
     , onboardingState(platform.settings)
     , permissionManager(platform.capturePermissions, platform.delay)
     , ignoredMeetingsHelper(platform.clock)
@@ -102,5 +104,7 @@ AppContext AppServices::context()
             &knowledgeBaseAPIService,
             &m_platform.delay,
             &m_platform.filePicker,
+            &onboardingAPIService,
+            &tutorialImageLoader,
             &meetingPrepAPIService};
 }

@@ -17,6 +17,7 @@
 #include "detection/ignored_meetings_helper.h"
 #include "home/home_api_service.h"
 #include "knowledge/knowledge_base_api_service.h"
+#include "onboarding/onboarding_api_service.h"
 #include "onboarding/onboarding_state.h"
 #include "overlay/instant_answer_api_service.h"
 #include "overlay/meeting_overlay_controller.h"
@@ -101,6 +102,7 @@ public:
 
     Appearance appearance;
     MarkdownImageLoader imageLoader;
+    MarkdownImageLoader tutorialImageLoader;
     AuthenticationStack authentication;
     SettingsAPIService settingsAPIService;
     MeetingsAPIService meetingsAPIService;
@@ -110,6 +112,7 @@ public:
     MeetingTrackingAPIService meetingTrackingAPIService;
     TranscriptionAPIService transcriptionAPIService;
     InstantAnswerAPIService instantAnswerAPIService;
+    OnboardingAPIService onboardingAPIService;
     AppState appState;
     WindowManager windowManager;
     NotificationCenter notificationCenter;

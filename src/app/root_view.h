@@ -1,11 +1,10 @@
 #pragma once
 
-#include "core/app_context.h"
 #include "app/main_layout_view.h"
-
-#include <QPointer>
+#include "core/app_context.h"
 #include "ui/screen_switcher.h"
 
+#include <QPointer>
 
 // The window's content: the sign-in screens until someone is signed in, the onboarding while
 // the signed-in user has no company, and then the main layout with the first-run tutorial

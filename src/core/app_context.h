@@ -11,11 +11,13 @@ class DetectionOrchestrator;
 class FilePicker;
 class HomeAPIService;
 class KnowledgeBaseAPIService;
+class MarkdownImageLoader;
 class MeetingPrepClient;
 class MeetingPrepNotificationService;
 class MeetingsAPIService;
 class NotificationCenter;
 class OAuthService;
+class OnboardingAPIService;
 class OnboardingState;
 class TimerSource;
 class WindowManager;
@@ -46,6 +48,10 @@ struct AppContext
     KnowledgeBaseAPIService *knowledgeBaseService = nullptr;
     Delay *delay = nullptr;
     FilePicker *filePicker = nullptr;
+    // The onboarding client: company creation and the feature-usage pings.
+    OnboardingAPIService *onboardingService = nullptr;
+    // The first-run tutorial's pictures (from our own backend, so also over http to this machine).
+    MarkdownImageLoader *tutorialImageLoader = nullptr;
     // The meeting preparation page's backend client.
     MeetingPrepClient *meetingPrepService = nullptr;
 };

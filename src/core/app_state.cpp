@@ -39,4 +39,10 @@ void AppState::clearSession()
     setCurrentCompany(std::nullopt);
 }
 
+void AppState::setSettingUpAccount(bool settingUp)
+{
+    m_isSettingUpAccount = settingUp;
+    Q_EMIT settingUpAccountChanged();
+}
+
 #include "moc_app_state.cpp"

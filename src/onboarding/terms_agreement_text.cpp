@@ -1,5 +1,6 @@
 #include "onboarding/terms_agreement_text.h"
 
+#include "core/secure_web_address.h"
 #include "core/url_opener.h"
 #include "ui/font.h"
 #include "ui/system_colors.h"
@@ -29,7 +30,9 @@ TermsAgreementText::TermsAgreementText(const QUrl &website, QWidget *parent)
     connect(this, &QLabel::linkActivated, this, [this](const QString &path) {
         QUrl page = m_website;
         page.setPath(path);
-        UrlOpener::shared()->open(page);
+        // The web site's pages open over https, or over http from this machine only.
+        if (isSecureWebAddress(page))
+            UrlOpener::shared()->open(page);
     });
 }
 

@@ -301,6 +301,7 @@ private Q_SLOTS:
 
     void providerButtonAnswersThePointer()
     {
+        FakeAppearance appearance;
         OAuthButton button(OAuthButtonProvider::google);
         button.show();
         QCOMPARE(button.cursor().shape(), Qt::PointingHandCursor);
