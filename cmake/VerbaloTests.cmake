@@ -34,4 +34,8 @@ function(verbalo_add_test)
   if("x11" IN_LIST ARG_LABELS)
     set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK x11_display)
   endif()
+  # So do those on the one sound server: what one plays, another would record.
+  if("audio" IN_LIST ARG_LABELS)
+    set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK sound_server)
+  endif()
 endfunction()

@@ -12,6 +12,7 @@
 #include "overlay/overlay_prompt_presenter.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/timer.h"
+#include "support/fake_appearance.h"
 #include "support/fake_clock.h"
 #include "support/fake_timer_source.h"
 #include "support/fake_window_system.h"
@@ -68,6 +69,9 @@ struct Reminder
 class MeetingPrepReminderTest : public QObject
 {
     Q_OBJECT
+
+    // What the prompts share in the app: the appearance.
+    FakeAppearance m_appearance;
 
 private Q_SLOTS:
     void timingTable_data();

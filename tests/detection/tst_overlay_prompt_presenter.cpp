@@ -7,6 +7,7 @@
 #include "platform/clock/timer.h"
 #include "session/active_meeting_data.h"
 #include "support/diagnostic_capture.h"
+#include "support/fake_appearance.h"
 #include "support/fake_timer_source.h"
 #include "support/fake_window_system.h"
 #include "support/task_runner.h"
@@ -67,6 +68,9 @@ struct Prompts
 class OverlayPromptPresenterTest : public QObject
 {
     Q_OBJECT
+
+    // What the prompts share in the app: the appearance.
+    FakeAppearance m_appearance;
 
 private Q_SLOTS:
     void meetingDetectedPrompt();

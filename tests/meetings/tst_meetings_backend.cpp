@@ -13,6 +13,7 @@
 #include "support/fake_authorization_source.h"
 #include "support/metatypes.h"
 #include "support/screenshot.h"
+#include "support/shared_image_loader.h"
 #include "support/task_runner.h"
 #include "ui/markdown_view.h"
 #include "ui/related_meeting_sheet.h"
@@ -45,6 +46,7 @@ class MeetingsBackendTest : public QObject
     Q_OBJECT
 
     FakeAppearance m_appearance;
+    SharedImageLoader m_images;
 
     QNetworkAccessManager m_network;
 

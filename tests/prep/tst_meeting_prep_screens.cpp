@@ -8,10 +8,12 @@
 #include "prep/meeting_prep_view_model.h"
 #include "prep/meeting_time_line.h"
 #include "prep/prep_samples.h"
+#include "support/fake_appearance.h"
 #include "support/fake_meeting_prep_client.h"
 #include "support/fake_timer_source.h"
 #include "support/recording_url_opener.h"
 #include "support/screenshot.h"
+#include "support/shared_image_loader.h"
 #include "ui/appearance.h"
 #include "ui/markdown_view.h"
 
@@ -84,6 +86,10 @@ PreviousMeetingNote note(const QString &title, const QString &type)
 class MeetingPrepScreensTest : public QObject
 {
     Q_OBJECT
+
+    // What the views share in the app: the appearance and an image loader (fetching nothing here).
+    FakeAppearance m_appearance;
+    SharedImageLoader m_images;
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }

@@ -10,6 +10,7 @@
 #include "platform/windows/x11_window_system.h"
 #include "session/active_meeting_coordinator.h"
 #include "session/meeting_session_manager.h"
+#include "support/fake_appearance.h"
 #include "support/fake_clock.h"
 #include "support/fake_timer_source.h"
 #include "support/session_doubles.h"
@@ -59,6 +60,9 @@ struct Detection
 class DetectionX11Test : public QObject
 {
     Q_OBJECT
+
+    // What the prompts share in the app: the appearance.
+    FakeAppearance m_appearance;
 
 private Q_SLOTS:
     void initTestCase();

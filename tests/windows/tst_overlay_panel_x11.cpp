@@ -9,6 +9,7 @@
 #include "platform/clock/timer.h"
 #include "platform/windows/x11_window_system.h"
 #include "session/active_meeting_data.h"
+#include "support/fake_appearance.h"
 #include "support/fake_timer_source.h"
 #include "support/task_runner.h"
 #include "x11_client_process.h"
@@ -112,6 +113,9 @@ struct Answers
 class OverlayPanelX11Test : public QObject
 {
     Q_OBJECT
+
+    // What the prompts share in the app: the appearance.
+    FakeAppearance m_appearance;
 
 private Q_SLOTS:
     void initTestCase();
