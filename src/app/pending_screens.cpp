@@ -2,8 +2,7 @@
 
 #include "app/placeholder_page.h"
 #include "onboarding/onboarding_state.h"
-
-#include <QPushButton>
+#include "ui/bordered_button.h"
 
 namespace PendingScreens {
 namespace {
@@ -29,9 +28,9 @@ QWidget *tutorial(OnboardingState *onboardingState, QWidget *parent)
 {
     auto *tutorialPage = new PlaceholderPage(QStringLiteral("Tutorial"), parent);
     tutorialPage->setAutoFillBackground(true);
-    auto *skip = new QPushButton(QStringLiteral("Skip"));
+    auto *skip = new BorderedButton(QStringLiteral("Skip"));
     skip->setObjectName(QStringLiteral("skipTutorial"));
-    QObject::connect(skip, &QPushButton::clicked, onboardingState, [onboardingState] { onboardingState->setHasCompletedTutorial(true); });
+    QObject::connect(skip, &BorderedButton::clicked, onboardingState, [onboardingState] { onboardingState->setHasCompletedTutorial(true); });
     tutorialPage->addWidget(skip);
     return tutorialPage;
 }

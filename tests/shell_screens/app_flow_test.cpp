@@ -9,7 +9,8 @@
 #include "ui/appearance.h"
 
 #include <QLabel>
-#include <QMessageBox>
+#include "ui/destructive_confirmation.h"
+#include "ui/liquid_glass_button.h"
 #include <QPushButton>
 #include <QTest>
 
@@ -84,9 +85,10 @@ private Q_SLOTS:
         saveScreenshot(&window, QStringLiteral("settings"), scheme);
         auto *deleteAccount = visibleChild(&window, QStringLiteral("Delete my user"))->findChild<QPushButton *>();
         QTest::mouseClick(deleteAccount, Qt::LeftButton);
-        auto *alert = window.findChild<QMessageBox *>(QStringLiteral("delete_user"));
+        auto *alert = window.findChild<DestructiveConfirmation *>(QStringLiteral("delete_user"));
         QVERIFY(alert);
-        QTest::mouseClick(alert->findChild<QPushButton *>(QStringLiteral("confirm")), Qt::LeftButton);
+        saveScreenshot(&window, QStringLiteral("delete-user-confirmation"), scheme);
+        QTest::mouseClick(alert->confirmButton(), Qt::LeftButton);
 
         QVERIFY(QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::unauthenticated; }, 10000));
         QVERIFY(!app.appState.currentUser());

@@ -3,6 +3,8 @@
 #include "auth/oauth_button.h"
 #include "app_fixture.h"
 #include "auth/auth_replies.h"
+#include "app/pending_screens.h"
+#include "support/drawn_contrast.h"
 #include "support/fake_appearance.h"
 #include "support/screenshot.h"
 #include "support/task_runner.h"
@@ -10,47 +12,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
+#include <memory>
+
 
 Q_DECLARE_METATYPE(AuthenticationState)
 Q_DECLARE_METATYPE(ColorScheme)
 
-namespace {
-
-double relativeLuminance(QRgb colour)
-{
-    const auto channel = [](int value) {
-        const double share = value / 255.0;
-        return share <= 0.03928 ? share / 12.92 : std::pow((share + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) + 0.0722 * channel(qBlue(colour));
-}
-
-double contrast(QRgb first, QRgb second)
-{
-    const double one = relativeLuminance(first);
-    const double other = relativeLuminance(second);
-    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
-}
-
-// How the drawn text of `label` stands out from what is drawn around its letters: the
-// contrast of its strongest pixel with the pixel at its top left corner (no letter there).
-double drawnContrast(QWidget &view, const QLabel &label)
-{
-    const QImage drawn = view.grab().toImage();
-    const QRect area(label.mapTo(&view, QPoint(0, 0)), label.size());
-    const QRgb background = drawn.pixel(area.topLeft());
-    double strongest = 1;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            strongest = std::max(strongest, contrast(drawn.pixel(x, y), background));
-    }
-    return strongest;
-}
-
-} // namespace
 
 class SignInScreensTest : public QObject
 {
@@ -118,6 +87,31 @@ private Q_SLOTS:
         QCOMPARE(label->isVisibleTo(&view), error.has_value());
         QCOMPARE(label->text(), text);
         QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    void tutorialSkipReadsInEitherColourScheme_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::light;
+        QTest::newRow("dark") << ColorScheme::dark;
+    }
+
+    // "Skip" is drawn in the app's colours, never the desktop's light button on a dark page.
+    void tutorialSkipReadsInEitherColourScheme()
+    {
+        QFETCH(ColorScheme, scheme);
+        FakeAppearance appearance(scheme);
+        AppFixture app;
+        QWidget *tutorial = PendingScreens::tutorial(&app.onboardingState, nullptr);
+        std::unique_ptr<QWidget> owner(tutorial);
+        tutorial->resize(900, 700);
+        tutorial->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tutorial));
+        auto *skip = tutorial->findChild<QAbstractButton *>(QStringLiteral("skipTutorial"));
+        QVERIFY(skip);
+        const double ratio = drawnContrast(*tutorial, *skip, 4);
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+        saveScreenshot(tutorial, QStringLiteral("tutorial-skip"), scheme);
     }
 
     void theErrorReadsInEitherColourScheme_data()
@@ -243,7 +237,7 @@ private Q_SLOTS:
         view.show();
         QVERIFY(visibleChild(&view, QStringLiteral("AuthenticationOngoingView")));
 
-        QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("backToLogin")), Qt::LeftButton);
+        QTest::mouseClick(view.findChild<QAbstractButton *>(QStringLiteral("backToLogin")), Qt::LeftButton);
 
         QCOMPARE(app.authManager.authenticationState(), AuthenticationState::unauthenticated);
         QVERIFY(!app.authManager.lastError());
@@ -264,10 +258,42 @@ private Q_SLOTS:
         QTest::mouseClick(qobject_cast<QPushButton *>(visibleChild(&view, QStringLiteral("registerLink"))), Qt::LeftButton);
         QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("RegisterStartView")).size(), 2);
         // The innermost page's "Back" (the last one made).
-        QTest::mouseClick(view.findChildren<QPushButton *>(QStringLiteral("navigationBack")).last(), Qt::LeftButton);
+        QTest::mouseClick(view.findChildren<QAbstractButton *>(QStringLiteral("navigationBack")).last(), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("RegisterStartView")).size(), 1);
         QVERIFY(visibleChild(&view, QStringLiteral("LoginView")));
+    }
+
+    // The window keeps one minimum size through the signed-out screens instead of jumping.
+    void signedOutScreensShareOneMinimumSize()
+    {
+        AppFixture app;
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *view = new AuthenticationView(app.context());
+        layout->addWidget(view);
+        window.show();
+        QList<QPair<QString, QSize>> minimums;
+        const auto note = [&](const QString &screen) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            layout->activate();
+            minimums.append({screen, window.minimumSizeHint()});
+        };
+        app.authManager.setAuthenticationState(AuthenticationState::checking);
+        note(QStringLiteral("checking"));
+        app.authManager.setAuthenticationState(AuthenticationState::authenticating);
+        note(QStringLiteral("waiting for the browser"));
+        app.authManager.setAuthenticationState(AuthenticationState::unauthenticated);
+        note(QStringLiteral("registration"));
+        QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("signInLink")), Qt::LeftButton);
+        note(QStringLiteral("sign-in"));
+        app.authManager.setLastError(AuthenticationError(AuthenticationError::Case::networkError));
+        note(QStringLiteral("sign-in error"));
+        for (const auto &[screen, minimum] : minimums) {
+            QVERIFY2(minimum == minimums.constFirst().second,
+                     qPrintable(QStringLiteral("%1: %2x%3").arg(screen).arg(minimum.width()).arg(minimum.height())));
+        }
     }
 
     // "‹ Back" also answers Escape and Alt+Left, from the innermost page that can go back.
