@@ -76,6 +76,28 @@ bool isSecondsOrFraction(const FormatPiece &piece)
         && (piece.text.front() == QLatin1Char('s') || piece.text.front() == QLatin1Char('z'));
 }
 
+// The locale's long date format without the weekday.
+QList<FormatPiece> longDatePieces(const QLocale &locale)
+{
+    QList<FormatPiece> pieces = piecesOf(locale.dateFormat(QLocale::LongFormat));
+    for (qsizetype index = 0; index < pieces.size();) {
+        if (!isWeekday(pieces.at(index))) {
+            ++index;
+            continue;
+        }
+        pieces.removeAt(index);
+        // The separator after the weekday goes with it; at the end of the format, the one before.
+        if (index < pieces.size() && isSeparator(pieces.at(index))) {
+            while (index < pieces.size() && isSeparator(pieces.at(index)))
+                pieces.removeAt(index);
+        } else {
+            while (index > 0 && isSeparator(pieces.at(index - 1)))
+                pieces.removeAt(--index);
+        }
+    }
+    return pieces;
+}
+
 } // namespace
 
 QString shortTimeFormat(const QLocale &locale)
@@ -104,23 +126,27 @@ QString timeRange(const QDateTime &start, const QDateTime &end, const QLocale &l
     return shortTime(start, locale) + QStringLiteral(" – ") + shortTime(end, locale);
 }
 
+QString longDateFormat(const QLocale &locale)
+{
+    return joined(longDatePieces(locale));
+}
+
+QString longDate(const QDate &date, const QLocale &locale)
+{
+    return locale.toString(date, longDateFormat(locale));
+}
+
+QString longDate(const QDateTime &instant, const QLocale &locale)
+{
+    return longDate(instant.toLocalTime().date(), locale);
+}
+
 QString mediumDateFormat(const QLocale &locale)
 {
-    QList<FormatPiece> pieces = piecesOf(locale.dateFormat(QLocale::LongFormat));
-    for (qsizetype index = 0; index < pieces.size();) {
-        if (!isWeekday(pieces.at(index))) {
-            ++index;
-            continue;
-        }
-        pieces.removeAt(index);
-        // The separator after the weekday goes with it; at the end of the format, the one before.
-        if (index < pieces.size() && isSeparator(pieces.at(index))) {
-            while (index < pieces.size() && isSeparator(pieces.at(index)))
-                pieces.removeAt(index);
-        } else {
-            while (index > 0 && isSeparator(pieces.at(index - 1)))
-                pieces.removeAt(--index);
-        }
+    QList<FormatPiece> pieces = longDatePieces(locale);
+    for (FormatPiece &piece : pieces) {
+        if (piece.kind == FormatPiece::Kind::field && piece.text == QLatin1String("MMMM"))
+            piece.text = QStringLiteral("MMM");
     }
     return joined(pieces);
 }
@@ -133,6 +159,22 @@ QString mediumDate(const QDate &date, const QLocale &locale)
 QString mediumDate(const QDateTime &instant, const QLocale &locale)
 {
     return mediumDate(instant.toLocalTime().date(), locale);
+}
+
+QString mediumTime(const QDateTime &instant, const QLocale &locale)
+{
+    // The long style is the medium one with the time zone.
+    QList<FormatPiece> pieces = piecesOf(locale.timeFormat(QLocale::LongFormat));
+    for (qsizetype index = 0; index < pieces.size();) {
+        if (pieces.at(index).kind != FormatPiece::Kind::field || pieces.at(index).text.front() != QLatin1Char('t')) {
+            ++index;
+            continue;
+        }
+        pieces.removeAt(index);
+        if (index > 0 && pieces.at(index - 1).kind == FormatPiece::Kind::literal && pieces.at(index - 1).text.trimmed().isEmpty())
+            pieces.removeAt(--index);
+    }
+    return locale.toString(instant.toLocalTime().time(), joined(pieces));
 }
 
 } // namespace DateText

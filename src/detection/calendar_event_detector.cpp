@@ -5,7 +5,7 @@
 #include "detection/ignored_meetings_helper.h"
 #include "detection/meeting_prompt_presenter.h"
 #include "platform/clock/clock.h"
-#include "platform/clock/medium_time.h"
+#include "core/date_text.h"
 #include "platform/clock/timer.h"
 #include "session/active_meeting_coordination.h"
 
@@ -61,7 +61,7 @@ void CalendarEventDetector::checkUpcomingEvents()
 
 void CalendarEventDetector::handleCalendarEvent(const CalendarEvent &event)
 {
-    const QString stamp = QLatin1Char('[') + mediumTimeText(m_clock.now()) + QLatin1Char(']');
+    const QString stamp = QLatin1Char('[') + DateText::mediumTime(m_clock.now()) + QLatin1Char(']');
     if (m_coordinator.currentMeeting()) {
         Diagnostics::print(stamp + QStringLiteral("🔄 CalendarEventDetector: Handling calendar event with active meeting"));
         attachToActiveMeeting(event);

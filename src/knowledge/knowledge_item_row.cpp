@@ -3,7 +3,7 @@
 #include "knowledge/knowledge_column_grid.h"
 #include "ui/color.h"
 #include "ui/filled_button.h"
-#include "ui/medium_date.h"
+#include "core/date_text.h"
 #include "ui/pill_label.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
@@ -67,7 +67,7 @@ KnowledgeItemRow::KnowledgeItemRow(KnowledgeItem item, Action onEdit, Action onD
     , m_item(std::move(item))
 {
     setObjectName(QStringLiteral("KnowledgeItemRow"));
-    auto *created = (new StyledLabel(formatMediumDate(m_item.createdAt), SystemTextStyle::caption()))->color(Color::textSecondary());
+    auto *created = (new StyledLabel(DateText::mediumDate(m_item.createdAt), SystemTextStyle::caption()))->color(Color::textSecondary());
     created->setObjectName(QStringLiteral("created"));
 
     auto *actions = new QWidget;

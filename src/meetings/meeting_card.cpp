@@ -5,7 +5,7 @@
 #include "ui/clamped_label.h"
 #include "ui/color.h"
 #include "ui/font.h"
-#include "ui/medium_date.h"
+#include "core/date_text.h"
 #include "ui/motion.h"
 #include "ui/symbol_icon.h"
 #include "ui/symbol_label.h"
@@ -109,7 +109,7 @@ QWidget *MeetingCard::buildDetails()
     const auto timeLabel = [](const QString &symbol, const QString &text) {
         return new SymbolTextLabel(symbol, text, Font::bodySmall(), Color::textSecondary());
     };
-    times->addWidget(timeLabel(QStringLiteral("calendar"), formatMediumDate(m_meeting.startTimestampUtc)));
+    times->addWidget(timeLabel(QStringLiteral("calendar"), DateText::mediumDate(m_meeting.startTimestampUtc)));
     times->addWidget(timeLabel(QStringLiteral("clock"), m_meeting.formattedTimeRange()));
     times->addWidget(timeLabel(QStringLiteral("timer"), m_meeting.formattedDuration()));
     times->addStretch();

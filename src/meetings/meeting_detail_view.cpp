@@ -11,7 +11,7 @@
 #include "ui/busy_indicator.h"
 #include "ui/color.h"
 #include "ui/font.h"
-#include "ui/long_date.h"
+#include "core/date_text.h"
 #include "ui/outlined_card_button.h"
 #include "ui/related_meeting_sheet.h"
 #include "ui/related_meetings_section.h"
@@ -177,7 +177,7 @@ QWidget *MeetingDetailView::buildSidePanel(const Meeting &meeting)
     panel->addWidget(buildQuickLinks(meeting));
 
     RelatedMeetingsSection::Options options;
-    options.formatDate = [](const QDateTime &start) { return formatLongDate(start); };
+    options.formatDate = [](const QDateTime &start) { return DateText::longDate(start); };
     options.emptyText = QStringLiteral("No related meetings found");
     auto *related = new RelatedMeetingsSection(options);
     related->setMeetings(m_viewModel->relatedMeetings());
@@ -257,5 +257,5 @@ void MeetingDetailView::showRelatedMeeting(const PreviousMeetingNote &note)
 {
     if (m_relatedMeetingSheet)
         return;
-    m_relatedMeetingSheet = RelatedMeetingSheet::present(note, formatLongDate(note.startTimestampUtc), this);
+    m_relatedMeetingSheet = RelatedMeetingSheet::present(note, DateText::longDate(note.startTimestampUtc), this);
 }

@@ -3,7 +3,7 @@
 #include "ui/clamped_label.h"
 #include "ui/color.h"
 #include "ui/font.h"
-#include "ui/long_date.h"
+#include "core/date_text.h"
 #include "ui/snake_case_label.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
@@ -55,7 +55,7 @@ MeetingHeaderCard::MeetingHeaderCard(const Meeting &meeting, QWidget *parent)
 
     auto *rows = new QVBoxLayout;
     rows->setSpacing(10);
-    rows->addWidget(infoRow(QStringLiteral("calendar"), formatLongDate(meeting.startTimestampUtc)));
+    rows->addWidget(infoRow(QStringLiteral("calendar"), DateText::longDate(meeting.startTimestampUtc)));
     rows->addWidget(infoRow(QStringLiteral("clock"), meeting.formattedTimeRange()));
     rows->addWidget(infoRow(QStringLiteral("video.fill"), applicationName(meeting.meetingApplication)));
     if (!meeting.meetingType.isEmpty())

@@ -12,7 +12,7 @@
 #include "ui/clamped_label.h"
 #include "ui/color.h"
 #include "ui/font.h"
-#include "ui/medium_date.h"
+#include "core/date_text.h"
 #include "ui/open_meeting_url.h"
 #include "ui/plain_button.h"
 #include "ui/related_meeting_sheet.h"
@@ -292,7 +292,7 @@ QWidget *MeetingPrepView::buildSidePanel(const MeetingPrepData &prep)
     title->color(Color::textPrimary());
     headerColumn->addWidget(title);
     headerColumn->addWidget(
-        (new StyledLabel(formatMediumDate(meeting.meetingStartTimestampUtc), Font::bodyMedium()))->color(Color::textSecondary()));
+        (new StyledLabel(DateText::mediumDate(meeting.meetingStartTimestampUtc), Font::bodyMedium()))->color(Color::textSecondary()));
     auto *time = (new StyledLabel(meetingTimeLine(meeting.meetingStartTimestampUtc, meeting.meetingEndTimestampUtc), Font::bodyMedium()))
                      ->color(Color::textSecondary());
     time->setObjectName(QStringLiteral("timeLine"));
@@ -308,7 +308,7 @@ QWidget *MeetingPrepView::buildSidePanel(const MeetingPrepData &prep)
 
     if (!m_relatedMeetings.isEmpty() || m_isLoadingRelatedMeetings) {
         RelatedMeetingsSection::Options options;
-        options.formatDate = [](const QDateTime &start) { return formatMediumDate(start); };
+        options.formatDate = [](const QDateTime &start) { return DateText::mediumDate(start); };
         options.wholeHeaderClickable = false;
         auto *related = new RelatedMeetingsSection(options);
         related->setMeetings(m_relatedMeetings);
@@ -452,5 +452,5 @@ void MeetingPrepView::showRelatedMeeting(const PreviousMeetingNote &note)
 {
     if (m_relatedMeetingSheet)
         return;
-    m_relatedMeetingSheet = RelatedMeetingSheet::present(note, formatMediumDate(note.startTimestampUtc), this);
+    m_relatedMeetingSheet = RelatedMeetingSheet::present(note, DateText::mediumDate(note.startTimestampUtc), this);
 }

@@ -3,7 +3,7 @@
 #include "app/diagnostics.h"
 #include "detection/ignored_meetings_helper.h"
 #include "platform/clock/clock.h"
-#include "platform/clock/medium_time.h"
+#include "core/date_text.h"
 #include "session/meeting_overlay_control.h"
 #include "session/meeting_session_manager.h"
 
@@ -28,7 +28,7 @@ void ActiveMeetingCoordinator::publish(std::optional<ActiveMeetingData> meeting)
 
 QString ActiveMeetingCoordinator::timeStamp() const
 {
-    return QLatin1Char('[') + mediumTimeText(m_clock.now()) + QLatin1Char(']');
+    return QLatin1Char('[') + DateText::mediumTime(m_clock.now()) + QLatin1Char(']');
 }
 
 QCoro::Task<void> ActiveMeetingCoordinator::startMeetingFromWindow(MeetingWindowData window, MeetingPlatform platform)

@@ -17,7 +17,7 @@ class QVBoxLayout;
 // page to show that meeting (RelatedMeetingSheet).
 //
 //     RelatedMeetingsSection::Options options;
-//     options.formatDate = [](const QDateTime &start) { return formatMediumDate(start); };
+//     options.formatDate = [](const QDateTime &start) { return DateText::mediumDate(start); };
 //     auto *section = new RelatedMeetingsSection(options);
 //     section->setMeetings(notes);
 //     connect(section, &RelatedMeetingsSection::meetingSelected, page, &Page::showRelatedMeeting);

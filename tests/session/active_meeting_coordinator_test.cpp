@@ -3,7 +3,7 @@
 #include "detection/calendar_event_monitor.h"
 #include "detection/ignored_meetings_helper.h"
 #include "platform/clock/clock.h"
-#include "platform/clock/medium_time.h"
+#include "core/date_text.h"
 #include "platform/clock/timer.h"
 #include "session/active_meeting_coordinator.h"
 #include "session/meeting_session_manager.h"
@@ -42,7 +42,7 @@ struct Rig
 
     const std::optional<ActiveMeetingData> &meeting() const { return coordinator.currentMeeting(); }
     void run(QCoro::Task<void> task) { QVERIFY(TestTasks::run(std::move(task)).finished); }
-    QString stamp() const { return QLatin1Char('[') + mediumTimeText(clock.now()) + QLatin1Char(']'); }
+    QString stamp() const { return QLatin1Char('[') + DateText::mediumTime(clock.now()) + QLatin1Char(']'); }
 };
 
 CalendarEvent calendarEvent()

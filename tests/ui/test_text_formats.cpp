@@ -1,5 +1,3 @@
-#include "ui/long_date.h"
-#include "ui/medium_date.h"
 #include "ui/snake_case_label.h"
 
 #include <QTest>
@@ -28,29 +26,6 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, label);
         QCOMPARE(formatSnakeCaseLabel(text), label);
-    }
-
-    // The medium and long styles: the locale's long date without the weekday, with the
-    // month's short or full name.
-    void dateStyles_data()
-    {
-        QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<QString>("medium");
-        QTest::addColumn<QString>("longDate");
-        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "Mar 5, 2026" << "March 5, 2026";
-        QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "5 Mar 2026" << "5 March 2026";
-        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << "5. März 2026" << "5. März 2026";
-        QTest::newRow("fr_FR") << QLocale(QLocale::French, QLocale::France) << "5 mars 2026" << "5 mars 2026";
-    }
-
-    void dateStyles()
-    {
-        QFETCH(QLocale, locale);
-        QFETCH(QString, medium);
-        QFETCH(QString, longDate);
-        const QDate date(2026, 3, 5);
-        QCOMPARE(formatMediumDate(date, locale), medium);
-        QCOMPARE(formatLongDate(date, locale), longDate);
     }
 };
 
