@@ -16,6 +16,7 @@
 #include "ui/related_meeting_sheet.h"
 #include "ui/related_meetings_section.h"
 #include "ui/sheet_overlay.h"
+#include "ui/shown_view.h"
 #include "ui/side_panel.h"
 #include "ui/state_page.h"
 #include "ui/styled_label.h"
@@ -102,13 +103,7 @@ void MeetingDetailView::refresh()
         next = buildContent(*m_viewModel->meeting());
     else
         next = buildLoadingView();
-    // Later, not now: "Try Again" swaps the view it sits in while it is still being clicked.
-    if (m_shown) {
-        m_shown->hide();
-        m_shown->deleteLater();
-    }
-    m_shown = next;
-    layout()->addWidget(next);
+    replaceShownView(m_shown, next, layout());
     if (m_relatedMeetingSheet)
         m_relatedMeetingSheet->raise();
 }

@@ -19,6 +19,7 @@
 #include "ui/related_meetings_section.h"
 #include "ui/rounded_panel.h"
 #include "ui/sheet_overlay.h"
+#include "ui/shown_view.h"
 #include "ui/side_panel.h"
 #include "ui/state_page.h"
 #include "ui/styled_label.h"
@@ -199,12 +200,7 @@ void MeetingPrepView::refresh()
             next = buildCreatingView();
         break;
     }
-    if (m_shown) {
-        m_shown->hide();
-        m_shown->deleteLater();
-    }
-    m_shown = next;
-    layout()->addWidget(next);
+    replaceShownView(m_shown, next, layout());
     if (m_relatedMeetingSheet)
         m_relatedMeetingSheet->raise();
 }
