@@ -1,7 +1,8 @@
 // How long a later start takes to hand an address to the running Verbalo and quit: this
 // process plays the running instance (in a runtime folder of its own) and starts the app with
 // a sign-in callback address, many times. Prints the median, 90th percentile and fastest start
-// in milliseconds, from process start to exit.
+// in milliseconds, from process start to exit, and the median processor time of a start (which a
+// busy machine changes less).
 #include "app/single_instance.h"
 
 #include <QCoreApplication>
@@ -13,9 +14,22 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace {
+
 constexpr int kStarts = 40;
+
+// Processor time (user and system) of the children this process has waited for.
+double childrenCpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto milliseconds = [](const timeval &time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
 }
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -32,11 +46,13 @@ int main(int argc, char **argv)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     QList<double> milliseconds;
+    QList<double> cpuMilliseconds;
     for (int i = 0; i < kStarts; ++i) {
         QProcess later;
         later.setProcessEnvironment(environment);
         QEventLoop loop;
         QObject::connect(&later, &QProcess::finished, &loop, &QEventLoop::quit);
+        const double cpuBefore = childrenCpuMilliseconds();
         QElapsedTimer clock;
         clock.start();
         later.start(QStringLiteral(VERBALO_APP_EXECUTABLE),
@@ -49,6 +65,7 @@ int main(int argc, char **argv)
         if (later.state() != QProcess::NotRunning)
             loop.exec();
         milliseconds.append(double(clock.nsecsElapsed()) / 1e6);
+        cpuMilliseconds.append(childrenCpuMilliseconds() - cpuBefore);
         if (later.exitCode() != 0) {
             std::fprintf(stderr, "handover_bench: the later start failed (%d)\n", later.exitCode());
             return 1;
@@ -56,7 +73,10 @@ int main(int argc, char **argv)
     }
     QCoreApplication::processEvents();
     std::sort(milliseconds.begin(), milliseconds.end());
-    std::printf("later start with an address, %d starts: median %.1f ms, p90 %.1f ms, fastest %.1f ms (%d handed over)\n",
-                kStarts, milliseconds.at(kStarts / 2), milliseconds.at(kStarts * 9 / 10), milliseconds.first(), received);
+    std::sort(cpuMilliseconds.begin(), cpuMilliseconds.end());
+    std::printf("later start with an address, %d starts: median %.1f ms, p90 %.1f ms, fastest %.1f ms, "
+                "processor time median %.1f ms (%d handed over)\n",
+                kStarts, milliseconds.at(kStarts / 2), milliseconds.at(kStarts * 9 / 10), milliseconds.first(),
+                cpuMilliseconds.at(kStarts / 2), received);
     return 0;
 }
