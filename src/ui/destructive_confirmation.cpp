@@ -1,6 +1,7 @@
 #include "ui/destructive_confirmation.h"
 
 #include "ui/color.h"
+#include "ui/focus_ring.h"
 #include "ui/font.h"
 #include "ui/liquid_glass_button.h"
 #include "ui/sheet_overlay.h"
@@ -8,21 +9,12 @@
 #include "ui/symbol_label.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr qreal kRadius = 16;
 constexpr int kPadding = 20;
-
-bool isEnter(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 // What the sheet covers: the sheet `widget` is already in (so it stacks above it), else its window.
 QWidget *hostOf(QWidget *widget)
@@ -106,7 +98,7 @@ void DestructiveConfirmation::answer(bool confirmed)
 
 bool DestructiveConfirmation::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_confirm && isEnter(event)) {
+    if (watched == m_confirm && FocusRing::isEnterPress(event)) {
         answer(false);
         return true;
     }

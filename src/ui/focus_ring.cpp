@@ -6,19 +6,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-namespace {
-
-bool isEnter(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto *key = static_cast<const QKeyEvent *>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-} // namespace
-
 FocusRing::FocusRing(QWidget *control, qreal cornerRadius, const QMargins &inset)
     : QWidget(control)
     , m_control(control)
@@ -49,6 +36,15 @@ FocusRing *FocusRing::of(const QWidget *control)
     return control->findChild<FocusRing *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+bool FocusRing::isEnterPress(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 QRectF FocusRing::ringRect() const
 {
     const qreal half = kWidth / 2;
@@ -75,7 +71,7 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
         follow();
         break;
     case QEvent::KeyPress:
-        if (auto *button = qobject_cast<QAbstractButton *>(m_control); button && isEnter(event)) {
+        if (auto *button = qobject_cast<QAbstractButton *>(m_control); button && isEnterPress(event)) {
             if (button->isEnabled())
                 button->click();
             return true;

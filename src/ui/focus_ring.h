@@ -21,6 +21,8 @@ public:
     // The ring of `control`, created on the first call; later calls change its shape.
     static FocusRing *attach(QWidget *control, qreal cornerRadius, const QMargins &inset = {});
     static FocusRing *of(const QWidget *control);
+    // Whether `event` is a press of Enter or Return (on either part of the keyboard), unmodified.
+    static bool isEnterPress(const QEvent *event);
 
     qreal cornerRadius() const { return m_cornerRadius; }
     // The ring's outline in the control's coordinates.
