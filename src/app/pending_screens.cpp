@@ -3,6 +3,8 @@
 #include "app/placeholder_page.h"
 #include "onboarding/onboarding_state.h"
 #include "ui/bordered_button.h"
+#include "ui/color.h"
+#include "ui/theme_binding.h"
 
 namespace PendingScreens {
 namespace {
@@ -27,7 +29,10 @@ QWidget *demoSandboxCompanyCreation(QWidget *parent)
 QWidget *tutorial(OnboardingState *onboardingState, QWidget *parent)
 {
     auto *tutorialPage = new PlaceholderPage(QStringLiteral("Tutorial"), parent);
+    // It covers the main layout: its own background and text colours, whatever it is shown in.
     tutorialPage->setAutoFillBackground(true);
+    ThemeBinding::bindPalette(tutorialPage, QPalette::Window, Color::appBackground());
+    ThemeBinding::bindPalette(tutorialPage, QPalette::WindowText, Color::textPrimary());
     auto *skip = new BorderedButton(QStringLiteral("Skip"));
     skip->setObjectName(QStringLiteral("skipTutorial"));
     QObject::connect(skip, &BorderedButton::clicked, onboardingState, [onboardingState] { onboardingState->setHasCompletedTutorial(true); });

@@ -57,10 +57,16 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::unauthenticated; }));
         QVERIFY(QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("LoginView")) != nullptr; }));
         saveScreenshot(&window, QStringLiteral("sign-in"), scheme);
-
-        // Sign in with the demo account through the backend's sign-in page.
         auto *google = qobject_cast<QAbstractButton *>(visibleChild(&window, QStringLiteral("Continue with Google")));
         QVERIFY(google);
+        // The signed-out window at its smallest, the keyboard on the first sign-in button.
+        const QSize shown = window.size();
+        window.resize(window.minimumSize());
+        google->setFocus(Qt::TabFocusReason);
+        saveScreenshot(&window, QStringLiteral("sign-in-smallest-with-focus"), scheme);
+        window.resize(shown);
+
+        // Sign in with the demo account through the backend's sign-in page.
         QTest::mouseClick(google, Qt::LeftButton);
         QVERIFY(visibleChild(&window, QStringLiteral("AuthenticationOngoingView")));
         saveScreenshot(&window, QStringLiteral("waiting-for-browser"), scheme);

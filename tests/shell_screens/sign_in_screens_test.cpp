@@ -8,6 +8,7 @@
 #include "support/fake_appearance.h"
 #include "support/screenshot.h"
 #include "support/task_runner.h"
+#include "ui/color.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -111,6 +112,8 @@ private Q_SLOTS:
         QVERIFY(skip);
         const double ratio = drawnContrast(*tutorial, *skip, 4);
         QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+        // The page covering the main layout is the app's background, whatever it is shown in.
+        QCOMPARE(tutorial->palette().color(QPalette::Window), Color::appBackground().resolve(scheme));
         saveScreenshot(tutorial, QStringLiteral("tutorial-skip"), scheme);
     }
 
