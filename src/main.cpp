@@ -1,12 +1,12 @@
 #include "api/meeting_prep_api_service.h"
 #include "api/meetings_api_service.h"
 #include "app/app_context.h"
+#include "app/app_links.h"
 #include "app/app_delegate.h"
 #include "app/app_router.h"
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "app/meeting_prep_opener.h"
-#include "app/meeting_transcription_control.h"
 #include "app/notification_center.h"
 #include "app/session_binding.h"
 #include "app/single_instance.h"
@@ -21,19 +21,24 @@
 #include "detection/detection_orchestrator.h"
 #include "detection/ignored_meetings_helper.h"
 #include "home/home_api_service.h"
+#include "onboarding/onboarding_api_service.h"
 #include "onboarding/onboarding_state.h"
-#include "overlay/meeting_ended_prompt.h"
+#include "overlay/instant_answer_api_service.h"
+#include "overlay/meeting_overlay_controller.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
 #include "platform/overlay/overlay_panel.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/delay.h"
 #include "platform/clock/timer.h"
 #include "platform/windows/x11_window_system.h"
 #include "session/active_meeting_coordinator.h"
 #include "session/meeting_end_detector.h"
 #include "session/meeting_session_manager.h"
 #include "session/meeting_tracking_api_service.h"
+#include "transcription/meeting_transcription_chain.h"
+#include "transcription/meeting_transcription_view_model.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -78,12 +83,31 @@ int main(int argc, char *argv[])
     QSettings settings;
     MeetingTrackingAPIService meetingTrackingApi;
     MeetingSessionManager sessionManager(meetingTrackingApi, calendarMonitor, settings, clock, timers);
-    // A started meeting is transcribed from the desktop's sound server into its live session.
-    MeetingTranscriptionControl overlay([] { return std::make_unique<AudioCaptureCoordinator>(); },
-                                        MeetingTranscriptionSettings::fromConfiguration(), sessionManager);
+    // The assistant over a started meeting: the pill, the instant answers, and the meeting's
+    // transcription from the desktop's sound server into its live session.
+    InstantAnswerAPIService instantAnswerApi;
+    TimerDelay delay;
+    const MeetingTranscriptionSettings transcriptionSettings = MeetingTranscriptionSettings::fromConfiguration();
+    MeetingOverlayController overlay({
+        overlayPanel,
+        overlayPlacement,
+        prompts,
+        ignoredMeetings,
+        instantAnswerApi,
+        delay,
+        [&sessionManager, &transcriptionSettings]() -> std::unique_ptr<LiveTranscription> {
+            return makeMeetingTranscription(std::make_unique<AudioCaptureCoordinator>(), transcriptionSettings,
+                                            &sessionManager);
+        },
+        {&AppLinks::openHelpCentre,
+         [&sessionManager]() -> std::optional<QString> {
+             const std::shared_ptr<MeetingSession> &session = sessionManager.currentSession();
+             return session ? session->metadata.calendarEventId : std::nullopt;
+         },
+         [](const QString &eventId) { openMeetingPrep(*NotificationCenter::shared(), eventId); }},
+    });
     ActiveMeetingCoordinator coordinator(sessionManager, overlay, ignoredMeetings, clock);
-    MeetingEndedPrompt meetingEndedPrompt(coordinator, ignoredMeetings, overlayPlacement, prompts);
-    overlay.setMeetingEndedPrompt(&meetingEndedPrompt);
+    overlay.setMeetingCoordinator(&coordinator);
     MeetingEndDetector endDetector(coordinator, ignoredMeetings, windowSystem, overlay, clock, timers);
     DetectionOrchestrator detection({windowSystem, coordinator, prompts, ignoredMeetings, calendarMonitor, clock, timers,
                                      &CalendarEventDetector::mainScreenArea, &endDetector});
@@ -109,6 +133,7 @@ int main(int argc, char *argv[])
         &calendarMonitor,
         &clock,
         &timers,
+        &OnboardingAPIService::shared(),
         &MeetingPrepAPIService::shared(),
     };
     AuthorizationSource::setShared(context.authManager);

@@ -10,6 +10,7 @@
 #include "meeting_endpoints.h"
 #include "meeting_prep_endpoints.h"
 #include "onboarding_endpoints.h"
+#include "public_pages.h"
 #include "settings_endpoints.h"
 #include "sign_in_page.h"
 #include "speech_to_text_service.h"
@@ -96,6 +97,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_onboardingEndpoints = std::make_unique<OnboardingEndpoints>(m_onboarding, m_users, m_companyDomains, m_authenticator);
     m_onboardingEndpoints->addRoutes(m_router);
     m_knowledge.addRoutes(m_router);
+    PublicPages::addRoutes(m_router);
     m_liveMeetingEndpoints = std::make_unique<LiveMeetingEndpoints>(m_liveMeetings, m_liveMeetingKnobs, m_authenticator);
     m_liveMeetingEndpoints->addRoutes(m_router);
     m_speechToText = std::make_unique<SpeechToTextService>(m_database, m_authenticator, clock, options.stream,

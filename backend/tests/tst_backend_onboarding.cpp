@@ -3,6 +3,7 @@
 #include "support/test_backend.h"
 
 #include "onboarding_endpoints.h"
+#include "public_pages.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -282,6 +283,40 @@ private Q_SLOTS:
         for (const QString &path : {QStringLiteral("/onboarding/register-company"), QStringLiteral("/onboarding/create-demo-sandbox"),
                                     QStringLiteral("/onboarding/create-company-and-connect-user")})
             QCOMPARE(backend.http().post(path, companyForm(QStringLiteral("X"))).status, 401);
+    }
+
+    // The web site's legal pages and the tutorial's pictures, without sign-in; only the known
+    // picture names are served.
+    void publicPagesAndPictures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("terms") << "/legal/terms-of-service" << 200 << QByteArray("text/html; charset=utf-8");
+        QTest::newRow("privacy") << "/legal/privacy-policy" << 200 << QByteArray("text/html; charset=utf-8");
+        for (const QString &name : PublicPages::tutorialPictureNames())
+            QTest::newRow(qPrintable(name)) << QStringLiteral("/tutorial/") + name << 200 << QByteArray("image/png");
+        QTest::newRow("unknown picture") << "/tutorial/other.png" << 404 << QByteArray();
+        QTest::newRow("encoded dot-dot") << "/tutorial/..%2Fpublic_pages.cpp" << 404 << QByteArray();
+        QTest::newRow("resource path") << "/tutorial/%3A%2Ftutorial%2Fmeeting_notes.png" << 404 << QByteArray();
+    }
+
+    void publicPagesAndPictures()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, type);
+        TestBackend backend;
+        const HttpReply reply = backend.http().get(path);
+        QCOMPARE(reply.status, status);
+        if (status != 200)
+            return;
+        QCOMPARE(reply.header("Content-Type"), type);
+        if (type == "image/png") {
+            QVERIFY(reply.body.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n")));
+        } else {
+            QVERIFY(reply.body.contains("<h1>"));
+        }
     }
 
     void malformedBodiesGetTheValidationBody_data()

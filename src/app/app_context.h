@@ -13,6 +13,7 @@ class MeetingPrepNotificationService;
 class MeetingsAPIService;
 class NotificationCenter;
 class OAuthService;
+class OnboardingAPIService;
 class OnboardingState;
 class TimerSource;
 class WindowManager;
@@ -39,6 +40,8 @@ struct AppContext
     // The wall clock and the repeating timers of the screens.
     const Clock *clock = nullptr;
     TimerSource *timers = nullptr;
+    // The onboarding client: company creation and the feature-usage pings.
+    OnboardingAPIService *onboardingService = nullptr;
     // The meeting preparation page's backend client.
     MeetingPrepClient *meetingPrepService = nullptr;
 };

@@ -16,6 +16,14 @@ QUrl website()
     return configuredAddress(QStringLiteral("WebsiteURLs"));
 }
 
+QString tutorialImageBase()
+{
+    QString base = Configuration::shared().entryForEnvironment(QStringLiteral("TutorialImageURLs")).value_or(QString());
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base;
+}
+
 void openHelpCentre()
 {
     const QUrl address = configuredAddress(QStringLiteral("HelpCenterURLs"));

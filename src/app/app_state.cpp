@@ -37,3 +37,9 @@ void AppState::clearSession()
     setCurrentUser(std::nullopt);
     setCurrentCompany(std::nullopt);
 }
+
+void AppState::setSettingUpAccount(bool settingUp)
+{
+    m_isSettingUpAccount = settingUp;
+    Q_EMIT settingUpAccountChanged();
+}

@@ -34,13 +34,20 @@ public:
     // Clears the user, then the company.
     void clearSession();
 
+    // An account set-up sheet is open over the main layout: it may sign in another account and
+    // connect it to a new company, and the main layout stays until it closes.
+    bool isSettingUpAccount() const { return m_isSettingUpAccount; }
+    void setSettingUpAccount(bool settingUp);
+
 Q_SIGNALS:
     void isInMeetingChanged();
     void currentUserChanged();
     void currentCompanyChanged();
+    void settingUpAccountChanged();
 
 private:
     bool m_isInMeeting = false;
     std::optional<User> m_currentUser;
     std::optional<Company> m_currentCompany;
+    bool m_isSettingUpAccount = false;
 };

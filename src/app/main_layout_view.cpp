@@ -3,7 +3,6 @@
 #include "api/meetings_api_service.h"
 #include "app/app_router.h"
 #include "app/main_layout_view_model.h"
-#include "app/pending_screens.h"
 #include "app/screen_switcher.h"
 #include "app/sidebar_view.h"
 #include "app/start_meeting_button.h"

@@ -2,14 +2,16 @@
 
 #include "app/app_state.h"
 #include "app/main_layout_view.h"
-#include "app/pending_screens.h"
+#include "app/app_links.h"
 #include "audio/audio_permission_manager.h"
 #include "auth/authentication_manager.h"
 #include "auth/authentication_view.h"
 #include "onboarding/onboarding_coordinator.h"
+#include "onboarding/onboarding_tutorial_view.h"
 #include "onboarding/onboarding_state.h"
 #include "ui/color.h"
 #include "ui/fade.h"
+#include "ui/markdown_image_loader.h"
 #include "ui/modal_layer.h"
 #include "ui/theme_binding.h"
 
@@ -25,6 +27,7 @@ constexpr int kFadeMilliseconds = 300;
 RootView::RootView(const AppContext &context, QWidget *parent)
     : ScreenSwitcher(kFadeMilliseconds, parent)
     , m_context(context)
+    , m_tutorialImages(new MarkdownImageLoader(nullptr, this, MarkdownImageLoader::Addresses::httpsOrLoopback))
 {
     setObjectName(QStringLiteral("RootView"));
     setAutoFillBackground(true);
@@ -34,6 +37,8 @@ RootView::RootView(const AppContext &context, QWidget *parent)
     ThemeBinding::bindPalette(this, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}, Color::textPrimary());
     connect(context.authManager, &AuthenticationManager::authenticationStateChanged, this, &RootView::refresh);
     connect(context.appState, &AppState::currentCompanyChanged, this, &RootView::refresh);
+    // Queued: a sheet closes (and says so) also while this view is replacing its screen.
+    connect(context.appState, &AppState::settingUpAccountChanged, this, &RootView::refresh, Qt::QueuedConnection);
     refresh();
 }
 
@@ -44,7 +49,14 @@ RootView::Screen RootView::shownScreen() const
 
 RootView::Screen RootView::chosenScreen() const
 {
-    if (m_context.authManager->authenticationState() != AuthenticationState::authenticated)
+    const AuthenticationState state = m_context.authManager->authenticationState();
+    // A signed-in user who signs in again from an account set-up sheet keeps the main layout
+    // (and the sheet over it) meanwhile, and as long as the sheet is open.
+    if (currentKind() == int(Screen::main)
+        && (state == AuthenticationState::authenticating
+            || (state == AuthenticationState::authenticated && m_context.appState->isSettingUpAccount())))
+        return Screen::main;
+    if (state != AuthenticationState::authenticated)
         return Screen::authentication;
     return m_context.appState->currentCompany() ? Screen::main : Screen::onboarding;
 }
@@ -83,8 +95,10 @@ QWidget *RootView::buildMainScreen(QWidget *parent)
     layers->addWidget(m_mainLayout);
 
     OnboardingState *onboardingState = m_context.onboardingState;
+    const AppState *appState = m_context.appState;
+    MarkdownImageLoader *imageLoader = m_tutorialImages;
     auto tutorial = std::make_shared<QPointer<QWidget>>();
-    const auto showTutorial = [layers, onboardingState, tutorial] {
+    const auto showTutorial = [layers, onboardingState, appState, imageLoader, tutorial] {
         if (onboardingState->hasCompletedTutorial()) {
             if (QWidget *shown = *tutorial) {
                 *tutorial = nullptr;
@@ -97,7 +111,7 @@ QWidget *RootView::buildMainScreen(QWidget *parent)
             auto *layer = new ModalLayer;
             auto *layout = new QVBoxLayout(layer);
             layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(PendingScreens::tutorial(onboardingState, nullptr));
+            layout->addWidget(new OnboardingTutorialView(onboardingState, appState, AppLinks::tutorialImageBase(), imageLoader));
             *tutorial = layer;
             layers->addWidget(*tutorial);
             (*tutorial)->show();

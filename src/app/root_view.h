@@ -3,9 +3,11 @@
 #include "app/app_context.h"
 #include "app/main_layout_view.h"
 
-#include <QPointer>
 #include "app/screen_switcher.h"
 
+#include <QPointer>
+
+class MarkdownImageLoader;
 
 // The window's content: the sign-in screens until someone is signed in, the onboarding while
 // the signed-in user has no company, and then the main layout with the first-run tutorial
@@ -28,5 +30,7 @@ private:
     QWidget *buildMainScreen(QWidget *parent);
 
     AppContext m_context;
+    // The tutorial's pictures, kept while the window lives.
+    MarkdownImageLoader *m_tutorialImages;
     QPointer<MainLayoutView> m_mainLayout;
 };

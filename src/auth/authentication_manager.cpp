@@ -226,6 +226,10 @@ QCoro::Task<void> AuthenticationManager::signIn(OAuthProvider provider)
 {
     QPointer<AuthenticationManager> self(this);
     const quint64 attempt = ++m_signInAttempt;
+    // A signed-in user who signs in again (to move to another account) keeps the session when
+    // that sign-in does not succeed, unless it ended meanwhile.
+    const bool wasSignedIn = m_currentTokens && (m_authenticationState == AuthenticationState::authenticated
+                                                 || m_authenticationState == AuthenticationState::authenticating);
     setAuthenticationState(AuthenticationState::authenticating);
     setLastError(std::nullopt);
     std::optional<AuthenticationResponse> reply;
@@ -242,27 +246,27 @@ QCoro::Task<void> AuthenticationManager::signIn(OAuthProvider provider)
     if (!self || attempt != m_signInAttempt)
         co_return;
     if (reply) {
-        co_await handleAuthenticationResponse(std::move(*reply));
-        co_return;
+        const bool saved = co_await handleAuthenticationResponse(std::move(*reply));
+        if (!self || saved)
+            co_return;
+        error = m_lastError;
     }
-    setAuthenticationState(AuthenticationState::unauthenticated);
-    if (error)
-        setLastError(error);
+    setAuthenticationState(wasSignedIn && m_currentTokens ? AuthenticationState::authenticated : AuthenticationState::unauthenticated);
+    setLastError(error);
 }
 
-QCoro::Task<void> AuthenticationManager::handleAuthenticationResponse(AuthenticationResponse response)
+QCoro::Task<bool> AuthenticationManager::handleAuthenticationResponse(AuthenticationResponse response)
 {
     QPointer<AuthenticationManager> self(this);
     const AuthTokens tokens = AuthTokens::fromResponse(response, m_clock.now());
     const bool saved = co_await m_keychain.saveTokens(tokens);
     if (!self)
-        co_return;
-    if (saved) {
+        co_return false;
+    if (saved)
         startSession(tokens, response.user, response.company);
-    } else {
-        setAuthenticationState(AuthenticationState::unauthenticated);
+    else
         setLastError(AuthenticationError(AuthenticationError::Case::keychainStoreFailed));
-    }
+    co_return saved;
 }
 
 QCoro::Task<void> AuthenticationManager::signOut()

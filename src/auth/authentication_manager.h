@@ -51,6 +51,8 @@ public:
 
     // Start-up: restores the stored session, verifying or renewing it.
     QCoro::Task<void> checkAuthenticationStatus();
+    // Ends authenticated on success. Otherwise signed out, or, when a user was signed in before
+    // and still has that session, back to it untouched.
     QCoro::Task<void> signIn(OAuthProvider provider);
     // Logs out at the backend (a failure there is printed and passed over), then clears the
     // session whatever happened.
@@ -80,7 +82,8 @@ private:
     QCoro::Task<void> verifyStoredTokens(AuthTokens tokens);
     QCoro::Task<void> refreshTokens(AuthTokens tokens);
     QCoro::Task<void> requestRefresh(AuthTokens tokens);
-    QCoro::Task<void> handleAuthenticationResponse(AuthenticationResponse response);
+    // Stores the tokens and starts the session; false (with the error set) when they cannot be stored.
+    QCoro::Task<bool> handleAuthenticationResponse(AuthenticationResponse response);
     // Signed out with `error`. Does nothing when other tokens were taken up since `generation`;
     // drops the tokens, then deletes the stored item when asked.
     QCoro::Task<void> endSession(quint64 generation, AuthenticationError::Case error, bool deleteStoredItem);

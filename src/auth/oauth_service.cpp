@@ -7,9 +7,9 @@
 #include "auth/oauth_callback.h"
 #include "auth/oauth_error.h"
 #include "auth/pkce_service.h"
+#include "core/secure_web_address.h"
 #include "platform/clock/clock.h"
 
-#include <QHostAddress>
 #include <QPointer>
 
 namespace {
@@ -43,12 +43,7 @@ OAuthService &OAuthService::shared()
 std::optional<QUrl> OAuthService::acceptableAuthorizationUrl(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    if (url.scheme() == QLatin1String("https"))
-        return url;
-    const bool loopback = url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback();
-    if (url.scheme() == QLatin1String("http") && loopback)
+    if (isSecureWebAddress(url))
         return url;
     return std::nullopt;
 }

@@ -14,6 +14,7 @@
 #include "ui/symbol_badge.h"
 #include "ui/symbol_icon.h"
 #include "ui/symbol_label.h"
+#include "ui/text_field_style.h"
 #include "ui/text_style.h"
 #include "ui/theme_binding.h"
 
@@ -39,28 +40,6 @@ namespace {
 constexpr int kCardPadding = 20;
 constexpr int kDescriptionMinimumLines = 3;
 constexpr int kDescriptionMaximumLines = 6;
-
-// The look of the text fields: drawn background and border, the accent border while focused.
-void styleTextField(QWidget *field, const QString &type, int padding, const QFont &font)
-{
-    field->setFont(font);
-    ThemeBinding::bindStyleSheet(
-        field,
-        QStringLiteral("%1 { background: %3; color: %4; border: 1px solid %5; border-radius: 8px; padding: %2px; }"
-                       " %1:focus { border-color: %6; }")
-            .arg(type)
-            .arg(padding),
-        {Color::cardBackground(), Color::textPrimary(), Color::borderSecondary(), Color::accentPrimary()});
-    ThemeBinding::bindPalette(field, QPalette::PlaceholderText, Color::textTertiary());
-}
-
-QLineEdit *lineField(const QString &placeholder, int padding, const QFont &font)
-{
-    auto *field = new QLineEdit;
-    field->setPlaceholderText(placeholder);
-    styleTextField(field, QStringLiteral("QLineEdit"), padding, font);
-    return field;
-}
 
 // The pickers draw their own box too, without a focus colour.
 void stylePicker(QDateTimeEdit *picker)
@@ -302,7 +281,7 @@ QWidget *AddMeetingView::buildDetailsCard()
     auto *titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(4);
     titleBlock->addWidget(label(QStringLiteral("Title"), Font::labelSmall(), Color::textSecondary()));
-    m_title = lineField(QStringLiteral("Enter meeting title"), 12, Font::bodyLarge());
+    m_title = TextFieldStyle::lineField(QStringLiteral("Enter meeting title"), 12, Font::bodyLarge(), Color::cardBackground());
     m_title->setObjectName(QStringLiteral("title"));
     connect(m_title, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_form.title = text;
@@ -317,7 +296,7 @@ QWidget *AddMeetingView::buildDetailsCard()
     m_description = new GrowingTextEdit;
     m_description->setObjectName(QStringLiteral("description"));
     m_description->setPlaceholderText(QStringLiteral("Enter meeting description (optional)"));
-    styleTextField(m_description, QStringLiteral("QPlainTextEdit"), 12, Font::bodyLarge());
+    TextFieldStyle::apply(m_description, QStringLiteral("QPlainTextEdit"), 12, Font::bodyLarge(), Color::cardBackground());
     connect(m_description, &QPlainTextEdit::textChanged, this, [this] { m_form.description = m_description->toPlainText(); });
     descriptionBlock->addWidget(m_description);
     column->addLayout(descriptionBlock);
@@ -437,13 +416,13 @@ QWidget *AddMeetingView::buildAttendeeRow(const QUuid &id)
     };
     auto *fields = new QVBoxLayout;
     fields->setSpacing(8);
-    QLineEdit *name = lineField(QStringLiteral("Name"), 8, Font::bodyMedium());
+    QLineEdit *name = TextFieldStyle::lineField(QStringLiteral("Name"), 8, Font::bodyMedium(), Color::cardBackground());
     name->setObjectName(QStringLiteral("attendeeName"));
     connect(name, &QLineEdit::textChanged, this, [input](const QString &text) {
         if (auto *attendee = input())
             attendee->name = text;
     });
-    QLineEdit *email = lineField(QStringLiteral("Email (optional)"), 8, Font::bodyMedium());
+    QLineEdit *email = TextFieldStyle::lineField(QStringLiteral("Email (optional)"), 8, Font::bodyMedium(), Color::cardBackground());
     email->setObjectName(QStringLiteral("attendeeEmail"));
     email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     connect(email, &QLineEdit::textChanged, this, [input](const QString &text) {

@@ -10,7 +10,7 @@
 #include "home/meeting_cards.h"
 #include "home/upcoming_day_groups.h"
 #include "onboarding/email_domain.h"
-#include "onboarding/pending_account_setup_sheet.h"
+#include "onboarding/account_setup_view.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/timer.h"
 #include "ui/busy_indicator.h"
@@ -458,10 +458,10 @@ void HomeView::openAccountSetupSheet(bool workAccount)
 {
     if (m_accountSetupSheet)
         return;
-    auto *sheet = new PendingAccountSetupSheet(workAccount ? PendingAccountSetupSheet::Kind::workAccount
-                                                           : PendingAccountSetupSheet::Kind::personalAccount);
+    auto *sheet = new AccountSetupView(workAccount ? AccountSetupView::Kind::workAccount : AccountSetupView::Kind::personalAccount,
+                                       m_context);
     m_accountSetupSheet = new SheetOverlay(sheet, window());
-    connect(sheet, &PendingAccountSetupSheet::dismissRequested, m_accountSetupSheet, &SheetOverlay::dismiss);
+    connect(sheet, &AccountSetupView::dismissRequested, m_accountSetupSheet, &SheetOverlay::dismiss);
     // Closed means closed at once, though the overlay goes a moment later.
     connect(m_accountSetupSheet, &SheetOverlay::dismissed, this, [this] { m_accountSetupSheet = nullptr; });
 }

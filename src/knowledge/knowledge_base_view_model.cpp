@@ -1,25 +1,12 @@
 #include "knowledge/knowledge_base_view_model.h"
 
 #include "api/api_error.h"
+#include "app/failure_description.h"
 #include "knowledge/knowledge_base_api_service.h"
 
 #include <QPointer>
 
 namespace {
-
-// The description of a failure: an APIError's fixed one, any other error's own.
-QString describe(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error &error) {
-        return error.description();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
 
 // The error text of a refused or failed create or update: an APIError's description alone (the
 // backend's "detail" for a validation error), anything else (a transport failure, a reply that
@@ -31,7 +18,7 @@ QString submitErrorText(const std::exception_ptr &failure, const QString &prefix
     } catch (const APIError &error) {
         return error.description();
     } catch (...) {
-        return prefix + describe(failure);
+        return prefix + describeFailure(failure);
     }
 }
 
@@ -80,7 +67,7 @@ QCoro::Task<void> KnowledgeBaseViewModel::loadKnowledgeItems()
     if (!self)
         co_return;
     if (failure)
-        setErrorMessage(QStringLiteral("Failed to load knowledge items: ") + describe(failure));
+        setErrorMessage(QStringLiteral("Failed to load knowledge items: ") + describeFailure(failure));
     else
         setKnowledgeItems(std::move(items));
     setLoading(false);
@@ -166,7 +153,7 @@ QCoro::Task<bool> KnowledgeBaseViewModel::deleteItem(KnowledgeItem item)
         co_return !failure;
     setDeleting(item.id, false);
     if (failure) {
-        setErrorMessage(QStringLiteral("Failed to delete knowledge item: ") + describe(failure));
+        setErrorMessage(QStringLiteral("Failed to delete knowledge item: ") + describeFailure(failure));
         co_return false;
     }
     QList<KnowledgeItem> items = m_knowledgeItems;

@@ -1,11 +1,12 @@
 #include "onboarding/onboarding_coordinator.h"
 
 #include "app/app_state.h"
-#include "app/pending_screens.h"
 #include "auth/authentication_manager.h"
 #include "auth/login_view.h"
+#include "onboarding/demo_sandbox_company_creation_view.h"
 #include "onboarding/onboarding_state.h"
 #include "onboarding/register_start_view.h"
+#include "onboarding/work_account_company_creation_view.h"
 
 OnboardingCoordinator::OnboardingCoordinator(const AppContext &context, QWidget *parent)
     : ScreenSwitcher(0, parent)
@@ -20,21 +21,23 @@ OnboardingCoordinator::OnboardingCoordinator(const AppContext &context, QWidget 
     refresh();
 }
 
-OnboardingCoordinator::Screen OnboardingCoordinator::chosenScreen() const
+OnboardingCoordinator::Screen OnboardingCoordinator::screenFor(AuthenticationState state, bool hasCompany,
+                                                               bool hasCompletedRegistration, bool hasSignInError,
+                                                               OnboardingFlow flow)
 {
     // A sign-in that went wrong is told on the sign-in screen, also to someone new.
-    if (m_context.authManager->authenticationState() != AuthenticationState::authenticated)
-        return m_context.onboardingState->hasCompletedRegistration() || m_context.authManager->lastError() ? Screen::login
-                                                                                                           : Screen::registerStart;
-    if (m_context.appState->currentCompany())
+    if (state != AuthenticationState::authenticated)
+        return hasCompletedRegistration || hasSignInError ? Screen::login : Screen::registerStart;
+    if (hasCompany)
         return Screen::none;
-    return m_context.onboardingState->currentFlow() == OnboardingFlow::workAccount ? Screen::workAccountCompanyCreation
-                                                                                   : Screen::demoSandboxCompanyCreation;
+    return flow == OnboardingFlow::workAccount ? Screen::workAccountCompanyCreation : Screen::demoSandboxCompanyCreation;
 }
 
 void OnboardingCoordinator::refresh()
 {
-    const Screen screen = chosenScreen();
+    const Screen screen = screenFor(m_context.authManager->authenticationState(), m_context.appState->currentCompany().has_value(),
+                                    m_context.onboardingState->hasCompletedRegistration(), m_context.authManager->lastError().has_value(),
+                                    m_context.onboardingState->currentFlow());
     const AppContext &context = m_context;
     showScreen(int(screen), [&](QWidget *parent) -> QWidget * {
         switch (screen) {
@@ -45,9 +48,9 @@ void OnboardingCoordinator::refresh()
         case Screen::none:
             break;
         case Screen::workAccountCompanyCreation:
-            return PendingScreens::workAccountCompanyCreation(parent);
+            return new WorkAccountCompanyCreationView(context, parent);
         case Screen::demoSandboxCompanyCreation:
-            return PendingScreens::demoSandboxCompanyCreation(parent);
+            return new DemoSandboxCompanyCreationView(context, parent);
         }
         return new QWidget(parent);
     });

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "app/app_context.h"
+
 #include <QWidget>
 
-struct AppContext;
 class NavigationStack;
 
-// The first screen of a fresh installation. For now it carries the way in for existing
-// users: "Already have an account?" with the "Sign in" link to the sign-in screen.
+// The first screen of a fresh installation: "Start with your work account" (a Google or
+// Microsoft sign-in on the work-account road), "Continue to test mode" (the test-mode sign-in,
+// pushed), and "Already have an account?" with "Sign in" (the sign-in screen, pushed).
 class RegisterStartView : public QWidget
 {
     Q_OBJECT
@@ -14,6 +16,14 @@ class RegisterStartView : public QWidget
 public:
     explicit RegisterStartView(const AppContext &context, QWidget *parent = nullptr);
 
+    NavigationStack *navigationStack() const { return m_stack; }
+
 private:
-    NavigationStack *m_stack;
+    QWidget *buildContent();
+    QWidget *workAccountCard();
+    QWidget *testModeCard();
+    void continueToTestMode();
+
+    AppContext m_context;
+    NavigationStack *m_stack = nullptr;
 };

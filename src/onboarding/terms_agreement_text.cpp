@@ -1,6 +1,7 @@
 #include "onboarding/terms_agreement_text.h"
 
 #include "app/url_opener.h"
+#include "core/secure_web_address.h"
 #include "ui/font.h"
 #include "ui/system_colors.h"
 #include "ui/theme_binding.h"
@@ -29,6 +30,8 @@ TermsAgreementText::TermsAgreementText(const QUrl &website, QWidget *parent)
     connect(this, &QLabel::linkActivated, this, [this](const QString &path) {
         QUrl page = m_website;
         page.setPath(path);
-        UrlOpener::shared()->open(page);
+        // The web site's pages open over https, or over http from this machine only.
+        if (isSecureWebAddress(page))
+            UrlOpener::shared()->open(page);
     });
 }

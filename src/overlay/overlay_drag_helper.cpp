@@ -40,7 +40,7 @@ bool OverlayDragHelper::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() != Qt::LeftButton || !m_pressPosition)
             return false;
         const bool wasDragging = m_isDragging;
-        released(mouse->position().toPoint());
+        released(m_handle.mapFromGlobal(*m_pressPosition)); // a click counts where it was pressed
         return wasDragging; // the end of a drag is no click for the view either
     }
     default:

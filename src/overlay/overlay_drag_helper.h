@@ -29,7 +29,8 @@ public:
     bool isDragging() const { return m_isDragging; }
 
 Q_SIGNALS:
-    // A press and release that never went beyond 2 pixels, at `position` in the handle.
+    // A press and release that never went beyond 2 pixels; `position` is where the press began,
+    // in the handle.
     void clicked(QPoint position);
 
 protected:

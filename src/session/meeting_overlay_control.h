@@ -4,8 +4,8 @@
 
 // What the live-meeting side asks of the meeting overlay: show the assistant once the live meeting
 // exists (which also starts the meeting's transcription), stop and drop the transcription when
-// the meeting ends, and ask whether the meeting ended when its window is gone. Until the overlay
-// controller exists, MeetingTranscriptionControl runs the transcription and shows nothing.
+// the meeting ends, and ask whether the meeting ended when its window is gone. The overlay
+// controller (MeetingOverlayController) is the one.
 class MeetingOverlayControl
 {
 public:

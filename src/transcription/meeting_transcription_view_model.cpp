@@ -1,7 +1,7 @@
 #include "transcription/meeting_transcription_view_model.h"
 
 #include "app/diagnostics.h"
-#include "app/error.h"
+#include "app/failure_description.h"
 #include "platform/clock/clock.h"
 #include "session/live_transcript_sink.h"
 
@@ -26,25 +26,12 @@ InstanceRegistry &registry()
     return instance;
 }
 
-QString describe(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error &error) {
-        return error.description();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 } // namespace
 
 MeetingTranscriptionViewModel::MeetingTranscriptionViewModel(
     std::unique_ptr<TranscriptionSessionCoordinator> coordinator, LiveTranscriptSink *sink,
     std::shared_ptr<const Clock> clock, QObject *parent)
-    : QObject(parent)
+    : LiveTranscription(parent)
     , m_coordinator(std::move(coordinator))
     , m_sink(sink)
     , m_clock(std::move(clock))
@@ -113,7 +100,7 @@ QCoro::Task<void> MeetingTranscriptionViewModel::startTranscription()
         setErrorMessage(std::nullopt);
         co_return;
     }
-    const QString description = describe(failure);
+    const QString description = describeFailure(failure);
     Diagnostics::print(QStringLiteral("🔴 MeetingTranscriptionViewModel startTranscription error: ") + description);
     setErrorMessage(description);
     setRecording(false);

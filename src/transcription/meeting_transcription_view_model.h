@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transcription/live_transcription.h"
 #include "transcription/transcript_segment.h"
 #include "transcription/transcription_session_coordinator.h"
 
@@ -19,7 +20,7 @@ class LiveTranscriptSink;
 // session, shows its connection state as text, keeps the segment being spoken and the finished
 // segments, publishes a failed start or a lost connection as an error text, and hands the whole
 // transcript to the live-meeting session after every finished segment.
-class MeetingTranscriptionViewModel : public QObject
+class MeetingTranscriptionViewModel : public LiveTranscription
 {
     Q_OBJECT
 
@@ -33,16 +34,16 @@ public:
     ~MeetingTranscriptionViewModel() override;
 
     bool isRecording() const { return m_isRecording; }
-    const QList<TranscriptSegment> &transcript() const { return m_transcript; }
-    const std::optional<TranscriptSegment> &currentSegment() const { return m_currentSegment; }
-    const QString &connectionStatus() const { return m_connectionStatus; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    const QList<TranscriptSegment> &transcript() const override { return m_transcript; }
+    const std::optional<TranscriptSegment> &currentSegment() const override { return m_currentSegment; }
+    const QString &connectionStatus() const override { return m_connectionStatus; }
+    const std::optional<QString> &errorMessage() const override { return m_errorMessage; }
     const QString &instanceId() const { return m_instanceId; }
     TranscriptionSessionCoordinator *coordinator() const { return m_coordinator.get(); }
 
     // Never fails: a failure shows in errorMessage.
-    QCoro::Task<void> startTranscription();
-    QCoro::Task<void> stopTranscription();
+    QCoro::Task<void> startTranscription() override;
+    QCoro::Task<void> stopTranscription() override;
 
     // "Disconnected", "Connecting", "Connected".
     static QString statusText(TranscriptionConnectionState state);
@@ -51,10 +52,6 @@ public:
 
 Q_SIGNALS:
     void isRecordingChanged(bool isRecording);
-    void transcriptChanged();
-    void currentSegmentChanged();
-    void connectionStatusChanged(const QString &status);
-    void errorMessageChanged();
 
 private:
     void handleFinalSegment(const TranscriptSegment &segment);

@@ -1,5 +1,7 @@
 #include "ui/markdown_image_loader.h"
 
+#include "core/secure_web_address.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -9,9 +11,10 @@ namespace {
 MarkdownImageLoader *g_sharedLoader = nullptr;
 }
 
-MarkdownImageLoader::MarkdownImageLoader(QNetworkAccessManager *network, QObject *parent)
+MarkdownImageLoader::MarkdownImageLoader(QNetworkAccessManager *network, QObject *parent, Addresses addresses)
     : QObject(parent)
     , m_network(network ? network : new QNetworkAccessManager(this))
+    , m_addresses(addresses)
     , m_cache(kCacheKilobytes)
 {
 }
@@ -24,8 +27,12 @@ MarkdownImageLoader::~MarkdownImageLoader()
 
 bool MarkdownImageLoader::isLoadable(const QUrl &url)
 {
-    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
-        && !url.host().isEmpty();
+    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !url.host().isEmpty();
+}
+
+bool MarkdownImageLoader::accepts(const QUrl &url) const
+{
+    return m_addresses == Addresses::httpsOrLoopback ? isSecureWebAddress(url) : isLoadable(url);
 }
 
 std::optional<QImage> MarkdownImageLoader::cached(const QUrl &url) const
@@ -35,9 +42,14 @@ std::optional<QImage> MarkdownImageLoader::cached(const QUrl &url) const
     return std::nullopt;
 }
 
+bool MarkdownImageLoader::hasFailed(const QUrl &url) const
+{
+    return m_failed.contains(url) || !accepts(url);
+}
+
 void MarkdownImageLoader::request(const QUrl &url)
 {
-    if (!isLoadable(url) || m_cache.contains(url) || m_inFlight.contains(url) || m_failed.contains(url))
+    if (!accepts(url) || m_cache.contains(url) || m_inFlight.contains(url) || m_failed.contains(url))
         return;
     m_inFlight.insert(url);
     QNetworkRequest request(url);
@@ -53,12 +65,14 @@ void MarkdownImageLoader::request(const QUrl &url)
             image.loadFromData(reply->readAll());
         if (image.isNull()) {
             m_failed.insert(url);
+            Q_EMIT imageFailed(url);
             return;
         }
         const qsizetype kilobytes = qMax<qsizetype>(1, image.sizeInBytes() / 1024);
         if (!m_cache.insert(url, new QImage(std::move(image)), kilobytes)) {
             // Larger than the whole cache: treat it as one that cannot be shown.
             m_failed.insert(url);
+            Q_EMIT imageFailed(url);
             return;
         }
         Q_EMIT imageLoaded(url);

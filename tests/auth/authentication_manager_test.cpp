@@ -269,6 +269,46 @@ private Q_SLOTS:
         QCOMPARE(f.sessionsStarted, signedIn ? 1 : 0);
     }
 
+    // A signed-in user who signs in again (to move to another account): only a success
+    // replaces the session; otherwise the old one stays as it was.
+    void signInWhileSignedIn_data() { signIn_data(); }
+
+    void signInWhileSignedIn()
+    {
+        QFETCH(FakeReply, login);
+        QFETCH(bool, cancel);
+        QFETCH(bool, keychainFails);
+        QFETCH(QString, error);
+        Fixture f;
+        f.item.setStored(f.storedTokens(QStringLiteral("stored"), QStringLiteral("r"), 3600));
+        f.backend.setReply("GET", "/auth/verify", FakeReply::json(200, AuthReplies::verification()));
+        f.checkAuthenticationStatus();
+        QCOMPARE(f.manager.authenticationState(), State::authenticated);
+        f.backend.setReply("POST", "/auth/login-url/google", login);
+        f.backend.setReply("POST", "/auth/callback/google",
+                           FakeReply::json(200, AuthReplies::authentication("fresh", ",\"expires_in\":3600")));
+        if (keychainFails)
+            f.item.failWith(MemoryKeychainItem::Operation::Update, 4);
+
+        auto task = f.manager.signIn(OAuthProvider::google);
+        QCOMPARE(f.manager.authenticationState(), State::authenticating);
+        QVERIFY(QTest::qWaitFor([&] { return f.oauth.isWaitingForCallback() || task.isReady(); }));
+        if (cancel)
+            f.oauth.cancel();
+        else
+            f.oauth.handleCallback(QStringLiteral("verbalo://oauth/callback?code=c&state=st"));
+        QVERIFY(TestTasks::run(std::move(task)).succeeded());
+
+        const bool replaced = error.isEmpty() && !cancel;
+        QCOMPARE(f.manager.authenticationState(), State::authenticated);
+        QCOMPARE(f.manager.lastError() ? f.manager.lastError()->description() : QString(), error);
+        const QString token = replaced ? QStringLiteral("fresh") : QStringLiteral("stored");
+        QCOMPARE(f.storedAccessToken(), std::optional<QString>(token));
+        QCOMPARE(f.manager.authorizationHeader(), std::optional<QString>(QStringLiteral("Bearer ") + token));
+        QCOMPARE(f.sessionsStarted, replaced ? 2 : 1);
+        QCOMPARE(f.signOuts, 0);
+    }
+
     void laterSignInTakesOver()
     {
         Fixture f;

@@ -306,16 +306,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("sheet");
-        QTest::newRow("work domain") << "alex@northwind.example" << "WorkAccountSetupView";
-        QTest::newRow("free mail in capitals") << "alex@GMail.com" << "PersonalAccountSetupView";
-        QTest::newRow("no at sign") << "alex.northwind.example" << "PersonalAccountSetupView";
-        QTest::newRow("three pieces") << "a@b@northwind.example" << "PersonalAccountSetupView";
+        QTest::addColumn<QString>("closeButton");
+        QTest::newRow("work domain") << "alex@northwind.example" << "WorkAccountSetupView" << "abortButton";
+        QTest::newRow("free mail in capitals") << "alex@GMail.com" << "PersonalAccountSetupView" << "skipForNow";
+        QTest::newRow("no at sign") << "alex.northwind.example" << "PersonalAccountSetupView" << "skipForNow";
+        QTest::newRow("three pieces") << "a@b@northwind.example" << "PersonalAccountSetupView" << "skipForNow";
     }
 
     void setUpMyCompany()
     {
         QFETCH(QString, email);
         QFETCH(QString, sheet);
+        QFETCH(QString, closeButton);
         HomeFixture f(CompanyType::demoSandbox, email);
         f.replyWith(true, {}, {});
         auto view = f.open();
@@ -323,7 +325,10 @@ private Q_SLOTS:
         QWidget *opened = view->findChild<QWidget *>(sheet);
         QVERIFY(opened && opened->isVisible());
         QCOMPARE(view->findChildren<QWidget *>(QRegularExpression(QStringLiteral("AccountSetupView$"))).size(), 1);
-        opened->findChild<QPushButton *>(QStringLiteral("close"))->click();
+        // Each sheet closes through its own button: "Abort" on the work sheet, "Skip for now" on the personal one.
+        auto *close = opened->findChild<QPushButton *>(closeButton);
+        QVERIFY(close && close->isVisible());
+        close->click();
         QVERIFY(!opened->isVisible());
         // It opens again at once.
         visibleButton(*view, QStringLiteral("Set up my company"))->click();

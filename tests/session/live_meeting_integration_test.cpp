@@ -1,12 +1,15 @@
 // Live meetings against the local backend: a whole meeting started with "Start Meeting", its
 // transcript synced and ended into notes; and a meeting left live by a run that died, processed
 // by the next start (once, also when the first attempt fails); and a meeting transcribed from the
-// sound server by the backend's scripted speech-to-text stream.
-#include "api/meetings_api_service.h"
-#include "app/app_delegate.h"
+// sound server by the backend's scripted speech-to-text stream, with the assistant pill answering
+// the customer's question from the company's knowledge and ending the meeting.
 #include "app/main_layout_view.h"
-#include "app/start_meeting_button.h"
+#include "live_meeting_support.h"
+#include "overlay/instant_answer_view.h"
+#include "overlay/instant_answer_view_model.h"
+#include "overlay/meeting_assistant_view.h"
 #include "shell_screens/app_fixture.h"
+#include "shell_screens/demo_sign_in.h"
 #include "shell_screens/local_backend.h"
 #include "session_doubles.h"
 #include "support/speech_audio.h"
@@ -54,43 +57,12 @@ class LiveMeetingIntegrationTest : public QObject
 {
     Q_OBJECT
 
-private:
-    // Signed in as the demo user through the backend's sign-in page.
-    static bool signIn(AppFixture &app)
-    {
-        AppDelegate delegate(app.oauth);
-        auto signIn = app.authManager.signIn(OAuthProvider::google);
-        if (!QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, 10000))
-            return false;
-        const QString callback = LocalBackend::chooseAccount(app.browser.opened().first(), QString::fromLatin1(kDemoUserEmail));
-        delegate.openUrls({callback});
-        return QTest::qWaitFor([&] { return app.authManager.authenticationState() == AuthenticationState::authenticated; },
-                               10000);
-    }
-
-    // The active 30-second timer of the fixture: the session manager's sync.
-    static FakeTimer *syncTimer(const AppFixture &app)
-    {
-        for (int i = 0; i < app.timers.count(); ++i) {
-            FakeTimer *timer = app.timers.timer(i);
-            if (timer && timer->isActive() && timer->interval() == MeetingSessionManager::kSyncInterval)
-                return timer;
-        }
-        return nullptr;
-    }
-
-    static std::optional<Meeting> storedMeeting(const QString &baseURL, const QString &meetingId)
-    {
-        MeetingsAPIService meetings(baseURL);
-        auto outcome = TestTasks::run(meetings.fetchMeeting(meetingId));
-        return outcome.succeeded() ? outcome.value : std::nullopt;
-    }
-
 private Q_SLOTS:
     void initTestCase() { Q_INIT_RESOURCE(app_images); }
     void wholeMeeting();
     void crashRecovery();
     void transcribedMeeting();
+    void assistantAnswersWhatWasAsked();
 };
 
 void LiveMeetingIntegrationTest::wholeMeeting()
@@ -99,14 +71,14 @@ void LiveMeetingIntegrationTest::wholeMeeting()
     QVERIFY2(!server.url().isEmpty(), server.output().constData());
     AppFixture app(server.url());
     app.clock.set(QDateTime::currentDateTimeUtc());
-    QVERIFY(signIn(app));
+    QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail)));
 
     // "Start Meeting": the live meeting exists on the backend at once, with empty notes.
     MainLayoutView layout(app.context());
     layout.show();
     QTest::mouseClick(layout.findChild<StartMeetingButton *>(QStringLiteral("startMeeting")), Qt::LeftButton);
     QVERIFY(app.coordinator.currentMeeting());
-    QVERIFY(QTest::qWaitFor([&] { return syncTimer(app) != nullptr; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return sessionSyncTimer(app) != nullptr; }, 10000));
     const std::shared_ptr<MeetingSession> session = app.sessionManager.currentSession();
     QVERIFY(session && session->serverMeetingId);
     const QString meetingId = *session->serverMeetingId;
@@ -121,7 +93,7 @@ void LiveMeetingIntegrationTest::wholeMeeting()
     const QList<TranscriptSegment> transcript = salesCall(app.clock.now());
     app.sessionManager.updateTranscript(transcript);
     app.clock.advance(30'000);
-    syncTimer(app)->fire();
+    sessionSyncTimer(app)->fire();
     QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
     stored = storedMeeting(server.url(), meetingId);
     QCOMPARE(stored->transcript.size(), transcript.size());
@@ -147,7 +119,7 @@ void LiveMeetingIntegrationTest::crashRecovery()
     QVERIFY2(!server.url().isEmpty(), server.output().constData());
     AppFixture app(server.url());
     app.clock.set(QDateTime::currentDateTimeUtc());
-    QVERIFY(signIn(app));
+    QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail)));
 
     // A run that dies mid-meeting: its live meeting was created and synced, never ended.
     QString meetingId;
@@ -206,14 +178,12 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
     QVERIFY2(!server.url().isEmpty(), server.output().constData());
     AppFixture app(server.url());
     app.clock.set(QDateTime::currentDateTimeUtc());
-    QVERIFY(signIn(app));
+    QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail)));
 
     // "Start Meeting" starts the capture and the stream once the live meeting exists.
     MainLayoutView layout(app.context());
     layout.show();
-    QTest::mouseClick(layout.findChild<StartMeetingButton *>(QStringLiteral("startMeeting")), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return app.overlay.transcription() && app.overlay.transcription()->isRecording(); },
-                            15000));
+    QVERIFY(startTranscribedMeeting(app, layout));
     QVERIFY(app.soundServer->isStarted());
     const std::shared_ptr<MeetingSession> session = app.sessionManager.currentSession();
     QVERIFY(session && session->serverMeetingId);
@@ -226,7 +196,7 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
         QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() == 1; }, 30000));
     }
     QCOMPARE(session->dynamicData.transcript.first().speaker, QStringLiteral("Others"));
-    syncTimer(app)->fire();
+    sessionSyncTimer(app)->fire();
     QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
     std::optional<Meeting> stored = storedMeeting(server.url(), meetingId);
     QVERIFY(stored);
@@ -239,7 +209,7 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
         QVERIFY(QTest::qWaitFor([&] { return player.isDone(); }, 30000));
     }
     QVERIFY(TestTasks::run(app.coordinator.endMeeting(false)).finished);
-    QVERIFY(!app.overlay.transcription());
+    QVERIFY(!app.overlay.transcriptionViewModel());
     QVERIFY(!app.soundServer->isStarted());
     QVERIFY(QTest::qWaitFor([&] {
         stored = storedMeeting(server.url(), meetingId);
@@ -249,6 +219,67 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
     QCOMPARE(stored->transcript.at(1).speaker, QStringLiteral("You"));
     QVERIFY2(stored->meetingNotes.contains(QStringLiteral("security whitepaper"), Qt::CaseInsensitive),
              qPrintable(stored->meetingNotes));
+}
+
+// "Start Meeting" shows the pill; the customer's question is transcribed; a click on the pill's
+// logo opens the answers, which quote the seeded pricing sheet; the pill's end control ends the
+// meeting, which the backend turns into notes.
+void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
+{
+    const QStringList script{QStringLiteral("so what does the business plan cost per month")};
+    QTemporaryFile scriptFile;
+    QVERIFY(scriptFile.open());
+    scriptFile.write(script.join(QLatin1Char('\n')).toUtf8());
+    scriptFile.flush();
+    const QByteArray question = SpeechAudio::trimmed(SpeechAudio::speak(script.at(0)));
+    QVERIFY(!question.isEmpty());
+
+    LocalBackend server({QStringLiteral("--processing-delay"), QStringLiteral("0"), QStringLiteral("--stt-script"),
+                         scriptFile.fileName()});
+    QVERIFY2(!server.url().isEmpty(), server.output().constData());
+    AppFixture app(server.url());
+    app.clock.set(QDateTime::currentDateTimeUtc());
+    QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail)));
+
+    MainLayoutView layout(app.context());
+    layout.show();
+    QVERIFY(startTranscribedMeeting(app, layout));
+    auto *pill = qobject_cast<MeetingAssistantView *>(app.overlayPanel.content());
+    QVERIFY(pill);
+    QVERIFY(app.overlayPanel.window()->isVisible());
+    const std::shared_ptr<MeetingSession> session = app.sessionManager.currentSession();
+    QVERIFY(session && session->serverMeetingId);
+    const QString meetingId = *session->serverMeetingId;
+    {
+        SpeechPlayer player(*app.soundServer, {{AudioStreamKind::systemAudio, SpeechAudio::silence(300) + question},
+                                               {AudioStreamKind::systemAudio, SpeechAudio::silence(1500)}});
+        QVERIFY(QTest::qWaitFor([&] { return app.overlay.transcriptionViewModel()->transcript().size() == 1; }, 30000));
+    }
+
+    const QPoint logo = pill->row()->contentsRect().topLeft() + QPoint(40, 20);
+    QTest::mouseClick(pill->row(), Qt::LeftButton, {}, logo);
+    auto *answers = qobject_cast<InstantAnswerView *>(app.overlayPanel.content());
+    QVERIFY(answers);
+    app.answerOptionsDelay.elapse();
+    InstantAnswerViewModel *model = answers->viewModel();
+    QVERIFY(QTest::qWaitFor([&] { return !model->isLoadingAnswer() && model->answer(); }, 10000));
+    QVERIFY2(model->answer()->contains(QStringLiteral("$1,450 per month")), qPrintable(*model->answer()));
+    QVERIFY(answers->answerAreaText().contains(QStringLiteral("Pricing sheet 2025")));
+
+    answers->closeButton()->click();
+    pill = qobject_cast<MeetingAssistantView *>(app.overlayPanel.content());
+    QVERIFY(pill);
+    QTest::mouseClick(pill->row(), Qt::LeftButton, {}, pill->row()->contentsRect().topLeft() + QPoint(170, 20));
+    QVERIFY(QTest::qWaitFor([&] { return !app.coordinator.currentMeeting() && !app.overlay.transcriptionViewModel(); },
+                            15000));
+    QVERIFY(!app.overlayPanel.window()->isVisible());
+    std::optional<Meeting> stored;
+    QVERIFY(QTest::qWaitFor([&] {
+        stored = storedMeeting(server.url(), meetingId);
+        return stored && !stored->meetingNotes.isEmpty();
+    }, 15000));
+    QCOMPARE(stored->transcript.size(), 1);
+    QCOMPARE(stored->instantAnswerLogs.size(), 1);
 }
 
 QTEST_MAIN(LiveMeetingIntegrationTest)

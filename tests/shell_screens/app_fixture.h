@@ -3,10 +3,10 @@
 #include "api/meeting_prep_api_service.h"
 #include "api/meetings_api_service.h"
 #include "app/app_context.h"
+#include "app/app_links.h"
 #include "app/app_router.h"
 #include "app/app_state.h"
 #include "app/meeting_prep_opener.h"
-#include "app/meeting_transcription_control.h"
 #include "app/notification_center.h"
 #include "app/session_binding.h"
 #include "app/shared_instance.h"
@@ -25,8 +25,10 @@
 #include "detection/ignored_meetings_helper.h"
 #include "home/home_api_service.h"
 #include "knowledge/knowledge_base_api_service.h"
+#include "onboarding/onboarding_api_service.h"
 #include "onboarding/onboarding_state.h"
-#include "overlay/meeting_ended_prompt.h"
+#include "overlay/instant_answer_api_service.h"
+#include "overlay/meeting_overlay_controller.h"
 #include "overlay/meeting_prep_notification_service.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
@@ -45,6 +47,8 @@
 #include "support/fake_backend.h"
 #include "support/recording_url_opener.h"
 #include "support/task_runner.h"
+#include "transcription/meeting_transcription_chain.h"
+#include "transcription/meeting_transcription_view_model.h"
 #include "transcription/transcription_api_service.h"
 
 #include <QJsonObject>
@@ -72,6 +76,7 @@ struct AppFixture
     MeetingsAPIService meetingsApi{baseURL};
     MeetingPrepAPIService meetingPrepApi{baseURL};
     KnowledgeBaseAPIService knowledgeBaseApi{baseURL};
+    OnboardingAPIService onboardingApi{baseURL};
     QTemporaryDir directory;
     QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     OnboardingState onboardingState{&settings};
@@ -86,12 +91,28 @@ struct AppFixture
     OverlayPromptPresenter prompts{overlayPanel, overlayPlacement, timers};
     MeetingTrackingAPIService meetingTrackingApi{baseURL};
     MeetingSessionManager sessionManager{meetingTrackingApi, calendarMonitor, settings, clock, timers};
-    // A started meeting is transcribed: the scripted sound server's audio goes to the backend's stream.
+    // A started meeting is transcribed: the sound server's audio goes to the backend's stream. The
+    // capture records from the scripted sound server unless the test sets another backend (the
+    // real one, say) before the meeting starts.
     std::shared_ptr<FakeAudioCaptureBackend> soundServer = std::make_shared<FakeAudioCaptureBackend>();
+    std::shared_ptr<AudioCaptureBackend> captureBackend = soundServer;
     TranscriptionAPIService transcriptionApi{baseURL};
-    MeetingTranscriptionControl overlay{[this] { return fakeCapture(); }, transcriptionSettings(), sessionManager};
+    InstantAnswerAPIService instantAnswerApi{baseURL};
+    FakeDelay answerOptionsDelay; // the question-options request waits for elapse()
+    MeetingTranscriptionSettings meetingTranscriptionSettings = transcriptionSettings();
+    MeetingOverlayController overlay{{overlayPanel, overlayPlacement, prompts, ignoredMeetings, instantAnswerApi,
+                                      answerOptionsDelay,
+                                      [this]() -> std::unique_ptr<LiveTranscription> {
+                                          return makeMeetingTranscription(makeCapture(), meetingTranscriptionSettings,
+                                                                          &sessionManager);
+                                      },
+                                      {&AppLinks::openHelpCentre,
+                                       [this]() -> std::optional<QString> {
+                                           const std::shared_ptr<MeetingSession> &live = sessionManager.currentSession();
+                                           return live ? live->metadata.calendarEventId : std::nullopt;
+                                       },
+                                       [this](const QString &eventId) { openMeetingPrep(notifications, eventId); }}}};
     ActiveMeetingCoordinator coordinator{sessionManager, overlay, ignoredMeetings, clock};
-    MeetingEndedPrompt meetingEndedPrompt{coordinator, ignoredMeetings, overlayPlacement, prompts};
     MeetingEndDetector endDetector;
     DetectionOrchestrator detection;
     MeetingPrepNotificationService prepReminder{{coordinator, calendarMonitor, prompts, clock, timers,
@@ -108,8 +129,8 @@ struct AppFixture
         , detection({windowSystem ? *windowSystem : fakeWindows, coordinator, prompts, ignoredMeetings, calendarMonitor,
                      clock, timers, &CalendarEventDetector::mainScreenArea, &endDetector})
     {
-        overlay.setMeetingEndedPrompt(&meetingEndedPrompt);
         AuthorizationSource::setShared(&authManager);
+        overlay.setMeetingCoordinator(&coordinator);
         SharedInstance<SettingsAPIService>::replace(&settingsApi);
         SharedInstance<KnowledgeBaseAPIService>::replace(&knowledgeBaseApi);
     }
@@ -126,14 +147,15 @@ struct AppFixture
     {
         return {&appState, &windowManager, &authManager, &oauth, &detection, &prepReminder,
                 &router, &notifications, &onboardingState, &permissions,
-                &homeApi, &meetingsApi, &calendarMonitor, &clock, &timers, &meetingPrepApi};
+                &homeApi, &meetingsApi, &calendarMonitor, &clock, &timers, &onboardingApi, &meetingPrepApi};
     }
 
-    std::unique_ptr<AudioCaptureCoordinating> fakeCapture() const
+    // The capture the app makes for a meeting, on captureBackend.
+    std::unique_ptr<AudioCaptureCoordinating> makeCapture() const
     {
         auto systemClock = std::make_shared<SystemClock>();
         return std::make_unique<AudioCaptureCoordinator>(
-            std::make_unique<AudioCaptureManager>(soundServer, systemClock, SoxrResampler::factory()), systemClock);
+            std::make_unique<AudioCaptureManager>(captureBackend, systemClock, SoxrResampler::factory()), systemClock);
     }
 
     // The backend's stream on the same host and port; real time, as the network runs in real time.

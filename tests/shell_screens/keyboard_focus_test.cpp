@@ -99,7 +99,7 @@ private Q_SLOTS:
         const std::unique_ptr<MainWindow> shown = showSignedIn(app, false);
         QVERIFY(shown);
         MainWindow &window = *shown;
-        QWidget *tutorial = visibleChild(&window, QStringLiteral("Tutorial"));
+        QWidget *tutorial = visibleChild(&window, QStringLiteral("OnboardingTutorialView"));
         QVERIFY(tutorial);
         QWidget *layer = tutorial->parentWidget();
         QVERIFY(isInside(layer, QApplication::focusWidget()));

@@ -38,8 +38,8 @@ private Q_SLOTS:
 
         const QStringList everything{QStringLiteral("LoadingAuthStateView"), QStringLiteral("AuthenticationOngoingView"),
                                      QStringLiteral("RegisterStartView"), QStringLiteral("LoginView"),
-                                     QStringLiteral("Create Your Company"), QStringLiteral("MainLayoutView"),
-                                     QStringLiteral("Tutorial")};
+                                     QStringLiteral("WorkAccountCompanyCreationView"), QStringLiteral("MainLayoutView"),
+                                     QStringLiteral("OnboardingTutorialView")};
         const auto others = [&](const QStringList &shown) {
             QStringList rest = everything;
             for (const QString &name : shown)
@@ -56,9 +56,9 @@ private Q_SLOTS:
             {QStringLiteral("RegisterStartView")});
         row("signed out, registered before", AuthenticationState::unauthenticated, false, true, false, {QStringLiteral("LoginView")});
         row("signed in without company", AuthenticationState::authenticated, false, true, false,
-            {QStringLiteral("Create Your Company")});
+            {QStringLiteral("WorkAccountCompanyCreationView")});
         row("signed in, tutorial pending", AuthenticationState::authenticated, true, true, false,
-            {QStringLiteral("MainLayoutView"), QStringLiteral("Tutorial")});
+            {QStringLiteral("MainLayoutView"), QStringLiteral("OnboardingTutorialView")});
         row("signed in, tutorial done", AuthenticationState::authenticated, true, true, true, {QStringLiteral("MainLayoutView")});
     }
 
@@ -181,12 +181,12 @@ private Q_SLOTS:
         app.signIn(AppFixture::user(), AppFixture::company());
         RootView root(app.context());
         root.show();
-        QVERIFY(visibleChild(&root, QStringLiteral("Tutorial")));
+        QVERIFY(visibleChild(&root, QStringLiteral("OnboardingTutorialView")));
 
-        QTest::mouseClick(root.findChild<QPushButton *>(QStringLiteral("skipTutorial")), Qt::LeftButton);
+        QTest::mouseClick(root.findChild<QAbstractButton *>(QStringLiteral("skipTutorial")), Qt::LeftButton);
 
         // It fades out, then it is gone.
-        QTRY_VERIFY(root.findChildren<QWidget *>(QStringLiteral("Tutorial")).isEmpty());
+        QTRY_VERIFY(root.findChildren<QWidget *>(QStringLiteral("OnboardingTutorialView")).isEmpty());
         QVERIFY(visibleChild(&root, QStringLiteral("MainLayoutView")));
         QCOMPARE(app.settings.value(QStringLiteral("hasCompletedTutorial")).toBool(), true);
     }

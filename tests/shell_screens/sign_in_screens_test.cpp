@@ -3,19 +3,18 @@
 #include "auth/oauth_button.h"
 #include "app_fixture.h"
 #include "auth/auth_replies.h"
-#include "app/pending_screens.h"
+#include "onboarding/onboarding_tutorial_view.h"
 #include "support/drawn_contrast.h"
 #include "support/fake_appearance.h"
 #include "support/screenshot.h"
 #include "support/task_runner.h"
-#include "ui/color.h"
+#include "ui/markdown_image_loader.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <memory>
 
 
 Q_DECLARE_METATYPE(AuthenticationState)
@@ -103,18 +102,16 @@ private Q_SLOTS:
         QFETCH(ColorScheme, scheme);
         FakeAppearance appearance(scheme);
         AppFixture app;
-        QWidget *tutorial = PendingScreens::tutorial(&app.onboardingState, nullptr);
-        std::unique_ptr<QWidget> owner(tutorial);
-        tutorial->resize(900, 700);
-        tutorial->show();
-        QVERIFY(QTest::qWaitForWindowExposed(tutorial));
-        auto *skip = tutorial->findChild<QAbstractButton *>(QStringLiteral("skipTutorial"));
+        MarkdownImageLoader images;
+        OnboardingTutorialView tutorial(&app.onboardingState, &app.appState, QString(), &images);
+        tutorial.resize(1200, 900);
+        tutorial.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tutorial));
+        auto *skip = tutorial.findChild<QAbstractButton *>(QStringLiteral("skipTutorial"));
         QVERIFY(skip);
-        const double ratio = drawnContrast(*tutorial, *skip, 4);
+        const double ratio = drawnContrast(tutorial, *skip, 4);
         QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
-        // The page covering the main layout is the app's background, whatever it is shown in.
-        QCOMPARE(tutorial->palette().color(QPalette::Window), Color::appBackground().resolve(scheme));
-        saveScreenshot(tutorial, QStringLiteral("tutorial-skip"), scheme);
+        saveScreenshot(&tutorial, QStringLiteral("tutorial-skip"), scheme);
     }
 
     void theErrorReadsInEitherColourScheme_data()

@@ -54,6 +54,35 @@ private Q_SLOTS:
         }
     }
 
+    // The tutorial's loader also takes plain http to this machine, nothing else in plain http.
+    void loopbackLoaderTakesLocalHttp_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("fetched");
+        QTest::newRow("https") << "https://images.example.com/a.png" << true;
+        QTest::newRow("http to 127.0.0.1") << "http://127.0.0.1:8787/tutorial/a.png" << true;
+        QTest::newRow("http to localhost") << "http://localhost:8787/tutorial/a.png" << true;
+        QTest::newRow("http to ::1") << "http://[::1]:8787/tutorial/a.png" << true;
+        QTest::newRow("http elsewhere") << "http://images.example.com/a.png" << false;
+        QTest::newRow("http to a look-alike host") << "http://127.0.0.1.example.com/a.png" << false;
+        QTest::newRow("file") << "file:///etc/hosts" << false;
+    }
+
+    void loopbackLoaderTakesLocalHttp()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, fetched);
+        RecordingNetwork network;
+        network.body = pngBytes();
+        MarkdownImageLoader loader(&network, nullptr, MarkdownImageLoader::Addresses::httpsOrLoopback);
+        QSignalSpy loaded(&loader, &MarkdownImageLoader::imageLoaded);
+        loader.request(QUrl(address));
+        QCOMPARE(network.requested.size(), fetched ? 1 : 0);
+        QCOMPARE(loader.hasFailed(QUrl(address)), !fetched);
+        if (fetched)
+            QVERIFY(loaded.wait(5000));
+    }
+
     void fetchesOnceAndServesFromTheCache()
     {
         RecordingNetwork network;

@@ -1,0 +1,34 @@
+#include "onboarding/onboarding_layout.h"
+
+#include "ui/color.h"
+#include "ui/scroll_bar_style.h"
+#include "ui/theme_binding.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QScrollBar>
+
+OnboardingLayout::OnboardingLayout(QWidget *content, QWidget *parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBarStyle::applyTo(verticalScrollBar());
+    ThemeBinding::bindPalette(viewport(), QPalette::Window, Color::appBackground());
+    viewport()->setAutoFillBackground(true);
+
+    // The column takes the width offered up to its maximum; the stretches on both sides take
+    // the rest, so it stays centred. Content shorter than the window sits at the top.
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 32, 24, 32);
+    auto *row = new QHBoxLayout;
+    content->setMaximumWidth(kMaximumContentWidth);
+    row->addStretch(0);
+    row->addWidget(content, 1);
+    row->addStretch(0);
+    column->addLayout(row);
+    column->addStretch(1);
+    setWidget(page);
+}

@@ -1,0 +1,196 @@
+#include "onboarding/onboarding_tutorial_view.h"
+
+#include "app/app_state.h"
+#include "onboarding/onboarding_state.h"
+#include "onboarding/tutorial_slide_view.h"
+#include "ui/card_style.h"
+#include "ui/color.h"
+#include "ui/font.h"
+#include "ui/plain_button.h"
+#include "ui/styled_label.h"
+#include "ui/surface.h"
+#include "ui/symbol_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCardWidth = 800;
+
+// A symbol on a round secondary-background button.
+QAbstractButton *roundButton(const QString &objectName, const QString &symbol, int symbolSize, int padding, bool outlined,
+                             const DynamicColor &color)
+{
+    auto *button = new PlainButton;
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    auto *outer = new QVBoxLayout(button);
+    outer->setContentsMargins(0, 0, 0, 0);
+    const int diameter = symbolSize + 2 * padding;
+    auto *circle = new Surface(Color::secondaryBackground(), diameter / 2.0);
+    if (outlined)
+        circle->withOutline(Color::borderSecondary(), 1);
+    circle->setFixedSize(diameter, diameter);
+    circle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QVBoxLayout(circle);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SymbolLabel(symbol, symbolSize, color), 0, Qt::AlignCenter);
+    outer->addWidget(circle);
+    return button;
+}
+
+// White text (and an arrow) on the accent colour.
+QAbstractButton *primaryButton(const QString &objectName, const QString &title, const QFont &font, int sidePadding, bool arrow)
+{
+    auto *button = new PlainButton;
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    auto *outer = new QVBoxLayout(button);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *face = new Surface(Color::accentPrimary(), 8);
+    face->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *row = new QHBoxLayout(face);
+    row->setContentsMargins(sidePadding, 10, sidePadding, 10);
+    row->setSpacing(6);
+    row->addWidget((new StyledLabel(title, font))->color(DynamicColor::fixed(Qt::white)));
+    if (arrow)
+        row->addWidget(new SymbolLabel(QStringLiteral("arrow.right"), 12, DynamicColor::fixed(Qt::white)), 0, Qt::AlignVCenter);
+    outer->addWidget(face);
+    return button;
+}
+
+} // namespace
+
+OnboardingTutorialView::OnboardingTutorialView(OnboardingState *onboardingState, const AppState *appState,
+                                               QString imageBaseURL, MarkdownImageLoader *imageLoader, QWidget *parent)
+    : QWidget(parent)
+    , m_onboardingState(onboardingState)
+    , m_appState(appState)
+    , m_imageBaseURL(std::move(imageBaseURL))
+    , m_imageLoader(imageLoader)
+{
+    setObjectName(QStringLiteral("OnboardingTutorialView"));
+    auto *centre = new QVBoxLayout(this);
+    auto *card = (new Surface(Color::cardBackground(), 16))->withCardStyle(CardStyle::shadowLarge());
+    const QMargins reach = card->contentsMargins();
+    card->setFixedWidth(kCardWidth + reach.left() + reach.right());
+    auto *column = new QVBoxLayout(card);
+    column->setSpacing(0);
+    column->addWidget(header());
+    m_slideHolder = new QVBoxLayout;
+    column->addLayout(m_slideHolder);
+    column->addWidget(footer());
+    centre->addWidget(card, 0, Qt::AlignCenter);
+    render();
+}
+
+QList<TutorialSlide> OnboardingTutorialView::slides() const
+{
+    return TutorialSlides::slidesFor(m_appState->currentCompany(), m_imageBaseURL);
+}
+
+QWidget *OnboardingTutorialView::header()
+{
+    auto *bar = new QWidget;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(24, 24, 24, 24);
+    row->addWidget((new StyledLabel(QStringLiteral("Getting Started"), Font::heading2()))->color(Color::textPrimary()));
+    row->addStretch();
+    QAbstractButton *close = roundButton(QStringLiteral("closeTutorial"), QStringLiteral("xmark"), 14, 8, false, Color::textTertiary());
+    connect(close, &QAbstractButton::clicked, this, &OnboardingTutorialView::completeTutorial);
+    row->addWidget(close);
+    return bar;
+}
+
+QWidget *OnboardingTutorialView::footer()
+{
+    auto *bar = new QWidget;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(24, 24, 24, 24);
+    row->setSpacing(12);
+    m_dots = new QHBoxLayout;
+    m_dots->setSpacing(6);
+    row->addLayout(m_dots);
+    m_counter = (new StyledLabel(QString(), Font::bodySmall()))->color(Color::textTertiary());
+    m_counter->setObjectName(QStringLiteral("slideCounter"));
+    row->addWidget(m_counter);
+    row->addStretch();
+
+    m_back = roundButton(QStringLiteral("previousSlide"), QStringLiteral("arrow.left"), 14, 10, true, Color::textPrimary());
+    connect(m_back, &QAbstractButton::clicked, this, &OnboardingTutorialView::showPreviousSlide);
+    row->addWidget(m_back);
+    auto *skip = new PlainButton;
+    skip->setObjectName(QStringLiteral("skipTutorial"));
+    skip->setCursor(Qt::PointingHandCursor);
+    auto *skipLayout = new QHBoxLayout(skip);
+    skipLayout->setContentsMargins(4, 0, 4, 0);
+    skipLayout->addWidget((new StyledLabel(QStringLiteral("Skip"), Font::labelSmall()))->color(Color::textSecondary()));
+    connect(skip, &QAbstractButton::clicked, this, &OnboardingTutorialView::completeTutorial);
+    m_skip = skip;
+    row->addWidget(m_skip);
+    m_next = primaryButton(QStringLiteral("nextSlide"), QStringLiteral("Next"), Font::labelSmall(), 16, true);
+    connect(m_next, &QAbstractButton::clicked, this, &OnboardingTutorialView::advance);
+    row->addWidget(m_next);
+    m_getStarted = primaryButton(QStringLiteral("getStarted"), QStringLiteral("Get Started"), Font::labelMedium(), 20, false);
+    connect(m_getStarted, &QAbstractButton::clicked, this, &OnboardingTutorialView::advance);
+    row->addWidget(m_getStarted);
+    return bar;
+}
+
+void OnboardingTutorialView::showPreviousSlide()
+{
+    if (m_currentSlide == 0)
+        return;
+    --m_currentSlide;
+    render();
+}
+
+void OnboardingTutorialView::advance()
+{
+    if (m_currentSlide >= slides().size() - 1) {
+        completeTutorial();
+        return;
+    }
+    ++m_currentSlide;
+    render();
+}
+
+void OnboardingTutorialView::completeTutorial()
+{
+    m_onboardingState->setHasCompletedTutorial(true);
+}
+
+void OnboardingTutorialView::render()
+{
+    const QList<TutorialSlide> all = slides();
+    const int last = int(all.size()) - 1;
+    while (QLayoutItem *item = m_slideHolder->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_slideHolder->addWidget(new TutorialSlideView(all.at(m_currentSlide), m_imageLoader));
+
+    while (QLayoutItem *item = m_dots->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (int index = 0; index <= last; ++index) {
+        const bool current = index == m_currentSlide;
+        auto *dot = new Surface(current ? Color::accentPrimary() : Color::textTertiary().withOpacity(0.3), 4);
+        dot->setFixedSize(current ? 24 : 8, 8);
+        m_dots->addWidget(dot, 0, Qt::AlignVCenter);
+    }
+    m_counter->setText(QStringLiteral("%1 of %2").arg(m_currentSlide + 1).arg(last + 1));
+    m_back->setVisible(m_currentSlide >= 1);
+    m_skip->setVisible(m_currentSlide < last);
+    m_next->setVisible(m_currentSlide < last);
+    m_getStarted->setVisible(m_currentSlide == last);
+}
+
+void OnboardingTutorialView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 102));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "onboarding/tutorial_slides.h"
+
+#include <QWidget>
+
+class AppState;
+class MarkdownImageLoader;
+class OnboardingState;
+class QAbstractButton;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+// The first-run tutorial laid over the main layout: a card of six slides (the demo set for a
+// demo-sandbox company, the company set otherwise) with page dots, a counter, back, "Skip" and
+// "Next" / "Get Started". Closing it in any way marks the tutorial completed; the root view then
+// removes it.
+class OnboardingTutorialView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // None is owned. The slides' pictures are the base address followed by their names.
+    OnboardingTutorialView(OnboardingState *onboardingState, const AppState *appState, QString imageBaseURL,
+                           MarkdownImageLoader *imageLoader, QWidget *parent = nullptr);
+
+    int currentSlide() const { return m_currentSlide; }
+    QList<TutorialSlide> slides() const;
+
+    void showPreviousSlide();
+    void advance();
+    void completeTutorial();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *header();
+    QWidget *footer();
+    void render();
+
+    OnboardingState *m_onboardingState;
+    const AppState *m_appState;
+    QString m_imageBaseURL;
+    MarkdownImageLoader *m_imageLoader;
+    int m_currentSlide = 0;
+    QVBoxLayout *m_slideHolder = nullptr;
+    QHBoxLayout *m_dots = nullptr;
+    QLabel *m_counter = nullptr;
+    QAbstractButton *m_back = nullptr;
+    QAbstractButton *m_skip = nullptr;
+    QAbstractButton *m_next = nullptr;
+    QAbstractButton *m_getStarted = nullptr;
+};

@@ -1,0 +1,70 @@
+#include "onboarding/provider_sign_in_block.h"
+
+#include "app/app_links.h"
+#include "auth/authentication_manager.h"
+#include "auth/oauth_button.h"
+#include "onboarding/feature_usage_pings.h"
+#include "onboarding/onboarding_parts.h"
+#include "onboarding/terms_agreement_text.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+ProviderSignInBlock::ProviderSignInBlock(const AppContext &context, OnboardingFlow flow, Look look, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_flow(flow)
+    , m_error(OnboardingParts::errorLabel(QStringLiteral("signInError")))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(look.buttonSpacing);
+    for (const OAuthProvider provider : {OAuthProvider::google, OAuthProvider::microsoft}) {
+        auto *button = new OAuthButton(provider);
+        button->setMaximumWidth(look.maximumButtonWidth);
+        m_buttons.append(button);
+        OnboardingAPIService *api = m_context.onboardingService;
+        connect(button, &OAuthButton::tapped, this, [api, provider] { FeatureUsagePings::sendLoginOption(*api, provider); });
+        connect(button, &OAuthButton::activated, this, [this](OAuthProvider chosen) { startSignIn(chosen); });
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(look.sideMargin, 0, look.sideMargin, 0);
+        // Buttons narrower than the block stay centred.
+        row->addStretch(1);
+        row->addWidget(button, 1000);
+        row->addStretch(1);
+        column->addLayout(row);
+    }
+    auto *terms = new TermsAgreementText(AppLinks::website());
+    terms->setContentsMargins(look.sideMargin, 8, look.sideMargin, 0);
+    column->addWidget(terms);
+    m_error->setContentsMargins(look.sideMargin, 0, look.sideMargin, 0);
+    column->addWidget(m_error);
+}
+
+QCoro::Task<void> ProviderSignInBlock::startSignIn(OAuthProvider provider)
+{
+    if (m_isLoading)
+        co_return;
+    m_context.onboardingState->setCurrentFlow(m_flow);
+    setState(true, std::nullopt);
+    QPointer<ProviderSignInBlock> self(this);
+    AuthenticationManager *authManager = m_context.authManager;
+    co_await authManager->signIn(provider);
+    // The screen leaves the display as soon as the sign-in starts; only a screen still here
+    // shows the outcome.
+    if (!self)
+        co_return;
+    std::optional<QString> error;
+    if (authManager->authenticationState() != AuthenticationState::authenticated && authManager->lastError())
+        error = authManager->lastError()->description();
+    setState(false, error);
+}
+
+void ProviderSignInBlock::setState(bool loading, std::optional<QString> errorMessage)
+{
+    m_isLoading = loading;
+    for (OAuthButton *button : std::as_const(m_buttons))
+        button->setLoading(loading);
+    OnboardingParts::showError(m_error, errorMessage.value_or(QString()));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+
+// What the in-meeting menu does: open the help centre, and open the meeting preparation of the
+// live meeting's calendar event, which is read each time it is needed (none: no event).
+struct InMeetingMenuActions
+{
+    std::function<void()> openHelpCenter;
+    std::function<std::optional<QString>()> calendarEventId;
+    std::function<void(const QString &eventId)> openMeetingPrep;
+};
+
+// "Quick Actions" below the pill: "Help Center", and "Meeting Prep" for a live meeting that
+// belongs to a calendar event (dimmed and inert otherwise).
+class InMeetingMenuView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 180;
+
+    explicit InMeetingMenuView(InMeetingMenuActions actions, QWidget *parent = nullptr);
+
+    QAbstractButton *helpCenterButton() const { return m_helpCenter; }
+    QAbstractButton *meetingPrepButton() const { return m_meetingPrep; }
+
+    // Reads the live meeting's event again: "Meeting Prep" is enabled only with one.
+    void refresh();
+
+private:
+    InMeetingMenuActions m_actions;
+    QAbstractButton *m_helpCenter;
+    QAbstractButton *m_meetingPrep;
+};

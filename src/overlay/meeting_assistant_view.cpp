@@ -1,0 +1,206 @@
+#include "overlay/meeting_assistant_view.h"
+
+#include "overlay/in_meeting_menu_view.h"
+#include "transcription/live_transcription.h"
+#include "ui/appearance.h"
+#include "ui/color.h"
+#include "ui/glass_material.h"
+#include "ui/liquid_glass_container.h"
+#include "ui/svg_image.h"
+#include "ui/symbol_icon.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+// One of the row's two symbol buttons: drawn a little larger while the pointer is over it. It
+// takes no mouse presses itself: they go on to the row.
+class PillSymbol : public QWidget
+{
+public:
+    PillSymbol(const QString &symbolName, int pixelSize)
+        : m_symbolName(symbolName)
+        , m_pixelSize(pixelSize)
+    {
+        setFixedSize(48, 40);
+    }
+
+    void setSymbol(const QString &symbolName)
+    {
+        m_symbolName = symbolName;
+        update();
+    }
+    const QString &symbol() const { return m_symbolName; }
+
+protected:
+    void enterEvent(QEnterEvent *) override
+    {
+        m_isHovered = true;
+        update();
+    }
+    void leaveEvent(QEvent *) override
+    {
+        m_isHovered = false;
+        update();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QColor color = GlassMaterial::primary(Appearance::shared()->colorScheme());
+        color.setAlphaF(0.8f);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int size = int(std::lround(m_pixelSize * (m_isHovered ? 1.05 : 1.0)));
+        SymbolIcon::paint(painter, QRectF(rect()), m_symbolName, size, color);
+    }
+
+private:
+    QString m_symbolName;
+    int m_pixelSize;
+    bool m_isHovered = false;
+};
+
+namespace {
+
+QString menuSymbol(bool menuShown)
+{
+    return menuShown ? QStringLiteral("line.3.horizontal.decrease") : QStringLiteral("line.3.horizontal");
+}
+
+// The quiet mark over the logo: a small dot in the warning colour, at half strength.
+class TranscriptionMark : public QWidget
+{
+public:
+    TranscriptionMark()
+    {
+        setFixedSize(8, 8);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setToolTip(QStringLiteral("Transcription is not connected"));
+        setAccessibleName(QStringLiteral("Transcription is not connected"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QColor color = Color::glassWarning();
+        color.setAlphaF(0.7f);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+};
+
+} // namespace
+
+MeetingAssistantView::MeetingAssistantView(std::function<void()> onExpand, std::function<void()> onEndMeeting,
+                                           InMeetingMenuActions menuActions, LiveTranscription *transcription,
+                                           QWidget *parent)
+    : QWidget(parent)
+    , m_onExpand(std::move(onExpand))
+    , m_onEndMeeting(std::move(onEndMeeting))
+    , m_transcription(transcription)
+{
+    setObjectName(QStringLiteral("MeetingAssistant"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0); // the glass's shadow leaves room enough around it
+    column->setSpacing(12);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_row = new LiquidGlassContainer(16, true, true);
+    m_row->setObjectName(QStringLiteral("pillRow"));
+    auto *row = new QHBoxLayout(m_row);
+    row->setContentsMargins(8, 6, 8, 6);
+    row->setSpacing(0);
+
+    auto *logoArea = new LiquidGlassContainer(16, true, false);
+    logoArea->setFixedSize(92, 40);
+    auto *logoLayout = new QHBoxLayout(logoArea);
+    logoLayout->setContentsMargins(32, 6, 32, 6);
+    logoLayout->addWidget(new SvgImage(QStringLiteral(":/images/verbalo-logo.svg"), QSize(28, 28)));
+    m_transcriptionMark = new TranscriptionMark;
+    m_transcriptionMark->setParent(logoArea);
+    m_transcriptionMark->move(92 - 8 - 6, 5);
+    row->addWidget(logoArea);
+
+    m_menuSymbol = new PillSymbol(menuSymbol(false), 18);
+    row->addWidget(m_menuSymbol);
+    row->addWidget(new PillSymbol(QStringLiteral("xmark"), 14));
+    column->addWidget(m_row, 0, Qt::AlignHCenter);
+
+    m_menu = new InMeetingMenuView(std::move(menuActions));
+    m_menu->hide();
+    column->addWidget(m_menu, 0, Qt::AlignHCenter);
+
+    if (m_transcription) {
+        connect(m_transcription, &LiveTranscription::connectionStatusChanged, this,
+                &MeetingAssistantView::updateTranscriptionMark);
+        connect(m_transcription, &LiveTranscription::errorMessageChanged, this,
+                &MeetingAssistantView::updateTranscriptionMark);
+    }
+    updateTranscriptionMark();
+}
+
+MeetingAssistantView::~MeetingAssistantView() = default;
+
+bool MeetingAssistantView::isMenuShown() const
+{
+    return !m_menu->isHidden();
+}
+
+bool MeetingAssistantView::showsTranscriptionMark() const
+{
+    return !m_transcriptionMark->isHidden();
+}
+
+QWidget *MeetingAssistantView::row() const
+{
+    return m_row;
+}
+
+MeetingAssistantView::Area MeetingAssistantView::areaAt(int x)
+{
+    if (x < 0 || x >= kRowWidth)
+        return Area::outside;
+    if (x < kLogoAreaEnd)
+        return Area::logo;
+    if (x < kMenuButtonEnd)
+        return Area::menuButton;
+    return Area::endControl;
+}
+
+void MeetingAssistantView::clickAt(QPoint rowPosition)
+{
+    switch (areaAt(rowPosition.x() - m_row->contentsRect().left())) {
+    case Area::logo:
+        if (m_onExpand)
+            m_onExpand();
+        break;
+    case Area::menuButton:
+        toggleMenu();
+        break;
+    case Area::endControl:
+        if (m_onEndMeeting)
+            m_onEndMeeting();
+        break;
+    case Area::outside:
+        break;
+    }
+}
+
+void MeetingAssistantView::toggleMenu()
+{
+    const bool show = m_menu->isHidden();
+    if (show)
+        m_menu->refresh();
+    m_menu->setVisible(show);
+    m_menuSymbol->setSymbol(menuSymbol(show));
+}
+
+void MeetingAssistantView::updateTranscriptionMark()
+{
+    m_transcriptionMark->setVisible(m_transcription && m_transcription->hasFailed());
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class InMeetingMenuView;
+class LiquidGlassContainer;
+class LiveTranscription;
+struct InMeetingMenuActions;
+
+// The assistant pill that floats over a live meeting: a glass row of the logo (opens the instant
+// answers), the menu button (folds the in-meeting menu out below the row and back) and the end
+// control (ends the meeting). The row is the pill's drag handle; what a click on it does
+// (clickAt, on release) is decided by where the press was, measured from the row's left edge
+// (its glass): below 100 the logo, then up to 148 the menu button, then up to 204 the end
+// control. A small quiet mark on the logo shows while the meeting's transcription is not
+// connected (its start failed or its connection dropped).
+class MeetingAssistantView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kRowWidth = 204;
+    static constexpr int kLogoAreaEnd = 100;
+    static constexpr int kMenuButtonEnd = 148;
+
+    // The transcription is watched, not owned, and may be null or go away.
+    MeetingAssistantView(std::function<void()> onExpand, std::function<void()> onEndMeeting,
+                         InMeetingMenuActions menuActions, LiveTranscription *transcription,
+                         QWidget *parent = nullptr);
+    ~MeetingAssistantView() override;
+
+    bool isMenuShown() const;
+    bool showsTranscriptionMark() const;
+    // The glass row: the drag handle, where clicks are judged.
+    QWidget *row() const;
+    // A click at that position of the row (its widget's coordinates, shadow margins included).
+    void clickAt(QPoint rowPosition);
+    InMeetingMenuView *menu() const { return m_menu; }
+
+    // What a click at x (from the row's left edge) does.
+    enum class Area { logo, menuButton, endControl, outside };
+    static Area areaAt(int x);
+
+private:
+    void toggleMenu();
+    void updateTranscriptionMark();
+
+    std::function<void()> m_onExpand;
+    std::function<void()> m_onEndMeeting;
+    QPointer<LiveTranscription> m_transcription;
+    LiquidGlassContainer *m_row = nullptr;
+    class PillSymbol *m_menuSymbol = nullptr;
+    QWidget *m_transcriptionMark = nullptr;
+    InMeetingMenuView *m_menu = nullptr;
+};

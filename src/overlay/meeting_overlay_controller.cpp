@@ -1,0 +1,256 @@
+#include "overlay/meeting_overlay_controller.h"
+
+#include "detection/ignored_meetings_helper.h"
+#include "overlay/instant_answer_view.h"
+#include "overlay/instant_answer_view_model.h"
+#include "overlay/meeting_assistant_view.h"
+#include "overlay/meeting_ended_prompt.h"
+#include "overlay/overlay_drag_helper.h"
+#include "overlay/overlay_placement.h"
+#include "overlay/overlay_prompt_presenter.h"
+#include "platform/overlay/overlay_panel.h"
+#include "session/active_meeting_coordinator.h"
+#include "transcription/live_transcription.h"
+
+#include <QCoro/QCoroSignal>
+#include <QEvent>
+#include <QLayout>
+
+MeetingOverlayController::MeetingOverlayController(Dependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , m_dependencies(std::move(dependencies))
+{
+    connect(&m_dependencies.panel, &OverlayPanel::contentRemoved, this, &MeetingOverlayController::handleContentRemoved);
+}
+
+MeetingOverlayController::~MeetingOverlayController() = default;
+
+void MeetingOverlayController::setMeetingCoordinator(ActiveMeetingCoordinator *coordinator)
+{
+    m_coordinator = coordinator;
+    m_meetingEndedPrompt = coordinator ? std::make_unique<MeetingEndedPrompt>(*coordinator, m_dependencies.ignoredMeetings,
+                                                                              m_dependencies.placement, m_dependencies.prompts)
+                                       : nullptr;
+}
+
+void MeetingOverlayController::setCurrentMode(MeetingViewMode mode)
+{
+    if (m_currentMode == mode)
+        return;
+    m_currentMode = mode;
+    Q_EMIT currentModeChanged(mode);
+}
+
+void MeetingOverlayController::showAssistant()
+{
+    setCurrentMode(MeetingViewMode::assistant);
+    if (!m_transcription)
+        rebuildTranscriptionPipeline();
+    placeAssistant(++m_showCount);
+}
+
+void MeetingOverlayController::showInstantAnswer()
+{
+    setCurrentMode(MeetingViewMode::instantAnswer);
+    if (!m_transcription)
+        rebuildTranscriptionPipeline();
+    placeInstantAnswer(++m_showCount);
+}
+
+void MeetingOverlayController::hide()
+{
+    setCurrentMode(MeetingViewMode::hidden);
+    ++m_showCount; // a show still being placed stays off the screen
+    m_dependencies.panel.orderOut();
+    m_dependencies.placement.clearPositions();
+}
+
+void MeetingOverlayController::setMode(MeetingViewMode mode)
+{
+    if (m_coordinator && m_coordinator->currentMeeting())
+        m_dependencies.ignoredMeetings.resumeEndDetection(m_coordinator->currentMeeting()->id);
+    switch (mode) {
+    case MeetingViewMode::assistant:
+        showAssistant();
+        break;
+    case MeetingViewMode::instantAnswer:
+        showInstantAnswer();
+        break;
+    case MeetingViewMode::hidden:
+        hide();
+        break;
+    }
+}
+
+void MeetingOverlayController::showMeetingEndedPrompt()
+{
+    if (!m_meetingEndedPrompt)
+        return;
+    ++m_showCount; // the prompt replaces whatever was still being placed
+    QPointer<MeetingOverlayController> self(this);
+    const MeetingViewMode returnMode = m_currentMode;
+    m_meetingEndedPrompt->show([self, returnMode] {
+        if (self)
+            self->setMode(returnMode);
+    });
+}
+
+void MeetingOverlayController::rebuildTranscriptionPipeline()
+{
+    if (m_transcription)
+        stop(std::move(m_transcription)); // detached: it keeps the old chain until that has stopped
+    m_transcription = m_dependencies.makeTranscription();
+    Q_EMIT transcriptionViewModelChanged();
+    startTranscription();
+}
+
+QCoro::Task<void> MeetingOverlayController::startTranscription()
+{
+    LiveTranscription *transcription = m_transcription.get();
+    QPointer<MeetingOverlayController> self(this);
+    m_startingTranscriptions.insert(transcription);
+    // Never fails: a failure shows in the transcription's error (and in the pill's mark). The
+    // transcription lives until its start has finished: its stop waits for that.
+    co_await transcription->startTranscription();
+    if (!self)
+        co_return;
+    m_startingTranscriptions.remove(transcription);
+    Q_EMIT transcriptionStartFinished();
+}
+
+QCoro::Task<void> MeetingOverlayController::stopTranscription()
+{
+    // The meeting ended: its positions go with it.
+    m_dependencies.placement.clearPositions();
+    if (!m_transcription)
+        co_return;
+    std::unique_ptr<LiveTranscription> transcription = std::move(m_transcription);
+    Q_EMIT transcriptionViewModelChanged();
+    co_await stop(std::move(transcription));
+}
+
+QCoro::Task<void> MeetingOverlayController::stop(std::unique_ptr<LiveTranscription> transcription)
+{
+    QPointer<MeetingOverlayController> self(this);
+    // A start still under way would start the capture after the stop: let it finish first.
+    while (self && m_startingTranscriptions.contains(transcription.get()))
+        co_await qCoro(this, &MeetingOverlayController::transcriptionStartFinished);
+    co_await transcription->stopTranscription();
+}
+
+QCoro::Task<void> MeetingOverlayController::placeAssistant(quint64 show)
+{
+    QPointer<MeetingOverlayController> self(this);
+    auto view = std::make_unique<MeetingAssistantView>(
+        [self] {
+            if (self)
+                self->showInstantAnswer();
+        },
+        [self] {
+            if (self)
+                self->endMeetingFromPill();
+        },
+        m_dependencies.menuActions, m_transcription.get());
+    std::optional<ActiveMeetingData> meeting = m_coordinator ? m_coordinator->currentMeeting() : std::nullopt;
+    const bool placedAfresh = !m_dependencies.placement.assistantPosition();
+    QRect frame = co_await m_dependencies.placement.assistantFrame(std::move(meeting));
+    if (!self || show != m_showCount)
+        co_return;
+    // A pill wider than the placed frame keeps the frame's right edge where it was placed.
+    const int extraWidth = view->sizeHint().width() - frame.width();
+    if (placedAfresh && extraWidth > 0) {
+        frame.translate(-extraWidth, 0);
+        m_dependencies.placement.rememberPosition(MeetingViewMode::assistant, frame.topLeft());
+    }
+    MeetingAssistantView *pill = view.release();
+    auto *drag = new OverlayDragHelper(*pill->row(), m_dependencies.placement, MeetingViewMode::assistant);
+    connect(drag, &OverlayDragHelper::clicked, pill, &MeetingAssistantView::clickAt);
+    showFitted(pill, frame);
+}
+
+QCoro::Task<void> MeetingOverlayController::placeInstantAnswer(quint64 show)
+{
+    QPointer<MeetingOverlayController> self(this);
+    auto *viewModel =
+        new InstantAnswerViewModel(m_transcription.get(), m_dependencies.instantAnswers, m_dependencies.delay);
+    auto view = std::make_unique<InstantAnswerView>(viewModel, [self] {
+        if (self)
+            self->showAssistant();
+    });
+    std::optional<ActiveMeetingData> meeting = m_coordinator ? m_coordinator->currentMeeting() : std::nullopt;
+    const QRect frame = co_await m_dependencies.placement.instantAnswerFrame(std::move(meeting));
+    if (!self || show != m_showCount)
+        co_return;
+    InstantAnswerView *shown = view.release();
+    new OverlayDragHelper(*shown->dragHeader(), m_dependencies.placement, MeetingViewMode::instantAnswer);
+    showFitted(shown, frame);
+    shown->activate();
+}
+
+void MeetingOverlayController::endMeetingFromPill()
+{
+    hide();
+    if (m_coordinator)
+        m_coordinator->endMeeting(false);
+}
+
+void MeetingOverlayController::showFitted(QWidget *content, const QRect &frame)
+{
+    m_shownContent = content;
+    const QRect fitted(frame.topLeft(), content->sizeHint());
+    m_dependencies.panel.show(content, fitted);
+    setPanelGeometry(fitted);
+    content->installEventFilter(this);
+}
+
+void MeetingOverlayController::setPanelGeometry(const QRect &geometry)
+{
+    QWidget *window = m_dependencies.panel.window();
+    // The panel's layout still holds the size limits of what it showed before: renew them first.
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    window->setGeometry(geometry);
+}
+
+bool MeetingOverlayController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The content's layout changed (the menu unfolded, an answer arrived): fit the panel to it once
+    // the layout has been redone.
+    if (event->type() == QEvent::LayoutRequest && watched == m_shownContent.data())
+        QMetaObject::invokeMethod(this, &MeetingOverlayController::fitPanelToContent, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+void MeetingOverlayController::fitPanelToContent()
+{
+    QWidget *window = m_dependencies.panel.window();
+    if (!window || !m_shownContent || m_dependencies.panel.content() != m_shownContent)
+        return;
+    if (QLayout *layout = m_shownContent->layout())
+        layout->activate();
+    const QSize size = m_shownContent->sizeHint();
+    const QRect current = window->geometry();
+    if (current.size() == size)
+        return;
+    setPanelGeometry(QRect(QPoint(current.x() + current.width() - size.width(), current.y()), size));
+}
+
+void MeetingOverlayController::handleContentRemoved(QWidget *content)
+{
+    if (content == m_shownContent)
+        return;
+    // A prompt left the panel; its answer runs right after this, so look once it has. (The
+    // meeting-ended prompt's answers show what they need themselves, or end the meeting.)
+    QMetaObject::invokeMethod(this, &MeetingOverlayController::giveBackAfterForeignPrompt, Qt::QueuedConnection);
+}
+
+void MeetingOverlayController::giveBackAfterForeignPrompt()
+{
+    const bool meetingRuns = m_transcription && m_coordinator && m_coordinator->currentMeeting();
+    if (m_dependencies.panel.content() || m_currentMode == MeetingViewMode::hidden || !meetingRuns)
+        return;
+    if (m_currentMode == MeetingViewMode::assistant)
+        showAssistant();
+    else
+        showInstantAnswer();
+}

@@ -1,0 +1,291 @@
+// The pill, its menu and the instant-answer panel: what a press on the pill does, the menu's
+// rows, and what the panel shows at each moment of a question (with the real view model over a
+// scripted backend); screenshots of each in both schemes.
+#include "overlay/in_meeting_menu_view.h"
+#include "overlay/instant_answer_view.h"
+#include "overlay/instant_answer_view_model.h"
+#include "overlay/meeting_assistant_view.h"
+#include "overlay/overlay_drag_helper.h"
+#include "overlay/overlay_placement.h"
+#include "overlay_doubles.h"
+#include "platform/clock/delay.h"
+#include "platform/windows/fake_window_system.h"
+#include "support/screenshot.h"
+#include "ui/appearance.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(ColorScheme)
+
+namespace {
+
+// A desktop-like backdrop to photograph the translucent views on.
+class Backdrop : public QWidget
+{
+public:
+    explicit Backdrop(QWidget *content)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 24, 24, 24);
+        layout->addWidget(content);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, width(), height());
+        const bool dark = Appearance::shared()->colorScheme() == ColorScheme::dark;
+        gradient.setColorAt(0, dark ? QColor(0x20, 0x26, 0x35) : QColor(0xcf, 0xdc, 0xef));
+        gradient.setColorAt(1, dark ? QColor(0x3a, 0x2a, 0x4a) : QColor(0xf1, 0xe4, 0xf6));
+        painter.fillRect(rect(), gradient);
+    }
+};
+
+// Pills whose actions are recorded, dragged by their row as the controller sets them up.
+struct Clicks
+{
+    QStringList done;
+    FakeWindowSystem windows;
+    OverlayPlacement placement{windows};
+
+    MeetingAssistantView *pill(std::optional<QString> eventId = std::nullopt)
+    {
+        InMeetingMenuActions menu{[this] { done.append(QStringLiteral("help")); },
+                                  [eventId] { return eventId; },
+                                  [this](const QString &id) { done.append(QStringLiteral("prep ") + id); }};
+        auto *pill = new MeetingAssistantView([this] { done.append(QStringLiteral("expand")); },
+                                              [this] { done.append(QStringLiteral("end")); }, menu, nullptr);
+        auto *drag = new OverlayDragHelper(*pill->row(), placement, MeetingViewMode::assistant);
+        QObject::connect(drag, &OverlayDragHelper::clicked, pill, &MeetingAssistantView::clickAt);
+        return pill;
+    }
+};
+
+// Press at x on the row's glass, move by `moved` points, (check,) release.
+void pressMoveRelease(MeetingAssistantView *pill, int x, int moved, const std::function<void()> &beforeRelease = {})
+{
+    QWidget *row = pill->row();
+    const QPoint start = row->contentsRect().topLeft() + QPoint(x, 20);
+    QTest::mousePress(row, Qt::LeftButton, {}, start);
+    if (moved > 0) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(moved, 0)),
+                         QPointF(row->mapToGlobal(start + QPoint(moved, 0))), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(row, &move);
+    }
+    if (beforeRelease)
+        beforeRelease();
+    QTest::mouseRelease(row, Qt::LeftButton, {}, start + QPoint(moved, 0));
+}
+
+struct Panel
+{
+    FakeLiveTranscription transcription;
+    FakeInstantAnswerAPI api;
+    FakeDelay delay;
+    int closed = 0;
+    InstantAnswerView *view = new InstantAnswerView(new InstantAnswerViewModel(&transcription, api, delay),
+                                                    [this] { ++closed; });
+    Backdrop window{view};
+
+    Panel()
+    {
+        window.show();
+    }
+    void elapse()
+    {
+        delay.elapse();
+        QCoreApplication::processEvents();
+    }
+    void expect(const QString &question, const QString &answerArea, bool otherQuestions, int placeholders = 0)
+    {
+        QCoreApplication::processEvents();
+        QCOMPARE(view->questionText(), question);
+        QCOMPARE(view->answerAreaText(), answerArea);
+        QCOMPARE(view->showsOtherQuestions(), otherQuestions);
+        QCOMPARE(view->placeholderCount(), placeholders);
+    }
+};
+
+const QString kAnswer = QStringLiteral("The **business** plan costs $1,450 per month.\n\nSource: **Pricing sheet 2025** · Plans");
+
+} // namespace
+
+class AssistantViewsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(app_images); }
+    void cleanup() { Appearance::shared()->setForcedScheme(std::nullopt); }
+
+    void aPressActsOnReleaseByWhereItBegan_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("moved");
+        QTest::addColumn<QStringList>("done");
+        QTest::addColumn<bool>("menuShown");
+        QTest::newRow("logo") << 10 << 0 << QStringList{"expand"} << false;
+        QTest::newRow("logo, moved 2") << 99 << 2 << QStringList{"expand"} << false;
+        QTest::newRow("logo, moved 3: a drag") << 40 << 3 << QStringList{} << false;
+        QTest::newRow("menu button") << 100 << 0 << QStringList{} << true;
+        QTest::newRow("menu button's last point") << 147 << 0 << QStringList{} << true;
+        QTest::newRow("end control") << 148 << 0 << QStringList{"end"} << false;
+        QTest::newRow("right-most inset") << 200 << 0 << QStringList{"end"} << false;
+        QTest::newRow("end control, dragged") << 170 << 10 << QStringList{} << false;
+    }
+
+    void aPressActsOnReleaseByWhereItBegan()
+    {
+        QFETCH(int, x);
+        QFETCH(int, moved);
+        QFETCH(QStringList, done);
+        QFETCH(bool, menuShown);
+        Clicks clicks;
+        MeetingAssistantView *pill = clicks.pill();
+        Backdrop window(pill);
+        window.show();
+        pressMoveRelease(pill, x, moved, [&] {
+            QVERIFY(clicks.done.isEmpty()); // nothing before the release
+            QVERIFY(!pill->isMenuShown());
+        });
+        QCOMPARE(clicks.done, done);
+        QCOMPARE(pill->isMenuShown(), menuShown);
+        const bool dragged = moved > OverlayDragHelper::kClickTolerance;
+        QCOMPARE(clicks.placement.assistantPosition().has_value(), dragged); // a drag's end is remembered
+        QCOMPARE(MeetingAssistantView::areaAt(204), MeetingAssistantView::Area::outside);
+    }
+
+    void theMenuOpensTheHelpCentreAndTheMeetingsPreparation()
+    {
+        Clicks clicks;
+        MeetingAssistantView *pill = clicks.pill(QStringLiteral("event-9"));
+        Backdrop window(pill);
+        window.show();
+        pressMoveRelease(pill, 120, 0);
+        QVERIFY(pill->isMenuShown());
+        QVERIFY(pill->menu()->meetingPrepButton()->isEnabled());
+        pill->menu()->helpCenterButton()->click();
+        pill->menu()->meetingPrepButton()->click();
+        QCOMPARE(clicks.done, (QStringList{QStringLiteral("help"), QStringLiteral("prep event-9")}));
+        pressMoveRelease(pill, 120, 0);
+        QVERIFY(!pill->isMenuShown());
+
+        // Without a calendar event "Meeting Prep" is dimmed and does nothing.
+        Clicks without;
+        MeetingAssistantView *plain = without.pill();
+        Backdrop other(plain);
+        other.show();
+        pressMoveRelease(plain, 120, 0);
+        QVERIFY(!plain->menu()->meetingPrepButton()->isEnabled());
+        QTest::mouseClick(plain->menu()->meetingPrepButton(), Qt::LeftButton);
+        QVERIFY(without.done.isEmpty());
+    }
+
+    void thePanelFollowsTheQuestionThroughItsStates()
+    {
+        Panel panel;
+        panel.transcription.setTranscript({liveLine(QStringLiteral("Do you support SSO?")),
+                                           liveLine(QStringLiteral("what does the business plan cost per month"))});
+        panel.expect(QStringLiteral("Ask a question"), QStringLiteral("Ask a question to get started"), false);
+
+        panel.view->activate();
+        panel.expect(QStringLiteral("Ask a question"), QStringLiteral("Generating answer..."), false);
+        panel.elapse();
+        panel.expect(QStringLiteral("Analyzing question..."), QStringLiteral("Generating answer..."), true, 3);
+
+        panel.api.last(PendingAnswerCall::Kind::answer)->reply(answerReply(kAnswer));
+        panel.expect(QStringLiteral("Analyzing question..."), kAnswer, true, 3);
+
+        panel.api.last(PendingAnswerCall::Kind::options)
+            ->reply(optionsReply(QStringLiteral("What does the business plan cost per month"),
+                                 {QStringLiteral("Do you support SSO?"), QStringLiteral("Where is our data hosted?")}));
+        panel.expect(QStringLiteral("What does the business plan cost per month"), kAnswer, true);
+        QCOMPARE(panel.view->optionButtons().size(), 2);
+
+        // Choosing an option: its question at once, the answer loading, the previous question first.
+        panel.view->optionButtons().at(1)->click();
+        panel.expect(QStringLiteral("Where is our data hosted?"), QStringLiteral("Generating answer..."), true);
+        QCOMPARE(panel.view->optionButtons().at(0)->text(), QStringLiteral("What does the business plan cost per month"));
+        panel.api.last(PendingAnswerCall::Kind::chosenQuestion)
+            ->fail(APIError::serverError(503, QStringLiteral("busy")));
+        QVERIFY(panel.view->showsError());
+        QVERIFY(panel.view->answerAreaText().startsWith(QStringLiteral("Failed to get answer: ")));
+
+        panel.view->closeButton()->click();
+        QCOMPARE(panel.closed, 1);
+    }
+
+    void withoutTranscriptThePanelSaysSo()
+    {
+        Panel panel;
+        panel.view->activate();
+        panel.expect(QStringLiteral("Ask a question"),
+                     QStringLiteral("No transcript available yet. Please wait for the meeting to start."), false);
+        QVERIFY(panel.view->showsError());
+        QVERIFY(panel.api.calls.isEmpty());
+
+        // "Refresh Answer" asks again once there is a transcript; a failed answer shows its error.
+        panel.transcription.setTranscript({liveLine(QStringLiteral("Is customer data encrypted?"))});
+        panel.view->refreshButton()->click();
+        panel.elapse();
+        panel.api.last(PendingAnswerCall::Kind::answer)->fail(APIError::unauthorized());
+        panel.api.last(PendingAnswerCall::Kind::options)->reply(optionsReply(QStringLiteral("Is customer data encrypted?"), {}));
+        panel.expect(QStringLiteral("Is customer data encrypted?"),
+                     QStringLiteral("Failed to get answer: ") + APIError::unauthorized().description(), false);
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::light;
+        QTest::newRow("dark") << ColorScheme::dark;
+    }
+
+    void screenshots()
+    {
+        QFETCH(ColorScheme, scheme);
+        Appearance::shared()->setForcedScheme(scheme);
+        {
+            Clicks clicks;
+            auto *transcription = new FakeLiveTranscription;
+            MeetingAssistantView *pill = new MeetingAssistantView({}, {}, {}, transcription);
+            Backdrop window(pill);
+            window.show();
+            saveScreenshot(&window, QStringLiteral("assistant-pill"), scheme);
+            transcription->setConnection(QStringLiteral("Disconnected"), QStringLiteral("Connection lost"));
+            QVERIFY(pill->showsTranscriptionMark());
+            saveScreenshot(&window, QStringLiteral("assistant-pill-not-connected"), scheme);
+            delete transcription;
+        }
+        {
+            Clicks clicks;
+            MeetingAssistantView *pill = clicks.pill(QStringLiteral("event-1"));
+            Backdrop window(pill);
+            window.show();
+            pressMoveRelease(pill, 120, 0);
+            saveScreenshot(&window, QStringLiteral("assistant-pill-menu"), scheme);
+        }
+        {
+            Panel panel;
+            panel.transcription.setTranscript({liveLine(QStringLiteral("what does the business plan cost per month"))});
+            panel.view->activate();
+            panel.elapse();
+            saveScreenshot(&panel.window, QStringLiteral("instant-answer-loading"), scheme);
+            panel.api.last(PendingAnswerCall::Kind::answer)->reply(answerReply(kAnswer));
+            panel.api.last(PendingAnswerCall::Kind::options)
+                ->reply(optionsReply(QStringLiteral("What does the business plan cost per month"),
+                                     {QStringLiteral("Do you support single sign on?"),
+                                      QStringLiteral("Where is our data hosted?"),
+                                      QStringLiteral("Is customer data encrypted at rest and in transit?")}));
+            QCoreApplication::processEvents();
+            saveScreenshot(&panel.window, QStringLiteral("instant-answer"), scheme);
+        }
+    }
+};
+
+QTEST_MAIN(AssistantViewsTest)
+#include "assistant_views_test.moc"

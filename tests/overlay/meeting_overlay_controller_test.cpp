@@ -1,0 +1,309 @@
+// The overlay controller with the real coordinator, session manager, panel, placement and
+// prompts, and a fake transcription factory: one chain per meeting, what each operation shows,
+// the detached stop, and the mends (fitted panel, forgotten positions, the pill given back).
+#include "detection/calendar_event_monitor.h"
+#include "detection/ignored_meetings_helper.h"
+#include "overlay/in_meeting_menu_view.h"
+#include "overlay/instant_answer_view.h"
+#include "overlay/instant_answer_view_model.h"
+#include "overlay/meeting_assistant_view.h"
+#include "overlay/meeting_overlay_controller.h"
+#include "overlay/overlay_placement.h"
+#include "overlay/overlay_prompt_presenter.h"
+#include "overlay_doubles.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/delay.h"
+#include "platform/clock/timer.h"
+#include "platform/overlay/overlay_panel.h"
+#include "platform/windows/fake_window_system.h"
+#include "session/active_meeting_coordinator.h"
+#include "session/meeting_session_manager.h"
+#include "session/session_doubles.h"
+#include "support/task_runner.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Mode = MeetingViewMode;
+
+namespace {
+
+struct Rig
+{
+    FakeClock clock;
+    FakeTimerSource timers;
+    FakeMeetingTrackingAPI api;
+    CalendarEventMonitor calendar;
+    QTemporaryDir directory;
+    QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    MeetingSessionManager sessions{api, calendar, settings, clock, timers};
+    IgnoredMeetingsHelper ignored{clock};
+    FakeWindowSystem windows;
+    OverlayPanel panel;
+    OverlayPlacement placement{windows};
+    OverlayPromptPresenter prompts{panel, placement, timers};
+    FakeInstantAnswerAPI answers;
+    FakeDelay delay;
+    // Every transcription the factory made, in order, while it lives.
+    QList<QPointer<FakeLiveTranscription>> made;
+    bool holdNextStart = false;
+    MeetingOverlayController controller{{panel, placement, prompts, ignored, answers, delay,
+                                         [this]() -> std::unique_ptr<LiveTranscription> {
+                                             auto transcription = std::make_unique<FakeLiveTranscription>();
+                                             transcription->holdStart = holdNextStart;
+                                             made.append(transcription.get());
+                                             return transcription;
+                                         },
+                                         {}}};
+    ActiveMeetingCoordinator coordinator{sessions, controller, ignored, clock};
+
+    Rig() { controller.setMeetingCoordinator(&coordinator); }
+
+    void startMeeting() { QVERIFY(TestTasks::run(coordinator.startManualMeeting(QStringLiteral("Manual Meeting"))).finished); }
+    void endMeeting() { QVERIFY(TestTasks::run(coordinator.endMeeting(false)).finished); }
+    static void settle() { QCoreApplication::processEvents(); }
+
+    MeetingAssistantView *pill() const { return qobject_cast<MeetingAssistantView *>(panel.content()); }
+    InstantAnswerView *answers_() const { return qobject_cast<InstantAnswerView *>(panel.content()); }
+    FakeLiveTranscription *transcription() const
+    {
+        return static_cast<FakeLiveTranscription *>(controller.transcriptionViewModel());
+    }
+    bool panelShown() const { return panel.window() && panel.window()->isVisible() && panel.content(); }
+
+    // A click on the pill's row, x from the glass's left edge.
+    void clickPill(int x)
+    {
+        QWidget *row = pill()->row();
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->contentsRect().topLeft() + QPoint(x, 20));
+        settle();
+    }
+    QAbstractButton *promptButton(const QString &name) const
+    {
+        return prompts.promptWindow() ? prompts.promptWindow()->findChild<QAbstractButton *>(name) : nullptr;
+    }
+};
+
+} // namespace
+
+class MeetingOverlayControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(app_images); }
+
+    void eachMeetingGetsOneTranscriptionStartedOnItsFirstShow()
+    {
+        Rig rig;
+        rig.startMeeting();
+        QCOMPARE(rig.made.size(), 1);
+        QCOMPARE(rig.made.at(0)->starts, 1);
+        QCOMPARE(rig.controller.currentMode(), Mode::assistant);
+        QVERIFY(rig.pill());
+
+        rig.controller.showInstantAnswer();
+        rig.controller.showAssistant();
+        rig.controller.showAssistant();
+        QCOMPARE(rig.made.size(), 1);
+        QCOMPARE(rig.made.at(0)->starts, 1);
+
+        rig.endMeeting();
+        QVERIFY(!rig.controller.transcriptionViewModel());
+        QVERIFY(!rig.made.at(0)); // stopped and dropped
+        rig.startMeeting();
+        QCOMPARE(rig.made.size(), 2);
+        QCOMPARE(rig.made.at(1)->starts, 1);
+    }
+
+    void theAnswersBeforeThePillBuildTheTranscriptionToo()
+    {
+        Rig rig;
+        rig.controller.showInstantAnswer();
+        QCOMPARE(rig.made.size(), 1);
+        QCOMPARE(rig.controller.currentMode(), Mode::instantAnswer);
+        QVERIFY(rig.answers_());
+        QCOMPARE(rig.answers_()->viewModel()->errorMessage(),
+                 QStringLiteral("No transcript available yet. Please wait for the meeting to start."));
+    }
+
+    void thePillTheAnswersAndTheEndSwitchAsTheTableSays()
+    {
+        Rig rig;
+        rig.startMeeting();
+        const QRect pillFrame = rig.panel.window()->geometry();
+
+        rig.clickPill(40); // the logo
+        QCOMPARE(rig.controller.currentMode(), Mode::instantAnswer);
+        QVERIFY(rig.answers_());
+        QCOMPARE(rig.panel.window()->width(), InstantAnswerView::kWidth);
+
+        rig.answers_()->closeButton()->click();
+        rig.settle();
+        QCOMPARE(rig.controller.currentMode(), Mode::assistant);
+        QVERIFY(rig.pill());
+        QCOMPARE(rig.panel.window()->geometry(), pillFrame); // the remembered origin
+
+        rig.clickPill(170); // the end control
+        QCOMPARE(rig.controller.currentMode(), Mode::hidden);
+        QVERIFY(!rig.panelShown());
+        QVERIFY(!rig.coordinator.currentMeeting());
+        QVERIFY(!rig.controller.transcriptionViewModel());
+        QCOMPARE(rig.api.callsOf(FakeMeetingTrackingAPI::Kind::process).size(), 1);
+    }
+
+    void hidingKeepsTheTranscriptionAndForgetsThePositions()
+    {
+        Rig rig;
+        rig.startMeeting();
+        rig.placement.rememberPosition(Mode::assistant, QPoint(10, 500)); // dragged
+        rig.controller.setMode(Mode::hidden);
+        QCOMPARE(rig.controller.currentMode(), Mode::hidden);
+        QVERIFY(!rig.panelShown());
+        QVERIFY(!rig.placement.assistantPosition());
+        QVERIFY(rig.controller.transcriptionViewModel());
+        QCOMPARE(rig.made.at(0)->stops, 0);
+    }
+
+    void continueTrackingReturnsToWhatWasShownAndWatchesTheEndAgain()
+    {
+        Rig rig;
+        rig.startMeeting();
+        rig.controller.showInstantAnswer();
+        rig.coordinator.suppressEndDetectionForCurrentMeeting();
+        rig.controller.showMeetingEndedPrompt();
+        QCOMPARE(rig.controller.currentMode(), Mode::instantAnswer);
+        QVERIFY(rig.promptButton(QStringLiteral("dismissButton")));
+
+        rig.promptButton(QStringLiteral("dismissButton"))->click();
+        rig.settle();
+        QCOMPARE(rig.controller.currentMode(), Mode::instantAnswer);
+        QVERIFY(rig.answers_());
+        QVERIFY(!rig.ignored.isEndDetectionSuppressed(rig.coordinator.currentMeeting()->id));
+        QVERIFY(rig.coordinator.currentMeeting());
+    }
+
+    // Mend: "Save Meeting" ends the meeting and forgets where the pill was, so the next meeting's
+    // pill is placed afresh, not where the last one was dragged.
+    void saveMeetingEndsItAndTheNextPillIsPlacedAfresh()
+    {
+        Rig rig;
+        rig.startMeeting();
+        const QRect placed = rig.panel.window()->geometry();
+        rig.placement.rememberPosition(Mode::assistant, QPoint(15, 600)); // dragged away
+        rig.controller.showMeetingEndedPrompt();
+        rig.promptButton(QStringLiteral("primaryButton"))->click();
+        rig.settle();
+        QVERIFY(!rig.coordinator.currentMeeting());
+        QVERIFY(!rig.panelShown());
+        QVERIFY(!rig.placement.assistantPosition());
+        QVERIFY(!rig.placement.instantAnswerPosition());
+
+        rig.startMeeting();
+        QVERIFY(rig.pill());
+        QCOMPARE(rig.panel.window()->geometry(), placed);
+    }
+
+    // Mend: a prompt that took the panel from the pill gives it back when it goes.
+    void aPromptOverThePillGivesThePillBack()
+    {
+        Rig rig;
+        rig.startMeeting();
+        const QRect pillFrame = rig.panel.window()->geometry();
+        CalendarEvent event;
+        event.eventId = QStringLiteral("event-1");
+        event.eventTitle = QStringLiteral("Acme weekly");
+        int dismissed = 0;
+        rig.prompts.showMeetingPrepPrompt(event, QRect(100, 100, 350, 140), {{}, [&] { ++dismissed; }, {}});
+        QVERIFY(!rig.pill());
+        rig.promptButton(QStringLiteral("dismissButton"))->click();
+        rig.settle();
+        QCOMPARE(dismissed, 1);
+        QVERIFY(rig.pill());
+        QCOMPARE(rig.panel.window()->geometry(), pillFrame);
+
+        // Without a running meeting nothing comes back.
+        rig.endMeeting();
+        rig.prompts.showMeetingPrepPrompt(event, QRect(100, 100, 350, 140), {});
+        rig.promptButton(QStringLiteral("dismissButton"))->click();
+        rig.settle();
+        QVERIFY(!rig.panelShown());
+    }
+
+    // Mend: the panel fits the pill, and the menu grows it downwards with its top-right corner kept.
+    void thePanelFitsThePillAndGrowsForTheMenu()
+    {
+        Rig rig;
+        rig.startMeeting();
+        QCOMPARE(rig.panel.window()->size(), rig.pill()->sizeHint());
+        const QRect folded = rig.panel.window()->geometry();
+
+        rig.clickPill(120); // the menu button
+        QVERIFY(rig.pill()->isMenuShown());
+        QVERIFY(rig.pill()->menu()->isVisible());
+        const QRect unfolded = rig.panel.window()->geometry();
+        QVERIFY(unfolded.height() > folded.height() + 60);
+        QCOMPARE(unfolded.topRight(), folded.topRight());
+        QVERIFY(unfolded.contains(rig.pill()->menu()->meetingPrepButton()->mapTo(rig.panel.window(), QPoint(5, 5))
+                                  + unfolded.topLeft()));
+
+        rig.clickPill(120);
+        QVERIFY(!rig.pill()->isMenuShown());
+        QCOMPARE(rig.panel.window()->geometry(), folded);
+    }
+
+    void stoppingWaitsForAStartStillUnderWay()
+    {
+        Rig rig;
+        rig.holdNextStart = true;
+        rig.startMeeting();
+        QPointer<FakeLiveTranscription> transcription = rig.made.at(0);
+        auto end = rig.coordinator.endMeeting(false);
+        QCOMPARE(transcription->stops, 0);
+        transcription->releaseStart();
+        QVERIFY(TestTasks::run(std::move(end)).finished);
+        QVERIFY(!transcription);
+    }
+
+    // A transcription replaced by a new one stops detached, and lives until its stop has finished.
+    void aReplacedTranscriptionLivesUntilItHasStopped()
+    {
+        Rig rig;
+        rig.startMeeting();
+        QPointer<FakeLiveTranscription> old = rig.made.at(0);
+        old->holdStop = true;
+        rig.controller.rebuildTranscriptionPipeline();
+        QCOMPARE(rig.made.size(), 2);
+        QCOMPARE(rig.transcription(), rig.made.at(1).data());
+        QCOMPARE(old->stops, 1);
+        rig.settle();
+        QVERIFY(old); // still stopping
+        QSignalSpy destroyed(old.data(), &FakeLiveTranscription::destroyedWhileStopping);
+        old->releaseStop();
+        rig.settle();
+        QVERIFY(!old);
+        QCOMPARE(destroyed.size(), 1);
+        QCOMPARE(destroyed.at(0).at(0).toBool(), false);
+    }
+
+    // Mend: a dead transcription shows on the pill.
+    void thePillMarksATranscriptionThatIsNotConnected()
+    {
+        Rig rig;
+        rig.startMeeting();
+        QVERIFY(!rig.pill()->showsTranscriptionMark()); // still connecting
+        rig.transcription()->setConnection(QStringLiteral("Disconnected"), QStringLiteral("Connection lost"));
+        QVERIFY(rig.pill()->showsTranscriptionMark());
+        rig.controller.showInstantAnswer();
+        rig.controller.showAssistant();
+        QVERIFY(rig.pill()->showsTranscriptionMark()); // a new pill reads it too
+        rig.transcription()->setConnection(QStringLiteral("Connected"), std::nullopt);
+        QVERIFY(!rig.pill()->showsTranscriptionMark());
+    }
+};
+
+QTEST_MAIN(MeetingOverlayControllerTest)
+#include "meeting_overlay_controller_test.moc"

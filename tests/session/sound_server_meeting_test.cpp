@@ -1,0 +1,106 @@
+// A started meeting transcribed from the real sound server that scripts/test-services.sh starts:
+// the capture the app makes records the speakers' monitor, the local backend recognises the
+// speech, and what the other side said reaches the backend's live meeting as "Others".
+#include "app/main_layout_view.h"
+#include "live_meeting_support.h"
+#include "platform/audio/pulse_audio_capture_backend.h"
+#include "shell_screens/app_fixture.h"
+#include "shell_screens/demo_sign_in.h"
+#include "shell_screens/local_backend.h"
+#include "support/speech_audio.h"
+#include "support/word_error_rate.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QTest>
+
+namespace {
+
+constexpr auto kDemoUserEmail = "alex.morgan@northwind-analytics.example";
+
+// The words of a transcript, lower case, without punctuation.
+QStringList wordsOf(const QString &text)
+{
+    return text.toLower().split(QRegularExpression(QStringLiteral("[^a-z0-9']+")), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class SoundServerMeetingTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(app_images); }
+    void speechOnTheSpeakersReachesTheLiveMeetingAsOthers();
+};
+
+void SoundServerMeetingTest::speechOnTheSpeakersReachesTheLiveMeetingAsOthers()
+{
+    const QString speakers = qEnvironmentVariable("VERBALO_TEST_SPEAKER_SINK");
+    QVERIFY2(!speakers.isEmpty(), "run through scripts/test-services.sh, which starts the sound server");
+    const QString sentence = QStringLiteral("we would like to schedule a meeting next week");
+    const QStringList keyWords{QStringLiteral("schedule"), QStringLiteral("meeting"), QStringLiteral("next"),
+                               QStringLiteral("week")};
+    QTemporaryFile speech;
+    QVERIFY(speech.open());
+    const QByteArray spoken = SpeechAudio::speak(sentence);
+    QVERIFY(!spoken.isEmpty());
+    speech.write(SpeechAudio::silence(300) + spoken);
+    speech.flush();
+
+    // Recognition by the backend, not a script.
+    LocalBackend server({QStringLiteral("--processing-delay"), QStringLiteral("0")});
+    QVERIFY2(!server.url().isEmpty(), server.output().constData());
+    AppFixture app(server.url());
+    app.captureBackend = std::make_shared<PulseAudioCaptureBackend>();
+    app.clock.set(QDateTime::currentDateTimeUtc());
+    QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail)));
+
+    // "Start Meeting" starts the capture and the stream once the live meeting exists.
+    MainLayoutView layout(app.context());
+    layout.show();
+    QVERIFY(startTranscribedMeeting(app, layout));
+    const std::shared_ptr<MeetingSession> session = app.sessionManager.currentSession();
+    QVERIFY(session && session->serverMeetingId);
+    const QString meetingId = *session->serverMeetingId;
+
+    // The customer speaks through the speakers; the sink's monitor is the system audio, and the
+    // silence after the sentence ends the turn.
+    QProcess player;
+    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=") + speakers, QStringLiteral("--raw"),
+                                            QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+                                            QStringLiteral("--rate=%1").arg(SpeechAudio::kSampleRate), speech.fileName()});
+    QVERIFY(QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, 30000));
+    QVERIFY2(player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0, player.readAllStandardError().constData());
+    QVERIFY(QTest::qWaitFor([&] { return !session->dynamicData.transcript.isEmpty(); }, 30000));
+
+    // The session's segments reach the backend's live meeting at the next tick.
+    sessionSyncTimer(app)->fire();
+    QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
+    const std::optional<Meeting> stored = storedMeeting(server.url(), meetingId);
+    QVERIFY(stored);
+    QVERIFY(!stored->transcript.isEmpty());
+    QString heard;
+    for (const TranscriptItem &line : stored->transcript) {
+        QCOMPARE(line.speaker, QStringLiteral("Others"));
+        heard += line.text + QLatin1Char(' ');
+    }
+
+    // Recognised closely, not word for word.
+    const QStringList words = wordsOf(heard);
+    const qsizetype found = std::count_if(keyWords.begin(), keyWords.end(),
+                                          [&](const QString &word) { return words.contains(word); });
+    const QString report = QStringLiteral("heard \"%1\", word error rate %2")
+                               .arg(heard.trimmed())
+                               .arg(WordErrorRate::between(sentence, heard).rate(), 0, 'f', 2);
+    QVERIFY2(found >= keyWords.size() - 1, qPrintable(report));
+    qInfo().noquote() << report;
+
+    QVERIFY(TestTasks::run(app.coordinator.endMeeting(false)).finished);
+    QVERIFY(!app.overlay.transcriptionViewModel());
+}
+
+QTEST_MAIN(SoundServerMeetingTest)
+#include "sound_server_meeting_test.moc"

@@ -1,0 +1,365 @@
+// The account set-up sheets and their view model against the fake backend: what the form sends,
+// what a success and a failure change, the sign-up box of each sheet, one request at a time;
+// and the first-run tutorial's slides and buttons.
+#include "app/app_state.h"
+#include "app/notification_center.h"
+#include "app_fixture.h"
+#include "onboarding/account_setup_view.h"
+#include "onboarding/company_setup_view_model.h"
+#include "onboarding/onboarding_tutorial_view.h"
+#include "onboarding/terms_agreement_text.h"
+#include "onboarding/tutorial_slide_view.h"
+#include "support/recording_url_opener.h"
+#include "support/task_runner.h"
+#include "ui/markdown_image_loader.h"
+
+#include <QAbstractButton>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(CompanyType)
+Q_DECLARE_METATYPE(AccountSetupView::Kind)
+
+namespace {
+
+const QString kConnectPath = QStringLiteral("/onboarding/create-company-and-connect-user");
+
+QByteArray connectedReply(const User &user, bool withCompany)
+{
+    QJsonObject company{{"id", "6F9619FF-8B86-D011-B42D-00CF4FC964FF"}, {"name", "Tailspin"}, {"type", "organization"},
+                        {"pricing_plan", "trial"}, {"enabled_features", QJsonArray()}};
+    QJsonObject reply{{"user", toJsonValue(user)}};
+    if (withCompany)
+        reply.insert(QStringLiteral("company"), company);
+    return QJsonDocument(reply).toJson();
+}
+
+struct SignedInDemoUser
+{
+    AppFixture app;
+    User user = AppFixture::user();
+    int companyChanges = 0;
+
+    SignedInDemoUser()
+    {
+        Company demo = AppFixture::company();
+        demo.type = CompanyType::demoSandbox;
+        app.restoreSession(user, demo);
+        app.notifications.observe(NotificationCenter::kCompanyDidChange, &app.notifications,
+                                  [this](const QVariantMap &) { ++companyChanges; });
+    }
+
+    QJsonObject lastBody() const { return QJsonDocument::fromJson(app.backend.lastRequest().body).object(); }
+};
+
+template<typename T>
+T *named(const QWidget *root, const QString &name)
+{
+    return root->findChild<T *>(name);
+}
+
+} // namespace
+
+class AccountSetupTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void connectsTheSignedInUser_data()
+    {
+        QTest::addColumn<QString>("website");
+        QTest::addColumn<bool>("withCompany");
+        QTest::newRow("no website") << QString() << true;
+        QTest::newRow("website sent as typed") << QStringLiteral(" https://www.tailspin.example/about ") << true;
+        QTest::newRow("reply without a company") << QStringLiteral("tailspin.example") << false;
+    }
+
+    void connectsTheSignedInUser()
+    {
+        QFETCH(QString, website);
+        QFETCH(bool, withCompany);
+        SignedInDemoUser f;
+        f.app.onboardingState.setCurrentFlow(OnboardingFlow::demoSandbox);
+        f.app.backend.setReply("POST", kConnectPath, FakeReply::json(200, connectedReply(f.user, withCompany)));
+        CompanySetupViewModel viewModel(f.app.context());
+        QVERIFY(TestTasks::run(viewModel.createCompanyAndConnectUser(
+                                   QStringLiteral("  Tailspin "), website.isEmpty() ? std::nullopt : std::optional(website)))
+                    .succeeded());
+
+        QJsonObject expected{{"user_id", f.user.id.toString(QUuid::WithoutBraces).toUpper()}, {"company_name", "  Tailspin "}};
+        if (!website.isEmpty())
+            expected.insert(QStringLiteral("company_domain"), website);
+        QCOMPARE(f.lastBody(), expected);
+        QVERIFY(!viewModel.errorMessage());
+        QVERIFY(!viewModel.isLoading());
+        QCOMPARE(f.app.appState.currentCompany().has_value(), withCompany);
+        QCOMPARE(f.app.authManager.authenticationState(), AuthenticationState::authenticated);
+        QVERIFY(f.app.onboardingState.hasCompletedRegistration());
+        QCOMPARE(f.app.onboardingState.currentFlow(), OnboardingFlow::workAccount);
+        QCOMPARE(f.companyChanges, 1);
+    }
+
+    void failureAndMissingUserKeepTheSession_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("backend refuses") << true << QStringLiteral("Failed to set up company: Client error (409): Taken");
+        QTest::newRow("no user") << false << QStringLiteral("No user found. Please authenticate first.");
+    }
+
+    void failureAndMissingUserKeepTheSession()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, message);
+        SignedInDemoUser f;
+        if (!signedIn)
+            f.app.appState.clearSession();
+        const std::optional<Company> before = f.app.appState.currentCompany();
+        f.app.backend.setReply("POST", kConnectPath, FakeReply::json(409, QByteArray(R"({"message": "Taken"})")));
+        CompanySetupViewModel viewModel(f.app.context());
+        QVERIFY(TestTasks::run(viewModel.createCompanyAndConnectUser(QStringLiteral("Tailspin"), std::nullopt)).succeeded());
+        QCOMPARE(viewModel.errorMessage(), std::optional<QString>(message));
+        QCOMPARE(f.app.backend.requestsTo("POST", kConnectPath).size(), signedIn ? 1 : 0);
+        QCOMPARE(f.app.appState.currentCompany().has_value(), before.has_value());
+        QVERIFY(!f.app.onboardingState.hasCompletedRegistration());
+        QCOMPARE(f.companyChanges, 0);
+    }
+
+    // What the sheet's form sends: the name and, when typed, the website, both as typed; the
+    // fields keep their text through the request and the sheet closes on success.
+    void formSendsWhatWasTyped_data()
+    {
+        QTest::addColumn<AccountSetupView::Kind>("kind");
+        QTest::addColumn<QString>("website");
+        QTest::newRow("personal, no website") << AccountSetupView::Kind::personalAccount << QString();
+        QTest::newRow("personal, website") << AccountSetupView::Kind::personalAccount << QStringLiteral("tailspin.example");
+        QTest::newRow("work, website") << AccountSetupView::Kind::workAccount << QStringLiteral("https://www.tailspin.example/about");
+    }
+
+    void formSendsWhatWasTyped()
+    {
+        QFETCH(AccountSetupView::Kind, kind);
+        QFETCH(QString, website);
+        SignedInDemoUser f;
+        f.app.backend.setReply("POST", kConnectPath, FakeReply::json(200, connectedReply(f.user, true)));
+        {
+            AccountSetupView sheet(kind, f.app.context());
+            QTest::keyClicks(named<QLineEdit>(&sheet, QStringLiteral("companyName")), QStringLiteral("Tailspin"));
+            QTest::keyClicks(named<QLineEdit>(&sheet, QStringLiteral("companyWebsite")), website);
+            QSignalSpy dismissed(&sheet, &AccountSetupView::dismissRequested);
+            named<QAbstractButton>(&sheet, QStringLiteral("continueSetup"))->click();
+            QVERIFY(dismissed.wait(5000));
+            QJsonObject expected{{"user_id", f.user.id.toString(QUuid::WithoutBraces).toUpper()}, {"company_name", "Tailspin"}};
+            if (!website.isEmpty())
+                expected.insert(QStringLiteral("company_domain"), website);
+            QCOMPARE(f.lastBody(), expected);
+            QCOMPARE(named<QLineEdit>(&sheet, QStringLiteral("companyName"))->text(), QStringLiteral("Tailspin"));
+            QCOMPARE(named<QLineEdit>(&sheet, QStringLiteral("companyWebsite"))->text(), website);
+        }
+        QCOMPARE(f.app.appState.currentCompany()->name, QStringLiteral("Tailspin"));
+    }
+
+    void secondClickWhileCreatingDoesNothing()
+    {
+        SignedInDemoUser f;
+        f.app.backend.setReply("POST", kConnectPath, FakeReply::json(200, connectedReply(f.user, true)));
+        f.app.backend.hold("POST", kConnectPath);
+        AccountSetupView sheet(AccountSetupView::Kind::personalAccount, f.app.context());
+        QTest::keyClicks(named<QLineEdit>(&sheet, QStringLiteral("companyName")), QStringLiteral("Tailspin"));
+        auto *proceed = named<QAbstractButton>(&sheet, QStringLiteral("continueSetup"));
+        QSignalSpy dismissed(&sheet, &AccountSetupView::dismissRequested);
+        proceed->click();
+        QVERIFY(QTest::qWaitFor([&] { return f.app.backend.heldCount("POST", kConnectPath) == 1; }));
+        QVERIFY(!proceed->isEnabled());
+        QVERIFY(!named<QLineEdit>(&sheet, QStringLiteral("companyName"))->isEnabled());
+        QVERIFY(!named<QAbstractButton>(&sheet, QStringLiteral("skipForNow"))->isEnabled());
+        QVERIFY(TestTasks::run(sheet.viewModel()->createCompanyAndConnectUser(QStringLiteral("Other"), std::nullopt)).succeeded());
+        QCOMPARE(f.app.backend.requestsTo("POST", kConnectPath).size(), 1);
+
+        QVERIFY(f.app.backend.release("POST", kConnectPath));
+        QVERIFY(dismissed.wait(5000));
+        QCOMPARE(f.companyChanges, 1);
+    }
+
+    void failureShowsItsTextAndKeepsTheSheet()
+    {
+        SignedInDemoUser f;
+        f.app.backend.setReply("POST", kConnectPath, FakeReply::json(409, QByteArray(R"({"message": "Taken"})")));
+        AccountSetupView sheet(AccountSetupView::Kind::workAccount, f.app.context());
+        sheet.show();
+        auto *proceed = named<QAbstractButton>(&sheet, QStringLiteral("continueSetup"));
+        QVERIFY(!proceed->isEnabled());
+        // A name of blanks counts as typed.
+        QTest::keyClicks(named<QLineEdit>(&sheet, QStringLiteral("companyName")), QStringLiteral("  "));
+        QVERIFY(proceed->isEnabled());
+        QSignalSpy dismissed(&sheet, &AccountSetupView::dismissRequested);
+        proceed->click();
+        QVERIFY(QTest::qWaitFor([&] { return named<QWidget>(&sheet, QStringLiteral("errorRow"))->isVisible(); }, 5000));
+        QCOMPARE(named<QLabel>(&sheet, QStringLiteral("errorText"))->text(),
+                 QStringLiteral("Failed to set up company: Client error (409): Taken"));
+        QCOMPARE(dismissed.count(), 0);
+        QCOMPARE(named<QLineEdit>(&sheet, QStringLiteral("companyName"))->text(), QStringLiteral("  "));
+        // Abort closes without a request.
+        named<QAbstractButton>(&sheet, QStringLiteral("abortButton"))->click();
+        QCOMPARE(dismissed.count(), 1);
+        QCOMPARE(f.app.backend.requestsTo("POST", kConnectPath).size(), 1);
+    }
+
+    void signUpButtonsOfEachSheet()
+    {
+        SignedInDemoUser f;
+        AccountSetupView personal(AccountSetupView::Kind::personalAccount, f.app.context());
+        personal.show();
+        QVERIFY(named<QWidget>(&personal, QStringLiteral("signUpGoogle"))->isVisible());
+        QVERIFY(!named<QWidget>(&personal, QStringLiteral("accordionLink")));
+        personal.hide();
+
+        AccountSetupView work(AccountSetupView::Kind::workAccount, f.app.context());
+        work.show();
+        auto *link = named<QAbstractButton>(&work, QStringLiteral("accordionLink"));
+        QVERIFY(!named<QWidget>(&work, QStringLiteral("signUpGoogle"))->isVisible());
+        link->click();
+        QVERIFY(named<QWidget>(&work, QStringLiteral("signUpMicrosoft"))->isVisible());
+        link->click();
+        QVERIFY(!named<QWidget>(&work, QStringLiteral("signUpMicrosoft"))->isVisible());
+    }
+
+    void openSheetHoldsTheMainLayout()
+    {
+        SignedInDemoUser f;
+        QVERIFY(!f.app.appState.isSettingUpAccount());
+        {
+            CompanySetupViewModel viewModel(f.app.context());
+            QVERIFY(f.app.appState.isSettingUpAccount());
+        }
+        QVERIFY(!f.app.appState.isSettingUpAccount());
+    }
+
+    // The legal pages open on the configured web site, over https or over http from this machine.
+    void termsLinksOpenTheLegalPages_data()
+    {
+        QTest::addColumn<QString>("website");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("https") << "https://verbalo.example"
+                               << QStringList{"https://verbalo.example/legal/terms-of-service",
+                                              "https://verbalo.example/legal/privacy-policy"};
+        QTest::newRow("local backend") << "http://127.0.0.1:8787"
+                                       << QStringList{"http://127.0.0.1:8787/legal/terms-of-service",
+                                                      "http://127.0.0.1:8787/legal/privacy-policy"};
+        QTest::newRow("plain http elsewhere") << "http://verbalo.example" << QStringList{};
+        QTest::newRow("no web site") << "" << QStringList{};
+    }
+
+    void termsLinksOpenTheLegalPages()
+    {
+        QFETCH(QString, website);
+        QFETCH(QStringList, opened);
+        RecordingUrlOpener browser;
+        TermsAgreementText terms{QUrl(website)};
+        Q_EMIT terms.linkActivated(QStringLiteral("/legal/terms-of-service"));
+        Q_EMIT terms.linkActivated(QStringLiteral("/legal/privacy-policy"));
+        QStringList texts;
+        for (const QUrl &url : browser.opened())
+            texts.append(url.toString());
+        QCOMPARE(texts, opened);
+    }
+
+    void tutorialSlideSet_data()
+    {
+        QTest::addColumn<bool>("hasCompany");
+        QTest::addColumn<CompanyType>("type");
+        QTest::addColumn<QString>("lastTitle");
+        const QString demoLast = QStringLiteral("You're ready to explore");
+        const QString companyLast = QStringLiteral("5. Notes & transcript from real meetings");
+        QTest::newRow("demo sandbox") << true << CompanyType::demoSandbox << demoLast;
+        QTest::newRow("demo") << true << CompanyType::demo << companyLast;
+        QTest::newRow("sandbox base") << true << CompanyType::sandboxBase << companyLast;
+        QTest::newRow("organization") << true << CompanyType::organization << companyLast;
+        QTest::newRow("single user") << true << CompanyType::singleUser << companyLast;
+        QTest::newRow("internal") << true << CompanyType::internalControlCompany << companyLast;
+        QTest::newRow("no company") << false << CompanyType::organization << companyLast;
+    }
+
+    void tutorialSlideSet()
+    {
+        QFETCH(bool, hasCompany);
+        QFETCH(CompanyType, type);
+        QFETCH(QString, lastTitle);
+        std::optional<Company> company;
+        if (hasCompany) {
+            company = AppFixture::company();
+            company->type = type;
+        }
+        const QList<TutorialSlide> slides = TutorialSlides::slidesFor(company, QStringLiteral("https://pictures.example/t"));
+        QCOMPARE(slides.size(), 6);
+        QCOMPARE(slides.first().title, QStringLiteral("Welcome to Verbalo"));
+        QCOMPARE(slides.last().title, lastTitle);
+        for (const TutorialSlide &slide : slides) {
+            QCOMPARE(slide.bullets->size(), 3);
+            QCOMPARE(slide.imageURL.has_value(), !slide.imageName.has_value());
+            if (slide.imageURL)
+                QVERIFY(slide.imageURL->startsWith(QLatin1String("https://pictures.example/t/")));
+        }
+    }
+
+    void tutorialPagesThroughAndCompletes()
+    {
+        SignedInDemoUser f;
+        MarkdownImageLoader images(nullptr, nullptr, MarkdownImageLoader::Addresses::httpsOrLoopback);
+        // The pictures come from the fake backend, which answers them with an error.
+        OnboardingTutorialView tutorial(&f.app.onboardingState, &f.app.appState, f.app.baseURL + QStringLiteral("/tutorial"), &images);
+        tutorial.resize(1200, 900);
+        tutorial.show();
+        const auto visible = [&](const char *name) {
+            auto *child = named<QWidget>(&tutorial, QString::fromLatin1(name));
+            return child && child->isVisible();
+        };
+        const auto counter = [&] { return named<QLabel>(&tutorial, QStringLiteral("slideCounter"))->text(); };
+        QCOMPARE(counter(), QStringLiteral("1 of 6"));
+        QVERIFY(!visible("previousSlide") && visible("skipTutorial") && visible("nextSlide") && !visible("getStarted"));
+        auto *slide = named<TutorialSlideView>(&tutorial, QStringLiteral("TutorialSlideView"));
+        QVERIFY(QTest::qWaitFor([&] { return slide->picture() == TutorialSlideView::Picture::failed; }, 5000));
+        QCOMPARE(named<QWidget>(slide, QStringLiteral("pictureBox"))->height(), 320);
+
+        for (int step = 0; step < 5; ++step)
+            named<QAbstractButton>(&tutorial, QStringLiteral("nextSlide"))->click();
+        QCOMPARE(counter(), QStringLiteral("6 of 6"));
+        QVERIFY(visible("previousSlide") && !visible("skipTutorial") && !visible("nextSlide") && visible("getStarted"));
+        // The demo set ends with a symbol, not a picture.
+        slide = named<TutorialSlideView>(&tutorial, QStringLiteral("TutorialSlideView"));
+        QCOMPARE(slide->picture(), TutorialSlideView::Picture::symbol);
+        QCOMPARE(named<QWidget>(slide, QStringLiteral("pictureBox"))->height(), 200);
+        named<QAbstractButton>(&tutorial, QStringLiteral("previousSlide"))->click();
+        QCOMPARE(counter(), QStringLiteral("5 of 6"));
+        QVERIFY(!f.app.onboardingState.hasCompletedTutorial());
+        named<QAbstractButton>(&tutorial, QStringLiteral("nextSlide"))->click();
+        named<QAbstractButton>(&tutorial, QStringLiteral("getStarted"))->click();
+        QVERIFY(f.app.onboardingState.hasCompletedTutorial());
+        QCOMPARE(f.app.settings.value(QStringLiteral("hasCompletedTutorial")).toBool(), true);
+    }
+
+    void tutorialClosesFromAnySlide_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("close") << QStringLiteral("closeTutorial");
+        QTest::newRow("skip") << QStringLiteral("skipTutorial");
+    }
+
+    void tutorialClosesFromAnySlide()
+    {
+        QFETCH(QString, button);
+        SignedInDemoUser f;
+        MarkdownImageLoader images;
+        OnboardingTutorialView tutorial(&f.app.onboardingState, &f.app.appState, QString(), &images);
+        named<QAbstractButton>(&tutorial, QStringLiteral("nextSlide"))->click();
+        named<QAbstractButton>(&tutorial, button)->click();
+        QVERIFY(f.app.onboardingState.hasCompletedTutorial());
+    }
+};
+
+QTEST_MAIN(AccountSetupTest)
+#include "account_setup_test.moc"

@@ -1,0 +1,352 @@
+// Onboarding of the running app against the local backend: a newcomer signs in with an e-mail
+// the backend has never seen, registers a company, sees the tutorial and then the main layout;
+// another newcomer takes a demo workspace instead and finds a living calendar; the test-mode
+// road; and demo users who move to a company of their own from the set-up sheets.
+#include "app/app_delegate.h"
+#include "app/configuration.h"
+#include "app/main_window.h"
+#include "app/root_view.h"
+#include "app_fixture.h"
+#include "auth/oauth_button.h"
+#include "home/home_view.h"
+#include "home/home_view_model.h"
+#include "local_backend.h"
+#include "support/screenshot.h"
+#include "onboarding/account_setup_view.h"
+#include "onboarding/company_setup_view_model.h"
+#include "onboarding/demo_sandbox_login_view.h"
+#include "onboarding/onboarding_tutorial_view.h"
+#include "onboarding/onboarding_view_model.h"
+#include "onboarding/register_start_view.h"
+#include "onboarding/tutorial_slide_view.h"
+#include "onboarding/work_account_company_creation_view.h"
+#include "ui/appearance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ColorScheme)
+
+namespace {
+
+// The configuration of the running app: the local backend's address for the backend, the web
+// site and the tutorial's pictures.
+struct LocalConfiguration
+{
+    QTemporaryDir directory;
+
+    explicit LocalConfiguration(const QString &backend)
+    {
+        const QString path = directory.filePath(QStringLiteral("Config.plist"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        const auto table = [](const char *key, const QString &value) {
+            return QStringLiteral("<key>%1</key><dict><key>Local</key><string>%2</string></dict>").arg(QLatin1String(key), value);
+        };
+        file.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                  "<key>Environment</key><string>Local</string>%1%2%3</dict></plist>")
+                       .arg(table("APIURLs", backend), table("WebsiteURLs", backend),
+                            table("TutorialImageURLs", backend + QStringLiteral("/tutorial")))
+                       .toUtf8());
+        file.close();
+        Configuration::setPathOverride(path);
+        Configuration::reloadSharedForTesting();
+    }
+    ~LocalConfiguration()
+    {
+        Configuration::setPathOverride(QString());
+        Configuration::reloadSharedForTesting();
+    }
+};
+
+struct RunningApp
+{
+    LocalBackend server;
+    LocalConfiguration configuration{server.url()};
+    AppFixture app{server.url()};
+    AppDelegate delegate{app.oauth};
+    MainWindow window{app.context()};
+
+    RunningApp()
+    {
+        app.clock.set(QDateTime::currentDateTimeUtc());
+        // A fresh installation without a stored session.
+        app.authManager.setAuthenticationState(AuthenticationState::unauthenticated);
+        window.resize(1200, 860);
+        window.show();
+    }
+
+    // Presses "Continue with Google" on the registration start and picks the account in the browser.
+    bool signUp(const QString &email)
+    {
+        if (server.url().isEmpty() || !showsRegisterStart())
+            return false;
+        return pressGoogleAndChoose(visibleChild(&window, QStringLiteral("RegisterStartView")), email)
+            && shows("WorkAccountCompanyCreationView");
+    }
+
+    // Presses the first Google button inside the screen and picks the account in the browser.
+    bool pressGoogleAndChoose(QWidget *screen, const QString &email)
+    {
+        const qsizetype opened = app.browser.opened().size();
+        QAbstractButton *google = screen->findChild<OAuthButton *>();
+        if (!google)
+            google = screen->findChild<QAbstractButton *>(QStringLiteral("signUpGoogle"));
+        google->click();
+        if (!QTest::qWaitFor([&] { return app.browser.opened().size() > opened; }, 10000))
+            return false;
+        delegate.openUrls({LocalBackend::chooseAccount(app.browser.opened().constLast(), email)});
+        return true;
+    }
+
+    bool shows(const char *objectName)
+    {
+        return QTest::qWaitFor([&] { return visibleChild(&window, QString::fromLatin1(objectName)) != nullptr; }, 10000);
+    }
+
+    QAbstractButton *button(const char *objectName) const
+    {
+        return qobject_cast<QAbstractButton *>(visibleChild(&window, QString::fromLatin1(objectName)));
+    }
+
+    // From the home screen's demo banner: the set-up sheet for the user's address.
+    AccountSetupView *openSetupSheet(const char *sheetName)
+    {
+        button("Set up my company")->click();
+        if (!shows(sheetName))
+            return nullptr;
+        return qobject_cast<AccountSetupView *>(visibleChild(&window, QString::fromLatin1(sheetName)));
+    }
+
+    // Pages through the tutorial with a screenshot of each slide, then "Get Started".
+    void pageThroughTheTutorial(const QString &set, ColorScheme scheme)
+    {
+        auto *tutorial = window.findChild<OnboardingTutorialView *>();
+        // Once it has faded in.
+        (void)QTest::qWaitFor([&] { return tutorial->graphicsEffect() == nullptr; }, 5000);
+        for (int slide = 1; slide <= 6; ++slide) {
+            auto *view = tutorial->findChild<TutorialSlideView *>();
+            (void)QTest::qWaitFor([&] { return view->picture() != TutorialSlideView::Picture::loading; }, 5000);
+            screenshot(QStringLiteral("tutorial-%1-%2").arg(set).arg(slide), scheme);
+            button(slide < 6 ? "nextSlide" : "getStarted")->click();
+        }
+    }
+
+    bool showsRegisterStart()
+    {
+        return QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("RegisterStartView")) != nullptr; }, 5000);
+    }
+
+    WorkAccountCompanyCreationView *companyCreation() const { return window.findChild<WorkAccountCompanyCreationView *>(); }
+
+    bool reachesTheTutorial() { return shows("skipTutorial"); }
+
+    bool skipsToHome()
+    {
+        qobject_cast<QAbstractButton *>(visibleChild(&window, QStringLiteral("skipTutorial")))->click();
+        return QTest::qWaitFor([&] {
+            auto *home = window.findChild<HomeView *>();
+            return home && home->viewModel()->hasLoadedOnce() && !visibleChild(&window, QStringLiteral("skipTutorial"));
+        }, 10000);
+    }
+
+    void screenshot(const QString &name, ColorScheme scheme) { saveScreenshot(&window, name, scheme); }
+};
+
+} // namespace
+
+class OnboardingFlowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(app_images); }
+
+    void schemes_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::light;
+        QTest::newRow("dark") << ColorScheme::dark;
+    }
+
+    void newcomerRegistersACompany_data() { schemes_data(); }
+
+    void newcomerRegistersACompany()
+    {
+        QFETCH(ColorScheme, scheme);
+        Appearance::shared()->setForcedScheme(scheme);
+        RunningApp running;
+        QVERIFY(running.showsRegisterStart());
+        running.screenshot(QStringLiteral("onboarding-register-start"), scheme);
+        QVERIFY2(running.signUp(QStringLiteral("jo.newcomer@tailspin-toys.example")), running.server.output().constData());
+        QVERIFY(!running.app.appState.currentCompany());
+        QCOMPARE(running.app.onboardingState.currentFlow(), OnboardingFlow::workAccount);
+
+        // Gone once the company is created: the failure text is read only while it is there.
+        const QPointer<WorkAccountCompanyCreationView> creation = running.companyCreation();
+        auto *create = creation->findChild<QPushButton *>(QStringLiteral("createCompany"));
+        QVERIFY(!create->isEnabled());
+        auto *name = creation->findChild<QLineEdit *>(QStringLiteral("companyName"));
+        auto *website = creation->findChild<QLineEdit *>(QStringLiteral("companyWebsite"));
+        QTest::keyClicks(name, QStringLiteral("Tailspin Toys"));
+        QTest::keyClicks(website, QStringLiteral("https://www.tailspin-toys.example/about"));
+        QVERIFY(create->isEnabled());
+        running.screenshot(QStringLiteral("onboarding-company-creation"), scheme);
+
+        create->click();
+        QVERIFY2(running.reachesTheTutorial(),
+                 qPrintable(creation ? creation->viewModel()->errorMessage().value_or(QString()) : QString()));
+        QCOMPARE(running.app.appState.currentCompany()->name, QStringLiteral("Tailspin Toys"));
+        QCOMPARE(rawValue(running.app.appState.currentCompany()->type), QStringLiteral("organization"));
+        QVERIFY(running.app.onboardingState.hasCompletedRegistration());
+        running.pageThroughTheTutorial(QStringLiteral("company"), scheme);
+        QVERIFY(running.app.onboardingState.hasCompletedTutorial());
+        QVERIFY(QTest::qWaitFor([&] {
+            auto *home = running.window.findChild<HomeView *>();
+            return home && home->viewModel()->hasLoadedOnce() && !visibleChild(&running.window, QStringLiteral("OnboardingTutorialView"));
+        }, 10000));
+    }
+
+    void secondCompanyOnATakenDomainShowsTheReason()
+    {
+        RunningApp running;
+        QVERIFY2(running.signUp(QStringLiteral("sam.taken@globex-copy.example")), running.server.output().constData());
+        WorkAccountCompanyCreationView *creation = running.companyCreation();
+        // The demo company's own domain is registered already.
+        QTest::keyClicks(creation->findChild<QLineEdit *>(QStringLiteral("companyName")), QStringLiteral("Northwind Copy"));
+        QTest::keyClicks(creation->findChild<QLineEdit *>(QStringLiteral("companyWebsite")), QStringLiteral("northwind-analytics.example"));
+        creation->findChild<QPushButton *>(QStringLiteral("createCompany"))->click();
+        QVERIFY(QTest::qWaitFor([&] { return creation->viewModel()->errorMessage().has_value(); }, 10000));
+        auto *error = creation->findChild<QLabel *>(QStringLiteral("companyCreationError"));
+        QVERIFY(error->isVisible());
+        QVERIFY2(error->text().startsWith(QLatin1String("Failed to create company: Client error (409): ")), qPrintable(error->text()));
+        QVERIFY(!running.app.appState.currentCompany());
+        QVERIFY(creation->findChild<QPushButton *>(QStringLiteral("createCompany"))->isEnabled());
+    }
+
+    void newcomerTakesADemoWorkspace()
+    {
+        RunningApp running;
+        QVERIFY2(running.signUp(QStringLiteral("kim.trial@gmail.example")), running.server.output().constData());
+        running.companyCreation()->findChild<QAbstractButton *>(QStringLiteral("useDemoWorkspace"))->click();
+        QVERIFY(running.reachesTheTutorial());
+        QCOMPARE(rawValue(running.app.appState.currentCompany()->type), QStringLiteral("demo_sandbox"));
+        QCOMPARE(running.app.onboardingState.currentFlow(), OnboardingFlow::workAccount);
+        QVERIFY(running.skipsToHome());
+        // The demo workspace comes with a calendar of its own.
+        HomeView *home = running.window.findChild<HomeView *>();
+        QVERIFY(home->viewModel()->hasCalendarAccess());
+        QVERIFY(!home->viewModel()->visibleUpcomingMeetings().isEmpty() || !home->viewModel()->visiblePastMeetings().isEmpty());
+    }
+
+    // Test mode: the test-mode sign-in, a demo workspace, the demo tutorial; then from the home
+    // screen the personal sheet, where a cancelled sign-in keeps the demo session and the form
+    // moves the user to a company of their own.
+    void testModeRoadToACompany_data() { schemes_data(); }
+
+    void testModeRoadToACompany()
+    {
+        QFETCH(ColorScheme, scheme);
+        Appearance::shared()->setForcedScheme(scheme);
+        RunningApp running;
+        QVERIFY2(running.showsRegisterStart(), running.server.output().constData());
+        running.button("continueToTestMode")->click();
+        QVERIFY(running.shows("DemoSandboxLoginView"));
+        QCOMPARE(running.app.onboardingState.currentFlow(), OnboardingFlow::demoSandbox);
+        running.screenshot(QStringLiteral("onboarding-test-mode-sign-in"), scheme);
+        QVERIFY(running.pressGoogleAndChoose(visibleChild(&running.window, QStringLiteral("DemoSandboxLoginView")),
+                                             QStringLiteral("kim.trial@gmail.com")));
+        QVERIFY(running.shows("DemoSandboxCompanyCreationView"));
+        running.screenshot(QStringLiteral("onboarding-demo-company-creation"), scheme);
+        running.button("startWithDemoData")->click();
+        QVERIFY(running.reachesTheTutorial());
+        QCOMPARE(rawValue(running.app.appState.currentCompany()->type), QStringLiteral("demo_sandbox"));
+        QCOMPARE(running.window.findChild<OnboardingTutorialView *>()->slides().last().title, QStringLiteral("You're ready to explore"));
+        running.pageThroughTheTutorial(QStringLiteral("demo"), scheme);
+        QVERIFY(running.app.onboardingState.hasCompletedTutorial());
+        QVERIFY(running.shows("Set up my company"));
+
+        const User demoUser = *running.app.appState.currentUser();
+        const Company demoCompany = *running.app.appState.currentCompany();
+        AccountSetupView *sheet = running.openSetupSheet("PersonalAccountSetupView");
+        QVERIFY(sheet);
+        running.screenshot(QStringLiteral("account-setup-personal"), scheme);
+
+        // A sign-in started in the sheet and cancelled in the browser: the demo session stays.
+        const qsizetype opened = running.app.browser.opened().size();
+        sheet->findChild<QAbstractButton *>(QStringLiteral("signUpGoogle"))->click();
+        QVERIFY(QTest::qWaitFor([&] { return running.app.browser.opened().size() > opened; }, 10000));
+        QCOMPARE(running.app.authManager.authenticationState(), AuthenticationState::authenticating);
+        QCOMPARE(running.window.findChild<RootView *>()->shownScreen(), RootView::Screen::main);
+        running.app.oauth.cancel();
+        QVERIFY(QTest::qWaitFor([&] { return !sheet->viewModel()->isAuthenticating(); }, 10000));
+        QCOMPARE(running.app.authManager.authenticationState(), AuthenticationState::authenticated);
+        QCOMPARE(running.app.appState.currentUser()->id, demoUser.id);
+        QCOMPARE(running.app.appState.currentCompany()->id, demoCompany.id);
+        QVERIFY(!sheet->viewModel()->pendingUserId());
+        QVERIFY(sheet->isVisible());
+
+        // The form moves the demo user to a company of their own.
+        QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("companyName")), QStringLiteral("Kim Trading"));
+        sheet->findChild<QAbstractButton *>(QStringLiteral("continueSetup"))->click();
+        QVERIFY(QTest::qWaitFor([&] { return !visibleChild(&running.window, QStringLiteral("PersonalAccountSetupView")); }, 10000));
+        QCOMPARE(running.app.appState.currentUser()->id, demoUser.id);
+        QCOMPARE(running.app.appState.currentCompany()->name, QStringLiteral("Kim Trading"));
+        QCOMPARE(rawValue(running.app.appState.currentCompany()->type), QStringLiteral("organization"));
+        QCOMPARE(running.window.findChild<RootView *>()->shownScreen(), RootView::Screen::main);
+    }
+
+    // A demo user with a work address: the work sheet, its sign-up buttons behind the link, a
+    // sign-in there with another (new) work account that keeps the main layout and the sheet,
+    // and the form that connects a company to that account.
+    void workSheetMovesTheUserToACompany_data() { schemes_data(); }
+
+    void workSheetMovesTheUserToACompany()
+    {
+        QFETCH(ColorScheme, scheme);
+        Appearance::shared()->setForcedScheme(scheme);
+        RunningApp running;
+        QVERIFY2(running.signUp(QStringLiteral("lee.trial@contoso-shop.example")), running.server.output().constData());
+        running.button("useDemoWorkspace")->click();
+        QVERIFY(running.reachesTheTutorial());
+        running.button("skipTutorial")->click();
+        QVERIFY(running.shows("Set up my company"));
+        const QUuid demoUser = running.app.appState.currentUser()->id;
+        AccountSetupView *sheet = running.openSetupSheet("WorkAccountSetupView");
+        QVERIFY(sheet);
+        running.screenshot(QStringLiteral("account-setup-work"), scheme);
+        sheet->findChild<QAbstractButton *>(QStringLiteral("accordionLink"))->click();
+        QVERIFY(sheet->findChild<QWidget *>(QStringLiteral("signUpGoogle"))->isVisible());
+        running.screenshot(QStringLiteral("account-setup-work-open"), scheme);
+
+        QVERIFY(running.pressGoogleAndChoose(sheet, QStringLiteral("lee@contoso-real.example")));
+        QVERIFY(QTest::qWaitFor([&] { return sheet->viewModel()->pendingUserId().has_value(); }, 10000));
+        const QUuid newUser = *sheet->viewModel()->pendingUserId();
+        QVERIFY(newUser != demoUser);
+        QCOMPARE(running.app.appState.currentUser()->id, newUser);
+        QVERIFY(!running.app.appState.currentCompany());
+        QCOMPARE(running.app.authManager.authenticationState(), AuthenticationState::authenticated);
+        // The sheet is still open over the main layout.
+        QCOMPARE(running.window.findChild<RootView *>()->shownScreen(), RootView::Screen::main);
+        QVERIFY(sheet->isVisible());
+
+        QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("companyName")), QStringLiteral("Contoso Real"));
+        QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("companyWebsite")), QStringLiteral("contoso-real.example"));
+        sheet->findChild<QAbstractButton *>(QStringLiteral("continueSetup"))->click();
+        QVERIFY(QTest::qWaitFor([&] { return !visibleChild(&running.window, QStringLiteral("WorkAccountSetupView")); }, 10000));
+        QCOMPARE(running.app.appState.currentUser()->id, newUser);
+        QCOMPARE(running.app.appState.currentCompany()->name, QStringLiteral("Contoso Real"));
+        QCOMPARE(rawValue(running.app.appState.currentCompany()->type), QStringLiteral("organization"));
+        QCOMPARE(running.window.findChild<RootView *>()->shownScreen(), RootView::Screen::main);
+    }
+};
+
+QTEST_MAIN(OnboardingFlowTest)
+#include "onboarding_flow_test.moc"
