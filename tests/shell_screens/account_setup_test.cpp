@@ -9,6 +9,7 @@
 #include "onboarding/onboarding_tutorial_view.h"
 #include "onboarding/terms_agreement_text.h"
 #include "onboarding/tutorial_slide_view.h"
+#include "support/focus_rings.h"
 #include "support/recording_url_opener.h"
 #include "support/task_runner.h"
 #include "ui/markdown_image_loader.h"
@@ -161,6 +162,19 @@ private Q_SLOTS:
             QCOMPARE(named<QLineEdit>(&sheet, QStringLiteral("companyWebsite"))->text(), website);
         }
         QCOMPARE(f.app.appState.currentCompany()->name, QStringLiteral("Tailspin"));
+    }
+
+    // Every button of both sheets and of the tutorial shows the keyboard focus as the app's ring.
+    void everyButtonShowsTheFocusRing()
+    {
+        SignedInDemoUser f;
+        for (const AccountSetupView::Kind kind : {AccountSetupView::Kind::personalAccount, AccountSetupView::Kind::workAccount}) {
+            AccountSetupView sheet(kind, f.app.context());
+            QVERIFY2(buttonsWithoutFocusRing(&sheet).isEmpty(), qPrintable(buttonsWithoutFocusRing(&sheet).join(QStringLiteral(", "))));
+        }
+        MarkdownImageLoader images;
+        OnboardingTutorialView tutorial(&f.app.onboardingState, &f.app.appState, QString(), &images);
+        QVERIFY2(buttonsWithoutFocusRing(&tutorial).isEmpty(), qPrintable(buttonsWithoutFocusRing(&tutorial).join(QStringLiteral(", "))));
     }
 
     void secondClickWhileCreatingDoesNothing()
