@@ -15,11 +15,20 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-
-
 Q_DECLARE_METATYPE(AuthenticationState)
 Q_DECLARE_METATYPE(ColorScheme)
 
+namespace {
+
+// One row for each colour scheme, in the column "scheme".
+void addColourSchemes()
+{
+    QTest::addColumn<ColorScheme>("scheme");
+    QTest::newRow("light") << ColorScheme::light;
+    QTest::newRow("dark") << ColorScheme::dark;
+}
+
+} // namespace
 
 class SignInScreensTest : public QObject
 {
@@ -89,12 +98,7 @@ private Q_SLOTS:
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 
-    void tutorialSkipReadsInEitherColourScheme_data()
-    {
-        QTest::addColumn<ColorScheme>("scheme");
-        QTest::newRow("light") << ColorScheme::light;
-        QTest::newRow("dark") << ColorScheme::dark;
-    }
+    void tutorialSkipReadsInEitherColourScheme_data() { addColourSchemes(); }
 
     // "Skip" is drawn in the app's colours, never the desktop's light button on a dark page.
     void tutorialSkipReadsInEitherColourScheme()
@@ -116,12 +120,7 @@ private Q_SLOTS:
         saveScreenshot(&tutorial, QStringLiteral("tutorial-skip"), scheme);
     }
 
-    void theErrorReadsInEitherColourScheme_data()
-    {
-        QTest::addColumn<ColorScheme>("scheme");
-        QTest::newRow("light") << ColorScheme::light;
-        QTest::newRow("dark") << ColorScheme::dark;
-    }
+    void theErrorReadsInEitherColourScheme_data() { addColourSchemes(); }
 
     // At least 4.5:1, wherever on the glowing background the error comes to lie.
     void theErrorReadsInEitherColourScheme()
