@@ -7,6 +7,7 @@
 #include "clock.h"
 #include "database.h"
 #include "meeting_store.h"
+#include "process_stats.h"
 #include "session_store.h"
 #include "user_directory.h"
 #include "support/test_paths.h"
@@ -15,7 +16,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -29,8 +29,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -219,20 +217,6 @@ std::optional<Settings> parseSettings(const QStringList &arguments)
     return settings;
 }
 
-// The processor time a process has used so far, in seconds (user and system).
-double processorSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    // The fields after the command name, which is in parentheses and may hold blanks.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
 qint64 percentile(std::vector<qint64> values, double fraction)
 {
     if (values.empty())
@@ -290,7 +274,7 @@ int main(int argc, char *argv[])
         for (const auto &connection : connections)
             connection->startCounting();
         measured.start();
-        processorAtStart = processorSeconds(backend.processId());
+        processorAtStart = processorSeconds(backend.processId()).value_or(0);
         QTimer::singleShot(int(settings->seconds * 1000), &app, [&] {
             for (const auto &connection : connections)
                 connection->stop();
@@ -299,7 +283,7 @@ int main(int argc, char *argv[])
     });
     QCoreApplication::exec();
     const double elapsed = double(measured.nsecsElapsed()) / 1e9;
-    const double processorUsed = processorSeconds(backend.processId()) - processorAtStart;
+    const double processorUsed = processorSeconds(backend.processId()).value_or(0) - processorAtStart;
 
     std::vector<qint64> latencies;
     int failures = 0;

@@ -1,7 +1,8 @@
 // How long a later start takes to hand an address to the running Verbalo and quit: this
 // process plays the running instance (in a runtime folder of its own) and starts the app with
-// a sign-in callback address, many times. Rows: the median and 90th percentile start in
-// milliseconds, from process start to exit.
+// a sign-in callback address, many times. Rows: the median, 90th percentile and fastest start in
+// milliseconds, from process start to exit, and the median processor time of a start (which a busy
+// machine changes less).
 #include "app/single_instance.h"
 #include "bench_report.h"
 #include "support/test_paths.h"
@@ -15,9 +16,22 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace {
+
 constexpr int kStarts = 40;
+
+// Processor time (user and system) of the children this process has waited for.
+double childrenCpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto milliseconds = [](const timeval &time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
 }
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -35,11 +49,13 @@ int main(int argc, char **argv)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     const QString app = TestPaths::appExecutable();
     QList<double> milliseconds;
+    QList<double> cpuMilliseconds;
     for (int i = 0; i < kStarts; ++i) {
         QProcess later;
         later.setProcessEnvironment(environment);
         QEventLoop loop;
         QObject::connect(&later, &QProcess::finished, &loop, &QEventLoop::quit);
+        const double cpuBefore = childrenCpuMilliseconds();
         QElapsedTimer clock;
         clock.start();
         later.start(app,
@@ -52,6 +68,7 @@ int main(int argc, char **argv)
         if (later.state() != QProcess::NotRunning)
             loop.exec();
         milliseconds.append(double(clock.nsecsElapsed()) / 1e6);
+        cpuMilliseconds.append(childrenCpuMilliseconds() - cpuBefore);
         if (later.exitCode() != 0) {
             std::fprintf(stderr, "bench_handover: the later start failed (%d)\n", later.exitCode());
             return 1;
@@ -67,5 +84,9 @@ int main(int argc, char **argv)
                      QStringLiteral("ms"));
     BenchReport::row(QStringLiteral("later start handing over an address (90th percentile)"),
                      milliseconds.at(kStarts * 9 / 10), QStringLiteral("ms"));
+    BenchReport::row(QStringLiteral("later start handing over an address (fastest)"), milliseconds.first(),
+                     QStringLiteral("ms"));
+    BenchReport::row(QStringLiteral("later start handing over an address (processor time, median)"),
+                     BenchReport::median(cpuMilliseconds), QStringLiteral("ms"));
     return 0;
 }

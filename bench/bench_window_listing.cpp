@@ -4,10 +4,10 @@
 // inside scripts/test-services.sh (bash scripts/bench.sh does).
 #include "bench_report.h"
 #include "platform/windows/x11_window_system.h"
+#include "process_stats.h"
 #include "support/test_paths.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QTimer>
 
@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,19 +44,13 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// The X server's CPU time (user and system) from /proc, when the test services name its process.
+// The X server's CPU time (user and system), when the test services name its process.
 std::optional<double> serverCpuSeconds()
 {
     const QByteArray pid = qgetenv("VERBALO_TEST_XVFB_PID");
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
-    if (pid.isEmpty() || !stat.open(QIODevice::ReadOnly))
+    if (pid.isEmpty())
         return std::nullopt;
-    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return std::nullopt;
-    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+    return processorSeconds(pid.toLongLong());
 }
 
 // The helper client of the window tests, which opens the windows.

@@ -1,6 +1,7 @@
 #include "app/start_meeting_button.h"
 
 #include "ui/color.h"
+#include "ui/focus_ring.h"
 #include "ui/font.h"
 #include "ui/motion.h"
 
@@ -31,6 +32,7 @@ StartMeetingButton::StartMeetingButton(QWidget *parent)
     setObjectName(QStringLiteral("startMeeting"));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FocusRing::attach(this, kRadius);
 }
 
 QFont StartMeetingButton::labelFont() const

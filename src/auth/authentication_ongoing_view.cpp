@@ -3,13 +3,13 @@
 #include "core/app_context.h"
 #include "auth/authentication_manager.h"
 #include "auth/oauth_service.h"
+#include "ui/back_button.h"
 #include "ui/busy_indicator.h"
 #include "ui/styled_label.h"
 #include "ui/svg_image.h"
 #include "ui/system_colors.h"
 #include "ui/theme_binding.h"
 
-#include <QPushButton>
 #include <QVBoxLayout>
 
 AuthenticationOngoingView::AuthenticationOngoingView(const AppContext &context, QWidget *parent)
@@ -49,16 +49,12 @@ AuthenticationOngoingView::AuthenticationOngoingView(const AppContext &context, 
     column->addLayout(middle);
     column->addStretch();
 
-    auto *back = new QPushButton(QStringLiteral("Back to Login"));
-    ThemeBinding::bindIcon(back, QStringLiteral("arrow.left"), 13, SystemColors::secondaryText());
+    auto *back = new BackButton(QStringLiteral("Back to Login"));
     back->setObjectName(QStringLiteral("backToLogin"));
-    back->setFlat(true);
     back->setCursor(Qt::PointingHandCursor);
-    ThemeBinding::bindStyleSheet(back, QStringLiteral("QPushButton { border: none; font-size: 13px; color: %1; }"),
-                                 {SystemColors::secondaryText()});
     AuthenticationManager *manager = context.authManager;
     OAuthService *oauth = context.oauthService;
-    connect(back, &QPushButton::clicked, this, [manager, oauth] {
+    connect(back, &BackButton::clicked, this, [manager, oauth] {
         oauth->cancel();
         manager->setAuthenticationState(AuthenticationState::unauthenticated);
         manager->setLastError(std::nullopt);

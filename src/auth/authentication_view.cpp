@@ -8,6 +8,9 @@
 
 namespace {
 constexpr int kFadeMilliseconds = 300;
+// One minimum for every signed-out screen, room for the largest of them, so the window does not
+// change its minimum size as the screens change.
+constexpr QSize kMinimumSize(800, 600);
 }
 
 AuthenticationView::AuthenticationView(const AppContext &context, QWidget *parent)
@@ -15,6 +18,7 @@ AuthenticationView::AuthenticationView(const AppContext &context, QWidget *paren
     , m_context(context)
 {
     setObjectName(QStringLiteral("AuthenticationView"));
+    setMinimumSize(kMinimumSize);
     connect(context.authManager, &AuthenticationManager::authenticationStateChanged, this, &AuthenticationView::refresh);
     refresh();
 }

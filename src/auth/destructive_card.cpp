@@ -2,6 +2,7 @@
 
 #include "ui/busy_indicator.h"
 #include "ui/color.h"
+#include "ui/focus_ring.h"
 #include "ui/font.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
@@ -36,7 +37,7 @@ DestructiveCard::DestructiveCard(const QString &symbol, const QString &title, co
     m_button->setCursor(Qt::PointingHandCursor);
     m_button->setMinimumHeight(28);
     ThemeBinding::bindStyleSheet(m_button,
-                                 QStringLiteral("QPushButton { background: %1; border: none; border-radius: 6px; }"
+                                 QStringLiteral("QPushButton { background: %1; border: none; border-radius: 6px; outline: none; }"
                                                 "QPushButton:disabled { background: %2; }"),
                                  {Color::danger(), Color::danger().lighter(130)});
     auto *buttonRow = new QHBoxLayout(m_button);
@@ -50,6 +51,7 @@ DestructiveCard::DestructiveCard(const QString &symbol, const QString &title, co
     m_buttonLabel->setStyleSheet(QStringLiteral("color: white; font-size: 13px; font-weight: 500;"));
     buttonRow->addWidget(m_buttonLabel);
     buttonRow->addStretch();
+    FocusRing::attach(m_button, 6);
     connect(m_button, &QPushButton::clicked, this, &DestructiveCard::requested);
     column->addWidget(m_button);
 }

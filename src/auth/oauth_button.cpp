@@ -1,6 +1,7 @@
 #include "auth/oauth_button.h"
 
 #include "ui/busy_indicator.h"
+#include "ui/focus_ring.h"
 #include "ui/styled_label.h"
 #include "ui/svg_image.h"
 
@@ -41,6 +42,7 @@ OAuthButton::OAuthButton(OAuthButtonProvider provider, QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(kHeight);
+    FocusRing::attach(this, kRadius);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setText(titleFor(provider));
     setObjectName(titleFor(provider));

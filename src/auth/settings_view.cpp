@@ -15,7 +15,6 @@
 #include "core/tasks.h"
 
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -154,27 +153,22 @@ void SettingsView::refreshAlert()
     const auto action = m_viewModel->pendingAction();
     if (!action) {
         if (m_alert)
-            m_alert->close();
+            m_alert->cancel();
         return;
     }
     if (m_alert)
         return;
     const AlertTexts texts = alertTexts(*action);
-    DestructiveConfirmation confirmation(texts.title, texts.message, texts.confirm, this);
-    m_alert = confirmation.box();
+    m_alert = DestructiveConfirmation::open(texts.title, texts.message, texts.confirm, this);
     m_alert->setObjectName(settingsDestructiveActionId(*action));
-    QPushButton *confirm = confirmation.confirmButton();
-    confirm->setObjectName(QStringLiteral("confirm"));
     const SettingsDestructiveAction chosen = *action;
-    QMessageBox *alert = m_alert;
-    connect(alert, &QMessageBox::finished, m_viewModel, [this, alert, confirm, chosen] {
+    connect(m_alert, &DestructiveConfirmation::answered, m_viewModel, [this, chosen](bool confirmed) {
         m_alert = nullptr;
-        if (alert->clickedButton() == confirm)
+        if (confirmed)
             Tasks::launch(QStringLiteral("Account deletion"), m_viewModel->confirm(chosen));
         else
             m_viewModel->cancelPendingAction();
     });
-    confirmation.open();
 }
 
 void SettingsView::paintEvent(QPaintEvent *)

@@ -2,8 +2,8 @@
 
 #include "core/app_context.h"
 #include "auth/settings_destructive_action.h"
+#include "ui/destructive_confirmation.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,7 +21,7 @@ public:
     explicit SettingsView(const AppContext &context, QWidget *parent = nullptr);
 
     SettingsViewModel *viewModel() const { return m_viewModel; }
-    QMessageBox *alert() const { return m_alert; }
+    DestructiveConfirmation *alert() const { return m_alert; }
 
 Q_SIGNALS:
     void dismissRequested();
@@ -41,5 +41,5 @@ private:
     StyledLabel *m_errorText = nullptr; // made with the error banner
     QWidget *m_enterpriseBanner;
     QWidget *m_errorBanner;
-    QPointer<QMessageBox> m_alert;
+    QPointer<DestructiveConfirmation> m_alert;
 };

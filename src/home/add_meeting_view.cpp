@@ -8,6 +8,7 @@
 #include "ui/busy_indicator.h"
 #include "ui/card_style.h"
 #include "ui/color.h"
+#include "ui/focus_ring.h"
 #include "ui/font.h"
 #include "ui/scroll_bar_style.h"
 #include "ui/styled_label.h"
@@ -112,6 +113,7 @@ public:
     {
         setObjectName(QStringLiteral("removeAttendee"));
         setFixedSize(32, 32);
+        FocusRing::attach(this, 16);
     }
 
 protected:
@@ -234,8 +236,9 @@ QWidget *AddMeetingView::buildToolbar()
     m_cancel->setObjectName(QStringLiteral("cancel"));
     m_cancel->setFlat(true);
     m_cancel->setFont(Font::bodyMedium());
-    ThemeBinding::bindStyleSheet(m_cancel, QStringLiteral("QPushButton { border: none; padding: 6px 4px; color: %1; }"),
+    ThemeBinding::bindStyleSheet(m_cancel, QStringLiteral("QPushButton { border: none; padding: 6px 4px; color: %1; outline: none; }"),
                                  {Color::textSecondary()});
+    FocusRing::attach(m_cancel, 4);
     connect(m_cancel, &QPushButton::clicked, this, &AddMeetingView::cancel);
 
     m_add = new QPushButton(QStringLiteral("Add Meeting"));
@@ -243,8 +246,9 @@ QWidget *AddMeetingView::buildToolbar()
     m_add->setFont(TextStyle::weighted(Font::bodyMedium(), QFont::DemiBold));
     ThemeBinding::bindStyleSheet(m_add,
                                  QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
-                                                " padding: 6px 14px; } QPushButton:disabled { background: %2; }"),
+                                                " padding: 6px 14px; outline: none; } QPushButton:disabled { background: %2; }"),
                                  {Color::accentPrimary(), Color::accentPrimary().withOpacity(0.4)});
+    FocusRing::attach(m_add, 6);
     connect(m_add, &QPushButton::clicked, this, [this] { Tasks::launch(QStringLiteral("Adding a meeting"), addMeeting()); });
 
     row->addWidget(m_cancel);
@@ -387,8 +391,9 @@ QWidget *AddMeetingView::buildAttendeesCard()
     ThemeBinding::bindIcon(add, QStringLiteral("plus"), 11, Color::accentPrimary());
     ThemeBinding::bindStyleSheet(add,
                                  QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                                " border-radius: 8px; padding: 8px 12px; }"),
+                                                " border-radius: 8px; padding: 8px 12px; outline: none; }"),
                                  {Color::accentSubtle(), Color::accentPrimary(), Color::accentPrimary().withOpacity(0.3)});
+    FocusRing::attach(add, 8);
     connect(add, &QPushButton::clicked, this, &AddMeetingView::addAttendee);
     header->addWidget(add);
     column->addLayout(header);

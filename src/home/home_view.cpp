@@ -17,6 +17,7 @@
 #include "ui/busy_indicator.h"
 #include "ui/card_style.h"
 #include "ui/color.h"
+#include "ui/focus_ring.h"
 #include "ui/font.h"
 #include "ui/scroll_bar_style.h"
 #include "ui/sheet_overlay.h"
@@ -100,8 +101,9 @@ QPushButton *textButton(const QString &text, const QFont &font)
     button->setFlat(true);
     button->setFont(font);
     button->setCursor(Qt::PointingHandCursor);
-    ThemeBinding::bindStyleSheet(button, QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }"),
+    ThemeBinding::bindStyleSheet(button, QStringLiteral("QPushButton { border: none; padding: 0; color: %1; outline: none; }"),
                                  {Color::textSecondary()});
+    FocusRing::attach(button, 3);
     return button;
 }
 
@@ -254,8 +256,9 @@ QWidget *HomeView::buildDemoBanner()
     setUp->setCursor(Qt::PointingHandCursor);
     ThemeBinding::bindStyleSheet(setUp,
                                  QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                                " border-radius: 12px; padding: 8px 16px; }"),
+                                                " border-radius: 12px; padding: 8px 16px; outline: none; }"),
                                  {Color::accentPrimary()});
+    FocusRing::attach(setUp, 12);
     connect(setUp, &QPushButton::clicked, this, &HomeView::handleSetUpCompany);
     row->addWidget(setUp, 0, Qt::AlignVCenter);
     return banner;

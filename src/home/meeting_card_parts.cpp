@@ -3,6 +3,7 @@
 #include "home/meeting_card_texts.h"
 #include "ui/card_style.h"
 #include "ui/color.h"
+#include "ui/focus_ring.h"
 #include "ui/font.h"
 #include "ui/symbol_icon.h"
 #include "ui/text_style.h"
@@ -116,6 +117,7 @@ ActionPill::ActionPill(const QString &symbol, const QString &text, QWidget *pare
     setFont(pillFont());
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FocusRing::attach(this, 4);
 }
 
 QSize ActionPill::sizeHint() const

@@ -12,6 +12,7 @@
 #include "ui/busy_indicator.h"
 #include "ui/color.h"
 #include "ui/destructive_confirmation.h"
+#include "ui/liquid_glass_button.h"
 #include "ui/divider.h"
 #include "ui/filled_button.h"
 #include "ui/sheet_overlay.h"
@@ -21,7 +22,6 @@
 #include "ui/theme_binding.h"
 
 #include <QGridLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -309,29 +309,25 @@ void KnowledgeBaseView::requestDelete(const KnowledgeItem &item)
     if (m_deleteConfirmation || isDeletionUnderWay(item.id))
         return;
     m_deleteItem = item;
-    DestructiveConfirmation confirmation(
+    m_deleteConfirmation = DestructiveConfirmation::open(
         QStringLiteral("Delete Knowledge Item"),
         QStringLiteral("Are you sure you want to delete \"%1\"? This action cannot be undone.").arg(item.name),
         QStringLiteral("Delete"), this);
-    m_deleteConfirmation = confirmation.box();
     m_deleteConfirmation->setObjectName(QStringLiteral("deleteConfirmation"));
-    QPushButton *confirm = confirmation.confirmButton();
-    confirm->setObjectName(QStringLiteral("confirmDelete"));
-    QMessageBox *alert = m_deleteConfirmation;
-    connect(alert, &QMessageBox::finished, this, [this, alert, confirm] {
-        if (alert->clickedButton() == confirm)
+    m_deleteConfirmation->confirmButton()->setObjectName(QStringLiteral("confirmDelete"));
+    connect(m_deleteConfirmation, &DestructiveConfirmation::answered, this, [this](bool confirmed) {
+        if (confirmed)
             confirmDelete();
         else
             cancelDelete();
     });
-    confirmation.open();
 }
 
 void KnowledgeBaseView::cancelDelete()
 {
     m_deleteItem.reset();
     if (m_deleteConfirmation)
-        m_deleteConfirmation->close();
+        m_deleteConfirmation->cancel();
 }
 
 void KnowledgeBaseView::confirmDelete()
@@ -340,7 +336,7 @@ void KnowledgeBaseView::confirmDelete()
         return;
     const KnowledgeItem item = *std::exchange(m_deleteItem, std::nullopt);
     if (m_deleteConfirmation)
-        m_deleteConfirmation->close();
+        m_deleteConfirmation->cancel();
     Tasks::launch(QStringLiteral("Deleting the knowledge item"), deleteAfterPause(item));
 }
 

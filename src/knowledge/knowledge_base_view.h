@@ -2,6 +2,7 @@
 
 #include "knowledge/knowledge_base_services.h"
 #include "knowledge/knowledge_item.h"
+#include "ui/destructive_confirmation.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -15,7 +16,6 @@
 class KnowledgeBanner;
 class KnowledgeBaseViewModel;
 class KnowledgeItemRow;
-class QMessageBox;
 class QStackedWidget;
 class QVBoxLayout;
 class SheetOverlay;
@@ -53,7 +53,7 @@ public:
     const std::optional<FormMode> &formMode() const { return m_formMode; }
     const std::optional<KnowledgeItem> &pendingDeletion() const { return m_deleteItem; }
     SheetOverlay *formSheet() const { return m_formSheet; }
-    QMessageBox *deleteConfirmation() const { return m_deleteConfirmation; }
+    DestructiveConfirmation *deleteConfirmation() const { return m_deleteConfirmation; }
 
     void showAddForm();
     void editItem(const KnowledgeItem &item);
@@ -97,5 +97,5 @@ private:
     bool m_successBannerShown = false;
     bool m_errorBannerShown = false;
     QPointer<SheetOverlay> m_formSheet;
-    QPointer<QMessageBox> m_deleteConfirmation;
+    QPointer<DestructiveConfirmation> m_deleteConfirmation;
 };

@@ -8,6 +8,7 @@
 #include "onboarding/onboarding_parts.h"
 #include "ui/card_style.h"
 #include "ui/color.h"
+#include "ui/focus_ring.h"
 #include "ui/font.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
@@ -28,8 +29,9 @@ QPushButton *skipButton()
     button->setObjectName(QStringLiteral("skipForNow"));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    ThemeBinding::bindStyleSheet(button, QStringLiteral("QPushButton { border: none; font-size: 14px; font-weight: 500; color: %1; }"),
+    ThemeBinding::bindStyleSheet(button, QStringLiteral("QPushButton { border: none; font-size: 14px; font-weight: 500; color: %1; outline: none; }"),
                                  {Color::textSecondary()});
+    FocusRing::attach(button, 4);
     return button;
 }
 

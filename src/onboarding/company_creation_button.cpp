@@ -2,6 +2,7 @@
 
 #include "ui/busy_indicator.h"
 #include "ui/color.h"
+#include "ui/focus_ring.h"
 #include "ui/theme_binding.h"
 
 #include <QStyle>
@@ -15,11 +16,12 @@ CompanyCreationButton::CompanyCreationButton(const QString &title, int height, i
     setCursor(Qt::PointingHandCursor);
     ThemeBinding::bindStyleSheet(this,
                                  QStringLiteral("QPushButton { border: none; border-radius: 8px; color: white; font-size: %1px;"
-                                                " font-weight: 600; background: %2; }"
+                                                " font-weight: 600; background: %2; outline: none; }"
                                                 " QPushButton[faded=\"true\"] { background: %3; }"
                                                 " QPushButton:disabled { color: white; }")
                                      .arg(pixelSize),
                                  {Color::accentPrimary(), Color::accentPrimary().withOpacity(0.5)});
+    FocusRing::attach(this, 8);
     m_spinner->setColor(DynamicColor::fixed(Qt::white));
     m_spinner->hide();
     setFormState(false, false);

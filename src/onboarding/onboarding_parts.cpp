@@ -1,6 +1,7 @@
 #include "onboarding/onboarding_parts.h"
 
 #include "ui/color.h"
+#include "ui/focus_ring.h"
 #include "ui/font.h"
 #include "ui/system_colors.h"
 #include "ui/text_field_style.h"
@@ -74,8 +75,9 @@ QPushButton *abortButton()
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     ThemeBinding::bindStyleSheet(
-        button, QStringLiteral("QPushButton { border: none; padding: 16px 0 0 0; font-size: 14px; font-weight: 500; color: %1; }"),
+        button, QStringLiteral("QPushButton { border: none; padding: 16px 0 0 0; font-size: 14px; font-weight: 500; color: %1; outline: none; }"),
         {Color::textSecondary()});
+    FocusRing::attach(button, 4);
     return button;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/filled_button.h"
 
+#include "ui/focus_ring.h"
 #include "ui/symbol_icon.h"
 
 #include <QPainter>
@@ -21,6 +22,7 @@ FilledButton::FilledButton(const QString &text, const QFont &font, const Dynamic
     setFont(font);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FocusRing::attach(this, m_cornerRadius);
 }
 
 void FilledButton::setSymbol(const QString &symbolName, int pixelSize)
@@ -52,6 +54,7 @@ void FilledButton::setPadding(const QMargins &padding)
 void FilledButton::setCornerRadius(qreal radius)
 {
     m_cornerRadius = radius;
+    FocusRing::attach(this, radius);
     update();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/link_button.h"
 
+#include "ui/focus_ring.h"
 #include "ui/theme_binding.h"
 
 LinkButton::LinkButton(const QString &text, const DynamicColor &color, int pixelSize, QWidget *parent)
@@ -9,9 +10,10 @@ LinkButton::LinkButton(const QString &text, const DynamicColor &color, int pixel
     setCursor(Qt::PointingHandCursor);
     ThemeBinding::bindStyleSheet(
         this,
-        QStringLiteral("QPushButton { border: none; padding: 0; font-size: %1px; text-decoration: underline; color: %2; }")
+        QStringLiteral("QPushButton { border: none; padding: 0; font-size: %1px; text-decoration: underline; color: %2; outline: none; }")
             .arg(pixelSize),
         {color});
+    FocusRing::attach(this, 3);
 }
 
 #include "moc_link_button.cpp"

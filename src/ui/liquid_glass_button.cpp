@@ -3,6 +3,7 @@
 #include "ui/appearance.h"
 #include "ui/color.h"
 #include "ui/drop_shadow.h"
+#include "ui/focus_ring.h"
 #include "ui/font.h"
 #include "ui/glass_material.h"
 #include "ui/motion.h"
@@ -24,6 +25,8 @@ constexpr qreal kPressedScale = 0.98;
 constexpr qreal kGlowOpacity = 0.25;
 constexpr qreal kGlowRadiusAtRest = 18;
 constexpr qreal kGlowRadiusPressed = 8;
+// The focus ring keeps this gap from the glass.
+constexpr int kFocusRingGap = 3;
 
 struct KindLook
 {
@@ -69,6 +72,9 @@ LiquidGlassButton::LiquidGlassButton(Kind kind, const QString &text, const QStri
     setCursor(Qt::PointingHandCursor);
     setContentsMargins(kGlowMargin, kGlowMargin, kGlowMargin, kGlowMargin);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
+    const int ringMargin = kGlowMargin - kFocusRingGap;
+    FocusRing::attach(this, cornerRadius + kFocusRingGap, QMargins(ringMargin, ringMargin, ringMargin, ringMargin));
     m_pressAnimation->setDuration(kAnimationMilliseconds);
     m_pressAnimation->setEasingCurve(Motion::easeOut());
     m_pressAnimation->setStartValue(0.0);

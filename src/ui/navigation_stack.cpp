@@ -1,7 +1,8 @@
 #include "ui/navigation_stack.h"
 
+#include "ui/back_button.h"
+
 #include <QApplication>
-#include <QPushButton>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -45,11 +46,10 @@ void NavigationStack::push(QWidget *page)
     auto *column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *back = new QPushButton(QStringLiteral("‹ Back"), frame);
-    back->setFlat(true);
+    auto *back = new BackButton(QStringLiteral("Back"), frame);
     back->setCursor(Qt::PointingHandCursor);
     back->setObjectName(QStringLiteral("navigationBack"));
-    connect(back, &QPushButton::clicked, this, &NavigationStack::pop);
+    connect(back, &BackButton::clicked, this, &NavigationStack::pop);
     column->addWidget(back, 0, Qt::AlignLeft);
     column->addWidget(page, 1);
     m_stack->addWidget(frame);

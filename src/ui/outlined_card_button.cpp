@@ -1,6 +1,7 @@
 #include "ui/outlined_card_button.h"
 
 #include "ui/color.h"
+#include "ui/focus_ring.h"
 #include "ui/system_colors.h"
 
 #include <QPainter>
@@ -13,6 +14,7 @@ OutlinedCardButton::OutlinedCardButton(QWidget *parent)
     : PlainButton(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    FocusRing::attach(this, kCornerRadius);
 }
 
 void OutlinedCardButton::paintEvent(QPaintEvent *)

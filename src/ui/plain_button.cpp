@@ -1,11 +1,14 @@
 #include "ui/plain_button.h"
 
+#include "ui/focus_ring.h"
+
 #include <QLayout>
 
 PlainButton::PlainButton(QWidget *parent)
     : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(this, kFocusRingRadius);
 }
 
 QSize PlainButton::sizeHint() const

@@ -14,6 +14,8 @@ class PlainButton : public QAbstractButton
     Q_OBJECT
 
 public:
+    static constexpr qreal kFocusRingRadius = 6;
+
     explicit PlainButton(QWidget *parent = nullptr);
 
     QSize sizeHint() const override;

@@ -1,8 +1,10 @@
 #include "ui/segmented_picker.h"
 
 #include "ui/color.h"
+#include "ui/focus_ring.h"
 #include "ui/font.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,6 +27,8 @@ SegmentedPicker::SegmentedPicker(QStringList segments, QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(this, kRadius);
 }
 
 void SegmentedPicker::setCurrentIndex(int index)
@@ -84,6 +88,29 @@ void SegmentedPicker::mouseReleaseEvent(QMouseEvent *event)
             return;
         }
     }
+}
+
+void SegmentedPicker::keyPressEvent(QKeyEvent *event)
+{
+    const qsizetype count = m_segments.size();
+    switch (event->key()) {
+    case Qt::Key_Left:
+        setCurrentIndex(m_currentIndex - 1);
+        break;
+    case Qt::Key_Right:
+        setCurrentIndex(m_currentIndex + 1);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (count > 0)
+            setCurrentIndex(int((m_currentIndex + 1) % count));
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 #include "moc_segmented_picker.cpp"

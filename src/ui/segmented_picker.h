@@ -24,6 +24,8 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Left and Right choose the segment beside; Space, Enter and Return the next one, round.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QRectF segmentRect(int index) const;

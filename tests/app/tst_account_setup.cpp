@@ -10,6 +10,7 @@
 #include "onboarding/tutorial_slide_view.h"
 #include "support/app_fixture.h"
 #include "support/fake_appearance.h"
+#include "support/focus_rings.h"
 #include "support/recording_url_opener.h"
 #include "support/task_runner.h"
 
@@ -161,6 +162,18 @@ private Q_SLOTS:
             QCOMPARE(named<QLineEdit>(&sheet, QStringLiteral("companyWebsite"))->text(), website);
         }
         QCOMPARE(f.app.appState.currentCompany()->name, QStringLiteral("Tailspin"));
+    }
+
+    // Every button of both sheets and of the tutorial shows the keyboard focus as the app's ring.
+    void everyButtonShowsTheFocusRing()
+    {
+        SignedInDemoUser f;
+        for (const AccountSetupView::Kind kind : {AccountSetupView::Kind::personalAccount, AccountSetupView::Kind::workAccount}) {
+            AccountSetupView sheet(kind, f.app.context());
+            QVERIFY2(buttonsWithoutFocusRing(&sheet).isEmpty(), qPrintable(buttonsWithoutFocusRing(&sheet).join(QStringLiteral(", "))));
+        }
+        OnboardingTutorialView tutorial(&f.app.onboardingState, &f.app.appState, QString(), &f.app.tutorialImageLoader);
+        QVERIFY2(buttonsWithoutFocusRing(&tutorial).isEmpty(), qPrintable(buttonsWithoutFocusRing(&tutorial).join(QStringLiteral(", "))));
     }
 
     void secondClickWhileCreatingDoesNothing()

@@ -9,7 +9,8 @@
 #include "ui/appearance.h"
 
 #include <QLabel>
-#include <QMessageBox>
+#include "ui/destructive_confirmation.h"
+#include "ui/liquid_glass_button.h"
 #include <QPushButton>
 #include <QTest>
 
@@ -54,10 +55,16 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; }));
         QVERIFY(QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("LoginView")) != nullptr; }));
         saveScreenshot(&window, QStringLiteral("sign-in"), scheme);
-
-        // Sign in with the demo account through the backend's sign-in page.
         auto *google = qobject_cast<QAbstractButton *>(visibleChild(&window, QStringLiteral("Continue with Google")));
         QVERIFY(google);
+        // The signed-out window at its smallest, the keyboard on the first sign-in button.
+        const QSize shown = window.size();
+        window.resize(window.minimumSize());
+        google->setFocus(Qt::TabFocusReason);
+        saveScreenshot(&window, QStringLiteral("sign-in-smallest-with-focus"), scheme);
+        window.resize(shown);
+
+        // Sign in with the demo account through the backend's sign-in page.
         QTest::mouseClick(google, Qt::LeftButton);
         QVERIFY(visibleChild(&window, QStringLiteral("AuthenticationOngoingView")));
         saveScreenshot(&window, QStringLiteral("waiting-for-browser"), scheme);
@@ -82,9 +89,10 @@ private Q_SLOTS:
         saveScreenshot(&window, QStringLiteral("settings"), scheme);
         auto *deleteAccount = visibleChild(&window, QStringLiteral("Delete my user"))->findChild<QPushButton *>();
         QTest::mouseClick(deleteAccount, Qt::LeftButton);
-        auto *alert = window.findChild<QMessageBox *>(QStringLiteral("delete_user"));
+        auto *alert = window.findChild<DestructiveConfirmation *>(QStringLiteral("delete_user"));
         QVERIFY(alert);
-        QTest::mouseClick(alert->findChild<QPushButton *>(QStringLiteral("confirm")), Qt::LeftButton);
+        saveScreenshot(&window, QStringLiteral("delete-user-confirmation"), scheme);
+        QTest::mouseClick(alert->confirmButton(), Qt::LeftButton);
 
         QVERIFY(QTest::qWaitFor([&] { return app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; }, 10000));
         QVERIFY(!app.appState.currentUser());

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "support/app_fixture.h"
+#include "support/focus_rings.h"
 #include "ui/sheet_overlay.h"
 
 #include <QApplication>
@@ -69,6 +70,8 @@ private Q_SLOTS:
         QPointer<SheetOverlay> sheet = window.findChild<SheetOverlay *>();
         QVERIFY(sheet);
         QVERIFY2(isInside(sheet, QApplication::focusWidget()), "the sheet takes focus when it opens");
+
+        QVERIFY2(buttonsWithoutFocusRing(&window).isEmpty(), qPrintable(buttonsWithoutFocusRing(&window).join(QStringLiteral(", "))));
 
         const QList<QWidget *> forward = tabThrough(12);
         for (QWidget *focused : forward)

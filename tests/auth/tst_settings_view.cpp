@@ -6,7 +6,8 @@
 #include "support/metatypes.h"
 
 #include <QLabel>
-#include <QMessageBox>
+#include "ui/destructive_confirmation.h"
+#include "ui/liquid_glass_button.h"
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -118,7 +119,7 @@ private Q_SLOTS:
         QTest::mouseClick(cardButton(view, card), Qt::LeftButton);
         QVERIFY(view.alert());
         QCOMPARE(view.alert()->objectName(), alertId);
-        QTest::mouseClick(view.alert()->findChild<QPushButton *>(QStringLiteral("confirm")), Qt::LeftButton);
+        QTest::mouseClick(view.alert()->confirmButton(), Qt::LeftButton);
 
         QVERIFY(!view.viewModel()->pendingAction());
         QVERIFY(dismissed.wait(5000));
@@ -168,7 +169,7 @@ private Q_SLOTS:
         view.show();
         QTest::mouseClick(cardButton(view, QStringLiteral("Delete my user")), Qt::LeftButton);
         QVERIFY(view.alert());
-        view.alert()->button(QMessageBox::Cancel)->click();
+        view.alert()->cancelButton()->click();
         QVERIFY(!view.viewModel()->pendingAction());
         QVERIFY(app.backend.requests().isEmpty());
         QCOMPARE(app.authentication.manager.authenticationState(), AuthenticationState::authenticated);

@@ -1,51 +1,28 @@
 #include "auth/authentication_view.h"
 #include "auth/login_view.h"
 #include "auth/oauth_button.h"
+#include "onboarding/onboarding_tutorial_view.h"
 #include "support/app_fixture.h"
 #include "support/auth_replies.h"
+#include "support/drawn_contrast.h"
 #include "support/fake_appearance.h"
+#include "support/metatypes.h"
 #include "support/screenshot.h"
 #include "support/task_runner.h"
-#include "support/metatypes.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-
-#include <algorithm>
-#include <cmath>
+#include <QVBoxLayout>
 
 namespace {
 
-double relativeLuminance(QRgb colour)
+// One row for each colour scheme, in the column "scheme".
+void addColourSchemes()
 {
-    const auto channel = [](int value) {
-        const double share = value / 255.0;
-        return share <= 0.03928 ? share / 12.92 : std::pow((share + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) + 0.0722 * channel(qBlue(colour));
-}
-
-double contrast(QRgb first, QRgb second)
-{
-    const double one = relativeLuminance(first);
-    const double other = relativeLuminance(second);
-    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
-}
-
-// How the drawn text of `label` stands out from what is drawn around its letters: the
-// contrast of its strongest pixel with the pixel at its top left corner (no letter there).
-double drawnContrast(QWidget &view, const QLabel &label)
-{
-    const QImage drawn = view.grab().toImage();
-    const QRect area(label.mapTo(&view, QPoint(0, 0)), label.size());
-    const QRgb background = drawn.pixel(area.topLeft());
-    double strongest = 1;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            strongest = std::max(strongest, contrast(drawn.pixel(x, y), background));
-    }
-    return strongest;
+    QTest::addColumn<ColorScheme>("scheme");
+    QTest::newRow("light") << ColorScheme::light;
+    QTest::newRow("dark") << ColorScheme::dark;
 }
 
 } // namespace
@@ -118,12 +95,28 @@ private Q_SLOTS:
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 
-    void theErrorReadsInEitherColourScheme_data()
+    void tutorialSkipReadsInEitherColourScheme_data() { addColourSchemes(); }
+
+    // "Skip" is drawn in the app's colours, never the desktop's light button on a dark page.
+    void tutorialSkipReadsInEitherColourScheme()
     {
-        QTest::addColumn<ColorScheme>("scheme");
-        QTest::newRow("light") << ColorScheme::light;
-        QTest::newRow("dark") << ColorScheme::dark;
+        QFETCH(ColorScheme, scheme);
+        AppFixture app;
+        app.appearance.setForcedScheme(scheme);
+        OnboardingTutorialView tutorial(&app.onboardingState, &app.appState, QString(), &app.tutorialImageLoader);
+        tutorial.resize(1200, 900);
+        tutorial.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tutorial));
+        auto *skip = tutorial.findChild<QAbstractButton *>(QStringLiteral("skipTutorial"));
+        QVERIFY(skip);
+        // The secondary text colour on the card: the 3:1 of a control's label (the drawn, smoothed
+        // pixels of small text stay below the colours' own ratio), far from white on white.
+        const double ratio = drawnContrast(tutorial, *skip, 4);
+        QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio)));
+        saveScreenshot(&tutorial, QStringLiteral("tutorial-skip"), scheme);
     }
+
+    void theErrorReadsInEitherColourScheme_data() { addColourSchemes(); }
 
     // At least 4.5:1, wherever on the glowing background the error comes to lie.
     void theErrorReadsInEitherColourScheme()
@@ -241,7 +234,7 @@ private Q_SLOTS:
         view.show();
         QVERIFY(visibleChild(&view, QStringLiteral("AuthenticationOngoingView")));
 
-        QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("backToLogin")), Qt::LeftButton);
+        QTest::mouseClick(view.findChild<QAbstractButton *>(QStringLiteral("backToLogin")), Qt::LeftButton);
 
         QCOMPARE(app.authentication.manager.authenticationState(), AuthenticationState::unauthenticated);
         QVERIFY(!app.authentication.manager.lastError());
@@ -262,10 +255,42 @@ private Q_SLOTS:
         QTest::mouseClick(qobject_cast<QPushButton *>(visibleChild(&view, QStringLiteral("registerLink"))), Qt::LeftButton);
         QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("RegisterStartView")).size(), 2);
         // The innermost page's "Back" (the last one made).
-        QTest::mouseClick(view.findChildren<QPushButton *>(QStringLiteral("navigationBack")).last(), Qt::LeftButton);
+        QTest::mouseClick(view.findChildren<QAbstractButton *>(QStringLiteral("navigationBack")).last(), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("RegisterStartView")).size(), 1);
         QVERIFY(visibleChild(&view, QStringLiteral("LoginView")));
+    }
+
+    // The window keeps one minimum size through the signed-out screens instead of jumping.
+    void signedOutScreensShareOneMinimumSize()
+    {
+        AppFixture app;
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *view = new AuthenticationView(app.context());
+        layout->addWidget(view);
+        window.show();
+        QList<QPair<QString, QSize>> minimums;
+        const auto note = [&](const QString &screen) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            layout->activate();
+            minimums.append({screen, window.minimumSizeHint()});
+        };
+        app.authentication.manager.setAuthenticationState(AuthenticationState::checking);
+        note(QStringLiteral("checking"));
+        app.authentication.manager.setAuthenticationState(AuthenticationState::authenticating);
+        note(QStringLiteral("waiting for the browser"));
+        app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
+        note(QStringLiteral("registration"));
+        QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("signInLink")), Qt::LeftButton);
+        note(QStringLiteral("sign-in"));
+        app.authentication.manager.setLastError(AuthenticationError(AuthenticationError::Case::networkError));
+        note(QStringLiteral("sign-in error"));
+        for (const auto &[screen, minimum] : minimums) {
+            QVERIFY2(minimum == minimums.constFirst().second,
+                     qPrintable(QStringLiteral("%1: %2x%3").arg(screen).arg(minimum.width()).arg(minimum.height())));
+        }
     }
 
     // "‹ Back" also answers Escape and Alt+Left, from the innermost page that can go back.

@@ -3,6 +3,7 @@
 #include "home/add_meeting_view.h"
 #include "home_test_support.h"
 #include "support/fake_appearance.h"
+#include "support/focus_rings.h"
 
 #include <QAbstractButton>
 #include <QDateEdit>
@@ -52,6 +53,14 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { useTimeZone("UTC"); }
+
+    // Every button of the sheet shows the keyboard focus as the app's rounded ring.
+    void everyButtonShowsTheFocusRing()
+    {
+        HomeViewModelFixture f;
+        AddMeetingView view(&f.viewModel, f.now());
+        QVERIFY2(buttonsWithoutFocusRing(&view).isEmpty(), qPrintable(buttonsWithoutFocusRing(&view).join(QStringLiteral(", "))));
+    }
 
     void opensWithOneEmptyRow()
     {

@@ -19,7 +19,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QMessageBox>
+#include "ui/destructive_confirmation.h"
+#include "ui/liquid_glass_button.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -224,7 +225,7 @@ private Q_SLOTS:
         // Delete the web item after confirming.
         QTest::mouseClick(row(QStringLiteral("Quillfeather audit policy"))->findChild<QWidget *>(QStringLiteral("delete")),
                           Qt::LeftButton);
-        QTest::mouseClick(m_view->deleteConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDelete")), Qt::LeftButton);
+        QTest::mouseClick(m_view->deleteConfirmation()->confirmButton(), Qt::LeftButton);
         delay.elapse();
         QTRY_VERIFY_WITH_TIMEOUT(!row(QStringLiteral("Quillfeather audit policy")), 10000);
         QVERIFY(!named(backendList(app), QStringLiteral("Quillfeather audit policy")));

@@ -24,7 +24,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include "ui/destructive_confirmation.h"
+#include "ui/liquid_glass_button.h"
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -99,17 +100,6 @@ void saveScreenshot(const QPixmap &picture, const QString &name, ColorScheme sch
         return;
     QDir().mkpath(directory);
     picture.save(QDir(directory).filePath(name + (scheme == ColorScheme::dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
-}
-
-// The window with a dialog drawn over its centre, as the desktop shows a window-modal alert.
-QPixmap withDialog(QWidget &window, QWidget &dialog)
-{
-    QPixmap picture = window.grab();
-    QPainter painter(&picture);
-    painter.fillRect(picture.rect(), QColor(0, 0, 0, 60));
-    const QPixmap alert = dialog.grab();
-    painter.drawPixmap((picture.width() - alert.width()) / 2, (picture.height() - alert.height()) / 3, alert);
-    return picture;
 }
 
 } // namespace
@@ -283,22 +273,23 @@ private Q_SLOTS:
         ScreenFixture f;
         f.client.answerList(fixture());
         f.clickRow(QStringLiteral("Pricing sheet 2025"), QStringLiteral("delete"));
-        QMessageBox *alert = f.view->deleteConfirmation();
+        DestructiveConfirmation *alert = f.view->deleteConfirmation();
         QVERIFY(alert);
-        QCOMPARE(alert->text(), QStringLiteral("Delete Knowledge Item"));
-        QCOMPARE(alert->informativeText(),
+        QCOMPARE(alert->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Delete Knowledge Item"));
+        const auto *message = alert->findChild<QLabel *>(QStringLiteral("message"));
+        QCOMPARE(message->text(),
                  QStringLiteral("Are you sure you want to delete \"Pricing sheet 2025\"? This action cannot be undone."));
-        QCOMPARE(alert->textFormat(), Qt::PlainText);
+        QCOMPARE(message->textFormat(), Qt::PlainText);
         QCOMPARE(f.view->pendingDeletion()->name, QStringLiteral("Pricing sheet 2025"));
 
         // Cancel: nothing is deleted.
-        f.click(alert->button(QMessageBox::Cancel));
+        f.click(alert->cancelButton());
         QVERIFY(!f.view->pendingDeletion());
         QTRY_VERIFY(!f.view->deleteConfirmation());
         QCOMPARE(f.client.calls.size(), 1);
 
         f.clickRow(QStringLiteral("Pricing sheet 2025"), QStringLiteral("delete"));
-        f.click(f.view->deleteConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDelete")));
+        f.click(f.view->deleteConfirmation()->confirmButton());
         QVERIFY(!f.view->pendingDeletion());
         QCOMPARE(f.delay.requested().last(), std::chrono::milliseconds(100));
         QCOMPARE(f.client.calls.size(), 1); // not before the pause ends
@@ -454,7 +445,7 @@ private Q_SLOTS:
         f.viewModel()->setSuccessMessage(std::nullopt);
         f.view->requestDelete(items.at(0));
         QVERIFY(f.view->deleteConfirmation());
-        saveScreenshot(withDialog(f.window, *f.view->deleteConfirmation()), QStringLiteral("knowledge-delete"), scheme);
+        saveScreenshot(f.window.grab(), QStringLiteral("knowledge-delete"), scheme);
         f.view->cancelDelete();
 
         // The other scheme re-colours what is on screen in place.

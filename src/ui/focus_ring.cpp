@@ -1,0 +1,95 @@
+#include "ui/focus_ring.h"
+
+#include "ui/color.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPainter>
+
+FocusRing::FocusRing(QWidget *control, qreal cornerRadius, const QMargins &inset)
+    : QWidget(control)
+    , m_control(control)
+    , m_cornerRadius(cornerRadius)
+    , m_inset(inset)
+{
+    setObjectName(QStringLiteral("focusRing"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    control->installEventFilter(this);
+    follow();
+}
+
+FocusRing *FocusRing::attach(QWidget *control, qreal cornerRadius, const QMargins &inset)
+{
+    FocusRing *ring = of(control);
+    if (!ring)
+        return new FocusRing(control, cornerRadius, inset);
+    ring->m_cornerRadius = cornerRadius;
+    ring->m_inset = inset;
+    ring->follow();
+    return ring;
+}
+
+FocusRing *FocusRing::of(const QWidget *control)
+{
+    return control->findChild<FocusRing *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+bool FocusRing::isEnterPress(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+QRectF FocusRing::ringRect() const
+{
+    const qreal half = kWidth / 2;
+    return QRectF(m_control->rect().marginsRemoved(m_inset)).adjusted(half, half, -half, -half);
+}
+
+void FocusRing::follow()
+{
+    setGeometry(m_control->rect());
+    setVisible(m_control->hasFocus());
+    raise();
+    update();
+}
+
+bool FocusRing::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_control)
+        return false;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Resize:
+    case QEvent::ChildAdded:
+        follow();
+        break;
+    case QEvent::KeyPress:
+        if (auto *button = qobject_cast<QAbstractButton *>(m_control); button && isEnterPress(event)) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void FocusRing::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Color::accentPrimary().current(), kWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(ringRect(), m_cornerRadius, m_cornerRadius);
+}
+
+#include "moc_focus_ring.cpp"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QMargins>
+#include <QWidget>
+
+// Keyboard focus on the app's own controls, in one place for all of them. attach() gives a
+// control a rounded ring in the accent colour, drawn over it while it has the keyboard focus
+// (instead of the style's square rectangle), and makes Enter and Return press a button as Space
+// does. The ring follows the control's size; `inset` leaves out a margin the control keeps
+// around what it draws (a glow, for instance).
+//
+//     auto *button = new LiquidGlassButton(...);
+//     FocusRing::attach(button, button->cornerRadius() + 2, button->contentsMargins());
+class FocusRing : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal kWidth = 2;
+
+    // The ring of `control`, created on the first call; later calls change its shape.
+    static FocusRing *attach(QWidget *control, qreal cornerRadius, const QMargins &inset = {});
+    static FocusRing *of(const QWidget *control);
+    // Whether `event` is a press of Enter or Return (on either part of the keyboard), unmodified.
+    static bool isEnterPress(const QEvent *event);
+
+    qreal cornerRadius() const { return m_cornerRadius; }
+    // The ring's outline in the control's coordinates.
+    QRectF ringRect() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    FocusRing(QWidget *control, qreal cornerRadius, const QMargins &inset);
+    void follow();
+
+    QWidget *m_control;
+    qreal m_cornerRadius;
+    QMargins m_inset;
+};
