@@ -1,3 +1,4 @@
+#include "support/fake_appearance.h"
 #include "ui/destructive_confirmation.h"
 #include "ui/liquid_glass_button.h"
 #include "ui/sheet_overlay.h"
@@ -16,6 +17,9 @@ Q_DECLARE_METATYPE(Qt::Key)
 class TestDestructiveConfirmation : public QObject
 {
     Q_OBJECT
+
+    // The appearance the widgets read, unless a case shows one scheme of its own.
+    FakeAppearance m_appearance;
 
 private:
     static DestructiveConfirmation *openOver(QWidget &window, std::optional<bool> &answer,

@@ -1,3 +1,4 @@
+#include "support/fake_appearance.h"
 #include "ui/back_button.h"
 #include "ui/bordered_button.h"
 #include "ui/color.h"
@@ -9,7 +10,6 @@
 #include "ui/outlined_card_button.h"
 #include "ui/segmented_picker.h"
 #include "ui/tab_strip.h"
-#include "support/fake_appearance.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,6 +54,9 @@ Q_DECLARE_METATYPE(ColorScheme)
 class TestFocusRing : public QObject
 {
     Q_OBJECT
+
+    // The appearance the widgets read, unless a case shows one scheme of its own.
+    FakeAppearance m_appearance;
 
 private Q_SLOTS:
     void keyboardFocusShowsARingAndEnterPresses_data()
