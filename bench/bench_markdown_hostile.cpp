@@ -3,6 +3,7 @@
 // comparison. One row per input: milliseconds, the best of a few runs.
 #include "bench_report.h"
 #include "core/shared_instance.h"
+#include "support/fake_appearance.h"
 #include "ui/markdown_image_loader.h"
 #include "ui/markdown_view.h"
 
@@ -50,6 +51,8 @@ int main(int argc, char **argv)
     network.setAutoDeleteReplies(true);
     MarkdownImageLoader loader(network);
     const SharedInstance<MarkdownImageLoader>::Registration registration(loader);
+    // The views' colours follow the appearance: the light scheme here.
+    FakeAppearance appearance(ColorScheme::light);
 
     const Input inputs[] = {
         {"table header 2.4 KB over 400 lines", wideTable()},
