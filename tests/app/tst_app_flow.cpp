@@ -25,12 +25,7 @@ class AppFlowTest : public QObject
 private Q_SLOTS:
     void initTestCase() { Q_INIT_RESOURCE(app_images); }
 
-    void signInSettingsAndAccountDeletion_data()
-    {
-        QTest::addColumn<ColorScheme>("scheme");
-        QTest::newRow("light") << ColorScheme::light;
-        QTest::newRow("dark") << ColorScheme::dark;
-    }
+    void signInSettingsAndAccountDeletion_data() { addColourSchemeRows(); }
 
     void signInSettingsAndAccountDeletion()
     {

@@ -15,13 +15,13 @@
 #include "support/fake_timer_source.h"
 #include "support/local_backend.h"
 #include "support/metatypes.h"
+#include "support/screenshot.h"
 #include "ui/appearance.h"
 #include "ui/back_button.h"
 #include "ui/elided_label.h"
 #include "ui/markdown_view.h"
 
 #include <QDateEdit>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,17 +82,7 @@ struct RunningApp
         return true;
     }
 
-    // Saves what the window shows when VERBALO_SCREENSHOT_DIR names a directory.
-    void screenshot(const QString &name, ColorScheme scheme)
-    {
-        const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
-        if (directory.isEmpty())
-            return;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(400); // the screen's fade-in
-        window.grab().save(QDir(directory).filePath(name + (scheme == ColorScheme::dark ? QStringLiteral("-dark.png")
-                                                                                           : QStringLiteral("-light.png"))));
-    }
+    void screenshot(const QString &name, ColorScheme scheme) { saveScreenshot(&window, name, scheme); }
 };
 
 // One tick of every running timer that repeats at the interval.
@@ -120,12 +110,7 @@ class HomeFlowTest : public QObject
 private Q_SLOTS:
     void initTestCase() { Q_INIT_RESOURCE(app_images); }
 
-    void schemes_data()
-    {
-        QTest::addColumn<ColorScheme>("scheme");
-        QTest::newRow("light") << ColorScheme::light;
-        QTest::newRow("dark") << ColorScheme::dark;
-    }
+    void schemes_data() { addColourSchemeRows(); }
 
     void demoAdminsDayAndAddingAMeeting_data() { schemes_data(); }
 

@@ -163,12 +163,7 @@ class OnboardingFlowTest : public QObject
 private Q_SLOTS:
     void initTestCase() { Q_INIT_RESOURCE(app_images); }
 
-    void schemes_data()
-    {
-        QTest::addColumn<ColorScheme>("scheme");
-        QTest::newRow("light") << ColorScheme::light;
-        QTest::newRow("dark") << ColorScheme::dark;
-    }
+    void schemes_data() { addColourSchemeRows(); }
 
     void newcomerRegistersACompany_data() { schemes_data(); }
 

@@ -15,18 +15,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
-
-// One row for each colour scheme, in the column "scheme".
-void addColourSchemes()
-{
-    QTest::addColumn<ColorScheme>("scheme");
-    QTest::newRow("light") << ColorScheme::light;
-    QTest::newRow("dark") << ColorScheme::dark;
-}
-
-} // namespace
-
 class SignInScreensTest : public QObject
 {
     Q_OBJECT
@@ -95,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 
-    void tutorialSkipReadsInEitherColourScheme_data() { addColourSchemes(); }
+    void tutorialSkipReadsInEitherColourScheme_data() { addColourSchemeRows(); }
 
     // "Skip" is drawn in the app's colours, never the desktop's light button on a dark page.
     void tutorialSkipReadsInEitherColourScheme()
@@ -116,7 +104,7 @@ private Q_SLOTS:
         saveScreenshot(&tutorial, QStringLiteral("tutorial-skip"), scheme);
     }
 
-    void theErrorReadsInEitherColourScheme_data() { addColourSchemes(); }
+    void theErrorReadsInEitherColourScheme_data() { addColourSchemeRows(); }
 
     // At least 4.5:1, wherever on the glowing background the error comes to lie.
     void theErrorReadsInEitherColourScheme()

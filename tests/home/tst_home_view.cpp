@@ -10,6 +10,7 @@
 #include "support/diagnostic_capture.h"
 #include "support/fake_appearance.h"
 #include "support/fake_timer_source.h"
+#include "support/screenshot.h"
 
 #include <QDir>
 #include <QLayout>
@@ -396,12 +397,7 @@ private Q_SLOTS:
         QCOMPARE(f.auth.headerReads(), reads);
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<ColorScheme>("scheme");
-        QTest::newRow("light") << ColorScheme::light;
-        QTest::newRow("dark") << ColorScheme::dark;
-    }
+    void screenshots_data() { addColourSchemeRows(); }
 
     // The empty and the failed home screen, for looking at (VERBALO_SCREENSHOT_DIR).
     void screenshots()

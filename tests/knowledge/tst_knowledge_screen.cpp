@@ -14,6 +14,7 @@
 #include "support/fake_file_picker.h"
 #include "support/metatypes.h"
 #include "support/recording_url_opener.h"
+#include "support/screenshot.h"
 #include "support/task_runner.h"
 #include "ui/color.h"
 #include "ui/divider.h"
@@ -398,12 +399,7 @@ private Q_SLOTS:
         QVERIFY(!sheet);
     }
 
-    void screensInBothSchemes_data()
-    {
-        QTest::addColumn<ColorScheme>("scheme");
-        QTest::newRow("light") << ColorScheme::light;
-        QTest::newRow("dark") << ColorScheme::dark;
-    }
+    void screensInBothSchemes_data() { addColourSchemeRows(); }
 
     void screensInBothSchemes()
     {

@@ -8,9 +8,9 @@
 #include "meetings/transcript_row.h"
 #include "platform/clock/clock.h"
 #include "screen_support.h"
-#include "support/local_backend.h"
 #include "support/fake_appearance.h"
 #include "support/fake_authorization_source.h"
+#include "support/local_backend.h"
 #include "support/metatypes.h"
 #include "support/screenshot.h"
 #include "support/shared_image_loader.h"
@@ -101,12 +101,7 @@ private Q_SLOTS:
 
     void cleanup() { Appearance::shared()->setForcedScheme(std::nullopt); }
 
-    void schemes_data()
-    {
-        QTest::addColumn<ColorScheme>("scheme");
-        QTest::newRow("light") << ColorScheme::light;
-        QTest::newRow("dark") << ColorScheme::dark;
-    }
+    void schemes_data() { addColourSchemeRows(); }
 
     void theListPagesThroughEveryMeeting_data() { schemes_data(); }
 

@@ -244,12 +244,7 @@ private Q_SLOTS:
                      QStringLiteral("Failed to get answer: ") + APIError::unauthorized().description(), false);
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<ColorScheme>("scheme");
-        QTest::newRow("light") << ColorScheme::light;
-        QTest::newRow("dark") << ColorScheme::dark;
-    }
+    void screenshots_data() { addColourSchemeRows(); }
 
     void screenshots()
     {

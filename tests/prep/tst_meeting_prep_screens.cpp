@@ -95,12 +95,7 @@ private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void cleanup() { Appearance::shared()->setForcedScheme(std::nullopt); }
 
-    void schemes_data()
-    {
-        QTest::addColumn<ColorScheme>("scheme");
-        QTest::newRow("light") << ColorScheme::light;
-        QTest::newRow("dark") << ColorScheme::dark;
-    }
+    void schemes_data() { addColourSchemeRows(); }
 
     void loadingWorkingAndError_data() { schemes_data(); }
 

@@ -7,6 +7,14 @@
 #include <QTest>
 #include <QWidget>
 
+// One row for each colour scheme, in the column "scheme".
+inline void addColourSchemeRows()
+{
+    QTest::addColumn<ColorScheme>("scheme");
+    QTest::newRow("light") << ColorScheme::light;
+    QTest::newRow("dark") << ColorScheme::dark;
+}
+
 // Saves what a window shows as "<name>-light.png" or "<name>-dark.png" when
 // VERBALO_SCREENSHOT_DIR names a directory; does nothing otherwise.
 inline void saveScreenshot(QWidget *window, const QString &name, ColorScheme scheme)

@@ -9,6 +9,7 @@
 #include "support/app_fixture.h"
 #include "support/local_backend.h"
 #include "support/metatypes.h"
+#include "support/screenshot.h"
 #include "support/task_runner.h"
 #include "ui/appearance.h"
 #include "x11_client_process.h"
@@ -49,12 +50,7 @@ void DetectionAppTest::initTestCase()
     QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "x11 tests run inside scripts/test-services.sh, which starts Xvfb and openbox");
 }
 
-void DetectionAppTest::promptsOfTheSignedInApp_data()
-{
-    QTest::addColumn<ColorScheme>("scheme");
-    QTest::newRow("light") << ColorScheme::light;
-    QTest::newRow("dark") << ColorScheme::dark;
-}
+void DetectionAppTest::promptsOfTheSignedInApp_data() { addColourSchemeRows(); }
 
 void DetectionAppTest::promptsOfTheSignedInApp()
 {
