@@ -14,7 +14,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_timer_source.h"
 #include "support/fake_window_system.h"
-#include "support/session_doubles.h"
+#include "support/session_stack.h"
 #include "support/task_runner.h"
 
 #include <QGuiApplication>
@@ -28,16 +28,9 @@
 namespace {
 const WindowApplication kZoom{QStringLiteral("us.zoom.xos"), QStringLiteral("Zoom"), 200};
 
-struct Rig
+struct Rig : SessionStack
 {
-    FakeClock clock;
-    FakeTimerSource timers;
     FakeWindowSystem windows;
-    FakeMeetingTrackingAPI api;
-    CalendarEventMonitor calendar;
-    QTemporaryDir directory;
-    QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
-    MeetingSessionManager sessions{api, calendar, settings, clock, timers};
     RecordingOverlay overlay;
     IgnoredMeetingsHelper ignored{clock};
     ActiveMeetingCoordinator coordinator{sessions, overlay, ignored, clock};

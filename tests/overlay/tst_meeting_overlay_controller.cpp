@@ -19,7 +19,7 @@
 #include "support/fake_delay.h"
 #include "support/fake_timer_source.h"
 #include "support/fake_window_system.h"
-#include "support/session_doubles.h"
+#include "support/session_stack.h"
 #include "support/shared_image_loader.h"
 #include "support/task_runner.h"
 
@@ -33,15 +33,8 @@ using Mode = MeetingViewMode;
 
 namespace {
 
-struct Rig
+struct Rig : SessionStack
 {
-    FakeClock clock;
-    FakeTimerSource timers;
-    FakeMeetingTrackingAPI api;
-    CalendarEventMonitor calendar;
-    QTemporaryDir directory;
-    QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
-    MeetingSessionManager sessions{api, calendar, settings, clock, timers};
     IgnoredMeetingsHelper ignored{clock};
     FakeWindowSystem windows;
     OverlayPanel panel;

@@ -9,7 +9,7 @@
 #include "support/diagnostic_capture.h"
 #include "support/fake_clock.h"
 #include "support/fake_timer_source.h"
-#include "support/session_doubles.h"
+#include "support/session_stack.h"
 #include "support/task_runner.h"
 
 #include <QSettings>
@@ -28,15 +28,8 @@ const MeetingWindowData kMeetInChrome{QStringLiteral("com.google.Chrome"), QStri
                                       QStringLiteral("Meet - abc-defg-hij"), 43,
                                       QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC)};
 
-struct Rig
+struct Rig : SessionStack
 {
-    FakeClock clock;
-    FakeTimerSource timers;
-    FakeMeetingTrackingAPI api;
-    CalendarEventMonitor calendar;
-    QTemporaryDir directory;
-    QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
-    MeetingSessionManager sessions{api, calendar, settings, clock, timers};
     RecordingOverlay overlay;
     IgnoredMeetingsHelper ignored{clock};
     ActiveMeetingCoordinator coordinator{sessions, overlay, ignored, clock};

@@ -9,7 +9,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_timer_source.h"
 #include "support/fake_window_system.h"
-#include "support/session_doubles.h"
+#include "support/session_stack.h"
 #include "support/task_runner.h"
 
 #include <QSettings>
@@ -30,16 +30,9 @@ MeetingWindowData meetingWindow(WindowId id, const WindowApplication &owner, con
     return {owner.bundleIdentifier, owner.name, title, id, FakeClock().now()};
 }
 
-struct Rig
+struct Rig : SessionStack
 {
-    FakeClock clock;
-    FakeTimerSource timers;
     FakeWindowSystem windows;
-    FakeMeetingTrackingAPI api;
-    CalendarEventMonitor calendar;
-    QTemporaryDir directory;
-    QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
-    MeetingSessionManager sessions{api, calendar, settings, clock, timers};
     RecordingOverlay overlay;
     IgnoredMeetingsHelper ignored{clock};
     ActiveMeetingCoordinator coordinator{sessions, overlay, ignored, clock};

@@ -6,7 +6,7 @@
 #include "support/diagnostic_capture.h"
 #include "support/fake_clock.h"
 #include "support/fake_timer_source.h"
-#include "support/session_doubles.h"
+#include "support/session_stack.h"
 #include "support/task_runner.h"
 
 #include <QSettings>
@@ -20,15 +20,8 @@ Q_DECLARE_METATYPE(std::optional<APIError>)
 namespace {
 constexpr auto kKey = MeetingSessionManager::kLiveMeetingIdKey;
 
-struct Rig
+struct Rig : SessionStack
 {
-    FakeClock clock;
-    FakeTimerSource timers;
-    FakeMeetingTrackingAPI api;
-    CalendarEventMonitor calendar;
-    QTemporaryDir directory;
-    QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
-    MeetingSessionManager manager{api, calendar, settings, clock, timers};
 
     FakeTimer &syncTimer() const { return *timers.timer(0); }
     QString storedId() const { return settings.value(QLatin1String(kKey)).toString(); }
@@ -39,8 +32,8 @@ struct Rig
                 QStringLiteral("Manual Meeting")};
     }
     // A session whose creation has finished.
-    void start() { QVERIFY(TestTasks::run(manager.startSession(metadata())).finished); }
-    void say(const QString &text) { manager.updateTranscript(transcriptWith(text)); }
+    void start() { QVERIFY(TestTasks::run(sessions.startSession(metadata())).finished); }
+    void say(const QString &text) { sessions.updateTranscript(transcriptWith(text)); }
     QList<TranscriptSegment> transcriptWith(const QString &text)
     {
         m_lines.append(transcriptLine(text, clock.now()));
@@ -102,9 +95,9 @@ void MeetingSessionManagerTest::startCreatesTheLiveMeeting()
 {
     Rig rig;
     DiagnosticCapture diagnostics;
-    QSignalSpy published(&rig.manager, &MeetingSessionManager::currentSessionChanged);
+    QSignalSpy published(&rig.sessions, &MeetingSessionManager::currentSessionChanged);
     rig.start();
-    const std::shared_ptr<MeetingSession> session = rig.manager.currentSession();
+    const std::shared_ptr<MeetingSession> session = rig.sessions.currentSession();
     QVERIFY(session);
     QCOMPARE(published.size(), 1);
     QCOMPARE(rig.api.createdWith.size(), 1);
@@ -130,8 +123,8 @@ void MeetingSessionManagerTest::failedCreationRunsLocally()
     DiagnosticCapture diagnostics;
     rig.api.failWith(Kind::create, APIError::serverError(503, QStringLiteral("down")));
     rig.start();
-    QVERIFY(rig.manager.currentSession());
-    QVERIFY(!rig.manager.currentSession()->serverMeetingId);
+    QVERIFY(rig.sessions.currentSession());
+    QVERIFY(!rig.sessions.currentSession()->serverMeetingId);
     QVERIFY(!rig.settings.contains(QLatin1String(kKey)));
     QVERIFY(diagnostics.lines().at(0).startsWith(QStringLiteral("⚠️ Failed to create meeting on server: ")));
 
@@ -139,10 +132,10 @@ void MeetingSessionManagerTest::failedCreationRunsLocally()
     rig.clock.advance(700'000);
     rig.tick();
     QVERIFY(diagnostics.contains(QStringLiteral("⚠️ No server meeting ID, skipping sync")));
-    QVERIFY(rig.manager.currentSession()); // no inactivity end without a backend identifier
+    QVERIFY(rig.sessions.currentSession()); // no inactivity end without a backend identifier
 
-    QVERIFY(TestTasks::run(rig.manager.endSession(false)).finished);
-    QVERIFY(!rig.manager.currentSession());
+    QVERIFY(TestTasks::run(rig.sessions.endSession(false)).finished);
+    QVERIFY(!rig.sessions.currentSession());
     QCOMPARE(rig.api.calls.size(), 1); // the creation only
     QVERIFY(!rig.settings.contains(QLatin1String(kKey)));
 }
@@ -178,7 +171,7 @@ void MeetingSessionManagerTest::calendarMatch()
     QFETCH(QString, expected);
     Rig rig;
     rig.calendar.setUpcomingEvents(events);
-    const std::optional<CalendarEvent> match = rig.manager.findMatchingCalendarEvent(MeetingPlatform(platform), 5);
+    const std::optional<CalendarEvent> match = rig.sessions.findMatchingCalendarEvent(MeetingPlatform(platform), 5);
     QCOMPARE(match ? match->eventId : QString(), expected);
 }
 
@@ -186,16 +179,16 @@ void MeetingSessionManagerTest::windowStartMetadata()
 {
     Rig rig;
     rig.calendar.setUpcomingEvents({calendarEvent("B", MeetingPlatform::zoom, rig.clock.now().addSecs(180))});
-    QVERIFY(TestTasks::run(rig.manager.startLiveMeeting(MeetingPlatform::zoom, QStringLiteral("Zoom Meeting"))).finished);
+    QVERIFY(TestTasks::run(rig.sessions.startLiveMeeting(MeetingPlatform::zoom, QStringLiteral("Zoom Meeting"))).finished);
     const LiveMeetingMetadata linked = rig.api.createdWith.at(0);
     QCOMPARE(linked.calendarEventId, std::optional<QString>(QStringLiteral("B")));
     QCOMPARE(linked.meetingTitleOrId, std::optional<QString>(QStringLiteral("Event B")));
     QCOMPARE(linked.meetingApplication, MeetingPlatform::zoom);
     QCOMPARE(linked.startedDateTimeUtc, rig.clock.now());
 
-    QVERIFY(TestTasks::run(rig.manager.endSession(false)).finished);
+    QVERIFY(TestTasks::run(rig.sessions.endSession(false)).finished);
     rig.calendar.setUpcomingEvents({});
-    QVERIFY(TestTasks::run(rig.manager.startLiveMeeting(MeetingPlatform::zoom, QStringLiteral("Zoom Meeting"))).finished);
+    QVERIFY(TestTasks::run(rig.sessions.startLiveMeeting(MeetingPlatform::zoom, QStringLiteral("Zoom Meeting"))).finished);
     const LiveMeetingMetadata unlinked = rig.api.createdWith.at(1);
     QVERIFY(!unlinked.calendarEventId);
     QCOMPARE(unlinked.meetingTitleOrId, std::optional<QString>(QStringLiteral("Zoom Meeting")));
@@ -207,14 +200,14 @@ void MeetingSessionManagerTest::ticksSendOnlyWhatIsNew()
     rig.start();
     DiagnosticCapture diagnostics;
     rig.say(QStringLiteral("one"));
-    QVERIFY(rig.manager.currentSession()->needsSync);
+    QVERIFY(rig.sessions.currentSession()->needsSync);
     rig.clock.advance(30'000);
     rig.tick();
     QCOMPARE(rig.api.callsOf(Kind::update).size(), 1);
     QCOMPARE(rig.api.callsOf(Kind::update).at(0).meetingId, QStringLiteral("live-1"));
     QCOMPARE(rig.updatedTexts(0), QStringList{QStringLiteral("one")});
-    QVERIFY(!rig.manager.currentSession()->needsSync);
-    QCOMPARE(rig.manager.currentSession()->lastSyncTime, std::optional<QDateTime>(rig.clock.now()));
+    QVERIFY(!rig.sessions.currentSession()->needsSync);
+    QCOMPARE(rig.sessions.currentSession()->lastSyncTime, std::optional<QDateTime>(rig.clock.now()));
     QCOMPARE(diagnostics.lines(), QStringList{QStringLiteral("✅ Meeting updated on server")});
 
     rig.tick();
@@ -234,14 +227,14 @@ void MeetingSessionManagerTest::failedUpdateIsSentAgainAndSkipsInactivity()
     DiagnosticCapture diagnostics;
     rig.tick();
     QVERIFY(diagnostics.lines().at(0).startsWith(QStringLiteral("⚠️ Failed to update meeting on server: ")));
-    QVERIFY(rig.manager.currentSession()); // no inactivity check after a failed update
-    QVERIFY(rig.manager.currentSession()->needsSync);
+    QVERIFY(rig.sessions.currentSession()); // no inactivity check after a failed update
+    QVERIFY(rig.sessions.currentSession()->needsSync);
 
     rig.api.failWith(Kind::update, std::nullopt);
     rig.tick();
     QCOMPARE(rig.api.callsOf(Kind::update).size(), 2);
     QCOMPARE(rig.updatedTexts(1), QStringList{QStringLiteral("one")});
-    QVERIFY(!rig.manager.currentSession()); // sent, then found silent for more than 600 s
+    QVERIFY(!rig.sessions.currentSession()); // sent, then found silent for more than 600 s
     QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
 }
 
@@ -251,7 +244,7 @@ void MeetingSessionManagerTest::inactivityEndsTheSessionOnce()
     rig.start();
     rig.clock.advance(600'000);
     rig.tick();
-    QVERIFY(rig.manager.currentSession()); // exactly 600 s is not more than 600 s
+    QVERIFY(rig.sessions.currentSession()); // exactly 600 s is not more than 600 s
     QVERIFY(rig.api.callsOf(Kind::process).isEmpty());
 
     DiagnosticCapture diagnostics;
@@ -259,7 +252,7 @@ void MeetingSessionManagerTest::inactivityEndsTheSessionOnce()
     rig.tick();
     QCOMPARE(diagnostics.lines(), (QStringList{QStringLiteral("⚠️ Meeting inactive for 10 minutes. Ending..."),
                                                QStringLiteral("✅ Meeting processing started: processing")}));
-    QVERIFY(!rig.manager.currentSession());
+    QVERIFY(!rig.sessions.currentSession());
     QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
     QCOMPARE(rig.api.callsOf(Kind::process).at(0).meetingId, QStringLiteral("live-1"));
     QVERIFY(rig.api.callsOf(Kind::update).isEmpty()); // an automatic end has no final sync
@@ -267,7 +260,7 @@ void MeetingSessionManagerTest::inactivityEndsTheSessionOnce()
 
     // Later transcript and the coordinator's own end find no session.
     rig.say(QStringLiteral("late"));
-    QVERIFY(TestTasks::run(rig.manager.endSession(false)).finished);
+    QVERIFY(TestTasks::run(rig.sessions.endSession(false)).finished);
     QCOMPARE(rig.api.calls.size(), 2);
 }
 
@@ -285,11 +278,11 @@ void MeetingSessionManagerTest::updateDuringInFlightSyncIsNotLost()
 
     rig.api.release();
     QCoreApplication::processEvents();
-    QVERIFY(rig.manager.currentSession()->needsSync); // "two" has not reached the backend yet
+    QVERIFY(rig.sessions.currentSession()->needsSync); // "two" has not reached the backend yet
     rig.tick();
     QCOMPARE(rig.api.callsOf(Kind::update).size(), 2);
     QCOMPARE(rig.updatedTexts(1), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
-    QVERIFY(!rig.manager.currentSession()->needsSync);
+    QVERIFY(!rig.sessions.currentSession()->needsSync);
 }
 
 void MeetingSessionManagerTest::endDuringSyncSendsTheNewestTranscript()
@@ -300,7 +293,7 @@ void MeetingSessionManagerTest::endDuringSyncSendsTheNewestTranscript()
     rig.api.hold(Kind::update);
     rig.tick();
     rig.say(QStringLiteral("two"));
-    auto end = rig.manager.endSession(false);
+    auto end = rig.sessions.endSession(false);
     QCOMPARE(rig.api.callsOf(Kind::update).size(), 1); // the final sync waits for the one in flight
     QVERIFY(!rig.syncTimer().isActive());
 
@@ -310,7 +303,7 @@ void MeetingSessionManagerTest::endDuringSyncSendsTheNewestTranscript()
     QCOMPARE(rig.api.calls.at(2).kind, Kind::update);
     QCOMPARE(rig.updatedTexts(1), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
     QCOMPARE(rig.api.calls.at(3).kind, Kind::process);
-    QVERIFY(!rig.manager.currentSession());
+    QVERIFY(!rig.sessions.currentSession());
     QVERIFY(!rig.settings.contains(QLatin1String(kKey)));
 }
 
@@ -318,17 +311,17 @@ void MeetingSessionManagerTest::endWhileCreationPendingStartsNothing()
 {
     Rig rig;
     rig.api.hold(Kind::create);
-    auto start = rig.manager.startSession(Rig::metadata());
-    const std::shared_ptr<MeetingSession> session = rig.manager.currentSession();
+    auto start = rig.sessions.startSession(Rig::metadata());
+    const std::shared_ptr<MeetingSession> session = rig.sessions.currentSession();
     QVERIFY(session);
-    auto end = rig.manager.endSession(session, false);
+    auto end = rig.sessions.endSession(session, false);
     rig.api.release();
     QVERIFY(TestTasks::run(std::move(start)).finished);
     QVERIFY(TestTasks::run(std::move(end)).finished);
 
     QVERIFY(!rig.syncTimer().isActive());
     QCOMPARE(rig.syncTimer().starts(), 0);
-    QVERIFY(!rig.manager.currentSession());
+    QVERIFY(!rig.sessions.currentSession());
     // The meeting exists on the backend by now, so it is processed rather than left live.
     QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
     QVERIFY(!rig.settings.contains(QLatin1String(kKey)));
@@ -338,17 +331,17 @@ void MeetingSessionManagerTest::endingAnOldSessionLeavesTheNewOne()
 {
     Rig rig;
     rig.start();
-    const std::shared_ptr<MeetingSession> first = rig.manager.currentSession();
+    const std::shared_ptr<MeetingSession> first = rig.sessions.currentSession();
     rig.api.hold(Kind::process);
-    auto end = rig.manager.endSession(first, true);
+    auto end = rig.sessions.endSession(first, true);
     QCOMPARE(rig.api.inFlight(), 1);
 
     rig.api.nextMeetingId = QStringLiteral("live-2");
-    QVERIFY(TestTasks::run(rig.manager.startSession(Rig::metadata())).finished);
+    QVERIFY(TestTasks::run(rig.sessions.startSession(Rig::metadata())).finished);
     rig.api.release();
     QVERIFY(TestTasks::run(std::move(end)).finished);
 
-    const std::shared_ptr<MeetingSession> second = rig.manager.currentSession();
+    const std::shared_ptr<MeetingSession> second = rig.sessions.currentSession();
     QVERIFY(second);
     QVERIFY(second != first);
     QCOMPARE(second->serverMeetingId, std::optional<QString>(QStringLiteral("live-2")));
@@ -362,10 +355,10 @@ void MeetingSessionManagerTest::manualEndAfterSilenceProcessesOnce()
     rig.start();
     rig.say(QStringLiteral("one"));
     rig.clock.advance(700'000);
-    QVERIFY(TestTasks::run(rig.manager.endSession(false)).finished);
+    QVERIFY(TestTasks::run(rig.sessions.endSession(false)).finished);
     QCOMPARE(rig.api.callsOf(Kind::update).size(), 1);
     QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
-    QVERIFY(!rig.manager.currentSession());
+    QVERIFY(!rig.sessions.currentSession());
 }
 
 void MeetingSessionManagerTest::processingOutcomeDecidesTheStoredId_data()
@@ -391,8 +384,8 @@ void MeetingSessionManagerTest::processingOutcomeDecidesTheStoredId()
         rig.start();
         rig.api.failWith(Kind::process, failure);
         DiagnosticCapture diagnostics;
-        QVERIFY(TestTasks::run(rig.manager.endSession(false)).finished);
-        QVERIFY(!rig.manager.currentSession());
+        QVERIFY(TestTasks::run(rig.sessions.endSession(false)).finished);
+        QVERIFY(!rig.sessions.currentSession());
         QCOMPARE(rig.settings.contains(QLatin1String(kKey)), keptForNextStart);
         QCOMPARE(diagnostics.lines().last().startsWith(QStringLiteral("⚠️ Failed to start meeting processing: ")),
                  bool(failure));
@@ -402,7 +395,7 @@ void MeetingSessionManagerTest::processingOutcomeDecidesTheStoredId()
         Rig rig;
         rig.settings.setValue(QLatin1String(kKey), QStringLiteral("left-1"));
         rig.api.failWith(Kind::process, failure);
-        QVERIFY(TestTasks::run(rig.manager.recoverUnfinishedMeeting()).finished);
+        QVERIFY(TestTasks::run(rig.sessions.recoverUnfinishedMeeting()).finished);
         QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
         QCOMPARE(rig.settings.contains(QLatin1String(kKey)), keptForNextStart);
     }
@@ -412,17 +405,17 @@ void MeetingSessionManagerTest::recovery()
 {
     Rig rig;
     DiagnosticCapture diagnostics;
-    QVERIFY(TestTasks::run(rig.manager.recoverUnfinishedMeeting()).finished);
+    QVERIFY(TestTasks::run(rig.sessions.recoverUnfinishedMeeting()).finished);
     QVERIFY(rig.api.calls.isEmpty());
     QVERIFY(diagnostics.lines().isEmpty());
 
     rig.settings.setValue(QLatin1String(kKey), QStringLiteral("left/../1"));
-    QVERIFY(TestTasks::run(rig.manager.recoverUnfinishedMeeting()).finished);
+    QVERIFY(TestTasks::run(rig.sessions.recoverUnfinishedMeeting()).finished);
     QCOMPARE(diagnostics.lines(), (QStringList{QStringLiteral("⚠️ Found unfinished meeting: left/../1. Ending and processing..."),
                                                QStringLiteral("✅ Meeting processing started: processing")}));
     QCOMPARE(rig.api.callsOf(Kind::process).at(0).meetingId, QStringLiteral("left/../1"));
     QVERIFY(!rig.settings.contains(QLatin1String(kKey)));
-    QVERIFY(!rig.manager.currentSession());
+    QVERIFY(!rig.sessions.currentSession());
 }
 
 QTEST_GUILESS_MAIN(MeetingSessionManagerTest)
