@@ -251,11 +251,12 @@ void KnowledgeBaseView::refreshBanners()
 
 void KnowledgeBaseView::scheduleBannerDismiss()
 {
-    [](QPointer<KnowledgeBaseView> self, Delay *delay) -> QCoro::Task<void> {
-        co_await delay->wait(std::chrono::seconds(kBannerSeconds));
-        if (self)
-            self->clearBanners();
-    }(this, m_services.delay);
+    Tasks::launch(QStringLiteral("Dismissing the banner"),
+                  [](QPointer<KnowledgeBaseView> self, Delay *delay) -> QCoro::Task<void> {
+                      co_await delay->wait(std::chrono::seconds(kBannerSeconds));
+                      if (self)
+                          self->clearBanners();
+                  }(this, m_services.delay));
 }
 
 void KnowledgeBaseView::clearBanners()

@@ -193,7 +193,7 @@ void MeetingOverlayController::endMeetingFromPill()
 {
     hide();
     if (m_coordinator)
-        m_coordinator->endMeeting(false);
+        Tasks::launch(QStringLiteral("Ending the meeting"), m_coordinator->endMeeting(false));
 }
 
 void MeetingOverlayController::showFitted(QWidget *content, const QRect &frame)

@@ -1,6 +1,7 @@
 #include "overlay/overlay_prompt_presenter.h"
 
 #include "api/calendar_event.h"
+#include "core/tasks.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/prompt_view.h"
 #include "overlay/overlay_panel.h"
@@ -19,7 +20,7 @@ OverlayPromptPresenter::OverlayPromptPresenter(OverlayPanel &panel, OverlayPlace
 
 void OverlayPromptPresenter::showMeetingDetectionPrompt(const ActiveMeetingData &placement, PromptActions actions)
 {
-    placeDetectionPrompt(placement, std::move(actions));
+    Tasks::launch(QStringLiteral("Placing the meeting prompt"), placeDetectionPrompt(placement, std::move(actions)));
 }
 
 QCoro::Task<void> OverlayPromptPresenter::placeDetectionPrompt(ActiveMeetingData placement, PromptActions actions)
