@@ -29,15 +29,8 @@ DemoSandboxCompanyCreationView::DemoSandboxCompanyCreationView(const AppContext 
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(32);
-    auto *header = new QVBoxLayout;
-    header->addWidget((new StyledLabel(QStringLiteral("Create a new workspace to test out the assistant"), 32, QFont::Bold))
-                          ->color(Color::textPrimary())
-                          ->centred());
-    header->addWidget((new StyledLabel(QStringLiteral("You can connect your work account and calendar at any time later"), 18,
-                                       QFont::Normal))
-                          ->color(Color::textSecondary())
-                          ->centred());
-    column->addLayout(header);
+    column->addLayout(OnboardingParts::heading(QStringLiteral("Create a new workspace to test out the assistant"),
+                                               QStringLiteral("You can connect your work account and calendar at any time later")));
     column->addWidget(demoCard());
     auto *divider = new OrDivider;
     divider->setFixedWidth(200);

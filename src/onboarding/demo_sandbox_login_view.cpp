@@ -19,16 +19,10 @@ DemoSandboxLoginView::DemoSandboxLoginView(const AppContext &context, QWidget *p
     column->setContentsMargins(0, 32, 0, 32);
     column->setSpacing(32);
 
-    auto *header = new QVBoxLayout;
+    QVBoxLayout *header = OnboardingParts::heading(QStringLiteral("Login with any email to test out in a sandbox environment"),
+                                                   QStringLiteral("You can connect your work account and calendar at any time later"));
     header->setSpacing(16);
     header->setContentsMargins(0, 0, 0, 16);
-    header->addWidget((new StyledLabel(QStringLiteral("Login with any email to test out in a sandbox environment"), 32, QFont::Bold))
-                          ->color(Color::textPrimary())
-                          ->centred());
-    header->addWidget((new StyledLabel(QStringLiteral("You can connect your work account and calendar at any time later"), 18,
-                                       QFont::Normal))
-                          ->color(Color::textSecondary())
-                          ->centred());
     column->addLayout(header);
 
     auto *signIn = new QVBoxLayout;

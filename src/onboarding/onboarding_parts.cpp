@@ -68,6 +68,14 @@ QLineEdit *companyWebsiteField(const QString &placeholder, int padding, const Dy
     return namedField(QStringLiteral("companyWebsite"), placeholder, padding, fill);
 }
 
+QVBoxLayout *heading(const QString &title, const QString &subtitle)
+{
+    auto *heading = new QVBoxLayout;
+    heading->addWidget((new StyledLabel(title, 32, QFont::Bold))->color(Color::textPrimary())->centred());
+    heading->addWidget((new StyledLabel(subtitle, 18, QFont::Normal))->color(Color::textSecondary())->centred());
+    return heading;
+}
+
 QPushButton *abortButton()
 {
     auto *button = new QPushButton(QStringLiteral("Abort"));

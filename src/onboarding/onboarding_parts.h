@@ -7,6 +7,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // Small pieces the onboarding screens share.
@@ -25,6 +26,9 @@ QWidget *checklistItem(const QString &text);
 // "companyWebsite" for tests.
 QLineEdit *companyNameField(const QString &placeholder, int padding, const DynamicColor &fill);
 QLineEdit *companyWebsiteField(const QString &placeholder, int padding, const DynamicColor &fill);
+
+// A screen's centred heading: the title in 32 bold, the line under it in 18 in the secondary text colour.
+QVBoxLayout *heading(const QString &title, const QString &subtitle);
 
 // The quiet "Abort" text button, 16 below what precedes it.
 QPushButton *abortButton();
