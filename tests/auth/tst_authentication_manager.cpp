@@ -63,6 +63,19 @@ struct Fixture : AuthFixture
         QVERIFY(TestTasks::run(std::move(task)).succeeded());
     }
 
+    // A sign-in with Google that the browser calls back, or that the user cancels, run to its end.
+    void signInThroughTheBrowser(bool cancel)
+    {
+        auto task = manager.signIn(OAuthProvider::google);
+        QCOMPARE(manager.authenticationState(), State::authenticating);
+        QVERIFY(QTest::qWaitFor([&] { return oauth.isWaitingForCallback() || task.isReady(); }));
+        if (cancel)
+            oauth.cancel();
+        else
+            oauth.handleCallback(QStringLiteral("verbalo://oauth/callback?code=c&state=st"));
+        QVERIFY(TestTasks::run(std::move(task)).succeeded());
+    }
+
     void verifyError(int expected) const
     {
         if (expected == kNoError)
@@ -234,14 +247,9 @@ private Q_SLOTS:
         if (keychainFails)
             f.item.failWith(MemoryKeychainItem::Operation::Add, 4);
 
-        auto task = f.manager.signIn(OAuthProvider::google);
-        QCOMPARE(f.manager.authenticationState(), State::authenticating);
-        QVERIFY(QTest::qWaitFor([&] { return f.oauth.isWaitingForCallback() || task.isReady(); }));
-        if (cancel)
-            f.oauth.cancel();
-        else
-            f.oauth.handleCallback(QStringLiteral("verbalo://oauth/callback?code=c&state=st"));
-        QVERIFY(TestTasks::run(std::move(task)).succeeded());
+        f.signInThroughTheBrowser(cancel);
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(f.manager.authenticationState(), state);
         QCOMPARE(f.manager.lastError() ? f.manager.lastError()->description() : QString(), error);
@@ -272,14 +280,9 @@ private Q_SLOTS:
         if (keychainFails)
             f.item.failWith(MemoryKeychainItem::Operation::Update, 4);
 
-        auto task = f.manager.signIn(OAuthProvider::google);
-        QCOMPARE(f.manager.authenticationState(), State::authenticating);
-        QVERIFY(QTest::qWaitFor([&] { return f.oauth.isWaitingForCallback() || task.isReady(); }));
-        if (cancel)
-            f.oauth.cancel();
-        else
-            f.oauth.handleCallback(QStringLiteral("verbalo://oauth/callback?code=c&state=st"));
-        QVERIFY(TestTasks::run(std::move(task)).succeeded());
+        f.signInThroughTheBrowser(cancel);
+        if (QTest::currentTestFailed())
+            return;
 
         const bool replaced = error.isEmpty() && !cancel;
         QCOMPARE(f.manager.authenticationState(), State::authenticated);

@@ -52,6 +52,13 @@ int requestsLogged(LocalBackend &server, const QString &method, const QString &p
         ++count;
     return count;
 }
+
+// The lines the backend's scripted speech-to-text stream recognises, one a line.
+bool writeScript(QTemporaryFile &file, const QStringList &lines)
+{
+    return file.open() && file.write(lines.join(QLatin1Char('\n')).toUtf8()) >= 0 && file.flush();
+}
+
 } // namespace
 
 class LiveMeetingIntegrationTest : public QObject
@@ -167,9 +174,7 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
     const QStringList script{QStringLiteral("how much does the enterprise plan cost per seat"),
                              QStringLiteral("i will send you the security whitepaper by friday")};
     QTemporaryFile scriptFile;
-    QVERIFY(scriptFile.open());
-    scriptFile.write(script.join(QLatin1Char('\n')).toUtf8());
-    scriptFile.flush();
+    QVERIFY(writeScript(scriptFile, script));
     const QByteArray question = SpeechAudio::trimmed(SpeechAudio::speak(script.at(0)));
     const QByteArray promise = SpeechAudio::trimmed(SpeechAudio::speak(script.at(1)));
     QVERIFY(!question.isEmpty() && !promise.isEmpty());
@@ -229,9 +234,7 @@ void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
 {
     const QStringList script{QStringLiteral("so what does the business plan cost per month")};
     QTemporaryFile scriptFile;
-    QVERIFY(scriptFile.open());
-    scriptFile.write(script.join(QLatin1Char('\n')).toUtf8());
-    scriptFile.flush();
+    QVERIFY(writeScript(scriptFile, script));
     const QByteArray question = SpeechAudio::trimmed(SpeechAudio::speak(script.at(0)));
     QVERIFY(!question.isEmpty());
 
