@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-websockets-dev qt6-httpserver-dev libqt6sql6-sqlite
   qcoro-qt6-dev qtkeychain-qt6-dev
   libcmark-gfm-dev libcmark-gfm-extensions-dev libplist-dev
-  libpoppler-cpp-dev
+  libpoppler-cpp-dev libsqlite3-dev
   libxcb1-dev libxcb-ewmh-dev libpulse-dev
   fonts-materialdesignicons-webfont
   dbus dbus-x11 gnome-keyring libsecret-tools

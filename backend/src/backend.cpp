@@ -42,7 +42,8 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
                      options.liveMeetings.processingDelayMs)
     , m_liveMeetingKnobs(options.liveMeetings)
     , m_demoMeetingHistory(m_database, m_meetings, m_users, clock)
-    , m_server(m_router, m_database, [this](const QHttpServerRequest &request) { return m_liveMeetingKnobs.replyDelay(request); })
+    , m_server(m_router, m_database, options.readerThreads,
+               [this](const QHttpServerRequest &request) { return m_liveMeetingKnobs.replyDelay(request); })
 {
     if (m_database.isNew()) {
         DemoSeed::populate(m_database, m_users, m_meetings, clock);

@@ -2,6 +2,14 @@
 
 #include <QCommandLineParser>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+
+int BackendOptions::defaultReaderThreads()
+{
+    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+}
 
 std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(const QStringList &arguments)
 {

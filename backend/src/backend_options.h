@@ -29,6 +29,10 @@ struct BackendOptions
     LiveMeetingOptions liveMeetings;
     ConnectionLimits limits;
     StreamOptions stream; // the speech-to-text service
+    int readerThreads = defaultReaderThreads(); // answer requests that only read; 0: none
+
+    // Half the processor's threads, from one to four.
+    static int defaultReaderThreads();
 
     // Whether only this machine can reach the backend.
     bool isLoopbackOnly() const { return host.isLoopback(); }

@@ -1,17 +1,18 @@
 #include "backend_server.h"
 
-#include "bounded_text.h"
 #include "database.h"
+#include "guarded_connection.h"
 #include "guarded_tcp_server.h"
 #include "http_error.h"
+#include "reader_pool.h"
+#include "reply.h"
 #include "request_log.h"
+#include "request_transaction.h"
 #include "router.h"
 
-#include <QElapsedTimer>
 #include <QHttpServerResponder>
+#include <QPointer>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace {
 
@@ -24,14 +25,17 @@ bool isWebSocketUpgrade(const QHttpServerRequest &request)
 
 } // namespace
 
-BackendServer::BackendServer(const Router &router, const Database &database, ReplyDelay replyDelay,
-                             QObject *parent)
+BackendServer::BackendServer(const Router &router, const Database &database, int readerThreads,
+                             ReplyDelay replyDelay, QObject *parent)
     : QAbstractHttpServer(parent)
     , m_router(router)
     , m_database(database)
+    , m_readers(readerThreads > 0 ? std::make_unique<ReaderPool>(database.filePath(), readerThreads) : nullptr)
     , m_replyDelay(std::move(replyDelay))
 {
 }
+
+BackendServer::~BackendServer() = default;
 
 quint16 BackendServer::start(const QHostAddress &host, quint16 port, const ConnectionLimits &limits,
                              const HostPolicy &hosts, const Clock &clock)
@@ -54,55 +58,56 @@ void BackendServer::closeExpiredConnections()
 
 bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const RequestLog::Entry log(request);
     if (isWebSocketUpgrade(request)) {
         if (m_webSocketPath.isEmpty() || request.url().path() != m_webSocketPath)
             return false; // missingHandler answers 404
-        RequestLog::write(request, 101, timer.nsecsElapsed() / 1000);
+        log.write(101);
         return true; // Qt HttpServer hands the connection to its WebSocket server
     }
-    QHttpServerResponse response = replyTo(request);
-    const int status = int(response.statusCode());
+    // Everything the reply needs of the request is taken now: Qt's parser reuses the request
+    // for the next one on this connection as soon as this returns.
+    const QPointer<QTcpSocket> client(socket);
+    const QPointer<GuardedConnection> connection = m_listener ? m_listener->connectionOf(socket) : nullptr;
+    const ReplyOrder::Ticket ticket = connection ? connection->reserveReply() : 0;
     const std::chrono::milliseconds delay = m_replyDelay ? m_replyDelay(request) : std::chrono::milliseconds::zero();
-    if (delay > std::chrono::milliseconds::zero()) {
-        // The timer goes with the socket when the client gives up first.
-        auto pending = std::make_shared<std::pair<QHttpServerResponse, QHttpServerResponder>>(
-            std::move(response), makeResponder(request, socket));
-        QTimer::singleShot(delay, socket, [pending] { pending->first.write(std::move(pending->second)); });
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    const auto send = [client, connection, ticket, delay, responder, log](QHttpServerResponse response) {
+        log.write(int(response.statusCode()));
+        if (!client)
+            return; // the client has gone meanwhile
+        auto reply = std::make_shared<QHttpServerResponse>(std::move(response));
+        const auto write = [reply, responder] { reply->write(std::move(*responder)); };
+        if (!connection) {
+            write();
+        } else if (delay > std::chrono::milliseconds::zero()) {
+            // The timer goes with the connection when the client gives up first.
+            QTimer::singleShot(delay, connection, [connection, ticket, write] { connection->sendReply(ticket, write); });
+        } else {
+            connection->sendReply(ticket, write);
+        }
+    };
+
+    Reply reply = replyTo(request);
+    if (!reply.isReading()) {
+        send(reply.takeResponse());
+    } else if (m_readers) {
+        m_readers->run(reply.takeReading(), send);
     } else {
-        response.write(makeResponder(request, socket));
+        const Reply::Reading reading = reply.takeReading();
+        send(RequestTransaction::reply(m_database, [&] { return reading(m_database); }));
     }
-    RequestLog::write(request, status, timer.nsecsElapsed() / 1000);
     return true;
 }
 
 void BackendServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     // Reached only by WebSocket upgrades to unknown paths: handleRequest answers every request.
-    RequestLog::write(request, 404, 0);
+    RequestLog::Entry(request).write(404);
     HttpError::notFound(QStringLiteral("Not Found")).response().write(makeResponder(request, socket));
 }
 
-QHttpServerResponse BackendServer::replyTo(const QHttpServerRequest &request) const
+Reply BackendServer::replyTo(const QHttpServerRequest &request) const
 {
-    try {
-        // An HttpError is the handler's answer: what it wrote before stays. Anything else
-        // undoes the whole request.
-        Database::Transaction transaction(m_database);
-        try {
-            QHttpServerResponse response = m_router.dispatch(request);
-            transaction.commit();
-            return response;
-        } catch (const HttpError &error) {
-            transaction.commit();
-            return error.response();
-        }
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "Request failed: %s\n",
-                     qPrintable(BoundedText::cut(QString::fromUtf8(error.what()), BoundedText::kLogLength)));
-        return HttpError(HttpError::StatusCode::InternalServerError, QStringLiteral("Internal Server Error"),
-                         QStringLiteral("internal_error"))
-            .response();
-    }
+    return RequestTransaction::reply(m_database, [&] { return m_router.dispatch(request); });
 }

@@ -6,16 +6,21 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class Clock;
 struct ConnectionLimits;
 class Database;
 class GuardedTcpServer;
 class HostPolicy;
+class ReaderPool;
+class Reply;
 class Router;
 
 // The HTTP side of the backend: hands each request to the router inside one database
 // transaction, turns thrown errors into their replies, writes the reply and logs the request.
+// A route that only reads answers with a reading, which runs on one of the reader threads
+// meanwhile; every connection's replies still go out in the order of its requests.
 class BackendServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -24,8 +29,11 @@ public:
     // How long to hold back the reply to a request (a test knob); zero answers at once.
     using ReplyDelay = std::function<std::chrono::milliseconds(const QHttpServerRequest &request)>;
 
-    BackendServer(const Router &router, const Database &database, ReplyDelay replyDelay = {},
+    // Opens readerThreads read-only connections to the database for the readings (none: they
+    // run on the database's own connection); throws std::runtime_error when one cannot be opened.
+    BackendServer(const Router &router, const Database &database, int readerThreads, ReplyDelay replyDelay = {},
                   QObject *parent = nullptr);
+    ~BackendServer() override;
 
     // Listens on the address through a GuardedTcpServer with these limits; returns the port,
     // or 0 when it cannot listen.
@@ -43,11 +51,12 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    QHttpServerResponse replyTo(const QHttpServerRequest &request) const;
+    Reply replyTo(const QHttpServerRequest &request) const;
 
     const Router &m_router;
     const Database &m_database;
     GuardedTcpServer *m_listener = nullptr;
+    std::unique_ptr<ReaderPool> m_readers;
     ReplyDelay m_replyDelay;
     QString m_webSocketPath;
 };

@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <span>
 #include <stdexcept>
@@ -138,23 +140,45 @@ bool isBeingRead(const QSqlQuery &query)
     return query.isActive() && query.isSelect() && query.at() != QSql::AfterLastRow;
 }
 
+// SQLite counts every allocation of every connection under one lock of the whole process;
+// with reader threads beside the main connection, waiting for that lock took more time than
+// the queries. It can only be turned off before the first connection is opened, so it is
+// done then (later calls change nothing).
+void turnOffMemoryStatistics()
+{
+    static const int result = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(result)
+}
+
 } // namespace
 
-Database::Database(const QString &filePath)
+Database::Database(const QString &filePath, Access access)
     : m_connectionName(QStringLiteral("verbalo-backend-") + QUuid::createUuid().toString())
 {
+    turnOffMemoryStatistics();
     m_connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_connection.setDatabaseName(filePath);
     if (!m_connection.open())
         fail(QStringLiteral("Cannot open ") + filePath, m_connection.lastError());
-    // A commit appends to the write-ahead log without waiting for the disk; only checkpoints
-    // sync. A crash of the machine may lose the last commits, never the file.
-    execute(QStringLiteral("PRAGMA journal_mode = WAL"));
-    execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    if (access == Access::ReadOnly) {
+        execute(QStringLiteral("PRAGMA query_only = ON"));
+    } else {
+        // A commit appends to the write-ahead log without waiting for the disk; only checkpoints
+        // sync. A crash of the machine may lose the last commits, never the file.
+        execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    }
     QSqlQuery versionQuery = run(QStringLiteral("PRAGMA user_version"));
     const int version = versionQuery.next() ? versionQuery.value(0).toInt() : 0;
     versionQuery.finish();
+    if (access == Access::ReadOnly && version != kSchemaVersion) {
+        throw std::runtime_error(QStringLiteral("%1 has schema version %2, not %3, for reading")
+                                     .arg(filePath)
+                                     .arg(version)
+                                     .arg(kSchemaVersion)
+                                     .toStdString());
+    }
     if (version > kSchemaVersion) {
         throw std::runtime_error(
             QStringLiteral("%1 has an unknown schema version %2; start with --fresh to replace it")

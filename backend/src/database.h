@@ -30,15 +30,26 @@
 //       transaction.commit(); // leaving the scope without it rolls back
 //
 //   Inside a request's transaction such a scope becomes a savepoint of it.
+//
+//   Reader threads. A route that only reads may answer with a Reply::reading: it runs later on
+//   a thread with a read-only connection of its own (Access::ReadOnly) in a transaction of its
+//   own, and sees everything committed before it. It gets that connection as its argument and
+//   makes its store there (MeetingStore(database)); it never touches the objects of the handler.
 class Database
 {
 public:
     class Transaction;
 
+    enum class Access {
+        ReadWrite, // the one connection that writes: makes and upgrades the schema
+        ReadOnly,  // a further connection, for reading beside it; any write fails
+    };
+
     // Opens (creating when missing) the file and its tables, bringing the schema of an older
     // file up to date. Throws std::runtime_error when the file cannot be opened, is of a newer
-    // version or the schema cannot be made.
-    explicit Database(const QString &filePath);
+    // version or the schema cannot be made. A read-only connection opens a file of the current
+    // schema only, which a read-write connection has made before.
+    explicit Database(const QString &filePath, Access access = Access::ReadWrite);
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -60,6 +71,8 @@ public:
     // Whether the file was of an older version than this when this object opened it (and so
     // was brought to it then); a new file is older than every version.
     bool wasOlderThan(SchemaVersion version) const { return m_versionAtOpen < int(version); }
+
+    QString filePath() const { return m_connection.databaseName(); }
 
     // Binds the values in order and executes the statement; throws std::runtime_error on failure.
     QSqlQuery run(const QString &sql, const QVariantList &values = {}) const;

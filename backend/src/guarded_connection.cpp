@@ -26,7 +26,7 @@ GuardedConnection::~GuardedConnection()
 {
     releaseBody();
     if (m_server)
-        m_server->forget(this);
+        m_server->forget(m_socket);
 }
 
 void GuardedConnection::followParser()
@@ -90,8 +90,19 @@ void GuardedConnection::afterParser()
         return;
     m_unread = m_socket->bytesAvailable();
     updateDeadline();
-    // The parser has read and answered every request; the last one asked to end here.
-    if (m_framer.phase() == RequestFramer::Phase::BetweenRequests && m_unread == 0 && m_framer.closeRequested())
+    // The parser has read every request; the last one asked to end here.
+    if (m_framer.phase() == RequestFramer::Phase::BetweenRequests && m_unread == 0 && m_framer.closeRequested()) {
+        if (m_replies.hasPending())
+            m_closeWhenReplied = true;
+        else
+            m_socket->disconnectFromHost();
+    }
+}
+
+void GuardedConnection::sendReply(ReplyOrder::Ticket ticket, ReplyOrder::Write write)
+{
+    m_replies.fill(ticket, std::move(write));
+    if (m_closeWhenReplied && !m_replies.hasPending())
         m_socket->disconnectFromHost();
 }
 

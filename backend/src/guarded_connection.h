@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reply_order.h"
 #include "request_framer.h"
 
 #include <QObject>
@@ -11,7 +12,9 @@ class QTcpSocket;
 // Watches one accepted connection for its server: follows its requests with a RequestFramer
 // on the bytes as they arrive, before Qt's parser reads them, and refuses a request that breaks
 // a limit with its error reply; keeps the connection's deadline (head, body or idle time-out).
-// A child of its socket, so it lives exactly as long as the socket does.
+// Writes the replies to the connection's requests in their order, and holds a close the last
+// request asked for until its reply is out. A child of its socket, so it lives exactly as long
+// as the socket does.
 class GuardedConnection : public QObject
 {
 public:
@@ -28,6 +31,12 @@ public:
     // Ends the connection (a request under way gets the time-out reply first).
     void close();
 
+    // A place for the reply of the request Qt's parser has just handed over, taken before
+    // the parser moves on to the next one.
+    ReplyOrder::Ticket reserveReply() { return m_replies.reserve(); }
+    // Writes the reply when its turn comes (write is called then, on this thread).
+    void sendReply(ReplyOrder::Ticket ticket, ReplyOrder::Write write);
+
 private:
     void beforeParser();
     void afterParser();
@@ -42,6 +51,8 @@ private:
     QTcpSocket *m_socket;
     QPointer<GuardedTcpServer> m_server;
     RequestFramer m_framer;
+    ReplyOrder m_replies;
+    bool m_closeWhenReplied = false; // the last request asked to close, and its reply is still to come
     qint64 m_unread = 0;            // bytes the parser left unread after the last arrival
     qint64 m_completedSeen = 0;
     qint64 m_requestStartMs = 0;

@@ -90,7 +90,7 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor)
         return;
     }
     auto *connection = new GuardedConnection(socket, this, nowMs());
-    m_connections.insert(connection);
+    m_connections.insert(socket, connection);
     addPendingConnection(socket);
     connection->followParser();
 }

@@ -3,7 +3,7 @@
 #include "connection_limits.h"
 #include "host_policy.h"
 
-#include <QSet>
+#include <QHash>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -31,6 +31,9 @@ public:
     // The connections open now (including those upgraded to WebSockets).
     qsizetype connectionCount() const { return m_connections.size(); }
 
+    // The guard of a socket this server accepted; null for any other.
+    GuardedConnection *connectionOf(QTcpSocket *socket) const { return m_connections.value(socket); }
+
     // Closes the connections whose time is up; a timer calls it every second.
     void closeExpiredConnections();
 
@@ -43,12 +46,12 @@ protected:
 
 private:
     friend class GuardedConnection;
-    void forget(GuardedConnection *connection) { m_connections.remove(connection); }
+    void forget(QTcpSocket *socket) { m_connections.remove(socket); }
 
     ConnectionLimits m_limits;
     HostPolicy m_hosts;
     const Clock &m_clock;
-    QSet<GuardedConnection *> m_connections;
+    QHash<QTcpSocket *, GuardedConnection *> m_connections;
     qint64 m_bodyBytesInFlight = 0;
     QTimer m_sweep;
 };

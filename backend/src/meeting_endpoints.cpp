@@ -1,6 +1,7 @@
 #include "meeting_endpoints.h"
 
 #include "authenticator.h"
+#include "database.h"
 #include "http_error.h"
 #include "live_meetings.h"
 #include "meeting_store.h"
@@ -37,7 +38,7 @@ void MeetingEndpoints::addRoutes(Router &router) const
                });
 }
 
-QHttpServerResponse MeetingEndpoints::userMeetings(const QHttpServerRequest &request) const
+Reply MeetingEndpoints::userMeetings(const QHttpServerRequest &request) const
 {
     const Authenticator::Caller caller = m_authenticator.require(request);
     ValidationErrors errors;
@@ -45,7 +46,9 @@ QHttpServerResponse MeetingEndpoints::userMeetings(const QHttpServerRequest &req
     const QueryItems::Page page = query.page(kDefaultLimit, kMaximumLimit);
     errors.throwIfAny();
     m_liveMeetings.processDue();
-    return jsonReply(m_meetings.userMeetings(caller.userId(), caller.companyId(), page.limit, page.offset));
+    return Reply::reading([userId = caller.userId(), companyId = caller.companyId(), page](const Database &database) {
+        return jsonReply(MeetingStore(database).userMeetings(userId, companyId, page.limit, page.offset));
+    });
 }
 
 QHttpServerResponse MeetingEndpoints::previousMeetings(const QHttpServerRequest &request) const
@@ -59,7 +62,7 @@ QHttpServerResponse MeetingEndpoints::previousMeetings(const QHttpServerRequest 
     return m_meetings.previousMeetings(caller.companyId(), domain.trimmed());
 }
 
-QHttpServerResponse MeetingEndpoints::meeting(const QHttpServerRequest &request, const QString &meetingId) const
+Reply MeetingEndpoints::meeting(const QHttpServerRequest &request, const QString &meetingId) const
 {
     const Authenticator::Caller caller = m_authenticator.require(request);
     const auto id = WireFormat::canonicalId(meetingId);
@@ -70,8 +73,10 @@ QHttpServerResponse MeetingEndpoints::meeting(const QHttpServerRequest &request,
         errors.throwIfAny();
     }
     m_liveMeetings.processDue();
-    const auto meeting = m_meetings.meeting(*id, caller.companyId());
-    if (!meeting)
-        throw HttpError::notFound(QStringLiteral("Meeting not found"));
-    return jsonReply(*meeting);
+    return Reply::reading([meetingId = *id, companyId = caller.companyId()](const Database &database) {
+        const auto meeting = MeetingStore(database).meeting(meetingId, companyId);
+        if (!meeting)
+            throw HttpError::notFound(QStringLiteral("Meeting not found"));
+        return jsonReply(*meeting);
+    });
 }

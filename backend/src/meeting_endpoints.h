@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reply.h"
+
 #include <QHttpServerResponse>
 
 class Authenticator;
@@ -21,9 +23,9 @@ public:
     void addRoutes(Router &router) const;
 
 private:
-    QHttpServerResponse userMeetings(const QHttpServerRequest &request) const;
+    Reply userMeetings(const QHttpServerRequest &request) const;
     QHttpServerResponse previousMeetings(const QHttpServerRequest &request) const;
-    QHttpServerResponse meeting(const QHttpServerRequest &request, const QString &meetingId) const;
+    Reply meeting(const QHttpServerRequest &request, const QString &meetingId) const;
 
     const MeetingStore &m_meetings;
     LiveMeetings &m_liveMeetings;

@@ -14,12 +14,18 @@ constexpr qsizetype kMethodLength = 16;
 
 } // namespace
 
-void RequestLog::write(const QHttpServerRequest &request, int status, qint64 elapsedMicroseconds)
+RequestLog::Entry::Entry(const QHttpServerRequest &request)
+    : m_path(request.url().path(QUrl::FullyEncoded))
 {
+    m_started.start();
     const QByteArray method =
         QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method()))).toUpper();
-    writeLine(QString::fromLatin1(method.isEmpty() ? QByteArray("UNKNOWN") : method),
-          request.url().path(QUrl::FullyEncoded), status, elapsedMicroseconds);
+    m_method = QString::fromLatin1(method.isEmpty() ? QByteArray("UNKNOWN") : method);
+}
+
+void RequestLog::Entry::write(int status) const
+{
+    writeLine(m_method, m_path, status, m_started.nsecsElapsed() / 1000);
 }
 
 void RequestLog::writeRefused(QByteArrayView method, QByteArrayView target, int status)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QElapsedTimer>
 #include <QHttpServerRequest>
 
 // One line on standard output per request: time, method, path, status and duration. Only the
@@ -9,7 +10,20 @@
 class RequestLog
 {
 public:
-    static void write(const QHttpServerRequest &request, int status, qint64 elapsedMicroseconds);
+    // The line of one request, whose reply may be made after Qt has moved on to the next
+    // request: takes what the line says while the request is at hand and times it from then.
+    class Entry
+    {
+    public:
+        explicit Entry(const QHttpServerRequest &request);
+        void write(int status) const;
+
+    private:
+        QString m_method;
+        QString m_path;
+        QElapsedTimer m_started;
+    };
+
     // A request answered before Qt's parser read it, from its raw request line ("-" where a
     // part is missing).
     static void writeRefused(QByteArrayView method, QByteArrayView target, int status);

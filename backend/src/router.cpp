@@ -11,7 +11,7 @@ void Router::add(Method method, const QString &path, Handler handler)
     m_routes.push_back({method, QRegularExpression(pattern), std::move(handler)});
 }
 
-QHttpServerResponse Router::dispatch(const QHttpServerRequest &request) const
+Reply Router::dispatch(const QHttpServerRequest &request) const
 {
     const QString path = request.url().path();
     bool pathKnown = false;

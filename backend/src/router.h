@@ -1,7 +1,8 @@
 #pragma once
 
+#include "reply.h"
+
 #include <QHttpServerRequest>
-#include <QHttpServerResponse>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -15,13 +16,13 @@ class Router
 {
 public:
     using Method = QHttpServerRequest::Method;
-    using Handler = std::function<QHttpServerResponse(const QHttpServerRequest &request, const QStringList &segments)>;
+    using Handler = std::function<Reply(const QHttpServerRequest &request, const QStringList &segments)>;
 
     void add(Method method, const QString &path, Handler handler);
 
     // The handler's reply; throws HttpError 404 for an unknown path and 405 for a known path
     // with another method, and lets the handler's own HttpError through.
-    QHttpServerResponse dispatch(const QHttpServerRequest &request) const;
+    Reply dispatch(const QHttpServerRequest &request) const;
 
 private:
     struct Route

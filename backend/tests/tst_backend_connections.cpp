@@ -49,6 +49,24 @@ bool servesANewConnection(quint16 port)
 
 using Connections = std::vector<std::unique_ptr<RawConnection>>;
 
+constexpr qint64 kHeldBackMs = 300;
+
+// A backend that holds back its replies to POST /meeting/live (a knob of its tests), beside the
+// replies its reader threads make (with none, the readings run on the main connection).
+std::unique_ptr<TestBackend> backendHoldingBackLiveMeetings(int readerThreads)
+{
+    return std::make_unique<TestBackend>([readerThreads](BackendOptions &options) {
+        options.liveMeetings.replyDelaysMs = {{LiveMeetingOptions::Operation::Create, kHeldBackMs}};
+        options.readerThreads = readerThreads;
+    });
+}
+
+// A request with its Host and access token filled in for the "HOST" and "TOKEN" in its text.
+QByteArray filledIn(QByteArray request, quint16 port, const QString &token)
+{
+    return request.replace("HOST", hostHeader(port)).replace("TOKEN", token.toLatin1());
+}
+
 } // namespace
 
 // What one client may take of the backend: connections, time and bytes. Requests are sent raw
@@ -250,6 +268,76 @@ private Q_SLOTS:
         for (qsizetype answered = 0; answered < request.count("GET "); ++answered)
             QCOMPARE(client.readReply().status, 401);
         QVERIFY(client.waitForClose());
+    }
+
+    // Some replies are made after the requests that follow them: on a reader thread, or held
+    // back. A connection still gets its replies in the order of its requests, and a close the
+    // last one asks for waits for them all.
+    void repliesKeepTheOrderOfTheirRequests_data()
+    {
+        QTest::addColumn<QByteArrayList>("requests"); // "HOST" and "TOKEN" stand for a Host line and a token
+        QTest::addColumn<QList<int>>("statuses");
+        const QByteArray read = "GET /meeting/user?limit=5 HTTP/1.1\r\nHOSTAuthorization: Bearer TOKEN\r\n\r\n";
+        const QByteArray readMissing = "GET /meeting/00000000-0000-4000-8000-000000000000 HTTP/1.1\r\n"
+                                       "HOSTAuthorization: Bearer TOKEN\r\n\r\n";
+        const QByteArray heldBack = "POST /meeting/live HTTP/1.1\r\nHOSTContent-Length: 0\r\n\r\n";
+        const QByteArray atOnce = "GET /no/such/path HTTP/1.1\r\nHOST\r\n";
+        const QByteArray closing = "GET /auth/verify HTTP/1.1\r\nHOSTConnection: close\r\n\r\n";
+        const QByteArray readThenClose = "GET /meeting/user HTTP/1.1\r\nHOSTAuthorization: Bearer TOKEN\r\n"
+                                         "Connection: close\r\n\r\n";
+        QTest::newRow("read, then at once") << QByteArrayList{read, atOnce} << QList<int>{200, 404};
+        QTest::newRow("held back, then at once") << QByteArrayList{heldBack, atOnce} << QList<int>{401, 404};
+        QTest::newRow("two reads") << QByteArrayList{read, readMissing, read} << QList<int>{200, 404, 200};
+        QTest::newRow("all kinds, closing")
+            << QByteArrayList{heldBack, read, atOnce, closing} << QList<int>{401, 200, 404, 401};
+        QTest::newRow("a read asking to close") << QByteArrayList{readThenClose} << QList<int>{200};
+        QTest::newRow("held back, then a read asking to close")
+            << QByteArrayList{heldBack, readThenClose} << QList<int>{401, 200};
+    }
+
+    void repliesKeepTheOrderOfTheirRequests()
+    {
+        QFETCH(QByteArrayList, requests);
+        QFETCH(QList<int>, statuses);
+        for (const int readerThreads : {BackendOptions::defaultReaderThreads(), 0}) {
+            const auto backend = backendHoldingBackLiveMeetings(readerThreads);
+            const QString token = backend->signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+            RawConnection client(backend->port());
+            QByteArray pipelined;
+            for (const QByteArray &request : requests)
+                pipelined += filledIn(request, backend->port(), token);
+            client.send(pipelined);
+            QList<int> received;
+            for (qsizetype index = 0; index < statuses.size(); ++index)
+                received.append(client.readReply().status);
+            QCOMPARE(received, statuses);
+            if (requests.constLast().contains("Connection: close"))
+                QVERIFY(client.waitForClose());
+            else
+                QVERIFY(client.isConnected());
+        }
+    }
+
+    // A client that leaves before its reply is made takes nothing else down.
+    void aClientGoneBeforeItsReplyLeavesTheOthersServed_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("read") << QByteArray("GET /meeting/user HTTP/1.1\r\nHOSTAuthorization: Bearer TOKEN\r\n\r\n");
+        QTest::newRow("held back") << QByteArray("POST /meeting/live HTTP/1.1\r\nHOSTContent-Length: 0\r\n\r\n");
+    }
+
+    void aClientGoneBeforeItsReplyLeavesTheOthersServed()
+    {
+        QFETCH(QByteArray, request);
+        const auto backend = backendHoldingBackLiveMeetings(BackendOptions::defaultReaderThreads());
+        const QString token = backend->signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        for (int client = 0; client < 8; ++client)
+            RawConnection(backend->port()).send(filledIn(request, backend->port(), token));
+        RawConnection staying(backend->port());
+        for (int round = 0; round < 3; ++round) {
+            staying.send(filledIn(request, backend->port(), token));
+            QVERIFY(staying.readReply().status != 0);
+        }
     }
 
     void anHttp10RequestAskingToStayIsKept()

@@ -1,4 +1,5 @@
 #include "database.h"
+#include "reader_pool.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -257,6 +258,53 @@ private Q_SLOTS:
         const QString file = directory.filePath(QStringLiteral("data.sqlite"));
         runPlain(file, {QStringLiteral("PRAGMA user_version = 99")});
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, Database database(file));
+    }
+
+    // The connections of the reader threads: they see what the main connection commits, and
+    // nothing they are handed can write.
+    void aReadOnlyConnectionReadsWhatIsCommittedButNeverWrites()
+    {
+        QTemporaryDir directory;
+        const QString file = directory.filePath(QStringLiteral("data.sqlite"));
+        const Database database(file);
+        addCompany(database, QStringLiteral("Northwind"));
+        const Database reader(file, Database::Access::ReadOnly);
+        QCOMPARE(companyNames(reader), QStringList{QStringLiteral("Northwind")});
+
+        {
+            Database::Transaction transaction(database);
+            addCompany(database, QStringLiteral("Globex"));
+            QCOMPARE(companyNames(reader), QStringList{QStringLiteral("Northwind")});
+            transaction.commit();
+        }
+        QCOMPARE(companyNames(reader), (QStringList{QStringLiteral("Globex"), QStringLiteral("Northwind")}));
+
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, addCompany(reader, QStringLiteral("Initech")));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, reader.run(QStringLiteral("DELETE FROM companies")));
+        QCOMPARE(companyNames(database), (QStringList{QStringLiteral("Globex"), QStringLiteral("Northwind")}));
+    }
+
+    // A reader opens only a file the main connection has made or brought up to date; on any
+    // other, the pool of readers does not start.
+    void readersNeedAFileOfTheCurrentSchema_data()
+    {
+        QTest::addColumn<QStringList>("statements"); // what the file holds
+        QTest::newRow("missing file") << QStringList();
+        QTest::newRow("empty file") << QStringList{QStringLiteral("CREATE TABLE unrelated (x)")};
+        QTest::newRow("older version") << QStringList{QStringLiteral("CREATE TABLE companies (id TEXT)"),
+                                                      QStringLiteral("PRAGMA user_version = 1")};
+        QTest::newRow("later version") << QStringList{QStringLiteral("PRAGMA user_version = 99")};
+    }
+
+    void readersNeedAFileOfTheCurrentSchema()
+    {
+        QFETCH(QStringList, statements);
+        QTemporaryDir directory;
+        const QString file = directory.filePath(QStringLiteral("data.sqlite"));
+        if (!statements.isEmpty())
+            runPlain(file, statements);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, Database reader(file, Database::Access::ReadOnly));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, ReaderPool pool(file, 3));
     }
 };
 

@@ -1,0 +1,78 @@
+#include "reader_pool.h"
+
+#include "database.h"
+#include "request_transaction.h"
+
+#include <memory>
+#include <optional>
+
+ReaderPool::ReaderPool(const QString &databaseFile, int threads)
+{
+    std::vector<std::future<void>> opened;
+    for (int index = 0; index < threads; ++index) {
+        std::promise<void> promise;
+        opened.push_back(promise.get_future());
+        m_threads.emplace_back(&ReaderPool::serve, this, databaseFile, std::move(promise));
+    }
+    try {
+        for (std::future<void> &future : opened)
+            future.get();
+    } catch (...) {
+        stop();
+        throw;
+    }
+}
+
+ReaderPool::~ReaderPool()
+{
+    stop();
+}
+
+void ReaderPool::run(Reply::Reading reading, Done done)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.push_back({std::move(reading), std::move(done)});
+    }
+    m_wake.notify_one();
+}
+
+void ReaderPool::serve(const QString &databaseFile, std::promise<void> opened)
+{
+    std::optional<Database> database;
+    try {
+        database.emplace(databaseFile, Database::Access::ReadOnly);
+        opened.set_value();
+    } catch (...) {
+        opened.set_exception(std::current_exception());
+        return;
+    }
+    while (true) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_stopping)
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        auto response = std::make_shared<QHttpServerResponse>(
+            RequestTransaction::reply(*database, [&] { return job.reading(*database); }));
+        QMetaObject::invokeMethod(
+            &m_home, [done = std::move(job.done), response] { done(std::move(*response)); }, Qt::QueuedConnection);
+    }
+}
+
+void ReaderPool::stop()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_jobs.clear();
+    }
+    m_wake.notify_all();
+    for (std::thread &thread : m_threads)
+        thread.join();
+    m_threads.clear();
+}
