@@ -8,6 +8,7 @@
 #include "support/test_paths.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -74,7 +75,10 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    QCoreApplication::processEvents();
+    // The last start may be over before this side has read what it sent.
+    const QDeadlineTimer patience(5000);
+    while (received < kStarts && !patience.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     std::sort(milliseconds.begin(), milliseconds.end());
     if (received != kStarts) {
         std::fprintf(stderr, "bench_handover: %d of %d addresses handed over\n", received, kStarts);

@@ -2,19 +2,16 @@
 
 #include "core/diagnostics.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -22,91 +19,7 @@ namespace {
 // How long accepting pauses after an error that waiting may cure (no memory, no buffers).
 constexpr int kAcceptRetryPauseMs = 200;
 
-constexpr qsizetype kAddressCapacity = sizeof(sockaddr_un::sun_path);
-
-// How long a sender waits before it tries a socket again that nobody listened on.
-constexpr int kConnectRetryPauseMs = 50;
-
-sockaddr_un socketAddressOf(const QByteArray &path)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    return address;
-}
-
-int remainingMilliseconds(const QDeadlineTimer &deadline)
-{
-    return int(std::max<qint64>(0, deadline.remainingTime()));
-}
-
-// Connects a non-blocking socket to the listener at `address`; -1 when nobody takes it.
-int connectTo(const sockaddr_un &address)
-{
-    const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (connection >= 0 && ::connect(connection, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0)
-        return connection;
-    if (connection >= 0)
-        ::close(connection);
-    return -1;
-}
-
-bool writeAll(int connection, QByteArray message, const QDeadlineTimer &deadline)
-{
-    qsizetype written = 0;
-    while (written < message.size()) {
-        const ssize_t sent = ::send(connection, message.constData() + written, size_t(message.size() - written), MSG_NOSIGNAL);
-        if (sent > 0) {
-            written += sent;
-            continue;
-        }
-        if (sent < 0 && errno != EAGAIN && errno != EINTR)
-            return false;
-        pollfd writable{connection, POLLOUT, 0};
-        if (deadline.hasExpired() || ::poll(&writable, 1, remainingMilliseconds(deadline)) < 0)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
-
-bool sendToLocalSocket(const QString &path, const QByteArray &message, QDeadlineTimer deadline)
-{
-    const ReachableSocketPath reachable(path);
-    if (reachable.path().isEmpty() || reachable.path().size() >= kAddressCapacity)
-        return false;
-    const sockaddr_un address = socketAddressOf(reachable.path());
-    int connection = connectTo(address);
-    while (connection < 0) {
-        if (deadline.hasExpired())
-            return false;
-        ::poll(nullptr, 0, std::min(kConnectRetryPauseMs, remainingMilliseconds(deadline)));
-        connection = connectTo(address);
-    }
-    const bool sent = writeAll(connection, message, deadline);
-    ::close(connection);
-    return sent;
-}
-
-ReachableSocketPath::ReachableSocketPath(const QString &path)
-{
-    const QByteArray encoded = QFile::encodeName(path);
-    if (encoded.size() < kAddressCapacity) {
-        m_path = encoded;
-        return;
-    }
-    const QFileInfo file(path);
-    m_directory = ::open(QFile::encodeName(file.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (m_directory >= 0)
-        m_path = "/proc/self/fd/" + QByteArray::number(m_directory) + '/' + QFile::encodeName(file.fileName());
-}
-
-ReachableSocketPath::~ReachableSocketPath()
-{
-    if (m_directory >= 0)
-        ::close(m_directory);
-}
 
 LocalSocketListener::LocalSocketListener(QObject *parent)
     : QObject(parent)
@@ -121,19 +34,19 @@ LocalSocketListener::~LocalSocketListener()
 bool LocalSocketListener::listen(const QString &path)
 {
     close();
-    m_path = std::make_unique<ReachableSocketPath>(path);
-    const QByteArray address = m_path->path();
-    if (address.isEmpty() || address.size() >= kAddressCapacity) {
+    m_path = std::make_unique<ReachableSocketPath>(QFile::encodeName(path).toStdString());
+    const std::string &address = m_path->path();
+    if (address.empty() || address.size() >= kSocketAddressCapacity) {
         m_error = QStringLiteral("the socket's folder cannot be reached");
         m_path.reset();
         return false;
     }
-    const sockaddr_un socketAddress = socketAddressOf(address);
+    const sockaddr_un socketAddress = m_path->address();
 
-    ::unlink(address.constData());
+    ::unlink(address.c_str());
     m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<const sockaddr *>(&socketAddress), sizeof(socketAddress)) != 0
-        || ::chmod(address.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(m_socket, SOMAXCONN) != 0) {
+        || ::chmod(address.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(m_socket, SOMAXCONN) != 0) {
         m_error = QString::fromLocal8Bit(std::strerror(errno));
         close();
         return false;
@@ -196,7 +109,7 @@ void LocalSocketListener::close()
     m_notifier = nullptr;
     if (m_socket >= 0) {
         ::close(m_socket);
-        ::unlink(m_path->path().constData());
+        ::unlink(m_path->path().c_str());
     }
     m_socket = -1;
     if (m_spare >= 0)

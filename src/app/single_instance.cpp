@@ -3,6 +3,7 @@
 #include "core/app_identity.h"
 #include "core/diagnostics.h"
 
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
@@ -52,7 +53,7 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::socketPath() const
 {
-    return m_directory + QLatin1Char('/') + QLatin1String(AppIdentity::kBundleIdentifier) + QStringLiteral(".socket");
+    return QFile::decodeName(HandOver::socketPath(QFile::encodeName(m_directory).toStdString()).c_str());
 }
 
 SingleInstance::Role SingleInstance::start(const QStringList &urls)
@@ -82,14 +83,16 @@ QStringList SingleInstance::urlsFromArguments(const QStringList &arguments)
 
 bool SingleInstance::handOver(const QStringList &urls) const
 {
-    QByteArray message;
+    std::vector<std::string> encoded;
     for (const QString &url : urls)
-        message += url.toUtf8() + '\n';
-    if (message.size() > kMaxMessageBytes)
+        encoded.push_back(url.toStdString());
+    const std::optional<std::string> message = HandOver::message(encoded);
+    if (!message)
         return false;
 
     // The running instance may still be setting up its socket: it is tried for a while.
-    return sendToLocalSocket(socketPath(), message, QDeadlineTimer(m_timeouts.handOver));
+    return sendToLocalSocket(QFile::encodeName(socketPath()).toStdString(), *message,
+                             std::chrono::steady_clock::now() + m_timeouts.handOver);
 }
 
 void SingleInstance::listen()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/hand_over.h"
 #include "app/local_socket_listener.h"
 
 #include <QHash>
@@ -27,7 +28,7 @@ public:
     };
 
     // The longest message a later start may send.
-    static constexpr qint64 kMaxMessageBytes = 64 * 1024;
+    static constexpr qint64 kMaxMessageBytes = qint64(HandOver::kMaxMessageBytes);
     static constexpr std::chrono::milliseconds kIdleTimeout{3000};
     static constexpr int kMaxConnectionsPerPeer = 4;
     // How long a later start tries to reach the running instance.

@@ -1,3 +1,5 @@
+#include "app/hand_over.h"
+#include "app/local_socket_client.h"
 #include "app/single_instance.h"
 #include "support/diagnostic_capture.h"
 #include "support/test_paths.h"
@@ -12,6 +14,9 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -148,6 +153,64 @@ private Q_SLOTS:
         QFile::remove(running.socketPath());
         SingleInstance later(directory.path(), SingleInstance::Timeouts{.handOver = 100ms});
         QCOMPARE(later.start({QStringLiteral("verbalo://oauth?code=c&state=s")}), SingleInstance::Role::HandOverFailed);
+    }
+
+    // The sign-in callback carries a one-time code: a socket another user put where the instance
+    // would listen (in a runtime folder others may write to) gets nothing from a later start.
+    void aListenerOfAnotherUserGetsNothing()
+    {
+        if (::getuid() != 0)
+            QSKIP("listening as another user needs root");
+        QTemporaryDir directory;
+        QVERIFY(::chmod(QFile::encodeName(directory.path()).constData(), 0777) == 0);
+        const std::string path = HandOver::socketPath(QFile::encodeName(directory.path()).toStdString());
+        int ready[2];
+        int heard[2];
+        QVERIFY(::pipe(ready) == 0 && ::pipe(heard) == 0);
+        const pid_t other = ::fork();
+        if (other == 0) {
+            // Another user's process: listens, takes one connection and reports how much came.
+            if (::setuid(65534) != 0)
+                ::_exit(1);
+            const ReachableSocketPath reachable(path);
+            const sockaddr_un address = reachable.address();
+            const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::bind(listening, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0
+                || ::listen(listening, 4) != 0 || ::write(ready[1], "1", 1) != 1)
+                ::_exit(2);
+            const int connection = ::accept(listening, nullptr, nullptr);
+            char buffer[256];
+            const ssize_t received = ::read(connection, buffer, sizeof(buffer));
+            ::_exit(::write(heard[1], &received, sizeof(received)) == sizeof(received) ? 0 : 3);
+        }
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        QVERIFY(!sendToLocalSocket(path, "verbalo://oauth?code=secret&state=s\n",
+                                   std::chrono::steady_clock::now() + 2s));
+        ssize_t received = -1;
+        QCOMPARE(::read(heard[0], &received, sizeof(received)), ssize_t(sizeof(received)));
+        QCOMPARE(received, ssize_t(0));
+        int status = 0;
+        QCOMPARE(::waitpid(other, &status, 0), other);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        for (const int descriptor : {ready[0], ready[1], heard[0], heard[1]})
+            ::close(descriptor);
+    }
+
+    // What a user starts looks for the app beside itself, then in libexec; without it, it says so.
+    void aStartWithoutTheAppSaysSo()
+    {
+        QTemporaryDir directory;
+        const QString starter = directory.filePath(QStringLiteral("verbalo"));
+        QVERIFY(QFile::copy(TestPaths::appExecutable(), starter));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), directory.path());
+        process.setProcessEnvironment(environment);
+        process.start(starter, {QStringLiteral("--"), QStringLiteral("verbalo://oauth?code=c")});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 127);
+        QVERIFY2(process.readAllStandardError().contains("cannot start verbalo-app"), "no message");
     }
 
     // Socket addresses hold 107 bytes; the runtime directory may be longer.

@@ -49,7 +49,8 @@ private Q_SLOTS:
     void programsFindTheirLibraries_data()
     {
         QTest::addColumn<QString>("program");
-        QTest::newRow("app") << QStringLiteral("bin/verbalo");
+        QTest::newRow("app's starter") << QStringLiteral("bin/verbalo");
+        QTest::newRow("app") << QStringLiteral("libexec/verbalo-app");
         QTest::newRow("backend") << QStringLiteral("bin/verbalo-backend");
     }
 
