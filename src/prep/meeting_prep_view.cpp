@@ -9,6 +9,7 @@
 #include "prep/meeting_prep_view_model.h"
 #include "prep/meeting_time_line.h"
 #include "ui/back_button.h"
+#include "ui/bar_band.h"
 #include "ui/busy_indicator.h"
 #include "ui/clamped_label.h"
 #include "ui/color.h"
@@ -19,6 +20,7 @@
 #include "ui/related_meeting_sheet.h"
 #include "ui/related_meetings_section.h"
 #include "ui/rounded_panel.h"
+#include "ui/segmented_picker.h"
 #include "ui/sheet_overlay.h"
 #include "ui/shown_view.h"
 #include "ui/side_panel.h"
@@ -31,10 +33,8 @@
 #include "ui/tab_strip.h"
 #include "ui/theme_binding.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -402,26 +402,23 @@ QWidget *MeetingPrepView::buildTabPane(const MeetingPrepData &prep)
     column->setSpacing(0);
     const QList<LLMResearchResultForCompany> &results = *prep.companySpecificResearchResults;
     if (results.size() >= 2) {
-        auto *picker = new QWidget;
+        auto *band = new BarBand;
+        auto *row = new QHBoxLayout(band);
+        row->setContentsMargins(32, 24, 32, 16);
+        QStringList names;
+        for (const LLMResearchResultForCompany &result : results)
+            names.append(result.companyOfficialName);
+        auto *picker = new SegmentedPicker(names);
         picker->setObjectName(QStringLiteral("companyPicker"));
         picker->setAccessibleName(QStringLiteral("Company"));
-        auto *row = new QHBoxLayout(picker);
-        row->setContentsMargins(32, 24, 32, 16);
-        row->setSpacing(0);
-        auto *group = new QButtonGroup(picker);
-        for (int index = 0; index < results.size(); ++index) {
-            auto *segment = new QPushButton(results.at(index).companyOfficialName);
-            segment->setCheckable(true);
-            segment->setChecked(index == m_selectedCompanyIndex);
-            group->addButton(segment, index);
-            row->addWidget(segment);
-        }
-        row->addStretch();
-        connect(group, &QButtonGroup::idClicked, this, [this](int index) {
+        picker->setCurrentIndex(m_selectedCompanyIndex);
+        connect(picker, &SegmentedPicker::currentIndexChanged, this, [this](int index) {
             m_selectedCompanyIndex = index;
             showTabContent();
         });
-        column->addWidget(picker);
+        row->addWidget(picker);
+        row->addStretch();
+        column->addWidget(band);
     }
     m_tabStrip = new TabStrip({{QStringLiteral("chart.bar.doc.horizontal"), QStringLiteral("Overview")},
                                {QStringLiteral("lightbulb.fill"), QStringLiteral("Talking Points")},

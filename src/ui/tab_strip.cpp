@@ -4,7 +4,6 @@
 #include "ui/font.h"
 #include "ui/plain_button.h"
 #include "ui/symbol_icon.h"
-#include "ui/system_colors.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -68,7 +67,7 @@ private:
 } // namespace
 
 TabStrip::TabStrip(const QList<Tab> &tabs, QWidget *parent)
-    : QWidget(parent)
+    : BarBand(parent)
 {
     setObjectName(QStringLiteral("tabStrip"));
     auto *row = new QHBoxLayout(this);
@@ -89,13 +88,6 @@ void TabStrip::setSelectedIndex(int index)
     m_selectedIndex = index;
     for (int i = 0; i < m_buttons.size(); ++i)
         static_cast<TabButton *>(m_buttons.at(i))->setSelected(i == index);
-}
-
-void TabStrip::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Color::secondaryBackground().current());
-    painter.fillRect(QRect(0, height() - 1, width(), 1), SystemColors::gray().withOpacity(0.2).current());
 }
 
 #include "moc_tab_strip.cpp"

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/bar_band.h"
+
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 class QHBoxLayout;
 
@@ -10,7 +11,7 @@ class QHBoxLayout;
 // on the secondary background with a faint line along its bottom edge. The selected tab is drawn
 // in the accent colour with its bar filled. The page owns the selection: pressing a tab only
 // reports it, and the page sets the selected index.
-class TabStrip : public QWidget
+class TabStrip : public BarBand
 {
     Q_OBJECT
 
@@ -28,9 +29,6 @@ public:
 
 Q_SIGNALS:
     void tabPressed(int index);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QList<QWidget *> m_buttons;

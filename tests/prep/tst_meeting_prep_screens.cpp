@@ -16,6 +16,7 @@
 #include "support/shared_image_loader.h"
 #include "ui/appearance.h"
 #include "ui/markdown_view.h"
+#include "ui/segmented_picker.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -123,8 +124,12 @@ private Q_SLOTS:
         saveScreenshot(&prep.shown->window, QStringLiteral("prep-error"), scheme);
     }
 
+    void leftPanelFollowsTheFirstCompanyAndThePickerOnlyTheTabs_data() { schemes_data(); }
+
     void leftPanelFollowsTheFirstCompanyAndThePickerOnlyTheTabs()
     {
+        QFETCH(ColorScheme, scheme);
+        Appearance::shared()->setForcedScheme(scheme);
         PrepPage prep;
         RecordingUrlOpener browser;
         LLMResearchResultForCompany upper = researched(QStringLiteral("Fabrikam"), QStringLiteral("HTTP://fabrikam.example"));
@@ -135,9 +140,13 @@ private Q_SLOTS:
         QCOMPARE(prep.meetingsClient.previousMeetingCalls[0].companyDomain, QStringLiteral("contoso.example"));
 
         // The second company changes the tab content only.
-        const QList<QAbstractButton *> segments = shownChild(prep.page, QStringLiteral("companyPicker"))->findChildren<QAbstractButton *>();
-        QCOMPARE(segments.size(), 2);
-        segments[1]->click();
+        auto *picker = qobject_cast<SegmentedPicker *>(shownChild(prep.page, QStringLiteral("companyPicker")));
+        QVERIFY(picker);
+        QCOMPARE(picker->segments(), (QStringList{"Contoso", "Fabrikam"}));
+        QCOMPARE(picker->currentIndex(), 0);
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() * 3 / 4, picker->height() / 2));
+        settle();
+        saveScreenshot(&prep.shown->window, QStringLiteral("prep-two-companies"), scheme);
         clickOn(shownChild(prep.page, QStringLiteral("Talking Points")));
         QCOMPARE(shownChild(prep.page, QStringLiteral("talkingPoints"))->findChild<MarkdownView *>()->markdown(),
                  QStringLiteral("- Ask about the rollout in Fabrikam"));
