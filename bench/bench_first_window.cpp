@@ -4,8 +4,10 @@
 // sign-in screen. A window counts as shown once the window manager lists it (_NET_CLIENT_LIST,
 // with the program's _NET_WM_PID): openbox manages a window as it maps it. After the start-up
 // pause and the fade, the program's processor time and peak memory are read from /proc.
-// Needs an X server with an EWMH window manager: run it inside scripts/test-services.sh.
+// Needs an X server with an EWMH window manager: bench.sh runs it inside scripts/test-services.sh.
+#include "bench_report.h"
 #include "process_stats.h"
+#include "support/test_paths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -144,7 +146,7 @@ std::optional<Start> startOnce(ClientList &clients, const QString &program)
     clock.start();
     process.start(program, {});
     if (!process.waitForStarted()) {
-        std::fprintf(stderr, "startup_bench: cannot start %s\n", qPrintable(program));
+        std::fprintf(stderr, "bench_first_window: cannot start %s\n", qPrintable(program));
         return std::nullopt;
     }
     const qint64 processId = process.processId();
@@ -161,7 +163,7 @@ std::optional<Start> startOnce(ClientList &clients, const QString &program)
         start->cpuMs = 1000.0 * processorSeconds(processId).value_or(0);
         start->peakMegabytes = peakResidentMegabytes(processId).value_or(0);
     } else {
-        std::fprintf(stderr, "startup_bench: %s showed no window within %d ms\n", qPrintable(program), kWindowDeadlineMs);
+        std::fprintf(stderr, "bench_first_window: %s showed no window within %d ms\n", qPrintable(program), kWindowDeadlineMs);
     }
     process.terminate();
     if (!process.waitForFinished(5000)) {
@@ -171,28 +173,25 @@ std::optional<Start> startOnce(ClientList &clients, const QString &program)
     return start;
 }
 
-double median(std::vector<double> values)
+void report(const QString &what, const std::vector<Start> &starts)
 {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-void report(const char *what, const std::vector<Start> &starts)
-{
-    std::vector<double> window;
-    std::vector<double> cpu;
-    std::vector<double> peak;
+    QList<double> window;
+    QList<double> cpu;
+    QList<double> peak;
     for (const Start &start : starts) {
-        window.push_back(start.windowMs);
-        cpu.push_back(start.cpuMs);
-        peak.push_back(start.peakMegabytes);
+        window.append(start.windowMs);
+        cpu.append(start.cpuMs);
+        peak.append(start.peakMegabytes);
     }
     std::sort(window.begin(), window.end());
-    std::printf("%s, %zu starts: first window after median %.1f ms, p90 %.1f ms, fastest %.1f ms; "
-                "in its first %.1f s %.0f ms of processor time, peak memory %.1f MB\n",
-                what, starts.size(), window.at(window.size() / 2), window.at(window.size() * 9 / 10), window.front(),
-                kSettledMs / 1000.0, median(cpu), median(peak));
-    std::fflush(stdout);
+    BenchReport::row(what + QStringLiteral(": first window (median)"), BenchReport::median(window), QStringLiteral("ms"));
+    BenchReport::row(what + QStringLiteral(": first window (90th percentile)"), window.at(window.size() * 9 / 10),
+                     QStringLiteral("ms"));
+    BenchReport::row(what + QStringLiteral(": first window (fastest)"), window.first(), QStringLiteral("ms"));
+    BenchReport::row(what + QStringLiteral(": processor time in its first %1 s (median)").arg(kSettledMs / 1000.0),
+                     BenchReport::median(cpu), QStringLiteral("ms"), 0);
+    BenchReport::row(what + QStringLiteral(": peak memory in its first %1 s (median)").arg(kSettledMs / 1000.0),
+                     BenchReport::median(peak), QStringLiteral("MB"));
 }
 
 } // namespace
@@ -201,27 +200,27 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "startup_bench: no DISPLAY; run it inside scripts/test-services.sh\n");
+        std::fprintf(stderr, "bench_first_window: no DISPLAY; run it inside scripts/test-services.sh\n");
         return 2;
     }
     ClientList clients;
     if (!clients.isConnected()) {
-        std::fprintf(stderr, "startup_bench: cannot connect to the X server\n");
+        std::fprintf(stderr, "bench_first_window: cannot connect to the X server\n");
         return 1;
     }
     std::vector<Start> app;
     std::vector<Start> bare;
     // Taking turns spreads whatever else the machine does over both.
     for (int i = 0; i < kStarts; ++i) {
-        for (auto [program, starts] : {std::pair{QStringLiteral(VERBALO_APP_EXECUTABLE), &app},
-                                       std::pair{QStringLiteral(VERBALO_BARE_WINDOW_EXECUTABLE), &bare}}) {
+        for (auto [program, starts] : {std::pair{TestPaths::appExecutable(), &app},
+                                       std::pair{TestPaths::fromEnvironment("VERBALO_BARE_WINDOW_EXECUTABLE"), &bare}}) {
             const std::optional<Start> start = startOnce(clients, program);
             if (!start)
                 return 1;
             starts->push_back(*start);
         }
     }
-    report("Verbalo", app);
-    report("bare Qt window", bare);
+    report(QStringLiteral("Verbalo"), app);
+    report(QStringLiteral("bare Qt window"), bare);
     return 0;
 }
