@@ -79,7 +79,28 @@ private Q_SLOTS:
     {
         QVERIFY(QFileInfo::exists(m_prefix.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/verbalo.svg"))));
         // Where the installed app looks: ../share/verbalo/Config.plist from its binary.
-        QVERIFY(QFileInfo::exists(m_prefix.filePath(QStringLiteral("bin/../share/verbalo/Config.plist"))));
+        QVERIFY(QFileInfo::exists(m_prefix.filePath(QStringLiteral("libexec/../share/verbalo/Config.plist"))));
+    }
+
+    // What the desktop starts, bin/verbalo, becomes the installed app when no Verbalo runs.
+    void theInstalledStarterBecomesTheInstalledApp()
+    {
+        QTemporaryDir runtime; // where no instance listens
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess starter;
+        starter.setProcessEnvironment(environment);
+        starter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        starter.setStandardOutputFile(QProcess::nullDevice());
+        starter.start(m_prefix.filePath(QStringLiteral("bin/verbalo")), {});
+        QVERIFY(starter.waitForStarted());
+        const QString app = QFileInfo(m_prefix.filePath(QStringLiteral("libexec/verbalo-app"))).canonicalFilePath();
+        const QString running = QStringLiteral("/proc/%1/exe").arg(starter.processId());
+        const bool becameTheApp = QTest::qWaitFor([&] { return QFileInfo(running).canonicalFilePath() == app; }, 10000);
+        starter.kill();
+        starter.waitForFinished();
+        QVERIFY2(becameTheApp, qPrintable(app));
     }
 };
 
