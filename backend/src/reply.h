@@ -17,7 +17,8 @@ class Reply
 public:
     using Reading = std::function<QHttpServerResponse(const Database &database)>;
 
-    Reply(QHttpServerResponse response) // NOLINT(google-explicit-constructor): a handler returns its reply
+    // Not explicit: a handler returns its reply as it is.
+    Reply(QHttpServerResponse response)
         : m_value(std::move(response))
     {
     }
