@@ -59,6 +59,23 @@ bool writeScript(QTemporaryFile &file, const QStringList &lines)
     return file.open() && file.write(lines.join(QLatin1Char('\n')).toUtf8()) >= 0 && file.flush();
 }
 
+// The local backend (processing live meetings at once, with further options) and the app signed
+// in to it through the browser as the demo user, its clock at the real time.
+struct SignedInApp
+{
+    explicit SignedInApp(const QStringList &backendOptions)
+        : server(QStringList{QStringLiteral("--processing-delay"), QStringLiteral("0")} + backendOptions)
+        , app(server.url())
+    {
+        app.clock.set(QDateTime::currentDateTimeUtc());
+        signedIn = !server.url().isEmpty() && signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail));
+    }
+
+    LocalBackend server;
+    AppFixture app;
+    bool signedIn = false;
+};
+
 } // namespace
 
 class LiveMeetingIntegrationTest : public QObject
@@ -75,11 +92,10 @@ private Q_SLOTS:
 
 void LiveMeetingIntegrationTest::wholeMeeting()
 {
-    LocalBackend server({QStringLiteral("--processing-delay"), QStringLiteral("0")});
-    QVERIFY2(!server.url().isEmpty(), server.output().constData());
-    AppFixture app(server.url());
-    app.clock.set(QDateTime::currentDateTimeUtc());
-    QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail)));
+    SignedInApp fixture({});
+    QVERIFY2(fixture.signedIn, fixture.server.output().constData());
+    LocalBackend &server = fixture.server;
+    AppFixture &app = fixture.app;
 
     // "Start Meeting": the live meeting exists on the backend at once, with empty notes.
     MainLayoutView layout(app.context());
@@ -122,12 +138,10 @@ void LiveMeetingIntegrationTest::wholeMeeting()
 
 void LiveMeetingIntegrationTest::crashRecovery()
 {
-    LocalBackend server({QStringLiteral("--processing-delay"), QStringLiteral("0"), QStringLiteral("--fail-live-meeting"),
-                         QStringLiteral("process=503:1")});
-    QVERIFY2(!server.url().isEmpty(), server.output().constData());
-    AppFixture app(server.url());
-    app.clock.set(QDateTime::currentDateTimeUtc());
-    QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail)));
+    SignedInApp fixture({QStringLiteral("--fail-live-meeting"), QStringLiteral("process=503:1")});
+    QVERIFY2(fixture.signedIn, fixture.server.output().constData());
+    LocalBackend &server = fixture.server;
+    AppFixture &app = fixture.app;
 
     // A run that dies mid-meeting: its live meeting was created and synced, never ended.
     QString meetingId;
@@ -179,12 +193,10 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
     const QByteArray promise = SpeechAudio::trimmed(SpeechAudio::speak(script.at(1)));
     QVERIFY(!question.isEmpty() && !promise.isEmpty());
 
-    LocalBackend server({QStringLiteral("--processing-delay"), QStringLiteral("0"), QStringLiteral("--stt-script"),
-                         scriptFile.fileName()});
-    QVERIFY2(!server.url().isEmpty(), server.output().constData());
-    AppFixture app(server.url());
-    app.clock.set(QDateTime::currentDateTimeUtc());
-    QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail)));
+    SignedInApp fixture({QStringLiteral("--stt-script"), scriptFile.fileName()});
+    QVERIFY2(fixture.signedIn, fixture.server.output().constData());
+    LocalBackend &server = fixture.server;
+    AppFixture &app = fixture.app;
 
     // "Start Meeting" starts the capture and the stream once the live meeting exists.
     MainLayoutView layout(app.context());
@@ -238,12 +250,10 @@ void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
     const QByteArray question = SpeechAudio::trimmed(SpeechAudio::speak(script.at(0)));
     QVERIFY(!question.isEmpty());
 
-    LocalBackend server({QStringLiteral("--processing-delay"), QStringLiteral("0"), QStringLiteral("--stt-script"),
-                         scriptFile.fileName()});
-    QVERIFY2(!server.url().isEmpty(), server.output().constData());
-    AppFixture app(server.url());
-    app.clock.set(QDateTime::currentDateTimeUtc());
-    QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail)));
+    SignedInApp fixture({QStringLiteral("--stt-script"), scriptFile.fileName()});
+    QVERIFY2(fixture.signedIn, fixture.server.output().constData());
+    LocalBackend &server = fixture.server;
+    AppFixture &app = fixture.app;
 
     MainLayoutView layout(app.context());
     layout.show();
