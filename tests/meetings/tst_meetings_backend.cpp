@@ -1,5 +1,4 @@
 #include "api/meetings_api_service.h"
-#include "auth/auth_api_service.h"
 #include "core/app_router.h"
 #include "meetings/meeting_card.h"
 #include "meetings/meeting_detail_view.h"
@@ -10,6 +9,7 @@
 #include "screen_support.h"
 #include "support/fake_appearance.h"
 #include "support/fake_authorization_source.h"
+#include "support/access_token_sign_in.h"
 #include "support/local_backend.h"
 #include "support/metatypes.h"
 #include "support/screenshot.h"
@@ -23,14 +23,12 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QTest>
-#include <QUrlQuery>
 
 #include <memory>
 
 namespace {
 
 constexpr auto kDemoAdmin = "alex.morgan@northwind-analytics.example";
-constexpr auto kRedirectUri = "verbalo://oauth/callback";
 constexpr int kDemoHistorySize = 64;
 
 QString uuidText(const QUuid &id)
@@ -78,17 +76,9 @@ private Q_SLOTS:
         QVERIFY2(!m_server->url().isEmpty(), m_server->output().constData());
 
         // Sign in through the backend's sign-in page, with the app's own client.
-        AuthAPIService auth(m_network, m_server->url());
-        const QString verifier = QString(uuidText(QUuid::createUuid()) + uuidText(QUuid::createUuid())).remove(QLatin1Char('-'));
-        const auto authorize = TestTasks::run(auth.getGoogleAuthorizationURL(QString::fromLatin1(kRedirectUri), verifier));
-        QVERIFY(authorize.succeeded());
-        const QString callback = LocalBackend::chooseAccount(QUrl(authorize.value->authorizationUrl), QString::fromLatin1(kDemoAdmin));
-        const QUrlQuery query(QUrl(callback).query());
-        const auto session = TestTasks::run(auth.exchangeGoogleCallback(query.queryItemValue(QStringLiteral("code")), verifier,
-                                                                        query.queryItemValue(QStringLiteral("state")),
-                                                                        QString::fromLatin1(kRedirectUri)));
-        QVERIFY2(session.succeeded(), qPrintable(callback));
-        m_authorization = std::make_unique<FakeAuthorizationSource>(QStringLiteral("Bearer ") + session.value->accessToken);
+        const QString token = accessTokenThroughSignInPage(m_network, m_server->url(), QString::fromLatin1(kDemoAdmin));
+        QVERIFY(!token.isEmpty());
+        m_authorization = std::make_unique<FakeAuthorizationSource>(QStringLiteral("Bearer ") + token);
         m_client = std::make_unique<MeetingsAPIService>(m_network, m_server->url());
     }
 

@@ -1,25 +1,23 @@
 // The instant answers against the local backend: the view model and its client ask about a
 // transcript and get the answer the seeded knowledge gives, the other questions, the answer to a
 // chosen question, and a stale token renewed and the request sent again.
-#include "auth/auth_api_service.h"
 #include "overlay/instant_answer_api_service.h"
 #include "overlay/instant_answer_view_model.h"
 #include "overlay_doubles.h"
 #include "support/fake_authorization_source.h"
 #include "support/fake_delay.h"
+#include "support/access_token_sign_in.h"
 #include "support/local_backend.h"
 #include "support/task_runner.h"
 
 #include <QNetworkAccessManager>
 #include <QTest>
-#include <QUrlQuery>
 
 #include <memory>
 
 namespace {
 
 constexpr auto kDemoAdmin = "alex.morgan@northwind-analytics.example";
-constexpr auto kRedirectUri = "verbalo://oauth/callback";
 
 TranscriptItem item(const QString &text)
 {
@@ -46,17 +44,9 @@ private Q_SLOTS:
     {
         m_server = std::make_unique<LocalBackend>();
         QVERIFY2(!m_server->url().isEmpty(), m_server->output().constData());
-        AuthAPIService auth(m_network, m_server->url());
-        const QString verifier = QString(QUuid::createUuid().toString(QUuid::Id128) + QUuid::createUuid().toString(QUuid::Id128));
-        const auto authorize = TestTasks::run(auth.getGoogleAuthorizationURL(QString::fromLatin1(kRedirectUri), verifier));
-        QVERIFY(authorize.succeeded());
-        const QString callback = LocalBackend::chooseAccount(QUrl(authorize.value->authorizationUrl), QString::fromLatin1(kDemoAdmin));
-        const QUrlQuery query(QUrl(callback).query());
-        const auto session = TestTasks::run(auth.exchangeGoogleCallback(query.queryItemValue(QStringLiteral("code")), verifier,
-                                                                        query.queryItemValue(QStringLiteral("state")),
-                                                                        QString::fromLatin1(kRedirectUri)));
-        QVERIFY2(session.succeeded(), qPrintable(callback));
-        m_authorization = QStringLiteral("Bearer ") + session.value->accessToken;
+        const QString token = accessTokenThroughSignInPage(m_network, m_server->url(), QString::fromLatin1(kDemoAdmin));
+        QVERIFY(!token.isEmpty());
+        m_authorization = QStringLiteral("Bearer ") + token;
     }
 
     void cleanupTestCase() { m_server.reset(); }
