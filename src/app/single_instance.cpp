@@ -53,7 +53,12 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::socketPath() const
 {
-    return QFile::decodeName(HandOver::socketPath(QFile::encodeName(m_directory).toStdString()).c_str());
+    return QFile::decodeName(socketFile().c_str());
+}
+
+std::string SingleInstance::socketFile() const
+{
+    return HandOver::socketPath(QFile::encodeName(m_directory).toStdString());
 }
 
 SingleInstance::Role SingleInstance::start(const QStringList &urls)
@@ -91,7 +96,7 @@ bool SingleInstance::handOver(const QStringList &urls) const
         return false;
 
     // The running instance may still be setting up its socket: it is tried for a while.
-    return sendToLocalSocket(QFile::encodeName(socketPath()).toStdString(), *message,
+    return sendToLocalSocket(socketFile(), *message,
                              std::chrono::steady_clock::now() + m_timeouts.handOver);
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 // Keeps Verbalo to one running instance per user. The first start holds a lock file and
 // listens on a local socket in the user's runtime directory (user-only access, and every peer's
@@ -64,6 +65,8 @@ Q_SIGNALS:
     void urlsReceived(const QStringList &urls);
 
 private:
+    // socketPath() as the file system's bytes.
+    std::string socketFile() const;
     bool handOver(const QStringList &urls) const;
     void acceptConnection(qintptr descriptor);
 
