@@ -7,7 +7,6 @@
 #include "core/app_context.h"
 #include "core/app_links.h"
 #include "core/tasks.h"
-#include "onboarding/register_start_view.h"
 #include "onboarding/terms_agreement_text.h"
 #include "ui/bordered_button.h"
 #include "ui/color.h"
@@ -116,7 +115,7 @@ QWidget *LoginView::buildContent(const AppContext &context)
     registerRow->addWidget((new StyledLabel(QStringLiteral("New to Verbalo?"), 14, QFont::Normal))->color(SystemColors::secondaryText()));
     auto *registerLink = new LinkButton(QStringLiteral("Register here"), SystemColors::blue(), 14);
     registerLink->setObjectName(QStringLiteral("registerLink"));
-    connect(registerLink, &QPushButton::clicked, this, [this, context] { m_stack->push(new RegisterStartView(context)); });
+    connect(registerLink, &QPushButton::clicked, this, &LoginView::registerRequested);
     registerRow->addWidget(registerLink);
     registerRow->addStretch();
     signIn->addLayout(registerRow);

@@ -89,6 +89,8 @@ SettingsView::SettingsView(const AppContext &context, QWidget *parent)
     close->setObjectName(QStringLiteral("close"));
     connect(close, &QPushButton::clicked, this, &SettingsView::dismissRequested);
     closeRow->addWidget(close);
+    // The sheet opens with the keyboard on "Close", never on a deletion.
+    setFocusProxy(close);
     column->addLayout(closeRow);
 
     connect(m_userCard, &DestructiveCard::requested, m_viewModel, &SettingsViewModel::requestUserDeletion);

@@ -24,6 +24,8 @@ public:
     void setIsInMeeting(bool isInMeeting);
 
     const std::optional<User> &currentUser() const { return m_currentUser; }
+    // The id of the current user; none while nobody is signed in.
+    std::optional<QUuid> currentUserId() const { return m_currentUser ? std::optional<QUuid>(m_currentUser->id) : std::nullopt; }
     void setCurrentUser(std::optional<User> user);
 
     const std::optional<Company> &currentCompany() const { return m_currentCompany; }

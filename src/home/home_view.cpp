@@ -152,6 +152,15 @@ HomeView::HomeView(const AppContext &context, QWidget *parent)
     connect(m_viewModel, &HomeViewModel::visibleCountsChanged, this, &HomeView::refreshTimeline);
     connect(m_viewModel, &HomeViewModel::addMeetingStateChanged, this, &HomeView::refreshAddMeetingSheet);
     connect(context.appState, &AppState::currentCompanyChanged, this, &HomeView::refreshBanner);
+    // A sign-in from a set-up sheet may bring another account behind the sheet.
+    m_shownUserId = context.appState->currentUserId();
+    connect(context.appState, &AppState::currentUserChanged, this, [this] {
+        const std::optional<QUuid> user = m_context.appState->currentUserId();
+        if (!user || user == m_shownUserId)
+            return;
+        m_shownUserId = user;
+        Tasks::launch(QStringLiteral("Loading the home screen"), m_viewModel->reloadForNewAccount());
+    });
     context.notificationCenter->observe(NotificationCenter::kCompanyDidChange, this,
                                         [viewModel = m_viewModel](const QVariantMap &) {
                                             Tasks::launch(QStringLiteral("Loading the home screen"), viewModel->loadMeetings());

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
 #include <memory>
@@ -77,6 +78,7 @@ private:
 
     AppContext m_context;
     HomeViewModel *m_viewModel;
+    std::optional<QUuid> m_shownUserId; // whose meetings are shown
     QDateTime m_currentTime;
     std::unique_ptr<Timer> m_timeUpdateTimer;
     std::optional<QString> m_hoveredCardId;

@@ -101,6 +101,18 @@ QCoro::Task<void> HomeViewModel::loadMeetings()
     finishLoad();
 }
 
+QCoro::Task<void> HomeViewModel::reloadForNewAccount()
+{
+    ++m_latestLoad;
+    m_hasLoadedOnce = false;
+    m_isLoading = false;
+    m_ongoing.reset();
+    m_upcomingMeetings.clear();
+    m_pastMeetings.clear();
+    Q_EMIT meetingsChanged();
+    co_await loadMeetings();
+}
+
 void HomeViewModel::categorizeEvents(QList<CalendarEvent> events, QList<Meeting> meetings)
 {
     HomeEventCategories categories = categorizeHomeEvents(std::move(events), m_services.clock.now());

@@ -85,6 +85,9 @@ public:
     // Calendar status, then (with access) the upcoming events and the first 30 recorded
     // meetings, one after another. A failure ends in errorMessage; never throws.
     QCoro::Task<void> loadMeetings();
+    // Another account signed in: forgets the meetings of the previous one and loads afresh,
+    // showing the loading state as the first load does. A load still under way writes nothing.
+    QCoro::Task<void> reloadForNewAccount();
 
     // A load every 60 seconds, the first one 60 seconds from now; started again from scratch.
     void startRefreshTimer();

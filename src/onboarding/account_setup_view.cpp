@@ -8,7 +8,8 @@
 #include "onboarding/onboarding_parts.h"
 #include "ui/card_style.h"
 #include "ui/color.h"
-#include "ui/focus_ring.h"
+#include "ui/busy_indicator.h"
+#include "ui/focus_hold.h"
 #include "ui/font.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
@@ -20,22 +21,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton *skipButton()
-{
-    auto *button = new QPushButton(QStringLiteral("Skip for now"));
-    button->setObjectName(QStringLiteral("skipForNow"));
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    ThemeBinding::bindStyleSheet(button, QStringLiteral("QPushButton { border: none; font-size: 14px; font-weight: 500; color: %1; outline: none; }"),
-                                 {Color::textSecondary()});
-    FocusRing::attach(button, 4);
-    return button;
-}
-
-} // namespace
 
 AccountSetupView::AccountSetupView(Kind kind, const AppContext &context, QWidget *parent)
     : QWidget(parent)
@@ -51,12 +36,11 @@ AccountSetupView::AccountSetupView(Kind kind, const AppContext &context, QWidget
     column->setSpacing(32);
     column->addWidget(header());
     column->addWidget(recommendationBox());
+    column->addWidget(signInPendingRow());
     column->addWidget(errorRow());
     column->addWidget(formCard());
     if (work) {
-        QPushButton *abort = OnboardingParts::abortButton();
-        m_secondary = abort;
-        column->addWidget(abort, 0, Qt::AlignHCenter);
+        m_secondary = OnboardingParts::addAbortButton(column);
     } else {
         column->addWidget((new StyledLabel(QStringLiteral("Without calendar access, you'll need to manually export and add meetings"),
                                            12, QFont::Normal))
@@ -70,6 +54,12 @@ AccountSetupView::AccountSetupView(Kind kind, const AppContext &context, QWidget
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new OnboardingLayout(content));
+}
+
+AccountSetupView::~AccountSetupView()
+{
+    // Everything is still in place here: the view model's last signal finds the whole sheet.
+    m_viewModel->cancelAuthentication();
 }
 
 QWidget *AccountSetupView::header()
@@ -106,6 +96,30 @@ AuthRecommendationBox *AccountSetupView::recommendationBox()
                 Tasks::launch(QStringLiteral("Sign-in"), viewModel->authenticateWithProvider(provider));
             });
     return box;
+}
+
+QWidget *AccountSetupView::signInPendingRow()
+{
+    auto *row = (new Surface(Color::accentPrimary().withOpacity(0.05), 8))->withOutline(Color::accentPrimary().withOpacity(0.2), 1);
+    row->setObjectName(QStringLiteral("signInPending"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(12);
+    auto *spinner = new BusyIndicator(16);
+    spinner->setColor(Color::accentPrimary());
+    layout->addWidget(spinner, 0, Qt::AlignVCenter);
+    layout->addWidget((new StyledLabel(QStringLiteral("The sign-in continues in your browser. Complete it there to continue."), 14,
+                                       QFont::Normal))
+                          ->color(Color::textPrimary())
+                          ->wrapped(),
+                      1);
+    QPushButton *cancel = OnboardingParts::quietButton(QStringLiteral("Cancel"), QStringLiteral("cancelSignIn"));
+    CompanySetupViewModel *viewModel = m_viewModel;
+    connect(cancel, &QPushButton::clicked, viewModel, &CompanySetupViewModel::cancelAuthentication);
+    layout->addWidget(cancel, 0, Qt::AlignVCenter);
+    m_signInPending = row;
+    row->hide();
+    return row;
 }
 
 QWidget *AccountSetupView::errorRow()
@@ -166,7 +180,7 @@ QWidget *AccountSetupView::formCard()
     connect(m_continue, &QPushButton::clicked, this, [this] { Tasks::launch(QStringLiteral("Account set-up"), continueSetup()); });
     buttons->addWidget(m_continue);
     if (!work) {
-        QPushButton *skip = skipButton();
+        QPushButton *skip = OnboardingParts::quietButton(QStringLiteral("Skip for now"), QStringLiteral("skipForNow"));
         m_secondary = skip;
         buttons->addWidget(skip, 0, Qt::AlignHCenter);
     }
@@ -192,10 +206,11 @@ QCoro::Task<void> AccountSetupView::continueSetup()
 void AccountSetupView::refresh()
 {
     const bool busy = m_viewModel->isLoading() || m_viewModel->isAuthenticating();
-    m_companyName->setEnabled(!busy);
-    m_companyWebsite->setEnabled(!busy);
+    FocusHold::setEnabled(m_companyName, !busy);
+    FocusHold::setEnabled(m_companyWebsite, !busy);
     m_continue->setFormState(!m_companyName->text().isEmpty() && !m_viewModel->isAuthenticating(), m_viewModel->isLoading());
-    m_secondary->setEnabled(!busy);
+    FocusHold::setEnabled(m_secondary, !busy);
+    m_signInPending->setVisible(m_viewModel->isAuthenticating());
     const std::optional<QString> &error = m_viewModel->errorMessage();
     m_errorText->setText(error.value_or(QString()));
     m_errorRow->setVisible(error.has_value());

@@ -18,6 +18,8 @@ class QLineEdit;
 // address ("WorkAccountSetupView") the sign-up buttons open under a link, the form's button is
 // "Continue to workspace" and "Abort" closes the sheet. The form creates the company through the
 // sheet's own view model; a success closes the sheet, a failure shows its text in a red row.
+// While a sign-up runs in the browser a row says so and offers "Cancel"; another sign-up click
+// starts the sign-in again.
 class AccountSetupView : public QWidget
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
     enum class Kind { personalAccount, workAccount };
 
     AccountSetupView(Kind kind, const AppContext &context, QWidget *parent = nullptr);
+    // A sheet that closes cancels the sign-in it started.
+    ~AccountSetupView() override;
 
     CompanySetupViewModel *viewModel() const { return m_viewModel; }
 
@@ -35,6 +39,7 @@ Q_SIGNALS:
 private:
     QWidget *header();
     AuthRecommendationBox *recommendationBox();
+    QWidget *signInPendingRow();
     QWidget *errorRow();
     QWidget *formCard();
     QCoro::Task<void> continueSetup();
@@ -46,6 +51,7 @@ private:
     QLineEdit *m_companyWebsite = nullptr;
     CompanyCreationButton *m_continue = nullptr;
     QAbstractButton *m_secondary = nullptr; // "Skip for now" or "Abort"
+    QWidget *m_signInPending = nullptr;
     QWidget *m_errorRow = nullptr;
     QLabel *m_errorText = nullptr;
 };

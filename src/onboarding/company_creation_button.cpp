@@ -2,6 +2,7 @@
 
 #include "ui/busy_indicator.h"
 #include "ui/color.h"
+#include "ui/focus_hold.h"
 #include "ui/focus_ring.h"
 #include "ui/theme_binding.h"
 
@@ -29,7 +30,8 @@ CompanyCreationButton::CompanyCreationButton(const QString &title, int height, i
 
 void CompanyCreationButton::setFormState(bool formValid, bool loading)
 {
-    setEnabled(formValid && !loading);
+    // A click disables the button that has the focus: the card keeps it, not the next control.
+    FocusHold::setEnabled(this, formValid && !loading);
     if (property("faded").toBool() != !formValid) {
         setProperty("faded", !formValid);
         style()->unpolish(this);

@@ -1,6 +1,7 @@
 #include "onboarding/company_setup_view_model.h"
 
 #include "auth/authentication_manager.h"
+#include "auth/oauth_service.h"
 #include "core/app_state.h"
 #include "core/error.h"
 #include "core/notification_center.h"
@@ -35,8 +36,7 @@ CompanySetupViewModel::~CompanySetupViewModel()
 
 QCoro::Task<void> CompanySetupViewModel::authenticateWithProvider(OAuthProvider provider)
 {
-    if (m_isAuthenticating)
-        co_return;
+    const quint64 attempt = ++m_authenticationAttempt;
     m_isAuthenticating = true;
     setErrorMessage(std::nullopt);
     QPointer<CompanySetupViewModel> self(this);
@@ -48,6 +48,8 @@ QCoro::Task<void> CompanySetupViewModel::authenticateWithProvider(OAuthProvider 
     if (!self)
         co_return;
     disconnect(started);
+    if (attempt != m_authenticationAttempt)
+        co_return;
     if (signedInUser)
         m_pendingUserId = signedInUser;
     m_isAuthenticating = false;
@@ -91,6 +93,16 @@ QCoro::Task<void> CompanySetupViewModel::createCompanyAndConnectUser(QString com
         m_pendingUserId.reset();
     m_isLoading = false;
     setErrorMessage(failure);
+}
+
+void CompanySetupViewModel::cancelAuthentication()
+{
+    if (!m_isAuthenticating)
+        return;
+    ++m_authenticationAttempt;
+    m_isAuthenticating = false;
+    m_context.oauthService->cancel();
+    Q_EMIT stateChanged();
 }
 
 void CompanySetupViewModel::setErrorMessage(std::optional<QString> message)

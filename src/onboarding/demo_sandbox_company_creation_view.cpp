@@ -1,6 +1,5 @@
 #include "onboarding/demo_sandbox_company_creation_view.h"
 
-#include "auth/authentication_manager.h"
 #include "core/app_context.h"
 #include "core/tasks.h"
 #include "onboarding/company_creation_button.h"
@@ -10,6 +9,7 @@
 #include "onboarding/or_divider.h"
 #include "onboarding/test_mode_button.h"
 #include "ui/color.h"
+#include "ui/focus_hold.h"
 #include "ui/font.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
@@ -38,10 +38,7 @@ DemoSandboxCompanyCreationView::DemoSandboxCompanyCreationView(const AppContext 
     column->addWidget(privateWorkspaceCard());
     QLabel *error = OnboardingParts::errorLabel(QStringLiteral("companyCreationError"));
     column->addWidget(error);
-    QPushButton *abort = OnboardingParts::abortButton();
-    AuthenticationManager *authManager = context.authManager;
-    connect(abort, &QPushButton::clicked, this, [authManager] { Tasks::launch(QStringLiteral("Sign-out"), authManager->signOut()); });
-    column->addWidget(abort, 0, Qt::AlignHCenter);
+    OnboardingParts::addSignOutAbort(column, m_viewModel, context.authManager);
     OnboardingViewModel *viewModel = m_viewModel;
     const auto showError = [viewModel, error] { OnboardingParts::showError(error, viewModel->errorMessage().value_or(QString())); };
     connect(viewModel, &OnboardingViewModel::stateChanged, error, showError);
@@ -143,7 +140,7 @@ QWidget *DemoSandboxCompanyCreationView::privateWorkspaceCard()
         Tasks::launch(QStringLiteral("Registering the company"), viewModel->registerCompany());
     });
     const auto update = [viewModel, create] {
-        create->setEnabled(viewModel->isFormValid() && !viewModel->isLoading());
+        FocusHold::setEnabled(create, viewModel->isFormValid() && !viewModel->isLoading());
         create->setFaded(!viewModel->isFormValid());
     };
     connect(viewModel, &OnboardingViewModel::formChanged, create, update);

@@ -32,9 +32,7 @@ DemoSandboxLoginView::DemoSandboxLoginView(const AppContext &context, QWidget *p
     signIn->addWidget(new ProviderSignInBlock(context, OnboardingFlow::demoSandbox, {16, 360, 0}));
     column->addLayout(signIn);
 
-    QPushButton *abort = OnboardingParts::abortButton();
-    connect(abort, &QPushButton::clicked, this, &DemoSandboxLoginView::dismissRequested);
-    column->addWidget(abort, 0, Qt::AlignHCenter);
+    connect(OnboardingParts::addAbortButton(column), &QPushButton::clicked, this, &DemoSandboxLoginView::dismissRequested);
     column->addStretch();
 
     auto *layout = new QVBoxLayout(this);

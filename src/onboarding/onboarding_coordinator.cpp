@@ -7,6 +7,7 @@
 #include "onboarding/onboarding_state.h"
 #include "onboarding/register_start_view.h"
 #include "onboarding/work_account_company_creation_view.h"
+#include "ui/navigation_stack.h"
 
 OnboardingCoordinator::OnboardingCoordinator(const AppContext &context, QWidget *parent)
     : ScreenSwitcher(0, parent)
@@ -42,9 +43,9 @@ void OnboardingCoordinator::refresh()
     showScreen(int(screen), [&](QWidget *parent) -> QWidget * {
         switch (screen) {
         case Screen::login:
-            return new LoginView(context, parent);
+            return loginView(parent);
         case Screen::registerStart:
-            return new RegisterStartView(context, parent);
+            return registerStartView(parent);
         case Screen::none:
             break;
         case Screen::workAccountCompanyCreation:
@@ -54,6 +55,20 @@ void OnboardingCoordinator::refresh()
         }
         return new QWidget(parent);
     });
+}
+
+QWidget *OnboardingCoordinator::loginView(QWidget *parent)
+{
+    auto *view = new LoginView(m_context, parent);
+    connect(view, &LoginView::registerRequested, view, [this, view] { view->navigationStack()->push(registerStartView(nullptr)); });
+    return view;
+}
+
+QWidget *OnboardingCoordinator::registerStartView(QWidget *parent)
+{
+    auto *view = new RegisterStartView(m_context, parent);
+    connect(view, &RegisterStartView::signInRequested, view, [this, view] { view->navigationStack()->push(loginView(nullptr)); });
+    return view;
 }
 
 #include "moc_onboarding_coordinator.cpp"

@@ -6,7 +6,8 @@
 #include "ui/screen_switcher.h"
 
 // Chooses the onboarding screen: the sign-in screen or the registration start while signed
-// out, the company creation of the current road while signed in without a company.
+// out, the company creation of the current road while signed in without a company. It alone
+// knows both signed-out screens: each one's link pushes the other onto its navigation.
 class OnboardingCoordinator : public ScreenSwitcher
 {
     Q_OBJECT
@@ -26,6 +27,9 @@ public:
 
 private:
     void refresh();
+    // The two signed-out screens, each able to push the other.
+    QWidget *loginView(QWidget *parent);
+    QWidget *registerStartView(QWidget *parent);
 
     AppContext m_context;
 };

@@ -17,6 +17,9 @@ OnboardingLayout::OnboardingLayout(QWidget *content, QWidget *parent)
     ScrollBarStyle::applyTo(verticalScrollBar());
     ThemeBinding::bindPalette(viewport(), QPalette::Window, Color::appBackground());
     viewport()->setAutoFillBackground(true);
+    // Tab goes from control to control (each scrolled into view); the scrolling frame itself is
+    // no stop, as it would show no focus.
+    setFocusPolicy(Qt::NoFocus);
 
     // The column takes the width offered up to its maximum; the stretches on both sides take
     // the rest, so it stays centred. Content shorter than the window sits at the top.

@@ -1,5 +1,8 @@
 #include "onboarding/onboarding_parts.h"
 
+#include "auth/authentication_manager.h"
+#include "core/tasks.h"
+#include "onboarding/onboarding_view_model.h"
 #include "ui/color.h"
 #include "ui/focus_ring.h"
 #include "ui/font.h"
@@ -76,17 +79,34 @@ QVBoxLayout *heading(const QString &title, const QString &subtitle)
     return heading;
 }
 
-QPushButton *abortButton()
+QPushButton *quietButton(const QString &text, const QString &objectName)
 {
-    auto *button = new QPushButton(QStringLiteral("Abort"));
-    button->setObjectName(QStringLiteral("abortButton"));
+    auto *button = new QPushButton(text);
+    button->setObjectName(objectName);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    ThemeBinding::bindStyleSheet(
-        button, QStringLiteral("QPushButton { border: none; padding: 16px 0 0 0; font-size: 14px; font-weight: 500; color: %1; outline: none; }"),
-        {Color::textSecondary()});
+    ThemeBinding::bindStyleSheet(button,
+                                 QStringLiteral("QPushButton { border: none; padding: 0; font-size: 14px; font-weight: 500; color: %1;"
+                                                " outline: none; } QPushButton:disabled { color: %2; }"),
+                                 {Color::textSecondary(), Color::textSecondary().withOpacity(0.5)});
     FocusRing::attach(button, 4);
     return button;
+}
+
+QPushButton *addAbortButton(QBoxLayout *column)
+{
+    QPushButton *button = quietButton(QStringLiteral("Abort"), QStringLiteral("abortButton"));
+    column->addSpacing(16);
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    return button;
+}
+
+void addSignOutAbort(QBoxLayout *column, OnboardingViewModel *viewModel, AuthenticationManager *authManager)
+{
+    QObject::connect(addAbortButton(column), &QPushButton::clicked, viewModel, [viewModel, authManager] {
+        viewModel->abandon();
+        Tasks::launch(QStringLiteral("Sign-out"), authManager->signOut());
+    });
 }
 
 QLabel *errorLabel(const QString &objectName)

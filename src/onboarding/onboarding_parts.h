@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class AuthenticationManager;
+class OnboardingViewModel;
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,8 +33,15 @@ QLineEdit *companyWebsiteField(const QString &placeholder, int padding, const Dy
 // A screen's centred heading: the title in 32 bold, the line under it in 18 in the secondary text colour.
 QVBoxLayout *heading(const QString &title, const QString &subtitle);
 
-// The quiet "Abort" text button, 16 below what precedes it.
-QPushButton *abortButton();
+// A text button without background in 14 medium, the secondary text colour (half of it while
+// disabled), e.g. "Skip for now".
+QPushButton *quietButton(const QString &text, const QString &objectName);
+// The quiet "Abort" text button, added centred to `column` 16 below what precedes it (the space
+// lies outside the button, so its click area and focus ring fit its text).
+QPushButton *addAbortButton(QBoxLayout *column);
+// The company creation screens' "Abort": the user signs out, and a creation still under way
+// changes nothing when it ends.
+void addSignOutAbort(QBoxLayout *column, OnboardingViewModel *viewModel, AuthenticationManager *authManager);
 
 // An error text in red, centred and wrapped, hidden while empty; `objectName` names it for tests.
 QLabel *errorLabel(const QString &objectName);

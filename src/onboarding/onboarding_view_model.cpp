@@ -44,6 +44,20 @@ bool reportFormValidity(bool valid)
     return valid;
 }
 
+// The host of an address as it was typed: the authority without user information and port.
+QString typedHost(const QString &address)
+{
+    const qsizetype start = address.indexOf(QLatin1String("://")) + 3;
+    qsizetype end = start;
+    while (end < address.size() && !QStringView(u"/?#").contains(address.at(end)))
+        ++end;
+    QString host = address.mid(start, end - start);
+    host = host.mid(host.lastIndexOf(QLatin1Char('@')) + 1);
+    if (host.startsWith(QLatin1Char('[')))
+        return host.left(host.indexOf(QLatin1Char(']')) + 1);
+    return host.left(host.indexOf(QLatin1Char(':')));
+}
+
 QString failureText(bool ownCompany, const Error &error)
 {
     return (ownCompany ? QStringLiteral("Failed to create company: ") : QStringLiteral("Failed to create demo workspace: "))
@@ -73,6 +87,7 @@ QCoro::Task<void> OnboardingViewModel::create(Road road)
     OnboardingAPIService &api = m_apiService;
     AppState *appState = m_appState;
     OnboardingState *onboardingState = m_onboardingState;
+    const std::optional<QUuid> user = appState->currentUserId();
     std::optional<Company> company;
     std::optional<QString> failure;
     try {
@@ -83,12 +98,15 @@ QCoro::Task<void> OnboardingViewModel::create(Road road)
     } catch (const Error &error) {
         failure = failureText(road == Road::ownCompany, error);
     }
+    // The screen goes with the session: a reply that finds neither belongs to nobody on screen.
+    if (!self || self->m_abandoned || appState->currentUserId() != user)
+        co_return;
     if (company) {
-        // The company belongs to the signed-in user whether or not the screen is still there.
         appState->setCurrentCompany(company);
         onboardingState->setHasCompletedRegistration(true);
         onboardingState->setCurrentFlow(OnboardingFlow::workAccount);
     }
+    // The new company replaces the screen, which may go at once.
     if (self)
         self->setLoading(false, failure);
 }
@@ -110,7 +128,9 @@ std::optional<QString> OnboardingViewModel::websiteDomain(const QString &website
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;
-    return url.host();
+    // QUrl gives the host in lower case: the domain keeps the letters as typed.
+    const QString typed = typedHost(text);
+    return typed.compare(url.host(), Qt::CaseInsensitive) == 0 ? typed : url.host();
 }
 
 #include "moc_onboarding_view_model.cpp"

@@ -13,7 +13,8 @@ class OnboardingState;
 // The company creation screens' form and their two roads: registering the user's own company
 // from the form, or creating a demo workspace. A success makes the company the current one and
 // marks the registration complete; the root view then moves on. A second start while a request
-// runs does nothing.
+// runs does nothing. A success applies only to the session that asked for it: not after the user
+// abandoned the screen ("Abort" signs out), nor once another user, or none, is signed in.
 class OnboardingViewModel : public QObject
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
 
     QCoro::Task<void> registerCompany();
     QCoro::Task<void> createDemoWorkspace();
+    // The user leaves (signs out): a request still under way is not cancelled, but its result
+    // changes nothing when it arrives.
+    void abandon() { m_abandoned = true; }
 
     // The host name of a typed web address ("https://" assumed when no scheme is typed), or
     // none for an empty text or one without a host.
@@ -54,5 +58,6 @@ private:
     QString m_companyName;
     QString m_companyWebsite;
     bool m_isLoading = false;
+    bool m_abandoned = false;
     std::optional<QString> m_errorMessage;
 };

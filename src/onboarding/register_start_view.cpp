@@ -1,6 +1,5 @@
 #include "onboarding/register_start_view.h"
 
-#include "auth/login_view.h"
 #include "core/app_context.h"
 #include "core/tasks.h"
 #include "onboarding/demo_sandbox_login_view.h"
@@ -65,7 +64,7 @@ QWidget *RegisterStartView::buildContent()
     row->addWidget(signIn);
     row->addStretch();
     column->addWidget(footer);
-    connect(signIn, &QPushButton::clicked, this, [this] { m_stack->push(new LoginView(m_context)); });
+    connect(signIn, &QPushButton::clicked, this, &RegisterStartView::signInRequested);
     return content;
 }
 

@@ -8,7 +8,8 @@ class NavigationStack;
 
 // The first screen of a fresh installation: "Start with your work account" (a Google or
 // Microsoft sign-in on the work-account road), "Continue to test mode" (the test-mode sign-in,
-// pushed), and "Already have an account?" with "Sign in" (the sign-in screen, pushed).
+// pushed), and "Already have an account?" with "Sign in", which asks for the sign-in screen
+// (signInRequested); whoever shows this screen pushes it onto navigationStack().
 class RegisterStartView : public QWidget
 {
     Q_OBJECT
@@ -17,6 +18,9 @@ public:
     explicit RegisterStartView(const AppContext &context, QWidget *parent = nullptr);
 
     NavigationStack *navigationStack() const { return m_stack; }
+
+Q_SIGNALS:
+    void signInRequested();
 
 private:
     QWidget *buildContent();

@@ -2,38 +2,49 @@
 
 #include "core/secure_web_address.h"
 #include "core/url_opener.h"
-#include "ui/font.h"
+#include "ui/link_button.h"
+#include "ui/styled_label.h"
 #include "ui/system_colors.h"
-#include "ui/theme_binding.h"
+
+#include <QHBoxLayout>
 
 namespace {
-const QString kTermsPath = QStringLiteral("/legal/terms-of-service");
-const QString kPrivacyPath = QStringLiteral("/legal/privacy-policy");
+constexpr int kPixelSize = 14;
 } // namespace
 
 TermsAgreementText::TermsAgreementText(const QUrl &website, QWidget *parent)
-    : QLabel(parent)
+    : QWidget(parent)
     , m_website(website)
 {
-    setFont(Font::system(14));
-    ThemeBinding::bindPalette(this, QPalette::WindowText, SystemColors::secondaryText());
-    setAlignment(Qt::AlignHCenter);
-    setTextFormat(Qt::RichText);
-    ThemeBinding::bind(this, QStringLiteral("text"), [this](ColorScheme scheme) {
-        const QString linkStyle =
-            QStringLiteral("color:%1; text-decoration:underline;").arg(SystemColors::blue().resolve(scheme).name());
-        setText(QStringLiteral("By signing in, you agree to the <a href=\"%1\" style=\"%3\">Terms of Service</a> and "
-                               "<a href=\"%2\" style=\"%3\">Privacy Policy</a>.")
-                    .arg(kTermsPath, kPrivacyPath, linkStyle));
-    });
-    setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    connect(this, &QLabel::linkActivated, this, [this](const QString &path) {
-        QUrl page = m_website;
-        page.setPath(path);
-        // The web site's pages open over https, or over http from this machine only.
-        if (isSecureWebAddress(page))
-            UrlOpener::shared()->open(page);
-    });
+    setObjectName(QStringLiteral("termsAgreement"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch();
+    const auto words = [row](const QString &text) {
+        row->addWidget((new StyledLabel(text, kPixelSize, QFont::Normal))->color(SystemColors::secondaryText()));
+    };
+    const auto link = [this, row](const QString &text, const QString &objectName, const QString &path) {
+        auto *button = new LinkButton(text, SystemColors::blue(), kPixelSize);
+        button->setObjectName(objectName);
+        connect(button, &QPushButton::clicked, this, [this, path] { openPage(path); });
+        row->addWidget(button);
+    };
+    words(QStringLiteral("By signing in, you agree to the "));
+    link(QStringLiteral("Terms of Service"), QStringLiteral("termsOfService"), QStringLiteral("/legal/terms-of-service"));
+    words(QStringLiteral(" and "));
+    link(QStringLiteral("Privacy Policy"), QStringLiteral("privacyPolicy"), QStringLiteral("/legal/privacy-policy"));
+    words(QStringLiteral("."));
+    row->addStretch();
+}
+
+void TermsAgreementText::openPage(const QString &path) const
+{
+    QUrl page = m_website;
+    page.setPath(path);
+    // The web site's pages open over https, or over http from this machine only.
+    if (isSecureWebAddress(page))
+        UrlOpener::shared()->open(page);
 }
 
 #include "moc_terms_agreement_text.cpp"

@@ -1,5 +1,6 @@
 #include "onboarding/test_mode_button.h"
 
+#include "ui/focus_ring.h"
 #include "ui/font.h"
 
 #include <QPainter>
@@ -8,6 +9,7 @@
 namespace {
 constexpr int kHeight = 50;
 constexpr qreal kRadius = 25;
+constexpr int kShadowReach = 2; // the shadow lies one point below the pill
 }
 
 TestModeButton::TestModeButton(const QString &title, QWidget *parent)
@@ -15,14 +17,16 @@ TestModeButton::TestModeButton(const QString &title, QWidget *parent)
 {
     setText(title);
     setFont(Font::system(16, QFont::Medium));
-    setFixedHeight(kHeight + 2);
+    setFixedHeight(kHeight + kShadowReach);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::ArrowCursor);
+    // Round the pill, above the shadow's extra height.
+    FocusRing::attach(this, kRadius, QMargins(0, 0, 0, kShadowReach));
 }
 
 QSize TestModeButton::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(text()) + 48, kHeight + 2};
+    return {fontMetrics().horizontalAdvance(text()) + 48, kHeight + kShadowReach};
 }
 
 void TestModeButton::paintEvent(QPaintEvent *)

@@ -1,6 +1,5 @@
 #include "onboarding/work_account_company_creation_view.h"
 
-#include "auth/authentication_manager.h"
 #include "core/app_context.h"
 #include "core/tasks.h"
 #include "onboarding/company_creation_button.h"
@@ -10,6 +9,7 @@
 #include "onboarding/or_divider.h"
 #include "onboarding/test_mode_button.h"
 #include "ui/color.h"
+#include "ui/focus_hold.h"
 #include "ui/font.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
@@ -62,10 +62,7 @@ WorkAccountCompanyCreationView::WorkAccountCompanyCreationView(const AppContext 
     divider->setFixedWidth(200);
     column->addWidget(divider, 0, Qt::AlignHCenter);
     column->addWidget(demoCard());
-    QPushButton *abort = OnboardingParts::abortButton();
-    AuthenticationManager *authManager = context.authManager;
-    connect(abort, &QPushButton::clicked, this, [authManager] { Tasks::launch(QStringLiteral("Sign-out"), authManager->signOut()); });
-    column->addWidget(abort, 0, Qt::AlignHCenter);
+    OnboardingParts::addSignOutAbort(column, m_viewModel, context.authManager);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +148,7 @@ QWidget *WorkAccountCompanyCreationView::demoCard()
     connect(demo, &QAbstractButton::clicked, viewModel, [viewModel] {
         Tasks::launch(QStringLiteral("Creating the demo workspace"), viewModel->createDemoWorkspace());
     });
-    connect(viewModel, &OnboardingViewModel::stateChanged, demo, [viewModel, demo] { demo->setEnabled(!viewModel->isLoading()); });
+    connect(viewModel, &OnboardingViewModel::stateChanged, demo, [viewModel, demo] { FocusHold::setEnabled(demo, !viewModel->isLoading()); });
     column->addWidget(demo);
     column->addWidget(demoIncludes());
     return card;

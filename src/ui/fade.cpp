@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -14,7 +15,8 @@ namespace {
 
 // Covers a widget with its picture over the background, at the opacity the animation gives.
 // Opaque, so nothing beneath it is drawn while it fades. The picture is taken at the first step,
-// when the widget has been laid out, and again after the widget changed its size.
+// when the widget has been laid out, and again after the widget changed its size. The widget may
+// go first (its screen replaced in the same frame): the cover then stops drawing it.
 class FadeCover final : public QWidget
 {
 public:
@@ -34,6 +36,8 @@ public:
 
     void setOpacity(qreal opacity)
     {
+        if (!m_widget)
+            return;
         if (m_picture.isNull())
             m_picture = m_widget->grab();
         m_opacity = opacity;
@@ -59,7 +63,7 @@ protected:
     }
 
 private:
-    QWidget *m_widget;
+    QPointer<QWidget> m_widget;
     QPixmap m_picture;
     QColor m_background;
     qreal m_opacity = 0;
@@ -92,8 +96,12 @@ QAbstractAnimation *in(QWidget *widget, int milliseconds)
     QObject::connect(animation, &QVariantAnimation::valueChanged, cover,
                      [cover](const QVariant &value) { cover->setOpacity(value.toReal()); });
     QObject::connect(animation, &QVariantAnimation::finished, cover, &QObject::deleteLater);
-    // A widget that goes first takes its cover with it.
-    QObject::connect(widget, &QObject::destroyed, cover, &QObject::deleteLater);
+    // A widget that goes first stops the fade at once and takes its cover with it.
+    QObject::connect(widget, &QObject::destroyed, cover, [cover, animation] {
+        animation->stop();
+        cover->hide();
+        cover->deleteLater();
+    });
     animation->start();
     return animation;
 }

@@ -15,6 +15,12 @@ ModalLayer::ModalLayer(QWidget *parent)
 void ModalLayer::takeFocus()
 {
     const QList<QWidget *> controls = tabControls();
+    for (const QWidget *content : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (content->focusProxy() && controls.contains(content->focusProxy())) {
+            content->focusProxy()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     QWidget *target = controls.isEmpty() ? this : controls.constFirst();
     target->setFocus(Qt::OtherFocusReason);
 }

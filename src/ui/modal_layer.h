@@ -13,7 +13,9 @@ class ModalLayer : public QWidget
 public:
     explicit ModalLayer(QWidget *parent = nullptr);
 
-    // Focuses the first control inside that takes Tab focus, else the layer itself.
+    // Focuses where its content starts (the focus proxy of a widget directly inside, e.g. a
+    // harmless "Close" rather than a destructive first button), else the first control inside
+    // that takes Tab focus, else the layer itself.
     void takeFocus();
 
 protected:

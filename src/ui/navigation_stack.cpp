@@ -7,6 +7,10 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+namespace {
+const QMargins kBackMargins(24, 16, 24, 8);
+}
+
 NavigationStack::NavigationStack(QWidget *root, QWidget *parent)
     : QWidget(parent)
     , m_stack(new QStackedLayout(this))
@@ -50,7 +54,12 @@ void NavigationStack::push(QWidget *page)
     back->setCursor(Qt::PointingHandCursor);
     back->setObjectName(QStringLiteral("navigationBack"));
     connect(back, &BackButton::clicked, this, &NavigationStack::pop);
-    column->addWidget(back, 0, Qt::AlignLeft);
+    // Off the window's corner, with room for its focus ring.
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(kBackMargins);
+    bar->addWidget(back);
+    bar->addStretch();
+    column->addLayout(bar);
     column->addWidget(page, 1);
     m_stack->addWidget(frame);
     m_stack->setCurrentWidget(frame);

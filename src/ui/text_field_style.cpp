@@ -13,10 +13,12 @@ void apply(QWidget *field, const QString &type, int padding, const QFont &font, 
     ThemeBinding::bindStyleSheet(
         field,
         QStringLiteral("%1 { background: %3; color: %4; border: 1px solid %5; border-radius: 8px; padding: %2px; }"
-                       " %1:focus { border-color: %6; }")
+                       " %1:focus { border-color: %6; }"
+                       " %1:disabled { background: %7; color: %8; border-color: %9; }")
             .arg(type)
             .arg(padding),
-        {fill, Color::textPrimary(), Color::borderSecondary(), Color::accentPrimary()});
+        {fill, Color::textPrimary(), Color::borderSecondary(), Color::accentPrimary(), fill.withOpacity(0.5),
+         Color::textPrimary().withOpacity(0.5), Color::borderSecondary().withOpacity(0.5)});
     ThemeBinding::bindPalette(field, QPalette::PlaceholderText, Color::textTertiary());
 }
 

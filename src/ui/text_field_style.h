@@ -9,7 +9,8 @@ class QLineEdit;
 class QWidget;
 
 // The look of the app's text fields: a drawn background and border with rounded corners, the
-// accent border while focused, the tertiary text colour for placeholders.
+// accent border while focused, the tertiary text colour for placeholders, everything at half
+// opacity while disabled.
 namespace TextFieldStyle {
 
 // `type` is the field's class name in the style sheet ("QLineEdit", "QPlainTextEdit").

@@ -274,8 +274,12 @@ private Q_SLOTS:
         FakeAppearance appearance;
         RecordingUrlOpener browser;
         TermsAgreementText terms{QUrl(website)};
-        Q_EMIT terms.linkActivated(QStringLiteral("/legal/terms-of-service"));
-        Q_EMIT terms.linkActivated(QStringLiteral("/legal/privacy-policy"));
+        // Pressed from the keyboard: each link takes the focus and answers Space.
+        for (const QString &link : {QStringLiteral("termsOfService"), QStringLiteral("privacyPolicy")}) {
+            auto *button = terms.findChild<QAbstractButton *>(link);
+            QVERIFY(button->focusPolicy() & Qt::TabFocus);
+            QTest::keyClick(button, Qt::Key_Space);
+        }
         QStringList texts;
         for (const QUrl &url : browser.opened())
             texts.append(url.toString());

@@ -133,6 +133,34 @@ struct RunningApp
         }
     }
 
+    // A newcomer with a work address who took a demo workspace, with the work sheet open and its
+    // sign-up buttons shown.
+    AccountSetupView *demoUserWithOpenWorkSheet(const QString &email)
+    {
+        if (!signUp(email))
+            return nullptr;
+        button("useDemoWorkspace")->click();
+        if (!reachesTheTutorial())
+            return nullptr;
+        button("skipTutorial")->click();
+        if (!shows("Set up my company"))
+            return nullptr;
+        AccountSetupView *sheet = openSetupSheet("WorkAccountSetupView");
+        if (sheet)
+            sheet->findChild<QAbstractButton *>(QStringLiteral("accordionLink"))->click();
+        return sheet;
+    }
+
+    // Presses a sign-up button of the sheet and gives back the page opened in the browser.
+    QUrl startSheetSignUp(AccountSetupView *sheet, const char *buttonName)
+    {
+        const qsizetype opened = app.browser.opened().size();
+        sheet->findChild<QAbstractButton *>(QString::fromLatin1(buttonName))->click();
+        if (!QTest::qWaitFor([&] { return app.browser.opened().size() > opened; }, 10000))
+            return {};
+        return app.browser.opened().constLast();
+    }
+
     bool showsRegisterStart()
     {
         return QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("RegisterStartView")) != nullptr; }, 5000);
@@ -292,6 +320,60 @@ private Q_SLOTS:
         QCOMPARE(running.window.findChild<RootView *>()->shownScreen(), RootView::Screen::main);
     }
 
+    // The work sheet's sign-up goes on in the browser: the sheet says so and offers "Cancel";
+    // another sign-up click starts it again; closing the sheet cancels it. The pages of the
+    // sign-ins given up, finished later, sign nobody in.
+    void sheetSignInCancelRestartAndClose_data() { schemes_data(); }
+
+    void sheetSignInCancelRestartAndClose()
+    {
+        QFETCH(ColorScheme, scheme);
+        RunningApp running;
+        running.app.appearance.setForcedScheme(scheme);
+        AccountSetupView *sheet = running.demoUserWithOpenWorkSheet(QStringLiteral("noa.trial@fabrikam-shop.example"));
+        QVERIFY2(sheet, running.server.output().constData());
+        const QUuid demoUser = running.app.appState.currentUser()->id;
+        auto *name = sheet->findChild<QLineEdit *>(QStringLiteral("companyName"));
+        auto *pending = sheet->findChild<QWidget *>(QStringLiteral("signInPending"));
+        QVERIFY(!pending->isVisible());
+
+        const QUrl firstPage = running.startSheetSignUp(sheet, "signUpGoogle");
+        QVERIFY(firstPage.isValid());
+        QVERIFY(pending->isVisible());
+        QVERIFY(!name->isEnabled());
+        running.screenshot(QStringLiteral("account-setup-work-signing-in"), scheme);
+        // A second click starts another sign-in.
+        const QUrl secondPage = running.startSheetSignUp(sheet, "signUpMicrosoft");
+        QVERIFY(secondPage.isValid());
+        QVERIFY(secondPage != firstPage);
+        QVERIFY(sheet->viewModel()->isAuthenticating());
+
+        sheet->findChild<QAbstractButton *>(QStringLiteral("cancelSignIn"))->click();
+        QVERIFY(!sheet->viewModel()->isAuthenticating());
+        QVERIFY(!pending->isVisible());
+        QVERIFY(name->isEnabled());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return running.app.authentication.manager.authenticationState() == AuthenticationState::authenticated; }));
+        QVERIFY(!running.app.authentication.oauth.isWaitingForCallback());
+
+        // Closing the sheet while a sign-in waits cancels it.
+        const QUrl thirdPage = running.startSheetSignUp(sheet, "signUpGoogle");
+        QVERIFY(thirdPage.isValid());
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return !visibleChild(&running.window, QStringLiteral("WorkAccountSetupView")); }));
+        QVERIFY(QTest::qWaitFor([&] { return !running.app.authentication.oauth.isWaitingForCallback(); }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return running.app.authentication.manager.authenticationState() == AuthenticationState::authenticated; }));
+
+        // The browser pages finished afterwards change nothing.
+        for (const QUrl &page : {firstPage, secondPage, thirdPage})
+            running.delegate.openUrls({LocalBackend::chooseAccount(page, QStringLiteral("noa@fabrikam-real.example"))});
+        QCoreApplication::processEvents();
+        QCOMPARE(running.app.appState.currentUser()->id, demoUser);
+        QCOMPARE(running.app.authentication.manager.authenticationState(), AuthenticationState::authenticated);
+        QCOMPARE(running.window.findChild<RootView *>()->shownScreen(), RootView::Screen::main);
+    }
+
     // A demo user with a work address: the work sheet, its sign-up buttons behind the link, a
     // sign-in there with another (new) work account that keeps the main layout and the sheet,
     // and the form that connects a company to that account.
@@ -308,6 +390,8 @@ private Q_SLOTS:
         running.button("skipTutorial")->click();
         QVERIFY(running.shows("Set up my company"));
         const QUuid demoUser = running.app.appState.currentUser()->id;
+        HomeView *home = running.window.findChild<HomeView *>();
+        QVERIFY(QTest::qWaitFor([&] { return !home->viewModel()->visibleUpcomingMeetings().isEmpty(); }, 10000));
         AccountSetupView *sheet = running.openSetupSheet("WorkAccountSetupView");
         QVERIFY(sheet);
         running.screenshot(QStringLiteral("account-setup-work"), scheme);
@@ -322,9 +406,14 @@ private Q_SLOTS:
         QCOMPARE(running.app.appState.currentUser()->id, newUser);
         QVERIFY(!running.app.appState.currentCompany());
         QCOMPARE(running.app.authentication.manager.authenticationState(), AuthenticationState::authenticated);
-        // The sheet is still open over the main layout.
+        // The sheet is still open over the main layout, and the home screen behind it is the new
+        // account's: the demo meetings are gone.
         QCOMPARE(running.window.findChild<RootView *>()->shownScreen(), RootView::Screen::main);
         QVERIFY(sheet->isVisible());
+        QVERIFY(QTest::qWaitFor([&] {
+            return home->viewModel()->hasLoadedOnce() && home->viewModel()->visibleUpcomingMeetings().isEmpty()
+                && home->viewModel()->visiblePastMeetings().isEmpty();
+        }, 10000));
 
         QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("companyName")), QStringLiteral("Contoso Real"));
         QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("companyWebsite")), QStringLiteral("contoso-real.example"));

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void failureKeepsEverything_data();
     void failureKeepsEverything();
     void secondStartWhileLoadingDoesNothing();
+    void lateSuccessAfterLeavingChangesNothing_data();
+    void lateSuccessAfterLeavingChangesNothing();
 };
 
 void OnboardingViewModelTest::websiteDomain_data()
@@ -63,6 +65,8 @@ void OnboardingViewModelTest::websiteDomain_data()
     QTest::newRow("bare host") << QStringLiteral("tailspin.example") << host("tailspin.example");
     QTest::newRow("full address") << QStringLiteral(" https://www.tailspin.example:8443/about?x=1 ") << host("www.tailspin.example");
     QTest::newRow("http") << QStringLiteral("http://tailspin.example/") << host("tailspin.example");
+    QTest::newRow("letter case kept") << QStringLiteral("WWW.TailSpin.Example:8443/About") << host("WWW.TailSpin.Example");
+    QTest::newRow("user information") << QStringLiteral("https://jo@Tailspin.example") << host("Tailspin.example");
     QTest::newRow("no host") << QStringLiteral("https://") << std::optional<QString>();
     QTest::newRow("not an address") << QStringLiteral("two words") << std::optional<QString>();
 }
@@ -167,6 +171,52 @@ void OnboardingViewModelTest::secondStartWhileLoadingDoesNothing()
     QVERIFY(TestTasks::run(std::move(first)).succeeded());
     QVERIFY(!fixture.viewModel.isLoading());
     QVERIFY(fixture.appState.currentCompany());
+}
+
+void OnboardingViewModelTest::lateSuccessAfterLeavingChangesNothing_data()
+{
+    QTest::addColumn<QString>("leaving");
+    QTest::newRow("abandoned (Abort)") << QStringLiteral("abandon");
+    QTest::newRow("signed out meanwhile") << QStringLiteral("sign out");
+    QTest::newRow("another user signed in") << QStringLiteral("other user");
+    QTest::newRow("screen gone") << QStringLiteral("destroy");
+}
+
+// The user left while the creation ran; the backend's success arrives afterwards and sets no
+// company on the app and completes no registration.
+void OnboardingViewModelTest::lateSuccessAfterLeavingChangesNothing()
+{
+    QFETCH(QString, leaving);
+    Fixture fixture;
+    User user;
+    user.id = QUuid::createUuid();
+    user.email = QStringLiteral("newcomer@tailspin.example");
+    fixture.appState.setSession(user, std::nullopt);
+    const QString path = QStringLiteral("/onboarding/create-demo-sandbox");
+    fixture.backend.setReply("POST", path, FakeReply::json(200, kCompany));
+    fixture.backend.hold("POST", path);
+    auto *viewModel = new OnboardingViewModel(fixture.api, &fixture.appState, &fixture.onboardingState);
+    QPointer<OnboardingViewModel> guard(viewModel);
+    auto creation = viewModel->createDemoWorkspace();
+    QVERIFY(QTest::qWaitFor([&] { return fixture.backend.heldCount("POST", path) == 1; }));
+
+    if (leaving == QLatin1String("abandon")) {
+        viewModel->abandon();
+    } else if (leaving == QLatin1String("sign out")) {
+        fixture.appState.clearSession();
+    } else if (leaving == QLatin1String("other user")) {
+        User other = user;
+        other.id = QUuid::createUuid();
+        fixture.appState.setSession(other, std::nullopt);
+    } else {
+        delete viewModel;
+    }
+    QVERIFY(fixture.backend.release("POST", path));
+    QVERIFY(TestTasks::run(std::move(creation)).succeeded());
+    QVERIFY(!fixture.appState.currentCompany());
+    QVERIFY(!fixture.onboardingState.hasCompletedRegistration());
+    QVERIFY(!fixture.settings.value(QStringLiteral("hasCompletedRegistration")).toBool());
+    delete guard.data();
 }
 
 QTEST_GUILESS_MAIN(OnboardingViewModelTest)

@@ -30,6 +30,25 @@ void drawPending(QWidget &window)
     window.repaint();
 }
 
+// A window on screen with a screen laid into it.
+struct ShownScreen
+{
+    QWidget window;
+    CountingScreen *screen = new CountingScreen;
+
+    bool show()
+    {
+        window.resize(400, 300);
+        auto *layout = new QVBoxLayout(&window);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        layout->addWidget(screen);
+        screen->show();
+        return true;
+    }
+};
+
 } // namespace
 
 class TestFade : public QObject
@@ -40,14 +59,10 @@ private Q_SLOTS:
     // The fade shows a picture taken once: the screen is not drawn again for every step.
     void fadingInDrawsTheScreenOnce()
     {
-        QWidget window;
-        window.resize(400, 300);
-        auto *layout = new QVBoxLayout(&window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *screen = new CountingScreen;
-        layout->addWidget(screen);
-        screen->show();
+        ShownScreen shown;
+        QVERIFY(shown.show());
+        QWidget &window = shown.window;
+        CountingScreen *screen = shown.screen;
 
         QPointer<QAbstractAnimation> animation = Fade::in(screen, 300);
         animation->pause();
@@ -66,6 +81,30 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window.findChild<QWidget *>(QStringLiteral("fadeCover")));
         QVERIFY(screen->isVisible());
+    }
+
+    // A screen replaced while it fades in (signed out in the frame it came): the fade stops and
+    // never draws the screen that has gone.
+    void screenDestroyedWhileFadingIn()
+    {
+        ShownScreen shown;
+        QVERIFY(shown.show());
+        QWidget &window = shown.window;
+        CountingScreen *screen = shown.screen;
+
+        QPointer<QAbstractAnimation> animation = Fade::in(screen, 300);
+        animation->pause();
+        delete screen;
+        if (animation)
+            QCOMPARE(animation->state(), QAbstractAnimation::Stopped);
+        for (const int time : {30, 150, 300}) {
+            if (animation)
+                animation->setCurrentTime(time);
+            drawPending(window);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window.findChild<QWidget *>(QStringLiteral("fadeCover")));
+        QVERIFY(!animation);
     }
 };
 

@@ -1,0 +1,155 @@
+// The two company creation screens in the app's window against held backend replies: "Abort"
+// while a creation runs, and where the keyboard stays while a creation runs and after it failed.
+#include "app/main_window.h"
+#include "app/root_view.h"
+#include "api/json_writer.h"
+#include "onboarding/onboarding_state.h"
+#include "support/app_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(OnboardingFlow)
+
+namespace {
+
+const QString kDemoPath = QStringLiteral("/onboarding/create-demo-sandbox");
+const QString kRegisterPath = QStringLiteral("/onboarding/register-company");
+const QString kLogoutPath = QStringLiteral("/auth/logout");
+
+// Signed in without a company on the road's creation screen, in an active window.
+struct CreationScreen
+{
+    AppFixture app;
+    bool signedIn = false;
+    std::unique_ptr<MainWindow> window;
+
+    explicit CreationScreen(OnboardingFlow flow)
+    {
+        app.onboardingState.setCurrentFlow(flow);
+        signedIn = app.restoreSession(AppFixture::user(), std::nullopt);
+        const FakeReply created = FakeReply::json(200, toJsonValue(AppFixture::company()));
+        app.backend.setReply("POST", kDemoPath, created);
+        app.backend.setReply("POST", kRegisterPath, created);
+        app.backend.setReply("POST", kLogoutPath, FakeReply::empty(204));
+        window = std::make_unique<MainWindow>(app.context());
+        window->resize(1200, 860);
+        window->show();
+        window->activateWindow();
+    }
+
+    QAbstractButton *button(const QString &objectName) const
+    {
+        return qobject_cast<QAbstractButton *>(visibleChild(window.get(), objectName));
+    }
+
+    RootView::Screen shown() const { return window->findChild<RootView *>()->shownScreen(); }
+};
+
+} // namespace
+
+class CompanyCreationTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(app_images); }
+
+    void abortWhileACompanyIsCreated_data()
+    {
+        QTest::addColumn<bool>("replyWhileSigningOut");
+        QTest::newRow("the company arrives after the sign-out") << false;
+        QTest::newRow("the company arrives while signing out") << true;
+    }
+
+    // The creation is not cancelled, but its success comes too late: the app stays signed out,
+    // without a company and without a completed registration, and nothing crashes on the way.
+    void abortWhileACompanyIsCreated()
+    {
+        QFETCH(bool, replyWhileSigningOut);
+        CreationScreen f(OnboardingFlow::demoSandbox);
+        QVERIFY(f.signedIn);
+        f.app.backend.hold("POST", kDemoPath);
+        if (replyWhileSigningOut)
+            f.app.backend.hold("POST", kLogoutPath);
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QVERIFY(f.button(QStringLiteral("startWithDemoData")));
+        f.button(QStringLiteral("startWithDemoData"))->click();
+        QVERIFY(QTest::qWaitFor([&] { return f.app.backend.heldCount("POST", kDemoPath) == 1; }));
+
+        f.button(QStringLiteral("abortButton"))->click();
+        if (replyWhileSigningOut) {
+            QVERIFY(QTest::qWaitFor([&] { return f.app.backend.heldCount("POST", kLogoutPath) == 1; }));
+            QVERIFY(f.app.backend.release("POST", kDemoPath));
+            // Every step of a fade that might have begun.
+            QTest::qWait(100);
+            QVERIFY(f.app.backend.release("POST", kLogoutPath));
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&] { return f.app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; }));
+        if (!replyWhileSigningOut)
+            QVERIFY(f.app.backend.release("POST", kDemoPath));
+        QTest::qWait(400);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QVERIFY(!f.app.appState.currentCompany());
+        QVERIFY(!f.app.appState.currentUser());
+        QVERIFY(!f.app.onboardingState.hasCompletedRegistration());
+        QCOMPARE(f.shown(), RootView::Screen::authentication);
+        QVERIFY(!visibleChild(f.window.get(), QStringLiteral("MainLayoutView")));
+    }
+
+    void keyboardStaysOnTheFormWhileCreating_data()
+    {
+        QTest::addColumn<OnboardingFlow>("flow");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("Create my company workspace") << OnboardingFlow::workAccount << "createCompany" << kRegisterPath;
+        QTest::newRow("Use demo workspace instead") << OnboardingFlow::workAccount << "useDemoWorkspace" << kDemoPath;
+        QTest::newRow("Start with demo data") << OnboardingFlow::demoSandbox << "startWithDemoData" << kDemoPath;
+        QTest::newRow("Create workspace") << OnboardingFlow::demoSandbox << "createWorkspace" << kRegisterPath;
+    }
+
+    // A button pressed from the keyboard disables itself while it works: the focus stays in its
+    // card (never on "Abort"), the next Space signs nobody out, and after a failure the focus
+    // is back on the button with the typed name kept.
+    void keyboardStaysOnTheFormWhileCreating()
+    {
+        QFETCH(OnboardingFlow, flow);
+        QFETCH(QString, button);
+        QFETCH(QString, path);
+        CreationScreen f(flow);
+        QVERIFY(f.signedIn);
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.app.backend.setReply("POST", path, FakeReply::json(409, QByteArray(R"({"message": "Taken"})")));
+        f.app.backend.hold("POST", path);
+        auto *name = qobject_cast<QLineEdit *>(visibleChild(f.window.get(), QStringLiteral("companyName")));
+        QTest::keyClicks(name, QStringLiteral("Tailspin"));
+        QAbstractButton *pressed = f.button(button);
+        QVERIFY(pressed);
+        pressed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pressed, Qt::Key_Space);
+        QVERIFY(QTest::qWaitFor([&] { return f.app.backend.heldCount("POST", path) == 1; }));
+
+        QVERIFY(!pressed->isEnabled());
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(focused == pressed->parentWidget(), qPrintable(focused->objectName()));
+        QTest::keyClick(focused, Qt::Key_Space);
+        QTest::keyClick(focused, Qt::Key_Return);
+        QCOMPARE(f.app.authentication.manager.authenticationState(), AuthenticationState::authenticated);
+        QVERIFY(f.app.backend.requestsTo("POST", kLogoutPath).isEmpty());
+
+        QVERIFY(f.app.backend.release("POST", path));
+        QVERIFY(QTest::qWaitFor([&] { return pressed->isEnabled(); }));
+        QCOMPARE(QApplication::focusWidget(), pressed);
+        QCOMPARE(name->text(), QStringLiteral("Tailspin"));
+    }
+};
+
+QTEST_MAIN(CompanyCreationTest)
+#include "tst_company_creation.moc"
