@@ -29,6 +29,12 @@ const QStringList &PublicPages::tutorialPictureNames()
     return kNames;
 }
 
+const QStringList &PublicPages::tutorialPictureSchemes()
+{
+    static const QStringList kSchemes{QStringLiteral("light"), QStringLiteral("dark")};
+    return kSchemes;
+}
+
 void PublicPages::addRoutes(Router &router)
 {
     router.add(Router::Method::Get, QStringLiteral("/legal/terms-of-service"), [](const QHttpServerRequest &, const QStringList &) {
@@ -37,8 +43,8 @@ void PublicPages::addRoutes(Router &router)
     router.add(Router::Method::Get, QStringLiteral("/legal/privacy-policy"), [](const QHttpServerRequest &, const QStringList &) {
         return legalPage(QStringLiteral("Privacy Policy"), kPrivacyText);
     });
-    router.add(Router::Method::Get, QStringLiteral("/tutorial/{}"), [](const QHttpServerRequest &, const QStringList &segments) {
-        return tutorialPicture(segments.constFirst());
+    router.add(Router::Method::Get, QStringLiteral("/tutorial/{}/{}"), [](const QHttpServerRequest &, const QStringList &segments) {
+        return tutorialPicture(segments.at(0), segments.at(1));
     });
 }
 
@@ -54,12 +60,12 @@ QHttpServerResponse PublicPages::legalPage(const QString &title, const QString &
     return response;
 }
 
-QHttpServerResponse PublicPages::tutorialPicture(const QString &name)
+QHttpServerResponse PublicPages::tutorialPicture(const QString &scheme, const QString &name)
 {
-    // Only the known names are looked up: nothing from the path reaches a file name otherwise.
-    if (!tutorialPictureNames().contains(name))
+    // Only the known schemes and names are looked up: nothing else from the path reaches a file name.
+    if (!tutorialPictureSchemes().contains(scheme) || !tutorialPictureNames().contains(name))
         throw HttpError::notFound(QStringLiteral("No such picture"));
-    QFile picture(QStringLiteral(":/tutorial/") + name);
+    QFile picture(QStringLiteral(":/tutorial/%1/%2").arg(scheme, name));
     if (!picture.open(QIODevice::ReadOnly))
         throw HttpError::notFound(QStringLiteral("No such picture"));
     QHttpServerResponse response(QByteArrayLiteral("image/png"), picture.readAll());

@@ -6,15 +6,18 @@ class Router;
 
 // What stands in for the product web site and the public picture folder: plain legal pages
 // ("/legal/terms-of-service", "/legal/privacy-policy") and the tutorial's pictures
-// ("/tutorial/<name>.png", a fixed set made from the app's own screens). No sign-in needed.
+// ("/tutorial/<scheme>/<name>.png", one fixed set drawn for the light and one for the dark
+// colour scheme). No sign-in needed.
 class PublicPages
 {
 public:
     static const QStringList &tutorialPictureNames();
+    // "light" and "dark".
+    static const QStringList &tutorialPictureSchemes();
 
     static void addRoutes(Router &router);
 
 private:
     static QHttpServerResponse legalPage(const QString &title, const QString &body);
-    static QHttpServerResponse tutorialPicture(const QString &name);
+    static QHttpServerResponse tutorialPicture(const QString &scheme, const QString &name);
 };

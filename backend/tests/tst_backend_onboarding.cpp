@@ -294,11 +294,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("type");
         QTest::newRow("terms") << "/legal/terms-of-service" << 200 << QByteArray("text/html; charset=utf-8");
         QTest::newRow("privacy") << "/legal/privacy-policy" << 200 << QByteArray("text/html; charset=utf-8");
-        for (const QString &name : PublicPages::tutorialPictureNames())
-            QTest::newRow(qPrintable(name)) << QStringLiteral("/tutorial/") + name << 200 << QByteArray("image/png");
-        QTest::newRow("unknown picture") << "/tutorial/other.png" << 404 << QByteArray();
-        QTest::newRow("encoded dot-dot") << "/tutorial/..%2Fpublic_pages.cpp" << 404 << QByteArray();
-        QTest::newRow("resource path") << "/tutorial/%3A%2Ftutorial%2Fmeeting_notes.png" << 404 << QByteArray();
+        for (const QString &scheme : PublicPages::tutorialPictureSchemes()) {
+            for (const QString &name : PublicPages::tutorialPictureNames()) {
+                const QString path = QStringLiteral("/tutorial/%1/%2").arg(scheme, name);
+                QTest::newRow(qPrintable(path)) << path << 200 << QByteArray("image/png");
+            }
+        }
+        QTest::newRow("no scheme") << "/tutorial/meeting_notes.png" << 404 << QByteArray();
+        QTest::newRow("unknown scheme") << "/tutorial/sepia/meeting_notes.png" << 404 << QByteArray();
+        QTest::newRow("unknown picture") << "/tutorial/light/other.png" << 404 << QByteArray();
+        QTest::newRow("encoded dot-dot") << "/tutorial/light/..%2Fpublic_pages.cpp" << 404 << QByteArray();
+        QTest::newRow("encoded scheme dot-dot") << "/tutorial/..%2Flight/meeting_notes.png" << 404 << QByteArray();
+        QTest::newRow("resource path") << "/tutorial/light/%3A%2Ftutorial%2Flight%2Fmeeting_notes.png" << 404 << QByteArray();
     }
 
     void publicPagesAndPictures()

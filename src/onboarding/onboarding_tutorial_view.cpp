@@ -3,6 +3,7 @@
 #include "core/app_state.h"
 #include "onboarding/onboarding_state.h"
 #include "onboarding/tutorial_slide_view.h"
+#include "ui/appearance.h"
 #include "ui/card_style.h"
 #include "ui/color.h"
 #include "ui/font.h"
@@ -84,12 +85,14 @@ OnboardingTutorialView::OnboardingTutorialView(OnboardingState *onboardingState,
     column->addLayout(m_slideHolder);
     column->addWidget(footer());
     centre->addWidget(card, 0, Qt::AlignCenter);
+    connect(Appearance::shared(), &Appearance::colorSchemeChanged, this, &OnboardingTutorialView::render);
     render();
 }
 
 QList<TutorialSlide> OnboardingTutorialView::slides() const
 {
-    return TutorialSlides::slidesFor(m_appState->currentCompany(), m_imageBaseURL);
+    const QString folder = Appearance::shared()->colorScheme() == ColorScheme::dark ? QStringLiteral("/dark") : QStringLiteral("/light");
+    return TutorialSlides::slidesFor(m_appState->currentCompany(), m_imageBaseURL + folder);
 }
 
 QWidget *OnboardingTutorialView::header()

@@ -21,7 +21,8 @@ class OnboardingTutorialView : public QWidget
     Q_OBJECT
 
 public:
-    // None is owned. The slides' pictures are the base address followed by their names.
+    // None is owned. The slides' pictures are the base address, the colour scheme's folder
+    // ("/light" or "/dark") and their names; a new scheme shows the slide with its pictures.
     OnboardingTutorialView(OnboardingState *onboardingState, const AppState *appState, QString imageBaseURL,
                            MarkdownImageLoader *imageLoader, QWidget *parent = nullptr);
 

@@ -360,6 +360,24 @@ private Q_SLOTS:
         QCOMPARE(f.app.settings.value(QStringLiteral("hasCompletedTutorial")).toBool(), true);
     }
 
+    // The pictures of the current colour scheme, and the other set once the scheme changes.
+    void tutorialAsksForThePicturesOfTheScheme()
+    {
+        SignedInDemoUser f;
+        f.app.appearance.setForcedScheme(ColorScheme::dark);
+        OnboardingTutorialView tutorial(&f.app.onboardingState, &f.app.appState, f.app.baseURL + QStringLiteral("/tutorial"),
+                                        &f.app.tutorialImageLoader);
+        tutorial.resize(1200, 900);
+        tutorial.show();
+        const auto asked = [&](const QString &path) {
+            return QTest::qWaitFor([&] { return !f.app.backend.requestsTo("GET", path).isEmpty(); }, 5000);
+        };
+        QVERIFY(asked(QStringLiteral("/tutorial/dark/answer_and_notes.png")));
+        f.app.appearance.setForcedScheme(ColorScheme::light);
+        QVERIFY(asked(QStringLiteral("/tutorial/light/answer_and_notes.png")));
+        QCOMPARE(tutorial.currentSlide(), 0);
+    }
+
     void tutorialClosesFromAnySlide_data()
     {
         QTest::addColumn<QString>("button");
