@@ -16,10 +16,10 @@ namespace {
 const QStringList kApplications{QStringLiteral("google_meet"), QStringLiteral("zoom"),
                                 QStringLiteral("microsoft_teams"), QStringLiteral("other")};
 
-// What one meeting may hold: some days of talk, far beyond any meeting, and still little work to
+// What one meeting may hold: ten hours of talk, far beyond any meeting, and still little work to
 // store and turn into notes.
 constexpr qsizetype kMaximumTranscriptLines = 20'000;
-constexpr qsizetype kMaximumTranscriptCharacters = 2'000'000;
+constexpr qsizetype kMaximumTranscriptCharacters = 500'000;
 constexpr qsizetype kMaximumAnswerLogs = 10'000;
 
 QString companyOf(const Authenticator::Caller &caller)

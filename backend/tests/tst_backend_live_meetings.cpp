@@ -2,6 +2,7 @@
 #include "support/test_backend.h"
 
 #include "demo_meeting_history.h"
+#include "json_body.h"
 #include "validation_errors.h"
 #include "wire_format.h"
 
@@ -198,6 +199,12 @@ private Q_SLOTS:
             << "string_type" << "body,meeting_title_or_id";
         QTest::newRow("not an object") << QByteArray("[]") << "model_attributes_type" << "body";
         QTest::newRow("not JSON") << QByteArray("{\"started") << "json_invalid" << "body,\\d+";
+        QTest::newRow("title too long")
+            << "{\"started_datetime_utc\":\"2026-12-14T09:30:00Z\",\"meeting_application\":\"zoom\","
+               "\"meeting_title_or_id\":\""
+                + QByteArray(JsonBody::kMaximumTextLength + 1, 'x') + "\"}"
+            << "string_too_long"
+            << "body,meeting_title_or_id";
     }
 
     void startBodiesAreValidated()
@@ -279,6 +286,17 @@ private Q_SLOTS:
             << QByteArray(R"({"transcript":[{"speaker":1,"text":"Hi","timestamp":"2026-12-14T09:30:00Z"}],"instant_answer_logs":[]})")
             << "string_type" << "body,transcript,0,speaker";
         QTest::newRow("no answer logs") << R"({"transcript":[)" + good + "]}" << "missing" << "body,instant_answer_logs";
+        const auto lines = [](int count, int length) {
+            const QByteArray one = "{\"speaker\":\"You\",\"text\":\"" + QByteArray(length, 'a')
+                + "\",\"timestamp\":\"2026-12-14T09:30:00.000Z\"}";
+            return "{\"transcript\":[" + (one + ',').repeated(count).chopped(1) + "],\"instant_answer_logs\":[]}";
+        };
+        QTest::newRow("a line too long") << lines(1, JsonBody::kMaximumTextLength + 1) << "string_too_long"
+                                         << "body,transcript,0,text";
+        QTest::newRow("a transcript of too much text") << lines(51, JsonBody::kMaximumTextLength) << "too_long"
+                                                       << "body,transcript";
+        QTest::newRow("a transcript of too many lines") << lines(20'001, 1) << "too_long"
+                                                        << "body,transcript";
         QTest::newRow("answer log with a bad timestamp")
             << R"({"transcript":[)" + good + R"(],"instant_answer_logs":[{"timestamp":"soon"}]})"
             << "datetime_parsing" << "body,instant_answer_logs,0,timestamp";
