@@ -11,8 +11,6 @@
 #include <functional>
 #include <optional>
 
-class QProcess;
-
 // Reads the text of an uploaded file or fetched page in a child process of its own (this
 // program started with kChildArgument), so that a document made to take hours or gigabytes
 // costs at most the budget: the child may use so much memory and processor time, and is killed
