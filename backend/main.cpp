@@ -1,10 +1,13 @@
 #include "backend.h"
 #include "backend_options.h"
 #include "clock.h"
+#include "document_reader.h"
+#include "stop_signals.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstring>
 
 #include <malloc.h>
 
@@ -15,6 +18,13 @@ int main(int argc, char *argv[])
     // the heap instead of mapping it and giving it back to the system for every request.
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    // Started again by itself to read one uploaded document, with limits of its own.
+    if (argc > 1 && std::strcmp(argv[1], DocumentReader::kChildArgument) == 0) {
+        QStringList arguments;
+        for (int index = 2; index < argc; ++index)
+            arguments.append(QString::fromLocal8Bit(argv[index]));
+        return DocumentReader::runChild(arguments);
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("verbalo-backend"));
 
@@ -33,6 +43,9 @@ int main(int argc, char *argv[])
                          "reaches the sign-in page can sign in as any account.\n",
                          qPrintable(options.host.toString()));
         }
+        // A stop asked for by a signal ends the loop; the backend then closes as at any end.
+        const StopSignals stopSignals;
+        QObject::connect(&stopSignals, &StopSignals::stopRequested, &app, &QCoreApplication::quit);
         const Backend backend(options, clock);
         std::printf("Verbalo backend listening on %s\n", qPrintable(backend.address().toString()));
         std::fflush(stdout);

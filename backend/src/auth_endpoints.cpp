@@ -74,7 +74,7 @@ void AuthEndpoints::addRoutes(Router &router) const
 QHttpServerResponse AuthEndpoints::loginUrl(const QString &provider, const QHttpServerRequest &request) const
 {
     ValidationErrors errors;
-    JsonBody body(request.body(), errors);
+    JsonBody body(request, errors);
     const auto redirectUri = body.text(QStringLiteral("redirect_uri"), Echo::Value);
     const auto verifier = body.text(QStringLiteral("code_verifier"), Echo::Hidden);
     if (redirectUri && !isAppRedirect(*redirectUri)) {
@@ -101,7 +101,7 @@ QHttpServerResponse AuthEndpoints::loginUrl(const QString &provider, const QHttp
 QHttpServerResponse AuthEndpoints::callback(const QString &provider, const QHttpServerRequest &request) const
 {
     ValidationErrors errors;
-    JsonBody body(request.body(), errors);
+    JsonBody body(request, errors);
     const auto code = body.text(QStringLiteral("code"), Echo::Hidden);
     const auto verifier = body.text(QStringLiteral("code_verifier"), Echo::Hidden);
     const auto state = body.text(QStringLiteral("state"), Echo::Hidden);
@@ -133,7 +133,7 @@ QHttpServerResponse AuthEndpoints::verify(const QHttpServerRequest &request) con
 QHttpServerResponse AuthEndpoints::refresh(const QHttpServerRequest &request) const
 {
     ValidationErrors errors;
-    JsonBody body(request.body(), errors);
+    JsonBody body(request, errors);
     const auto refreshToken = body.text(QStringLiteral("refresh_token"), Echo::Hidden);
     errors.throwIfAny();
 

@@ -5,6 +5,7 @@
 #include "calendar_endpoints.h"
 #include "clock.h"
 #include "demo_seed.h"
+#include "descriptor_budget.h"
 #include "host_policy.h"
 #include "live_meeting_endpoints.h"
 #include "meeting_endpoints.h"
@@ -27,7 +28,8 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_logins(m_database, clock)
     , m_meetings(m_database)
     , m_authenticator(m_sessions, m_users)
-    , m_knowledge(m_database, m_authenticator, clock)
+    , m_knowledge(m_database, m_authenticator, clock, options.documentReading,
+                  FetchTargets(options.allowPrivateFetchTargets))
     , m_companyDomains(m_database)
     , m_calendars(m_database)
     , m_demoCalendars(m_calendars, m_users, m_companyDomains, clock, options.demoMeetingLead * 1000)
@@ -53,6 +55,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
         CalendarDemoSeed::populate(m_database, m_users, m_companyDomains, m_calendars, m_demoCalendars);
     m_demoCalendars.layOutAgain();
     m_meetingPrepResearcher.resumeUnfinished();
+    m_knowledge.indexer().resume();
     m_demoCompanySeeders.add([this](const DemoCompanySeeders::Company &company) {
         m_demoCalendars.give(company.userId, company.companyId);
     });
@@ -64,8 +67,17 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
         m_demoMeetingHistory.seed(company.companyId, company.userId);
     });
 
-    const quint16 port = m_server.start(options.host, options.port, options.limits,
-                                        HostPolicy(!options.isLoopbackOnly()), clock);
+    // What holds descriptors for a while shares the process's open-file limit.
+    const DescriptorBudget::Shares descriptors = DescriptorBudget().share(
+        options.limits.maxConnections, options.stream.maxStreams, PageFetcher::kMaximumConcurrentFetches);
+    ConnectionLimits limits = options.limits;
+    limits.maxConnections = descriptors.connections;
+    StreamOptions streams = options.stream;
+    streams.maxStreams = descriptors.streams;
+    m_knowledge.indexer().setMaximumFetches(descriptors.fetches);
+
+    const quint16 port =
+        m_server.start(options.host, options.port, limits, HostPolicy(!options.isLoopbackOnly()), clock);
     if (port == 0) {
         throw std::runtime_error(QStringLiteral("Cannot listen on %1 port %2")
                                      .arg(options.host.toString(), QString::number(options.port))
@@ -95,14 +107,15 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_meetingPrepEndpoints = std::make_unique<MeetingPrepEndpoints>(m_meetingPreps, m_meetingPrepResearcher, m_calendars,
                                                                     m_companyDomains, m_authenticator);
     m_meetingPrepEndpoints->addRoutes(m_router);
-    m_onboardingEndpoints = std::make_unique<OnboardingEndpoints>(m_onboarding, m_users, m_companyDomains, m_authenticator);
+    m_onboardingEndpoints =
+        std::make_unique<OnboardingEndpoints>(m_onboarding, m_users, m_companyDomains, m_authenticator, clock);
     m_onboardingEndpoints->addRoutes(m_router);
     m_knowledge.addRoutes(m_router);
     PublicPages::addRoutes(m_router);
     m_liveMeetingEndpoints = std::make_unique<LiveMeetingEndpoints>(m_liveMeetings, m_liveMeetingKnobs, m_authenticator);
     m_liveMeetingEndpoints->addRoutes(m_router);
-    m_speechToText = std::make_unique<SpeechToTextService>(m_database, m_authenticator, clock, options.stream,
-                                                           m_router, m_server);
+    m_speechToText =
+        std::make_unique<SpeechToTextService>(m_database, m_users, m_authenticator, clock, streams, m_router, m_server);
 }
 
 Backend::~Backend() = default;

@@ -1,6 +1,7 @@
 #include "backend_options.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -45,7 +46,11 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
         QStringLiteral("Seconds after the start until the demo calendars' next meeting begins (default %1).")
             .arg(kDefaultDemoMeetingLead),
         QStringLiteral("seconds"));
-    parser.addOptions({help, host, allowRemote, port, dataDir, fresh, lifetime, prepDelay, demoLead});
+    const QCommandLineOption allowPrivateFetch(
+        QStringLiteral("allow-private-fetch"),
+        QStringLiteral("Let web items fetch pages from this machine and private networks (for testing only)."));
+    parser.addOptions(
+        {help, host, allowRemote, port, dataDir, fresh, lifetime, prepDelay, demoLead, allowPrivateFetch});
     parser.addOptions(LiveMeetingOptions::commandLineOptions());
     parser.addOptions(StreamOptions::commandLineOptions());
     const auto error = [](const QString &text) { return Message{text, 2}; };
@@ -57,6 +62,7 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
         return error(QStringLiteral("Unexpected argument: ") + parser.positionalArguments().constFirst());
 
     BackendOptions options;
+    options.documentReading.program = QCoreApplication::applicationFilePath();
     if (parser.isSet(host)) {
         const QString text = parser.value(host);
         options.host = text == QLatin1String("localhost") ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(text);
@@ -80,6 +86,7 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
             ? parser.value(dataDir)
             : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/verbalo-backend");
     options.fresh = parser.isSet(fresh);
+    options.allowPrivateFetchTargets = parser.isSet(allowPrivateFetch);
     if (parser.isSet(lifetime)) {
         bool ok = false;
         options.accessTokenLifetime = parser.value(lifetime).toLongLong(&ok);

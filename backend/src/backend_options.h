@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection_limits.h"
+#include "document_reader.h"
 #include "live_meeting_options.h"
 #include "stream_options.h"
 
@@ -29,6 +30,8 @@ struct BackendOptions
     LiveMeetingOptions liveMeetings;
     ConnectionLimits limits;
     StreamOptions stream; // the speech-to-text service
+    DocumentReader::Budget documentReading;     // uploaded files and fetched pages; its program is this executable
+    bool allowPrivateFetchTargets = false;      // web items may lead to this machine and its network
     int readerThreads = defaultReaderThreads(); // answer requests that only read; 0: none
 
     // Half the processor's threads, from one to four.

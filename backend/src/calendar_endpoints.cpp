@@ -13,6 +13,9 @@
 
 namespace {
 
+constexpr qsizetype kMaximumAttendees = 200;
+constexpr qsizetype kMaximumAttendeeText = 320; // the longest e-mail address
+
 using Echo = JsonBody::Echo;
 
 constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
@@ -34,6 +37,12 @@ QList<CalendarEventRecord::Attendee> attendeesOf(const QJsonArray &array, Valida
 {
     const QString key = QStringLiteral("meeting_attendees");
     QList<CalendarEventRecord::Attendee> attendees;
+    // Each external attendee's domain is researched for the meeting's preparation.
+    if (array.size() > kMaximumAttendees) {
+        errors.add(QStringLiteral("too_long"), location({key}),
+                   QStringLiteral("List should have at most %1 items").arg(kMaximumAttendees));
+        return attendees;
+    }
     for (qsizetype index = 0; index < array.size(); ++index) {
         const QJsonValue value = array.at(index);
         if (!value.isObject()) {
@@ -53,6 +62,10 @@ QList<CalendarEventRecord::Attendee> attendeesOf(const QJsonArray &array, Valida
         if (!email.isUndefined() && !email.isNull() && !email.isString())
             errors.add(QStringLiteral("string_type"), location({key, index, QStringLiteral("email")}),
                        QStringLiteral("Input should be a valid string"), email);
+        if (name.toString().size() > kMaximumAttendeeText || email.toString().size() > kMaximumAttendeeText)
+            errors.add(
+                QStringLiteral("string_too_long"), location({key, index}),
+                QStringLiteral("Names and addresses should have at most %1 characters").arg(kMaximumAttendeeText));
         attendees.append({email.isString() ? std::optional<QString>(email.toString()) : std::nullopt,
                           name.toString()});
     }
@@ -107,7 +120,7 @@ QHttpServerResponse CalendarEndpoints::addEvent(const QHttpServerRequest &reques
     if (!m_calendars.hasAccess(caller.userId(), caller.companyId()))
         throw HttpError::forbidden(QStringLiteral("Your calendar is not connected"));
     ValidationErrors errors;
-    JsonBody body(request.body(), errors);
+    JsonBody body(request, errors);
     const auto title = body.text(QStringLiteral("event_title"), Echo::Value);
     const auto description = body.optionalText(QStringLiteral("event_description"), Echo::Value);
     const auto start = body.timestamp(QStringLiteral("start_timestamp_utc"));

@@ -3,6 +3,7 @@
 #include "calendar_prep_schema.h"
 #include "knowledge_schema.h"
 #include "live_meeting_store.h"
+#include "pending_uploads.h"
 #include "transcription_key_store.h"
 
 #include <QSqlDatabase>
@@ -123,6 +124,8 @@ Statements upgradeTo(Database::SchemaVersion version)
         return kSessionFamilies;
     case Database::SchemaVersion::TranscriptionKeys:
         return TranscriptionKeyStore::schema();
+    case Database::SchemaVersion::KnowledgeIndexing:
+        return PendingUploads::schema();
     }
     return {};
 }

@@ -7,27 +7,6 @@
 
 #include <QTcpSocket>
 
-#include <sys/resource.h>
-
-namespace {
-
-// Descriptors kept free for the database, the standard streams and the like.
-constexpr rlim_t kReservedDescriptors = 64;
-
-// At most the configured number, and few enough that accepting never runs out of descriptors
-// (the listening socket stops for good when it does).
-int connectionCap(int configured)
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return configured;
-    const rlim_t available = limit.rlim_cur > kReservedDescriptors * 2 ? limit.rlim_cur - kReservedDescriptors
-                                                                        : limit.rlim_cur / 2;
-    return int(std::min<rlim_t>(rlim_t(configured), std::max<rlim_t>(available, 1)));
-}
-
-} // namespace
-
 GuardedTcpServer::GuardedTcpServer(const ConnectionLimits &limits, const HostPolicy &hosts, const Clock &clock,
                                    QObject *parent)
     : QTcpServer(parent)
@@ -35,7 +14,6 @@ GuardedTcpServer::GuardedTcpServer(const ConnectionLimits &limits, const HostPol
     , m_hosts(hosts)
     , m_clock(clock)
 {
-    m_limits.maxConnections = connectionCap(limits.maxConnections);
     m_sweep.setInterval(1000);
     connect(&m_sweep, &QTimer::timeout, this, &GuardedTcpServer::closeExpiredConnections);
     m_sweep.start();

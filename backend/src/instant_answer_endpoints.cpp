@@ -79,7 +79,7 @@ QHttpServerResponse InstantAnswerEndpoints::answerTranscript(const QHttpServerRe
 {
     const Authenticator::Caller caller = m_authenticator.require(request);
     ValidationErrors errors;
-    JsonBody body(request.body(), errors);
+    JsonBody body(request, errors);
     const auto requestId = body.id(QStringLiteral("request_id"));
     const auto currentValue = body.value(QStringLiteral("current_message"));
     const auto current = currentValue
@@ -107,7 +107,7 @@ QHttpServerResponse InstantAnswerEndpoints::questionOptions(const QHttpServerReq
         errors.add(QStringLiteral("uuid_parsing"), {QStringLiteral("path"), QStringLiteral("request_id")},
                    QStringLiteral("Input should be a valid UUID"), requestId);
     }
-    const auto body = TranscriptReader::body(request.body(), errors);
+    const auto body = JsonBody::anyValue(request, errors);
     const auto lines = body ? TranscriptReader::lines(*body, {QStringLiteral("body")}, errors) : std::nullopt;
     errors.throwIfAny();
 
@@ -131,7 +131,7 @@ QHttpServerResponse InstantAnswerEndpoints::answerChosenQuestion(const QHttpServ
 {
     const Authenticator::Caller caller = m_authenticator.require(request);
     ValidationErrors errors;
-    JsonBody body(request.body(), errors);
+    JsonBody body(request, errors);
     const auto question = body.text(QStringLiteral("question"), JsonBody::Echo::Hidden);
     if (question && question->trimmed().isEmpty()) {
         errors.add(QStringLiteral("string_too_short"), {QStringLiteral("body"), QStringLiteral("question")},

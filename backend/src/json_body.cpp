@@ -1,5 +1,6 @@
 #include "json_body.h"
 
+#include "http_error.h"
 #include "wire_format.h"
 
 #include <QJsonDocument>
@@ -12,24 +13,81 @@ QJsonArray location(const QString &key)
     return {QStringLiteral("body"), key};
 }
 
+bool isJson(const QHttpServerRequest &request)
+{
+    const QByteArray type = request.value("Content-Type").split(';').constFirst().trimmed().toLower();
+    return type == "application/json";
+}
+
+// The code of the \u escape at index of valid JSON; none when there is none there.
+std::optional<char16_t> escapeAt(const QByteArray &json, qsizetype index)
+{
+    if (index + 6 > json.size() || json.at(index) != '\\' || json.at(index + 1) != 'u')
+        return std::nullopt;
+    bool ok = false;
+    const uint code = json.mid(index + 2, 4).toUInt(&ok, 16);
+    return ok ? std::optional<char16_t>(char16_t(code)) : std::nullopt;
+}
+
+// Whether a string of the valid JSON escapes half of a surrogate pair without the other half,
+// which the parser would keep as a character that is no text.
+bool hasLoneSurrogate(const QByteArray &json)
+{
+    for (qsizetype index = json.indexOf('\\'); index >= 0; index = json.indexOf('\\', index)) {
+        const auto code = escapeAt(json, index);
+        if (!code) {
+            index += 2; // an escape of one character
+            continue;
+        }
+        if (QChar::isLowSurrogate(*code))
+            return true;
+        if (QChar::isHighSurrogate(*code)) {
+            const auto next = escapeAt(json, index + 6);
+            if (!next || !QChar::isLowSurrogate(*next))
+                return true;
+            index += 6;
+        }
+        index += 6;
+    }
+    return false;
+}
+
 } // namespace
 
-JsonBody::JsonBody(const QByteArray &body, ValidationErrors &errors)
+std::optional<QJsonValue> JsonBody::anyValue(const QHttpServerRequest &request, ValidationErrors &errors)
+{
+    if (!isJson(request)) {
+        throw HttpError(HttpError::StatusCode::UnsupportedMediaType,
+                        QStringLiteral("Send the body as application/json"), QStringLiteral("unsupported_media_type"));
+    }
+    // A document cannot hold a bare value, so the body is read inside an array.
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson("[" + request.body() + "]", &parseError);
+    if (parseError.error != QJsonParseError::NoError || document.array().size() != 1) {
+        errors.add(QStringLiteral("json_invalid"), {QStringLiteral("body"), std::max(0, parseError.offset - 1)},
+                   QStringLiteral("JSON decode error"));
+        return std::nullopt;
+    }
+    if (hasLoneSurrogate(request.body())) {
+        errors.add(QStringLiteral("string_unicode"), {QStringLiteral("body")},
+                   QStringLiteral("Input should be valid text: a lone UTF-16 surrogate cannot be stored"));
+        return std::nullopt;
+    }
+    return document.array().first();
+}
+
+JsonBody::JsonBody(const QHttpServerRequest &request, ValidationErrors &errors)
     : m_errors(errors)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        m_errors.add(QStringLiteral("json_invalid"), {QStringLiteral("body"), parseError.offset},
-                     QStringLiteral("JSON decode error"));
+    const auto value = anyValue(request, errors);
+    if (!value)
         return;
-    }
-    if (!document.isObject()) {
+    if (!value->isObject()) {
         m_errors.add(QStringLiteral("model_attributes_type"), {QStringLiteral("body")},
                      QStringLiteral("Input should be a valid dictionary or object to extract fields from"));
         return;
     }
-    m_object = document.object();
+    m_object = value->toObject();
     m_isObject = true;
 }
 
@@ -54,7 +112,14 @@ std::optional<QString> JsonBody::optionalText(const QString &key, Echo echo)
                      echo == Echo::Value ? std::optional<QJsonValue>(value) : std::nullopt);
         return std::nullopt;
     }
-    return value.toString();
+    const QString text = value.toString();
+    if (text.size() > kMaximumTextLength) {
+        m_errors.add(QStringLiteral("string_too_long"), location(key),
+                     QStringLiteral("String should have at most %1 characters").arg(kMaximumTextLength),
+                     echo == Echo::Value ? std::optional<QJsonValue>(value) : std::nullopt);
+        return std::nullopt;
+    }
+    return text;
 }
 
 void JsonBody::reject(const QString &key, const QString &message, Echo echo)

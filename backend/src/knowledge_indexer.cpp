@@ -2,14 +2,13 @@
 
 #include "knowledge_search.h"
 #include "passage_splitter.h"
+#include "pdf_reader.h"
 
 #include <QSet>
 
 #include <cstdio>
 
 namespace {
-
-constexpr int kReaderThreads = 2;
 
 // The pages a base page links to on its own host, without the base itself, in page order.
 QList<QUrl> linkedPages(const QUrl &base, const QList<QUrl> &links)
@@ -30,33 +29,61 @@ QList<QUrl> linkedPages(const QUrl &base, const QList<QUrl> &links)
 
 } // namespace
 
-KnowledgeIndexer::KnowledgeIndexer(const KnowledgeStore &store, const KnowledgeSearch &search, QObject *parent)
+KnowledgeIndexer::KnowledgeIndexer(const KnowledgeStore &store, const KnowledgeSearch &search,
+                                   const PendingUploads &uploads, const DocumentReader::Budget &budget,
+                                   FetchTargets fetchTargets, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_search(search)
+    , m_uploads(uploads)
+    , m_fetcher(fetchTargets)
+    , m_reading(budget)
 {
-    m_readers.setMaxThreadCount(kReaderThreads);
-}
-
-KnowledgeIndexer::~KnowledgeIndexer()
-{
-    m_readers.waitForDone();
 }
 
 void KnowledgeIndexer::indexFile(const QString &itemId, qint64 version, KnowledgeContent::Kind kind,
                                  const QByteArray &bytes)
 {
     m_addressJobs.remove(itemId);
-    readThen(kind, {{}, {}, bytes, true}, [this, itemId, version](const ExtractedDocument &document) {
-        indexNow(itemId, version, document);
-        finish(itemId);
-    });
+    const PendingUploads::Upload upload{itemId, version, kind, bytes};
+    m_uploads.keep(upload);
+    readFile(upload);
+}
+
+void KnowledgeIndexer::resume()
+{
+    for (const PendingUploads::Upload &upload : m_uploads.all())
+        readFile(upload);
+    for (const auto &[itemId, content] : m_store.pendingAddresses())
+        indexAddress(itemId, content);
+}
+
+void KnowledgeIndexer::readFile(const PendingUploads::Upload &upload)
+{
+    const auto companyId = m_store.companyWhileCurrent(upload.itemId, upload.version);
+    if (!companyId) {
+        m_uploads.drop(upload.itemId, upload.version);
+        return;
+    }
+    readThen(*companyId, upload.kind, {{}, {}, upload.bytes, true},
+             [this, itemId = upload.itemId, version = upload.version](const DocumentReader::Result &result) {
+                 if (result.refusal) {
+                     // The item's earlier passages describe a file it no longer has.
+                     indexNow(itemId, version, {});
+                     m_store.setIndexing(itemId, version, KnowledgeStore::Indexing::Refused, *result.refusal);
+                 } else {
+                     indexNow(itemId, version, result.document);
+                 }
+                 m_uploads.drop(itemId, version);
+                 finish(itemId);
+             });
 }
 
 void KnowledgeIndexer::indexAddress(const QString &itemId, const KnowledgeStore::Content &content)
 {
     AddressJob job;
     job.serial = ++m_lastSerial;
+    job.companyId = content.companyId;
     job.version = content.version;
     job.base = QUrl(content.baseUrl);
     job.discover = content.discoverSubUrls;
@@ -68,18 +95,26 @@ void KnowledgeIndexer::indexAddress(const QString &itemId, const KnowledgeStore:
 
 void KnowledgeIndexer::indexNow(const QString &itemId, qint64 version, const ExtractedDocument &document)
 {
-    if (const auto companyId = m_store.companyWhileCurrent(itemId, version))
-        m_search.replaceItemPassages(itemId, *companyId, PassageSplitter::split(document));
+    const auto companyId = m_store.companyWhileCurrent(itemId, version);
+    if (!companyId)
+        return;
+    m_search.replaceItemPassages(itemId, *companyId, PassageSplitter::split(document));
+    if (document.isCut()) {
+        m_store.setIndexing(itemId, version, KnowledgeStore::Indexing::Cut,
+                            QStringLiteral("Only the first part of the text was added: it is longer than %1 "
+                                           "characters or %2 pages")
+                                .arg(ExtractedDocument::kMaximumCharacters)
+                                .arg(PdfReader::kMaximumPages));
+    } else {
+        m_store.setIndexing(itemId, version, KnowledgeStore::Indexing::Indexed);
+    }
 }
 
-void KnowledgeIndexer::readThen(KnowledgeContent::Kind kind, const PageFetcher::Page &page,
-                                std::function<void(const ExtractedDocument &)> then)
+void KnowledgeIndexer::readThen(const QString &companyId, KnowledgeContent::Kind kind, const PageFetcher::Page &page,
+                                std::function<void(const DocumentReader::Result &)> then)
 {
-    m_readers.start([this, kind, page, then = std::move(then)] {
-        const ExtractedDocument document = KnowledgeContent::read(kind, page.body, page.contentType, page.address);
-        QMetaObject::invokeMethod(
-            this, [this, then, document] { guarded([&] { then(document); }); }, Qt::QueuedConnection);
-    });
+    m_reading.read(companyId, {kind, page.body, page.contentType, page.address}, this,
+                   [then = std::move(then)](const DocumentReader::Result &result) { guarded([&] { then(result); }); });
 }
 
 void KnowledgeIndexer::fetchPage(const QString &itemId, quint64 serial, const QUrl &address, bool isBase)
@@ -95,25 +130,37 @@ void KnowledgeIndexer::pageFetched(const QString &itemId, quint64 serial, bool i
         return;
     const auto kind = page.ok ? KnowledgeContent::ofPage(page.contentType, page.body) : std::nullopt;
     if (!kind) {
-        if (isBase) {
-            m_addressJobs.remove(itemId);
-            finish(itemId);
-        } else {
-            fetchNextPage(itemId, serial);
-        }
+        pageFailed(itemId, serial, isBase, QStringLiteral("The page could not be fetched or holds no readable text"));
         return;
     }
-    readThen(*kind, page, [this, itemId, serial, isBase, address = page.address](const ExtractedDocument &document) {
-        pageRead(itemId, serial, isBase, address, document);
-    });
+    readThen(job(itemId, serial)->companyId, *kind, page,
+             [this, itemId, serial, isBase, address = page.address](const DocumentReader::Result &result) {
+                 pageRead(itemId, serial, isBase, address, result);
+             });
+}
+
+void KnowledgeIndexer::pageFailed(const QString &itemId, quint64 serial, bool isBase, const QString &why)
+{
+    if (!isBase) {
+        fetchNextPage(itemId, serial);
+        return;
+    }
+    const AddressJob done = m_addressJobs.take(itemId);
+    m_store.setIndexing(itemId, done.version, KnowledgeStore::Indexing::Refused, why);
+    finish(itemId);
 }
 
 void KnowledgeIndexer::pageRead(const QString &itemId, quint64 serial, bool isBase, const QUrl &address,
-                                const ExtractedDocument &document)
+                                const DocumentReader::Result &result)
 {
     AddressJob *current = job(itemId, serial);
     if (!current)
         return;
+    if (result.refusal) {
+        pageFailed(itemId, serial, isBase, *result.refusal);
+        return;
+    }
+    const ExtractedDocument &document = result.document;
     if (isBase) {
         current->document = document;
         if (current->discover && !current->listedPages.isEmpty()) {

@@ -4,35 +4,42 @@
 #include "knowledge_content.h"
 #include "knowledge_store.h"
 #include "page_fetcher.h"
+#include "pending_uploads.h"
+#include "reading_queue.h"
 
 #include <QHash>
 #include <QObject>
-#include <QThreadPool>
 
 #include <functional>
 
 class KnowledgeSearch;
 
 // Turns the content of knowledge items into indexed passages off the request's path: files
-// are read on worker threads, web addresses are fetched (with the pages they link to, when the
-// item asks for that) and then read there too. The passages replace the item's earlier ones
-// only while the item still has the content they were made from, so a slow job never
-// overwrites a newer upload or address. A page that cannot be fetched leaves the item's
-// earlier passages in place.
+// are read in child processes within a budget, taken fairly between companies (ReadingQueue);
+// web addresses are fetched (with the pages they link to, when the item asks for that) and then
+// read the same way. The passages replace the item's earlier ones only while the item still has
+// the content they were made from, so a slow job never overwrites a newer upload or address. A
+// page that cannot be fetched leaves the item's earlier passages in place. The item records
+// what became of its text (indexed, cut, refused); an uploaded file is kept until its text is
+// indexed, and resume() takes up at start what a stop interrupted.
 class KnowledgeIndexer : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int kMaximumLinkedPages = 10;
 
-    KnowledgeIndexer(const KnowledgeStore &store, const KnowledgeSearch &search, QObject *parent = nullptr);
-    // Waits for the reading under way; its results are dropped.
-    ~KnowledgeIndexer() override;
+    KnowledgeIndexer(const KnowledgeStore &store, const KnowledgeSearch &search, const PendingUploads &uploads,
+                     const DocumentReader::Budget &budget, FetchTargets fetchTargets, QObject *parent = nullptr);
 
+    // Keeps the file (in the caller's transaction) and queues its reading.
     void indexFile(const QString &itemId, qint64 version, KnowledgeContent::Kind kind, const QByteArray &bytes);
     void indexAddress(const QString &itemId, const KnowledgeStore::Content &content);
-    // Reads and indexes at once, on this thread (the demo data).
+    // Indexes text read already, at once (the demo data, an address's pages).
     void indexNow(const QString &itemId, qint64 version, const ExtractedDocument &document);
+    // Indexes again what was pending when the backend stopped: kept files and web items.
+    void resume();
+    // Pages fetched at once, all items together.
+    void setMaximumFetches(int count) { m_fetcher.setMaximumConcurrentFetches(count); }
 
 Q_SIGNALS:
     // A job for the item has ended, whether or not it changed the index.
@@ -41,6 +48,7 @@ Q_SIGNALS:
 private:
     struct AddressJob {
         quint64 serial = 0;
+        QString companyId;
         qint64 version = 0;
         QUrl base;
         bool discover = false;
@@ -50,12 +58,16 @@ private:
         ExtractedDocument document;
     };
 
-    void readThen(KnowledgeContent::Kind kind, const PageFetcher::Page &page,
-                  std::function<void(const ExtractedDocument &)> then);
+    void readFile(const PendingUploads::Upload &upload);
+    void readThen(const QString &companyId, KnowledgeContent::Kind kind, const PageFetcher::Page &page,
+                  std::function<void(const DocumentReader::Result &)> then);
     void fetchPage(const QString &itemId, quint64 serial, const QUrl &address, bool isBase);
     void pageFetched(const QString &itemId, quint64 serial, bool isBase, const PageFetcher::Page &page);
     void pageRead(const QString &itemId, quint64 serial, bool isBase, const QUrl &address,
-                  const ExtractedDocument &document);
+                  const DocumentReader::Result &result);
+    // A page that gives no text: the next one is fetched, or for the base page the job ends and
+    // the item's earlier passages stay.
+    void pageFailed(const QString &itemId, quint64 serial, bool isBase, const QString &why);
     void fetchNextPage(const QString &itemId, quint64 serial);
     AddressJob *job(const QString &itemId, quint64 serial);
     void finish(const QString &itemId);
@@ -63,8 +75,9 @@ private:
 
     const KnowledgeStore &m_store;
     const KnowledgeSearch &m_search;
+    const PendingUploads &m_uploads;
     PageFetcher m_fetcher;
+    ReadingQueue m_reading;
     QHash<QString, AddressJob> m_addressJobs;
     quint64 m_lastSerial = 0;
-    QThreadPool m_readers;
 };

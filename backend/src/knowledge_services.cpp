@@ -3,13 +3,15 @@
 #include "database.h"
 #include "knowledge_seed.h"
 
-KnowledgeServices::KnowledgeServices(const Database &database, const Authenticator &authenticator, const Clock &clock)
+KnowledgeServices::KnowledgeServices(const Database &database, const Authenticator &authenticator, const Clock &clock,
+                                     const DocumentReader::Budget &documentReading, FetchTargets fetchTargets)
     : m_database(database)
     , m_store(database)
     , m_search(database)
+    , m_uploads(database)
     , m_answerLog(database)
     , m_answers(m_search)
-    , m_indexer(m_store, m_search)
+    , m_indexer(m_store, m_search, m_uploads, documentReading, fetchTargets)
     , m_knowledgeEndpoints(m_store, m_indexer, authenticator, clock)
     , m_answerEndpoints(m_answers, m_answerLog, authenticator, clock)
 {

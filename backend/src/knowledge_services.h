@@ -7,6 +7,7 @@
 #include "knowledge_indexer.h"
 #include "knowledge_search.h"
 #include "knowledge_store.h"
+#include "pending_uploads.h"
 
 #include <QJsonValue>
 
@@ -21,7 +22,8 @@ class UserDirectory;
 // of the backend search the company's knowledge through search().
 class KnowledgeServices {
 public:
-    KnowledgeServices(const Database &database, const Authenticator &authenticator, const Clock &clock);
+    KnowledgeServices(const Database &database, const Authenticator &authenticator, const Clock &clock,
+                      const DocumentReader::Budget &documentReading, FetchTargets fetchTargets);
 
     void addRoutes(Router &router) const;
     // The demo companies' knowledge items (for a new database).
@@ -38,6 +40,7 @@ private:
     const Database &m_database;
     KnowledgeStore m_store;
     KnowledgeSearch m_search;
+    PendingUploads m_uploads;
     AnswerLogStore m_answerLog;
     AnswerService m_answers;
     KnowledgeIndexer m_indexer;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class Database;
 class QSqlQuery;
@@ -44,6 +45,10 @@ public:
         QJsonValue modifiedBy;
     };
 
+    // What became of an item's text, shown as "indexing_status" (with "indexing_note" saying
+    // why when it was cut or refused).
+    enum class Indexing { Pending, Indexed, Cut, Refused };
+
     // What indexing an item needs to know.
     struct Content {
         QString companyId;
@@ -56,12 +61,14 @@ public:
 
     explicit KnowledgeStore(const Database &database);
 
+    // A new item, its text pending.
     QString add(const NewItem &item, qint64 nowMs) const;
     // The company's items, newest first.
     QJsonArray items(const QString &companyId, qint64 limit, qint64 offset) const;
     std::optional<QJsonObject> item(const QString &itemId, const QString &companyId) const;
     std::optional<Content> content(const QString &itemId, const QString &companyId) const;
-    // Changes the company's item; nothing for an item of another company.
+    // Changes the company's item (new content makes its text pending); nothing for an item of
+    // another company.
     void update(const QString &itemId, const QString &companyId, const Change &change, qint64 nowMs) const;
     bool remove(const QString &itemId, const QString &companyId) const;
 
@@ -70,9 +77,15 @@ public:
     std::optional<QString> companyWhileCurrent(const QString &itemId, qint64 version) const;
     // The linked pages found for the content of that version (ignored when it is no longer current).
     void setDiscoveredSubUrls(const QString &itemId, qint64 version, const QStringList &subUrls) const;
+    // What became of the text of that version (ignored when it is no longer current).
+    void setIndexing(const QString &itemId, qint64 version, Indexing indexing, const QString &note = {}) const;
+    // The web items whose pages are still to be indexed, with their identifiers.
+    QList<std::pair<QString, Content>> pendingAddresses() const;
 
 private:
     QJsonObject itemFrom(const QSqlQuery &query) const;
+    // The columns of kContentColumns, in order.
+    static Content contentFrom(const QSqlQuery &query);
 
     const Database &m_database;
 };

@@ -16,6 +16,12 @@ namespace {
 const QStringList kApplications{QStringLiteral("google_meet"), QStringLiteral("zoom"),
                                 QStringLiteral("microsoft_teams"), QStringLiteral("other")};
 
+// What one meeting may hold: ten hours of talk, far beyond any meeting, and still little work to
+// store and turn into notes.
+constexpr qsizetype kMaximumTranscriptLines = 20'000;
+constexpr qsizetype kMaximumTranscriptCharacters = 500'000;
+constexpr qsizetype kMaximumAnswerLogs = 10'000;
+
 QString companyOf(const Authenticator::Caller &caller)
 {
     if (caller.companyId().isEmpty())
@@ -33,14 +39,21 @@ QString meetingIdFrom(const QString &segment)
 }
 
 // The list under key of the body, each element an object whose fields are read by readItem
-// (which gets the element's location); the accepted elements in the wire form.
+// (which gets the element's location); the accepted elements in the wire form. A list of more
+// than maximum elements is refused whole.
 template<typename ReadItem>
-QJsonArray objectList(JsonBody &body, const QString &key, ValidationErrors &errors, ReadItem readItem)
+QJsonArray objectList(JsonBody &body, const QString &key, qsizetype maximum, ValidationErrors &errors,
+                      ReadItem readItem)
 {
     QJsonArray accepted;
     const auto list = body.array(key);
     if (!list)
         return accepted;
+    if (list->size() > maximum) {
+        errors.add(QStringLiteral("too_long"), {QStringLiteral("body"), key},
+                   QStringLiteral("List should have at most %1 items").arg(maximum));
+        return accepted;
+    }
     for (qsizetype index = 0; index < list->size(); ++index) {
         const QJsonArray location{QStringLiteral("body"), key, index};
         const QJsonValue element = list->at(index);
@@ -68,6 +81,11 @@ std::optional<QString> field(const QJsonObject &object, const QJsonArray &locati
     }
     if (!value.isString()) {
         errors.add(QStringLiteral("string_type"), where, QStringLiteral("Input should be a valid string"), value);
+        return std::nullopt;
+    }
+    if (value.toString().size() > JsonBody::kMaximumTextLength) {
+        errors.add(QStringLiteral("string_too_long"), where,
+                   QStringLiteral("String should have at most %1 characters").arg(JsonBody::kMaximumTextLength));
         return std::nullopt;
     }
     if (!asTimestamp)
@@ -117,7 +135,7 @@ QHttpServerResponse LiveMeetingEndpoints::create(const QHttpServerRequest &reque
     const QString companyId = companyOf(caller);
 
     ValidationErrors errors;
-    JsonBody body(request.body(), errors);
+    JsonBody body(request, errors);
     LiveMeetings::Start start;
     start.calendarEventId = body.optionalText(QStringLiteral("calendar_event_id"), JsonBody::Echo::Value);
     const auto started = body.timestamp(QStringLiteral("started_datetime_utc"));
@@ -141,9 +159,9 @@ QHttpServerResponse LiveMeetingEndpoints::update(const QHttpServerRequest &reque
     const QString id = meetingIdFrom(meetingId);
 
     ValidationErrors errors;
-    JsonBody body(request.body(), errors);
+    JsonBody body(request, errors);
     const QJsonArray transcript = objectList(
-        body, QStringLiteral("transcript"), errors,
+        body, QStringLiteral("transcript"), kMaximumTranscriptLines, errors,
         [&errors](const QJsonObject &item, const QJsonArray &location) -> std::optional<QJsonObject> {
             const auto speaker = field(item, location, QStringLiteral("speaker"), errors);
             const auto text = field(item, location, QStringLiteral("text"), errors);
@@ -154,14 +172,22 @@ QHttpServerResponse LiveMeetingEndpoints::update(const QHttpServerRequest &reque
                                {QStringLiteral("text"), *text},
                                {QStringLiteral("timestamp"), *timestamp}};
         });
-    const QJsonArray answerLogs = objectList(
-        body, QStringLiteral("instant_answer_logs"), errors,
-        [&errors](const QJsonObject &item, const QJsonArray &location) -> std::optional<QJsonObject> {
-            const auto timestamp = field(item, location, QStringLiteral("timestamp"), errors, true);
-            if (!timestamp)
-                return std::nullopt;
-            return QJsonObject{{QStringLiteral("timestamp"), *timestamp}};
-        });
+    const QJsonArray answerLogs =
+        objectList(body, QStringLiteral("instant_answer_logs"), kMaximumAnswerLogs, errors,
+                   [&errors](const QJsonObject &item, const QJsonArray &location) -> std::optional<QJsonObject> {
+                       const auto timestamp = field(item, location, QStringLiteral("timestamp"), errors, true);
+                       if (!timestamp)
+                           return std::nullopt;
+                       return QJsonObject{{QStringLiteral("timestamp"), *timestamp}};
+                   });
+    qsizetype characters = 0;
+    for (const QJsonValue &line : transcript)
+        characters += line.toObject().value(QLatin1String("text")).toString().size();
+    if (characters > kMaximumTranscriptCharacters) {
+        errors.add(
+            QStringLiteral("too_long"), {QStringLiteral("body"), QStringLiteral("transcript")},
+            QStringLiteral("A transcript may hold at most %1 characters of text").arg(kMaximumTranscriptCharacters));
+    }
     errors.throwIfAny();
     if (!m_meetings.update(caller.userId(), companyId, id, transcript, answerLogs))
         throw HttpError::notFound(QStringLiteral("Meeting not found"));

@@ -98,9 +98,10 @@ bool LiveMeetings::update(const QString &userId, const QString &companyId, const
     for (const TranscriptLine &line : TranscriptLine::listFromJson(transcript))
         endMs = qMax(endMs, line.timestampMs);
     m_store.replaceTranscript(meetingId, transcript, answerLogs, endMs);
+    // Processed again after the reply, never within the update.
     if (*state == LiveMeetingStore::State::Processed) {
         m_store.scheduleProcessing(meetingId, nowMs + m_processingDelayMs);
-        processDue();
+        scheduleTimer();
     }
     return true;
 }

@@ -66,11 +66,13 @@ std::optional<CompanyForm> companyForm(JsonBody &body, ValidationErrors &errors)
 } // namespace
 
 OnboardingEndpoints::OnboardingEndpoints(const OnboardingStore &onboarding, const UserDirectory &users,
-                                         const CompanyDomains &domains, const Authenticator &authenticator)
+                                         const CompanyDomains &domains, const Authenticator &authenticator,
+                                         const Clock &clock)
     : m_onboarding(onboarding)
     , m_users(users)
     , m_domains(domains)
     , m_authenticator(authenticator)
+    , m_pings(clock, kPingsPerSecond, kPingBurst)
 {
 }
 
@@ -92,7 +94,7 @@ QHttpServerResponse OnboardingEndpoints::registerCompany(const QHttpServerReques
 {
     const Authenticator::Caller caller = m_authenticator.require(request);
     ValidationErrors errors;
-    JsonBody body(request.body(), errors);
+    JsonBody body(request, errors);
     const auto form = companyForm(body, errors);
     errors.throwIfAny();
     if (!caller.companyId().isEmpty())
@@ -108,7 +110,7 @@ QHttpServerResponse OnboardingEndpoints::createDemoSandbox(const QHttpServerRequ
 {
     const Authenticator::Caller caller = m_authenticator.require(request);
     ValidationErrors errors;
-    JsonBody body(request.body(), errors);
+    JsonBody body(request, errors);
     errors.throwIfAny();
     if (!caller.companyId().isEmpty())
         throw alreadyInACompany();
@@ -122,7 +124,7 @@ QHttpServerResponse OnboardingEndpoints::createCompanyAndConnectUser(const QHttp
 {
     const Authenticator::Caller caller = m_authenticator.require(request);
     ValidationErrors errors;
-    JsonBody body(request.body(), errors);
+    JsonBody body(request, errors);
     const auto userId = body.id(QStringLiteral("user_id"));
     const auto form = companyForm(body, errors);
     errors.throwIfAny();
@@ -146,13 +148,18 @@ QHttpServerResponse OnboardingEndpoints::createCompanyAndConnectUser(const QHttp
 
 QHttpServerResponse OnboardingEndpoints::featureUsagePing(const QHttpServerRequest &request) const
 {
+    if (!m_pings.take(request.remoteAddress().toString())) {
+        throw HttpError(HttpError::StatusCode::TooManyRequests,
+                        QStringLiteral("Too many feature-usage pings; try again later"),
+                        QStringLiteral("rate_limited"));
+    }
     if (request.body().size() > kMaximumPingBytes) {
         throw HttpError(HttpError::StatusCode::PayloadTooLarge,
                         QStringLiteral("A feature-usage ping may have at most %1 bytes").arg(kMaximumPingBytes),
                         QStringLiteral("payload_too_large"));
     }
     ValidationErrors errors;
-    JsonBody body(request.body(), errors);
+    JsonBody body(request, errors);
     const auto feature = body.text(QStringLiteral("feature"), Echo::Value);
     const auto additionalData = body.optionalObject(QStringLiteral("additional_data"));
     if (feature && !kFeatures.contains(*feature)) {

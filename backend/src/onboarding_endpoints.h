@@ -1,15 +1,19 @@
 #pragma once
 
+#include "rate_limiter.h"
+
 #include <QHttpServerResponse>
 
 class Authenticator;
+class Clock;
 class CompanyDomains;
 class OnboardingStore;
 class Router;
 class UserDirectory;
 
 // Onboarding: a company of the user's own, a demo workspace, moving a demo user to a company
-// of their own, and feature-usage pings (the one endpoint that needs no sign-in).
+// of their own, and feature-usage pings (the one endpoint that needs no sign-in, so each client
+// may send only so many: kPingsPerSecond, kPingBurst at once, 429 beyond).
 class OnboardingEndpoints
 {
 public:
@@ -17,9 +21,11 @@ public:
     static constexpr qsizetype kMaximumPingBytes = 4096;
     static constexpr qsizetype kMaximumPingEntries = 20;
     static constexpr qsizetype kMaximumPingTextLength = 256;
+    static constexpr double kPingsPerSecond = 2;
+    static constexpr int kPingBurst = 20;
 
     OnboardingEndpoints(const OnboardingStore &onboarding, const UserDirectory &users, const CompanyDomains &domains,
-                        const Authenticator &authenticator);
+                        const Authenticator &authenticator, const Clock &clock);
 
     void addRoutes(Router &router) const;
 
@@ -36,4 +42,5 @@ private:
     const UserDirectory &m_users;
     const CompanyDomains &m_domains;
     const Authenticator &m_authenticator;
+    mutable RateLimiter m_pings;
 };

@@ -7,6 +7,7 @@
 #include "user_directory.h"
 
 #include <QJsonDocument>
+#include <QSqlQuery>
 
 OnboardingStore::OnboardingStore(const Database &database, const UserDirectory &users, const CompanyDomains &domains,
                                  const DemoCompanySeeders &demoSeeders, const Clock &clock)
@@ -35,6 +36,9 @@ void OnboardingStore::recordPing(const QString &feature, const std::optional<QJs
 {
     const QVariant data = additionalData ? QVariant(QString::fromUtf8(QJsonDocument(*additionalData).toJson(QJsonDocument::Compact)))
                                          : QVariant(QMetaType::fromType<QString>());
-    m_database.run(QStringLiteral("INSERT INTO feature_usage_pings (feature, additional_data, received_at) VALUES (?, ?, ?)"),
-                   {feature, data, m_clock.now().toMSecsSinceEpoch()});
+    const QSqlQuery inserted = m_database.run(
+        QStringLiteral("INSERT INTO feature_usage_pings (feature, additional_data, received_at) VALUES (?, ?, ?)"),
+        {feature, data, m_clock.now().toMSecsSinceEpoch()});
+    m_database.run(QStringLiteral("DELETE FROM feature_usage_pings WHERE id <= ?"),
+                   {inserted.lastInsertId().toLongLong() - kKeptPings});
 }

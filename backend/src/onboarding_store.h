@@ -15,6 +15,8 @@ class UserDirectory;
 class OnboardingStore
 {
 public:
+    static constexpr qint64 kKeptPings = 10'000;
+
     struct NewCompany
     {
         QString name;
@@ -29,6 +31,7 @@ public:
     // Creates the company with the user as its admin, all or nothing; a demo sandbox gets its
     // demo data. Returns the company's identifier.
     QString createCompanyFor(const QString &userId, const NewCompany &company) const;
+    // Stores the ping; only the newest kKeptPings are kept.
     void recordPing(const QString &feature, const std::optional<QJsonObject> &additionalData) const;
 
 private:

@@ -89,6 +89,8 @@ ExtractedDocument PdfReader::read(const QByteArray &bytes)
         return extracted;
     extracted.setTitle(fromPoppler(document->get_title()));
     const int pages = std::min(document->pages(), kMaximumPages);
+    if (document->pages() > kMaximumPages)
+        extracted.markCut();
     for (int index = 0; index < pages; ++index) {
         const std::unique_ptr<poppler::page> page(document->create_page(index));
         if (!page)

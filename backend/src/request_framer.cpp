@@ -122,6 +122,7 @@ std::optional<HttpError> RequestFramer::endOfHead()
         return badRequest(QStringLiteral("Malformed request line"));
 
     QList<QByteArray> hosts;
+    QList<QByteArray> origins;
     QList<QByteArray> lengths;
     bool otherFraming = false;
     QByteArray connection;
@@ -137,6 +138,8 @@ std::optional<HttpError> RequestFramer::endOfHead()
         const QByteArray value = field.sliced(colon + 1).trimmed();
         if (name == "host")
             hosts.append(value);
+        else if (name == "origin")
+            origins.append(value);
         else if (name == "content-length")
             lengths.append(value);
         else if (name == "transfer-encoding")
@@ -153,6 +156,13 @@ std::optional<HttpError> RequestFramer::endOfHead()
         return HttpError(StatusCode::MisdirectedRequest,
                          QStringLiteral("This server answers only requests addressed to this machine"),
                          QStringLiteral("host_not_allowed"));
+    }
+    // A browser names the page that sends a request: only this backend's own pages may.
+    for (const QByteArray &origin : origins) {
+        if (origin.compare("http://" + hosts.first(), Qt::CaseInsensitive) != 0) {
+            return HttpError(StatusCode::Forbidden, QStringLiteral("Requests from other sites are refused"),
+                             QStringLiteral("origin_not_allowed"));
+        }
     }
     if (otherFraming) {
         return HttpError(StatusCode::LengthRequired, QStringLiteral("Send the body with a Content-Length"),

@@ -4,9 +4,9 @@
 #include "stream_options.h"
 #include "turn_script.h"
 
-SpeechToTextService::SpeechToTextService(const Database &database, const Authenticator &authenticator,
-                                         const Clock &clock, const StreamOptions &options, Router &router,
-                                         BackendServer &http)
+SpeechToTextService::SpeechToTextService(const Database &database, const UserDirectory &users,
+                                         const Authenticator &authenticator, const Clock &clock,
+                                         const StreamOptions &options, Router &router, BackendServer &http)
     : m_keys(database, clock, options.keyLifetime)
     , m_endpoints(m_keys, authenticator)
 {
@@ -15,7 +15,7 @@ SpeechToTextService::SpeechToTextService(const Database &database, const Authent
     else
         m_recognizers = std::make_unique<TurnScript>(options.scriptFile);
     m_endpoints.addRoutes(router);
-    m_streams = std::make_unique<StreamServer>(http, m_keys, *m_recognizers, clock, options.idleTimeout);
+    m_streams = std::make_unique<StreamServer>(http, m_keys, users, *m_recognizers, clock, options);
 }
 
 SpeechToTextService::~SpeechToTextService() = default;

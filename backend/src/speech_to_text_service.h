@@ -12,6 +12,7 @@ class Clock;
 class Database;
 class Router;
 class SpeechRecognizerFactory;
+class UserDirectory;
 struct StreamOptions;
 
 // The speech-to-text service of the backend: the temporary-key endpoint and the stream,
@@ -20,8 +21,8 @@ class SpeechToTextService
 {
 public:
     // Throws std::runtime_error when the script cannot be read.
-    SpeechToTextService(const Database &database, const Authenticator &authenticator, const Clock &clock,
-                        const StreamOptions &options, Router &router, BackendServer &http);
+    SpeechToTextService(const Database &database, const UserDirectory &users, const Authenticator &authenticator,
+                        const Clock &clock, const StreamOptions &options, Router &router, BackendServer &http);
     ~SpeechToTextService();
 
     StreamServer &streams() { return *m_streams; }

@@ -9,18 +9,30 @@
 class QCommandLineParser;
 
 // How the speech-to-text service runs: the lifetime of its temporary keys, how long a silent
-// connection is kept, the recogniser's model, and whether turn texts come from a script instead.
+// connection is kept, how many streams run at once, how much audio a stream may send ahead of
+// its recognition, the recogniser's model, and whether turn texts come from a script instead.
 struct StreamOptions
 {
     static constexpr qint64 kDefaultKeyLifetime = 300;
     static constexpr qint64 kDefaultIdleTimeout = 30;
+    static constexpr int kDefaultStreamsPerUser = 2;
+    static constexpr qint64 kDefaultMaxQueuedAudioMs = 30'000;
+    // What a stream costs: its decoder (about 90 MB), its thread's stack and buffers.
+    static constexpr qint64 kStreamMemoryBytes = 128LL * 1024 * 1024;
 
     StreamOptions();
 
     qint64 keyLifetime = kDefaultKeyLifetime; // seconds
     qint64 idleTimeout = kDefaultIdleTimeout; // seconds without a frame from the client
+    int maxStreams = defaultMaxStreams();     // open at once, all users together
+    int maxStreamsPerUser = kDefaultStreamsPerUser;
+    qint64 maxQueuedAudioMs = kDefaultMaxQueuedAudioMs; // received but not yet recognised
     QString modelDirectory;                   // pocketsphinx's US-English model
     QString scriptFile;                       // empty: recognise with pocketsphinx
+
+    // Four a processor thread, and no more than half the machine's memory (or of the
+    // process's address-space limit, when one is set) can hold.
+    static int defaultMaxStreams();
 
     static QList<QCommandLineOption> commandLineOptions();
     // Takes the options' values from a parsed command line; the error text when one is bad.

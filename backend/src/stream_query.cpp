@@ -1,11 +1,16 @@
 #include "stream_query.h"
 
+#include "bounded_text.h"
+
 #include <QHash>
 #include <QUrl>
 
 #include <array>
 
 namespace {
+
+// A close reason has room for 123 bytes.
+constexpr qsizetype kEchoedNameLength = 40;
 
 const QString kSampleRateItem = QStringLiteral("sample_rate");
 const QString kFormatTurns = QStringLiteral("format_turns");
@@ -45,7 +50,7 @@ std::variant<StreamQuery, QString> StreamQuery::parse(const QString &encodedQuer
         const qsizetype equals = item.indexOf(QLatin1Char('='));
         const QString name = QUrl::fromPercentEncoding(item.left(equals).toUtf8());
         if (std::find(kRequired.begin(), kRequired.end(), name) == kRequired.end())
-            continue;
+            return QStringLiteral("Unknown query item: ") + BoundedText::cut(name, kEchoedNameLength);
         if (values.contains(name))
             return QStringLiteral("Repeated query item: ") + name;
         values.insert(name, equals < 0 ? QString() : QUrl::fromPercentEncoding(item.mid(equals + 1).toUtf8()));

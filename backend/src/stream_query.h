@@ -4,8 +4,7 @@
 
 #include <variant>
 
-// The query items that open a speech-to-text stream. All six must be present, once each;
-// other items are ignored.
+// The query items that open a speech-to-text stream: exactly these six, once each.
 struct StreamQuery
 {
     static constexpr int kSampleRate = 16000;

@@ -2,22 +2,28 @@
 
 #include "backend_server.h"
 #include "clock.h"
+#include "stream_options.h"
 #include "stream_query.h"
 #include "stream_session.h"
 #include "transcription_key_store.h"
+#include "user_directory.h"
 
 #include <QThread>
 #include <QWebSocket>
 
-StreamServer::StreamServer(BackendServer &http, const TranscriptionKeyStore &keys,
-                           SpeechRecognizerFactory &recognizers, const Clock &clock, qint64 idleTimeoutSeconds,
+StreamServer::StreamServer(BackendServer &http, const TranscriptionKeyStore &keys, const UserDirectory &users,
+                           SpeechRecognizerFactory &recognizers, const Clock &clock, const StreamOptions &options,
                            QObject *parent)
     : QObject(parent)
     , m_http(http)
     , m_keys(keys)
+    , m_users(users)
     , m_recognizers(recognizers)
     , m_clock(clock)
-    , m_idleTimeoutMs(idleTimeoutSeconds * 1000)
+    , m_idleTimeoutMs(options.idleTimeout * 1000)
+    , m_maxStreams(options.maxStreams)
+    , m_maxStreamsPerUser(options.maxStreamsPerUser)
+    , m_maxQueuedAudioMs(options.maxQueuedAudioMs)
 {
     qRegisterMetaType<TurnUpdate>();
     m_http.acceptWebSocketsAt(QString::fromLatin1(kPath));
@@ -36,12 +42,34 @@ StreamServer::~StreamServer()
     }
 }
 
+QList<StreamSession *> StreamServer::sessions() const
+{
+    QList<StreamSession *> open = findChildren<StreamSession *>(Qt::FindDirectChildrenOnly);
+    open.removeIf([](const StreamSession *session) { return session->isOver(); });
+    return open;
+}
+
 void StreamServer::checkSessions()
 {
     const QDateTime now = m_clock.now();
-    const QList<StreamSession *> sessions = findChildren<StreamSession *>(Qt::FindDirectChildrenOnly);
-    for (StreamSession *session : sessions)
-        session->checkTime(now, m_idleTimeoutMs);
+    for (StreamSession *session : sessions()) {
+        if (!m_users.user(session->userId()))
+            session->end(kNotAuthorized, QStringLiteral("The user was deleted"));
+        else
+            session->checkTime(now, m_idleTimeoutMs);
+    }
+}
+
+std::optional<std::pair<QWebSocketProtocol::CloseCode, QString>> StreamServer::fullFor(const QString &userId) const
+{
+    const QList<StreamSession *> open = sessions();
+    if (std::count_if(open.begin(), open.end(),
+                      [&userId](const StreamSession *session) { return session->userId() == userId; })
+        >= m_maxStreamsPerUser)
+        return std::pair(kTooManyUserStreams, QStringLiteral("Too many streams open for this user"));
+    if (open.size() >= m_maxStreams)
+        return std::pair(kServerBusy, QStringLiteral("Too many streams open on the server; try again later"));
+    return std::nullopt;
 }
 
 void StreamServer::acceptConnections()
@@ -68,8 +96,13 @@ void StreamServer::admit(QWebSocket *socket)
         refuse(socket, kInvalidQuery, *reason);
         return;
     }
-    auto *session = new StreamSession(socket, std::get<StreamQuery>(query), m_recognizers, new QThread(this), m_clock,
-                                      m_clock.now().addSecs(kMaximumSessionSeconds), this);
+    if (const auto full = fullFor(check.userId)) {
+        refuse(socket, full->first, full->second);
+        return;
+    }
+    StreamSession::Settings settings{check.userId, std::get<StreamQuery>(query),
+                                     m_clock.now().addSecs(kMaximumSessionSeconds), m_maxQueuedAudioMs};
+    auto *session = new StreamSession(socket, settings, m_recognizers, new QThread(this), m_clock, this);
     connect(session, &StreamSession::ended, session, &QObject::deleteLater);
 }
 

@@ -10,17 +10,27 @@
 #include <QThread>
 #include <QWebSocket>
 
-StreamSession::StreamSession(QWebSocket *socket, const StreamQuery &query, SpeechRecognizerFactory &recognizers,
-                             QThread *thread, const Clock &clock, QDateTime expiresAt, QObject *parent)
+#include <cstdio>
+
+namespace {
+
+constexpr qint64 kBytesPerMs = TurnTracker::kSampleRate * 2 / 1000;
+
+} // namespace
+
+StreamSession::StreamSession(QWebSocket *socket, const Settings &settings, SpeechRecognizerFactory &recognizers,
+                             QThread *thread, const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_socket(socket)
-    , m_query(query)
+    , m_settings(settings)
     , m_clock(clock)
     , m_sessionId(WireFormat::newId())
-    , m_expiresAt(std::move(expiresAt))
     , m_lastActivity(clock.now())
+    , m_backlog(std::make_shared<StreamBacklog>())
     , m_thread(thread)
-    , m_worker(new StreamWorker(recognizers, {query.minEndOfTurnSilenceWhenConfident, !query.disablePartialTranscripts}))
+    , m_worker(new StreamWorker(
+          recognizers, {settings.query.minEndOfTurnSilenceWhenConfident, !settings.query.disablePartialTranscripts},
+          m_backlog))
 {
     m_socket->setParent(this);
     m_socket->setMaxAllowedIncomingMessageSize(kMaximumFrameBytes);
@@ -54,10 +64,16 @@ void StreamSession::checkTime(const QDateTime &now, qint64 idleTimeoutMs)
 {
     if (m_state != State::Starting && m_state != State::Streaming)
         return;
-    if (now >= m_expiresAt)
+    if (now >= m_settings.expiresAt)
         finish({kSessionExpired, QStringLiteral("Session expired"), false});
     else if (m_lastActivity.msecsTo(now) >= idleTimeoutMs)
         finish({kSessionIdle, QStringLiteral("No audio or message within the idle time-out"), false});
+}
+
+void StreamSession::end(QWebSocketProtocol::CloseCode code, const QString &reason)
+{
+    if (m_state == State::Starting || m_state == State::Streaming)
+        finish({code, reason, false});
 }
 
 // Audio before "Begin" is dropped, as is anything after the end was asked for.
@@ -70,6 +86,12 @@ void StreamSession::onBinaryMessage(const QByteArray &frame)
         finish({kInvalidAudio, QStringLiteral("Audio frame is not whole 16-bit samples"), false});
         return;
     }
+    if (m_backlog->queuedBytes + frame.size() > m_settings.maxQueuedAudioMs * kBytesPerMs) {
+        std::fprintf(stderr, "A speech-to-text client sent audio far faster than real time; its stream is closed\n");
+        close(kOutpaced, QStringLiteral("Audio arrives faster than it can be recognised"));
+        return;
+    }
+    m_backlog->queuedBytes += frame.size();
     QMetaObject::invokeMethod(m_worker, "takeAudio", Qt::QueuedConnection, Q_ARG(QByteArray, frame));
 }
 
@@ -92,17 +114,17 @@ void StreamSession::onReady()
     if (m_state != State::Starting)
         return;
     m_state = State::Streaming;
-    m_socket->sendTextMessage(StreamMessages::begin(m_sessionId, m_expiresAt.toMSecsSinceEpoch()));
+    m_socket->sendTextMessage(StreamMessages::begin(m_sessionId, m_settings.expiresAt.toMSecsSinceEpoch()));
 }
 
 void StreamSession::onTurnUpdated(const TurnUpdate &update)
 {
     if (m_state == State::Closed)
         return;
-    if (!update.endOfTurn && m_query.disablePartialTranscripts)
+    if (!update.endOfTurn && m_settings.query.disablePartialTranscripts)
         return;
     m_socket->sendTextMessage(StreamMessages::turn(update, false));
-    if (update.endOfTurn && m_query.formatTurns)
+    if (update.endOfTurn && m_settings.query.formatTurns)
         m_socket->sendTextMessage(StreamMessages::turn(update, true));
 }
 
@@ -132,6 +154,7 @@ void StreamSession::close(QWebSocketProtocol::CloseCode code, const QString &rea
 
 void StreamSession::stopWorker()
 {
+    m_backlog->abandoned = true;
     if (m_thread)
         m_thread->quit();
 }

@@ -8,17 +8,22 @@
 #include <QPointer>
 #include <QWebSocketProtocol>
 
+#include <memory>
+
 class Clock;
 class QThread;
 class QWebSocket;
 class SpeechRecognizerFactory;
 class StreamWorker;
+struct StreamBacklog;
 
 // One speech-to-text conversation on an accepted connection: "Begin" once the recogniser is
 // ready, audio frames to the worker thread, "Turn" messages back, and the end: "Terminate"
 // finishes the open turn and answers "Termination" before the normal close; bad frames, a
 // silent client and the session's expiry end it with a close code of their own, also after
-// the open turn has been sent. Emits ended() once the connection is gone.
+// the open turn has been sent. A client that sends audio much faster than it is recognised is
+// closed with kOutpaced at once, and the audio it queued is dropped. Emits ended() once the
+// connection is gone; the recognition stops then, whatever audio was still queued.
 class StreamSession : public QObject
 {
     Q_OBJECT
@@ -30,16 +35,31 @@ public:
     static constexpr auto kSessionExpired = QWebSocketProtocol::CloseCode(4008);
     static constexpr auto kSessionIdle = QWebSocketProtocol::CloseCode(4030);
     static constexpr auto kRecognizerUnavailable = QWebSocketProtocol::CloseCodeBadOperation; // 1011
+    static constexpr auto kOutpaced = QWebSocketProtocol::CloseCodePolicyViolated;            // 1008
     static constexpr qint64 kMaximumFrameBytes = 1 << 20;
+
+    struct Settings
+    {
+        QString userId;
+        StreamQuery query;
+        QDateTime expiresAt;
+        qint64 maxQueuedAudioMs = 0; // received and not yet recognised
+    };
 
     // Takes over socket and runs the recognition on thread, which must not be started yet;
     // the thread and the worker are deleted once the thread has stopped.
-    StreamSession(QWebSocket *socket, const StreamQuery &query, SpeechRecognizerFactory &recognizers,
-                  QThread *thread, const Clock &clock, QDateTime expiresAt, QObject *parent = nullptr);
+    StreamSession(QWebSocket *socket, const Settings &settings, SpeechRecognizerFactory &recognizers, QThread *thread,
+                  const Clock &clock, QObject *parent = nullptr);
     ~StreamSession() override;
+
+    QString userId() const { return m_settings.userId; }
+    // Whether the connection is closing or gone.
+    bool isOver() const { return m_state == State::Closed; }
 
     // Ends the session when it has expired or its client has sent nothing for idleTimeoutMs.
     void checkTime(const QDateTime &now, qint64 idleTimeoutMs);
+    // Sends the open turn, then closes with code and reason.
+    void end(QWebSocketProtocol::CloseCode code, const QString &reason);
 
 Q_SIGNALS:
     void ended();
@@ -64,11 +84,11 @@ private:
     void stopWorker();
 
     QWebSocket *m_socket;
-    StreamQuery m_query;
+    Settings m_settings;
     const Clock &m_clock;
     QString m_sessionId;
-    QDateTime m_expiresAt;
     QDateTime m_lastActivity;
+    std::shared_ptr<StreamBacklog> m_backlog;
     QPointer<QThread> m_thread;
     StreamWorker *m_worker;
     State m_state = State::Starting;

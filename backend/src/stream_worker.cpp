@@ -4,38 +4,53 @@
 
 #include <cstdio>
 
-StreamWorker::StreamWorker(SpeechRecognizerFactory &recognizers, TurnTracker::Settings settings)
+StreamWorker::StreamWorker(SpeechRecognizerFactory &recognizers, TurnTracker::Settings settings,
+                           std::shared_ptr<StreamBacklog> backlog)
     : m_recognizers(recognizers)
     , m_settings(settings)
+    , m_backlog(std::move(backlog))
 {
+}
+
+bool StreamWorker::guarded(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "Speech recogniser unavailable: %s\n", error.what());
+    }
+    m_tracker.reset();
+    m_recognizer.reset();
+    Q_EMIT failed();
+    return false;
 }
 
 void StreamWorker::start()
 {
-    try {
-        m_recognizer = m_recognizers.create();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "Speech recogniser unavailable: %s\n", error.what());
-        Q_EMIT failed();
-        return;
-    }
-    m_tracker = std::make_unique<TurnTracker>(*m_recognizer, m_settings);
-    Q_EMIT ready();
+    if (guarded([this] {
+            m_recognizer = m_recognizers.create();
+            m_tracker = std::make_unique<TurnTracker>(*m_recognizer, m_settings);
+        }))
+        Q_EMIT ready();
 }
 
 void StreamWorker::takeAudio(const QByteArray &pcm)
 {
-    if (!m_tracker)
-        return;
-    QVector<qint16> samples(pcm.size() / 2);
-    qFromLittleEndian<qint16>(pcm.constData(), samples.size(), samples.data());
-    report(m_tracker->process(samples.constData(), samples.size()));
+    if (m_tracker && !m_backlog->abandoned) {
+        guarded([this, &pcm] {
+            QVector<qint16> samples(pcm.size() / 2);
+            qFromLittleEndian<qint16>(pcm.constData(), samples.size(), samples.data());
+            report(m_tracker->process(samples.constData(), samples.size()));
+        });
+    }
+    m_backlog->queuedBytes -= pcm.size();
 }
 
 void StreamWorker::finish()
 {
-    if (m_tracker)
-        report(m_tracker->finish());
+    if (m_tracker && !guarded([this] { report(m_tracker->finish()); }))
+        return;
     Q_EMIT finished(m_tracker ? m_tracker->samplesProcessed() : 0);
 }
 

@@ -80,16 +80,3 @@ TranscriptReader::lines(const QJsonValue &value, const QJsonArray &location, Val
         return std::nullopt;
     return result;
 }
-
-std::optional<QJsonValue> TranscriptReader::body(const QByteArray &body, ValidationErrors &errors)
-{
-    // A document cannot hold a bare value, so the body is read inside an array.
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson("[" + body + "]", &parseError);
-    if (parseError.error != QJsonParseError::NoError || document.array().size() != 1) {
-        errors.add(QStringLiteral("json_invalid"), {QStringLiteral("body"), std::max(0, parseError.offset - 1)},
-                   QStringLiteral("JSON decode error"));
-        return std::nullopt;
-    }
-    return document.array().first();
-}

@@ -25,7 +25,4 @@ public:
     // A list of lines at location; a value that is not a list is recorded as such.
     static std::optional<QList<Line>> lines(const QJsonValue &value, const QJsonArray &location,
                                             ValidationErrors &errors);
-
-    // The body as a JSON value of any kind; none (and an error recorded) when it is not JSON.
-    static std::optional<QJsonValue> body(const QByteArray &body, ValidationErrors &errors);
 };

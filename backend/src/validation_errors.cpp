@@ -14,6 +14,10 @@ std::optional<QJsonValue> echoOf(const QJsonValue &input)
 {
     if (input.isString())
         return BoundedText::cut(input.toString(), BoundedText::kEchoLength);
+    // Every element takes at least two bytes of JSON: a long array is left out unwritten.
+    if ((input.isArray() && input.toArray().size() > BoundedText::kEchoLength / 2)
+        || (input.isObject() && input.toObject().size() > BoundedText::kEchoLength / 2))
+        return std::nullopt;
     const QByteArray json = input.isArray()    ? QJsonDocument(input.toArray()).toJson(QJsonDocument::Compact)
                             : input.isObject() ? QJsonDocument(input.toObject()).toJson(QJsonDocument::Compact)
                                                : QByteArray();
@@ -27,6 +31,10 @@ std::optional<QJsonValue> echoOf(const QJsonValue &input)
 void ValidationErrors::add(const QString &type, const QJsonArray &location, const QString &message,
                            const std::optional<QJsonValue> &input)
 {
+    if (m_detail.size() == kMaximumEntries) {
+        ++m_leftOut;
+        return;
+    }
     QJsonObject entry{
         {QStringLiteral("type"), type},
         {QStringLiteral("loc"), location},
@@ -39,6 +47,15 @@ void ValidationErrors::add(const QString &type, const QJsonArray &location, cons
 
 void ValidationErrors::throwIfAny() const
 {
-    if (!m_detail.isEmpty())
-        throw HttpError::validation(m_detail);
+    if (m_detail.isEmpty())
+        return;
+    QJsonArray detail = m_detail;
+    if (m_leftOut > 0) {
+        detail.append(QJsonObject{
+            {QStringLiteral("type"), QStringLiteral("too_many_errors")},
+            {QStringLiteral("loc"), QJsonArray()},
+            {QStringLiteral("msg"), QStringLiteral("%1 more errors not listed").arg(m_leftOut)},
+        });
+    }
+    throw HttpError::validation(detail);
 }

@@ -332,6 +332,21 @@ private Q_SLOTS:
         QTest::newRow("attendee e-mail a number") << body(R"("event_title":"T",)" + times +
                                                           R"(,"meeting_attendees":[{"name":"A","email":5}])")
                                                   << "string_type" << "body,meeting_attendees,0,email";
+        const QByteArray attendee = R"({"name":"A","email":"a@b.example"},)";
+        QTest::newRow("too many attendees") << body(R"("event_title":"T",)" + times + R"(,"meeting_attendees":[)"
+                                                    + attendee.repeated(201).chopped(1) + "]")
+                                            << "too_long"
+                                            << "body,meeting_attendees";
+        QTest::newRow("an attendee's address too long")
+            << body(R"("event_title":"T",)" + times + R"(,"meeting_attendees":[{"name":"A","email":")"
+                    + QByteArray(321, 'a') + R"("}])")
+            << "string_too_long"
+            << "body,meeting_attendees,0";
+        QTest::newRow("a description too long")
+            << body(R"("event_title":"T","event_description":")" + QByteArray(10'001, 'd') + R"(",)" + times
+                    + R"(,"meeting_attendees":[])")
+            << "string_too_long"
+            << "body,event_description";
     }
 
     void malformedEventsGetTheValidationBody()

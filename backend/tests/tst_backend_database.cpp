@@ -216,10 +216,14 @@ private Q_SLOTS:
             const Database database(file);
             addCompany(database, QStringLiteral("kept"));
         }
-        runPlain(file, {QStringLiteral("DROP INDEX sessions_by_family"),
-                        QStringLiteral("ALTER TABLE sessions DROP COLUMN family_id"),
-                        QStringLiteral("ALTER TABLE sessions DROP COLUMN replaced"),
-                        QStringLiteral("PRAGMA user_version = 2")});
+        runPlain(file,
+                 {QStringLiteral("DROP INDEX sessions_by_family"),
+                  QStringLiteral("ALTER TABLE sessions DROP COLUMN family_id"),
+                  QStringLiteral("ALTER TABLE sessions DROP COLUMN replaced"),
+                  QStringLiteral("DROP TABLE knowledge_uploads"),
+                  QStringLiteral("ALTER TABLE knowledge_items DROP COLUMN indexing_status"),
+                  QStringLiteral("ALTER TABLE knowledge_items DROP COLUMN indexing_note"),
+                  QStringLiteral("PRAGMA user_version = 2")});
 
         const Database database(file);
         QVERIFY(!database.isNew());

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include <csignal>
+
 namespace {
 
 // The verbalo-backend program, started for one test and stopped with it.
@@ -37,6 +39,14 @@ public:
 
     QUrl address() const { return m_address; }
     QString firstLine() const { return m_firstLine; }
+
+    // Sends the signal and waits for the program to end; whether it ended by itself with code 0.
+    bool stopsCleanlyOn(int signal)
+    {
+        ::kill(pid_t(m_process.processId()), signal);
+        return m_process.waitForFinished(10'000) && m_process.exitStatus() == QProcess::NormalExit
+            && m_process.exitCode() == 0;
+    }
 
     // Stops the program and returns everything it wrote after the first line.
     QByteArray stop()
@@ -167,6 +177,45 @@ private Q_SLOTS:
         QVERIFY(!log.contains(key.toUtf8()));
         QVERIFY(!log.toLower().contains("revenue"));
         QVERIFY(!log.contains("sample_rate"));
+    }
+
+    // A stop asked for by a signal ends the program as a normal end would: what was uploaded
+    // and not yet indexed is read at the next start.
+    void aStopSignalEndsTheProgramCleanly_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void aStopSignalEndsTheProgramCleanly()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir data;
+        const QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
+                                    data.path()};
+        QString access;
+        {
+            BackendProcess backend(arguments);
+            QVERIFY2(backend.address().isValid(), qPrintable(backend.firstLine()));
+            HttpClient http(backend.address());
+            access = SignInDriver(http).signIn(QStringLiteral("alex.morgan@northwind-analytics.example")).accessToken;
+            QCOMPARE(KnowledgeRequests(http, access)
+                         .create(MultipartBody()
+                                     .text(QStringLiteral("name"), QStringLiteral("Fleet"))
+                                     .text(QStringLiteral("type"), QStringLiteral("file"))
+                                     .file("fleet.txt", "The fleet has forty-two electric vans."))
+                         .status,
+                     200);
+            QVERIFY(backend.stopsCleanlyOn(signal));
+        }
+        BackendProcess again(arguments);
+        QVERIFY2(again.address().isValid(), qPrintable(again.firstLine()));
+        HttpClient http(again.address());
+        const KnowledgeRequests requests(http, access);
+        QTRY_VERIFY_WITH_TIMEOUT(requests.answer(QStringLiteral("How many electric vans does the fleet have?"))
+                                     .contains(QLatin1String("forty-two")),
+                                 10'000);
     }
 
     void dataOutlivesARestartButNotFresh()

@@ -4,8 +4,10 @@
 #include "support/test_backend.h"
 #include "support/test_pdf.h"
 
+#include "extracted_document.h"
 #include "knowledge_form.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTest>
 #include <QUuid>
@@ -44,6 +46,19 @@ void expectItemShape(const QJsonObject &item)
     for (const char *optional : {"description", "category_name", "file_path", "base_url"})
         QVERIFY(!item.contains(QLatin1String(optional)) || item.value(QLatin1String(optional)).isString());
     QVERIFY(!item.contains(QLatin1String("sub_urls")) || item.value(QLatin1String("sub_urls")).isArray());
+}
+
+// The item without what becomes of its text, which indexing changes a moment after a reply.
+QJsonObject withoutIndexing(QJsonObject item)
+{
+    item.remove(QStringLiteral("indexing_status"));
+    item.remove(QStringLiteral("indexing_note"));
+    return item;
+}
+
+QString indexingOf(const KnowledgeRequests &requests, const QString &name)
+{
+    return jsonText(requests.itemNamed(name), "indexing_status");
 }
 
 } // namespace
@@ -117,13 +132,15 @@ private Q_SLOTS:
         QCOMPARE(jsonText(item, "file_path"), QStringLiteral("../../partners.md"));
         QCOMPARE(jsonText(item.value(QLatin1String("created_by")), "email"), QString::fromLatin1(TestBackend::kAdmin));
         QVERIFY(!item.contains(QLatin1String("last_modified_by")));
-        QCOMPARE(requests.list().array().first().toObject(), item);
+        QCOMPARE(jsonText(item, "indexing_status"), QStringLiteral("pending"));
+        QCOMPARE(withoutIndexing(requests.list().array().first().toObject()), withoutIndexing(item));
 
         QTRY_VERIFY_WITH_TIMEOUT(
             requests.answer(QStringLiteral("What margin do resellers earn?")).contains(QLatin1String("22 % margin")),
             kIndexingWaitMs);
         QVERIFY(requests.answer(QStringLiteral("What margin do resellers earn?"))
                     .contains(QLatin1String("**Partner programme**")));
+        QCOMPARE(indexingOf(requests, QStringLiteral("Partner programme")), QStringLiteral("indexed"));
     }
 
     void aPdfIsReadAndFound()
@@ -178,6 +195,28 @@ private Q_SLOTS:
         QCOMPARE(pages.requests(QStringLiteral("/docs/missing")), 1);
     }
 
+    // A web item may not lead the backend to a page that only this machine can reach.
+    void aWebItemOnThisMachineIsRefused()
+    {
+        TestBackend backend([](BackendOptions &options) { options.allowPrivateFetchTargets = false; });
+        PageServer pages;
+        pages.serve(QStringLiteral("/admin"), "text/plain", "The loopback secret is periwinkle.");
+        pages.redirect(QStringLiteral("/moved"), pages.address(QStringLiteral("/admin")).toEncoded());
+        const KnowledgeRequests requests(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
+        QCOMPARE(requests.create(webAddress(QStringLiteral("Direct"), pages.address(QStringLiteral("/admin")), false))
+                     .status,
+                 200);
+        QCOMPARE(
+            requests.create(webAddress(QStringLiteral("Moved"), pages.address(QStringLiteral("/moved")), false)).status,
+            200);
+        QTRY_COMPARE_WITH_TIMEOUT(indexingOf(requests, QStringLiteral("Direct")), QStringLiteral("refused"),
+                                  kIndexingWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(indexingOf(requests, QStringLiteral("Moved")), QStringLiteral("refused"),
+                                  kIndexingWaitMs);
+        QCOMPARE(pages.requests(QStringLiteral("/admin")) + pages.requests(QStringLiteral("/moved")), 0);
+        QVERIFY(!requests.answer(QStringLiteral("What is the loopback secret?")).contains(QLatin1String("periwinkle")));
+    }
+
     void changesKeepAbsentFieldsAndClearEmptyOnes()
     {
         TestBackend backend;
@@ -221,7 +260,76 @@ private Q_SLOTS:
         QCOMPARE(requests.answer(QStringLiteral("quokkas")), requests.answer(QStringLiteral("zebras")));
         QTRY_VERIFY_WITH_TIMEOUT(requests.answer(QStringLiteral("wombats")).contains(QLatin1String("wombats")),
                                  kIndexingWaitMs);
-        QCOMPARE(requests.itemNamed(QStringLiteral("Marsupials")), changed.object());
+        QCOMPARE(withoutIndexing(requests.itemNamed(QStringLiteral("Marsupials"))), withoutIndexing(changed.object()));
+    }
+
+    // A small file made to take hours to read is refused once its time is up, and says so; a
+    // company's files are read one at a time, so another company's upload is read meanwhile.
+    void aDocumentBeyondItsBudgetIsRefusedWithoutHoldingUpOthers()
+    {
+        constexpr int kTimeLimitMs = 4000;
+        TestBackend backend([](BackendOptions &options) { options.documentReading.timeLimitMs = kTimeLimitMs; });
+        const KnowledgeRequests northwind(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
+        const KnowledgeRequests globex(backend.http(),
+                                       backend.signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken);
+        const QByteArray bomb = nestedFormPdf(6, 10); // 100,000 words on top of one another
+        QVERIFY(bomb.size() < 4096);
+        QCOMPARE(northwind.create(textFile(QStringLiteral("Bomb one"), "one.pdf", bomb)).status, 200);
+        QCOMPARE(northwind.create(textFile(QStringLiteral("Bomb two"), "two.pdf", bomb)).status, 200);
+        QElapsedTimer sinceUpload;
+        sinceUpload.start();
+        QCOMPARE(
+            globex.create(textFile(QStringLiteral("Shifts"), "shifts.txt", "The night shift starts at ten.")).status,
+            200);
+
+        QTRY_VERIFY_WITH_TIMEOUT(
+            globex.answer(QStringLiteral("When does the night shift start?")).contains(QLatin1String("starts at ten")),
+            kTimeLimitMs);
+        QVERIFY2(sinceUpload.elapsed() < kTimeLimitMs, qPrintable(QString::number(sinceUpload.elapsed())));
+        QCOMPARE(indexingOf(northwind, QStringLiteral("Bomb one")), QStringLiteral("pending"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(indexingOf(northwind, QStringLiteral("Bomb two")), QStringLiteral("refused"),
+                                  3 * kTimeLimitMs);
+        const QJsonObject refused = northwind.itemNamed(QStringLiteral("Bomb one"));
+        QCOMPARE(jsonText(refused, "indexing_status"), QStringLiteral("refused"));
+        QCOMPARE(jsonText(refused, "indexing_note"),
+                 QStringLiteral("The file could not be read within 4 seconds and 1024 MB; its text was not added"));
+        QVERIFY(!northwind.answer(QStringLiteral("overlap")).contains(QLatin1String("overlap")));
+    }
+
+    // Text beyond the cap is left out, and the item says so.
+    void aFileCutToTheCapSaysSo()
+    {
+        TestBackend backend;
+        const KnowledgeRequests requests(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
+        const QByteArray text =
+            QByteArray("Tariffs are reviewed every quarter. ").repeated(ExtractedDocument::kMaximumCharacters / 36)
+            + "\n\nThe last line mentions a platypus.";
+        QCOMPARE(requests.create(textFile(QStringLiteral("Long"), "long.txt", text)).status, 200);
+        QTRY_COMPARE_WITH_TIMEOUT(indexingOf(requests, QStringLiteral("Long")), QStringLiteral("cut"),
+                                  3 * kIndexingWaitMs);
+        QVERIFY(jsonText(requests.itemNamed(QStringLiteral("Long")), "indexing_note")
+                    .startsWith(QLatin1String("Only the first part")));
+        QVERIFY(requests.answer(QStringLiteral("How often are tariffs reviewed?"))
+                    .contains(QLatin1String("every quarter")));
+        QVERIFY(!requests.answer(QStringLiteral("platypus")).contains(QLatin1String("platypus")));
+    }
+
+    // An upload whose indexing a stop interrupted is indexed at the next start.
+    void indexingInterruptedByAStopResumesAtStart()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        QCOMPARE(KnowledgeRequests(backend.http(), admin.accessToken)
+                     .create(textFile(QStringLiteral("Parking"), "parking.txt", "Visitors park on level minus two."))
+                     .status,
+                 200);
+        backend.restart();
+        const KnowledgeRequests requests(backend.http(), admin.accessToken);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            requests.answer(QStringLiteral("Where do visitors park?")).contains(QLatin1String("minus two")),
+            kIndexingWaitMs);
+        QCOMPARE(indexingOf(requests, QStringLiteral("Parking")), QStringLiteral("indexed"));
     }
 
     void aReplacedFileReplacesItsText()

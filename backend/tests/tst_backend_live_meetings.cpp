@@ -2,6 +2,8 @@
 #include "support/test_backend.h"
 
 #include "demo_meeting_history.h"
+#include "json_body.h"
+#include "validation_errors.h"
 #include "wire_format.h"
 
 #include <QJsonDocument>
@@ -197,6 +199,12 @@ private Q_SLOTS:
             << "string_type" << "body,meeting_title_or_id";
         QTest::newRow("not an object") << QByteArray("[]") << "model_attributes_type" << "body";
         QTest::newRow("not JSON") << QByteArray("{\"started") << "json_invalid" << "body,\\d+";
+        QTest::newRow("title too long")
+            << "{\"started_datetime_utc\":\"2026-12-14T09:30:00Z\",\"meeting_application\":\"zoom\","
+               "\"meeting_title_or_id\":\""
+                + QByteArray(JsonBody::kMaximumTextLength + 1, 'x') + "\"}"
+            << "string_too_long"
+            << "body,meeting_title_or_id";
     }
 
     void startBodiesAreValidated()
@@ -278,6 +286,17 @@ private Q_SLOTS:
             << QByteArray(R"({"transcript":[{"speaker":1,"text":"Hi","timestamp":"2026-12-14T09:30:00Z"}],"instant_answer_logs":[]})")
             << "string_type" << "body,transcript,0,speaker";
         QTest::newRow("no answer logs") << R"({"transcript":[)" + good + "]}" << "missing" << "body,instant_answer_logs";
+        const auto lines = [](int count, int length) {
+            const QByteArray one = "{\"speaker\":\"You\",\"text\":\"" + QByteArray(length, 'a')
+                + "\",\"timestamp\":\"2026-12-14T09:30:00.000Z\"}";
+            return "{\"transcript\":[" + (one + ',').repeated(count).chopped(1) + "],\"instant_answer_logs\":[]}";
+        };
+        QTest::newRow("a line too long") << lines(1, JsonBody::kMaximumTextLength + 1) << "string_too_long"
+                                         << "body,transcript,0,text";
+        QTest::newRow("a transcript of too much text") << lines(51, JsonBody::kMaximumTextLength) << "too_long"
+                                                       << "body,transcript";
+        QTest::newRow("a transcript of too many lines") << lines(20'001, 1) << "too_long"
+                                                        << "body,transcript";
         QTest::newRow("answer log with a bad timestamp")
             << R"({"transcript":[)" + good + R"(],"instant_answer_logs":[{"timestamp":"soon"}]})"
             << "datetime_parsing" << "body,instant_answer_logs,0,timestamp";
@@ -297,6 +316,67 @@ private Q_SLOTS:
                                                   HttpClient::bearer(admin.accessToken)),
                               type, location);
         QCOMPARE(meeting(backend, admin.accessToken, id), before);
+    }
+
+    // A body that fails once per element gets the first errors and a count of the rest, not
+    // a reply many times its own size.
+    void manyBadElementsGetACappedReply()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const QString id = start(backend, admin.accessToken, startBody(backend.clock().now()));
+        constexpr int kElements = 5000;
+        const QByteArray body =
+            "{\"transcript\":[" + QByteArray("1,").repeated(kElements - 1) + "1],\"instant_answer_logs\":[]}";
+
+        const HttpReply reply = backend.http().send("PUT", QStringLiteral("/meeting/live/") + id, body,
+                                                    HttpClient::bearer(admin.accessToken));
+        QCOMPARE(reply.status, 422);
+        const QJsonArray detail = reply.object().value(QLatin1String("detail")).toArray();
+        QCOMPARE(detail.size(), ValidationErrors::kMaximumEntries + 1);
+        QCOMPARE(detail.at(0).toObject().value(QLatin1String("type")).toString(), QStringLiteral("dict_type"));
+        const QJsonObject rest = detail.last().toObject();
+        QCOMPARE(rest.value(QLatin1String("type")).toString(), QStringLiteral("too_many_errors"));
+        QCOMPARE(rest.value(QLatin1String("msg")).toString(),
+                 QStringLiteral("%1 more errors not listed").arg(kElements - ValidationErrors::kMaximumEntries));
+        QVERIFY2(reply.body.size() < 8 * 1024, QByteArray::number(reply.body.size()));
+    }
+
+    // Text that no string can hold (half of a surrogate pair) is refused, not stored mangled;
+    // a whole pair written as escapes is a character like any other.
+    void loneSurrogatesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text"); // as written in the JSON string
+        QTest::addColumn<int>("status");
+        QTest::newRow("a pair") << QByteArray("smile \\ud83d\\ude00") << 200;
+        QTest::newRow("a pair in lower and upper case") << QByteArray("\\uD83D\\ude00") << 200;
+        QTest::newRow("an escaped backslash before u") << QByteArray("path \\\\ud800") << 200;
+        QTest::newRow("a high surrogate alone") << QByteArray("half \\ud83d") << 422;
+        QTest::newRow("a high surrogate before other text") << QByteArray("\\ud83d\\u0041") << 422;
+        QTest::newRow("a low surrogate alone") << QByteArray("\\ude00 half") << 422;
+        QTest::newRow("two high surrogates") << QByteArray("\\ud83d\\ud83d\\ude00") << 422;
+    }
+
+    void loneSurrogatesAreRefused()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, status);
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const QString id = start(backend, admin.accessToken, startBody(backend.clock().now()));
+        const QByteArray body = "{\"transcript\":[{\"speaker\":\"You\",\"text\":\"" + text
+            + "\",\"timestamp\":\"2026-12-14T09:30:00.000Z\"}],\"instant_answer_logs\":[]}";
+        const HttpReply reply = backend.http().send("PUT", QStringLiteral("/meeting/live/") + id, body,
+                                                    HttpClient::bearer(admin.accessToken));
+        QCOMPARE(reply.status, status);
+        const QJsonArray stored = meeting(backend, admin.accessToken, id).value(QLatin1String("transcript")).toArray();
+        if (status == 422) {
+            expectValidationError(reply, QStringLiteral("string_unicode"), QStringLiteral("body"));
+            QVERIFY(stored.isEmpty());
+            return;
+        }
+        const QString expected = QJsonDocument::fromJson("[\"" + text + "\"]").array().first().toString();
+        QCOMPARE(stored.first().toObject().value(QLatin1String("text")).toString(), expected);
     }
 
     void aMeetingIsProcessedIntoNotesAfterTheDelay()

@@ -1,14 +1,22 @@
 #include "support/expectations.h"
 #include "support/knowledge_requests.h"
+#include "support/raw_connection.h"
 #include "support/test_backend.h"
 
+#include "clock.h"
+#include "company_domains.h"
+#include "database.h"
+#include "demo_company_seeders.h"
 #include "onboarding_endpoints.h"
+#include "onboarding_store.h"
 #include "public_pages.h"
+#include "user_directory.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -390,6 +398,86 @@ private Q_SLOTS:
 
         QCOMPARE(storedPings(backend), QStringList({QStringLiteral("login_option_selected {\"login_provider\":\"GOOGLE\"}"),
                                                     QStringLiteral("sandbox_registration_selected")}));
+    }
+
+    // A web page the user visits may post text or a form to this machine without asking the
+    // browser first: a JSON route takes JSON only, and nothing from another site's page.
+    void pingsFromOtherSitesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("origin"); // "HOST": this backend's own; empty: none
+        QTest::addColumn<int>("status");
+        QTest::newRow("JSON") << QByteArray("application/json") << QByteArray() << 204;
+        QTest::newRow("JSON with a charset") << QByteArray("application/json; charset=utf-8") << QByteArray() << 204;
+        QTest::newRow("from this backend's page") << QByteArray("application/json") << QByteArray("HOST") << 204;
+        QTest::newRow("plain text") << QByteArray("text/plain") << QByteArray() << 415;
+        QTest::newRow("a form") << QByteArray("application/x-www-form-urlencoded") << QByteArray() << 415;
+        QTest::newRow("no type") << QByteArray() << QByteArray() << 415;
+        QTest::newRow("another site") << QByteArray("application/json") << QByteArray("https://evil.example") << 403;
+        QTest::newRow("another site, as text") << QByteArray("text/plain") << QByteArray("https://evil.example") << 403;
+        QTest::newRow("an opaque origin") << QByteArray("application/json") << QByteArray("null") << 403;
+        QTest::newRow("another port") << QByteArray("application/json") << QByteArray("http://127.0.0.1:1") << 403;
+    }
+
+    void pingsFromOtherSitesAreRefused()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, origin);
+        QFETCH(int, status);
+        TestBackend backend;
+        const QByteArray host = "127.0.0.1:" + QByteArray::number(backend.port());
+        const QByteArray body = ping(QJsonObject());
+        QByteArray request = "POST /onboarding/feature-usage-ping HTTP/1.1\r\nHost: " + host
+            + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+        if (!contentType.isEmpty())
+            request += "Content-Type: " + contentType + "\r\n";
+        if (!origin.isEmpty())
+            request += "Origin: " + (origin == "HOST" ? "http://" + host : origin) + "\r\n";
+        RawConnection raw(backend.port());
+        raw.send(request + "\r\n" + body);
+        QCOMPARE(raw.readReply().status, status);
+        QCOMPARE(storedPings(backend).size(), status == 204 ? 1 : 0);
+    }
+
+    // Each client may ping only so often; the rest are refused until its turn comes again.
+    void pingsAreRateLimited()
+    {
+        TestBackend backend;
+        const auto send = [&backend] {
+            return backend.http()
+                .send("POST", QStringLiteral("/onboarding/feature-usage-ping"), ping(QJsonObject()))
+                .status;
+        };
+        for (int index = 0; index < OnboardingEndpoints::kPingBurst; ++index)
+            QCOMPARE(send(), 204);
+        QCOMPARE(send(), 429);
+        backend.clock().advance(qint64(1000 / OnboardingEndpoints::kPingsPerSecond));
+        QCOMPARE(send(), 204);
+        QCOMPARE(send(), 429);
+        QCOMPARE(storedPings(backend).size(), OnboardingEndpoints::kPingBurst + 1);
+    }
+
+    // Only the newest pings are kept, however many come.
+    void onlyTheNewestPingsAreKept()
+    {
+        QTemporaryDir directory;
+        const Database database(directory.filePath(QStringLiteral("pings.sqlite")));
+        const UserDirectory users(database);
+        const CompanyDomains domains(database);
+        const DemoCompanySeeders seeders;
+        const SystemClock clock;
+        const OnboardingStore store(database, users, domains, seeders, clock);
+        Database::Transaction transaction(database);
+        for (qint64 index = 0; index < OnboardingStore::kKeptPings + 5; ++index)
+            store.recordPing(QStringLiteral("login"), QJsonObject{{QStringLiteral("n"), QString::number(index)}});
+        transaction.commit();
+        QSqlQuery kept = database.run(QStringLiteral("SELECT COUNT(*) FROM feature_usage_pings"));
+        QVERIFY(kept.next());
+        QCOMPARE(kept.value(0).toLongLong(), OnboardingStore::kKeptPings);
+        QSqlQuery oldest =
+            database.run(QStringLiteral("SELECT additional_data FROM feature_usage_pings ORDER BY id LIMIT 1"));
+        QVERIFY(oldest.next());
+        QCOMPARE(oldest.value(0).toString(), QStringLiteral("{\"n\":\"5\"}"));
     }
 
     void oversizedPingIsRefusedUnread()

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The pages of these tests are served on loopback.
+const FetchTargets kAnyTarget(true);
+
 // Fetches one address and waits for the answer.
 std::optional<PageFetcher::Page> fetched(PageFetcher &fetcher, const QUrl &address)
 {
@@ -33,7 +36,7 @@ private Q_SLOTS:
         PageServer server;
         const QByteArray body(PageFetcher::kMaximumBytes, 'a');
         server.serve(QStringLiteral("/page"), "text/plain; charset=utf-8", body);
-        PageFetcher fetcher;
+        PageFetcher fetcher(kAnyTarget);
         const auto page = fetched(fetcher, server.address(QStringLiteral("/page")));
         QVERIFY(page);
         QVERIFY(page->ok);
@@ -54,7 +57,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         PageServer server;
         server.serve(QStringLiteral("/large"), "text/html", QByteArray(PageFetcher::kMaximumBytes + 1, 'a'));
-        PageFetcher fetcher;
+        PageFetcher fetcher(kAnyTarget);
         const auto page = fetched(fetcher, server.address(path));
         QVERIFY(page);
         QVERIFY(!page->ok);
@@ -63,13 +66,105 @@ private Q_SLOTS:
 
     void onlyWebAddressesAreFetched()
     {
-        PageFetcher fetcher;
+        PageFetcher fetcher(kAnyTarget);
         for (const QString &address : {QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://example.com/x"),
                                        QStringLiteral("http://"), QStringLiteral("data:text/plain,hello")}) {
             const auto page = fetched(fetcher, QUrl(address));
             QVERIFY(page);
             QVERIFY2(!page->ok, qPrintable(address));
         }
+    }
+
+    // A page on this machine or its network is not fetched unless the targets allow it.
+    void privateTargetsAreRefused()
+    {
+        PageServer server;
+        server.serve(QStringLiteral("/secret"), "text/plain", "the loopback secret");
+        PageFetcher fetcher;
+        const auto page = fetched(fetcher, server.address(QStringLiteral("/secret")));
+        QVERIFY(page);
+        QVERIFY(!page->ok);
+        QVERIFY(page->body.isEmpty());
+        QCOMPARE(server.requests(QStringLiteral("/secret")), 0);
+        const auto byName =
+            fetched(fetcher,
+                    QUrl(QStringLiteral("http://localhost:%1/secret").arg(server.address(QStringLiteral("/")).port())));
+        QVERIFY(byName && !byName->ok);
+        QCOMPARE(server.requests(QStringLiteral("/secret")), 0);
+    }
+
+    void addressesAreToldPublicOrNot_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("isPublic");
+        for (const char *address : {"127.0.0.1",
+                                    "127.8.9.10",
+                                    "10.1.2.3",
+                                    "172.16.0.1",
+                                    "172.31.255.255",
+                                    "192.168.1.1",
+                                    "169.254.169.254",
+                                    "100.64.0.1",
+                                    "0.0.0.0",
+                                    "224.0.0.1",
+                                    "255.255.255.255",
+                                    "::1",
+                                    "::",
+                                    "fe80::1",
+                                    "fc00::1",
+                                    "fd12:3456::1",
+                                    "ff02::1",
+                                    "::ffff:127.0.0.1",
+                                    "::ffff:10.0.0.1",
+                                    "64:ff9b::a9fe:a9fe"})
+            QTest::newRow(address) << QString::fromLatin1(address) << false;
+        for (const char *address : {"93.184.216.34", "172.32.0.1", "8.8.8.8", "2606:4700::1111", "::ffff:8.8.8.8"})
+            QTest::newRow(address) << QString::fromLatin1(address) << true;
+    }
+
+    void addressesAreToldPublicOrNot()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, isPublic);
+        QCOMPARE(FetchTargets::isPublic(QHostAddress(address)), isPublic);
+        QVERIFY(FetchTargets(true).allows(QHostAddress(address)));
+    }
+
+    // Redirects are followed hop by hop (each hop's address checked again), at most so many.
+    void redirectsAreFollowedUpToTheLimit()
+    {
+        PageServer server;
+        server.serve(QStringLiteral("/end"), "text/plain", "arrived");
+        for (int hop = 0; hop < PageFetcher::kMaximumRedirects + 1; ++hop) {
+            const QString next = hop == 0 ? QStringLiteral("/end") : QStringLiteral("/hop%1").arg(hop - 1);
+            server.redirect(QStringLiteral("/hop%1").arg(hop), next.toLatin1());
+        }
+        PageFetcher fetcher(kAnyTarget);
+        const QString within = QStringLiteral("/hop%1").arg(PageFetcher::kMaximumRedirects - 1);
+        const auto page = fetched(fetcher, server.address(within));
+        QVERIFY(page && page->ok);
+        QCOMPARE(page->body, QByteArray("arrived"));
+        QCOMPARE(page->address, server.address(QStringLiteral("/end")));
+        const auto tooMany =
+            fetched(fetcher, server.address(QStringLiteral("/hop%1").arg(PageFetcher::kMaximumRedirects)));
+        QVERIFY(tooMany && !tooMany->ok);
+    }
+
+    // Only so many fetches run at once; the others wait their turn.
+    void concurrentFetchesAreCapped()
+    {
+        QTcpServer silent; // accepts connections and never answers
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QSignalSpy connected(&silent, &QTcpServer::newConnection);
+        PageFetcher fetcher(kAnyTarget);
+        fetcher.setMaximumConcurrentFetches(3);
+        QObject context;
+        for (int index = 0; index < 6; ++index)
+            fetcher.fetch(QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(silent.serverPort()).arg(index)), &context,
+                          [](const PageFetcher::Page &) {});
+        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 3, 10'000);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+        QCOMPARE(connected.size(), 3);
     }
 
     void aFetchUnderWayEndsQuietlyWithItsFetcherOrContext()
@@ -80,7 +175,7 @@ private Q_SLOTS:
         QSignalSpy connected(&silent, &QTcpServer::newConnection);
 
         bool called = false;
-        auto fetcher = std::make_unique<PageFetcher>();
+        auto fetcher = std::make_unique<PageFetcher>(kAnyTarget);
         auto context = std::make_unique<QObject>();
         fetcher->fetch(address, context.get(), [&called](const PageFetcher::Page &) { called = true; });
         fetcher->fetch(address, fetcher.get(), [&called](const PageFetcher::Page &) { called = true; });

@@ -199,7 +199,11 @@ private Q_SLOTS:
         QTest::newRow("silence too long") << with([](auto &q) { q.minSilence = QStringLiteral("10001"); }) << silence;
         QTest::newRow("longest silence") << with([](auto &q) { q.minSilence = QStringLiteral("10000"); }) << "";
         QTest::newRow("WebRTC silence") << with([](auto &q) { q.minSilence = QStringLiteral("800"); }) << "";
-        QTest::newRow("other items") << "token=x&" + all + "&encoding=pcm_s16le" << "";
+        QTest::newRow("another item") << "token=x&" + all << "Unknown query item: token";
+        QTest::newRow("an item after them") << all + "&encoding=pcm_s16le"
+                                            << "Unknown query item: encoding";
+        QTest::newRow("a long unknown item") << all + "&" + QString(500, QLatin1Char('x'))
+                                             << "Unknown query item: " + QString(40, QLatin1Char('x')) + QChar(0x2026);
         QTest::newRow("percent-encoded") << QString(all).replace(QStringLiteral("format_turns=true"), QStringLiteral("format%5Fturns=tru%65"))
                                          << "";
     }
@@ -590,6 +594,70 @@ private Q_SLOTS:
                  SpeechAudio::seconds(firstAudio));
         QCOMPARE(second->messages().constLast().value(QLatin1String("audio_duration_seconds")).toDouble(),
                  SpeechAudio::seconds(secondAudio));
+    }
+
+    // A user has at most a few streams at once, the service a few more; the next is told why.
+    void streamsAreLimitedPerUserAndOverall()
+    {
+        ScriptedBackend service([](BackendOptions &options) {
+            options.stream.maxStreams = 3;
+            options.stream.maxStreamsPerUser = 2;
+        });
+        const auto keyOf = [&service](const char *email) {
+            return StreamClient::fetchKey(service.backend().http(),
+                                          service.backend().signIn().signIn(QString::fromLatin1(email)).accessToken);
+        };
+        const auto refusal = [&service](const QString &key) {
+            auto client = std::make_unique<StreamClient>(service.backend().http().base());
+            client->open(key);
+            [&] { QVERIFY(client->waitForClose()); }();
+            return std::pair(client->closeCode(), client->closeReason());
+        };
+        const auto first = service.begin();
+        const auto second = service.begin();
+        QCOMPARE(refusal(service.key()), std::pair(4029, QStringLiteral("Too many streams open for this user")));
+
+        StreamClient colleague(service.backend().http().base());
+        colleague.open(keyOf(TestBackend::kPlainUser));
+        QVERIFY(colleague.waitForBegin());
+        QCOMPARE(refusal(keyOf(TestBackend::kEnterpriseAdmin)),
+                 std::pair(4013, QStringLiteral("Too many streams open on the server; try again later")));
+
+        // An ended stream makes room at once.
+        first->terminate();
+        QVERIFY(first->waitForClose());
+        const auto third = service.begin();
+        QVERIFY(!third->isClosed());
+    }
+
+    // A stream of a user who is deleted ends after its open turn, though its key was valid.
+    void aDeletedUsersStreamEnds()
+    {
+        ScriptedBackend service;
+        const auto client = service.begin();
+        client->sendAudio(SpeechAudio::silence(300) + m_first);
+        QVERIFY(client->waitFor([&] { return !client->messages(QStringLiteral("Turn")).isEmpty(); }));
+        QCOMPARE(service.backend().http().remove(QStringLiteral("/settings/user"), service.accessToken()).status, 204);
+        service.checkSessions();
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->closeCode(), 4001);
+        QCOMPARE(client->closeReason(), QStringLiteral("The user was deleted"));
+        QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me.")});
+    }
+
+    // Audio sent far ahead of its recognition closes the stream instead of piling up.
+    void audioFarAheadOfRecognitionClosesTheStream()
+    {
+        ScriptedBackend service([](BackendOptions &options) { options.stream.maxQueuedAudioMs = 500; });
+        const auto client = service.begin();
+        client->socket().sendBinaryMessage(SpeechAudio::silence(2000));
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->closeCode(), 1008);
+        QCOMPARE(client->closeReason(), QStringLiteral("Audio arrives faster than it can be recognised"));
+        const auto next = service.begin();
+        next->terminate();
+        QVERIFY(next->waitForClose());
+        QCOMPARE(next->closeCode(), 1000);
     }
 
     void aClientThatVanishesLeavesTheServerServing()

@@ -197,6 +197,44 @@ private Q_SLOTS:
         for (const QString &paragraph : document.sections().constFirst().paragraphs)
             total += paragraph.size();
         QCOMPARE(total, ExtractedDocument::kMaximumCharacters);
+        QVERIFY(document.isCut());
+
+        ExtractedDocument fitting;
+        fitting.addParagraph(QString(ExtractedDocument::kMaximumCharacters, QLatin1Char('a')));
+        QVERIFY(!fitting.isCut());
+    }
+
+    // The text travels from the reading process as JSON and arrives whole, cut mark included.
+    void documentsTravelAsJson()
+    {
+        ExtractedDocument document;
+        document.setTitle(QStringLiteral("Guide"));
+        document.addParagraph(QStringLiteral("Before any heading"));
+        document.startSection(QStringLiteral("Setup"));
+        document.addParagraph(QStringLiteral("Install the agent."));
+        document.addParagraph(QStringLiteral("Line one\nline two"));
+        document.addLink(QUrl(QStringLiteral("https://example.com/a%20b")));
+        document.markCut();
+        const auto read = ExtractedDocument::fromJson(document.toJson());
+        QVERIFY(read);
+        QCOMPARE(read->title(), document.title());
+        QCOMPARE(read->sections().size(), 2);
+        QCOMPARE(read->sections().at(1).heading, QStringLiteral("Setup"));
+        QCOMPARE(read->sections().at(1).paragraphs, document.sections().at(1).paragraphs);
+        QCOMPARE(read->sections().at(0).paragraphs, QStringList{QStringLiteral("Before any heading")});
+        QCOMPARE(read->links(), document.links());
+        QVERIFY(read->isCut());
+        QVERIFY(!ExtractedDocument::fromJson("Killed").has_value());
+    }
+
+    void pdfPagesBeyondTheCapAreLeftOutAndMarked()
+    {
+        QList<QStringList> pages(PdfReader::kMaximumPages + 1, QStringList{QStringLiteral("Page text")});
+        pages.last() = QStringList{QStringLiteral("The very last page")};
+        const ExtractedDocument document = PdfReader::read(testPdf(pages));
+        QCOMPARE(document.sections().size(), PdfReader::kMaximumPages);
+        QVERIFY(document.isCut());
+        QVERIFY(!PdfReader::read(testPdf({{QStringLiteral("One page")}})).isCut());
     }
 
     void questionsAreFoundInSpeech_data()

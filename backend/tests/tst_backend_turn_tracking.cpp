@@ -84,6 +84,30 @@ private:
     }
 };
 
+// A recogniser that runs out of memory on its first audio.
+class ExhaustedRecognizer final : public SpeechRecognizer
+{
+public:
+    void startUtterance() override { }
+    void process(const qint16 *, qsizetype) override { throw std::bad_alloc(); }
+    QList<RecognizedWord> partialWords() override { return {}; }
+    RecognizedUtterance finishUtterance() override { return {}; }
+};
+
+// Makes recognisers of type R and keeps a pointer to the last one.
+template<typename R>
+class FakeRecognizers final : public SpeechRecognizerFactory
+{
+public:
+    R *last = nullptr;
+    std::unique_ptr<SpeechRecognizer> create() override
+    {
+        auto recognizer = std::make_unique<R>();
+        last = recognizer.get();
+        return recognizer;
+    }
+};
+
 QList<TurnUpdate> feed(TurnTracker &tracker, const std::vector<qint16> &samples, qsizetype chunk = 800)
 {
     QList<TurnUpdate> updates;
@@ -369,7 +393,7 @@ private Q_SLOTS:
     {
         PocketsphinxDecoderPool pool(QStringLiteral("/nonexistent/model"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, pool.create());
-        StreamWorker worker(pool, {400, true});
+        StreamWorker worker(pool, {400, true}, std::make_shared<StreamBacklog>());
         QSignalSpy ready(&worker, &StreamWorker::ready);
         QSignalSpy failed(&worker, &StreamWorker::failed);
         QSignalSpy finished(&worker, &StreamWorker::finished);
@@ -380,6 +404,42 @@ private Q_SLOTS:
         QCOMPARE(failed.size(), 1);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.constFirst().constFirst().toLongLong(), 0);
+    }
+
+    // Running out of memory in one stream's recogniser ends that stream, not the process.
+    void anAllocationFailureFailsTheStreamOnly()
+    {
+        FakeRecognizers<ExhaustedRecognizer> recognizers;
+        const auto backlog = std::make_shared<StreamBacklog>();
+        StreamWorker worker(recognizers, {400, true}, backlog);
+        QSignalSpy failed(&worker, &StreamWorker::failed);
+        QSignalSpy finished(&worker, &StreamWorker::finished);
+        worker.start();
+        backlog->queuedBytes += 3200;
+        worker.takeAudio(QByteArray(1600, '\x10'));
+        worker.takeAudio(QByteArray(1600, '\x10'));
+        worker.finish();
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(backlog->queuedBytes.load(), 0);
+    }
+
+    // Audio still queued when the client has gone is dropped, not recognised.
+    void anAbandonedStreamRecognisesNoMore()
+    {
+        FakeRecognizers<FakeRecognizer> recognizers;
+        const auto backlog = std::make_shared<StreamBacklog>();
+        StreamWorker worker(recognizers, {400, true}, backlog);
+        QSignalSpy finished(&worker, &StreamWorker::finished);
+        worker.start();
+        backlog->queuedBytes += 3200;
+        worker.takeAudio(QByteArray(1600, '\x10'));
+        backlog->abandoned = true;
+        worker.takeAudio(QByteArray(1600, '\x10'));
+        worker.finish();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.constFirst().constFirst().toLongLong(), 800);
+        QCOMPARE(backlog->queuedBytes.load(), 0);
     }
 
     void messagesCarryTheirMembers()

@@ -131,7 +131,7 @@ private:
 private Q_SLOTS:
     void addEditAndDeleteThroughTheScreen()
     {
-        LocalBackend server;
+        LocalBackend server({QStringLiteral("--allow-private-fetch")}); // the pages are served on loopback
         QVERIFY2(!server.url().isEmpty(), server.output().constData());
         AppFixture app(server.url());
         app.colorScheme.setColorScheme(ColorScheme::light);

@@ -11,7 +11,12 @@ PageServer::PageServer()
 
 void PageServer::serve(const QString &path, const QByteArray &contentType, const QByteArray &body)
 {
-    m_pages.insert(path, {contentType, body});
+    m_pages.insert(path, {contentType, body, {}});
+}
+
+void PageServer::redirect(const QString &path, const QByteArray &location)
+{
+    m_pages.insert(path, {{}, {}, location});
 }
 
 QUrl PageServer::address(const QString &path) const
@@ -27,6 +32,9 @@ bool PageServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     const auto page = m_pages.constFind(path);
     if (page == m_pages.constEnd())
         responder.write(QHttpServerResponder::StatusCode::NotFound);
+    else if (!page->location.isEmpty())
+        responder.write({{"Location", page->location}, {"Content-Length", "0"}},
+                        QHttpServerResponder::StatusCode::Found);
     else
         responder.write(page->body, page->contentType);
     return true;

@@ -11,6 +11,8 @@ public:
     PageServer();
 
     void serve(const QString &path, const QByteArray &contentType, const QByteArray &body);
+    // Answers path with a 302 to location.
+    void redirect(const QString &path, const QByteArray &location);
     QUrl address(const QString &path) const;
     // How often a path was asked for.
     int requests(const QString &path) const { return m_requests.value(path); }
@@ -23,6 +25,7 @@ private:
     struct Page {
         QByteArray contentType;
         QByteArray body;
+        QByteArray location; // of a redirect
     };
     QHash<QString, Page> m_pages;
     QHash<QString, int> m_requests;

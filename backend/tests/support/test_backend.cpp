@@ -1,5 +1,7 @@
 #include "support/test_backend.h"
 
+#include "support/test_paths.h"
+
 TestBackend::TestBackend(std::function<void(BackendOptions &)> configure)
     : m_clock(QDateTime::currentDateTimeUtc())
     , m_configure(std::move(configure))
@@ -25,6 +27,8 @@ void TestBackend::start()
     BackendOptions options;
     options.port = 0;
     options.dataDirectory = m_directory.path();
+    options.documentReading.program = TestPaths::backendExecutable();
+    options.allowPrivateFetchTargets = true; // the tests' page server listens on loopback
     if (m_configure)
         m_configure(options);
     m_backend = std::make_unique<Backend>(options, m_clock);

@@ -11,6 +11,24 @@ QByteArray pdfString(const QString &line)
     return '(' + escaped + ')';
 }
 
+// The objects (numbered from 1 in order) as a whole file with its cross-reference table.
+QByteArray pdfFile(const QList<QByteArray> &objects)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype index = 0; index < objects.size(); ++index) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(index + 1) + " 0 obj\n" + objects.at(index) + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 } // namespace
 
 QByteArray testPdf(const QList<QStringList> &pages)
@@ -34,17 +52,30 @@ QByteArray testPdf(const QList<QStringList> &pages)
         objects.append("<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "endstream");
     }
 
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype index = 0; index < objects.size(); ++index) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(index + 1) + " 0 obj\n" + objects.at(index) + "\nendobj\n";
+    return pdfFile(objects);
+}
+
+QByteArray nestedFormPdf(int levels, int fanOut, const QString &word)
+{
+    // Objects: 1 catalog, 2 page tree, 3 font, 4 the page, 5 its content, then one form per level.
+    const auto form = [](int level) { return QByteArray::number(6 + level) + " 0 R"; };
+    QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /X " + form(0)
+            + " >> >> /Contents 5 0 R >>",
+    };
+    const QByteArray draw = "/X Do\n";
+    objects.append("<< /Length " + QByteArray::number(draw.size()) + " >>\nstream\n" + draw + "endstream");
+    for (int level = 0; level < levels; ++level) {
+        const bool last = level == levels - 1;
+        const QByteArray stream = last ? ("BT /F1 12 Tf 72 720 Td " + pdfString(word) + " Tj ET\n")
+                                       : QByteArray("q /X Do Q\n").repeated(fanOut);
+        const QByteArray resources =
+            last ? "<< /Font << /F1 3 0 R >> >>" : "<< /XObject << /X " + form(level + 1) + " >> >>";
+        objects.append("<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources " + resources + " /Length "
+                       + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "endstream");
     }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-        QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return pdfFile(objects);
 }

@@ -6,3 +6,7 @@
 // A small, valid PDF written at test time: one page per entry, each line of an entry drawn in
 // Helvetica one below the other. Lines hold printable ASCII.
 QByteArray testPdf(const QList<QStringList> &pages);
+
+// A PDF of a few kilobytes whose one page draws word fanOut^(levels-1) times at the same place,
+// through forms nested levels deep: little to store, a great deal to read.
+QByteArray nestedFormPdf(int levels, int fanOut, const QString &word = QStringLiteral("overlap"));
