@@ -7,7 +7,6 @@
 #include "core/app_context.h"
 #include "core/app_links.h"
 #include "core/tasks.h"
-#include "onboarding/terms_agreement_text.h"
 #include "ui/bordered_button.h"
 #include "ui/color.h"
 #include "ui/link_button.h"
@@ -16,6 +15,7 @@
 #include "ui/styled_label.h"
 #include "ui/svg_image.h"
 #include "ui/system_colors.h"
+#include "ui/terms_agreement_text.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

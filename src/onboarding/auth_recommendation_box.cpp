@@ -1,13 +1,13 @@
 #include "onboarding/auth_recommendation_box.h"
 
 #include "core/app_links.h"
-#include "onboarding/terms_agreement_text.h"
 #include "ui/color.h"
 #include "ui/plain_button.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
 #include "ui/svg_image.h"
 #include "ui/symbol_label.h"
+#include "ui/terms_agreement_text.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

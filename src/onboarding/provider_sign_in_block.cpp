@@ -6,7 +6,7 @@
 #include "core/tasks.h"
 #include "onboarding/feature_usage_pings.h"
 #include "onboarding/onboarding_parts.h"
-#include "onboarding/terms_agreement_text.h"
+#include "ui/terms_agreement_text.h"
 
 #include <QLabel>
 #include <QPointer>

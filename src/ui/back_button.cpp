@@ -7,6 +7,10 @@
 
 #include <QHBoxLayout>
 
+namespace {
+constexpr int kRingRoom = 4;
+}
+
 BackButton::BackButton(const QString &label, QWidget *parent)
     : PlainButton(parent)
     , m_label(new StyledLabel(label, Font::bodyMedium()))
@@ -15,7 +19,8 @@ BackButton::BackButton(const QString &label, QWidget *parent)
     setAccessibleName(label);
     m_label->color(Color::textSecondary());
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Room for the focus ring around the chevron and the words.
+    row->setContentsMargins(kRingRoom, kRingRoom, kRingRoom, kRingRoom);
     row->setSpacing(6);
     row->addWidget(new SymbolLabel(QStringLiteral("chevron.left"), 14, Color::textSecondary()), 0, Qt::AlignVCenter);
     row->addWidget(m_label, 0, Qt::AlignVCenter);

@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QMargins kBackMargins(24, 16, 24, 8);
+// With the link's own room for its ring, its chevron starts 24 from the window's edge.
+const QMargins kBackMargins(20, 12, 20, 4);
 }
 
 NavigationStack::NavigationStack(QWidget *root, QWidget *parent)

@@ -6,13 +6,13 @@
 #include "onboarding/account_setup_view.h"
 #include "onboarding/company_setup_view_model.h"
 #include "onboarding/onboarding_tutorial_view.h"
-#include "onboarding/terms_agreement_text.h"
 #include "onboarding/tutorial_slide_view.h"
 #include "support/app_fixture.h"
 #include "support/fake_appearance.h"
 #include "support/focus_rings.h"
 #include "support/recording_url_opener.h"
 #include "support/task_runner.h"
+#include "ui/terms_agreement_text.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>

@@ -70,6 +70,8 @@ private Q_SLOTS:
         QPointer<SheetOverlay> sheet = window.findChild<SheetOverlay *>();
         QVERIFY(sheet);
         QVERIFY2(isInside(sheet, QApplication::focusWidget()), "the sheet takes focus when it opens");
+        // On the harmless "Close", never on a deletion: the next Space only closes.
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("close"));
 
         QVERIFY2(buttonsWithoutFocusRing(&window).isEmpty(), qPrintable(buttonsWithoutFocusRing(&window).join(QStringLiteral(", "))));
 

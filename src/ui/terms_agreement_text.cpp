@@ -1,4 +1,4 @@
-#include "onboarding/terms_agreement_text.h"
+#include "ui/terms_agreement_text.h"
 
 #include "core/secure_web_address.h"
 #include "core/url_opener.h"
