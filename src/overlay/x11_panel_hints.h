@@ -1,8 +1,14 @@
 #pragma once
 
+class QRect;
 class QWidget;
 
-// Marks a window, before it is first mapped, as present on every virtual desktop and skipped by
-// the taskbar and the pager (_NET_WM_DESKTOP 0xFFFFFFFF and the sticky/skip _NET_WM_STATE
-// atoms). Does nothing when the application does not run on an X server.
+// Marks a window as present on every virtual desktop, above the others and skipped by the
+// taskbar and the pager (_NET_WM_DESKTOP 0xFFFFFFFF and the _NET_WM_STATE atoms): on a window not
+// yet mapped by writing its properties, on a mapped one by asking the window manager (which owns
+// them then). Does nothing when the application does not run on an X server.
 void applyFloatingPanelHints(QWidget &window);
+
+// Asks the X server (the window manager, for a managed window) to put the window at `frame`, even
+// when Qt believes it is there already.
+void requestWindowFrame(QWidget &window, const QRect &frame);
