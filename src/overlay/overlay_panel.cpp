@@ -152,7 +152,6 @@ void OverlayPanel::checkFrameOnScreen()
     // and the hints hold.
     if (m_window->geometry() != m_frame)
         m_window->setGeometry(m_frame);
-    requestWindowFrame(*m_window, m_frame); // also where Qt has not heard of the move
     applyFloatingPanelHints(*m_window);
 }
 

@@ -1,7 +1,6 @@
 #include "overlay/x11_panel_hints.h"
 
 #include <QGuiApplication>
-#include <QRect>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -70,15 +69,3 @@ void applyFloatingPanelHints(QWidget &window)
     xcb_flush(connection);
 }
 
-void requestWindowFrame(QWidget &window, const QRect &frame)
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
-        return;
-    const std::array<uint32_t, 4> values{uint32_t(frame.x()), uint32_t(frame.y()), uint32_t(frame.width()),
-                                         uint32_t(frame.height())};
-    xcb_configure_window(x11->connection(), xcb_window_t(window.winId()),
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                         values.data());
-    xcb_flush(x11->connection());
-}

@@ -1,6 +1,5 @@
 #pragma once
 
-class QRect;
 class QWidget;
 
 // Marks a window as present on every virtual desktop, above the others and skipped by the
@@ -9,6 +8,3 @@ class QWidget;
 // them then). Does nothing when the application does not run on an X server.
 void applyFloatingPanelHints(QWidget &window);
 
-// Asks the X server (the window manager, for a managed window) to put the window at `frame`, even
-// when Qt believes it is there already.
-void requestWindowFrame(QWidget &window, const QRect &frame);

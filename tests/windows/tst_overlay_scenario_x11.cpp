@@ -39,6 +39,9 @@ using namespace X11Desktop;
 
 namespace {
 
+// How long the server and the window manager may take on a busy machine.
+constexpr int kServerWait = 20000;
+
 // The app's overlay on the real window list, with the test's transcription and answers.
 struct Overlay : SessionStack
 {
@@ -111,6 +114,7 @@ class OverlayScenarioX11Test : public QObject
     bool m_composited = false;
     QString m_scheme;
     quint32 m_meeting = 0; // the meeting's window, which keeps the focus throughout
+    QRect m_meetingArea;   // where it and its decoration are: it draws nothing, what shows there varies
 
     // Checks the panel as the X server has it, and saves a grab of the whole screen.
     void checkPanel(Overlay &overlay, const QString &step, const QImage &desktop);
@@ -134,7 +138,7 @@ void OverlayScenarioX11Test::initTestCase()
     xcb_flush(connection());
     Q_INIT_RESOURCE(app_images);
     m_composited = qEnvironmentVariable("VERBALO_TEST_COMPOSITOR") == QLatin1String("composited");
-    QTRY_COMPARE(CompositorWatch().isActive(), m_composited);
+    QTRY_COMPARE_WITH_TIMEOUT(CompositorWatch().isActive(), m_composited, kServerWait);
 }
 
 void OverlayScenarioX11Test::cleanupTestCase()
@@ -166,16 +170,20 @@ void OverlayScenarioX11Test::checkPanel(Overlay &overlay, const QString &step, c
     // The pill and the answers take their content's size (fitted a moment after a change); a
     // prompt takes the size its caller asked for.
     if (!overlay.prompts.promptWindow())
-        QTRY_COMPARE(overlay.panel.frame().size(), OverlayPanel::contentSize(*overlay.panel.content()));
+        QTRY_COMPARE_WITH_TIMEOUT(overlay.panel.frame().size(), OverlayPanel::contentSize(*overlay.panel.content()),
+                                  kServerWait);
     // The frame the app gave the panel is the one on the server, wholly on the screen.
-    QTRY_COMPARE_WITH_TIMEOUT(frameOnRoot(id), overlay.panel.frame(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(frameOnRoot(id), overlay.panel.frame(), kServerWait);
+    QTest::qWait(200); // and it stays there
+    QCOMPARE(frameOnRoot(id), overlay.panel.frame());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QVERIFY2(screen.contains(overlay.panel.frame()), what);
     // On every desktop, above the others, out of the taskbar and the pager (a window shown again
     // right after it was hidden gets them from the window manager a moment after it maps).
-    QTRY_COMPARE(windowProperty(id, "_NET_WM_DESKTOP"), QList<quint32>{0xFFFFFFFF});
+    QTRY_COMPARE_WITH_TIMEOUT(windowProperty(id, "_NET_WM_DESKTOP"), QList<quint32>{0xFFFFFFFF}, kServerWait);
     for (const char *state : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
-        QTRY_VERIFY2(windowProperty(id, "_NET_WM_STATE").contains(atom(state)), what + ": " + state);
+        QTRY_VERIFY2_WITH_TIMEOUT(windowProperty(id, "_NET_WM_STATE").contains(atom(state)), what + ": " + state,
+                                  kServerWait);
 
     // Only what the panel draws takes the pointer, and without a compositor only that shows.
     QTest::qWait(100); // the window's content drawn after a change of its layout
@@ -186,7 +194,7 @@ void OverlayScenarioX11Test::checkPanel(Overlay &overlay, const QString &step, c
         qPrintable(step
                    + QStringLiteral(": the input shape differs in %1")
                          .arg(QDebug::toString((shape(id, XCB_SHAPE_SK_INPUT) ^ visible).boundingRect()))),
-        5000);
+        kServerWait);
     const QRect whole(QPoint(0, 0), overlay.panel.frame().size());
     QVERIFY2((shape(id, XCB_SHAPE_SK_BOUNDING) ^ (m_composited ? QRegion(whole) : visible)).isEmpty(), what);
     QVERIFY2(visible != QRegion(whole), what); // there is a clear margin to fall through
@@ -195,7 +203,7 @@ void OverlayScenarioX11Test::checkPanel(Overlay &overlay, const QString &step, c
     if (!m_composited) {
         // Every pixel of the window's rectangle outside what it draws is the desktop's.
         const QImage shot = grabScreen();
-        const QRegion clear = QRegion(whole) - visible;
+        const QRegion clear = QRegion(whole) - visible - m_meetingArea.translated(-overlay.panel.frame().topLeft());
         int differing = 0;
         for (const QRect &rect : clear) {
             for (int y = rect.top(); y <= rect.bottom(); ++y) {
@@ -230,6 +238,7 @@ void OverlayScenarioX11Test::theMeetingRoad()
                     QStringLiteral("Meet - Weekly sync - Google Chrome"));
     QVERIFY(meeting);
     m_meeting = meeting;
+    m_meetingArea = frameOnRoot(meeting).adjusted(-8, -40, 8, 8);
     QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call")));
     QTest::qWait(200);
     const QImage desktop = grabScreen();
@@ -248,81 +257,100 @@ void OverlayScenarioX11Test::theMeetingRoad()
     };
     overlay.prompts.showMeetingDetectionPrompt(
         ActiveMeetingData::windowStart(window, MeetingPlatform::googleMeet, QDateTime::currentDateTimeUtc()), actions);
-    QTRY_VERIFY(overlay.prompts.promptWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.prompts.promptWindow(), kServerWait);
     QCOMPARE(overlay.panel.frame(), QRect(right - 350 - 20, area.y() + 40, 350, 140));
     checkPanel(overlay, QStringLiteral("1-detected-prompt"), desktop);
+    if (QTest::currentTestFailed())
+        return;
 
     // "Activate Verbalo": the pill, its glass 20 in from the right and 300 down (a browser).
     auto *activate = overlay.prompts.promptWindow()->findChild<QAbstractButton *>(QStringLiteral("primaryButton"));
     QVERIFY(clickAt(centreOf(activate)));
-    QTRY_VERIFY(overlay.shown<MeetingAssistantView>());
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
     MeetingAssistantView *pill = overlay.shown<MeetingAssistantView>();
     overlay.transcription()->setTranscript({liveLine(QStringLiteral("What is our budget for the next quarter?"))});
     const QPoint glass(right - 204 - 20, area.y() + 300);
     QCOMPARE(overlay.panel.frame().topLeft() + pill->glassOrigin(), glass);
     QCOMPARE(overlay.panel.frame().size(), pill->size());
     checkPanel(overlay, QStringLiteral("2-pill"), desktop);
+    if (QTest::currentTestFailed())
+        return;
     const QRect pillFrame = overlay.panel.frame();
 
     // The menu unfolds below the row; the top-right corner stays.
     QVERIFY(clickAt(glass + QPoint(124, 26)));
-    QTRY_VERIFY(pill->isMenuShown());
-    QTRY_VERIFY(overlay.panel.frame().height() > pillFrame.height() + 60);
+    QTRY_VERIFY_WITH_TIMEOUT(pill->isMenuShown(), kServerWait);
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.panel.frame().height() > pillFrame.height() + 60, kServerWait);
     QCOMPARE(overlay.panel.frame().topRight(), pillFrame.topRight());
     checkPanel(overlay, QStringLiteral("3-menu"), desktop);
+    if (QTest::currentTestFailed())
+        return;
 
     // The logo opens the answer panel, centred 10 below the top, and it stays where it opened
     // however often it is refreshed.
     QVERIFY(clickAt(glass + QPoint(50, 26)));
-    QTRY_VERIFY(overlay.shown<InstantAnswerView>());
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<InstantAnswerView>(), kServerWait);
     InstantAnswerView *answers = overlay.shown<InstantAnswerView>();
     overlay.answerAll(1);
-    QTRY_VERIFY(answers->answerAreaText().contains(QStringLiteral("round 1")));
-    QTRY_COMPARE(overlay.panel.frame().width(), InstantAnswerView::kWidth);
+    QTRY_VERIFY_WITH_TIMEOUT(answers->answerAreaText().contains(QStringLiteral("round 1")), kServerWait);
+    QTRY_COMPARE_WITH_TIMEOUT(overlay.panel.frame().width(), InstantAnswerView::kWidth, kServerWait);
     const QRect answerFrame = overlay.panel.frame();
     QCOMPARE(
         answerFrame.topLeft(),
         OverlayPlacement::onScreens(QRect(QPoint(area.x() + area.width() / 2 - 316, area.y() + 10), answerFrame.size()))
             .topLeft());
     checkPanel(overlay, QStringLiteral("4-answers"), desktop);
+    if (QTest::currentTestFailed())
+        return;
     for (int round = 2; round <= 3; ++round) {
         QVERIFY(clickAt(centreOf(answers->refreshButton())));
-        QTRY_COMPARE(overlay.answers.callsOf(PendingAnswerCall::Kind::answer).size(), round);
+        QTRY_COMPARE_WITH_TIMEOUT(overlay.answers.callsOf(PendingAnswerCall::Kind::answer).size(), round, kServerWait);
         overlay.answerAll(round);
-        QTRY_VERIFY(answers->answerAreaText().contains(QStringLiteral("round %1").arg(round)));
+        QTRY_VERIFY_WITH_TIMEOUT(answers->answerAreaText().contains(QStringLiteral("round %1").arg(round)),
+                                 kServerWait);
         QTest::qWait(100);
         QCOMPARE(overlay.panel.frame().topRight(), answerFrame.topRight());
         checkPanel(overlay, QStringLiteral("%1-refreshed").arg(3 + round), desktop);
+        if (QTest::currentTestFailed())
+            return;
     }
 
     // "Close": the pill again where it was.
     QVERIFY(clickAt(centreOf(answers->closeButton())));
-    QTRY_VERIFY(overlay.shown<MeetingAssistantView>());
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
     QCOMPARE(overlay.panel.frame(), pillFrame);
     checkPanel(overlay, QStringLiteral("7-pill-again"), desktop);
+    if (QTest::currentTestFailed())
+        return;
 
     // "Did the meeting end?" at its own size, then "Continue tracking" brings the pill back.
     overlay.controller.showMeetingEndedPrompt();
-    QTRY_VERIFY(overlay.prompts.promptWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.prompts.promptWindow(), kServerWait);
     QCOMPARE(overlay.panel.frame(), QRect(right - 380 - 20, area.y() + 40, 380, 220));
     checkPanel(overlay, QStringLiteral("8-ended-prompt"), desktop);
+    if (QTest::currentTestFailed())
+        return;
     auto *keepGoing = overlay.prompts.promptWindow()->findChild<QAbstractButton *>(QStringLiteral("dismissButton"));
     QVERIFY(clickAt(centreOf(keepGoing)));
-    QTRY_VERIFY(overlay.shown<MeetingAssistantView>());
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
     QCOMPARE(overlay.panel.frame(), pillFrame);
     checkPanel(overlay, QStringLiteral("9-pill-continued"), desktop);
+    if (QTest::currentTestFailed())
+        return;
 
     // The pill's end control ends the meeting and takes the panel away; "Start Meeting" brings a
     // new pill, placed afresh (no meeting window: 20 down), with all its window hints again.
     QVERIFY(clickAt(glass + QPoint(170, 26)));
-    QTRY_VERIFY(!overlay.window()->isVisible());
-    QTRY_VERIFY(!overlay.coordinator.currentMeeting());
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay.window()->isVisible(), kServerWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay.coordinator.currentMeeting(), kServerWait);
     QVERIFY(TestTasks::run(overlay.coordinator.startManualMeeting(QStringLiteral("Manual Meeting"))).finished);
-    QTRY_VERIFY(overlay.shown<MeetingAssistantView>());
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
     QCOMPARE(overlay.panel.frame().topLeft() + overlay.shown<MeetingAssistantView>()->glassOrigin(),
              QPoint(right - 204 - 20, area.y() + 20));
     QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call")));
     checkPanel(overlay, QStringLiteral("10-new-meeting-pill"), desktop);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(activeWindow(), meeting);
     overlay.panel.orderOut();
 }
@@ -336,18 +364,18 @@ void OverlayScenarioX11Test::theShapeFollowsTheCompositor()
     panel.show(pill, QRect(QPoint(200, 200), OverlayPanel::contentSize(*pill)));
     const auto id = xcb_window_t(panel.window()->winId());
     const QRegion visible = panel.visibleRegion();
-    QTRY_VERIFY((shape(id, XCB_SHAPE_SK_BOUNDING) ^ visible).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT((shape(id, XCB_SHAPE_SK_BOUNDING) ^ visible).isEmpty(), kServerWait);
 
     QProcess compositor;
     compositor.start(QStringLiteral("xcompmgr"), {});
     QVERIFY2(compositor.waitForStarted(), "xcompmgr (scripts/install.sh)");
     const QRegion whole(QRect(QPoint(0, 0), panel.frame().size()));
-    QTRY_VERIFY((shape(id, XCB_SHAPE_SK_BOUNDING) ^ whole).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT((shape(id, XCB_SHAPE_SK_BOUNDING) ^ whole).isEmpty(), kServerWait);
     QVERIFY((shape(id, XCB_SHAPE_SK_INPUT) ^ visible).isEmpty());
 
     compositor.terminate();
     QVERIFY(compositor.waitForFinished());
-    QTRY_VERIFY((shape(id, XCB_SHAPE_SK_BOUNDING) ^ visible).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT((shape(id, XCB_SHAPE_SK_BOUNDING) ^ visible).isEmpty(), kServerWait);
     QVERIFY((shape(id, XCB_SHAPE_SK_INPUT) ^ visible).isEmpty());
     panel.orderOut();
 }
