@@ -9,10 +9,10 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev
   libcmark-gfm-dev libcmark-gfm-extensions-dev libplist-dev
   libpoppler-cpp-dev libsqlite3-dev
-  libxcb1-dev libxcb-ewmh-dev libpulse-dev
+  libxcb1-dev libxcb-ewmh-dev libxcb-shape0-dev libxcb-xfixes0-dev libpulse-dev
   fonts-materialdesignicons-webfont
   dbus dbus-x11 gnome-keyring libsecret-tools
-  xvfb openbox x11-utils xdg-utils xdotool desktop-file-utils
+  xvfb openbox xcompmgr x11-utils xdg-utils xdotool desktop-file-utils
   pulseaudio pulseaudio-utils
   libpocketsphinx-dev pocketsphinx-en-us
   libsoxr-dev libspeexdsp-dev espeak-ng sox valgrind

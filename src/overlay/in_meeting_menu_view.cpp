@@ -74,6 +74,7 @@ InMeetingMenuView::InMeetingMenuView(InMeetingMenuActions actions, QWidget *pare
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *glass = new LiquidGlassContainer(12, true, true);
+    m_glass = glass;
     const QMargins shadow = glass->contentsMargins();
     glass->setFixedWidth(kWidth + shadow.left() + shadow.right());
     outer->addWidget(glass, 0, Qt::AlignHCenter);
@@ -112,6 +113,13 @@ InMeetingMenuView::InMeetingMenuView(InMeetingMenuActions actions, QWidget *pare
             m_actions.openMeetingPrep(*eventId);
     });
     refresh();
+}
+
+QRect InMeetingMenuView::glassGeometry() const
+{
+    if (QLayout *outer = layout())
+        outer->activate();
+    return m_glass->glassRect().toRect().translated(m_glass->pos());
 }
 
 void InMeetingMenuView::refresh()

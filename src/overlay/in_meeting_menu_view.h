@@ -33,9 +33,12 @@ public:
 
     // Reads the live meeting's event again: "Meeting Prep" is enabled only with one.
     void refresh();
+    // The menu's glass in the menu's coordinates (its shadow reaches beyond it).
+    QRect glassGeometry() const;
 
 private:
     InMeetingMenuActions m_actions;
     QAbstractButton *m_helpCenter;
     QAbstractButton *m_meetingPrep;
+    class LiquidGlassContainer *m_glass;
 };

@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -107,7 +108,7 @@ MeetingAssistantView::MeetingAssistantView(std::function<void()> onExpand, std::
     setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0); // the glass's shadow leaves room enough around it
-    column->setSpacing(12);
+    column->setSpacing(0);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
     m_row = new LiquidGlassContainer(16, true, true);
@@ -131,9 +132,10 @@ MeetingAssistantView::MeetingAssistantView(std::function<void()> onExpand, std::
     row->addWidget(new PillSymbol(QStringLiteral("xmark"), 14));
     column->addWidget(m_row, 0, Qt::AlignHCenter);
 
-    m_menu = new InMeetingMenuView(std::move(menuActions));
+    m_menu = new InMeetingMenuView(std::move(menuActions), this);
     m_menu->hide();
-    column->addWidget(m_menu, 0, Qt::AlignHCenter);
+    m_menuSpace = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    column->addItem(m_menuSpace);
 
     if (m_transcription) {
         connect(m_transcription, &LiveTranscription::connectionStatusChanged, this,
@@ -159,6 +161,11 @@ bool MeetingAssistantView::showsTranscriptionMark() const
 QWidget *MeetingAssistantView::row() const
 {
     return m_row;
+}
+
+QPoint MeetingAssistantView::glassOrigin() const
+{
+    return m_row->mapTo(this, m_row->glassRect().topLeft().toPoint());
 }
 
 MeetingAssistantView::Area MeetingAssistantView::areaAt(int x)
@@ -198,6 +205,23 @@ void MeetingAssistantView::toggleMenu()
         m_menu->refresh();
     m_menu->setVisible(show);
     m_menuSymbol->setSymbol(menuSymbol(show));
+    const QSize menu = m_menu->sizeHint();
+    m_menuSpace->changeSize(show ? menu.width() : 0, show ? menu.height() - menuOverlap() : 0, QSizePolicy::Fixed,
+                            QSizePolicy::Fixed);
+    layout()->invalidate();
+}
+
+int MeetingAssistantView::menuOverlap() const
+{
+    return m_row->contentsMargins().bottom() + m_menu->glassGeometry().top() - kMenuGap;
+}
+
+void MeetingAssistantView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QSize menu = m_menu->sizeHint();
+    m_menu->setGeometry(
+        QRect(QPoint((width() - menu.width()) / 2, m_row->geometry().bottom() + 1 - menuOverlap()), menu));
 }
 
 void MeetingAssistantView::updateTranscriptionMark()

@@ -26,17 +26,20 @@ public:
     static constexpr int kRowWidth = 204;
     static constexpr int kLogoAreaEnd = 100;
     static constexpr int kMenuButtonEnd = 148;
+    // Between the row's glass and the menu's.
+    static constexpr int kMenuGap = 12;
 
     // The transcription is watched, not owned, and may be null or go away.
     MeetingAssistantView(std::function<void()> onExpand, std::function<void()> onEndMeeting,
-                         InMeetingMenuActions menuActions, LiveTranscription *transcription,
-                         QWidget *parent = nullptr);
+                         InMeetingMenuActions menuActions, LiveTranscription *transcription, QWidget *parent = nullptr);
     ~MeetingAssistantView() override;
 
     bool isMenuShown() const;
     bool showsTranscriptionMark() const;
     // The glass row: the drag handle, where clicks are judged.
     QWidget *row() const;
+    // Where the row's glass begins in the pill (the shadow reaches beyond it), once laid out.
+    QPoint glassOrigin() const;
     // A click at that position of the row (its widget's coordinates, shadow margins included).
     void clickAt(QPoint rowPosition);
     InMeetingMenuView *menu() const { return m_menu; }
@@ -45,8 +48,13 @@ public:
     enum class Area { logo, menuButton, endControl, outside };
     static Area areaAt(int x);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void toggleMenu();
+    // How far the menu's shadow margin reaches up into the row's.
+    int menuOverlap() const;
     void updateTranscriptionMark();
 
     std::function<void()> m_onExpand;
@@ -56,4 +64,7 @@ private:
     class PillSymbol *m_menuSymbol = nullptr;
     QWidget *m_transcriptionMark = nullptr;
     InMeetingMenuView *m_menu = nullptr;
+    // The room the unfolded menu takes below the row; the menu itself lies over it, reaching up
+    // into the row's shadow, so that the two glasses are kMenuGap apart.
+    class QSpacerItem *m_menuSpace = nullptr;
 };

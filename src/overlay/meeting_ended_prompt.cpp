@@ -1,5 +1,6 @@
 #include "overlay/meeting_ended_prompt.h"
 
+#include "core/tasks.h"
 #include "detection/ignored_meetings_helper.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
@@ -30,7 +31,7 @@ QCoro::Task<void> MeetingEndedPrompt::show(std::function<void()> onKeepGoing)
     PromptActions actions;
     actions.onJoin = [self, meetingId] {
         if (self && self->isCurrent(meetingId))
-            self->m_coordinator.endMeeting(false);
+            Tasks::launch(QStringLiteral("Ending the meeting"), self->m_coordinator.endMeeting(false));
     };
     actions.onDecline = [self, meetingId, onKeepGoing = std::move(onKeepGoing)] {
         if (!self)

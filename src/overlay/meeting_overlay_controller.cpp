@@ -15,13 +15,13 @@
 
 #include <QCoro/QCoroSignal>
 #include <QEvent>
-#include <QLayout>
 
 MeetingOverlayController::MeetingOverlayController(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , m_dependencies(std::move(dependencies))
 {
-    connect(&m_dependencies.panel, &OverlayPanel::contentRemoved, this, &MeetingOverlayController::handleContentRemoved);
+    connect(&m_dependencies.panel, &OverlayPanel::contentRemoved, this,
+            &MeetingOverlayController::handleContentRemoved);
 }
 
 MeetingOverlayController::~MeetingOverlayController() = default;
@@ -29,9 +29,10 @@ MeetingOverlayController::~MeetingOverlayController() = default;
 void MeetingOverlayController::setMeetingCoordinator(ActiveMeetingCoordinator *coordinator)
 {
     m_coordinator = coordinator;
-    m_meetingEndedPrompt = coordinator ? std::make_unique<MeetingEndedPrompt>(*coordinator, m_dependencies.ignoredMeetings,
-                                                                              m_dependencies.placement, m_dependencies.prompts)
-                                       : nullptr;
+    m_meetingEndedPrompt = coordinator
+        ? std::make_unique<MeetingEndedPrompt>(*coordinator, m_dependencies.ignoredMeetings, m_dependencies.placement,
+                                               m_dependencies.prompts)
+        : nullptr;
 }
 
 void MeetingOverlayController::setCurrentMode(MeetingViewMode mode)
@@ -91,9 +92,9 @@ void MeetingOverlayController::showMeetingEndedPrompt()
     QPointer<MeetingOverlayController> self(this);
     const MeetingViewMode returnMode = m_currentMode;
     Tasks::launch(QStringLiteral("Meeting-ended prompt"), m_meetingEndedPrompt->show([self, returnMode] {
-                      if (self)
-                          self->setMode(returnMode);
-                  }));
+        if (self)
+            self->setMode(returnMode);
+    }));
 }
 
 void MeetingOverlayController::rebuildTranscriptionPipeline()
@@ -155,19 +156,18 @@ QCoro::Task<void> MeetingOverlayController::placeAssistant(quint64 show)
         m_dependencies.menuActions, m_transcription.get());
     std::optional<ActiveMeetingData> meeting = m_coordinator ? m_coordinator->currentMeeting() : std::nullopt;
     const bool placedAfresh = !m_dependencies.placement.assistantPosition();
-    QRect frame = co_await m_dependencies.placement.assistantFrame(std::move(meeting));
+    const QRect frame = co_await m_dependencies.placement.assistantFrame(std::move(meeting));
     if (!self || show != m_showCount)
         co_return;
-    // A pill wider than the placed frame keeps the frame's right edge where it was placed.
-    const int extraWidth = view->sizeHint().width() - frame.width();
-    if (placedAfresh && extraWidth > 0) {
-        frame.translate(-extraWidth, 0);
-        m_dependencies.placement.rememberPosition(MeetingViewMode::assistant, frame.topLeft());
+    QPoint origin = frame.topLeft();
+    if (placedAfresh) { // the placed frame is the glass's; the window begins at its shadow
+        OverlayPanel::contentSize(*view);
+        origin -= view->glassOrigin();
     }
     MeetingAssistantView *pill = view.release();
     auto *drag = new OverlayDragHelper(*pill->row(), m_dependencies.placement, MeetingViewMode::assistant);
     connect(drag, &OverlayDragHelper::clicked, pill, &MeetingAssistantView::clickAt);
-    showFitted(pill, frame);
+    showFitted(pill, MeetingViewMode::assistant, origin);
 }
 
 QCoro::Task<void> MeetingOverlayController::placeInstantAnswer(quint64 show)
@@ -185,7 +185,7 @@ QCoro::Task<void> MeetingOverlayController::placeInstantAnswer(quint64 show)
         co_return;
     InstantAnswerView *shown = view.release();
     new OverlayDragHelper(*shown->dragHeader(), m_dependencies.placement, MeetingViewMode::instantAnswer);
-    showFitted(shown, frame);
+    showFitted(shown, MeetingViewMode::instantAnswer, frame.topLeft());
     shown->activate();
 }
 
@@ -196,22 +196,14 @@ void MeetingOverlayController::endMeetingFromPill()
         Tasks::launch(QStringLiteral("Ending the meeting"), m_coordinator->endMeeting(false));
 }
 
-void MeetingOverlayController::showFitted(QWidget *content, const QRect &frame)
+void MeetingOverlayController::showFitted(QWidget *content, MeetingViewMode mode, QPoint origin)
 {
     m_shownContent = content;
-    const QRect fitted(frame.topLeft(), content->sizeHint());
-    m_dependencies.panel.show(content, fitted);
-    setPanelGeometry(fitted);
+    m_shownMode = mode;
+    const QRect frame = OverlayPlacement::onScreens(QRect(origin, OverlayPanel::contentSize(*content)));
+    m_dependencies.placement.rememberPosition(mode, frame.topLeft());
+    m_dependencies.panel.show(content, frame);
     content->installEventFilter(this);
-}
-
-void MeetingOverlayController::setPanelGeometry(const QRect &geometry)
-{
-    QWidget *window = m_dependencies.panel.window();
-    // The panel's layout still holds the size limits of what it showed before: renew them first.
-    if (QLayout *layout = window->layout())
-        layout->activate();
-    window->setGeometry(geometry);
 }
 
 bool MeetingOverlayController::eventFilter(QObject *watched, QEvent *event)
@@ -225,16 +217,19 @@ bool MeetingOverlayController::eventFilter(QObject *watched, QEvent *event)
 
 void MeetingOverlayController::fitPanelToContent()
 {
-    QWidget *window = m_dependencies.panel.window();
-    if (!window || !m_shownContent || m_dependencies.panel.content() != m_shownContent)
+    OverlayPanel &panel = m_dependencies.panel;
+    if (!panel.window() || !m_shownContent || panel.content() != m_shownContent)
         return;
-    if (QLayout *layout = m_shownContent->layout())
-        layout->activate();
-    const QSize size = m_shownContent->sizeHint();
-    const QRect current = window->geometry();
+    const QSize size = OverlayPanel::contentSize(*m_shownContent);
+    // Where the panel is: its remembered origin (the user may have dragged it), at its last size.
+    const QRect current(m_dependencies.placement.position(m_shownMode).value_or(panel.frame().topLeft()),
+                        panel.frame().size());
     if (current.size() == size)
         return;
-    setPanelGeometry(QRect(QPoint(current.x() + current.width() - size.width(), current.y()), size));
+    const QRect frame =
+        OverlayPlacement::onScreens(QRect(QPoint(current.x() + current.width() - size.width(), current.y()), size));
+    m_dependencies.placement.rememberPosition(m_shownMode, frame.topLeft());
+    panel.setFrame(frame);
 }
 
 void MeetingOverlayController::handleContentRemoved(QWidget *content)

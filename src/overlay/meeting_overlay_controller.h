@@ -31,8 +31,11 @@ class OverlayPromptPresenter;
 // been computed.
 //
 // Mends:
-// - The panel fits what it shows: the pill's panel takes the pill's size at the placed origin,
-//   and unfolding the menu grows it downwards, its top-right corner in place.
+// - The panel fits what it shows: it takes the content's own size (within its limits) at the
+//   placed origin, and a content that grows (the menu unfolds, an answer arrives) keeps its
+//   top-right corner in place. Every frame is the one computed here and remembered, kept wholly
+//   on the screens; none is read back from the window.
+// - The placed pill frame is where the pill's glass goes; its shadow reaches beyond it.
 // - The end of a meeting (the pill's end control, "Save Meeting", any other end) forgets the
 //   remembered positions, so the next meeting's pill is placed beside its own window.
 // - A prompt that took the panel from the pill or the answers gives it back when it goes, as
@@ -101,10 +104,10 @@ private:
     QCoro::Task<void> placeAssistant(quint64 show);
     QCoro::Task<void> placeInstantAnswer(quint64 show);
     void endMeetingFromPill();
-    // Puts the content into the panel at the frame's origin, sized to the content.
-    void showFitted(QWidget *content, const QRect &frame);
+    // Puts the content into the panel at `origin`, sized to the content, and remembers the origin
+    // for `mode`.
+    void showFitted(QWidget *content, MeetingViewMode mode, QPoint origin);
     void fitPanelToContent();
-    void setPanelGeometry(const QRect &geometry);
     void handleContentRemoved(QWidget *content);
     void giveBackAfterForeignPrompt();
 
@@ -116,6 +119,7 @@ private:
     QSet<const LiveTranscription *> m_startingTranscriptions;
     // The content this controller put into the panel (the pill or the answers).
     QPointer<QWidget> m_shownContent;
+    MeetingViewMode m_shownMode = MeetingViewMode::hidden;
     // Counts the shows, so that a placement finishing after a later show does nothing.
     quint64 m_showCount = 0;
 };

@@ -1,15 +1,25 @@
 #include "overlay/overlay_panel.h"
 
+#include "overlay/compositor_watch.h"
 #include "overlay/x11_panel_hints.h"
+#include "overlay/x11_panel_shape.h"
 
+#include <QBitmap>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLayout>
+#include <QRegion>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 constexpr QSize kInitialSize{204, 72};
-}
+constexpr std::chrono::milliseconds kRepaintCheckDelay{250};
+} // namespace
 
 OverlayPanel::OverlayPanel(QObject *parent)
     : QObject(parent)
@@ -28,19 +38,44 @@ QRect OverlayPanel::initialGeometry()
     return QRect(QPoint(area.x() + area.width() - kInitialSize.width() - 20, area.y() + 40), kInitialSize);
 }
 
+QSize OverlayPanel::contentSize(QWidget &content)
+{
+    if (QLayout *layout = content.layout())
+        layout->activate();
+    QSize size = content.sizeHint()
+                     .expandedTo(content.minimumSizeHint())
+                     .expandedTo(content.minimumSize())
+                     .boundedTo(content.maximumSize());
+    if (content.hasHeightForWidth()) // wrapped text: as high as it needs at that width
+        size.setHeight(qBound(content.minimumHeight(), content.heightForWidth(size.width()), content.maximumHeight()));
+    return size;
+}
+
 void OverlayPanel::createWindow()
 {
-    auto *window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                                            | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+    auto *window = new QWidget(nullptr,
+                               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                   | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
     window->setObjectName(QStringLiteral("OverlayPanel"));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_TranslucentBackground);
     window->setFocusPolicy(Qt::NoFocus);
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    window->setGeometry(initialGeometry());
-    applyFloatingPanelHints(*window);
+    // The window takes the frames it is given, never the size limits of what it shows (which
+    // would hold on into the next content's frame).
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    m_frame = initialGeometry();
+    window->setGeometry(m_frame);
+    window->installEventFilter(this);
+    window->winId(); // the native window, to hear when it is on the screen
+    window->windowHandle()->installEventFilter(this);
     m_window = window;
+    m_compositor = new CompositorWatch(window);
+    m_repaintCheck.setSingleShot(true);
+    m_repaintCheck.setInterval(kRepaintCheckDelay);
+    connect(&m_repaintCheck, &QTimer::timeout, this, &OverlayPanel::updateShape);
+    connect(m_compositor, &CompositorWatch::activeChanged, this, &OverlayPanel::scheduleShapeUpdate);
 }
 
 void OverlayPanel::show(QWidget *content, std::optional<QRect> frame)
@@ -50,10 +85,25 @@ void OverlayPanel::show(QWidget *content, std::optional<QRect> frame)
     removeContent();
     m_content = content;
     m_window->layout()->addWidget(content);
+    content->installEventFilter(this);
     if (frame)
-        m_window->setGeometry(*frame);
+        setFrame(*frame);
+    if (m_window->isHidden()) {
+        applyFloatingPanelHints(*m_window);
+        updateShape(); // before it maps: no frame of black
+        m_checkFrameWhenExposed = true;
+    }
     m_window->show();
     m_window->raise();
+    scheduleShapeUpdate();
+}
+
+void OverlayPanel::setFrame(const QRect &frame)
+{
+    if (!m_window)
+        return;
+    m_frame = frame;
+    m_window->setGeometry(frame);
 }
 
 void OverlayPanel::orderOut()
@@ -70,10 +120,72 @@ void OverlayPanel::removeContent()
     if (!content)
         return;
     m_content.clear();
+    content->removeEventFilter(this);
     content->hide();
     Q_EMIT contentRemoved(content);
     content->setParent(nullptr);
     content->deleteLater();
+}
+
+bool OverlayPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // What shows changes with the window's size and the content's layout (a menu unfolds, an
+    // answer arrives), and may with any repaint (a control's pressed look), looked at a little
+    // later so that an animation does not render the window for every frame.
+    if ((watched == m_window.data() && event->type() == QEvent::Resize)
+        || (watched == m_content.data() && event->type() == QEvent::LayoutRequest))
+        scheduleShapeUpdate();
+    else if (watched == m_window.data() && event->type() == QEvent::UpdateRequest && !m_repaintCheck.isActive())
+        m_repaintCheck.start();
+    else if (m_window && watched == m_window->windowHandle() && event->type() == QEvent::Expose)
+        checkFrameOnScreen();
+    return QObject::eventFilter(watched, event);
+}
+
+void OverlayPanel::checkFrameOnScreen()
+{
+    if (!m_checkFrameWhenExposed || !m_window->windowHandle()->isExposed())
+        return;
+    m_checkFrameWhenExposed = false;
+    // The window manager may still have been letting go of the window hidden a moment ago when
+    // its frame and hints were set, put it back where it had it and dropped the hints: the frame
+    // and the hints hold.
+    if (m_window->geometry() != m_frame)
+        m_window->setGeometry(m_frame);
+    applyFloatingPanelHints(*m_window);
+}
+
+void OverlayPanel::scheduleShapeUpdate()
+{
+    if (m_shapeUpdateScheduled)
+        return;
+    m_shapeUpdateScheduled = true;
+    QTimer::singleShot(0, this, &OverlayPanel::updateShape);
+}
+
+void OverlayPanel::updateShape()
+{
+    m_shapeUpdateScheduled = false;
+    if (!m_window || !m_content)
+        return;
+    const QRegion visible = visibleRegion();
+    const bool composited = m_compositor->isActive();
+    if (visible == m_shape && composited == m_shapeComposited)
+        return;
+    m_shape = visible;
+    m_shapeComposited = composited;
+    applyPanelShape(*m_window, visible, composited);
+}
+
+QRegion OverlayPanel::visibleRegion() const
+{
+    if (!m_window)
+        return {};
+    QImage image(m_window->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    m_window->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Shadows and the clear rest stay out; the glass and the cards (at least half opaque) count.
+    return QRegion(QBitmap::fromImage(image.createAlphaMask(Qt::ThresholdAlphaDither)));
 }
 
 #include "moc_overlay_panel.cpp"

@@ -3,15 +3,30 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
+
+class CompositorWatch;
 
 // The process's one floating panel: a frameless, translucent window above every ordinary window,
 // on every virtual desktop, left out of the taskbar and the pager, and never given the keyboard
 // focus (showing it or clicking it leaves the active window where it was). It shows one content
 // at a time; showing another content replaces (and deletes) the one before. Made at the first
 // show and kept for the life of the owner; hiding only orders it out and empties it.
+//
+// Mends:
+// - The window manager forgets the desktop and skip states of a window it unmaps: they are set
+//   again before every show, not only when the window is made. A window shown again right after
+//   it was hidden may come up where the window manager last had it: its frame is set again once
+//   it is on the screen.
+// - The window takes exactly the frames it is given: it never keeps the size limits of a content
+//   shown before.
+// - Only what the content draws takes the screen and the pointer: the window's shape follows the
+//   content's visible pixels, cut to them without a compositing manager (where every clear pixel
+//   would show black) and for input only with one.
 class OverlayPanel : public QObject
 {
     Q_OBJECT
@@ -28,12 +43,24 @@ public:
     // Puts `content` into the panel (taking it over) and brings the panel forward without
     // activating it. With a frame the panel takes that geometry; without one it keeps its own.
     void show(QWidget *content, std::optional<QRect> frame = std::nullopt);
+    // Moves and sizes the panel (its content changed size).
+    void setFrame(const QRect &frame);
+    // The frame the panel was last given (or made with); none before the first show.
+    QRect frame() const { return m_frame; }
+    // The size `content` takes: its size hint within its own limits (a fixed width holds even
+    // when the hint is narrower).
+    static QSize contentSize(QWidget &content);
+    // The region of the window that shows something (its pixels at least half opaque).
+    QRegion visibleRegion() const;
     // Takes the panel off the screen and empties it; the window stays for the next show.
     void orderOut();
 
     // The place of a panel made without a frame: 204 by 72, 20 in from the right edge and 40
     // down from the top of the primary screen's available area.
     static QRect initialGeometry();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     // `content` leaves the panel (replaced or ordered out); sent before it is deleted.
@@ -42,7 +69,18 @@ Q_SIGNALS:
 private:
     void createWindow();
     void removeContent();
+    void checkFrameOnScreen();
+    void scheduleShapeUpdate();
+    void updateShape();
 
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_content;
+    QRect m_frame;
+    CompositorWatch *m_compositor = nullptr;
+    bool m_shapeUpdateScheduled = false;
+    bool m_checkFrameWhenExposed = false; // shown again: its frame is checked once it is on screen
+    QTimer m_repaintCheck;
+    // The shape last given to the window, and whether a compositor ran then.
+    QRegion m_shape;
+    bool m_shapeComposited = false;
 };

@@ -37,7 +37,7 @@ OverlayPlacement::OverlayPlacement(WindowSystem &windows)
 QCoro::Task<QRect> OverlayPlacement::assistantFrame(std::optional<ActiveMeetingData> meeting)
 {
     if (m_assistantPosition)
-        co_return rememberedFrame(*m_assistantPosition, kAssistantSize);
+        co_return onScreens(QRect(*m_assistantPosition, kAssistantSize));
     const int gap = assistantTopGap(meeting);
     const QRect available = area(co_await screenForMeeting(std::move(meeting)));
     const QPoint origin(available.x() + available.width() - kAssistantSize.width() - 20, available.y() + gap);
@@ -48,7 +48,7 @@ QCoro::Task<QRect> OverlayPlacement::assistantFrame(std::optional<ActiveMeetingD
 QCoro::Task<QRect> OverlayPlacement::instantAnswerFrame(std::optional<ActiveMeetingData> meeting)
 {
     if (m_instantAnswerPosition)
-        co_return rememberedFrame(*m_instantAnswerPosition, kInstantAnswerSize);
+        co_return onScreens(QRect(*m_instantAnswerPosition, kInstantAnswerSize));
     const QRect available = area(co_await screenForMeeting(std::move(meeting)));
     const QPoint origin(available.x() + available.width() / 2 - kInstantAnswerSize.width() / 2, available.y() + 10);
     m_instantAnswerPosition = origin;
@@ -65,11 +65,13 @@ QCoro::Task<QScreen *> OverlayPlacement::screenForMeeting(std::optional<ActiveMe
 {
     if (!meeting || !meeting->window)
         co_return nullptr;
-    const std::optional<QRect> frame = co_await meetingWindowFrame(meeting->window->bundleID, meeting->window->windowID);
+    const std::optional<QRect> frame =
+        co_await meetingWindowFrame(meeting->window->bundleID, meeting->window->windowID);
     co_return frame ? screenContaining(*frame) : nullptr;
 }
 
-QCoro::Task<std::optional<QRect>> OverlayPlacement::meetingWindowFrame(QString bundleIdentifier, std::optional<WindowId> windowId)
+QCoro::Task<std::optional<QRect>> OverlayPlacement::meetingWindowFrame(QString bundleIdentifier,
+                                                                       std::optional<WindowId> windowId)
 {
     QList<WindowInfo> windows;
     try {
@@ -105,6 +107,19 @@ void OverlayPlacement::rememberPosition(MeetingViewMode mode, QPoint origin)
     }
 }
 
+std::optional<QPoint> OverlayPlacement::position(MeetingViewMode mode) const
+{
+    switch (mode) {
+    case MeetingViewMode::assistant:
+        return m_assistantPosition;
+    case MeetingViewMode::instantAnswer:
+        return m_instantAnswerPosition;
+    case MeetingViewMode::hidden:
+        break;
+    }
+    return std::nullopt;
+}
+
 void OverlayPlacement::clearPositions()
 {
     m_assistantPosition.reset();
@@ -120,7 +135,8 @@ int OverlayPlacement::assistantTopGap(const std::optional<ActiveMeetingData> &me
         return 300;
     if (bundleIdentifier == QLatin1String(BundleIdentifiers::kZoom))
         return 120;
-    if (bundleIdentifier == QLatin1String(BundleIdentifiers::kTeamsClassic) || bundleIdentifier == QLatin1String(BundleIdentifiers::kTeams))
+    if (bundleIdentifier == QLatin1String(BundleIdentifiers::kTeamsClassic)
+        || bundleIdentifier == QLatin1String(BundleIdentifiers::kTeams))
         return 90;
     return 20;
 }
@@ -186,11 +202,11 @@ QRect OverlayPlacement::keptInside(const QRect &frame, const QList<QRect> &areas
     return QRect(QPoint(x, y), frame.size());
 }
 
-QRect OverlayPlacement::rememberedFrame(QPoint origin, QSize size)
+QRect OverlayPlacement::onScreens(const QRect &frame)
 {
     QList<QRect> areas;
     const QList<QScreen *> screens = QGuiApplication::screens();
     for (const QScreen *screen : screens)
         areas.append(screen->availableGeometry());
-    return keptInside(QRect(origin, size), areas);
+    return keptInside(frame, areas);
 }

@@ -50,6 +50,8 @@ public:
 
     std::optional<QPoint> assistantPosition() const { return m_assistantPosition; }
     std::optional<QPoint> instantAnswerPosition() const { return m_instantAnswerPosition; }
+    // The remembered origin of the panel of `mode` (none for hidden).
+    std::optional<QPoint> position(MeetingViewMode mode) const;
     // Remembers where the panel of `mode` now is (hidden remembers nothing).
     void rememberPosition(MeetingViewMode mode, QPoint origin);
     // Forgets both positions (the overlay was hidden).
@@ -65,11 +67,10 @@ public:
     // `frame` moved (never resized) so that it lies inside one of `areas`: the area that holds its
     // centre, else the one it overlaps most, else the nearest. Unchanged without areas.
     static QRect keptInside(const QRect &frame, const QList<QRect> &areas);
+    // `frame` brought inside the available areas of the screens there are now.
+    static QRect onScreens(const QRect &frame);
 
 private:
-    // A remembered frame, brought inside the current screens' available areas.
-    static QRect rememberedFrame(QPoint origin, QSize size);
-
     WindowSystem &m_windows;
     std::optional<QPoint> m_assistantPosition;
     std::optional<QPoint> m_instantAnswerPosition;

@@ -45,7 +45,12 @@ struct Rig : SessionStack
     // Every transcription the factory made, in order, while it lives.
     QList<QPointer<FakeLiveTranscription>> made;
     bool holdNextStart = false;
-    MeetingOverlayController controller{{panel, placement, prompts, ignored, answers, delay,
+    MeetingOverlayController controller{{panel,
+                                         placement,
+                                         prompts,
+                                         ignored,
+                                         answers,
+                                         delay,
                                          [this]() -> std::unique_ptr<LiveTranscription> {
                                              auto transcription = std::make_unique<FakeLiveTranscription>();
                                              transcription->holdStart = holdNextStart;
@@ -57,7 +62,10 @@ struct Rig : SessionStack
 
     Rig() { controller.setMeetingCoordinator(&coordinator); }
 
-    void startMeeting() { QVERIFY(TestTasks::run(coordinator.startManualMeeting(QStringLiteral("Manual Meeting"))).finished); }
+    void startMeeting()
+    {
+        QVERIFY(TestTasks::run(coordinator.startManualMeeting(QStringLiteral("Manual Meeting"))).finished);
+    }
     void endMeeting() { QVERIFY(TestTasks::run(coordinator.endMeeting(false)).finished); }
     static void settle() { QCoreApplication::processEvents(); }
 
@@ -243,15 +251,53 @@ private Q_SLOTS:
         rig.clickPill(120); // the menu button
         QVERIFY(rig.pill()->isMenuShown());
         QVERIFY(rig.pill()->menu()->isVisible());
+        QTRY_VERIFY(rig.panel.window()->height() > folded.height() + 60);
         const QRect unfolded = rig.panel.window()->geometry();
-        QVERIFY(unfolded.height() > folded.height() + 60);
         QCOMPARE(unfolded.topRight(), folded.topRight());
         QVERIFY(unfolded.contains(rig.pill()->menu()->meetingPrepButton()->mapTo(rig.panel.window(), QPoint(5, 5))
                                   + unfolded.topLeft()));
 
         rig.clickPill(120);
         QVERIFY(!rig.pill()->isMenuShown());
-        QCOMPARE(rig.panel.window()->geometry(), folded);
+        QTRY_COMPARE(rig.panel.window()->geometry(), folded);
+    }
+
+    // Mend: every content takes its own size. The answer panel is as wide as its fixed width (not
+    // its narrower hint) and keeps its place while answers come in; a prompt after it gets the
+    // prompt's frame, not the size the panel had.
+    void eachContentTakesItsOwnSize()
+    {
+        Rig rig;
+        rig.startMeeting();
+        rig.transcription()->setTranscript({liveLine(QStringLiteral("What is the budget for the next quarter?"))});
+        rig.controller.showInstantAnswer();
+        rig.settle();
+        QVERIFY(rig.answers_());
+        const QRect opened = rig.panel.window()->geometry();
+        QCOMPARE(opened.width(), InstantAnswerView::kWidth);
+        QCOMPARE(opened.size(), rig.panel.frame().size());
+        for (int round = 1; round <= 3; ++round) {
+            rig.delay.elapse();
+            rig.settle();
+            QCOMPARE(rig.answers.callsOf(FakeInstantAnswerAPI::Kind::options).size(), round);
+            QCOMPARE(rig.answers.callsOf(FakeInstantAnswerAPI::Kind::answer).size(), round);
+            rig.answers.last(FakeInstantAnswerAPI::Kind::options)
+                ->reply(optionsReply(QStringLiteral("What is the budget?"), {QStringLiteral("Who hires?")}));
+            rig.answers.last(FakeInstantAnswerAPI::Kind::answer)
+                ->reply(answerReply(QStringLiteral("Flat, round %1.\n\n- one\n- two\n- three").arg(round)));
+            QTRY_COMPARE(rig.panel.window()->geometry(), rig.panel.frame());
+            QTRY_COMPARE(rig.panel.frame().size(), OverlayPanel::contentSize(*rig.answers_()));
+            QCOMPARE(rig.panel.window()->geometry().topRight(), opened.topRight());
+            rig.answers_()->refreshButton()->click();
+            rig.settle();
+        }
+
+        const QSize prompt(380, 220);
+        const QRect expected = TestTasks::run(rig.placement.promptFrame(std::nullopt, prompt)).value.value_or(QRect());
+        rig.controller.showMeetingEndedPrompt();
+        rig.settle();
+        QVERIFY(rig.prompts.promptWindow());
+        QCOMPARE(rig.panel.window()->geometry(), expected);
     }
 
     void stoppingWaitsForAStartStillUnderWay()

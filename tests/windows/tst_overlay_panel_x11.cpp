@@ -13,58 +13,17 @@
 #include "support/fake_timer_source.h"
 #include "support/task_runner.h"
 #include "x11_client_process.h"
+#include "x11_desktop.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QtGui/qguiapplication_platform.h>
 #include <QtTest>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
-xcb_connection_t *connection()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-xcb_window_t rootWindow()
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
-}
-
-xcb_atom_t atom(const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(connection(), xcb_intern_atom(connection(), 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_NONE);
-    std::free(reply);
-    return value;
-}
-
-// A 32-bit list property (cardinals, windows or atoms).
-QList<quint32> windowProperty(xcb_window_t window, const char *name)
-{
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        connection(), xcb_get_property(connection(), 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
-    QList<quint32> values;
-    if (reply && reply->format == 32) {
-        const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
-        values = QList<quint32>(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-    return values;
-}
-
-quint32 activeWindow()
-{
-    return windowProperty(rootWindow(), "_NET_ACTIVE_WINDOW").value(0);
-}
+using namespace X11Desktop;
 
 // The panel's frame as openbox manages it: the client window Qt made for it.
 xcb_window_t panelWindow(QWidget *window)
@@ -72,29 +31,10 @@ xcb_window_t panelWindow(QWidget *window)
     return xcb_window_t(window->winId());
 }
 
-// A real click of the pointer at a point of the desktop.
-bool clickAt(QPoint point)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
-                                                        QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")})
-        == 0;
-}
-
-// Moves the pointer, or presses or releases its left button, through the X server.
-bool pointer(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-bool pointerTo(QPoint point)
-{
-    return pointer({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
-}
-
 ActiveMeetingData placementFor(quint32 windowId)
 {
-    return ActiveMeetingData::windowStart({QStringLiteral("x11.wmclass.meeting"), QStringLiteral("Meeting"), QStringLiteral("Call"),
-                                           windowId, QDateTime::currentDateTimeUtc()},
+    return ActiveMeetingData::windowStart({QStringLiteral("x11.wmclass.meeting"), QStringLiteral("Meeting"),
+                                           QStringLiteral("Call"), windowId, QDateTime::currentDateTimeUtc()},
                                           MeetingPlatform::other, QDateTime::currentDateTimeUtc());
 }
 
@@ -125,14 +65,16 @@ private Q_SLOTS:
 
 void OverlayPanelX11Test::initTestCase()
 {
-    QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "runs on the X server of scripts/test-services.sh");
+    QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"),
+             "runs on the X server of scripts/test-services.sh");
 }
 
 void OverlayPanelX11Test::promptBesideTheMeetingKeepsItActive()
 {
     X11ClientProcess client;
     QVERIFY(client.isReady());
-    const quint32 meeting = client.open(QStringLiteral("call"), QStringLiteral("meeting"), QStringLiteral("Meeting"), QStringLiteral("Call"));
+    const quint32 meeting = client.open(QStringLiteral("call"), QStringLiteral("meeting"), QStringLiteral("Meeting"),
+                                        QStringLiteral("Call"));
     QVERIFY(meeting);
     QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call")));
     QCOMPARE(activeWindow(), meeting);
@@ -180,6 +122,7 @@ void OverlayPanelX11Test::dragMovesThePanelAndTheNextShowComesBackThere()
     OverlayPlacement placement(windows);
     const auto showPill = [&] {
         auto *pill = new QLabel(QStringLiteral("pill"));
+        pill->setAutoFillBackground(true); // drawn all over: the whole pill takes the pointer
         auto *drag = new OverlayDragHelper(*pill, placement, MeetingViewMode::assistant);
         panel.show(pill, TestTasks::run(placement.assistantFrame(std::nullopt)).value.value_or(QRect()));
         return drag;
@@ -192,7 +135,8 @@ void OverlayPanelX11Test::dragMovesThePanelAndTheNextShowComesBackThere()
 
     // Press on the pill, go beyond 2 pixels (the drag begins there), then 150 left and 200 down.
     const QPoint press = window->mapToGlobal(QPoint(100, 36));
-    QVERIFY2(pointerTo(press) && pointer({QStringLiteral("mousedown"), QStringLiteral("1")}), "xdotool (scripts/install.sh)");
+    QVERIFY2(pointerTo(press) && pointer({QStringLiteral("mousedown"), QStringLiteral("1")}),
+             "xdotool (scripts/install.sh)");
     QVERIFY(pointerTo(press + QPoint(0, 10)));
     QTRY_VERIFY(drag->isDragging());
     QVERIFY(pointerTo(press + QPoint(-150, 210)));

@@ -1,0 +1,384 @@
+// The in-meeting overlay as a user meets it on a real desktop (Xvfb with openbox, run at several
+// screen sizes, with and without a compositing manager: see CMakeLists.txt): a browser meeting is
+// detected, the prompt is answered, the pill's menu unfolds, the answer panel opens and refreshes
+// and closes, the meeting-ended prompt comes and goes, the meeting ends from the pill and a new
+// one starts. After every step the panel's window is read back from the X server: its frame is
+// the one its placement gives, it lies wholly on the screen, it is on every desktop, above the
+// others and out of the taskbar and the pager, its shape holds only what it draws, and the meeting
+// keeps the focus. Without a compositor the pixels around what the panel draws are the desktop's.
+#include "detection/calendar_event_monitor.h"
+#include "detection/ignored_meetings_helper.h"
+#include "overlay/compositor_watch.h"
+#include "overlay/instant_answer_view.h"
+#include "overlay/meeting_assistant_view.h"
+#include "overlay/meeting_overlay_controller.h"
+#include "overlay/overlay_doubles.h"
+#include "overlay/overlay_panel.h"
+#include "overlay/overlay_placement.h"
+#include "overlay/overlay_prompt_presenter.h"
+#include "platform/clock/timer.h"
+#include "platform/windows/bundle_identifiers.h"
+#include "platform/windows/x11_window_system.h"
+#include "session/active_meeting_coordinator.h"
+#include "support/fake_appearance.h"
+#include "support/fake_delay.h"
+#include "support/screenshot.h"
+#include "support/session_stack.h"
+#include "support/shared_image_loader.h"
+#include "support/task_runner.h"
+#include "x11_client_process.h"
+#include "x11_desktop.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QPointer>
+#include <QScreen>
+#include <QtTest>
+
+using namespace X11Desktop;
+
+namespace {
+
+// How long the server and the window manager may take on a busy machine.
+constexpr int kServerWait = 20000;
+
+// The app's overlay on the real window list, with the test's transcription and answers.
+struct Overlay : SessionStack
+{
+    IgnoredMeetingsHelper ignored{clock};
+    X11WindowSystem windows{QCoreApplication::applicationPid()};
+    OverlayPanel panel;
+    OverlayPlacement placement{windows};
+    QtTimerSource promptTimers; // the prompts' buttons and countdown run on real time
+    OverlayPromptPresenter prompts{panel, placement, promptTimers};
+    FakeInstantAnswerAPI answers;
+    FakeDelay delay;
+    MeetingOverlayController controller{{panel,
+                                         placement,
+                                         prompts,
+                                         ignored,
+                                         answers,
+                                         delay,
+                                         [] { return std::make_unique<FakeLiveTranscription>(); },
+                                         {}}};
+    ActiveMeetingCoordinator coordinator{sessions, controller, ignored, clock};
+
+    Overlay() { controller.setMeetingCoordinator(&coordinator); }
+
+    QWidget *window() const { return panel.window(); }
+    xcb_window_t windowId() const { return xcb_window_t(panel.window()->winId()); }
+    template<typename View>
+    View *shown() const
+    {
+        return panel.window() && panel.window()->isVisible() ? qobject_cast<View *>(panel.content()) : nullptr;
+    }
+    FakeLiveTranscription *transcription() const
+    {
+        return static_cast<FakeLiveTranscription *>(controller.transcriptionViewModel());
+    }
+    // Answers every request still open: the question, its options, the answer.
+    void answerAll(int round)
+    {
+        delay.elapse();
+        const QList<std::shared_ptr<PendingAnswerCall>> open = answers.calls; // a reply may ask again
+        for (const auto &call : open) {
+            if (call->isSettled)
+                continue;
+            if (call->kind == PendingAnswerCall::Kind::options)
+                call->reply(
+                    optionsReply(QStringLiteral("What is the budget for the next quarter?"),
+                                 {QStringLiteral("Who owns the hiring plan?"), QStringLiteral("When is the launch?"),
+                                  QStringLiteral("Which risks are open?")}));
+            else
+                call->reply(answerReply(QStringLiteral("**Budget, round %1.** The plan keeps spending flat:\n\n"
+                                                       "- engineering: 60%\n- sales: 25%\n- operations: 15%\n\n"
+                                                       "The next review is on the first Monday of the quarter.")
+                                            .arg(round)));
+        }
+    }
+};
+
+QPoint centreOf(QWidget *widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+} // namespace
+
+class OverlayScenarioX11Test : public QObject
+{
+    Q_OBJECT
+
+    FakeAppearance m_appearance{ColorScheme::light};
+    SharedImageLoader m_images;
+    bool m_composited = false;
+    QString m_scheme;
+    quint32 m_meeting = 0; // the meeting's window, which keeps the focus throughout
+    QRect m_meetingArea;   // where it and its decoration are: it draws nothing, what shows there varies
+
+    // Checks the panel as the X server has it, and saves a grab of the whole screen.
+    void checkPanel(Overlay &overlay, const QString &step, const QImage &desktop);
+    void saveScreen(const QString &step);
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void theMeetingRoad_data();
+    void theMeetingRoad();
+    void theShapeFollowsTheCompositor();
+};
+
+void OverlayScenarioX11Test::initTestCase()
+{
+    QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "runs on an X server with openbox");
+    // A desktop that is not black, so that black where the panel draws nothing would show.
+    const uint32_t desktopColour = 0x3a6ea5;
+    xcb_change_window_attributes(connection(), rootWindow(), XCB_CW_BACK_PIXEL, &desktopColour);
+    xcb_clear_area(connection(), 0, rootWindow(), 0, 0, 0, 0);
+    xcb_flush(connection());
+    Q_INIT_RESOURCE(app_images);
+    m_composited = qEnvironmentVariable("VERBALO_TEST_COMPOSITOR") == QLatin1String("composited");
+    QTRY_COMPARE_WITH_TIMEOUT(CompositorWatch().isActive(), m_composited, kServerWait);
+}
+
+void OverlayScenarioX11Test::cleanupTestCase()
+{
+    const uint32_t black = 0;
+    xcb_change_window_attributes(connection(), rootWindow(), XCB_CW_BACK_PIXEL, &black);
+    xcb_clear_area(connection(), 0, rootWindow(), 0, 0, 0, 0);
+    xcb_flush(connection());
+}
+
+void OverlayScenarioX11Test::saveScreen(const QString &step)
+{
+    const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
+    if (directory.isEmpty())
+        return;
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    const QString name =
+        QStringLiteral("overlay-%1x%2-%3-%4-%5.png")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(m_composited ? QStringLiteral("composited") : QStringLiteral("plain"), step, m_scheme);
+    grabScreen().save(QDir(directory).filePath(name));
+}
+
+void OverlayScenarioX11Test::checkPanel(Overlay &overlay, const QString &step, const QImage &desktop)
+{
+    const QByteArray what = step.toUtf8();
+    const xcb_window_t id = overlay.windowId();
+    // The pill and the answers take their content's size (fitted a moment after a change); a
+    // prompt takes the size its caller asked for.
+    if (!overlay.prompts.promptWindow())
+        QTRY_COMPARE_WITH_TIMEOUT(overlay.panel.frame().size(), OverlayPanel::contentSize(*overlay.panel.content()),
+                                  kServerWait);
+    // The frame the app gave the panel is the one on the server, wholly on the screen.
+    QTRY_COMPARE_WITH_TIMEOUT(frameOnRoot(id), overlay.panel.frame(), kServerWait);
+    QTest::qWait(200); // and it stays there
+    QCOMPARE(frameOnRoot(id), overlay.panel.frame());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY2(screen.contains(overlay.panel.frame()), what);
+    // On every desktop, above the others, out of the taskbar and the pager (a window shown again
+    // right after it was hidden gets them from the window manager a moment after it maps).
+    QTRY_COMPARE_WITH_TIMEOUT(windowProperty(id, "_NET_WM_DESKTOP"), QList<quint32>{0xFFFFFFFF}, kServerWait);
+    for (const char *state : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+        QTRY_VERIFY2_WITH_TIMEOUT(windowProperty(id, "_NET_WM_STATE").contains(atom(state)), what + ": " + state,
+                                  kServerWait);
+
+    // Only what the panel draws takes the pointer, and without a compositor only that shows.
+    QTest::qWait(100); // the window's content drawn after a change of its layout
+    const QRegion visible = overlay.panel.visibleRegion();
+    QVERIFY2(!visible.isEmpty(), what);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (shape(id, XCB_SHAPE_SK_INPUT) ^ visible).isEmpty(),
+        qPrintable(step
+                   + QStringLiteral(": the input shape differs in %1")
+                         .arg(QDebug::toString((shape(id, XCB_SHAPE_SK_INPUT) ^ visible).boundingRect()))),
+        kServerWait);
+    const QRect whole(QPoint(0, 0), overlay.panel.frame().size());
+    QVERIFY2((shape(id, XCB_SHAPE_SK_BOUNDING) ^ (m_composited ? QRegion(whole) : visible)).isEmpty(), what);
+    QVERIFY2(visible != QRegion(whole), what); // there is a clear margin to fall through
+
+    saveScreen(step);
+    if (!m_composited) {
+        // Every pixel of the window's rectangle outside what it draws is the desktop's.
+        const QImage shot = grabScreen();
+        const QRegion clear = QRegion(whole) - visible - m_meetingArea.translated(-overlay.panel.frame().topLeft());
+        int differing = 0;
+        for (const QRect &rect : clear) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                for (int x = rect.left(); x <= rect.right(); ++x) {
+                    const QPoint point = overlay.panel.frame().topLeft() + QPoint(x, y);
+                    differing += shot.pixel(point) != desktop.pixel(point);
+                }
+            }
+        }
+        QVERIFY2(
+            differing == 0,
+            qPrintable(step + QStringLiteral(": %1 pixels around the panel are not the desktop's").arg(differing)));
+    }
+    QCOMPARE(activeWindow(), m_meeting);
+}
+
+void OverlayScenarioX11Test::theMeetingRoad_data()
+{
+    addColourSchemeRows();
+}
+
+void OverlayScenarioX11Test::theMeetingRoad()
+{
+    QFETCH(ColorScheme, scheme);
+    m_appearance.setColorScheme(scheme);
+    m_scheme = scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+
+    X11ClientProcess client;
+    QVERIFY(client.isReady());
+    const quint32 meeting =
+        client.open(QStringLiteral("call"), QStringLiteral("google-chrome"), QStringLiteral("Google-chrome"),
+                    QStringLiteral("Meet - Weekly sync - Google Chrome"));
+    QVERIFY(meeting);
+    m_meeting = meeting;
+    m_meetingArea = frameOnRoot(meeting).adjusted(-8, -40, 8, 8);
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call")));
+    QTest::qWait(200);
+    const QImage desktop = grabScreen();
+    QVERIFY(!desktop.isNull());
+
+    Overlay overlay;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int right = area.x() + area.width();
+
+    // The detected meeting's prompt, top right.
+    const MeetingWindowData window{QString::fromLatin1(BundleIdentifiers::kChrome), QStringLiteral("Google Chrome"),
+                                   QStringLiteral("Meet - Weekly sync"), meeting, QDateTime::currentDateTimeUtc()};
+    PromptActions actions;
+    actions.onJoin = [&overlay, window] {
+        TestTasks::run(overlay.coordinator.startMeetingFromWindow(window, MeetingPlatform::googleMeet));
+    };
+    overlay.prompts.showMeetingDetectionPrompt(
+        ActiveMeetingData::windowStart(window, MeetingPlatform::googleMeet, QDateTime::currentDateTimeUtc()), actions);
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.prompts.promptWindow(), kServerWait);
+    QCOMPARE(overlay.panel.frame(), QRect(right - 350 - 20, area.y() + 40, 350, 140));
+    checkPanel(overlay, QStringLiteral("1-detected-prompt"), desktop);
+    if (QTest::currentTestFailed())
+        return;
+
+    // "Activate Verbalo": the pill, its glass 20 in from the right and 300 down (a browser).
+    auto *activate = overlay.prompts.promptWindow()->findChild<QAbstractButton *>(QStringLiteral("primaryButton"));
+    QVERIFY(clickAt(centreOf(activate)));
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
+    MeetingAssistantView *pill = overlay.shown<MeetingAssistantView>();
+    overlay.transcription()->setTranscript({liveLine(QStringLiteral("What is our budget for the next quarter?"))});
+    const QPoint glass(right - 204 - 20, area.y() + 300);
+    QCOMPARE(overlay.panel.frame().topLeft() + pill->glassOrigin(), glass);
+    QCOMPARE(overlay.panel.frame().size(), pill->size());
+    checkPanel(overlay, QStringLiteral("2-pill"), desktop);
+    if (QTest::currentTestFailed())
+        return;
+    const QRect pillFrame = overlay.panel.frame();
+
+    // The menu unfolds below the row; the top-right corner stays.
+    QVERIFY(clickAt(glass + QPoint(124, 26)));
+    QTRY_VERIFY_WITH_TIMEOUT(pill->isMenuShown(), kServerWait);
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.panel.frame().height() > pillFrame.height() + 60, kServerWait);
+    QCOMPARE(overlay.panel.frame().topRight(), pillFrame.topRight());
+    checkPanel(overlay, QStringLiteral("3-menu"), desktop);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The logo opens the answer panel, centred 10 below the top, and it stays where it opened
+    // however often it is refreshed.
+    QVERIFY(clickAt(glass + QPoint(50, 26)));
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<InstantAnswerView>(), kServerWait);
+    InstantAnswerView *answers = overlay.shown<InstantAnswerView>();
+    overlay.answerAll(1);
+    QTRY_VERIFY_WITH_TIMEOUT(answers->answerAreaText().contains(QStringLiteral("round 1")), kServerWait);
+    QTRY_COMPARE_WITH_TIMEOUT(overlay.panel.frame().width(), InstantAnswerView::kWidth, kServerWait);
+    const QRect answerFrame = overlay.panel.frame();
+    QCOMPARE(
+        answerFrame.topLeft(),
+        OverlayPlacement::onScreens(QRect(QPoint(area.x() + area.width() / 2 - 316, area.y() + 10), answerFrame.size()))
+            .topLeft());
+    checkPanel(overlay, QStringLiteral("4-answers"), desktop);
+    if (QTest::currentTestFailed())
+        return;
+    for (int round = 2; round <= 3; ++round) {
+        QVERIFY(clickAt(centreOf(answers->refreshButton())));
+        QTRY_COMPARE_WITH_TIMEOUT(overlay.answers.callsOf(PendingAnswerCall::Kind::answer).size(), round, kServerWait);
+        overlay.answerAll(round);
+        QTRY_VERIFY_WITH_TIMEOUT(answers->answerAreaText().contains(QStringLiteral("round %1").arg(round)),
+                                 kServerWait);
+        QTest::qWait(100);
+        QCOMPARE(overlay.panel.frame().topRight(), answerFrame.topRight());
+        checkPanel(overlay, QStringLiteral("%1-refreshed").arg(3 + round), desktop);
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    // "Close": the pill again where it was.
+    QVERIFY(clickAt(centreOf(answers->closeButton())));
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
+    QCOMPARE(overlay.panel.frame(), pillFrame);
+    checkPanel(overlay, QStringLiteral("7-pill-again"), desktop);
+    if (QTest::currentTestFailed())
+        return;
+
+    // "Did the meeting end?" at its own size, then "Continue tracking" brings the pill back.
+    overlay.controller.showMeetingEndedPrompt();
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.prompts.promptWindow(), kServerWait);
+    QCOMPARE(overlay.panel.frame(), QRect(right - 380 - 20, area.y() + 40, 380, 220));
+    checkPanel(overlay, QStringLiteral("8-ended-prompt"), desktop);
+    if (QTest::currentTestFailed())
+        return;
+    auto *keepGoing = overlay.prompts.promptWindow()->findChild<QAbstractButton *>(QStringLiteral("dismissButton"));
+    QVERIFY(clickAt(centreOf(keepGoing)));
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
+    QCOMPARE(overlay.panel.frame(), pillFrame);
+    checkPanel(overlay, QStringLiteral("9-pill-continued"), desktop);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The pill's end control ends the meeting and takes the panel away; "Start Meeting" brings a
+    // new pill, placed afresh (no meeting window: 20 down), with all its window hints again.
+    QVERIFY(clickAt(glass + QPoint(170, 26)));
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay.window()->isVisible(), kServerWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay.coordinator.currentMeeting(), kServerWait);
+    QVERIFY(TestTasks::run(overlay.coordinator.startManualMeeting(QStringLiteral("Manual Meeting"))).finished);
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
+    QCOMPARE(overlay.panel.frame().topLeft() + overlay.shown<MeetingAssistantView>()->glassOrigin(),
+             QPoint(right - 204 - 20, area.y() + 20));
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call")));
+    checkPanel(overlay, QStringLiteral("10-new-meeting-pill"), desktop);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(activeWindow(), meeting);
+    overlay.panel.orderOut();
+}
+
+void OverlayScenarioX11Test::theShapeFollowsTheCompositor()
+{
+    if (m_composited)
+        QSKIP("starts its own compositing manager on a desktop without one");
+    OverlayPanel panel;
+    auto *pill = new MeetingAssistantView({}, {}, {}, nullptr);
+    panel.show(pill, QRect(QPoint(200, 200), OverlayPanel::contentSize(*pill)));
+    const auto id = xcb_window_t(panel.window()->winId());
+    const QRegion visible = panel.visibleRegion();
+    QTRY_VERIFY_WITH_TIMEOUT((shape(id, XCB_SHAPE_SK_BOUNDING) ^ visible).isEmpty(), kServerWait);
+
+    QProcess compositor;
+    compositor.start(QStringLiteral("xcompmgr"), {});
+    QVERIFY2(compositor.waitForStarted(), "xcompmgr (scripts/install.sh)");
+    const QRegion whole(QRect(QPoint(0, 0), panel.frame().size()));
+    QTRY_VERIFY_WITH_TIMEOUT((shape(id, XCB_SHAPE_SK_BOUNDING) ^ whole).isEmpty(), kServerWait);
+    QVERIFY((shape(id, XCB_SHAPE_SK_INPUT) ^ visible).isEmpty());
+
+    compositor.terminate();
+    QVERIFY(compositor.waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT((shape(id, XCB_SHAPE_SK_BOUNDING) ^ visible).isEmpty(), kServerWait);
+    QVERIFY((shape(id, XCB_SHAPE_SK_INPUT) ^ visible).isEmpty());
+    panel.orderOut();
+}
+
+QTEST_MAIN(OverlayScenarioX11Test)
+#include "tst_overlay_scenario_x11.moc"

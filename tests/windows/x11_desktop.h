@@ -1,0 +1,129 @@
+#pragma once
+
+// What a test reads from the X server itself, through the application's own connection: window
+// properties, the frame a window really has on the root, its shapes, a grab of the whole screen,
+// and a real pointer (xdotool).
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QRegion>
+#include <QStringList>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace X11Desktop {
+
+inline xcb_connection_t *connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+inline xcb_window_t rootWindow()
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
+}
+
+inline xcb_atom_t atom(const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection(), xcb_intern_atom(connection(), 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_NONE);
+    std::free(reply);
+    return value;
+}
+
+// A 32-bit list property (cardinals, windows or atoms).
+inline QList<quint32> windowProperty(xcb_window_t window, const char *name)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection(), xcb_get_property(connection(), 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+        nullptr);
+    QList<quint32> values;
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
+        values = QList<quint32>(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+inline quint32 activeWindow()
+{
+    return windowProperty(rootWindow(), "_NET_ACTIVE_WINDOW").value(0);
+}
+
+// Where the window really is on the root window, and its size, as the server has them.
+inline QRect frameOnRoot(xcb_window_t window)
+{
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(connection(), xcb_get_geometry(connection(), window), nullptr), &std::free);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
+        xcb_translate_coordinates_reply(connection(),
+                                        xcb_translate_coordinates(connection(), window, rootWindow(), 0, 0), nullptr),
+        &std::free);
+    if (!geometry || !origin)
+        return {};
+    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
+// The window's bounding or input shape (window coordinates); the whole window when unshaped.
+inline QRegion shape(xcb_window_t window, xcb_shape_kind_t kind)
+{
+    std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> reply(
+        xcb_shape_get_rectangles_reply(connection(), xcb_shape_get_rectangles(connection(), window, kind), nullptr),
+        &std::free);
+    QRegion region;
+    if (!reply)
+        return region;
+    const xcb_rectangle_t *rectangles = xcb_shape_get_rectangles_rectangles(reply.get());
+    for (int index = 0; index < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++index)
+        region += QRect(rectangles[index].x, rectangles[index].y, rectangles[index].width, rectangles[index].height);
+    return region;
+}
+
+// What the whole screen shows: the root window's pixels, as a person sees them.
+inline QImage grabScreen()
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection())).data;
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+        xcb_get_image_reply(connection(),
+                            xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+                                          screen->width_in_pixels, screen->height_in_pixels, ~0u),
+                            nullptr),
+        &std::free);
+    if (!reply || reply->depth != 24)
+        return {};
+    const QImage image(xcb_get_image_data(reply.get()), screen->width_in_pixels, screen->height_in_pixels,
+                       QImage::Format_RGB32);
+    return image.copy();
+}
+
+// Moves the pointer, or presses or releases its left button, through the X server.
+inline bool pointer(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+inline bool pointerTo(QPoint point)
+{
+    return pointer({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+}
+
+// A real click of the pointer at a point of the desktop.
+inline bool clickAt(QPoint point)
+{
+    return pointer({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
+} // namespace X11Desktop
