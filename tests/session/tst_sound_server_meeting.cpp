@@ -7,9 +7,11 @@
 #include "support/app_fixture.h"
 #include "support/demo_sign_in.h"
 #include "support/local_backend.h"
+#include "support/private_sound_server.h"
 #include "support/speech_audio.h"
 #include "support/word_error_rate.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -34,6 +36,7 @@ class SoundServerMeetingTest : public QObject
 private Q_SLOTS:
     void initTestCase() { Q_INIT_RESOURCE(app_images); }
     void speechOnTheSpeakersReachesTheLiveMeetingAsOthers();
+    void theCaptureComesBackAfterTheSoundServerRestarts();
 };
 
 void SoundServerMeetingTest::speechOnTheSpeakersReachesTheLiveMeetingAsOthers()
@@ -100,6 +103,62 @@ void SoundServerMeetingTest::speechOnTheSpeakersReachesTheLiveMeetingAsOthers()
 
     QVERIFY(TestTasks::run(app.activeMeetingCoordinator.endMeeting(false)).finished);
     QVERIFY(!app.meetingOverlayController.transcriptionViewModel());
+}
+
+// The sound server dies in the middle of a meeting: the pill shows it within a second, the capture
+// starts again by itself once the server is back, and what is said afterwards reaches the backend.
+void SoundServerMeetingTest::theCaptureComesBackAfterTheSoundServerRestarts()
+{
+    PrivateSoundServer sound;
+    QVERIFY2(sound.start(), sound.output().constData());
+    QTemporaryFile speech;
+    QVERIFY(speech.open());
+    speech.write(SpeechAudio::silence(300) + SpeechAudio::speak(QStringLiteral("please call me tomorrow morning"))
+                 + SpeechAudio::silence(1500));
+    speech.flush();
+
+    LocalBackend server({QStringLiteral("--processing-delay"), QStringLiteral("0")});
+    QVERIFY2(!server.url().isEmpty(), server.output().constData());
+    AppFixture app(server.url());
+    app.captureBackend = std::make_shared<PulseAudioCaptureBackend>();
+    app.clock.set(QDateTime::currentDateTimeUtc());
+    QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail)));
+    MainLayoutView layout(app.context());
+    layout.show();
+    QVERIFY(startTranscribedMeeting(app, layout));
+    const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
+    auto *transcription = qobject_cast<MeetingTranscriptionViewModel *>(app.meetingOverlayController.transcriptionViewModel());
+    QVERIFY(transcription && transcription->connectionStatus() == QLatin1String("Connected"));
+
+    QElapsedTimer sinceTheCrash;
+    sound.kill();
+    sinceTheCrash.start();
+    QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 5000));
+    QVERIFY2(sinceTheCrash.elapsed() < 1000, qPrintable(QString::number(sinceTheCrash.elapsed())));
+    QVERIFY(transcription->hasFailed());
+
+    QVERIFY2(sound.start(), sound.output().constData());
+    QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Connected"); }, 20000));
+    QProcess player;
+    player.start(QStringLiteral("paplay"), {QStringLiteral("--server=") + sound.address(),
+                                            QStringLiteral("--device=") + QLatin1String(PrivateSoundServer::kSpeakers),
+                                            QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                                            QStringLiteral("--channels=1"),
+                                            QStringLiteral("--rate=%1").arg(SpeechAudio::kSampleRate), speech.fileName()});
+    QVERIFY(QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, 30000));
+    QVERIFY2(player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0, player.readAllStandardError().constData());
+    QVERIFY(QTest::qWaitFor([&] { return !session->dynamicData.transcript.isEmpty(); }, 30000));
+
+    sessionSyncTimer(app)->fire();
+    QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
+    const std::optional<Meeting> stored = storedMeeting(server.url(), *session->serverMeetingId);
+    QVERIFY(stored && !stored->transcript.isEmpty());
+    QString heard;
+    for (const TranscriptItem &line : stored->transcript)
+        heard += line.text + QLatin1Char(' ');
+    const QStringList words = wordsOf(heard);
+    QVERIFY2(words.contains(QStringLiteral("tomorrow")) || words.contains(QStringLiteral("morning")), qPrintable(heard));
+    QVERIFY(TestTasks::run(app.activeMeetingCoordinator.endMeeting(false)).finished);
 }
 
 QTEST_MAIN(SoundServerMeetingTest)
