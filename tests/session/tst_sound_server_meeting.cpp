@@ -27,6 +27,61 @@ QStringList wordsOf(const QString &text)
     return text.toLower().split(QRegularExpression(QStringLiteral("[^a-z0-9']+")), Qt::SkipEmptyParts);
 }
 
+// Plays the raw 16 kHz mono speech of `file` with paplay to `target` (its --server and --device
+// options); true once it has played all of it.
+bool play(const QStringList &target, const QString &file)
+{
+    QProcess player;
+    player.start(QStringLiteral("paplay"), target + QStringList{QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                                                                QStringLiteral("--channels=1"),
+                                                                QStringLiteral("--rate=%1").arg(SpeechAudio::kSampleRate), file});
+    if (!QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, 30000))
+        return false;
+    const bool played = player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0;
+    if (!played)
+        qWarning() << "paplay:" << player.readAllStandardError();
+    return played;
+}
+
+// The local backend recognising speech (no script) and the app signed in to it, capturing from
+// the sound server this process reaches; start() clicks "Start Meeting".
+struct SoundServerMeeting
+{
+    SoundServerMeeting()
+        : server({QStringLiteral("--processing-delay"), QStringLiteral("0")})
+        , app(server.url())
+    {
+        app.captureBackend = std::make_shared<PulseAudioCaptureBackend>();
+        app.clock.set(QDateTime::currentDateTimeUtc());
+    }
+
+    // True once signed in and the meeting's live meeting exists and its transcription records.
+    bool start()
+    {
+        if (server.url().isEmpty() || !signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail)))
+            return false;
+        layout.emplace(app.context());
+        layout->show();
+        return startTranscribedMeeting(app, *layout);
+    }
+
+    // What the backend stores of the meeting once the session's segments were sent; empty when
+    // nothing is stored.
+    QList<TranscriptItem> storedTranscript()
+    {
+        const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
+        sessionSyncTimer(app)->fire();
+        if (!QTest::qWaitFor([&] { return !session->needsSync; }, 10000))
+            return {};
+        const std::optional<Meeting> stored = storedMeeting(server.url(), *session->serverMeetingId);
+        return stored ? stored->transcript : QList<TranscriptItem>{};
+    }
+
+    LocalBackend server;
+    AppFixture app;
+    std::optional<MainLayoutView> layout;
+};
+
 } // namespace
 
 class SoundServerMeetingTest : public QObject
@@ -53,40 +108,23 @@ void SoundServerMeetingTest::speechOnTheSpeakersReachesTheLiveMeetingAsOthers()
     speech.write(SpeechAudio::silence(300) + spoken);
     speech.flush();
 
-    // Recognition by the backend, not a script.
-    LocalBackend server({QStringLiteral("--processing-delay"), QStringLiteral("0")});
-    QVERIFY2(!server.url().isEmpty(), server.output().constData());
-    AppFixture app(server.url());
-    app.captureBackend = std::make_shared<PulseAudioCaptureBackend>();
-    app.clock.set(QDateTime::currentDateTimeUtc());
-    QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail)));
-
-    // "Start Meeting" starts the capture and the stream once the live meeting exists.
-    MainLayoutView layout(app.context());
-    layout.show();
-    QVERIFY(startTranscribedMeeting(app, layout));
+    // Recognition by the backend, not a script. "Start Meeting" starts the capture and the stream
+    // once the live meeting exists.
+    SoundServerMeeting meeting;
+    QVERIFY2(meeting.start(), meeting.server.output().constData());
+    AppFixture &app = meeting.app;
     const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
-    QVERIFY(session && session->serverMeetingId);
-    const QString meetingId = *session->serverMeetingId;
 
     // The customer speaks through the speakers; the sink's monitor is the system audio, and the
     // silence after the sentence ends the turn.
-    QProcess player;
-    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=") + speakers, QStringLiteral("--raw"),
-                                            QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
-                                            QStringLiteral("--rate=%1").arg(SpeechAudio::kSampleRate), speech.fileName()});
-    QVERIFY(QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, 30000));
-    QVERIFY2(player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0, player.readAllStandardError().constData());
+    QVERIFY(play({QStringLiteral("--device=") + speakers}, speech.fileName()));
     QVERIFY(QTest::qWaitFor([&] { return !session->dynamicData.transcript.isEmpty(); }, 30000));
 
     // The session's segments reach the backend's live meeting at the next tick.
-    sessionSyncTimer(app)->fire();
-    QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
-    const std::optional<Meeting> stored = storedMeeting(server.url(), meetingId);
-    QVERIFY(stored);
-    QVERIFY(!stored->transcript.isEmpty());
+    const QList<TranscriptItem> stored = meeting.storedTranscript();
+    QVERIFY(!stored.isEmpty());
     QString heard;
-    for (const TranscriptItem &line : stored->transcript) {
+    for (const TranscriptItem &line : stored) {
         QCOMPARE(line.speaker, QStringLiteral("Others"));
         heard += line.text + QLatin1Char(' ');
     }
@@ -117,15 +155,9 @@ void SoundServerMeetingTest::theCaptureComesBackAfterTheSoundServerRestarts()
                  + SpeechAudio::silence(1500));
     speech.flush();
 
-    LocalBackend server({QStringLiteral("--processing-delay"), QStringLiteral("0")});
-    QVERIFY2(!server.url().isEmpty(), server.output().constData());
-    AppFixture app(server.url());
-    app.captureBackend = std::make_shared<PulseAudioCaptureBackend>();
-    app.clock.set(QDateTime::currentDateTimeUtc());
-    QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail)));
-    MainLayoutView layout(app.context());
-    layout.show();
-    QVERIFY(startTranscribedMeeting(app, layout));
+    SoundServerMeeting meeting;
+    QVERIFY2(meeting.start(), meeting.server.output().constData());
+    AppFixture &app = meeting.app;
     const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
     auto *transcription = qobject_cast<MeetingTranscriptionViewModel *>(app.meetingOverlayController.transcriptionViewModel());
     QVERIFY(transcription && transcription->connectionStatus() == QLatin1String("Connected"));
@@ -139,22 +171,13 @@ void SoundServerMeetingTest::theCaptureComesBackAfterTheSoundServerRestarts()
 
     QVERIFY2(sound.start(), sound.output().constData());
     QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Connected"); }, 20000));
-    QProcess player;
-    player.start(QStringLiteral("paplay"), {QStringLiteral("--server=") + sound.address(),
-                                            QStringLiteral("--device=") + QLatin1String(PrivateSoundServer::kSpeakers),
-                                            QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                                            QStringLiteral("--channels=1"),
-                                            QStringLiteral("--rate=%1").arg(SpeechAudio::kSampleRate), speech.fileName()});
-    QVERIFY(QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, 30000));
-    QVERIFY2(player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0, player.readAllStandardError().constData());
+    QVERIFY(play({QStringLiteral("--server=") + sound.address(),
+                  QStringLiteral("--device=") + QLatin1String(PrivateSoundServer::kSpeakers)},
+                 speech.fileName()));
     QVERIFY(QTest::qWaitFor([&] { return !session->dynamicData.transcript.isEmpty(); }, 30000));
 
-    sessionSyncTimer(app)->fire();
-    QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
-    const std::optional<Meeting> stored = storedMeeting(server.url(), *session->serverMeetingId);
-    QVERIFY(stored && !stored->transcript.isEmpty());
     QString heard;
-    for (const TranscriptItem &line : stored->transcript)
+    for (const TranscriptItem &line : meeting.storedTranscript())
         heard += line.text + QLatin1Char(' ');
     const QStringList words = wordsOf(heard);
     QVERIFY2(words.contains(QStringLiteral("tomorrow")) || words.contains(QStringLiteral("morning")), qPrintable(heard));
