@@ -13,7 +13,7 @@ packages=(
   fonts-materialdesignicons-webfont
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb openbox xcompmgr x11-utils xdg-utils xdotool desktop-file-utils
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils trayer
   libpocketsphinx-dev pocketsphinx-en-us
   libsoxr-dev libspeexdsp-dev espeak-ng sox valgrind
 )

@@ -6,6 +6,7 @@
 #include "app/single_instance.h"
 #include "app/startup_task.h"
 #include "app/system_platform.h"
+#include "app/tray_icon.h"
 #include "app/window_activation.h"
 #include "core/tasks.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openUrls);
 
     window.show();
+    TrayIcon tray(window);
     Tasks::launch(QStringLiteral("Start-up"),
                   runStartupTask(&services.authentication.manager, &services.meetingSessionManager));
     // Addresses given to this start are handled once the app is up.

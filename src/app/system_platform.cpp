@@ -3,6 +3,7 @@
 #include "audio/audio_capture_coordinator.h"
 #include "auth/keychain_service.h"
 #include "core/app_identity.h"
+#include "core/diagnostics.h"
 #include "detection/calendar_event_detector.h"
 #include "ui/desktop_displays.h"
 
@@ -16,6 +17,9 @@ SystemPlatform::SystemPlatform()
     , m_windowSystem(QCoreApplication::applicationPid())
 {
     m_registrations.add(m_configuration).add<UrlOpener>(m_urlOpener).add<SecureRandom>(m_secureRandom);
+    if (const auto notice = X11WindowSystem::sessionNotice(m_windowSystem.isConnected(),
+                                                           qEnvironmentVariableIsSet("WAYLAND_DISPLAY")))
+        Diagnostics::print(*notice);
 }
 
 AppPlatform SystemPlatform::parts()

@@ -1,6 +1,5 @@
 #include "session/meeting_session_manager.h"
 
-#include "api/api_error.h"
 #include "core/diagnostics.h"
 #include "core/error.h"
 #include "core/tasks.h"
@@ -8,6 +7,7 @@
 #include "platform/clock/clock.h"
 #include "platform/clock/timer.h"
 #include "session/meeting_tracking_api.h"
+#include "session/processing_retry_policy.h"
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
@@ -85,6 +85,11 @@ QCoro::Task<void> MeetingSessionManager::createMeetingOnServer(std::shared_ptr<M
     }
     if (!self)
         co_return;
+    if (reply) {
+        co_await processKeptMeeting(reply->id);
+        if (!self)
+            co_return;
+    }
     session->progress.creating = false;
     if (reply) {
         session->serverMeetingId = reply->id;
@@ -221,19 +226,33 @@ QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSessi
 
 QCoro::Task<bool> MeetingSessionManager::processMeeting(QString meetingId)
 {
+    QPointer<MeetingSessionManager> self(this);
+    m_processing.insert(meetingId);
+    bool settled = true;
     try {
         const ProcessMeetingResponse reply = co_await m_api.processMeeting(meetingId);
         Diagnostics::print(QStringLiteral("✅ Meeting processing started: ") + reply.status);
-        co_return true;
-    } catch (const APIError &error) {
-        Diagnostics::print(QStringLiteral("⚠️ Failed to start meeting processing: ") + error.description());
-        // The backend has it no more, or not for this user: asking again cannot help.
-        co_return error.kind() == APIError::Kind::forbidden
-            || (error.kind() == APIError::Kind::clientError && error.statusCode() == 404);
     } catch (const Error &error) {
         Diagnostics::print(QStringLiteral("⚠️ Failed to start meeting processing: ") + error.description());
-        co_return false;
+        settled = !ProcessingRetryPolicy::keepsMeetingAfter(error);
     }
+    if (self)
+        m_processing.remove(meetingId);
+    co_return settled;
+}
+
+QCoro::Task<void> MeetingSessionManager::processKeptMeeting(QString newMeetingId)
+{
+    const QString keptId = m_settings.value(QLatin1String(kLiveMeetingIdKey)).toString();
+    // Nothing kept, or a meeting of this run that is being processed already.
+    if (keptId.isEmpty() || keptId == newMeetingId || m_processing.contains(keptId))
+        co_return;
+    Diagnostics::print(QStringLiteral("⚠️ Found unfinished meeting: ") + keptId + QStringLiteral(". Ending and processing..."));
+    QPointer<MeetingSessionManager> self(this);
+    const bool settled = co_await processMeeting(keptId);
+    if (self && !settled)
+        Diagnostics::print(QStringLiteral("⚠️ Unfinished meeting ") + keptId
+                           + QStringLiteral(" is replaced by the new live meeting and will not be processed"));
 }
 
 QCoro::Task<void> MeetingSessionManager::recoverUnfinishedMeeting()

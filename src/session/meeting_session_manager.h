@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QSet>
 
 #include <chrono>
 #include <memory>
@@ -36,8 +37,9 @@ class TimerSource;
 //   the newest; syncs of a session never overlap (a tick is skipped while one is in flight, the
 //   final sync waits for it), so an older transcript never overwrites a newer one on the backend.
 // - The final sync of a manual end does not check inactivity (no second processing).
-// - "live_meeting_id" is removed only when processing succeeded or the backend answered 403 or 404;
-//   after any other failure (network, time-out, 401, 5xx) it stays and the next start tries again.
+// - "live_meeting_id" stays after a failed processing request only when the failure can pass by
+//   itself (ProcessingRetryPolicy: network, time-out, 401, 408, 429, 5xx); the next start tries
+//   again. A meeting kept so is processed before a new live meeting's identifier replaces it.
 class MeetingSessionManager : public QObject, public LiveTranscriptSink
 {
     Q_OBJECT
@@ -87,8 +89,11 @@ private:
     QCoro::Task<bool> syncToServer(std::shared_ptr<MeetingSession> session);
     QCoro::Task<void> syncAndCheckInactivity(std::shared_ptr<MeetingSession> session);
     QCoro::Task<void> checkInactivity(std::shared_ptr<MeetingSession> session);
-    // True when the stored identifier may go: processed, or the backend said 403 or 404.
+    // True when the stored identifier may go: processed, or a failure that asking again cannot mend.
     QCoro::Task<bool> processMeeting(QString meetingId);
+    // Processes the meeting still stored under "live_meeting_id" (kept after a passing failure)
+    // before newMeetingId takes its place.
+    QCoro::Task<void> processKeptMeeting(QString newMeetingId);
 
     void onSyncTick();
     void startSyncTimer(const std::shared_ptr<MeetingSession> &session);
@@ -105,4 +110,5 @@ private:
     std::unique_ptr<Timer> m_syncTimer;
     std::weak_ptr<MeetingSession> m_syncTimerSession;
     std::shared_ptr<MeetingSession> m_currentSession;
+    QSet<QString> m_processing; // identifiers whose processing request is under way
 };

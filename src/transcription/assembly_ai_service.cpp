@@ -1,22 +1,42 @@
 #include "transcription/assembly_ai_service.h"
 
 #include "core/diagnostics.h"
+#include "core/tasks.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/delay.h"
 #include "transcription/assembly_ai_streaming_client.h"
 
+#include <QPointer>
+
+namespace {
+
+// Starts one connection attempt of the client and lets it run to its end; the client prints and
+// reports what fails.
+void connectClient(AssemblyAIStreamingClient *client)
+{
+    [](AssemblyAIStreamingClient *connecting) -> QCoro::Task<> {
+        try {
+            co_await connecting->connectToService();
+        } catch (...) {
+        }
+    }(client);
+}
+
+} // namespace
+
 AssemblyAIService::AssemblyAIService(AssemblyAIStreamingClient *streamingClient, std::shared_ptr<const Clock> clock,
+                                     std::shared_ptr<Delay> delay, ReconnectBackoff::Schedule reconnect,
                                      QObject *parent)
     : QObject(parent)
     , m_streamingClient(streamingClient)
     , m_clock(std::move(clock))
+    , m_delay(std::move(delay))
+    , m_backoff(reconnect)
 {
     m_streamingClient->setParent(this);
     m_streamingClient->setDelegate(this);
     connect(m_streamingClient, &AssemblyAIStreamingClient::connectionStateChanged, this,
-            [this](AssemblyAIConnectionState state) {
-                m_isConnected = state == AssemblyAIConnectionState::connected;
-                Q_EMIT isConnectedChanged(m_isConnected);
-            });
+            &AssemblyAIService::handleClientState);
 }
 
 AssemblyAIService::~AssemblyAIService()
@@ -26,24 +46,97 @@ AssemblyAIService::~AssemblyAIService()
 
 void AssemblyAIService::startStreaming()
 {
-    // Runs to its end by itself; the client prints and reports what fails.
-    [](AssemblyAIStreamingClient *client) -> QCoro::Task<> {
-        try {
-            co_await client->connectToService();
-        } catch (...) {
-        }
-    }(m_streamingClient);
+    connectClient(m_streamingClient);
+}
+
+void AssemblyAIService::keepStreamOpen()
+{
+    m_keepOpen = true;
+    m_backoff.reset();
+    if (m_streamingClient->connectionState() == AssemblyAIConnectionState::disconnected)
+        scheduleReopen();
 }
 
 QCoro::Task<void> AssemblyAIService::stopStreaming()
 {
+    m_keepOpen = false;
+    if (!m_pendingAudio.isEmpty()) {
+        Diagnostics::print(QStringLiteral("⚠️ AssemblyAI: Stream closed before %1 of kept audio could be sent")
+                               .arg(PendingAudioBuffer::durationText(m_pendingAudio.bytes())));
+        m_pendingAudio.takeAll();
+    }
+    reportDroppedAudio();
     return m_streamingClient->disconnectFromService();
 }
 
 void AssemblyAIService::handleAudioChunk(const AudioChunk &chunk)
 {
     m_speakerTracker.record(chunk.source, m_clock->now());
+    if (m_keepOpen && !m_streamingClient->isReadyForAudio()) {
+        m_pendingAudio.append(chunk.data);
+        return;
+    }
     m_streamingClient->sendAudio(chunk.data);
+}
+
+void AssemblyAIService::handleClientState(AssemblyAIConnectionState state)
+{
+    m_isConnected = state == AssemblyAIConnectionState::connected;
+    if (m_isConnected) {
+        m_backoff.reset();
+        sendPendingAudio();
+    } else if (state == AssemblyAIConnectionState::disconnected && m_keepOpen) {
+        scheduleReopen();
+    }
+    Q_EMIT isConnectedChanged(m_isConnected);
+    if (state == AssemblyAIConnectionState::disconnected)
+        Q_EMIT connectionEnded();
+}
+
+void AssemblyAIService::scheduleReopen()
+{
+    if (m_reopenScheduled)
+        return;
+    m_reopenScheduled = true;
+    const std::chrono::milliseconds wait = m_backoff.next();
+    Diagnostics::print(QStringLiteral("🔄 AssemblyAI: Reconnecting in %1 s...").arg(double(wait.count()) / 1000.0));
+    Tasks::launch(QStringLiteral("Reconnect"),
+                  [](QPointer<AssemblyAIService> self, std::shared_ptr<Delay> delay,
+                     std::chrono::milliseconds duration) -> QCoro::Task<void> {
+                      co_await delay->wait(duration);
+                      // The wait may end on another thread: the attempt runs on the service's.
+                      if (self)
+                          QMetaObject::invokeMethod(
+                              self.data(), [self] { if (self) self->reopen(); }, Qt::QueuedConnection);
+                  }(this, m_delay, wait));
+}
+
+void AssemblyAIService::reopen()
+{
+    m_reopenScheduled = false;
+    if (!m_keepOpen || m_streamingClient->connectionState() != AssemblyAIConnectionState::disconnected)
+        return;
+    connectClient(m_streamingClient);
+}
+
+void AssemblyAIService::sendPendingAudio()
+{
+    if (m_pendingAudio.isEmpty())
+        return;
+    const qsizetype bytes = m_pendingAudio.bytes();
+    const QList<QByteArray> chunks = m_pendingAudio.takeAll();
+    for (const QByteArray &chunk : chunks)
+        m_streamingClient->sendAudio(chunk);
+    Diagnostics::print(QStringLiteral("✅ AssemblyAI: Sent %1 of audio kept while reconnecting")
+                           .arg(PendingAudioBuffer::durationText(bytes)));
+    reportDroppedAudio();
+}
+
+void AssemblyAIService::reportDroppedAudio()
+{
+    if (const qsizetype dropped = m_pendingAudio.takeDroppedBytes())
+        Diagnostics::print(QStringLiteral("⚠️ AssemblyAI: Outage longer than the audio buffer, dropped the oldest %1 of audio")
+                               .arg(PendingAudioBuffer::durationText(dropped)));
 }
 
 void AssemblyAIService::setWebRTCMicMode(bool enabled)

@@ -3,6 +3,8 @@
 #include "audio/audio_chunk.h"
 #include "transcription/assembly_ai_streaming_client_delegate.h"
 #include "transcription/audio_source_tracker.h"
+#include "transcription/pending_audio_buffer.h"
+#include "transcription/reconnect_backoff.h"
 #include "transcription/transcript_segment.h"
 
 #include <QCoro/QCoroTask>
@@ -11,11 +13,18 @@
 #include <memory>
 
 class AssemblyAIStreamingClient;
+enum class AssemblyAIConnectionState;
 class Clock;
+class Delay;
 
 // Between the streaming client and the transcription session: turns every turn into at most one
 // transcript segment labelled "You" or "Others", mirrors the client's state as isConnected, and
 // sends each captured chunk to the client after recording its source.
+//
+// Once told to keep the stream open (while the meeting runs), a stream that drops or cannot open
+// is reopened with a new key after a back-off (1, 2, 4 ... up to 30 seconds); the audio captured
+// meanwhile is kept, in order and bounded (PendingAudioBuffer), and sent before any new audio as
+// soon as the new session has begun.
 //
 // Lives on the network thread of its chain, with its client (which it owns) and the client's
 // WebSocket; its slots run there and its signals are emitted there (connect to them with a
@@ -25,8 +34,9 @@ class AssemblyAIService : public QObject, private AssemblyAIStreamingClientDeleg
     Q_OBJECT
 
 public:
-    // Takes the client as a child.
+    // Takes the client as a child. delay: the back-off waits (its wait may end on any thread).
     AssemblyAIService(AssemblyAIStreamingClient *streamingClient, std::shared_ptr<const Clock> clock,
+                      std::shared_ptr<Delay> delay, ReconnectBackoff::Schedule reconnect = {},
                       QObject *parent = nullptr);
     ~AssemblyAIService() override;
 
@@ -34,17 +44,25 @@ public:
     AssemblyAIStreamingClient *streamingClient() const { return m_streamingClient; }
     const AudioSourceTracker &speakerTracker() const { return m_speakerTracker; }
 
-    // Starts connecting the client; a failure is printed by the client and reported on errorOccurred.
+    // Starts connecting the client, once; a failure is printed by the client and reported on
+    // errorOccurred.
     void startStreaming();
-    // Ends the client's conversation (the last turns still arrive); returns once the socket is closed.
+    // From now on a stream that drops or cannot open is reopened, and audio is kept meanwhile.
+    void keepStreamOpen();
+    // Ends the client's conversation (the last turns still arrive); returns once the socket is
+    // closed. Nothing is reopened after it; audio still kept is dropped with a line.
     QCoro::Task<void> stopStreaming();
-    // Records the chunk's source now, then hands its bytes to the client.
+    // Records the chunk's source now, then hands its bytes to the client, or keeps them while the
+    // stream is being reopened.
     void handleAudioChunk(const AudioChunk &chunk);
+    const PendingAudioBuffer &pendingAudio() const { return m_pendingAudio; }
     void setWebRTCMicMode(bool enabled);
 
 Q_SIGNALS:
     // Every assignment of isConnected, also one that repeats the value.
     void isConnectedChanged(bool isConnected);
+    // The client's connection (or its attempt) has ended, for whatever reason.
+    void connectionEnded();
     void transcriptSegmentPublished(const TranscriptSegment &segment);
     void errorOccurred(const QString &description);
 
@@ -53,9 +71,19 @@ private:
     void handleTurn(const AssemblyAIStreamingMessage::Turn &turn) override;
     void didDisconnect(int closeCode, const std::optional<QString> &reason) override;
     void didEncounterError(const QString &description) override;
+    void handleClientState(AssemblyAIConnectionState state);
+    void scheduleReopen();
+    void reopen();
+    void sendPendingAudio();
+    void reportDroppedAudio();
 
     AssemblyAIStreamingClient *m_streamingClient;
     std::shared_ptr<const Clock> m_clock;
+    std::shared_ptr<Delay> m_delay;
     AudioSourceTracker m_speakerTracker;
     bool m_isConnected = false;
+    bool m_keepOpen = false;
+    bool m_reopenScheduled = false;
+    ReconnectBackoff m_backoff;
+    PendingAudioBuffer m_pendingAudio;
 };

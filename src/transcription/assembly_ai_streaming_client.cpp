@@ -116,6 +116,9 @@ QCoro::Task<void> AssemblyAIStreamingClient::connectToService()
         throw invalid;
     }
     Diagnostics::print(QStringLiteral("🔌 AssemblyAI: Connecting to streaming service..."));
+    // The socket of a connection that was lost is released before a new one opens.
+    if (m_webSocket->hasConnection())
+        m_webSocket->disconnectFromServer(QWebSocketProtocol::CloseCodeAbnormalDisconnection);
     m_webSocket->connectToServer(*url, {{QByteArrayLiteral("Authorization"), m_apiToken.value_or(QString()).toUtf8()}});
 }
 
@@ -130,7 +133,7 @@ void AssemblyAIStreamingClient::failConnecting(const Error &error)
 void AssemblyAIStreamingClient::sendAudio(const QByteArray &data)
 {
     if (!isReadyForAudio()) {
-        Diagnostics::print(QStringLiteral("⚠️ AssemblyAI: Not ready for audio, skipping chunk"));
+        m_skippedChunks.skipped();
         return;
     }
     m_webSocket->sendBinary(data);
@@ -141,6 +144,7 @@ QCoro::Task<void> AssemblyAIStreamingClient::disconnectFromService()
     if (m_connectionState == AssemblyAIConnectionState::disconnected)
         co_return;
     Diagnostics::print(QStringLiteral("🔌 AssemblyAI: Disconnecting..."));
+    m_skippedChunks.outageEnded();
     ++m_attempt;
     const bool hasSession = m_sessionId.has_value() && m_webSocket->isConnected();
     if (hasSession)
@@ -185,11 +189,13 @@ void AssemblyAIStreamingClient::handleTextMessage(const QString &text)
 void AssemblyAIStreamingClient::handleBegin(const AssemblyAIStreamingMessage::Begin &begin)
 {
     m_sessionId = begin.sessionId;
-    setConnectionState(AssemblyAIConnectionState::connected);
+    m_skippedChunks.outageEnded();
     Diagnostics::print(QStringLiteral("✅ AssemblyAI: Session began - ID: ") + begin.sessionId);
     if (begin.expiresAt)
         Diagnostics::print(QStringLiteral("   Expires at: ")
                            + QDateTime::fromMSecsSinceEpoch(*begin.expiresAt, Qt::UTC).toString(Qt::ISODate));
+    // Ready for audio from here: audio kept during an outage goes out before any new chunk.
+    setConnectionState(AssemblyAIConnectionState::connected);
     if (m_delegate)
         m_delegate->didConnect(begin.sessionId);
 }

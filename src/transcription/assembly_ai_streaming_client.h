@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transcription/assembly_ai_streaming_message.h"
+#include "transcription/skipped_chunk_log.h"
 #include "transcription/transcription_api_service.h"
 
 #include <QCoro/QCoroTask>
@@ -20,7 +21,8 @@ enum class AssemblyAIConnectionState { disconnected, connecting, connected };
 // The conversation with the real-time speech-to-text service for one transcription chain: fetches
 // a temporary key, opens the WebSocket to the streaming endpoint with it, counts as connected
 // once "Begin" has arrived, sends audio only then, hands every turn to its delegate, and ends
-// with "Terminate". Nothing reconnects.
+// with "Terminate". Connecting again after the connection was lost opens a new socket with a new
+// key; the reconnecting itself is the service's.
 //
 // Lives on the network thread of its chain with its WebSocket client; every member is called
 // there and every signal is emitted there. The key fetcher is called there too (it hops to the
@@ -62,7 +64,8 @@ public:
     // Fetches a key and starts opening the socket; returns once it is being opened. Throws the key
     // fetch's error or AssemblyAIStreamingError(invalidURL), after telling the delegate.
     QCoro::Task<void> connectToService();
-    // Sends one chunk as a binary frame when a session has begun; drops it with a line otherwise.
+    // Sends one chunk as a binary frame when a session has begun; drops it otherwise (one line per
+    // outage, and the count once the outage ends).
     void sendAudio(const QByteArray &data);
     // Ends the conversation: sends "Terminate", waits for "Termination" (at most
     // kTerminationWait), then closes the socket with 1000. An attempt without a session is closed
@@ -95,5 +98,6 @@ private:
     std::optional<QString> m_apiToken;
     std::optional<QString> m_sessionId;
     bool m_preferWebRTCMicMode = false;
+    SkippedChunkLog m_skippedChunks;
     quint64 m_attempt = 0; // counts connects and disconnects, so a late key fetch opens nothing
 };

@@ -14,8 +14,10 @@ makeMeetingTranscription(std::unique_ptr<AudioCaptureCoordinating> captureCoordi
     auto *streamingClient =
         new AssemblyAIStreamingClient(webSocket, settings.fetchKey, settings.streamingBaseURL, settings.delay);
     webSocket->setParent(streamingClient);
-    auto service = std::make_unique<AssemblyAIService>(streamingClient, settings.clock);
-    auto coordinator = std::make_unique<TranscriptionSessionCoordinator>(
-        std::move(captureCoordinator), std::move(service), settings.delay, settings.connectTimeout);
+    auto service =
+        std::make_unique<AssemblyAIService>(streamingClient, settings.clock, settings.delay, settings.streamReconnect);
+    auto coordinator = std::make_unique<TranscriptionSessionCoordinator>(std::move(captureCoordinator), std::move(service),
+                                                                         settings.delay, settings.connectTimeout,
+                                                                         settings.captureRestart);
     return std::make_unique<MeetingTranscriptionViewModel>(std::move(coordinator), sink, settings.clock);
 }

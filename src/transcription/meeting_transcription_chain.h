@@ -22,12 +22,14 @@ struct MeetingTranscriptionSettings
     std::shared_ptr<const Clock> clock;
     std::shared_ptr<Delay> delay;                 // used on the GUI and the network thread
     std::chrono::milliseconds connectTimeout = TranscriptionSessionCoordinator::kDefaultConnectTimeout;
+    ReconnectBackoff::Schedule streamReconnect;  // waits before reopening a lost stream
+    ReconnectBackoff::Schedule captureRestart = TranscriptionSessionCoordinator::kDefaultCaptureRestart;
 };
 
 // Builds one meeting's transcription chain, in this order: the capture coordinator given (around
 // its capture manager), the WebSocket client, the streaming client, the streaming service, the
 // session coordinator and the view model that owns them all. A new chain is built for every
-// meeting; nothing in it reconnects.
+// meeting.
 std::unique_ptr<MeetingTranscriptionViewModel>
 makeMeetingTranscription(std::unique_ptr<AudioCaptureCoordinating> captureCoordinator,
                          const MeetingTranscriptionSettings &settings, LiveTranscriptSink *sink);

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics.h"
 #include "audio/audio_capture_coordinating.h"
+#include "core/tasks.h"
 #include "platform/clock/signal_wait.h"
 #include "platform/thread/run_task_on_thread.h"
 #include "transcription/assembly_ai_streaming_error.h"
@@ -21,12 +22,14 @@ QCoro::Task<bool> stopStreamingOf(AssemblyAIService *service)
 
 TranscriptionSessionCoordinator::TranscriptionSessionCoordinator(
     std::unique_ptr<AudioCaptureCoordinating> captureCoordinator, std::unique_ptr<AssemblyAIService> service,
-    std::shared_ptr<Delay> delay, std::chrono::milliseconds connectTimeout, QObject *parent)
+    std::shared_ptr<Delay> delay, std::chrono::milliseconds connectTimeout, ReconnectBackoff::Schedule captureRestart,
+    QObject *parent)
     : QObject(parent)
     , m_captureCoordinator(std::move(captureCoordinator))
     , m_service(std::move(service), QStringLiteral("transcription.network"))
     , m_delay(std::move(delay))
     , m_connectTimeout(connectTimeout)
+    , m_captureRestart(captureRestart)
 {
     AssemblyAIService *network = m_service.get();
     // From the capture's thread straight to the network thread, queued in capture order.
@@ -35,10 +38,12 @@ TranscriptionSessionCoordinator::TranscriptionSessionCoordinator(
     connect(m_captureCoordinator.get(), &AudioCaptureCoordinating::webRTCMicModeChanged, network,
             &AssemblyAIService::setWebRTCMicMode, Qt::QueuedConnection);
     connect(m_captureCoordinator.get(), &AudioCaptureCoordinating::errorOccurred, this,
-            [this](const AudioCaptureError &error) { Q_EMIT errorOccurred(error.description()); });
+            &TranscriptionSessionCoordinator::handleCaptureEnded);
 
     connect(network, &AssemblyAIService::isConnectedChanged, this,
             &TranscriptionSessionCoordinator::handleServiceConnected, Qt::QueuedConnection);
+    connect(network, &AssemblyAIService::connectionEnded, this,
+            &TranscriptionSessionCoordinator::handleServiceConnectionEnded, Qt::QueuedConnection);
     connect(network, &AssemblyAIService::transcriptSegmentPublished, this,
             &TranscriptionSessionCoordinator::handleSegment, Qt::QueuedConnection);
 }
@@ -60,10 +65,11 @@ QCoro::Task<void> TranscriptionSessionCoordinator::startSession()
     QPointer<TranscriptionSessionCoordinator> self(this);
     bool began = m_isServiceConnected;
     if (!began) {
-        began = co_await waitForSignalOrDelay(this, &TranscriptionSessionCoordinator::serviceBecameReady, m_delay,
-                                              m_connectTimeout);
+        co_await waitForSignalOrDelay(this, &TranscriptionSessionCoordinator::startAttemptEnded, m_delay,
+                                      m_connectTimeout);
         if (!self)
             co_return;
+        began = m_isServiceConnected;
     }
     if (!began) {
         m_isStarting = false;
@@ -88,9 +94,10 @@ QCoro::Task<void> TranscriptionSessionCoordinator::startSession()
         std::rethrow_exception(captureFailure);
     }
     m_isSessionActive = true;
+    m_isCapturing = true;
+    QMetaObject::invokeMethod(network, [network] { network->keepStreamOpen(); }, Qt::QueuedConnection);
     // The connection may have been lost while the capture started.
-    setConnectionState(m_isServiceConnected ? TranscriptionConnectionState::connected
-                                            : TranscriptionConnectionState::disconnected);
+    showActiveState();
 }
 
 QCoro::Task<void> TranscriptionSessionCoordinator::stopSession()
@@ -98,6 +105,7 @@ QCoro::Task<void> TranscriptionSessionCoordinator::stopSession()
     if (!m_isSessionActive)
         co_return;
     m_isSessionActive = false;
+    m_isCapturing = false;
     QPointer<TranscriptionSessionCoordinator> self(this);
     co_await m_captureCoordinator->stopCapture();
     if (!self)
@@ -120,22 +128,85 @@ QCoro::Task<void> TranscriptionSessionCoordinator::closeStream()
 
 void TranscriptionSessionCoordinator::handleServiceConnected(bool isConnected)
 {
+    const bool wasConnected = m_isServiceConnected;
     m_isServiceConnected = isConnected;
     if (isConnected) {
-        if (m_isSessionActive)
-            setConnectionState(TranscriptionConnectionState::connected);
+        if (m_isSessionActive) {
+            if (!wasConnected)
+                Diagnostics::print(QStringLiteral("✅ TranscriptionSessionCoordinator: Connection to transcription service restored"));
+            showActiveState();
+        }
         Q_EMIT serviceBecameReady();
+        Q_EMIT startAttemptEnded();
         return;
     }
     if (m_isStarting)
         return;
-    if (m_isSessionActive && m_connectionState == TranscriptionConnectionState::connected) {
-        Diagnostics::print(QStringLiteral("🔴 TranscriptionSessionCoordinator: Connection to transcription service lost"));
-        setConnectionState(TranscriptionConnectionState::disconnected);
-        Q_EMIT errorOccurred(QStringLiteral("The connection to the transcription service was lost."));
+    if (m_isSessionActive) {
+        if (wasConnected) {
+            Diagnostics::print(QStringLiteral("🔴 TranscriptionSessionCoordinator: Connection to transcription service lost"));
+            Q_EMIT errorOccurred(QStringLiteral("The connection to the transcription service was lost."));
+        }
+        showActiveState();
         return;
     }
     setConnectionState(TranscriptionConnectionState::disconnected);
+}
+
+void TranscriptionSessionCoordinator::handleServiceConnectionEnded()
+{
+    // A start waiting for its session learns at once that the attempt failed.
+    if (m_isStarting && !m_isServiceConnected)
+        Q_EMIT startAttemptEnded();
+}
+
+void TranscriptionSessionCoordinator::handleCaptureEnded(const AudioCaptureError &error)
+{
+    Q_EMIT errorOccurred(error.description());
+    if (!m_isSessionActive)
+        return;
+    m_isCapturing = false;
+    showActiveState();
+    if (!m_isRestartingCapture)
+        Tasks::launch(QStringLiteral("Capture restart"), restartCapture());
+}
+
+QCoro::Task<void> TranscriptionSessionCoordinator::restartCapture()
+{
+    m_isRestartingCapture = true;
+    QPointer<TranscriptionSessionCoordinator> self(this);
+    ReconnectBackoff backoff(m_captureRestart);
+    while (true) {
+        const std::chrono::milliseconds wait = backoff.next();
+        Diagnostics::print(QStringLiteral("🔄 Audio capture: starting again in %1 s...").arg(double(wait.count()) / 1000.0));
+        co_await m_delay->wait(wait);
+        if (!self)
+            co_return;
+        if (!m_isSessionActive)
+            break;
+        try {
+            co_await m_captureCoordinator->startCapture();
+        } catch (const Error &error) {
+            if (!self)
+                co_return;
+            Diagnostics::print(QStringLiteral("🔴 Audio capture: could not start again: ") + error.description());
+            continue;
+        }
+        if (!self)
+            co_return;
+        if (!m_isSessionActive) {
+            // The session stopped while the capture started: it does not go on recording.
+            co_await m_captureCoordinator->stopCapture();
+            if (!self)
+                co_return;
+            break;
+        }
+        m_isCapturing = true;
+        Diagnostics::print(QStringLiteral("✅ Audio capture: recording again"));
+        showActiveState();
+        break;
+    }
+    m_isRestartingCapture = false;
 }
 
 void TranscriptionSessionCoordinator::handleSegment(const TranscriptSegment &segment)
@@ -148,6 +219,12 @@ void TranscriptionSessionCoordinator::handleSegment(const TranscriptSegment &seg
     m_currentSegment.reset();
     Q_EMIT currentSegmentChanged(m_currentSegment);
     Q_EMIT finalSegmentPublished(segment);
+}
+
+void TranscriptionSessionCoordinator::showActiveState()
+{
+    setConnectionState(m_isServiceConnected && m_isCapturing ? TranscriptionConnectionState::connected
+                                                             : TranscriptionConnectionState::disconnected);
 }
 
 void TranscriptionSessionCoordinator::setConnectionState(TranscriptionConnectionState state)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/thread/thread_owned.h"
+#include "platform/audio/audio_capture_error.h"
 #include "transcription/assembly_ai_service.h"
+#include "transcription/reconnect_backoff.h"
 #include "transcription/transcript_segment.h"
 
 #include <QCoro/QCoroTask>
@@ -25,21 +27,26 @@ enum class TranscriptionConnectionState { disconnected, connecting, connected };
 // their WebSocket run on a network thread of their own that this coordinator owns: chunks go
 // there straight from the capture's thread (queued, in order) and never wait for the GUI thread.
 //
-// A connection lost during a session, a capture that does not start and a session that never
-// begins show as `disconnected`; the lost connection is also reported on errorOccurred. Nothing
-// reconnects.
+// A connection lost during a session, a capture that the sound server ended, a capture that does
+// not start and a session that never begins show as `disconnected`; the lost connection and the
+// ended capture are also reported on errorOccurred. While the session runs, the service reopens a
+// lost stream by itself (keeping the audio meanwhile), and an ended capture is started again
+// after a back-off until it records; the state shows `connected` again once both are back.
 class TranscriptionSessionCoordinator : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr std::chrono::seconds kDefaultConnectTimeout{20};
+    static constexpr ReconnectBackoff::Schedule kDefaultCaptureRestart{std::chrono::seconds(1), std::chrono::seconds(5)};
 
     // Moves the service (with its client and WebSocket) onto a new network thread. connectTimeout:
-    // how long startSession waits for the session to begin (shortened by tests).
+    // how long startSession waits for the session to begin (shortened by tests); captureRestart:
+    // the waits before the attempts to start an ended capture again.
     TranscriptionSessionCoordinator(std::unique_ptr<AudioCaptureCoordinating> captureCoordinator,
                                     std::unique_ptr<AssemblyAIService> service, std::shared_ptr<Delay> delay,
                                     std::chrono::milliseconds connectTimeout = kDefaultConnectTimeout,
+                                    ReconnectBackoff::Schedule captureRestart = kDefaultCaptureRestart,
                                     QObject *parent = nullptr);
     // Closes a connection still open; the capture stops with its coordinator.
     ~TranscriptionSessionCoordinator() override;
@@ -49,8 +56,9 @@ public:
     bool isSessionActive() const { return m_isSessionActive; }
 
     // Returns at once while a session is active or starting. Throws
-    // TranscriptionSessionCoordinatorError when no session began in time, or the capture's
-    // error when it does not start; the connection is closed then.
+    // TranscriptionSessionCoordinatorError when no session began in time or the connection
+    // failed (as soon as it failed), or the capture's error when it does not start; the
+    // connection is closed then.
     QCoro::Task<void> startSession();
     // Stops the capture, then ends the streaming conversation (the turns still open arrive and
     // are published); does nothing without an active session.
@@ -63,10 +71,16 @@ Q_SIGNALS:
     void errorOccurred(const QString &description);
     // The streaming service has begun a session.
     void serviceBecameReady();
+    // The connection attempt of a start has ended: the session began or the connection failed.
+    void startAttemptEnded();
 
 private:
     void handleServiceConnected(bool isConnected);
+    void handleServiceConnectionEnded();
+    void handleCaptureEnded(const AudioCaptureError &error);
+    QCoro::Task<void> restartCapture();
     void handleSegment(const TranscriptSegment &segment);
+    void showActiveState();
     void setConnectionState(TranscriptionConnectionState state);
     QCoro::Task<void> closeStream();
 
@@ -74,9 +88,12 @@ private:
     ThreadOwned<AssemblyAIService> m_service;
     std::shared_ptr<Delay> m_delay;
     std::chrono::milliseconds m_connectTimeout;
+    ReconnectBackoff::Schedule m_captureRestart;
     TranscriptionConnectionState m_connectionState = TranscriptionConnectionState::disconnected;
     std::optional<TranscriptSegment> m_currentSegment;
     bool m_isSessionActive = false;
     bool m_isStarting = false;
     bool m_isServiceConnected = false;
+    bool m_isCapturing = false;        // the capture of the active session records
+    bool m_isRestartingCapture = false;
 };

@@ -116,8 +116,11 @@ void WebSocketClient::handleClosed()
 {
     if (m_hasFailed)
         return;
-    // A connection that ended without a closing handshake (a peer that died) is a failure.
+    // A connection that ended without a closing handshake (a peer that died, or one that was
+    // never reached) is a failure, with the socket's own cause where it has one.
     if (!m_hasClosingHandshake) {
+        if (!m_pendingFailure && m_socket->error() != QAbstractSocket::UnknownSocketError)
+            m_pendingFailure = m_socket->errorString();
         fail(m_pendingFailure.value_or(QStringLiteral("The connection ended without a closing handshake")));
         return;
     }

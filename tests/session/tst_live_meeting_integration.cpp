@@ -17,6 +17,7 @@
 #include "support/speech_player.h"
 #include "transcription/meeting_transcription_view_model.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTest>
@@ -88,11 +89,12 @@ private Q_SLOTS:
     void crashRecovery();
     void transcribedMeeting();
     void assistantAnswersWhatWasAsked();
+    void speechDuringABackendOutageIsKept();
 };
 
 void LiveMeetingIntegrationTest::wholeMeeting()
 {
-    SignedInApp fixture({});
+    SignedInApp fixture(QStringList{});
     QVERIFY2(fixture.signedIn, fixture.server.output().constData());
     LocalBackend &server = fixture.server;
     AppFixture &app = fixture.app;
@@ -294,6 +296,82 @@ void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
     }, 15000));
     QCOMPARE(stored->transcript.size(), 1);
     QCOMPARE(stored->instantAnswerLogs.size(), 1);
+}
+
+// The backend goes away for about 30 seconds in the middle of a meeting while the customer speaks,
+// then comes back: the stream is reopened by itself, and what was said before, during and after
+// the outage is in the stored transcript, in that order.
+void LiveMeetingIntegrationTest::speechDuringABackendOutageIsKept()
+{
+    // Recognised by the backend (pocketsphinx), each with words that tell it apart.
+    const QStringList spoken{QStringLiteral("what is the price of your product"),
+                             QStringLiteral("please call me tomorrow morning"),
+                             QStringLiteral("do you have any questions")};
+    const QList<QStringList> telling{{QStringLiteral("price"), QStringLiteral("product")},
+                                     {QStringLiteral("call"), QStringLiteral("tomorrow"), QStringLiteral("morning")},
+                                     {QStringLiteral("questions"), QStringLiteral("any")}};
+    SignedInApp fixture(QStringList{});
+    QVERIFY2(fixture.signedIn, fixture.server.output().constData());
+    LocalBackend &server = fixture.server;
+    AppFixture &app = fixture.app;
+    MainLayoutView layout(app.context());
+    layout.show();
+    QVERIFY(startTranscribedMeeting(app, layout));
+    const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
+    const QString meetingId = *session->serverMeetingId;
+    auto *transcription = qobject_cast<MeetingTranscriptionViewModel *>(app.meetingOverlayController.transcriptionViewModel());
+    QVERIFY(transcription);
+    const auto say = [&](const QString &sentence) {
+        SpeechPlayer player(*app.soundServer, {{AudioStreamKind::systemAudio, SpeechAudio::silence(300)
+                                                                              + SpeechAudio::trimmed(SpeechAudio::speak(sentence))
+                                                                              + SpeechAudio::silence(1500)}});
+        return QTest::qWaitFor([&] { return player.isDone(); }, 30000);
+    };
+
+    QVERIFY(say(spoken.at(0)));
+    QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() >= 1; }, 30000));
+
+    // The backend stops; the pill shows it at once, and the customer goes on speaking.
+    QElapsedTimer outage;
+    outage.start();
+    server.stop();
+    QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 5000));
+    QVERIFY(say(spoken.at(1)));
+    const qsizetype heardBeforeTheEnd = session->dynamicData.transcript.size();
+    QTest::qWait(int(std::max<qint64>(0, 30'000 - outage.elapsed())));
+
+    // Back again: the stream reopens by itself, the kept speech is recognised, then new speech.
+    QVERIFY2(server.restart(), server.output().right(2000).constData());
+    QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Connected"); }, 40000));
+    QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() > heardBeforeTheEnd; }, 30000));
+    QVERIFY(say(spoken.at(2)));
+    QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() >= heardBeforeTheEnd + 2; }, 30000));
+
+    sessionSyncTimer(app)->fire();
+    QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
+    const std::optional<Meeting> stored = storedMeeting(server.url(), meetingId);
+    QVERIFY(stored);
+    QStringList lines;
+    for (const TranscriptItem &line : stored->transcript)
+        lines.append(line.text);
+    const QString report = QStringLiteral("spoken: \"%1\"; stored: \"%2\"").arg(spoken.join(QStringLiteral("\" / \"")),
+                                                                               lines.join(QStringLiteral("\" / \"")));
+    qInfo().noquote() << report;
+    // Each sentence's words are found, after those of the sentence before.
+    const QStringList words = lines.join(QLatin1Char(' ')).toLower().split(QRegularExpression(QStringLiteral("[^a-z']+")),
+                                                                           Qt::SkipEmptyParts);
+    qsizetype position = -1;
+    for (const QStringList &sentenceWords : telling) {
+        qsizetype found = -1;
+        for (const QString &word : sentenceWords) {
+            const qsizetype at = words.indexOf(word, position + 1);
+            if (at >= 0 && (found < 0 || at < found))
+                found = at;
+        }
+        QVERIFY2(found > position, qPrintable(report));
+        position = found;
+    }
+    QVERIFY(TestTasks::run(app.activeMeetingCoordinator.endMeeting(false)).finished);
 }
 
 QTEST_MAIN(LiveMeetingIntegrationTest)

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void processingOutcomeDecidesTheStoredId_data();
     void processingOutcomeDecidesTheStoredId();
     void recovery();
+    void keptMeetingIsProcessedBeforeItIsReplaced();
 };
 
 void MeetingSessionManagerTest::startCreatesTheLiveMeeting()
@@ -369,8 +370,18 @@ void MeetingSessionManagerTest::processingOutcomeDecidesTheStoredId_data()
     QTest::newRow("accepted") << std::optional<APIError>() << false;
     QTest::newRow("forbidden") << std::optional<APIError>(APIError::forbidden()) << false;
     QTest::newRow("not found") << std::optional<APIError>(APIError::clientError(404, QStringLiteral("gone"))) << false;
+    const auto timeout = std::make_shared<NetworkFailure>(QNetworkReply::OperationCanceledError, QStringLiteral("timed out"));
+    const auto undecodable = std::make_shared<UnderlyingError>(QStringLiteral("not JSON"));
+    QTest::newRow("bad request") << std::optional<APIError>(APIError::clientError(400, QStringLiteral("bad"))) << false;
+    QTest::newRow("conflict") << std::optional<APIError>(APIError::clientError(409, QStringLiteral("ended"))) << false;
+    QTest::newRow("gone") << std::optional<APIError>(APIError::clientError(410, QStringLiteral("gone"))) << false;
+    QTest::newRow("unprocessable") << std::optional<APIError>(APIError::validationError(QStringLiteral("invalid"))) << false;
+    QTest::newRow("undecodable reply") << std::optional<APIError>(APIError::decodingError(undecodable)) << false;
     QTest::newRow("network") << std::optional<APIError>(APIError::networkError(network)) << true;
+    QTest::newRow("time-out") << std::optional<APIError>(APIError::networkError(timeout)) << true;
     QTest::newRow("unauthorized") << std::optional<APIError>(APIError::unauthorized()) << true;
+    QTest::newRow("request time-out") << std::optional<APIError>(APIError::clientError(408, QStringLiteral("slow"))) << true;
+    QTest::newRow("too many requests") << std::optional<APIError>(APIError::clientError(429, QStringLiteral("later"))) << true;
     QTest::newRow("server error") << std::optional<APIError>(APIError::serverError(502, QStringLiteral("bad"))) << true;
 }
 
@@ -416,6 +427,29 @@ void MeetingSessionManagerTest::recovery()
     QCOMPARE(rig.api.callsOf(Kind::process).at(0).meetingId, QStringLiteral("left/../1"));
     QVERIFY(!rig.settings.contains(QLatin1String(kKey)));
     QVERIFY(!rig.sessions.currentSession());
+}
+
+// A meeting kept after a passing failure is processed when the next meeting of the same run goes
+// live, before the new identifier takes its place.
+void MeetingSessionManagerTest::keptMeetingIsProcessedBeforeItIsReplaced()
+{
+    Rig rig;
+    rig.start();
+    const auto network = std::make_shared<NetworkFailure>(QNetworkReply::ConnectionRefusedError, QStringLiteral("refused"));
+    rig.api.failWith(Kind::process, APIError::networkError(network));
+    QVERIFY(TestTasks::run(rig.sessions.endSession(false)).finished);
+    QCOMPARE(rig.storedId(), QStringLiteral("live-1"));
+
+    rig.api.failWith(Kind::process, std::nullopt);
+    rig.api.nextMeetingId = QStringLiteral("live-2");
+    DiagnosticCapture diagnostics;
+    rig.start();
+    QCOMPARE(rig.api.callsOf(Kind::process).size(), 2);
+    QCOMPARE(rig.api.callsOf(Kind::process).at(1).meetingId, QStringLiteral("live-1"));
+    QCOMPARE(rig.storedId(), QStringLiteral("live-2"));
+    QCOMPARE(diagnostics.lines(), (QStringList{QStringLiteral("⚠️ Found unfinished meeting: live-1. Ending and processing..."),
+                                               QStringLiteral("✅ Meeting processing started: processing"),
+                                               QStringLiteral("✅ Meeting created on server: live-2")}));
 }
 
 QTEST_GUILESS_MAIN(MeetingSessionManagerTest)

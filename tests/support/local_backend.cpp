@@ -9,17 +9,45 @@
 #include <QUrlQuery>
 
 LocalBackend::LocalBackend(const QStringList &extraArguments)
+    : m_extraArguments(extraArguments)
+{
+    start(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), m_data.path(),
+                      QStringLiteral("--fresh")}
+          + extraArguments);
+}
+
+void LocalBackend::stop()
+{
+    m_output += m_process.readAll();
+    m_process.terminate();
+    if (!m_process.waitForFinished(3000))
+        m_process.kill();
+    m_process.waitForFinished(1000);
+    m_output += m_process.readAll();
+}
+
+bool LocalBackend::restart()
+{
+    const QString port = QUrl(m_url).port() > 0 ? QString::number(QUrl(m_url).port()) : QString();
+    if (port.isEmpty() || m_process.state() != QProcess::NotRunning)
+        return false;
+    const QString before = m_url;
+    m_url.clear();
+    start(QStringList{QStringLiteral("--port"), port, QStringLiteral("--data-dir"), m_data.path()} + m_extraArguments);
+    return m_url == before;
+}
+
+void LocalBackend::start(const QStringList &arguments)
 {
     m_process.setProgram(TestPaths::backendExecutable());
-    m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
-                                       m_data.path(), QStringLiteral("--fresh")}
-                           + extraArguments);
+    m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start();
     const QRegularExpression listening(QStringLiteral("Verbalo backend listening on (http://[0-9.]+:[0-9]+)"));
+    const qsizetype startedAt = m_output.size(); // what an earlier run printed does not count
     (void)QTest::qWaitFor([&] {
         m_output += m_process.readAll();
-        const auto match = listening.match(QString::fromUtf8(m_output));
+        const auto match = listening.match(QString::fromUtf8(m_output.mid(startedAt)));
         if (match.hasMatch())
             m_url = match.captured(1);
         return !m_url.isEmpty() || m_process.state() == QProcess::NotRunning;
@@ -28,10 +56,7 @@ LocalBackend::LocalBackend(const QStringList &extraArguments)
 
 LocalBackend::~LocalBackend()
 {
-    m_process.terminate();
-    if (!m_process.waitForFinished(3000))
-        m_process.kill();
-    m_process.waitForFinished(1000);
+    stop();
 }
 
 QByteArray LocalBackend::output()

@@ -25,6 +25,10 @@ public:
 
     // Ends the backend at once, as a crash would (SIGKILL).
     void kill();
+    // Ends the backend as an administrator would (SIGTERM); its data stays.
+    void stop();
+    // Starts it again on the same port with the data it had; false when it did not come up.
+    bool restart();
 
     // The browser's part of a sign-in: opens the backend's sign-in page at `signInPage` and picks
     // the account; returns the address the page sends the browser to (the app's callback), empty
@@ -32,7 +36,10 @@ public:
     static QString chooseAccount(const QUrl &signInPage, const QString &email);
 
 private:
+    void start(const QStringList &arguments);
+
     QTemporaryDir m_data;
+    QStringList m_extraArguments;
     QProcess m_process;
     QByteArray m_output;
     QString m_url;

@@ -112,7 +112,7 @@ private Q_SLOTS:
         WebSocketClient webSocket;
         auto clock = std::make_shared<FakeClock>();
         auto *client = new AssemblyAIStreamingClient(&webSocket, {}, QString(), std::make_shared<FakeDelay>());
-        AssemblyAIService service(client, clock);
+        AssemblyAIService service(client, clock, std::make_shared<TimerDelay>());
         QSignalSpy segments(&service, &AssemblyAIService::transcriptSegmentPublished);
 
         client->handleTextMessage(QString::fromUtf8(turn));
@@ -132,7 +132,7 @@ private Q_SLOTS:
         WebSocketClient webSocket;
         auto clock = std::make_shared<FakeClock>();
         auto *client = new AssemblyAIStreamingClient(&webSocket, {}, QString(), std::make_shared<FakeDelay>());
-        AssemblyAIService service(client, clock);
+        AssemblyAIService service(client, clock, std::make_shared<TimerDelay>());
         QSignalSpy segments(&service, &AssemblyAIService::transcriptSegmentPublished);
         service.handleAudioChunk(AudioChunk{QByteArray(1600, '\0'), AudioSource::microphone, clock->now()});
         clock->advance(2500);
@@ -160,7 +160,7 @@ private Q_SLOTS:
     {
         WebSocketClient webSocket;
         auto *client = new AssemblyAIStreamingClient(&webSocket, {}, QString(), std::make_shared<FakeDelay>());
-        AssemblyAIService service(client, std::make_shared<FakeClock>());
+        AssemblyAIService service(client, std::make_shared<FakeClock>(), std::make_shared<TimerDelay>());
         DiagnosticCapture lines;
 
         service.setWebRTCMicMode(false);

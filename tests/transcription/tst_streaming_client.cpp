@@ -13,6 +13,7 @@
 #include "transcription/web_socket_client.h"
 
 #include <QNetworkAccessManager>
+#include <QTcpServer>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -91,17 +92,37 @@ private Q_SLOTS:
         QCOMPARE(QUrlQuery(peer.requestUrls.first()).queryItems().size(), 6);
 
         fixture.client.sendAudio(QByteArray(1600, 'a')); // before "Begin": dropped
-        QVERIFY(lines.contains(QStringLiteral("⚠️ AssemblyAI: Not ready for audio, skipping chunk")));
+        fixture.client.sendAudio(QByteArray(1600, 'a'));
+        // Said once, however many are skipped; counted when the stream is ready.
+        QCOMPARE(lines.lines().count(QStringLiteral("⚠️ AssemblyAI: Not ready for audio, skipping chunk")), 1);
 
         peer.send(QStringLiteral(R"({"type":"Begin","session_id":""})")); // an empty identifier counts
         QVERIFY(QTest::qWaitFor([&] { return fixture.client.connectionState() == AssemblyAIConnectionState::connected; }));
         QCOMPARE(fixture.delegate.connected, QStringList{QString()});
+        QVERIFY(lines.contains(QStringLiteral("⚠️ AssemblyAI: Not ready for audio, skipped 2 chunks")));
         QVERIFY(!lines.lines().join('\n').contains(QStringLiteral("Expires at")));
         fixture.client.sendAudio(QByteArray(1600, 'b'));
         fixture.client.sendAudio(QByteArray(1600, 'c'));
         QVERIFY(QTest::qWaitFor([&] { return peer.binary.size() == 2; }));
         QCOMPARE(peer.binary, (QList<QByteArray>{QByteArray(1600, 'b'), QByteArray(1600, 'c')}));
         QVERIFY(!lines.lines().join('\n').contains(QStringLiteral("temporary-key-1")));
+    }
+
+    void aRefusedConnectionSaysWhy()
+    {
+        quint16 closedPort = 0;
+        {
+            QTcpServer server;
+            QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+            closedPort = server.serverPort();
+        }
+        ClientFixture fixture(QStringLiteral("ws://127.0.0.1:%1/v3/ws").arg(closedPort));
+        DiagnosticCapture lines;
+        QVERIFY(TestTasks::run(fixture.client.connectToService()).succeeded());
+        QVERIFY(QTest::qWaitFor([&] { return !fixture.delegate.errors.isEmpty(); }));
+        QCOMPARE(fixture.delegate.errors, QStringList{QStringLiteral("Connection refused")});
+        QVERIFY(lines.contains(QStringLiteral("🔴 WebSocket: Receive error: Connection refused")));
+        QCOMPARE(fixture.client.connectionState(), AssemblyAIConnectionState::disconnected);
     }
 
     void connectWhileConnectingFetchesNoSecondKey()

@@ -5,12 +5,14 @@
 #include "platform/clock/delay.h"
 #include "session/live_transcript_sink.h"
 #include "support/diagnostic_capture.h"
+#include "support/fake_delay.h"
 #include "support/task_runner.h"
 #include "transcription/meeting_transcription_chain.h"
 #include "transcription/meeting_transcription_view_model.h"
 
 #include <QTest>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -64,19 +66,28 @@ struct RecordingSink final : LiveTranscriptSink
 };
 
 // One chain against a fake stream, with the capture, the clock and the live meeting the test sees.
+// Reopening and restarting after 10, 20, 40, 40 ... ms, so that tests do not wait for seconds.
+constexpr ReconnectBackoff::Schedule kQuickBackoff{std::chrono::milliseconds(10), std::chrono::milliseconds(40)};
+
 struct Chain
 {
-    explicit Chain(std::chrono::milliseconds connectTimeout = std::chrono::seconds(20))
+    explicit Chain(std::chrono::milliseconds connectTimeout = std::chrono::seconds(20),
+                   std::shared_ptr<Delay> delay = std::make_shared<TimerDelay>())
     {
         peer.answersTerminate = true;
         auto fakeCapture = std::make_unique<FakeCapture>();
         capture = fakeCapture.get();
         MeetingTranscriptionSettings settings;
         settings.streamingBaseURL = peer.baseURL();
-        settings.fetchKey = []() -> QCoro::Task<QString> { co_return QStringLiteral("key"); };
+        // A new key for every connection: "key-1", "key-2", ...
+        settings.fetchKey = [keys = keyFetches]() -> QCoro::Task<QString> {
+            co_return QStringLiteral("key-%1").arg(++*keys);
+        };
         settings.clock = clock;
-        settings.delay = std::make_shared<TimerDelay>();
+        settings.delay = std::move(delay);
         settings.connectTimeout = connectTimeout;
+        settings.streamReconnect = kQuickBackoff;
+        settings.captureRestart = kQuickBackoff;
         viewModel = makeMeetingTranscription(std::move(fakeCapture), settings, &sink);
     }
 
@@ -96,6 +107,8 @@ struct Chain
                       .arg(text, final ? QStringLiteral("true") : QStringLiteral("false")));
     }
 
+    // Counted on the chain's network thread, read by the test once the peer saw the connection.
+    std::shared_ptr<std::atomic<int>> keyFetches = std::make_shared<std::atomic<int>>(0);
     FakeStreamPeer peer;
     std::shared_ptr<SharedFakeClock> clock = std::make_shared<SharedFakeClock>();
     RecordingSink sink;
@@ -210,9 +223,102 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Disconnected"); }));
         QCOMPARE(chain.viewModel->errorMessage(),
                  std::optional(QStringLiteral("The connection to the transcription service was lost.")));
-        // The session still stops its capture.
+        // The session still stops its capture, and nothing is reopened after the stop.
         QVERIFY(TestTasks::run(chain.viewModel->stopTranscription()).succeeded());
         QCOMPARE(chain.capture->stops, 1);
+        const int connections = chain.peer.connections;
+        QTest::qWait(200);
+        QCOMPARE(chain.peer.connections, connections);
+    }
+
+    // A stream that drops during the meeting is reopened with a new key; what was captured
+    // meanwhile is sent first, in order, then the new audio; the state shows the outage.
+    void aDroppedStreamIsReopenedAndTheKeptAudioGoesFirst()
+    {
+        Chain chain;
+        QVERIFY(chain.start());
+        DiagnosticCapture lines;
+        const auto chunk = [](char fill) { return AudioChunk{QByteArray(1600, fill), AudioSource::systemAudio, {}}; };
+        Q_EMIT chain.capture->audioChunkReady(chunk('a'));
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 1; }));
+
+        chain.peer.abort();
+        QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Disconnected"); }));
+        // Spoken during the outage, before the new session begins.
+        Q_EMIT chain.capture->audioChunkReady(chunk('b'));
+        Q_EMIT chain.capture->audioChunkReady(chunk('c'));
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.connections == 2 && chain.peer.isClientConnected(); }));
+        QCOMPARE(chain.peer.authorizations.last(), QByteArray("key-2"));
+        QCOMPARE(chain.viewModel->connectionStatus(), QStringLiteral("Disconnected"));
+        QCOMPARE(chain.peer.binary.size(), 1);
+
+        chain.peer.sendBegin(QStringLiteral("session-2"));
+        QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Connected"); }));
+        Q_EMIT chain.capture->audioChunkReady(chunk('d'));
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 4; }));
+        QCOMPARE(chain.peer.binary, (QList<QByteArray>{QByteArray(1600, 'a'), QByteArray(1600, 'b'),
+                                                       QByteArray(1600, 'c'), QByteArray(1600, 'd')}));
+        QVERIFY(lines.contains(QStringLiteral("✅ AssemblyAI: Sent 0.1 s of audio kept while reconnecting")));
+        QVERIFY(!lines.lines().join('\n').contains(QStringLiteral("skipping chunk")));
+        QVERIFY(chain.viewModel->isRecording());
+    }
+
+    // The back-off grows while the stream stays down: a peer that never begins a session is
+    // tried again after 10, 20, 40, 40 ms.
+    void reopeningBacksOff()
+    {
+        Chain chain;
+        QVERIFY(chain.start());
+        DiagnosticCapture lines;
+        chain.peer.close(QWebSocketProtocol::CloseCode(4030), QStringLiteral("Idle"));
+        for (int connection = 2; connection <= 5; ++connection) {
+            QVERIFY(QTest::qWaitFor([&] { return chain.peer.connections == connection && chain.peer.isClientConnected(); }));
+            chain.peer.close(QWebSocketProtocol::CloseCode(4030), QStringLiteral("Idle"));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return lines.lines().filter(QStringLiteral("Reconnecting in")).size() >= 5; }));
+        QCOMPARE(lines.lines().filter(QStringLiteral("Reconnecting in")).mid(0, 5),
+                 (QStringList{QStringLiteral("🔄 AssemblyAI: Reconnecting in 0.01 s..."),
+                              QStringLiteral("🔄 AssemblyAI: Reconnecting in 0.02 s..."),
+                              QStringLiteral("🔄 AssemblyAI: Reconnecting in 0.04 s..."),
+                              QStringLiteral("🔄 AssemblyAI: Reconnecting in 0.04 s..."),
+                              QStringLiteral("🔄 AssemblyAI: Reconnecting in 0.04 s...")}));
+    }
+
+    // A start whose connection fails ends at once, not after the 20-second wait (whose delay
+    // never ends here).
+    void aFailedStartEndsAtOnce()
+    {
+        auto neverEnding = std::make_shared<FakeDelay>();
+        Chain chain(std::chrono::seconds(20), neverEnding);
+        auto starting = chain.viewModel->startTranscription();
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.isClientConnected(); }));
+        chain.peer.close(QWebSocketProtocol::CloseCode(4001), QStringLiteral("Not authorized"));
+        QVERIFY(TestTasks::run(std::move(starting)).succeeded());
+        QCOMPARE(chain.viewModel->errorMessage(), std::optional(QStringLiteral("Failed to connect to transcription service.")));
+        QCOMPARE(chain.viewModel->connectionStatus(), QStringLiteral("Disconnected"));
+        QCOMPARE(chain.capture->starts, 0);
+        // Nothing reopens a stream of a start that failed.
+        QCOMPARE(chain.peer.connections, 1);
+    }
+
+    // The sound server ends the capture: shown at once, and the capture starts again by itself.
+    void anEndedCaptureIsShownAndStartsAgain()
+    {
+        Chain chain;
+        QVERIFY(chain.start());
+        chain.capture->startFailure = QStringLiteral("Connection refused");
+        Q_EMIT chain.capture->errorOccurred(AudioCaptureError(QStringLiteral("The sound server ended the system audio stream")));
+        QCOMPARE(chain.viewModel->connectionStatus(), QStringLiteral("Disconnected"));
+        QVERIFY(chain.viewModel->hasFailed());
+        // Refused while the server is away, then started once it is back.
+        QVERIFY(QTest::qWaitFor([&] { return chain.capture->starts >= 3; }));
+        QCOMPARE(chain.viewModel->connectionStatus(), QStringLiteral("Disconnected"));
+        chain.capture->startFailure.reset();
+        QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Connected"); }));
+        QVERIFY(!chain.viewModel->hasFailed());
+        const int starts = chain.capture->starts;
+        QTest::qWait(100);
+        QCOMPARE(chain.capture->starts, starts);
     }
 
     void stopWithoutAStartDoesNothing()

@@ -13,6 +13,7 @@
 #include "support/fake_appearance.h"
 #include "support/fake_clock.h"
 #include "support/fake_timer_source.h"
+#include "support/diagnostic_capture.h"
 #include "support/session_doubles.h"
 #include "support/task_runner.h"
 #include "x11_client_process.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void initTestCase();
     void meetCallInChromiumBecomesADetectedMeeting();
     void declinedApplicationIsHeldBack();
+    void returningFromAVerbaloWindowPromptsAgain();
 };
 
 void DetectionX11Test::initTestCase()
@@ -128,6 +130,35 @@ void DetectionX11Test::declinedApplicationIsHeldBack()
     detection.answer(QStringLiteral("primaryButton"));
     QCOMPARE(detection.coordinator.currentMeeting()->meetingApp, MeetingPlatform::zoom);
     QVERIFY(!detection.coordinator.currentMeeting()->disableAutoEndDetection); // a desktop client may end by itself
+}
+
+// The app starts while a Meet call is in front; the user goes to a Verbalo window and back to the
+// call, twenty times: each return is an activation, so the call is offered every time.
+void DetectionX11Test::returningFromAVerbaloWindowPromptsAgain()
+{
+    X11ClientProcess client;
+    QVERIFY(client.open(QStringLiteral("meet"), QStringLiteral("chromium"), QStringLiteral("Chromium"),
+                        QStringLiteral("Meet - abc-defg-hij - Chromium")));
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("meet")));
+    // A window of this process is Verbalo's.
+    QVERIFY(client.open(QStringLiteral("verbalo"), QStringLiteral("verbalo"), QStringLiteral("Verbalo"),
+                        QStringLiteral("Verbalo"), QCoreApplication::applicationPid()));
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("meet")));
+    Detection detection;
+    QTRY_COMPARE(detection.frontmost(), QStringLiteral("com.google.Chrome"));
+    DiagnosticCapture lines;
+    detection.orchestrator.start();
+    const QString shown = QStringLiteral("⚠️ ActiveMeetingDetector: No active meeting - showing detection notification");
+    const int before = int(lines.lines().count(shown));
+    for (int round = 1; round <= 20; ++round) {
+        QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("verbalo")));
+        // The window layer reads the change before the next one comes (a person is not faster).
+        QTest::qWait(50);
+        QCOMPARE(detection.frontmost(), QStringLiteral("com.google.Chrome"));
+        QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("meet")));
+        QTRY_COMPARE_WITH_TIMEOUT(int(lines.lines().count(shown)), before + round, 2000);
+        QVERIFY(detection.prompts.promptWindow() && detection.prompts.promptWindow()->isVisible());
+    }
 }
 
 QTEST_MAIN(DetectionX11Test)

@@ -193,10 +193,12 @@ void X11WindowSystemTest::activationIsSentWhenTheApplicationChanges()
     QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("own"))); // Verbalo's own window
     settle(system);
     QCOMPARE(bundleOf(system.frontmostApplication()), QStringLiteral("x11.wmclass.xterm"));
-    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("x"))); // back: no change seen
-    settle(system);
+    // Back from Verbalo to the application it came from: an activation like any other.
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("x")));
+    QTRY_COMPARE(sent(), (QStringList{kChromeId, QStringLiteral("x11.wmclass.xterm"), QStringLiteral("x11.wmclass.xterm")}));
     QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("c1")));
-    QTRY_COMPARE(sent(), (QStringList{kChromeId, QStringLiteral("x11.wmclass.xterm"), kChromeId}));
+    QTRY_COMPARE(sent(), (QStringList{kChromeId, QStringLiteral("x11.wmclass.xterm"), QStringLiteral("x11.wmclass.xterm"),
+                                      kChromeId}));
     QCOMPARE(bundleOf(system.frontmostApplication()), kChromeId);
 }
 

@@ -261,12 +261,15 @@ void PulseAudioCaptureBackend::streamReadable(pa_stream *pulseStream, size_t, vo
         size_t bytes = 0;
         if (pa_stream_peek(pulseStream, &data, &bytes) < 0 || bytes == 0)
             return;
-        // No data with a size is a hole: the server recorded nothing for that stretch.
-        if (data && stream->owner->m_onBlock) {
+        if (stream->owner->m_onBlock) {
             AudioBlock block;
             block.stream = stream->kind;
             block.format = stream->format;
-            block.data = QByteArray(static_cast<const char *>(data), qsizetype(bytes));
+            // No data with a size is a hole: the server recorded nothing for that stretch. It
+            // becomes silence of its length (zero bytes are silence in every sample type), so
+            // this stream stays aligned in time with the other one.
+            block.data = data ? QByteArray(static_cast<const char *>(data), qsizetype(bytes))
+                              : QByteArray(qsizetype(bytes), '\0');
             block.arrival = arrival;
             stream->owner->m_onBlock(std::move(block));
         }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -319,6 +320,17 @@ void X11WindowSystem::handleEvents()
     }
 }
 
+std::optional<QString> X11WindowSystem::sessionNotice(bool connected, bool waylandSession)
+{
+    if (!connected)
+        return QStringLiteral("⚠️ Meeting detection is off: no X11 display to read windows from (on Wayland, "
+                              "start Verbalo with XWayland); meetings can still be started by hand");
+    if (waylandSession)
+        return QStringLiteral("⚠️ Wayland session: only meetings in applications running through XWayland "
+                              "are detected; others can be started by hand");
+    return std::nullopt;
+}
+
 void X11WindowSystem::updateFrontmostApplication(bool announce)
 {
     Connection &x = *m_connection;
@@ -337,9 +349,14 @@ void X11WindowSystem::updateFrontmostApplication(bool announce)
         owner = ownerOf(windowClass, processId);
     }
     scheduleEventHandling();
-    if (owner && owner->processId == m_ownProcessId)
-        return; // Verbalo's own window
-    if (owner == m_frontmost)
+    if (owner && owner->processId == m_ownProcessId) {
+        // Verbalo's own window: the application the user came from stays in front, and going
+        // back to it is an activation like any other.
+        m_ownOrNoWindowActive = true;
+        return;
+    }
+    const bool returning = std::exchange(m_ownOrNoWindowActive, !owner);
+    if (owner == m_frontmost && !returning)
         return;
     m_frontmost = owner;
     if (announce && owner)

@@ -3,8 +3,10 @@
 #include "platform/windows/window_system.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <memory>
+#include <optional>
 
 // The window list and the active application of an X server with an EWMH window manager, read
 // over a connection of its own. It listens for property changes on the root window through the
@@ -22,6 +24,10 @@ public:
 
     bool isConnected() const;
 
+    // The line said once at start when meeting windows cannot all be seen: no X server to ask, or
+    // a Wayland session, where only applications running through XWayland have X11 windows.
+    static std::optional<QString> sessionNotice(bool connected, bool waylandSession);
+
     std::optional<WindowApplication> frontmostApplication() const override { return m_frontmost; }
     QCoro::Task<QList<WindowInfo>> windows() override;
     QCoro::Task<bool> activateApplication(WindowApplication application) override;
@@ -38,6 +44,7 @@ private:
     std::unique_ptr<Connection> m_connection;
     qint64 m_ownProcessId;
     std::optional<WindowApplication> m_frontmost;
+    bool m_ownOrNoWindowActive = false; // the active window was Verbalo's, or there was none
     bool m_activeWindowChanged = false;
     bool m_eventHandlingScheduled = false;
 };

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <chrono>
+
+// The audio captured while the stream is down, in capture order, until it can be sent. Holds at
+// most `capacity` of audio (16 kHz mono 16-bit: 32,000 bytes a second); when a new chunk would
+// exceed it, the oldest chunks go first, and how much was dropped is counted.
+class PendingAudioBuffer
+{
+public:
+    static constexpr qsizetype kBytesPerSecond = 32'000;
+    static constexpr std::chrono::seconds kDefaultCapacity{120};
+
+    explicit PendingAudioBuffer(std::chrono::milliseconds capacity = kDefaultCapacity);
+
+    void append(const QByteArray &chunk);
+    // Every chunk kept, oldest first; the buffer is empty afterwards (the dropped count stays).
+    QList<QByteArray> takeAll();
+    // Forgets the dropped count; returns it.
+    qsizetype takeDroppedBytes();
+
+    bool isEmpty() const { return m_chunks.isEmpty(); }
+    qsizetype bytes() const { return m_bytes; }
+    qsizetype droppedBytes() const { return m_droppedBytes; }
+    qsizetype capacityBytes() const { return m_capacityBytes; }
+
+    // "12.3 s" for a byte count of the stream's format.
+    static QString durationText(qsizetype bytes);
+
+private:
+    qsizetype m_capacityBytes;
+    QList<QByteArray> m_chunks;
+    qsizetype m_bytes = 0;
+    qsizetype m_droppedBytes = 0;
+};

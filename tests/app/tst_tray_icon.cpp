@@ -1,0 +1,87 @@
+// The tray icon on the real X server: without a tray nothing is shown and closing the window
+// still quits; with one (trayer, an XEmbed tray) the icon is shown, closing the window hides it
+// without quitting, and "Open Verbalo" brings it back.
+#include "app/tray_icon.h"
+#include "support/diagnostic_capture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TrayIconTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "x11 tests run inside scripts/test-services.sh, which starts Xvfb and openbox");
+    }
+
+    void withoutATrayClosingTheWindowQuits()
+    {
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable()); // openbox alone has none
+        QWidget window;
+        window.show();
+        DiagnosticCapture lines;
+        TrayIcon tray(window);
+        QVERIFY(!tray.isShown());
+        QVERIFY(QApplication::quitOnLastWindowClosed());
+        QCOMPARE(lines.lines(), QStringList{QStringLiteral("ℹ️ No system tray: closing the window quits Verbalo")});
+    }
+
+    void withATrayClosingHidesTheWindow()
+    {
+        QProcess trayer;
+        trayer.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                                                QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                                                QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--height"),
+                                                QStringLiteral("32"), QStringLiteral("--SetDockType"), QStringLiteral("true")});
+        QVERIFY(trayer.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Verbalo"));
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TrayIcon tray(window);
+        QVERIFY(tray.isShown());
+        QVERIFY(!QApplication::quitOnLastWindowClosed());
+        // Embedded in the tray at the top right of the screen.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const auto inTheTray = [&] {
+            const QRect icon = tray.geometry();
+            return !icon.isEmpty() && icon.top() < 32 && icon.right() > screen.width() - 130;
+        };
+        (void)QTest::qWaitFor(inTheTray, 5000);
+        if (const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR"); !directory.isEmpty())
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(directory).filePath(QStringLiteral("tray.png")));
+        QVERIFY2(inTheTray(), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(tray.geometry().x()).arg(tray.geometry().y())
+                                             .arg(tray.geometry().width()).arg(tray.geometry().height())));
+
+        QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+        QVERIFY(window.close());
+        QTRY_VERIFY(!window.isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(quitting.size(), 0);
+
+        const QList<QAction *> actions = tray.menu().actions();
+        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions.at(0)->text(), QStringLiteral("Open Verbalo"));
+        QCOMPARE(actions.at(1)->text(), QStringLiteral("Quit"));
+        actions.at(0)->trigger();
+        QTRY_VERIFY(window.isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        trayer.terminate();
+        trayer.waitForFinished(3000);
+    }
+};
+
+QTEST_MAIN(TrayIconTest)
+#include "tst_tray_icon.moc"

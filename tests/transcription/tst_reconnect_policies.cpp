@@ -1,0 +1,125 @@
+// The tables behind reconnecting: the back-off between attempts, the bound of the audio kept
+// during an outage, and the one line per outage for skipped chunks.
+#include "support/diagnostic_capture.h"
+#include "transcription/pending_audio_buffer.h"
+#include "transcription/reconnect_backoff.h"
+#include "transcription/skipped_chunk_log.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+using Waits = QList<qint64>;
+
+class ReconnectPoliciesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void backoff_data()
+    {
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("ceiling");
+        QTest::addColumn<int>("resetAfter"); // attempts before a success; -1: none
+        QTest::addColumn<Waits>("waits");
+        QTest::newRow("doubles up to 30 s") << qint64(1000) << qint64(30000) << -1
+                                            << Waits{1000, 2000, 4000, 8000, 16000, 30000, 30000};
+        QTest::newRow("a success starts again") << qint64(1000) << qint64(30000) << 3
+                                                << Waits{1000, 2000, 4000, 1000, 2000};
+        QTest::newRow("a ceiling below the first wait") << qint64(5000) << qint64(3000) << -1 << Waits{3000, 3000};
+        QTest::newRow("capture restart") << qint64(1000) << qint64(5000) << -1 << Waits{1000, 2000, 4000, 5000, 5000};
+    }
+    void backoff()
+    {
+        QFETCH(qint64, first);
+        QFETCH(qint64, ceiling);
+        QFETCH(int, resetAfter);
+        QFETCH(Waits, waits);
+        ReconnectBackoff backoff({std::chrono::milliseconds(first), std::chrono::milliseconds(ceiling)});
+        Waits got;
+        for (qsizetype i = 0; i < waits.size(); ++i) {
+            if (i == resetAfter)
+                backoff.reset();
+            got.append(backoff.next().count());
+        }
+        QCOMPARE(got, waits);
+    }
+
+    void defaultsAreOneToThirtySecondsAndTwoMinutes()
+    {
+        ReconnectBackoff backoff;
+        QCOMPARE(backoff.next(), 1000ms);
+        PendingAudioBuffer buffer;
+        QCOMPARE(buffer.capacityBytes(), 120 * 32'000);
+    }
+
+    void bufferBound_data()
+    {
+        QTest::addColumn<qint64>("capacityMs");
+        QTest::addColumn<QList<int>>("chunkSizes"); // chunk i is filled with the byte 'a' + i
+        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<qsizetype>("dropped");
+        QTest::newRow("within the bound") << qint64(100) << QList<int>{1000, 1000} << (QByteArray(1000, 'a') + QByteArray(1000, 'b'))
+                                          << qsizetype(0);
+        QTest::newRow("exactly full") << qint64(100) << QList<int>{1600, 1600} << (QByteArray(1600, 'a') + QByteArray(1600, 'b'))
+                                      << qsizetype(0);
+        QTest::newRow("oldest dropped first") << qint64(100) << QList<int>{1600, 1600, 1600}
+                                              << (QByteArray(1600, 'b') + QByteArray(1600, 'c')) << qsizetype(1600);
+        QTest::newRow("as many as needed") << qint64(100) << QList<int>{1000, 1000, 1000, 3200}
+                                           << QByteArray(3200, 'd') << qsizetype(3000);
+        QTest::newRow("a chunk larger than the bound keeps its newest part")
+            << qint64(50) << QList<int>{400, 2000} << QByteArray(1600, 'b') << qsizetype(800);
+    }
+    void bufferBound()
+    {
+        QFETCH(qint64, capacityMs);
+        QFETCH(QList<int>, chunkSizes);
+        QFETCH(QByteArray, kept);
+        QFETCH(qsizetype, dropped);
+        PendingAudioBuffer buffer{std::chrono::milliseconds(capacityMs)};
+        for (qsizetype i = 0; i < chunkSizes.size(); ++i)
+            buffer.append(QByteArray(chunkSizes.at(i), char('a' + i)));
+        QVERIFY(buffer.bytes() <= buffer.capacityBytes());
+        QCOMPARE(buffer.bytes(), kept.size());
+        QCOMPARE(buffer.takeAll().join(), kept);
+        QVERIFY(buffer.isEmpty());
+        QCOMPARE(buffer.takeDroppedBytes(), dropped);
+        QCOMPARE(buffer.droppedBytes(), 0);
+    }
+
+    void durationText()
+    {
+        QCOMPARE(PendingAudioBuffer::durationText(32'000 * 30), QStringLiteral("30.0 s"));
+        QCOMPARE(PendingAudioBuffer::durationText(1600), QStringLiteral("0.1 s"));
+    }
+
+    void skippedChunkLog_data()
+    {
+        QTest::addColumn<QString>("events"); // s: a chunk skipped, e: the outage ends
+        QTest::addColumn<QStringList>("lines");
+        const QString first = QStringLiteral("⚠️ AssemblyAI: Not ready for audio, skipping chunk");
+        const auto count = [](int n) { return QStringLiteral("⚠️ AssemblyAI: Not ready for audio, skipped %1 chunks").arg(n); };
+        QTest::newRow("no outage") << QStringLiteral("e") << QStringList{};
+        QTest::newRow("one skip") << QStringLiteral("se") << QStringList{first, count(1)};
+        QTest::newRow("a minute at 20 a second") << QString(1200, QLatin1Char('s')) + QLatin1Char('e')
+                                                 << QStringList{first, count(1200)};
+        QTest::newRow("two outages") << QStringLiteral("sssesse") << QStringList{first, count(3), first, count(2)};
+        QTest::newRow("still under way") << QStringLiteral("sss") << QStringList{first};
+    }
+    void skippedChunkLog()
+    {
+        QFETCH(QString, events);
+        QFETCH(QStringList, lines);
+        DiagnosticCapture capture;
+        SkippedChunkLog log;
+        for (const QChar event : events) {
+            if (event == QLatin1Char('s'))
+                log.skipped();
+            else
+                log.outageEnded();
+        }
+        QCOMPARE(capture.lines(), lines);
+    }
+};
+
+QTEST_GUILESS_MAIN(ReconnectPoliciesTest)
+#include "tst_reconnect_policies.moc"
