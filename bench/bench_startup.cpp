@@ -1,7 +1,8 @@
 // Cold start of the app, each in a fresh process: the time from starting the process to the
 // first painted window and to the main layout on screen (a stored session restored against the
 // local backend, which includes the start-up's 500 ms pause), the median of several starts; and
-// the memory of the app idling on its main layout for 30 s (resident and proportional set size).
+// the memory of the app idling on its main layout for 30 s (resident and proportional set size),
+// beside a bare Qt window (bare_qt_window) idling as long.
 //
 // It signs a demo account in once, leaving its tokens in the app's keychain item and pointing the
 // configuration at the local backend; each start is bench_startup_app, which builds the window
@@ -14,7 +15,9 @@
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
 #include "platform/keychain/secret_service_keychain_item.h"
+#include "process_stats.h"
 #include "support/local_backend.h"
+#include "support/test_paths.h"
 #include "support/test_platform.h"
 
 #include <QApplication>
@@ -23,6 +26,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <chrono>
 
@@ -97,6 +101,23 @@ void prepare(const LocalBackend &backend, const QString &configPath)
                      .toUtf8());
 }
 
+// The resident and proportional set size of a bare Qt window after kIdleSeconds, in megabytes.
+std::pair<double, double> bareWindowIdleMemory()
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(TestPaths::fromEnvironment("VERBALO_BARE_WINDOW_EXECUTABLE"), {});
+    if (!process.waitForStarted())
+        qFatal("the bare Qt window did not start");
+    QThread::sleep(kIdleSeconds);
+    const std::pair memory{memoryTotalMegabytes(process.processId(), "Rss").value_or(0),
+                           memoryTotalMegabytes(process.processId(), "Pss").value_or(0)};
+    process.terminate();
+    if (!process.waitForFinished(5000))
+        process.kill();
+    return memory;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -127,5 +148,8 @@ int main(int argc, char *argv[])
                      double(idle.value(QStringLiteral("rss"))) / 1024, QStringLiteral("MB"));
     BenchReport::row(QStringLiteral("Idle after %1 s on the main layout: PSS").arg(kIdleSeconds),
                      double(idle.value(QStringLiteral("pss"))) / 1024, QStringLiteral("MB"));
+    const auto [bareRss, barePss] = bareWindowIdleMemory();
+    BenchReport::row(QStringLiteral("Idle after %1 s, bare Qt window: RSS").arg(kIdleSeconds), bareRss, QStringLiteral("MB"));
+    BenchReport::row(QStringLiteral("Idle after %1 s, bare Qt window: PSS").arg(kIdleSeconds), barePss, QStringLiteral("MB"));
     return 0;
 }

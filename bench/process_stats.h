@@ -38,3 +38,17 @@ inline std::optional<double> peakResidentMegabytes(qint64 pid)
     }
     return std::nullopt;
 }
+
+// A field of the process's memory totals (/proc/<pid>/smaps_rollup: "Rss", "Pss", ...), in
+// megabytes.
+inline std::optional<double> memoryTotalMegabytes(qint64 pid, const QByteArray &field)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return std::nullopt;
+}

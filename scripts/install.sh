@@ -18,9 +18,12 @@ packages=(
   libsoxr-dev libspeexdsp-dev espeak-ng sox valgrind
 )
 
+# One query for all of them: this runs before every build and every start of the app.
+installed=" $(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null |
+  awk '$2 == "ii" { printf "%s ", $1 }') "
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  if [[ $installed != *" $p "* ]]; then
     missing+=("$p")
   fi
 done

@@ -20,7 +20,9 @@ bash "$root/scripts/install.sh"
 mkdir -p "$build_dir"
 build_log=$build_dir/run-build.log
 echo "Building Verbalo (progress in $build_log)..."
-if ! bash "$root/scripts/build.sh" >"$build_log" 2>&1; then
+# Only what this script runs: the app (the starter "verbalo" brings verbalo-app), the backend and
+# the icon writer; never the tests and benchmarks.
+if ! bash "$root/scripts/build.sh" verbalo verbalo-backend app_icons >"$build_log" 2>&1; then
   echo "The build failed. The end of $build_log:" >&2
   tail -n 30 "$build_log" >&2
   exit 1

@@ -159,11 +159,17 @@ MarkdownDocumentBuilder::MarkdownDocumentBuilder(const MarkdownTheme &theme, QTe
 
 void MarkdownDocumentBuilder::build(const QString &markdown)
 {
+    m_textFormat = QTextCharFormat();
+    m_textFormat.setFont(Font::system(m_theme.textPixelSize));
+    m_textFormat.setForeground(m_theme.text);
     m_document.clear();
     m_document.setDocumentMargin(0);
     m_document.setIndentWidth(kIndentWidth);
     m_document.setDefaultFont(textFormat().font());
     QTextCursor cursor(&m_document);
+    // One edit: the document is laid out (and says it changed) once, when it is complete, not
+    // after every block.
+    cursor.beginEditBlock();
     m_cursor = &cursor;
     m_blockIsFresh = true;
     m_pendingItem = nullptr;
@@ -176,6 +182,7 @@ void MarkdownDocumentBuilder::build(const QString &markdown)
     buildBlocks(root.get(), Container());
     if (m_blockIsFresh && m_document.blockCount() > 1)
         collapseFreshBlock();
+    cursor.endEditBlock();
     m_cursor = nullptr;
 }
 
@@ -490,45 +497,64 @@ void MarkdownDocumentBuilder::startBlock(QTextBlockFormat format, const Containe
         format.setProperty(kQuoteBarsProperty, container.quoteBars);
     ListState *item = m_pendingItem;
     m_pendingItem = nullptr;
-    if (item) {
-        format.setTopMargin(m_theme.listItemMarginTop);
-        if (item->numbered)
-            format.setIndent(item->format.indent());
-        else
-            format.setMarker(item->marker);
-    } else {
+    QString number;
+    if (item)
+        number = prepareListItem(*item, format, charFormat);
+    else
         format.setIndent(container.listIndent);
-    }
 
     if (m_blockIsFresh) {
+        // Setting a block's format keeps the text list it is in (none): it joins one by adding.
         m_cursor->setBlockFormat(format);
         m_cursor->setBlockCharFormat(charFormat);
         m_blockIsFresh = false;
+        if (format.objectIndex() >= 0)
+            item->list->add(m_cursor->block());
     } else {
         m_cursor->insertBlock(format, charFormat);
     }
 
     if (item)
-        startListItem(*item);
+        finishListItem(*item, number, charFormat);
 }
 
-void MarkdownDocumentBuilder::startListItem(ListState &item)
+QString MarkdownDocumentBuilder::prepareListItem(ListState &item, QTextBlockFormat &format,
+                                                 const QTextCharFormat &charFormat)
+{
+    format.setTopMargin(m_theme.listItemMarginTop);
+    if (!item.numbered) {
+        format.setMarker(item.marker);
+        // A block inserted with the list's object index is in the list at once; adding it later
+        // would change its format a second time.
+        if (item.list && item.itemsInList < kItemsPerTextList)
+            format.setObjectIndex(item.list->objectIndex());
+        return {};
+    }
+    QString number = QString::number(item.number) + item.delimiter + u' ';
+    if (item.marker != QTextBlockFormat::MarkerType::NoMarker)
+        number += item.marker == QTextBlockFormat::MarkerType::Checked ? u"\u2611 " : u"\u2610 ";
+    if (!item.numberMetrics || item.numberFormat != charFormat) {
+        item.numberFormat = charFormat;
+        item.numberMetrics.emplace(charFormat.font());
+    }
+    // The number hangs before the text's left edge, where a list would draw it. Measured a
+    // character at a time, since shaping each number as a whole costs as much as laying out
+    // its block.
+    qreal width = 0;
+    for (const QChar character : std::as_const(number))
+        width += item.numberMetrics->horizontalAdvance(character);
+    format.setIndent(item.format.indent());
+    format.setTextIndent(-width);
+    return number;
+}
+
+void MarkdownDocumentBuilder::finishListItem(ListState &item, const QString &number, const QTextCharFormat &charFormat)
 {
     if (item.numbered) {
-        // The number hangs before the text's left edge, where a list would draw it.
-        QString number = QString::number(item.number) + item.delimiter + u' ';
-        if (item.marker != QTextBlockFormat::MarkerType::NoMarker)
-            number += item.marker == QTextBlockFormat::MarkerType::Checked ? u"\u2611 " : u"\u2610 ";
-        const QTextCharFormat charFormat = m_cursor->blockCharFormat();
-        QTextBlockFormat format = m_cursor->blockFormat();
-        format.setTextIndent(-QFontMetricsF(charFormat.font()).horizontalAdvance(number));
-        m_cursor->setBlockFormat(format);
         m_cursor->insertText(number, charFormat);
         return;
     }
-    if (item.list && item.itemsInList < kItemsPerTextList) {
-        item.list->add(m_cursor->block());
-    } else {
+    if (m_cursor->blockFormat().objectIndex() < 0) {
         item.list = m_cursor->createList(item.format);
         item.itemsInList = 0;
     }
@@ -557,14 +583,6 @@ void MarkdownDocumentBuilder::collapseFreshBlock()
     QTextCharFormat tiny;
     tiny.setProperty(QTextFormat::FontPixelSize, 1);
     m_cursor->setBlockCharFormat(tiny);
-}
-
-QTextCharFormat MarkdownDocumentBuilder::textFormat() const
-{
-    QTextCharFormat format;
-    format.setFont(Font::system(m_theme.textPixelSize));
-    format.setForeground(m_theme.text);
-    return format;
 }
 
 qreal MarkdownDocumentBuilder::leftEdge(const Container &container) const

@@ -2,8 +2,11 @@
 
 #include "ui/markdown_theme.h"
 
+#include <QFontMetricsF>
 #include <QTextFormat>
 #include <QVariantList>
+
+#include <optional>
 
 class QTextCursor;
 class QTextDocument;
@@ -52,7 +55,8 @@ private:
     };
 
     // A list being built. Bulleted lists go into text lists, a new one every kItemsPerTextList
-    // items; numbered lists start each item with its number.
+    // items; numbered lists start each item with its number, measured in the item's text format
+    // (the metrics of the last one kept, since items of a list mostly share it).
     struct ListState
     {
         QTextListFormat format;
@@ -62,6 +66,8 @@ private:
         int number = 1;
         QChar delimiter = u'.';
         QTextBlockFormat::MarkerType marker = QTextBlockFormat::MarkerType::NoMarker;
+        QTextCharFormat numberFormat;
+        std::optional<QFontMetricsF> numberMetrics;
     };
 
     void buildBlocks(cmark_node *parent, const Container &container);
@@ -74,7 +80,10 @@ private:
     void buildThematicBreak(const Container &container);
     void buildTable(cmark_node *node, const Container &container);
     void buildTableAsText(cmark_node *node, const Container &container);
-    void startListItem(ListState &item);
+    // What starts a list item's first block: its number (numbered lists), the hanging indent
+    // and the text list the block joins when it is inserted (bulleted lists).
+    QString prepareListItem(ListState &item, QTextBlockFormat &format, const QTextCharFormat &charFormat);
+    void finishListItem(ListState &item, const QString &number, const QTextCharFormat &charFormat);
     void buildInlines(cmark_node *parent, const QTextCharFormat &format);
     void buildInline(cmark_node *node, const QTextCharFormat &format);
 
@@ -84,13 +93,15 @@ private:
     void prepareForFrame();
     void leaveFrame(int lastPosition);
     void collapseFreshBlock();
-    QTextCharFormat textFormat() const;
+    const QTextCharFormat &textFormat() const { return m_textFormat; }
     qreal leftEdge(const Container &container) const;
     void widenMargins(int firstBlockNumber, qreal top, qreal bottom);
 
     const MarkdownTheme &m_theme;
     QTextDocument &m_document;
     QTextCursor *m_cursor = nullptr;
+    // The body text's format, made once per build (a font lookup is not cheap).
+    QTextCharFormat m_textFormat;
     // The cursor's block is empty and unused: the next block takes it over.
     bool m_blockIsFresh = false;
     int m_nextQuoteId = 0;
