@@ -56,9 +56,13 @@ QString leadingWord(const QString &text, qsizetype from, qsizetype &end)
     return word;
 }
 
-// The sentence as a question from its question word on; empty when it is no question.
+// The sentence as a question from its question word on; empty when it is no question. A
+// sentence closed by a full stop or an exclamation mark states something, whatever its first
+// word: the recogniser closes the questions it hears with a question mark.
 QString asQuestion(const QString &sentence)
 {
+    if (sentence.endsWith(QLatin1Char('.')) || sentence.endsWith(QLatin1Char('!')))
+        return {};
     qsizetype position = 0;
     for (int skipped = 0; skipped <= 4; ++skipped) {
         qsizetype end = 0;
