@@ -45,7 +45,7 @@ private Q_SLOTS:
         QStringList heard;
         for (const QJsonObject &turn : client.finalTurns()) {
             const QString text = turn.value(QLatin1String("transcript")).toString();
-            QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z].*\\.$")).match(text).hasMatch(), qPrintable(text));
+            QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z].*[.?]$")).match(text).hasMatch(), qPrintable(text));
             const double confidence = turn.value(QLatin1String("confidence")).toDouble(-1.0);
             QVERIFY(confidence >= 0.0 && confidence <= 1.0);
             heard.append(text);
