@@ -1,32 +1,25 @@
 #include "question_start.h"
 
-#include <QSet>
+#include "text_terms.h"
 
-#include <initializer_list>
+#include <QSet>
 
 namespace {
 
-QSet<QString> wordSet(std::initializer_list<const char *> words)
-{
-    QSet<QString> set;
-    for (const char *word : words)
-        set.insert(QString::fromLatin1(word));
-    return set;
-}
-
 const QSet<QString> &fillers()
 {
-    static const QSet<QString> kWords = wordSet({"so", "and", "but", "okay", "ok", "well", "um", "uh", "right", "yeah",
-                                                 "also", "then", "alright", "now", "oh", "hey", "just", "sorry",
-                                                 "actually"});
+    static const QSet<QString> kWords =
+        TextTerms::wordSet({"so", "and", "but", "okay", "ok", "well", "um", "uh", "right", "yeah", "also", "then",
+                            "alright", "now", "oh", "hey", "just", "sorry", "actually"});
     return kWords;
 }
 
 // Words that ask whatever follows them.
 const QSet<QString> &interrogatives()
 {
-    static const QSet<QString> kWords = wordSet({"what", "what's", "how", "how's", "why", "when", "when's", "where",
-                                                 "where's", "who", "who's", "whom", "whose", "which", "any"});
+    static const QSet<QString> kWords =
+        TextTerms::wordSet({"what", "what's", "how", "how's", "why", "when", "when's", "where", "where's", "who",
+                            "who's", "whom", "whose", "which", "any"});
     return kWords;
 }
 
@@ -34,26 +27,25 @@ const QSet<QString> &interrogatives()
 // before a subject ("can you ..." asks, "can be ..." does not).
 const QSet<QString> &askingAuxiliaries()
 {
-    static const QSet<QString> kWords = wordSet({"do", "does", "did", "doesn't", "didn't"});
+    static const QSet<QString> kWords = TextTerms::wordSet({"do", "does", "did", "doesn't", "didn't"});
     return kWords;
 }
 
 const QSet<QString> &auxiliaries()
 {
-    static const QSet<QString> kWords =
-        wordSet({"is", "are", "was", "were", "can", "could", "will", "would", "should", "shall", "may", "might", "must",
-                 "have", "has", "had", "isn't", "aren't", "can't", "couldn't", "won't", "wouldn't", "don't",
-                 "shouldn't", "haven't", "hasn't"});
+    static const QSet<QString> kWords = TextTerms::wordSet(
+        {"is",    "are",      "was",   "were",     "can",   "could",     "will",    "would", "should",
+         "shall", "may",      "might", "must",     "have",  "has",       "had",     "isn't", "aren't",
+         "can't", "couldn't", "won't", "wouldn't", "don't", "shouldn't", "haven't", "hasn't"});
     return kWords;
 }
 
 const QSet<QString> &subjects()
 {
-    static const QSet<QString> kWords =
-        wordSet({"i",     "you",   "we",    "they",  "he",     "she",     "it",      "there",    "that",
-                 "this",  "these", "those", "the",   "a",      "an",      "your",    "our",      "their",
-                 "my",    "his",   "her",   "its",   "anyone", "anybody", "someone", "somebody", "everyone",
-                 "any",   "every", "each",  "all",   "some",   "one"});
+    static const QSet<QString> kWords = TextTerms::wordSet(
+        {"i",      "you",     "we",      "they",     "he",       "she", "it",    "there", "that", "this", "these",
+         "those",  "the",     "a",       "an",       "your",     "our", "their", "my",    "his",  "her",  "its",
+         "anyone", "anybody", "someone", "somebody", "everyone", "any", "every", "each",  "all",  "some", "one"});
     return kWords;
 }
 
