@@ -7,10 +7,12 @@
 #include "support/speech_audio.h"
 #include "support/stream_client.h"
 #include "support/test_backend.h"
+#include "support/test_paths.h"
 #include "support/word_error_rate.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -38,6 +40,37 @@ double percentile(QList<double> values, double fraction)
         return 0.0;
     const qsizetype index = std::min<qsizetype>(values.size() - 1, qsizetype(fraction * double(values.size())));
     return values.at(index);
+}
+
+// The sentences of one half of the sales-talk set in bench/, one a line.
+QStringList salesTalk(const char *half)
+{
+    QFile file(TestPaths::sourceDir() + QStringLiteral("/bench/sales_talk_%1.txt").arg(QLatin1String(half)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The word error rate of sentences spoken by a voice and sent to a stream all at once, with what
+// was heard on standard error.
+WordErrorRate recognised(TestBackend &backend, const QString &accessToken, const QStringList &sentences,
+                         const QString &voice)
+{
+    QByteArray audio = SpeechAudio::silence(500);
+    for (const QString &sentence : sentences)
+        audio += SpeechAudio::trimmed(SpeechAudio::speak(sentence, voice)) + SpeechAudio::silence(kGapMs);
+    StreamClient client(backend.http().base());
+    client.open(StreamClient::fetchKey(backend.http(), accessToken));
+    if (!client.waitForBegin())
+        return {};
+    client.sendAudio(audio);
+    client.terminate();
+    client.waitFor([&] { return client.isClosed(); }, 600000);
+    QStringList heard;
+    for (const QJsonObject &turn : client.finalTurns())
+        heard.append(turn.value(QLatin1String("transcript")).toString());
+    std::fprintf(stderr, "\nVoice %s heard:\n  %s\n", qPrintable(voice), qPrintable(heard.join(QStringLiteral("\n  "))));
+    return WordErrorRate::between(sentences.join(QLatin1Char(' ')), heard.join(QLatin1Char(' ')));
 }
 
 } // namespace
@@ -143,6 +176,20 @@ int main(int argc, char *argv[])
         BenchReport::row(what + QStringLiteral("p50"), percentile(latencies, 0.5), QStringLiteral("ms"), 0);
         BenchReport::row(what + QStringLiteral("p95"), percentile(latencies, 0.95), QStringLiteral("ms"), 0);
         BenchReport::row(what + QStringLiteral("max"), percentile(latencies, 1.0), QStringLiteral("ms"), 0);
+    }
+
+    // Sales talk that the recogniser was tuned on, and talk it was not tuned on, per voice.
+    for (const char *half : {"tuning", "held_out"}) {
+        const QStringList sentences = salesTalk(half);
+        for (const char *voice : {"en-us", "en-us+m3", "en-gb"}) {
+            const WordErrorRate errors = recognised(backend, accessToken, sentences, QString::fromLatin1(voice));
+            BenchReport::row(QStringLiteral("Speech-to-text: word error rate, sales talk %1 (%2 sentences), voice %3")
+                                 .arg(QLatin1String(half) == QLatin1String("tuning") ? QStringLiteral("tuned on")
+                                                                                      : QStringLiteral("held out"))
+                                 .arg(sentences.size())
+                                 .arg(QLatin1String(voice)),
+                             errors.rate() * 100.0, QStringLiteral("%"), 1);
+        }
     }
 
     // Recognition speed: the whole stream at once.

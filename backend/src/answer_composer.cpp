@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +39,26 @@ QString shortened(const QString &text, qsizetype length)
     return text.left(cut) + QStringLiteral("…");
 }
 
+// A row of a table as the readers write it: "Plan: Business; Price: $1,450 per month; ...".
+bool isTableRow(const QString &sentence)
+{
+    static const QRegularExpression kRow(QStringLiteral("^[^;:]{1,60}: [^;]*(; [^;:]{1,60}: [^;]*)+$"));
+    return kRow.match(sentence).hasMatch();
+}
+
+// Whether two quotes say nearly the same: at least kNearDuplicateShare of their words shared.
+constexpr double kNearDuplicateShare = 0.8;
+
+bool nearlyTheSame(const QString &first, const QString &second)
+{
+    const QStringList firstWords = SearchTerms::words(first);
+    const QStringList secondWords = SearchTerms::words(second);
+    const QSet<QString> a(firstWords.begin(), firstWords.end());
+    const QSet<QString> b(secondWords.begin(), secondWords.end());
+    const qsizetype all = (a | b).size();
+    return all > 0 && double((a & b).size()) >= kNearDuplicateShare * double(all);
+}
+
 } // namespace
 
 QString AnswerComposer::nothingFound()
@@ -47,6 +70,7 @@ QString AnswerComposer::nothingFound()
 QString AnswerComposer::compose(const QList<KnowledgeSearch::Hit> &hits, const QStringList &terms)
 {
     QStringList blocks;
+    QStringList quoted;
     QHash<QString, int> perSource;
     for (const KnowledgeSearch::Hit &hit : hits) {
         // Hits come with the most of the question's words first; clearly weaker ones stay out.
@@ -55,9 +79,13 @@ QString AnswerComposer::compose(const QList<KnowledgeSearch::Hit> &hits, const Q
         int &fromSource = perSource[hit.sourceId];
         if (fromSource == kMaximumQuotesPerSource)
             continue;
+        const QString text = quote(hit.text, terms);
+        // The same text in another item (a copy, a second version) is quoted once.
+        if (std::any_of(quoted.cbegin(), quoted.cend(), [&](const QString &earlier) { return nearlyTheSame(earlier, text); }))
+            continue;
         ++fromSource;
-        blocks.append(QStringLiteral("> ") + escaped(quote(hit.text, terms)) + QStringLiteral("\n\n") +
-                      sourceLine(hit));
+        quoted.append(text);
+        blocks.append(QStringLiteral("> ") + escaped(text) + QStringLiteral("\n\n") + sourceLine(hit));
     }
     if (blocks.isEmpty())
         return nothingFound();
@@ -78,6 +106,9 @@ QString AnswerComposer::quote(const QString &passage, const QStringList &terms)
             bestScore = score;
         }
     }
+    // A table row answers for the thing it names; its neighbours are other things.
+    if (isTableRow(sentences.at(best)))
+        return shortened(sentences.at(best), kMaximumQuoteLength);
     // The best sentence, then the one after it (the answer after a question, the rest of a
     // thought) and the one before it, while the quote stays short.
     qsizetype first = best;

@@ -1,6 +1,7 @@
 #include "customer_questions.h"
 
 #include "next_steps.h"
+#include "question_start.h"
 #include "text_terms.h"
 
 #include <QRegularExpression>
@@ -17,35 +18,6 @@ bool isSmallTalk(const QString &text)
         "hear me (ok|okay|alright|well)|see my screen|see the screen|share my screen|are you there|still there|"
         "on mute|you're muted|you are muted|does that make sense|sound good|sounds good)\\b");
     return kSmallTalk.match(text).hasMatch();
-}
-
-// The first word after spoken fillers ("so", "and", "okay", ...).
-QString firstRealWord(const QStringList &words)
-{
-    static const QSet<QString> kFillers{
-        QStringLiteral("so"),   QStringLiteral("and"),  QStringLiteral("but"),   QStringLiteral("okay"),
-        QStringLiteral("ok"),   QStringLiteral("well"), QStringLiteral("um"),    QStringLiteral("uh"),
-        QStringLiteral("right"), QStringLiteral("yeah"), QStringLiteral("also"), QStringLiteral("then"),
-        QStringLiteral("alright"), QStringLiteral("now"), QStringLiteral("oh"),
-    };
-    for (const QString &word : words) {
-        if (!kFillers.contains(word))
-            return word;
-    }
-    return {};
-}
-
-bool startsLikeAQuestion(const QStringList &words)
-{
-    static const QSet<QString> kQuestionWords{
-        QStringLiteral("what"),   QStringLiteral("what's"), QStringLiteral("how"),   QStringLiteral("when"),
-        QStringLiteral("where"),  QStringLiteral("why"),    QStringLiteral("who"),   QStringLiteral("which"),
-        QStringLiteral("can"),    QStringLiteral("could"),  QStringLiteral("do"),    QStringLiteral("does"),
-        QStringLiteral("did"),    QStringLiteral("is"),     QStringLiteral("are"),   QStringLiteral("will"),
-        QStringLiteral("would"),  QStringLiteral("should"), QStringLiteral("have"),  QStringLiteral("has"),
-        QStringLiteral("any"),
-    };
-    return kQuestionWords.contains(firstRealWord(words));
 }
 
 bool endsWithQuestionMark(QString text)
@@ -134,7 +106,7 @@ QList<CustomerQuestions::Question> CustomerQuestions::find(const TranscriptText 
 bool CustomerQuestions::isQuestion(const TranscriptText::Sentence &sentence)
 {
     const bool asked = endsWithQuestionMark(sentence.text)
-                       || (sentence.unpunctuatedLine && startsLikeAQuestion(sentence.words));
+                       || (sentence.unpunctuatedLine && QuestionStart::opens(sentence.words));
     return asked && sentence.words.size() >= 3 && !sentence.terms.isEmpty() && !isSmallTalk(sentence.text);
 }
 

@@ -1,8 +1,11 @@
 #include "pocketsphinx_decoder_pool.h"
 
+#include "domain_language_model.h"
 #include "pocketsphinx_recognizer.h"
+#include "pronunciation_guesser.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/ckd_alloc.h>
 #include <sphinxbase/err.h>
 
 #include <QDir>
@@ -12,6 +15,7 @@
 
 PocketsphinxDecoderPool::PocketsphinxDecoderPool(QString modelDirectory)
     : m_modelDirectory(std::move(modelDirectory))
+    , m_domain(DomainLanguageModel::build())
 {
     // The recogniser's log would flood the backend's request log. It is switched off once for
     // the whole process: a log file set per decoder is process-wide too, and a second decoder
@@ -65,15 +69,58 @@ ps_decoder_t *PocketsphinxDecoderPool::load() const
 {
     const QDir model(m_modelDirectory);
     const QByteArray acousticModel = QFile::encodeName(model.filePath(QStringLiteral("en-us")));
-    const QByteArray languageModel = QFile::encodeName(model.filePath(QStringLiteral("en-us.lm.bin")));
+    const QByteArray genericModel = QFile::encodeName(model.filePath(QStringLiteral("en-us.lm.bin")));
     const QByteArray dictionary = QFile::encodeName(model.filePath(QStringLiteral("cmudict-en-us.dict")));
-    cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-lm",
-                                   languageModel.constData(), "-dict", dictionary.constData(), nullptr);
+    const QByteArray domainModel = QFile::encodeName(m_domain->arpaPath());
+    // Spectral noise subtraction is off: it takes the quiet between synthesised words for noise
+    // and cuts into the speech itself.
+    cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-dict",
+                                   dictionary.constData(), "-remove_noise", "no", nullptr);
     if (config == nullptr)
         throw std::runtime_error("Cannot configure the speech recogniser");
     ps_decoder_t *decoder = ps_init(config);
-    cmd_ln_free_r(config);
-    if (decoder == nullptr)
+    if (decoder == nullptr) {
+        cmd_ln_free_r(config);
         throw std::runtime_error(("Cannot load the speech model in " + m_modelDirectory).toStdString());
+    }
+    addMissingWords(decoder, *m_domain);
+    logmath_t *logmath = ps_get_logmath(decoder);
+    ngram_model_t *models[] = {ngram_model_read(config, genericModel.constData(), NGRAM_AUTO, logmath),
+                               ngram_model_read(config, domainModel.constData(), NGRAM_ARPA, logmath)};
+    ngram_model_t *mixed = nullptr;
+    if (models[0] != nullptr && models[1] != nullptr) {
+        const char *names[] = {"generic", "sales"};
+        const float32 weights[] = {float32(1.0 - kDomainWeight), float32(kDomainWeight)};
+        mixed = ngram_model_set_init(config, models, const_cast<char **>(names), weights, 2);
+    }
+    cmd_ln_free_r(config);
+    if (mixed == nullptr || ps_set_lm(decoder, "sales", mixed) < 0 || ps_set_search(decoder, "sales") < 0) {
+        for (ngram_model_t *part : models)
+            ngram_model_free(part);
+        ps_free(decoder);
+        throw std::runtime_error(("Cannot load the language models in " + m_modelDirectory).toStdString());
+    }
+    ngram_model_free(mixed); // the decoder's search holds it now
     return decoder;
+}
+
+void PocketsphinxDecoderPool::addMissingWords(ps_decoder_t *decoder, const DomainLanguageModel &domain) const
+{
+    const PronunciationGuesser guesser([decoder](const QString &word) {
+        char *phones = ps_lookup_word(decoder, word.toUtf8().constData());
+        const QString known = phones != nullptr ? QString::fromLatin1(phones) : QString();
+        ckd_free(phones);
+        return known;
+    });
+    for (const QString &word : domain.vocabulary()) {
+        const QByteArray spelling = word.toUtf8();
+        char *known = ps_lookup_word(decoder, spelling.constData());
+        if (known != nullptr) {
+            ckd_free(known);
+            continue;
+        }
+        const QString phones = guesser.guess(word, domain.isAcronym(word));
+        if (!phones.isEmpty())
+            ps_add_word(decoder, spelling.constData(), phones.toLatin1().constData(), FALSE);
+    }
 }

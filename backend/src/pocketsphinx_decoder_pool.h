@@ -5,20 +5,27 @@
 #include <QMutex>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
+class DomainLanguageModel;
 struct ps_decoder_s;
 
-// Recognition with pocketsphinx and its US-English model. Loading a decoder takes a second or
+// Recognition with pocketsphinx: its US-English acoustic model and dictionary, and a language
+// model that mixes the generic US-English one with the domain model of sales conversations
+// (kDomainWeight of the probability from the domain model). Words of the domain model that
+// the dictionary lacks are given guessed pronunciations. Loading a decoder takes a second or
 // two, so decoders that streams have finished with are kept (up to kIdleDecoders) for the
 // next streams.
 class PocketsphinxDecoderPool final : public SpeechRecognizerFactory
 {
 public:
     static constexpr std::size_t kIdleDecoders = 2;
+    static constexpr double kDomainWeight = 0.7;
 
     // modelDirectory holds the acoustic model "en-us", the language model "en-us.lm.bin" and
-    // the dictionary "cmudict-en-us.dict". Nothing is loaded yet.
+    // the dictionary "cmudict-en-us.dict". Nothing of it is loaded yet; the domain model is
+    // built from the sales talk that ships with the backend.
     explicit PocketsphinxDecoderPool(QString modelDirectory);
     ~PocketsphinxDecoderPool() override;
     PocketsphinxDecoderPool(const PocketsphinxDecoderPool &) = delete;
@@ -36,7 +43,10 @@ public:
 private:
     ps_decoder_s *load() const;
 
+    void addMissingWords(ps_decoder_s *decoder, const DomainLanguageModel &domain) const;
+
     QString m_modelDirectory;
+    std::shared_ptr<const DomainLanguageModel> m_domain;
     QMutex m_mutex;
     std::vector<ps_decoder_s *> m_idle;
 };

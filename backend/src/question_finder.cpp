@@ -2,25 +2,16 @@
 
 #include "passage_splitter.h"
 #include "search_terms.h"
+#include "text_terms.h"
 
 #include <QSet>
 
-#include <initializer_list>
-
 namespace {
-
-QSet<QString> wordSet(std::initializer_list<const char *> words)
-{
-    QSet<QString> set;
-    for (const char *word : words)
-        set.insert(QString::fromLatin1(word));
-    return set;
-}
 
 // Words that open a question, written without apostrophes.
 const QSet<QString> &questionWords()
 {
-    static const QSet<QString> kWords = wordSet({
+    static const QSet<QString> kWords = TextTerms::wordSet({
         "what",  "whats", "how", "why",  "when",  "where", "who",    "whom",  "whose", "which",  "is",    "are",
         "was",   "were",  "do",  "does", "did",   "can",   "could",  "would", "will",  "should", "shall", "may",
         "might", "have",  "has", "isnt", "arent", "dont",  "doesnt", "didnt", "cant",  "wont",   "any",
@@ -31,7 +22,7 @@ const QSet<QString> &questionWords()
 // Words of speech that may come before a question's first word.
 const QSet<QString> &fillers()
 {
-    static const QSet<QString> kWords = wordSet({
+    static const QSet<QString> kWords = TextTerms::wordSet({
         "so",   "and",  "but", "okay", "ok", "yeah", "yes",   "well",  "um",  "uh",       "alright", "right",
         "also", "then", "now", "hey",  "oh", "just", "great", "sorry", "hmm", "actually", "quick",   "question",
     });
@@ -56,9 +47,13 @@ QString leadingWord(const QString &text, qsizetype from, qsizetype &end)
     return word;
 }
 
-// The sentence as a question from its question word on; empty when it is no question.
+// The sentence as a question from its question word on; empty when it is no question. A
+// sentence closed by a full stop or an exclamation mark states something, whatever its first
+// word: the recogniser closes the questions it hears with a question mark.
 QString asQuestion(const QString &sentence)
 {
+    if (sentence.endsWith(QLatin1Char('.')) || sentence.endsWith(QLatin1Char('!')))
+        return {};
     qsizetype position = 0;
     for (int skipped = 0; skipped <= 4; ++skipped) {
         qsizetype end = 0;

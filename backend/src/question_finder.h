@@ -4,8 +4,10 @@
 #include <QStringList>
 
 // Finds the questions in what was said. A sentence is a question when it ends with "?" or,
-// since speech recognition may leave out punctuation, when it starts (after fillers such as
-// "so" or "okay") with a question word; the question is given from that word on.
+// since speech may come without punctuation, when it has no closing mark and starts (after
+// fillers such as "so" or "okay") with a question word; the question is given from that word
+// on. A sentence closed by "." or "!" is no question: a turn that holds none is answered as a
+// topic.
 class QuestionFinder {
 public:
     // The last question in text; empty when it holds none.

@@ -193,3 +193,11 @@ int TextTerms::matchCount(const QRegularExpression &expression, const QString &t
         ++count;
     return count;
 }
+
+QSet<QString> TextTerms::wordSet(std::initializer_list<const char *> words)
+{
+    QSet<QString> set;
+    for (const char *word : words)
+        set.insert(QString::fromLatin1(word));
+    return set;
+}

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <initializer_list>
 
 // Plain-English text taken apart the way the note generator reads it: sentences, words and
 // content terms (lower case, without stop words, reduced to a simple stem so that "reports",
@@ -23,6 +26,9 @@ public:
 
     static bool isStopWord(const QString &word);
     static QString stem(const QString &word);
+
+    // A set of words written in Latin-1.
+    static QSet<QString> wordSet(std::initializer_list<const char *> words);
 
     // A case-insensitive expression of phrases, written in UTF-8.
     static QRegularExpression phrases(const char *pattern);

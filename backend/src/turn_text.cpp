@@ -1,5 +1,7 @@
 #include "turn_text.h"
 
+#include "question_start.h"
+
 #include <QRegularExpression>
 
 QString TurnText::plain(const QList<RecognizedWord> &words)
@@ -32,7 +34,7 @@ QString TurnText::sentence(const QString &line)
         return text;
     text[0] = text[0].toUpper();
     if (!QStringLiteral(".!?").contains(text.back()))
-        text.append(QLatin1Char('.'));
+        text.append(QuestionStart::opens(spokenWords(text)) ? QLatin1Char('?') : QLatin1Char('.'));
     return text;
 }
 

@@ -104,6 +104,42 @@ private Q_SLOTS:
             QVERIFY2(answer.contains(text), qPrintable(answer));
     }
 
+    // A table row is quoted for the thing the question names: the Business row, not its
+    // neighbours, and before passages that only mention the plan.
+    void theRowOfTheThingAskedAboutIsQuotedFirst()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const HttpReply reply =
+            send(backend, kAnswerPath, answerBody({QStringLiteral("What is the price of the business plan per month?")}),
+                 admin.accessToken);
+        const QString answer = jsonText(reply.object(), "response_text");
+        const QString firstQuote = answer.section(QStringLiteral("\n\n> "), 1, 1);
+        QVERIFY2(firstQuote.startsWith(QLatin1String("Plan: Business; Price: $1,450 per month")), qPrintable(answer));
+        QVERIFY2(!firstQuote.contains(QLatin1String("Starter")) && !firstQuote.contains(QLatin1String("Enterprise")),
+                 qPrintable(answer));
+    }
+
+    void nearlyIdenticalPassagesAreQuotedOnce()
+    {
+        const auto hit = [](const char *source, const char *text) {
+            KnowledgeSearch::Hit result;
+            result.sourceId = QString::fromLatin1(source);
+            result.sourceName = QString::fromLatin1(source);
+            result.text = QString::fromLatin1(text);
+            result.matchedTerms = 2;
+            return result;
+        };
+        const QList<KnowledgeSearch::Hit> hits{
+            hit("Security FAQ", "All customer data is encrypted at rest with AES-256 and in transit with TLS 1.2."),
+            hit("Security FAQ (copy)", "All customer data is encrypted at rest with AES-256, and in transit with TLS 1.2!"),
+            hit("Trust page", "Encryption keys are rotated every year; customers can bring their own encryption keys."),
+        };
+        const QString answer = AnswerComposer::compose(hits, {QStringLiteral("encrypted"), QStringLiteral("data")});
+        QCOMPARE(answer.count(QLatin1String("encrypted at rest")), 1);
+        QVERIFY2(answer.contains(QLatin1String("**Trust page**")), qPrintable(answer));
+    }
+
     void aQuestionNothingAnswersSaysSo()
     {
         TestBackend backend;

@@ -45,7 +45,7 @@ private Q_SLOTS:
         QStringList heard;
         for (const QJsonObject &turn : client.finalTurns()) {
             const QString text = turn.value(QLatin1String("transcript")).toString();
-            QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z].*\\.$")).match(text).hasMatch(), qPrintable(text));
+            QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z].*[.?]$")).match(text).hasMatch(), qPrintable(text));
             const double confidence = turn.value(QLatin1String("confidence")).toDouble(-1.0);
             QVERIFY(confidence >= 0.0 && confidence <= 1.0);
             heard.append(text);
@@ -55,6 +55,40 @@ private Q_SLOTS:
               qint64(errors.errors), qint64(errors.words), qPrintable(heard.join(QLatin1String(" | "))));
         QVERIFY2(errors.rate() < 0.5, qPrintable(heard.join(QLatin1String(" | "))));
         QCOMPARE(client.finalTurns().size(), sentences.size());
+    }
+
+    // Sales questions in voices the recogniser was not tuned for come back as questions with
+    // the words that carry them.
+    void spokenSalesQuestionsAreHeardAsQuestions_data()
+    {
+        QTest::addColumn<QString>("voice");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("keyWords");
+        QTest::newRow("en-us") << "en-us" << "What is the price of the business plan per month"
+                               << QStringList{"what", "price"};
+        QTest::newRow("en-gb") << "en-gb" << "Is there a discount for a two year contract"
+                               << QStringList{"is", "there", "discount"};
+    }
+
+    void spokenSalesQuestionsAreHeardAsQuestions()
+    {
+        QFETCH(QString, voice);
+        QFETCH(QString, question);
+        QFETCH(QStringList, keyWords);
+        TestBackend backend;
+        const QString accessToken = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        StreamClient client(backend.http().base());
+        client.open(StreamClient::fetchKey(backend.http(), accessToken));
+        QVERIFY2(client.waitForBegin(), qPrintable(client.closeReason()));
+        client.sendAudio(SpeechAudio::silence(500) + SpeechAudio::speak(question, voice) + SpeechAudio::silence(1200));
+        client.terminate();
+        QVERIFY(client.waitFor([&] { return client.isClosed(); }, 120000));
+        QCOMPARE(client.finalTurns().size(), 1);
+        const QString heard = client.finalTurns().constFirst().value(QLatin1String("transcript")).toString();
+        QVERIFY2(heard.endsWith(QLatin1Char('?')), qPrintable(heard));
+        const QStringList words = heard.toLower().remove(QLatin1Char('?')).split(QLatin1Char(' '));
+        for (const QString &word : std::as_const(keyWords))
+            QVERIFY2(words.contains(word), qPrintable(word + QStringLiteral(" not in: ") + heard));
     }
 
     void aStreamWithoutItsModelIsClosedAndTheServerServesOn()

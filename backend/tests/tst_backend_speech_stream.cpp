@@ -265,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(transcripts(client->finalTurns(false)),
                  QStringList({QStringLiteral("can you hear me"), QStringLiteral("let me share my screen please")}));
         QCOMPARE(transcripts(client->finalTurns(true)),
-                 QStringList({QStringLiteral("Can you hear me."), QStringLiteral("Let me share my screen, please!")}));
+                 QStringList({QStringLiteral("Can you hear me?"), QStringLiteral("Let me share my screen, please!")}));
         // Each turn: partial turns with a growing start of its words, then its end in plain and
         // then in formatted form; the order of turns counts up from 0, every word within the audio.
         const QList<QJsonObject> turns = client->messages(QStringLiteral("Turn"));
@@ -340,7 +340,7 @@ private Q_SLOTS:
         QVERIFY(client->waitForClose());
         QCOMPARE(client->finalTurns().size(), turns);
         QCOMPARE(client->finalTurns().constFirst().value(QLatin1String("transcript")).toString(),
-                 QStringLiteral("Can you hear me."));
+                 QStringLiteral("Can you hear me?"));
     }
 
     void partialAndFormattedTurnsAsAsked_data()
@@ -388,7 +388,7 @@ private Q_SLOTS:
         const QList<QJsonObject> &messages = client->messages();
         QCOMPARE(messages.size() >= 4, true);
         QCOMPARE(messages.at(messages.size() - 2).value(QLatin1String("transcript")).toString(),
-                 QStringLiteral("Can you hear me."));
+                 QStringLiteral("Can you hear me?"));
         QCOMPARE(messages.constLast().value(QLatin1String("audio_duration_seconds")).toDouble(), SpeechAudio::seconds(audio));
     }
 
@@ -444,14 +444,14 @@ private Q_SLOTS:
             QCOMPARE(client->closeCode(), code);
             QCOMPARE(client->closeReason(), reason);
             // The turn under way was sent before the close; no Termination.
-            QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me.")});
+            QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
             QVERIFY(client->messages(QStringLiteral("Termination")).isEmpty());
         } else {
             client->sendAudio(SpeechAudio::silence(1000));
             client->terminate();
             QVERIFY(client->waitForClose());
             QCOMPARE(client->closeCode(), 1000);
-            QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me.")});
+            QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
         }
         other->sendAudio(twoTurns(1000));
         other->terminate();
@@ -504,7 +504,7 @@ private Q_SLOTS:
         QVERIFY(client->waitForClose());
         QCOMPARE(client->closeCode(), 4030);
         QCOMPARE(client->closeReason(), QStringLiteral("No audio or message within the idle time-out"));
-        QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me.")});
+        QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
         QVERIFY(client->messages(QStringLiteral("Termination")).isEmpty());
     }
 
@@ -546,7 +546,7 @@ private Q_SLOTS:
         client->terminate();
         QVERIFY(client->waitForClose());
         QCOMPARE(client->closeCode(), 1000);
-        QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me.")});
+        QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
     }
 
     // The upgrade request passes the same checks as any other: a foreign Host is refused.
@@ -588,8 +588,8 @@ private Q_SLOTS:
         QVERIFY(first->waitForClose());
         QVERIFY(second->waitForClose());
         QCOMPARE(transcripts(first->finalTurns()),
-                 QStringList({QStringLiteral("Can you hear me."), QStringLiteral("Let me share my screen, please!")}));
-        QCOMPARE(transcripts(second->finalTurns()), QStringList{QStringLiteral("Can you hear me.")});
+                 QStringList({QStringLiteral("Can you hear me?"), QStringLiteral("Let me share my screen, please!")}));
+        QCOMPARE(transcripts(second->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
         QCOMPARE(first->messages().constLast().value(QLatin1String("audio_duration_seconds")).toDouble(),
                  SpeechAudio::seconds(firstAudio));
         QCOMPARE(second->messages().constLast().value(QLatin1String("audio_duration_seconds")).toDouble(),

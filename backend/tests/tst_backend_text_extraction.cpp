@@ -253,6 +253,8 @@ private Q_SLOTS:
                                      << "What's included in onboarding";
         QTest::newRow("statement") << "We renew our licences in March."
                                    << "";
+        QTest::newRow("question word first, closed as a statement") << "How we price it is per seat."
+                                                                    << "";
         QTest::newRow("question word late") << "I wonder how it works."
                                             << "";
         QTest::newRow("nothing") << ""

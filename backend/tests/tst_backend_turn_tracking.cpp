@@ -355,6 +355,22 @@ private Q_SLOTS:
         QTest::newRow("not a pronoun") << "it is in the index" << "It is in the index.";
         QTest::newRow("one word") << "yes" << "Yes.";
         QTest::newRow("nothing") << "" << "";
+        // Questions: an interrogative word or an auxiliary before its subject, after fillers.
+        QTest::newRow("what") << "what is the price of the business plan per month"
+                              << "What is the price of the business plan per month?";
+        QTest::newRow("how") << "how long does the pilot take" << "How long does the pilot take?";
+        QTest::newRow("contraction") << "what's included in onboarding" << "What's included in onboarding?";
+        QTest::newRow("can you") << "can you send me the contract" << "Can you send me the contract?";
+        QTest::newRow("is there") << "is there a discount for three years" << "Is there a discount for three years?";
+        QTest::newRow("does") << "does it work with salesforce" << "Does it work with salesforce?";
+        QTest::newRow("do we") << "do we need a new warehouse" << "Do we need a new warehouse?";
+        QTest::newRow("fillers first") << "okay so which plan has single sign on"
+                                       << "Okay so which plan has single sign on?";
+        QTest::newRow("first person asking") << "should i send the invoice" << "Should I send the invoice?";
+        QTest::newRow("auxiliary without a subject") << "can be signed next week" << "Can be signed next week.";
+        QTest::newRow("question word later") << "i wonder how it works" << "I wonder how it works.";
+        QTest::newRow("statement with is") << "this is the price for ten seats" << "This is the price for ten seats.";
+        QTest::newRow("only fillers") << "okay so" << "Okay so.";
     }
 
     void turnsAreWrittenAsSentences()
@@ -374,6 +390,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sentence");
         QTest::addColumn<QStringList>("spoken");
         QTest::newRow("question") << "can we talk?" << "Can we talk?" << QStringList{"can", "we", "talk"};
+        QTest::newRow("question left open") << "can we talk" << "Can we talk?" << QStringList{"can", "we", "talk"};
         QTest::newRow("exclamation") << "  Great news!  " << "Great news!" << QStringList{"great", "news"};
         QTest::newRow("commas") << "Yes, let's go" << "Yes, let's go." << QStringList{"yes", "let's", "go"};
         QTest::newRow("quoted") << "He said 'no'" << "He said 'no'." << QStringList{"he", "said", "no"};

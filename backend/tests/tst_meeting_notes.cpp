@@ -5,6 +5,7 @@
 #include "meeting_type_classifier.h"
 #include "next_steps.h"
 #include "text_terms.h"
+#include "turn_text.h"
 
 #include <QTest>
 
@@ -399,6 +400,38 @@ private Q_SLOTS:
             QVERIFY2(markdown.contains(QString::fromUtf8(part)), qPrintable(markdown));
         QVERIFY(!markdown.contains(QLatin1String("How many people touch that report"))); // our question, no key point
         QCOMPARE(MeetingNotesGenerator::generate(discoveryContext(), transcript(discoveryCall())).markdown, markdown);
+    }
+
+    // The turns of a live meeting as the recogniser writes them: lower-case words made into
+    // sentences, with no punctuation but the closing mark.
+    void customerQuestionsOfRecognisedSpeech()
+    {
+        const auto turn = [](const char *speaker, const char *heard) {
+            QList<RecognizedWord> words;
+            for (const QString &word : QString::fromLatin1(heard).split(QLatin1Char(' ')))
+                words.append({word, 0, 0, 0.9});
+            return QPair<QString, QString>(QString::fromLatin1(speaker), TurnText::sentence(words));
+        };
+        const Lines lines{
+            turn("You", "thanks for joining today"),
+            turn("Others", "what is the price of the business plan per month"),
+            turn("You", "the business plan is one thousand four hundred fifty dollars per month"),
+            turn("Others", "okay and is there a discount for a three year contract"),
+            turn("You", "yes three year contracts get fifteen percent off"),
+            turn("Others", "can you send me the security review documents"),
+            turn("You", "i will send them on friday"),
+            turn("Others", "we will talk to our finance team next week"),
+        };
+        const TranscriptText text(transcript(lines), kOurSpeakers);
+        QStringList asked;
+        for (const CustomerQuestions::Question &question : CustomerQuestions::find(text))
+            asked.append(question.text);
+        QCOMPARE(asked, QStringList({QStringLiteral("What is the price of the business plan per month?"),
+                                     QStringLiteral("Okay and is there a discount for a three year contract?"),
+                                     QStringLiteral("Can you send me the security review documents?")}));
+        const QString markdown = MeetingNotesGenerator::generate(discoveryContext(), transcript(lines)).markdown;
+        QVERIFY2(markdown.contains(QLatin1String("\n## Customer questions\n")), qPrintable(markdown));
+        QVERIFY2(markdown.contains(QLatin1String("- Customer questions: 3, ")), qPrintable(markdown));
     }
 
     void overview_data()

@@ -7,10 +7,15 @@
 
 QByteArray SpeechAudio::speak(const QString &sentence)
 {
+    return speak(sentence, QString::fromLatin1(kVoice));
+}
+
+QByteArray SpeechAudio::speak(const QString &sentence, const QString &voice)
+{
     QProcess speaker;
     QProcess converter;
     speaker.setStandardOutputProcess(&converter);
-    speaker.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), QString::fromLatin1(kVoice), QStringLiteral("-s"),
+    speaker.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), voice, QStringLiteral("-s"),
                                                  QString::number(kWordsPerMinute), QStringLiteral("--stdout"), sentence});
     converter.start(QStringLiteral("sox"),
                     {QStringLiteral("-q"), QStringLiteral("-D"), QStringLiteral("-t"), QStringLiteral("wav"), QStringLiteral("-"),

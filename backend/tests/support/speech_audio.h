@@ -13,8 +13,10 @@ public:
     static constexpr auto kVoice = "en-us+edward2";
     static constexpr int kWordsPerMinute = 175;
 
-    // The sentence spoken; empty when espeak-ng or sox fails (a QTest failure is recorded).
+    // The sentence spoken, by kVoice or the espeak-ng voice named, at espeak-ng's default speed
+    // for another voice; empty when espeak-ng or sox fails (a QTest failure is recorded).
     static QByteArray speak(const QString &sentence);
+    static QByteArray speak(const QString &sentence, const QString &voice);
     static QByteArray silence(int milliseconds);
     // The first milliseconds of audio.
     static QByteArray head(const QByteArray &audio, int milliseconds);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSet>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The language model of sales conversations that the recogniser mixes with its generic one:
+// estimated from the corpus of sales talk that ships with the backend and from a company's own
+// text (knowledge items, meeting notes), and written where pocketsphinx can read it. Immutable
+// once built, so decoders on several threads may load it at once.
+class DomainLanguageModel
+{
+public:
+    // Throws std::runtime_error when the model cannot be written.
+    static std::shared_ptr<const DomainLanguageModel> build(const QStringList &companyTexts = {});
+
+    // The sentences of the corpus that ships with the backend, one a line.
+    static QString salesTalk();
+
+    QString arpaPath() const { return m_directory.filePath(QStringLiteral("sales.arpa")); }
+    // The model's words, sorted.
+    const QStringList &vocabulary() const { return m_vocabulary; }
+    // Whether a word of the model was written in capitals, so that it is said letter by letter.
+    bool isAcronym(const QString &word) const { return m_acronyms.contains(word); }
+
+private:
+    DomainLanguageModel() = default;
+
+    QTemporaryDir m_directory;
+    QStringList m_vocabulary;
+    QSet<QString> m_acronyms;
+};

@@ -1,0 +1,148 @@
+#include "ngram_model_builder.h"
+#include "pronunciation_guesser.h"
+#include "spoken_words.h"
+
+#include <QHash>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+// An ARPA model read back: log10 probabilities and backoff weights by n-gram.
+struct ArpaModel
+{
+    QHash<QString, std::pair<double, double>> entries;
+
+    static ArpaModel read(const QByteArray &text)
+    {
+        ArpaModel model;
+        for (const QByteArray &line : text.split('\n')) {
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() >= 2)
+                model.entries.insert(QString::fromUtf8(fields.at(1)),
+                                     {fields.at(0).toDouble(), fields.size() > 2 ? fields.at(2).toDouble() : 0.0});
+        }
+        return model;
+    }
+
+    // P(word | history) as a decoder computes it, backing off to shorter histories.
+    double probability(QStringList history, const QString &word) const
+    {
+        double backoff = 0.0;
+        while (true) {
+            const QString key = (history + QStringList{word}).join(QLatin1Char(' '));
+            if (const auto found = entries.constFind(key); found != entries.cend())
+                return std::pow(10.0, backoff + found->first);
+            if (history.isEmpty())
+                return 0.0;
+            backoff += entries.value(history.join(QLatin1Char(' '))).second;
+            history.removeFirst();
+        }
+    }
+};
+
+const QHash<QString, QString> kDictionary{
+    {QStringLiteral("hub"), QStringLiteral("HH AH B")},     {QStringLiteral("spot"), QStringLiteral("S P AA T")},
+    {QStringLiteral("dashboard"), QStringLiteral("D AE SH B AO R D")}, {QStringLiteral("chart"), QStringLiteral("CH AA R T")},
+};
+
+} // namespace
+
+// The recogniser's domain language model: text as spoken words, the n-gram model estimated from
+// them, and pronunciations for the words the dictionary lacks.
+class TestBackendLanguageModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void textBecomesSpokenWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("sentences");
+        QTest::newRow("amount") << "The Business plan is $1,450 per month."
+                                << QStringList{"the business plan is one thousand four hundred fifty dollars per month"};
+        QTest::newRow("percent and ordinal") << "Take 15 % off until the 31st of March."
+                                             << QStringList{"take fifteen percent off until the thirty first of march"};
+        QTest::newRow("decimal and hyphen") << "Uptime is 99.9 on the follow-up call."
+                                            << QStringList{"uptime is ninety nine point nine on the follow up call"};
+        QTest::newRow("sentences and lines") << "Hello there! Is SSO & SCIM included?\nYes"
+                                             << QStringList{"hello there", "is sso and scim included", "yes"};
+        QTest::newRow("twelfth and twentieth") << "12th 20th 2nd" << QStringList{"twelfth twentieth second"};
+    }
+
+    void textBecomesSpokenWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, sentences);
+        QStringList spoken;
+        for (const QStringList &words : SpokenWords::of(text).sentences)
+            spoken.append(words.join(QLatin1Char(' ')));
+        QCOMPARE(spoken, sentences);
+    }
+
+    void acronymsAreTheWordsWrittenInCapitals()
+    {
+        const auto acronyms = SpokenWords::of(QStringLiteral("Our CRM and SSO; I think It works. OK")).acronyms;
+        QCOMPARE(acronyms, QSet<QString>({QStringLiteral("crm"), QStringLiteral("sso"), QStringLiteral("ok")}));
+    }
+
+    // Whatever follows a history, the probabilities of all words after it add up to one, through
+    // seen n-grams and backoff alike.
+    void theModelIsAProbabilityDistribution()
+    {
+        NgramModelBuilder builder;
+        for (const char *sentence : {"we can offer a discount", "we can send the contract", "can you send the quote",
+                                     "the contract renews every year", "we can"})
+            builder.addSentence(QString::fromLatin1(sentence).split(QLatin1Char(' ')));
+        const QByteArray arpa = builder.arpa();
+        QVERIFY(arpa.startsWith("\\data\\\nngram 1=15\n"));
+        const ArpaModel model = ArpaModel::read(arpa);
+        QStringList next = builder.vocabulary();
+        next.append(QStringLiteral("</s>"));
+        for (const QStringList &history : {QStringList{"<s>"}, QStringList{"<s>", "we"}, QStringList{"we", "can"},
+                                           QStringList{"the"}, QStringList{"send", "the"}, QStringList{"year"},
+                                           QStringList{"discount", "can"}}) {
+            double sum = 0.0;
+            for (const QString &word : std::as_const(next))
+                sum += model.probability(history, word);
+            QVERIFY2(std::abs(sum - 1.0) < 1e-4, qPrintable(history.join(QLatin1Char(' ')) + QStringLiteral(": ") +
+                                                             QString::number(sum)));
+        }
+        // What was seen after a history is likelier than what was not.
+        QVERIFY(model.probability({"we", "can"}, "offer") > model.probability({"we", "can"}, "quote"));
+        NgramModelBuilder reversed;
+        for (const char *sentence : {"we can", "the contract renews every year", "can you send the quote",
+                                     "we can send the contract", "we can offer a discount"})
+            reversed.addSentence(QString::fromLatin1(sentence).split(QLatin1Char(' ')));
+        QCOMPARE(reversed.arpa(), arpa);
+    }
+
+    void missingWordsGetPronunciations_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("acronym");
+        QTest::addColumn<QString>("phones");
+        QTest::newRow("acronym") << "crm" << true << "S IY AA R EH M";
+        QTest::newRow("no vowel") << "sql" << false << "EH S K Y UW EH L";
+        QTest::newRow("two known words") << "hubspot" << false << "HH AH B S P AA T";
+        QTest::newRow("plural") << "dashboards" << false << "D AE SH B AO R D Z";
+        QTest::newRow("plural after a voiceless sound") << "charts" << false << "CH AA R T S";
+        QTest::newRow("rules") << "okta" << false << "AA K T AE";
+        QTest::newRow("rules: digraphs") << "sharepoint" << false << "SH AA R EH P OY N T";
+        QTest::newRow("rules: soft c, silent e") << "cite" << false << "S IH T";
+        QTest::newRow("rules: doubled letters") << "zoomm" << false << "Z UW M";
+    }
+
+    void missingWordsGetPronunciations()
+    {
+        QFETCH(QString, word);
+        QFETCH(bool, acronym);
+        QFETCH(QString, phones);
+        const PronunciationGuesser guesser([](const QString &known) { return kDictionary.value(known); });
+        QCOMPARE(guesser.guess(word, acronym), phones);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackendLanguageModel)
+#include "tst_backend_language_model.moc"
