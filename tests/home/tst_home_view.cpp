@@ -65,6 +65,15 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Events a minute apart, an hour from now: more than "Show more" lists at first.
+QJsonArray eventsMinutesApart(int count, const QDateTime &now)
+{
+    QJsonArray events;
+    for (int index = 0; index < count; ++index)
+        events.append(eventJson(QStringLiteral("e%1").arg(index), now, 60 + index));
+    return events;
+}
+
 Company companyOfType(CompanyType type)
 {
     Company company = AppFixture::company();
@@ -215,10 +224,7 @@ private Q_SLOTS:
     void showMore()
     {
         HomeFixture f;
-        QJsonArray events;
-        for (int index = 0; index < 11; ++index)
-            events.append(eventJson(QStringLiteral("e%1").arg(index), f.now(), 60 + index));
-        f.replyWith(true, events, meetings(4, f.now()));
+        f.replyWith(true, eventsMinutesApart(11, f.now()), meetings(4, f.now()));
         auto view = f.open();
         QCOMPARE(view->findChildren<RecordedMeetingCard *>().size(), 3);
         QCOMPARE(view->findChildren<CalendarEventCard *>().size(), 10);
@@ -330,10 +336,7 @@ private Q_SLOTS:
     void showMoreHoverEndsWithItsButton()
     {
         HomeFixture f;
-        QJsonArray events;
-        for (int index = 0; index < 11; ++index)
-            events.append(eventJson(QStringLiteral("e%1").arg(index), f.now(), 60 + index));
-        f.replyWith(true, events, meetings(4, f.now()));
+        f.replyWith(true, eventsMinutesApart(11, f.now()), meetings(4, f.now()));
         auto view = f.open();
         QPushButton *past = visibleButton(*view, QStringLiteral("showMorePast"));
         QTest::mouseMove(past, past->rect().center());
