@@ -43,12 +43,12 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_liveMeetings(m_liveMeetingStore, m_meetings, m_users, m_linkedCalendarEvents, clock,
                      options.liveMeetings.processingDelayMs)
     , m_liveMeetingKnobs(options.liveMeetings)
-    , m_demoMeetingHistory(m_database, m_meetings, m_users, clock)
+    , m_demoMeetingHistory(m_database, m_meetings, m_calendars, m_users, clock)
     , m_server(m_router, m_database, options.readerThreads,
                [this](const QHttpServerRequest &request) { return m_liveMeetingKnobs.replyDelay(request); })
 {
     if (m_database.isNew()) {
-        DemoSeed::populate(m_database, m_users, m_meetings, clock);
+        DemoSeed::populate(m_database, m_users, m_meetings, m_calendars, clock);
         m_knowledge.seed(m_users, clock);
     }
     if (m_database.wasOlderThan(Database::SchemaVersion::CalendarPrep))

@@ -4,11 +4,13 @@
 #include "clock.h"
 #include "database.h"
 #include "meeting_notes_generator.h"
+#include "seeded_calendar_events.h"
 #include "user_directory.h"
 #include "wire_format.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUuid>
 
 #include <iterator>
 
@@ -16,6 +18,10 @@ namespace {
 
 constexpr qint64 kMinuteMs = 60 * 1000;
 constexpr qint64 kDayMs = 24 * 60 * kMinuteMs;
+// How far back the calendar lists events among the coming meetings.
+constexpr qint64 kCalendarLookBackMs = kDayMs;
+// The namespace of the history's calendar event identifiers, one per user and meeting.
+const QUuid kEventNamespace(QStringLiteral("6b1f3c9e-2a4d-5e8f-9b0c-1d2e3f4a5b6c"));
 
 // The company whose product the demo meetings sell, and the colleagues who join its internal
 // meetings; they speak for the user's side.
@@ -265,11 +271,10 @@ QString filled(QString text, const Customer &customer)
     return text;
 }
 
-QString speakerOf(Role role, bool recordedByTheApp, const Customer &customer, const DemoMeetingHistory::Owner &owner,
-                  int index)
+QString speakerOf(Role role, bool recordedByTheApp, const Customer &customer, int index)
 {
     if (role == Role::Us)
-        return recordedByTheApp ? QStringLiteral("You") : owner.fullName;
+        return QStringLiteral("You");
     if (role == Role::Colleague)
         return QString::fromUtf8(kColleagues[index % int(std::size(kColleagues))]);
     if (recordedByTheApp)
@@ -277,8 +282,7 @@ QString speakerOf(Role role, bool recordedByTheApp, const Customer &customer, co
     return QString::fromUtf8(role == Role::Contact ? customer.contact : customer.second);
 }
 
-QJsonArray transcriptOf(const Script &script, int index, qint64 startMs, const Customer &customer,
-                        const DemoMeetingHistory::Owner &owner)
+QJsonArray transcriptOf(const Script &script, int index, qint64 startMs, const Customer &customer)
 {
     const int variant = (index / 4) % 3; // answered, put off, talked past
     const bool recordedByTheApp = script.kind != Kind::Internal && index % 5 == 2;
@@ -292,7 +296,7 @@ QJsonArray transcriptOf(const Script &script, int index, qint64 startMs, const C
             text = line.unanswered;
         const qint64 second = position * 40 + (position * 23) % 30;
         items.append(QJsonObject{
-            {QStringLiteral("speaker"), speakerOf(line.role, recordedByTheApp, customer, owner, index)},
+            {QStringLiteral("speaker"), speakerOf(line.role, recordedByTheApp, customer, index)},
             {QStringLiteral("text"), filled(QString::fromUtf8(text), customer)},
             {QStringLiteral("timestamp"), WireFormat::timestamp(startMs + second * 1000)},
         });
@@ -354,12 +358,13 @@ MeetingStore::NewMeeting meetingAt(int index, const DemoMeetingHistory::Owner &o
     meeting.instantAnswerLogs = answerLogs(index, startMs);
     meeting.knowledgeAnalysis = KnowledgeAnalysis().toJson();
 
-    const bool hasEvent = external && index % 3 != 1;
+    const bool hasEvent = external && index % 3 != 1 && meeting.endMs < nowMs - kCalendarLookBackMs;
     if (external && (hasEvent || index % 2 == 0))
         meeting.customerDomains = {QString::fromUtf8(customer.domain)};
     if (hasEvent) {
         CalendarEventRecord event;
-        event.eventId = QStringLiteral("demo-history-%1").arg(index);
+        event.eventId = QUuid::createUuidV5(kEventNamespace, owner.userId + QStringLiteral("/history/") + QString::number(index))
+                            .toString(QUuid::WithoutBraces);
         event.title = meeting.title;
         event.startMs = startMs;
         event.endMs = startMs + durationMs;
@@ -367,13 +372,13 @@ MeetingStore::NewMeeting meetingAt(int index, const DemoMeetingHistory::Owner &o
         event.application = meeting.application;
         event.attendees = {{QString::fromUtf8(customer.contactEmail), QString::fromUtf8(customer.contact)},
                            {QString::fromUtf8(customer.secondEmail), QString::fromUtf8(customer.second)},
-                           {owner.email, owner.fullName}};
+                           {owner.email, owner.fullName.isEmpty() ? std::nullopt : std::optional<QString>(owner.fullName)}};
         meeting.calendarEvent = event.toJson(true);
     }
 
     switch (record) {
     case Record::Waiting:
-        meeting.transcript = transcriptOf(script, index, startMs, customer, owner);
+        meeting.transcript = transcriptOf(script, index, startMs, customer);
         break;
     case Record::Nothing:
         break;
@@ -389,14 +394,13 @@ MeetingStore::NewMeeting meetingAt(int index, const DemoMeetingHistory::Owner &o
     case Record::Processed:
     case Record::ProcessedWithoutTranscript: {
         if (record == Record::Processed)
-            meeting.transcript = transcriptOf(script, index, startMs, customer, owner);
+            meeting.transcript = transcriptOf(script, index, startMs, customer);
         MeetingContext context;
         context.application = meeting.application;
         context.startMs = meeting.startMs;
         context.endMs = meeting.endMs;
         context.customerDomains = meeting.customerDomains;
         context.companyName = QString::fromUtf8(kCompany);
-        context.ourSpeakers = {owner.fullName};
         for (const char *colleague : kColleagues)
             context.ourSpeakers.append(QString::fromUtf8(colleague));
         const GeneratedNotes notes =
@@ -413,9 +417,10 @@ MeetingStore::NewMeeting meetingAt(int index, const DemoMeetingHistory::Owner &o
 } // namespace
 
 DemoMeetingHistory::DemoMeetingHistory(const Database &database, const MeetingStore &meetings,
-                                       const UserDirectory &users, const Clock &clock)
+                                       const CalendarStore &calendars, const UserDirectory &users, const Clock &clock)
     : m_database(database)
     , m_meetings(meetings)
+    , m_calendars(calendars)
     , m_users(users)
     , m_clock(clock)
 {
@@ -430,11 +435,11 @@ void DemoMeetingHistory::seed(const QString &companyId, const QString &userId) c
                     .join(u' ')
                     .trimmed(),
                 user.value(QStringLiteral("email")).toString()};
-    if (owner.fullName.isEmpty())
-        owner.fullName = QStringLiteral("You");
     Database::Transaction transaction(m_database);
-    for (const MeetingStore::NewMeeting &meeting : meetings(owner, m_clock.now().toMSecsSinceEpoch()))
+    for (const MeetingStore::NewMeeting &meeting : meetings(owner, m_clock.now().toMSecsSinceEpoch())) {
         m_meetings.add(meeting);
+        SeededCalendarEvents::keep(m_calendars, meeting);
+    }
     transaction.commit();
 }
 

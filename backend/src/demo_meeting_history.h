@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class CalendarStore;
 class Clock;
 class Database;
 class UserDirectory;
@@ -17,7 +18,11 @@ class UserDirectory;
 // waiting, taken down by hand, or without anything recorded; with and without calendar events
 // and customer domains. The history is made from fixed building blocks and depends only on
 // the user, the company and the time of seeding. The meetings tell the story of the demo
-// data: the user sells Northwind Analytics' product.
+// data: the user sells Northwind Analytics' product. The user's own lines are spoken by "You",
+// as in a meeting the app transcribed. The calendar events of the meetings are kept in the
+// user's calendar too (so their preparations can be opened); only meetings that ended before
+// the calendar's look-back of a day have one, so the coming meetings of the calendar stay as
+// the demo calendar lays them out.
 class DemoMeetingHistory
 {
 public:
@@ -27,12 +32,12 @@ public:
     {
         QString companyId;
         QString userId;
-        QString fullName;   // the user's side in the transcripts; "You" when the user has no name
+        QString fullName;   // the user as a calendar attendee
         QString email;
     };
 
-    DemoMeetingHistory(const Database &database, const MeetingStore &meetings, const UserDirectory &users,
-                       const Clock &clock);
+    DemoMeetingHistory(const Database &database, const MeetingStore &meetings, const CalendarStore &calendars,
+                       const UserDirectory &users, const Clock &clock);
 
     // Stores the history of a user in a company, dated back from now, all or nothing.
     void seed(const QString &companyId, const QString &userId) const;
@@ -43,6 +48,7 @@ public:
 private:
     const Database &m_database;
     const MeetingStore &m_meetings;
+    const CalendarStore &m_calendars;
     const UserDirectory &m_users;
     const Clock &m_clock;
 };

@@ -4,6 +4,7 @@
 #include "database.h"
 #include "demo_meeting_history.h"
 #include "meeting_store.h"
+#include "seeded_calendar_events.h"
 #include "user_directory.h"
 #include "wire_format.h"
 
@@ -102,8 +103,12 @@ QJsonObject calendarEvent(const QString &eventId, const QString &title, qint64 s
 } // namespace
 
 void DemoSeed::populate(const Database &database, const UserDirectory &users, const MeetingStore &meetings,
-                        const Clock &clock)
+                        const CalendarStore &calendars, const Clock &clock)
 {
+    const auto add = [&](const MeetingStore::NewMeeting &meeting) {
+        meetings.add(meeting);
+        SeededCalendarEvents::keep(calendars, meeting);
+    };
     const qint64 now = clock.now().toMSecsSinceEpoch();
     Database::Transaction transaction(database);
 
@@ -115,7 +120,7 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
     const QString sam = users.addUser({QStringLiteral("sam.taylor@northwind-analytics.example"),
                                        QStringLiteral("company_user"), northwind, QStringLiteral("Sam"),
                                        QStringLiteral("Taylor"), QStringLiteral("Sales Development Representative")});
-    DemoMeetingHistory(database, meetings, users, clock).seed(northwind, alex);
+    DemoMeetingHistory(database, meetings, calendars, users, clock).seed(northwind, alex);
     const QString globex = users.addCompany(
         {QStringLiteral("Globex Industrial"), QStringLiteral("organization"), QStringLiteral("enterprise"), {}});
     const QString dana = users.addUser({QStringLiteral("dana.reed@globex-industrial.example"),
@@ -123,7 +128,7 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
                                         QStringLiteral("Reed"), QStringLiteral("Head of Sales")});
 
     const qint64 discoveryStart = startOf(now, 8, 14, 0);
-    meetings.add({
+    add({
         northwind,
         alex,
         QStringLiteral("Discovery call with Acme Logistics"),
@@ -133,15 +138,15 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
         {QStringLiteral("acme-logistics.example")},
         transcript(discoveryStart,
                    {
-                       {"Alex Morgan", 5, "Thanks for making the time, Priya. I'd love to hear how your team reports on delivery performance today."},
+                       {"You", 5, "Thanks for making the time, Priya. I'd love to hear how your team reports on delivery performance today."},
                        {"Priya Shah", 21, "Honestly, it's a weekly export from our TMS into spreadsheets. By the time ops sees the numbers, they're a week old."},
-                       {"Alex Morgan", 48, "How many people touch that report before it reaches the regional managers?"},
+                       {"You", 48, "How many people touch that report before it reaches the regional managers?"},
                        {"Priya Shah", 63, "Three analysts, about a day and a half each week. And we still argue about which on-time definition is right."},
-                       {"Alex Morgan", 95, "That's exactly where Northwind helps: one shared metric layer, refreshed every fifteen minutes from the TMS."},
+                       {"You", 95, "That's exactly where Northwind helps: one shared metric layer, refreshed every fifteen minutes from the TMS."},
                        {"Marcus Lee", 140, "Does that mean another data warehouse? IT won't approve a new one this year."},
-                       {"Alex Morgan", 162, "No, we connect to the Snowflake instance you already run and write nothing back to it."},
+                       {"You", 162, "No, we connect to the Snowflake instance you already run and write nothing back to it."},
                        {"Priya Shah", 230, "Good. Budget-wise we'd be looking at next quarter; we renew our BI licences in March."},
-                       {"Alex Morgan", 262, "Then a pilot for two regions in January would give you numbers before that renewal."},
+                       {"You", 262, "Then a pilot for two regions in January would give you numbers before that renewal."},
                        {"Marcus Lee", 300, "Send over the security questionnaire and the SOC 2 report and we'll start there."},
                    }),
         answerLogs(discoveryStart, {4, 19}),
@@ -174,7 +179,7 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
     });
 
     const qint64 followUpStart = startOf(now, 2, 15, 30);
-    meetings.add({
+    add({
         northwind,
         alex,
         QStringLiteral("Acme Logistics – pilot scope and pricing"),
@@ -184,13 +189,13 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
         {QStringLiteral("acme-logistics.example")},
         transcript(followUpStart,
                    {
-                       {"Alex Morgan", 4, "Last time we agreed on two regions. Did you settle on which ones?"},
+                       {"You", 4, "Last time we agreed on two regions. Did you settle on which ones?"},
                        {"Priya Shah", 15, "North-East and Midlands. They have the most late deliveries, so any improvement shows."},
-                       {"Alex Morgan", 41, "Great. For a ninety-day pilot across two regions, we'd propose a flat fee that is credited against the annual licence."},
+                       {"You", 41, "Great. For a ninety-day pilot across two regions, we'd propose a flat fee that is credited against the annual licence."},
                        {"Priya Shah", 70, "That helps. What would the annual licence look like for all seven regions?"},
-                       {"Alex Morgan", 96, "For seven regions and around forty dashboard users it lands in the business tier; I'll send a written quote."},
+                       {"You", 96, "For seven regions and around forty dashboard users it lands in the business tier; I'll send a written quote."},
                        {"Priya Shah", 140, "Please include the onboarding hours. Last vendor charged us separately for every workshop."},
-                       {"Alex Morgan", 161, "Onboarding is included: three workshops and a named success manager."},
+                       {"You", 161, "Onboarding is included: three workshops and a named success manager."},
                    }),
         answerLogs(followUpStart, {6}),
         QStringLiteral("follow_up"),
@@ -218,7 +223,7 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
     });
 
     const qint64 reviewStart = startOf(now, 1, 9, 0);
-    meetings.add({
+    add({
         northwind,
         alex,
         QStringLiteral("Weekly pipeline review"),
@@ -228,9 +233,9 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
         {},
         transcript(reviewStart,
                    {
-                       {"Alex Morgan", 3, "Acme is moving to a pilot; quote goes out this week."},
+                       {"You", 3, "Acme is moving to a pilot; quote goes out this week."},
                        {"Sam Taylor", 20, "Brightwave booked a second call with their CFO for next Tuesday."},
-                       {"Alex Morgan", 44, "Good. Let's prepare the ROI sheet for that one together."},
+                       {"You", 44, "Good. Let's prepare the ROI sheet for that one together."},
                    }),
         {},
         QStringLiteral("internal"),
@@ -242,7 +247,7 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
     });
 
     const qint64 introStart = startOf(now, 5, 11, 0);
-    meetings.add({
+    add({
         northwind,
         sam,
         QStringLiteral("Intro call with Brightwave Health"),
@@ -274,7 +279,7 @@ void DemoSeed::populate(const Database &database, const UserDirectory &users, co
     });
 
     const qint64 renewalStart = startOf(now, 3, 16, 0);
-    meetings.add({
+    add({
         globex,
         dana,
         QStringLiteral("Renewal check-in with Initech"),

@@ -119,6 +119,38 @@ private Q_SLOTS:
         QCOMPARE(prepOf(backend, again.accessToken, eventId).object(), complete);
     }
 
+    // "Prep Materials" of every recorded demo meeting with a calendar event leads to a
+    // preparation of the meeting, researched on its customer.
+    void everySeededMeetingsEventHasItsPreparation()
+    {
+        TestBackend backend(shortDelay);
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const QJsonArray meetings = backend.http().get(QStringLiteral("/meeting/user?limit=100&offset=0"), admin.accessToken).array();
+        QVERIFY(meetings.size() > 64);
+        int withEvents = 0;
+        for (const QJsonValue &meeting : meetings) {
+            const QJsonValue event = meeting[QLatin1String("calendar_event")];
+            if (!event.isObject())
+                continue;
+            ++withEvents;
+            const QString eventId = jsonText(event, "event_id");
+            const HttpReply reply = prepOf(backend, admin.accessToken, eventId);
+            QVERIFY2(reply.status == 200, qPrintable(jsonText(meeting, "meeting_title") + QStringLiteral(": ") +
+                                                     QString::number(reply.status)));
+            QCOMPARE(jsonText(reply.object().value(QLatin1String("meeting_metadata")), "meeting_title"), jsonText(event, "event_title"));
+        }
+        QVERIFY(withEvents >= 30);
+        for (const QJsonValue &meeting : meetings) {
+            const QJsonValue event = meeting[QLatin1String("calendar_event")];
+            if (!event.isObject())
+                continue;
+            const QJsonArray research = researchIn(completedPrep(backend, admin.accessToken, jsonText(event, "event_id")));
+            QVERIFY(!research.isEmpty());
+            const QJsonArray customers = meeting[QLatin1String("meeting_customer_domains")].toArray();
+            QVERIFY2(customers.contains(research.first()[QLatin1String("company_domain")]), qPrintable(jsonText(meeting, "meeting_title")));
+        }
+    }
+
     void preparationLeftUnfinishedIsCompletedAfterARestart()
     {
         int delayMs = 60 * 60 * 1000;

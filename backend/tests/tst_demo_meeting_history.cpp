@@ -1,4 +1,5 @@
 #include "support/fake_clock.h"
+#include "calendar_store.h"
 #include "database.h"
 #include "demo_meeting_history.h"
 #include "meeting_store.h"
@@ -18,6 +19,7 @@ struct Workspace
         : database(directory.filePath(QStringLiteral("test.sqlite")))
         , users(database)
         , meetings(database)
+        , calendars(database)
     {
         companyId = users.addCompany({QStringLiteral("Tailwind Traders"), QStringLiteral("demo_sandbox"),
                                       QStringLiteral("business"), {}});
@@ -32,6 +34,7 @@ struct Workspace
     Database database;
     UserDirectory users;
     MeetingStore meetings;
+    CalendarStore calendars;
     QString companyId;
     QString userId;
 };
@@ -56,6 +59,11 @@ QJsonArray withoutIds(QJsonArray history)
         QJsonObject meeting = history.at(index).toObject();
         for (const char *key : {"id", "company_id", "user_id", "meeting_owner"})
             meeting.remove(QLatin1String(key));
+        if (meeting.contains(QLatin1String("calendar_event"))) {
+            QJsonObject event = meeting.value(QLatin1String("calendar_event")).toObject();
+            event.remove(QLatin1String("event_id")); // one per user
+            meeting.insert(QLatin1String("calendar_event"), event);
+        }
         history[index] = meeting;
     }
     return history;
@@ -73,11 +81,13 @@ private Q_SLOTS:
     {
         FakeClock clock;
         Workspace workspace(QStringLiteral("Jane"));
-        DemoMeetingHistory(workspace.database, workspace.meetings, workspace.users, clock).seed(workspace.companyId, workspace.userId);
+        DemoMeetingHistory(workspace.database, workspace.meetings, workspace.calendars, workspace.users, clock).seed(workspace.companyId, workspace.userId);
 
         const QJsonArray history = workspace.history();
         QCOMPARE(history.size(), DemoMeetingHistory::kMeetingCount);
-        QVERIFY(speakers(history).contains(QStringLiteral("Jane Doe")));
+        // The user's lines are "You", as the live transcription writes them, never the full name.
+        QVERIFY(speakers(history).contains(QStringLiteral("You")));
+        QVERIFY(!speakers(history).contains(QStringLiteral("Jane Doe")));
         QVERIFY(!speakers(history).contains(QStringLiteral("Alex Morgan")));
         bool namesTheCompany = false;
         for (const QJsonValue &meeting : history) {
@@ -95,13 +105,53 @@ private Q_SLOTS:
         QVERIFY(namesTheCompany);
     }
 
+    // Every calendar event of the history is in the user's calendar (so its preparation can be
+    // found), and none of them among the calendar's coming meetings, which look back a day.
+    void theHistorysEventsAreInTheUsersCalendar()
+    {
+        FakeClock clock;
+        Workspace workspace(QStringLiteral("Jane"));
+        DemoMeetingHistory(workspace.database, workspace.meetings, workspace.calendars, workspace.users, clock)
+            .seed(workspace.companyId, workspace.userId);
+        int events = 0;
+        for (const QJsonValue &meeting : workspace.history()) {
+            const QJsonValue wire = meeting[QStringLiteral("calendar_event")];
+            if (!wire.isObject())
+                continue;
+            ++events;
+            const QString eventId = wire[QStringLiteral("event_id")].toString();
+            const auto kept = workspace.calendars.event(workspace.userId, workspace.companyId, eventId);
+            QVERIFY2(kept, qPrintable(eventId));
+            QCOMPARE(kept->title, wire[QStringLiteral("event_title")].toString());
+            QVERIFY(!kept->externalDomains({QStringLiteral("tailwind.example")}).isEmpty());
+        }
+        QVERIFY(events >= 30);
+        const qint64 nowMs = clock.now().toMSecsSinceEpoch();
+        QVERIFY(workspace.calendars.events(workspace.userId, workspace.companyId, nowMs - 24 * 3600 * 1000, nowMs + 1).isEmpty());
+
+        // A second user of the same database gets events of their own.
+        const QString john = workspace.users.addUser({QStringLiteral("john.roe@tailwind.example"), QStringLiteral("company_user"),
+                                                      workspace.companyId, QStringLiteral("John"), QStringLiteral("Roe"), std::nullopt});
+        DemoMeetingHistory(workspace.database, workspace.meetings, workspace.calendars, workspace.users, clock)
+            .seed(workspace.companyId, john);
+        QCOMPARE(workspace.calendars.events(john, workspace.companyId, 0, nowMs).size(), events);
+        QCOMPARE(workspace.calendars.events(workspace.userId, workspace.companyId, 0, nowMs).size(), events);
+    }
+
     void aUserWithoutANameIsYou()
     {
         FakeClock clock;
         Workspace workspace(std::nullopt);
-        DemoMeetingHistory(workspace.database, workspace.meetings, workspace.users, clock).seed(workspace.companyId, workspace.userId);
+        DemoMeetingHistory(workspace.database, workspace.meetings, workspace.calendars, workspace.users, clock).seed(workspace.companyId, workspace.userId);
         QVERIFY(speakers(workspace.history()).contains(QStringLiteral("You")));
         QVERIFY(!speakers(workspace.history()).contains(QString()));
+        // Without a name the user attends by address alone.
+        for (const QJsonValue &meeting : workspace.history()) {
+            for (const QJsonValue &attendee : meeting[QStringLiteral("calendar_event")][QStringLiteral("meeting_attendees")].toArray()) {
+                if (attendee[QStringLiteral("email")].toString() == QLatin1String("jane.doe@tailwind.example"))
+                    QVERIFY(!attendee.toObject().contains(QLatin1String("display_name")));
+            }
+        }
     }
 
     void theSameMomentGivesTheSameHistory()
@@ -109,8 +159,8 @@ private Q_SLOTS:
         FakeClock clock;
         Workspace first(QStringLiteral("Jane"));
         Workspace second(QStringLiteral("Jane"));
-        DemoMeetingHistory(first.database, first.meetings, first.users, clock).seed(first.companyId, first.userId);
-        DemoMeetingHistory(second.database, second.meetings, second.users, clock).seed(second.companyId, second.userId);
+        DemoMeetingHistory(first.database, first.meetings, first.calendars, first.users, clock).seed(first.companyId, first.userId);
+        DemoMeetingHistory(second.database, second.meetings, second.calendars, second.users, clock).seed(second.companyId, second.userId);
         QCOMPARE(withoutIds(second.history()), withoutIds(first.history()));
 
         // Seeded a day later, every meeting moves by a day.

@@ -1,6 +1,8 @@
 #include "app/dialog_file_picker.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSet>
 
@@ -26,7 +28,7 @@ QString mimeTypeName(FileContentType type)
 
 // Every file name pattern of plain text and of the types derived from it (Markdown, CSV, HTML,
 // source code, ...).
-QString textNameFilter()
+QStringList textPatterns()
 {
     QStringList patterns;
     QSet<QString> seen;
@@ -41,7 +43,20 @@ QString textNameFilter()
         }
     }
     patterns.sort();
-    return QStringLiteral("Text files (%1)").arg(patterns.isEmpty() ? QStringLiteral("*.txt") : patterns.join(QLatin1Char(' ')));
+    return patterns.isEmpty() ? QStringList{QStringLiteral("*.txt")} : patterns;
+}
+
+// The file name patterns of a content type other than any file.
+QStringList patternsOf(FileContentType type)
+{
+    if (type == FileContentType::text)
+        return textPatterns();
+    return QMimeDatabase().mimeTypeForName(mimeTypeName(type)).globPatterns();
+}
+
+QString filterText(const QString &description, const QStringList &patterns)
+{
+    return QStringLiteral("%1 (%2)").arg(description, patterns.isEmpty() ? QStringLiteral("*") : patterns.join(QLatin1Char(' ')));
 }
 
 } // namespace
@@ -52,7 +67,7 @@ QString DialogFilePicker::nameFilter(FileContentType type)
     case FileContentType::data:
         return QStringLiteral("All files (*)");
     case FileContentType::text:
-        return textNameFilter();
+        return filterText(QStringLiteral("Text files"), textPatterns());
     case FileContentType::pdf:
     case FileContentType::plainText:
     case FileContentType::json:
@@ -65,6 +80,24 @@ QString DialogFilePicker::nameFilter(FileContentType type)
     return mimeType.filterString();
 }
 
+QStringList DialogFilePicker::nameFilters(const QList<FileContentType> &types)
+{
+    QStringList patterns;
+    QStringList filters;
+    for (const FileContentType type : types) {
+        filters.append(nameFilter(type));
+        if (type == FileContentType::data)
+            continue;
+        for (const QString &pattern : patternsOf(type)) {
+            if (!patterns.contains(pattern))
+                patterns.append(pattern);
+        }
+    }
+    if (!patterns.isEmpty() && filters.size() > 1)
+        filters.prepend(filterText(QStringLiteral("Supported files"), patterns));
+    return filters;
+}
+
 void DialogFilePicker::pickFile(QWidget *parent, const QList<FileContentType> &types, Completion completion)
 {
     auto *dialog = new QFileDialog(parent);
@@ -72,21 +105,23 @@ void DialogFilePicker::pickFile(QWidget *parent, const QList<FileContentType> &t
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setOption(QFileDialog::HideNameFilterDetails);
-    QStringList filters;
-    for (const FileContentType type : types)
-        filters.append(nameFilter(type));
-    dialog->setNameFilters(filters);
-    QObject::connect(dialog, &QFileDialog::urlsSelected, dialog, [completion](const QList<QUrl> &urls) {
+    dialog->setDirectory(!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir() ? m_lastFolder : QDir::homePath());
+    dialog->setNameFilters(nameFilters(types));
+    // Qt's own dialog reports a choice through accepted and its selection (urlsSelected comes
+    // only from some platform dialogs).
+    QObject::connect(dialog, &QDialog::accepted, dialog, [this, dialog, completion] {
         FilePickerResult result;
-        for (const QUrl &url : urls) {
+        for (const QUrl &url : dialog->selectedUrls()) {
             if (!url.isLocalFile()) {
                 completion({{}, true});
                 return;
             }
             result.paths.append(url.toLocalFile());
         }
+        if (!result.paths.isEmpty())
+            m_lastFolder = QFileInfo(result.paths.constFirst()).absolutePath();
         completion(result);
     });
-    QObject::connect(dialog, &QFileDialog::rejected, dialog, [completion] { completion({}); });
+    QObject::connect(dialog, &QDialog::rejected, dialog, [completion] { completion({}); });
     dialog->open();
 }

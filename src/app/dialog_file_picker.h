@@ -2,8 +2,10 @@
 
 #include "platform/files/file_picker.h"
 
-// The desktop's file dialog, window-modal over the parent, with one name filter per content type
-// in the order given (the first one chosen). A choice that is not a local file is a failure.
+// The desktop's file dialog, window-modal over the parent. Its first name filter admits every
+// given content type at once; one filter per content type follows, in the order given. It opens
+// in the folder of the last file chosen through it, or in the user's home folder. A choice that
+// is not a local file is a failure.
 class DialogFilePicker final : public FilePicker
 {
 public:
@@ -11,4 +13,10 @@ public:
 
     // The dialog's name filter of a content type ("PDF document (*.pdf)").
     static QString nameFilter(FileContentType type);
+    // The dialog's name filters for the content types: the one that admits them all (unless the
+    // only type is any file), then one per type.
+    static QStringList nameFilters(const QList<FileContentType> &types);
+
+private:
+    QString m_lastFolder;
 };

@@ -57,7 +57,7 @@ void MainLayoutView::presentSettings()
     if (m_settingsSheet)
         return;
     auto *settings = new SettingsView(m_context);
-    m_settingsSheet = new SheetOverlay(settings, this);
+    m_settingsSheet = new SheetOverlay(settings, this, SettingsView::kCornerRadius);
     connect(settings, &SettingsView::dismissRequested, m_settingsSheet, &SheetOverlay::dismiss);
 }
 
@@ -71,6 +71,10 @@ void MainLayoutView::refreshMode()
         page = QStringLiteral("prep:") + router->meetingPrep()->calendarEventId;
     if (page == m_shownPage && m_modeSwitcher->currentScreen())
         return;
+    if (!page.isEmpty() && m_shownPage.isEmpty() && m_modeSwitcher->currentScreen()) {
+        if (auto *list = m_modeSwitcher->currentScreen()->findChild<MeetingsListView *>())
+            m_meetingsPlace = list->place();
+    }
     m_shownPage = page;
     if (page.isEmpty()) {
         m_modeSwitcher->showScreen(kTabModeKind, [this](QWidget *parent) { return buildTabMode(parent); });
@@ -116,23 +120,27 @@ QWidget *MainLayoutView::buildTabMode(QWidget *parent)
 
     auto *tabSwitcher = new ScreenSwitcher(0);
     tabSwitcher->setObjectName(QStringLiteral("tabScreen"));
-    const auto showTab = [this, tabSwitcher] {
-        tabSwitcher->showScreen(int(m_context.router->rootTab()), [this](QWidget *screenParent) { return buildTabScreen(screenParent); });
+    const auto showTab = [this, tabSwitcher](std::optional<MeetingsListView::Place> meetingsPlace) {
+        tabSwitcher->showScreen(int(m_context.router->rootTab()), [this, &meetingsPlace](QWidget *screenParent) {
+            return buildTabScreen(screenParent, std::move(meetingsPlace));
+        });
     };
-    connect(m_context.router, &AppRouter::rootTabChanged, tabSwitcher, showTab);
-    showTab();
+    connect(m_context.router, &AppRouter::rootTabChanged, tabSwitcher, [showTab] { showTab(std::nullopt); });
+    // Back from a page: the meetings list where it stood (another tab starts afresh).
+    showTab(std::exchange(m_meetingsPlace, std::nullopt));
     detailColumn->addWidget(tabSwitcher, 1);
     columns->addWidget(detail, 1);
     return tabMode;
 }
 
-QWidget *MainLayoutView::buildTabScreen(QWidget *parent) const
+QWidget *MainLayoutView::buildTabScreen(QWidget *parent, std::optional<MeetingsListView::Place> meetingsPlace) const
 {
     switch (m_context.router->rootTab()) {
     case MainLayoutTab::home:
         return new HomeView(m_context, parent);
     case MainLayoutTab::meetings:
-        return new MeetingsListView(m_context.router, *m_context.meetingsService, *m_context.clock, parent);
+        return new MeetingsListView(m_context.router, *m_context.meetingsService, *m_context.clock, std::move(meetingsPlace),
+                                    parent);
     case MainLayoutTab::knowledgeBase:
         break;
     }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/app_context.h"
+#include "meetings/meetings_list_view.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class MainLayoutViewModel;
 class ScreenSwitcher;
@@ -28,7 +31,7 @@ public:
 
 private:
     QWidget *buildTabMode(QWidget *parent);
-    QWidget *buildTabScreen(QWidget *parent) const;
+    QWidget *buildTabScreen(QWidget *parent, std::optional<MeetingsListView::Place> meetingsPlace) const;
     void refreshMode();
 
     AppContext m_context;
@@ -37,4 +40,7 @@ private:
     QString m_shownPage;
     int m_pageCount = 0;
     QPointer<SheetOverlay> m_settingsSheet;
+    // Where the meetings list stood when a page opened over it; it stands there again when the
+    // tabs come back.
+    std::optional<MeetingsListView::Place> m_meetingsPlace;
 };

@@ -7,6 +7,7 @@
 #include "core/tasks.h"
 #include "ui/color.h"
 #include "ui/divider.h"
+#include "ui/scroll_area.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_icon.h"
 #include "ui/theme_binding.h"
@@ -61,10 +62,11 @@ SidebarView::SidebarView(MainLayoutViewModel *viewModel, AppRouter *router, QWid
     m_tabs->setFrameShape(QFrame::NoFrame);
     m_tabs->setIconSize(QSize(18, 18));
     ThemeBinding::bindStyleSheet(m_tabs,
-                                 QStringLiteral("QListWidget { background: transparent; font-size: 13px; }"
+                                 QStringLiteral("QListWidget { background: transparent; font-size: 13px; outline: none; }"
                                                 "QListWidget::item { padding: 4px 8px; border-radius: 6px; color: %1; }"
                                                 "QListWidget::item:selected { background: %2; }"),
                                  {Color::textPrimary(), Color::accentSubtle()});
+    ScrollArea::style(m_tabs);
     column->addWidget(m_tabs, 1);
     column->addWidget(buildFooter());
 

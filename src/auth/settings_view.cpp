@@ -23,7 +23,6 @@
 namespace {
 constexpr int kWidth = 480;
 constexpr int kMinimumHeight = 320;
-constexpr qreal kRadius = 16;
 
 struct AlertTexts
 {
@@ -69,8 +68,10 @@ SettingsView::SettingsView(const AppContext &context, QWidget *parent)
     setFixedWidth(kWidth + qCeil(reach.left() + reach.right()));
     setMinimumHeight(kMinimumHeight + qCeil(reach.top() + reach.bottom()));
 
+    // The card's shadow lies in the margins; the sheet around it is the card.
+    setContentsMargins(reach.toMargins());
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(QMargins(24, 24, 24, 24) + reach.toMargins());
+    column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(24);
     auto *header = new QVBoxLayout;
     header->setSpacing(8);
@@ -108,7 +109,7 @@ SettingsView::SettingsView(const AppContext &context, QWidget *parent)
 
 QWidget *SettingsView::buildEnterpriseBanner()
 {
-    auto *banner = new RoundedPanel(Color::secondaryBackground(), kRadius);
+    auto *banner = new RoundedPanel(Color::secondaryBackground(), kCornerRadius);
     banner->setObjectName(QStringLiteral("enterpriseBanner"));
     auto *row = new QHBoxLayout(banner);
     row->setContentsMargins(16, 16, 16, 16);
@@ -181,7 +182,7 @@ void SettingsView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     CardStyle::shadowLarge().paintShadows(painter, card);
     QPainterPath shape;
-    shape.addRoundedRect(card, kRadius, kRadius);
+    shape.addRoundedRect(card, kCornerRadius, kCornerRadius);
     painter.fillPath(shape, Color::cardBackground().current());
     CardStyle::shadowLarge().paintEdge(painter, card, Appearance::shared()->colorScheme());
 }

@@ -18,6 +18,8 @@ class SettingsView : public QWidget
     Q_OBJECT
 
 public:
+    static constexpr qreal kCornerRadius = 16;
+
     explicit SettingsView(const AppContext &context, QWidget *parent = nullptr);
 
     SettingsViewModel *viewModel() const { return m_viewModel; }

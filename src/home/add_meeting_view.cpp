@@ -10,7 +10,7 @@
 #include "ui/color.h"
 #include "ui/focus_ring.h"
 #include "ui/font.h"
-#include "ui/scroll_bar_style.h"
+#include "ui/scroll_area.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
 #include "ui/symbol_badge.h"
@@ -50,7 +50,10 @@ void stylePicker(QDateTimeEdit *picker)
     picker->setButtonSymbols(QAbstractSpinBox::NoButtons);
     ThemeBinding::bindStyleSheet(picker,
                                  QStringLiteral("QDateTimeEdit { background: %1; color: %2; border: 1px solid %3;"
-                                                " border-radius: 8px; padding: 8px; }"),
+                                                " border-radius: 8px; padding: 8px; }"
+                                                // The calendar's button inside the rounded border.
+                                                "QDateTimeEdit::drop-down { subcontrol-origin: padding;"
+                                                " subcontrol-position: center right; border: none; width: 20px; }"),
                                  {Color::cardBackground(), Color::textPrimary(), Color::borderSecondary()});
     // The style sheet's padding is not in the picker's size hint: room for the widest text of
     // its format (a late day of every month, a late hour), the padding, the border and the
@@ -79,7 +82,7 @@ class GrowingTextEdit : public QPlainTextEdit
 public:
     GrowingTextEdit()
     {
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        ScrollArea::style(this);
         connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
                 [this] { fitHeight(); });
         fitHeight();
@@ -185,20 +188,20 @@ AddMeetingView::AddMeetingView(HomeViewModel *viewModel, const QDateTime &now, Q
 {
     setObjectName(QStringLiteral("AddMeetingView"));
     setFixedSize(kWidth, kHeight);
+    // The sheet opens with no control focused: the layer it lies in focuses the first widget
+    // that takes the focus, which is the sheet itself; Tab goes on to its controls.
+    setFocusPolicy(Qt::TabFocus);
+    // The whole sheet, under the scroll bar too, is on the app's background.
+    setAutoFillBackground(true);
+    ThemeBinding::bindPalette(this, QPalette::Window, Color::appBackground());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildToolbar());
 
-    m_scroll = new QScrollArea;
+    m_scroll = new ScrollArea;
     m_scroll->setObjectName(QStringLiteral("addMeetingContent"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ScrollBarStyle::applyTo(m_scroll->verticalScrollBar());
     auto *content = new QWidget;
-    content->setAutoFillBackground(true);
-    ThemeBinding::bindPalette(content, QPalette::Window, Color::appBackground());
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(24);
@@ -207,7 +210,7 @@ AddMeetingView::AddMeetingView(HomeViewModel *viewModel, const QDateTime &now, Q
     column->addWidget(buildAttendeesCard());
     column->addWidget(buildErrorBanner());
     column->addStretch();
-    m_scroll->setWidget(content);
+    m_scroll->setContent(content);
     layout->addWidget(m_scroll, 1);
 
     m_addingOverlay = new AddingOverlay;
@@ -516,8 +519,8 @@ void AddMeetingView::resizeEvent(QResizeEvent *event)
 
 void AddMeetingView::setTime(bool isStart, const QDateTime &time)
 {
+    // The picker that changed shows it already; setting it again would undo what is being typed.
     (isStart ? m_form.startTime : m_form.endTime) = time;
-    showTimes();
 }
 
 void AddMeetingView::showTimes()
@@ -543,8 +546,15 @@ void AddMeetingView::refresh()
     m_cancel->setEnabled(!adding);
     m_add->setEnabled(!adding && m_form.hasTitle());
     const std::optional<QString> error = m_viewModel ? m_viewModel->addMeetingError() : std::nullopt;
+    const bool newError = error && (!m_errorBanner->isVisibleTo(this) || m_errorText->text() != *error);
     m_errorBanner->setVisible(error.has_value());
     m_errorText->setText(error.value_or(QString()));
+    // The banner lies under the form: a new failure is scrolled into view.
+    if (newError) {
+        // Once the form has grown by the banner.
+        QMetaObject::invokeMethod(
+            this, [this] { m_scroll->ensureWidgetVisible(m_errorBanner, 0, 24); }, Qt::QueuedConnection);
+    }
 }
 
 void AddMeetingView::refreshRemoveButtons()

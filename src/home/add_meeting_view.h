@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QScrollArea;
+class ScrollArea;
 class QTimeEdit;
 class QVBoxLayout;
 class Surface;
@@ -71,7 +71,7 @@ private:
     AddMeetingForm m_form;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_add = nullptr;
-    QScrollArea *m_scroll = nullptr;
+    ScrollArea *m_scroll = nullptr;
     QLineEdit *m_title = nullptr;
     QPlainTextEdit *m_description = nullptr;
     QDateEdit *m_startDate = nullptr;

@@ -19,7 +19,8 @@
 #include "ui/color.h"
 #include "ui/focus_ring.h"
 #include "ui/font.h"
-#include "ui/scroll_bar_style.h"
+#include "ui/navigation_title.h"
+#include "ui/scroll_area.h"
 #include "ui/sheet_overlay.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
@@ -28,10 +29,12 @@
 #include "ui/text_style.h"
 #include "ui/theme_binding.h"
 
+#include "api/json_writer.h"
+
+#include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -78,19 +81,31 @@ QVBoxLayout *columnOf(QWidget *widget, int spacing)
     return column;
 }
 
-// Empties a section. Its widgets go once control is back in the event loop: a "Show more"
-// button is still inside its click when the section is built again.
-void clear(QLayout *layout)
+// Makes the column hold exactly these widgets in this order. A widget it holds already moves
+// without leaving its parent, so it keeps its focus and hover; what the column held besides is
+// taken out (and retired by whoever owns it).
+void arrange(QVBoxLayout *column, const QList<QWidget *> &widgets)
 {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        else if (QLayout *inner = item->layout())
-            clear(inner);
-        delete item;
+    for (int index = 0; index < widgets.size(); ++index) {
+        QWidget *widget = widgets.at(index);
+        const QLayoutItem *item = column->itemAt(index);
+        if (item && item->widget() == widget)
+            continue;
+        column->removeWidget(widget);
+        column->insertWidget(index, widget);
     }
+    while (QLayoutItem *item = column->takeAt(widgets.size()))
+        delete item;
+}
+
+// Removes a widget that is no longer shown. It goes once control is back in the event loop: it
+// may be inside one of its own signals.
+void retire(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
 }
 
 // A plain text button whose label is underlined while the screen says so.
@@ -138,10 +153,7 @@ HomeView::HomeView(const AppContext &context, QWidget *parent)
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    auto *title = label(QStringLiteral("Today"), Font::heading2(), Color::textPrimary());
-    title->setObjectName(QStringLiteral("navigationTitle"));
-    title->setContentsMargins(kPageMargin, 0, kPageMargin, 8);
-    page->addWidget(title);
+    page->addWidget(NavigationTitle::make(QStringLiteral("Today")));
     m_stack = new QStackedWidget;
     m_stack->addWidget(buildLoadingView());
     m_stack->addWidget(buildContent());
@@ -205,15 +217,9 @@ QWidget *HomeView::buildLoadingView()
 
 QWidget *HomeView::buildContent()
 {
-    auto *scroll = new QScrollArea;
+    auto *scroll = new ScrollArea;
     scroll->setObjectName(QStringLiteral("homeContent"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ScrollBarStyle::applyTo(scroll->verticalScrollBar());
     m_content = new QWidget;
-    m_content->setAutoFillBackground(true);
-    ThemeBinding::bindPalette(m_content, QPalette::Window, Color::appBackground());
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     column->setSpacing(kBlockSpacing);
@@ -221,24 +227,35 @@ QWidget *HomeView::buildContent()
     m_banner = buildDemoBanner();
     m_errorBox = buildErrorBox();
     m_calendarNotice = buildCalendarNotice();
-    m_pastSection = new QWidget;
-    m_pastSection->setObjectName(QStringLiteral("Previous Meetings"));
-    columnOf(m_pastSection, kSectionSpacing);
-    m_ongoingSection = new QWidget;
-    m_ongoingSection->setObjectName(QStringLiteral("Ongoing Meeting"));
-    columnOf(m_ongoingSection, kSectionSpacing);
+    m_showMorePast = showMoreButton(QStringLiteral("chevron.up"));
+    connect(m_showMorePast, &QPushButton::clicked, this, &HomeView::showMorePastMeetings);
+    m_showMoreUpcoming = showMoreButton(QStringLiteral("chevron.down"));
+    connect(m_showMoreUpcoming, &QPushButton::clicked, this, &HomeView::showMoreUpcomingMeetings);
+    m_pastSection = buildSection(QStringLiteral("Previous Meetings"), m_showMorePast->parentWidget(), nullptr);
+    m_ongoingSection = buildSection(QStringLiteral("Ongoing Meeting"), nullptr, nullptr);
     m_nowMarker = buildNowMarker();
-    m_upcomingSection = new QWidget;
-    m_upcomingSection->setObjectName(QStringLiteral("Upcoming Meetings"));
-    columnOf(m_upcomingSection, kSectionSpacing);
+    m_upcomingSection = buildSection(QStringLiteral("Upcoming Meetings"), nullptr, m_showMoreUpcoming->parentWidget());
     m_emptyState = buildEmptyState();
     for (QWidget *block : {m_banner, m_errorBox, m_calendarNotice, m_pastSection, m_ongoingSection, m_nowMarker,
                            m_upcomingSection, m_emptyState})
         column->addWidget(block);
     column->addWidget(buildAddMeetingButton());
     column->addStretch();
-    scroll->setWidget(m_content);
+    scroll->setContent(m_content);
     return scroll;
+}
+
+QWidget *HomeView::buildSection(const QString &title, QWidget *before, QWidget *after)
+{
+    auto *section = new QWidget;
+    section->setObjectName(title);
+    QVBoxLayout *column = columnOf(section, kSectionSpacing);
+    column->addWidget(sectionHeader(title));
+    for (QWidget *part : {before, after}) {
+        if (part)
+            column->addWidget(part);
+    }
+    return section;
 }
 
 QWidget *HomeView::buildDemoBanner()
@@ -365,7 +382,7 @@ QWidget *HomeView::buildAddMeetingButton()
     return holder;
 }
 
-QWidget *HomeView::showMoreButton(const QString &chevron)
+QPushButton *HomeView::showMoreButton(const QString &chevron)
 {
     QPushButton *button = textButton(QStringLiteral("Show more"), TextStyle::weighted(TextStyle::caption(), QFont::Medium));
     button->setObjectName(chevron == QLatin1String("chevron.up") ? QStringLiteral("showMorePast")
@@ -373,9 +390,7 @@ QWidget *HomeView::showMoreButton(const QString &chevron)
     // The chevron after the text.
     button->setLayoutDirection(Qt::RightToLeft);
     ThemeBinding::bindIcon(button, chevron, 10, Color::textSecondary());
-    setUnderlined(button, m_showMoreHover);
     button->installEventFilter(this);
-    m_showMoreButtons.append(button);
 
     auto *holder = new QWidget;
     auto *row = new QHBoxLayout(holder);
@@ -383,64 +398,96 @@ QWidget *HomeView::showMoreButton(const QString &chevron)
     row->addStretch();
     row->addWidget(button);
     row->addStretch();
-    return holder;
+    return button;
 }
 
-void HomeView::addCard(QVBoxLayout *layout, HomeCard *card)
+HomeCard *HomeView::keptCard(QHash<QString, KeptCard> &kept, const QString &key, const QByteArray &record,
+                             const std::function<HomeCard *()> &make)
 {
-    card->setHighlighted(m_hoveredCardId == card->cardId());
-    connect(card, &HomeCard::hoverChanged, this, &HomeView::handleCardHover);
-    m_cards.append(card);
-    layout->addWidget(card);
+    // Two records of one identity in a list get a card each.
+    QString unique = key;
+    while (kept.contains(unique))
+        unique += QLatin1Char('#');
+    KeptCard shown = m_cards.take(unique);
+    if (!shown.card || shown.record != record) {
+        retire(shown.card);
+        shown = {make(), record};
+        shown.card->setHighlighted(m_hoveredCardId == shown.card->cardId());
+        connect(shown.card, &HomeCard::hoverChanged, this, &HomeView::handleCardHover);
+    }
+    kept.insert(unique, shown);
+    return shown.card;
 }
 
-void HomeView::rebuildPastSection()
+void HomeView::arrangePastSection(QHash<QString, KeptCard> &kept)
 {
     auto *column = static_cast<QVBoxLayout *>(m_pastSection->layout());
-    clear(column);
-    column->addWidget(sectionHeader(QStringLiteral("Previous Meetings")));
+    QWidget *more = m_showMorePast->parentWidget();
     // The button stands above the list it extends.
-    if (m_viewModel->pastMeetings().size() > m_viewModel->visiblePastCount()) {
-        QWidget *more = showMoreButton(QStringLiteral("chevron.up"));
-        connect(more->findChild<QPushButton *>(), &QPushButton::clicked, this, &HomeView::showMorePastMeetings);
-        column->addWidget(more);
+    QList<QWidget *> parts{column->itemAt(0)->widget(), more};
+    for (const Meeting &meeting : m_viewModel->visiblePastMeetings()) {
+        parts.append(keptCard(kept, QStringLiteral("past:") + meeting.id.toString(), toJsonText(meeting),
+                              [&] { return new RecordedMeetingCard(meeting, m_context.router); }));
     }
-    for (const Meeting &meeting : m_viewModel->visiblePastMeetings())
-        addCard(column, new RecordedMeetingCard(meeting, m_context.router));
+    arrange(column, parts);
+    more->setVisible(m_viewModel->pastMeetings().size() > m_viewModel->visiblePastCount());
 }
 
-void HomeView::rebuildOngoingSection()
+void HomeView::arrangeOngoingSection(QHash<QString, KeptCard> &kept)
 {
     auto *column = static_cast<QVBoxLayout *>(m_ongoingSection->layout());
-    clear(column);
-    if (!m_viewModel->ongoing())
-        return;
-    column->addWidget(sectionHeader(QStringLiteral("Ongoing Meeting")));
-    addCard(column, new CalendarEventCard(*m_viewModel->ongoing(), CalendarEventCard::Variant::ongoing, m_context.router));
+    QList<QWidget *> parts{column->itemAt(0)->widget()};
+    if (const std::optional<CalendarEvent> &ongoing = m_viewModel->ongoing()) {
+        parts.append(keptCard(kept, QStringLiteral("ongoing:") + ongoing->eventId, toJsonText(*ongoing), [&] {
+            return new CalendarEventCard(*ongoing, CalendarEventCard::Variant::ongoing, m_context.router);
+        }));
+    }
+    arrange(column, parts);
 }
 
-void HomeView::rebuildUpcomingSection()
+void HomeView::arrangeUpcomingSection(QHash<QString, KeptCard> &kept)
 {
     auto *column = static_cast<QVBoxLayout *>(m_upcomingSection->layout());
-    clear(column);
-    column->addWidget(sectionHeader(QStringLiteral("Upcoming Meetings")));
-    const QList<UpcomingDayGroup> groups = groupUpcomingByDay(m_viewModel->visibleUpcomingMeetings());
-    for (const UpcomingDayGroup &group : groups) {
-        auto *dayGroup = new QWidget;
-        dayGroup->setObjectName(QStringLiteral("dayGroup"));
-        QVBoxLayout *days = columnOf(dayGroup, kDayGroupSpacing);
-        // A single day of events needs no heading.
-        if (groups.size() >= 2)
-            days->addWidget(dayHeader(dayHeaderTitle(group.day, m_currentTime)));
-        for (const CalendarEvent &event : group.events)
-            addCard(days, new CalendarEventCard(event, CalendarEventCard::Variant::upcoming, m_context.router));
-        column->addWidget(dayGroup);
+    QWidget *more = m_showMoreUpcoming->parentWidget();
+    QList<QWidget *> parts{column->itemAt(0)->widget()};
+    QMap<QDate, QPointer<QWidget>> dayGroups;
+    for (const UpcomingDayGroup &group : groupUpcomingByDay(m_viewModel->visibleUpcomingMeetings())) {
+        QPointer<QWidget> dayGroup = m_dayGroups.take(group.day);
+        if (!dayGroup) {
+            dayGroup = new QWidget;
+            dayGroup->setObjectName(QStringLiteral("dayGroup"));
+            columnOf(dayGroup, kDayGroupSpacing)->addWidget(dayHeader(QString()));
+        }
+        auto *days = static_cast<QVBoxLayout *>(dayGroup->layout());
+        QList<QWidget *> cards{days->itemAt(0)->widget()};
+        for (const CalendarEvent &event : group.events) {
+            cards.append(keptCard(kept, QStringLiteral("upcoming:") + event.eventId, toJsonText(event), [&] {
+                return new CalendarEventCard(event, CalendarEventCard::Variant::upcoming, m_context.router);
+            }));
+        }
+        arrange(days, cards);
+        dayGroups.insert(group.day, dayGroup);
+        parts.append(dayGroup);
     }
     // The button stands below the list it extends.
-    if (m_viewModel->upcomingMeetings().size() > m_viewModel->visibleUpcomingCount()) {
-        QWidget *more = showMoreButton(QStringLiteral("chevron.down"));
-        connect(more->findChild<QPushButton *>(), &QPushButton::clicked, this, &HomeView::showMoreUpcomingMeetings);
-        column->addWidget(more);
+    parts.append(more);
+    arrange(column, parts);
+    for (const QPointer<QWidget> &unused : std::as_const(m_dayGroups))
+        retire(unused);
+    m_dayGroups = dayGroups;
+    more->setVisible(m_viewModel->upcomingMeetings().size() > m_viewModel->visibleUpcomingCount());
+    refreshDayHeaders();
+}
+
+void HomeView::refreshDayHeaders()
+{
+    // A single day of events needs no heading.
+    for (auto group = m_dayGroups.cbegin(); group != m_dayGroups.cend(); ++group) {
+        if (!group.value())
+            continue;
+        auto *header = static_cast<QLabel *>(group.value()->layout()->itemAt(0)->widget());
+        header->setText(QLocale().toUpper(dayHeaderTitle(group.key(), m_currentTime)));
+        header->setVisible(m_dayGroups.size() >= 2);
     }
 }
 
@@ -499,7 +546,7 @@ bool HomeView::eventFilter(QObject *watched, QEvent *event)
         const bool entering = event->type() == QEvent::Enter;
         if (watched == m_addMeetingButton)
             setAddMeetingHover(entering);
-        else if (m_showMoreButtons.contains(qobject_cast<QPushButton *>(watched)))
+        else if (watched == m_showMorePast || watched == m_showMoreUpcoming)
             setShowMoreHover(entering);
     }
     return QWidget::eventFilter(watched, event);
@@ -508,26 +555,34 @@ bool HomeView::eventFilter(QObject *watched, QEvent *event)
 void HomeView::handleCardHover(const QString &cardId, bool hovering)
 {
     m_hoveredCardId = hovering ? std::optional<QString>(cardId) : std::nullopt;
-    for (const QPointer<HomeCard> &card : std::as_const(m_cards)) {
-        if (card)
-            card->setHighlighted(m_hoveredCardId == card->cardId());
+    for (const KeptCard &shown : std::as_const(m_cards)) {
+        if (shown.card)
+            shown.card->setHighlighted(m_hoveredCardId == shown.card->cardId());
     }
 }
 
 void HomeView::handleClockTick()
 {
     m_currentTime = m_context.clock->now();
-    refreshTimeline();
+    m_nowTime->setText(DateText::shortTime(m_currentTime));
+    refreshDayHeaders();
 }
 
 void HomeView::setShowMoreHover(bool hovering)
 {
     // One flag for both buttons: hovering either underlines both.
     m_showMoreHover = hovering;
-    for (const QPointer<QPushButton> &button : std::as_const(m_showMoreButtons)) {
-        if (button)
-            setUnderlined(button, hovering);
-    }
+    setUnderlined(m_showMorePast, hovering);
+    setUnderlined(m_showMoreUpcoming, hovering);
+}
+
+void HomeView::refreshShowMoreHover()
+{
+    // A button that moved away from the pointer, or went, is no longer hovered.
+    const auto hovered = [](const QPushButton *button) {
+        return button->isVisible() && button->rect().contains(button->mapFromGlobal(QCursor::pos()));
+    };
+    setShowMoreHover(hovered(m_showMorePast) || hovered(m_showMoreUpcoming));
 }
 
 void HomeView::setAddMeetingHover(bool hovering)
@@ -554,16 +609,18 @@ void HomeView::refreshBanner()
 
 void HomeView::refreshTimeline()
 {
-    m_cards.clear();
-    m_showMoreButtons.clear();
     const bool access = m_viewModel->hasCalendarAccess();
     const bool hasPast = !m_viewModel->pastMeetings().isEmpty();
     const bool hasOngoing = m_viewModel->ongoing().has_value();
     const bool hasUpcoming = !m_viewModel->upcomingMeetings().isEmpty();
 
-    rebuildPastSection();
-    rebuildOngoingSection();
-    rebuildUpcomingSection();
+    QHash<QString, KeptCard> kept;
+    arrangePastSection(kept);
+    arrangeOngoingSection(kept);
+    arrangeUpcomingSection(kept);
+    for (const KeptCard &unused : std::as_const(m_cards))
+        retire(unused.card);
+    m_cards = kept;
     m_pastSection->setVisible(access && hasPast);
     m_ongoingSection->setVisible(access && hasOngoing);
     m_nowMarker->setVisible(access);
@@ -571,6 +628,7 @@ void HomeView::refreshTimeline()
     m_upcomingSection->setVisible(access && hasUpcoming);
     m_emptyState->setVisible(access && !hasUpcoming && !hasOngoing && !hasPast);
     m_addMeetingButton->parentWidget()->setVisible(access);
+    refreshShowMoreHover();
 }
 
 #include "moc_home_view.cpp"

@@ -2,16 +2,27 @@
 
 #include "core/app_context.h"
 
+#include <QByteArray>
+#include <QDate>
 #include <QDateTime>
-#include <QList>
+#include <QHash>
+#include <QMap>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class HomeCard;
+
+// A card on the home screen and the record (as JSON) it was made from.
+struct KeptCard
+{
+    QPointer<HomeCard> card;
+    QByteArray record;
+};
 class HomeViewModel;
 class QLabel;
 class QPushButton;
@@ -28,6 +39,10 @@ class Timer;
 // The page lives while its tab is shown: making it starts the first load, the 60-second refresh,
 // the clock of the now marker and the "companyDidChange" observer; destroying it stops them all
 // and closes the sheets it opened.
+//
+// The page keeps its place: a tick of the clock changes only the now marker and the day
+// headings, and a load or "Show more" keeps the card of every event or meeting that did not
+// change, so the scroll position, the keyboard focus and the pointer's hover stay where they were.
 class HomeView : public QWidget
 {
     Q_OBJECT
@@ -61,11 +76,16 @@ private:
     QWidget *buildNowMarker();
     QWidget *buildEmptyState();
     QWidget *buildAddMeetingButton();
-    QWidget *showMoreButton(const QString &chevron);
-    void rebuildPastSection();
-    void rebuildOngoingSection();
-    void rebuildUpcomingSection();
-    void addCard(QVBoxLayout *layout, HomeCard *card);
+    QPushButton *showMoreButton(const QString &chevron);
+    QWidget *buildSection(const QString &title, QWidget *before, QWidget *after);
+    void arrangePastSection(QHash<QString, KeptCard> &kept);
+    void arrangeOngoingSection(QHash<QString, KeptCard> &kept);
+    void arrangeUpcomingSection(QHash<QString, KeptCard> &kept);
+    // The card of the key from the last arrangement when its record is unchanged, else made.
+    HomeCard *keptCard(QHash<QString, KeptCard> &kept, const QString &key, const QByteArray &record,
+                       const std::function<HomeCard *()> &make);
+    void refreshDayHeaders();
+    void refreshShowMoreHover();
     void handleCardHover(const QString &cardId, bool hovering);
     void handleClockTick();
     void setShowMoreHover(bool hovering);
@@ -98,8 +118,11 @@ private:
     QWidget *m_upcomingSection = nullptr;
     QWidget *m_emptyState = nullptr;
     QPushButton *m_addMeetingButton = nullptr;
-    QList<QPointer<HomeCard>> m_cards;
-    QList<QPointer<QPushButton>> m_showMoreButtons;
+    QPushButton *m_showMorePast = nullptr;
+    QPushButton *m_showMoreUpcoming = nullptr;
+    // The cards shown, by section and identity, with the record each shows.
+    QHash<QString, KeptCard> m_cards;
+    QMap<QDate, QPointer<QWidget>> m_dayGroups;
     QPointer<SheetOverlay> m_addMeetingSheet;
     QPointer<SheetOverlay> m_accountSetupSheet;
 };

@@ -73,8 +73,8 @@ QCoro::Task<void> HomeViewModel::loadMeetings()
     QPointer<HomeViewModel> self(this);
     HomeAPIService &homeService = m_services.homeService;
     MeetingsAPIService &meetingsService = m_services.meetingsService;
-    // Whether this load may still write: its view model exists and no newer load has started.
-    const auto isCurrent = [self, load] { return self && self->m_latestLoad == load; };
+    // Whether this load may still write: its view model exists and no newer load has written.
+    const auto isCurrent = [self, load] { return self && self->m_latestWrittenLoad <= load; };
 
     std::optional<QString> failure;
     try {
@@ -89,6 +89,7 @@ QCoro::Task<void> HomeViewModel::loadMeetings()
             QList<Meeting> meetings = co_await meetingsService.fetchUserMeetings(kPastMeetingsLimit, 0);
             if (!isCurrent())
                 co_return;
+            m_latestWrittenLoad = load;
             categorizeEvents(std::move(events), std::move(meetings));
         }
     } catch (const Error &error) {
@@ -96,6 +97,7 @@ QCoro::Task<void> HomeViewModel::loadMeetings()
     }
     if (!isCurrent())
         co_return;
+    m_latestWrittenLoad = load;
     if (failure)
         setErrorMessage(failure);
     finishLoad();

@@ -124,6 +124,8 @@ private:
     bool m_isAddingMeeting = false;
     std::optional<QString> m_addMeetingError;
     std::unique_ptr<Timer> m_refreshTimer;
-    // Counts the loads started; a load whose number is no longer the latest is superseded.
+    // Counts the loads started; a load is superseded once a newer one has written its lists or
+    // its failure (not merely started: loads slower than the refresh must still be shown).
     quint64 m_latestLoad = 0;
+    quint64 m_latestWrittenLoad = 0;
 };

@@ -28,7 +28,8 @@ QString dayHeaderTitle(const QDate &day, const QDateTime &now, const QLocale &lo
         return QStringLiteral("Today");
     if (days == 1)
         return QStringLiteral("Tomorrow");
-    if (days >= 2 && days <= 7)
+    // A week ahead is the same weekday as today: from there on the date says which day it is.
+    if (days >= 2 && days <= 6)
         return locale.toString(day, QStringLiteral("dddd"));
     return locale.toString(day, QStringLiteral("MMMM d"));
 }

@@ -15,6 +15,7 @@
 #include "ui/liquid_glass_button.h"
 #include "ui/divider.h"
 #include "ui/filled_button.h"
+#include "ui/scroll_area.h"
 #include "ui/sheet_overlay.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
@@ -23,7 +24,6 @@
 
 #include <QGridLayout>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -170,21 +170,14 @@ QWidget *KnowledgeBaseView::buildEmptyState()
 
 QWidget *KnowledgeBaseView::buildList()
 {
-    auto *scroll = new QScrollArea;
+    auto *scroll = new ScrollArea;
     scroll->setObjectName(QStringLiteral("itemList"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *sections = new QWidget;
     m_sections = new QVBoxLayout(sections);
     m_sections->setContentsMargins(24, 24, 24, 24);
     m_sections->setSpacing(24);
     m_sections->addStretch();
-    scroll->setWidget(sections);
-    // Set after setWidget, which turns the filling on: the screen's background shows through.
-    sections->setAutoFillBackground(false);
+    scroll->setContent(sections);
     return scroll;
 }
 
@@ -287,7 +280,7 @@ void KnowledgeBaseView::showForm(FormMode mode)
     m_formMode = std::move(mode);
     auto *form = new KnowledgeItemFormView(m_viewModel, m_formMode->editItem, [] {}, m_services.filePicker);
     form->setObjectName(m_formMode->identifier());
-    m_formSheet = new SheetOverlay(form, window());
+    m_formSheet = new SheetOverlay(form, window(), KnowledgeItemFormView::kCornerRadius);
     connect(form, &KnowledgeItemFormView::dismissRequested, m_formSheet, &SheetOverlay::dismiss);
     connect(m_formSheet, &SheetOverlay::dismissed, this, [this] { m_formMode.reset(); });
 }

@@ -8,13 +8,14 @@
 #include "ui/divider.h"
 #include "ui/filled_button.h"
 #include "ui/font.h"
+#include "ui/scroll_area.h"
 #include "ui/segmented_picker.h"
 #include "ui/styled_label.h"
 #include "ui/system_colors.h"
 #include "ui/system_text_style.h"
 #include "ui/theme_binding.h"
+#include "ui/toggle_switch.h"
 
-#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -23,13 +24,11 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kFileTypeIndex = 0;
 constexpr int kUrlTypeIndex = 1;
-constexpr qreal kSheetRadius = 10;
 
 const QList<FileContentType> kPickedContentTypes{FileContentType::data, FileContentType::pdf, FileContentType::plainText,
                                                   FileContentType::text, FileContentType::json, FileContentType::xml};
@@ -105,6 +104,7 @@ QPlainTextEdit *textEditor(const QString &objectName, const QFont &font, int hei
     editor->setFont(font);
     editor->setFixedHeight(height);
     editor->setTabChangesFocus(true);
+    ScrollArea::style(editor);
     ThemeBinding::bindStyleSheet(editor,
                                  QStringLiteral("QPlainTextEdit { background-color: %1; color: %2; border: 1px solid %3;"
                                                 " border-radius: 6px; padding: 8px; }"),
@@ -140,16 +140,9 @@ KnowledgeItemFormView::KnowledgeItemFormView(KnowledgeBaseViewModel *viewModel, 
     m_header = buildHeader();
     column->addWidget(m_header);
     column->addWidget(new Divider);
-    m_scrollArea = new QScrollArea;
-    m_scrollArea->setFrameShape(QFrame::NoFrame);
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scrollArea->viewport()->setAutoFillBackground(false);
+    m_scrollArea = new ScrollArea;
     m_fields = buildFields();
-    m_scrollArea->setWidget(m_fields);
-    // Set after setWidget, which turns the filling on: the sheet's own background shows through.
-    m_fields->setAutoFillBackground(false);
+    m_scrollArea->setContent(m_fields);
     column->addWidget(m_scrollArea, 1);
     column->addWidget(new Divider);
     m_footer = buildFooter();
@@ -261,13 +254,12 @@ QWidget *KnowledgeItemFormView::buildAddressSection()
                                                SystemTextStyle::caption()))
                                   ->color(Color::textSecondary()));
     discoveryRow->addLayout(discoveryTexts, 1);
-    m_discoverToggle = new QCheckBox;
+    m_discoverToggle = new ToggleSwitch;
     m_discoverToggle->setObjectName(QStringLiteral("discoverSubUrls"));
-    m_discoverToggle->setCursor(Qt::PointingHandCursor);
     m_discoverToggle->setAccessibleName(QStringLiteral("Discover Sub-URLs"));
     m_discoverToggle->setChecked(m_editItem && m_editItem->discoverSubUrls);
-    connect(m_discoverToggle, &QCheckBox::toggled, this, &KnowledgeItemFormView::refreshSections);
-    discoveryRow->addWidget(m_discoverToggle);
+    connect(m_discoverToggle, &QAbstractButton::toggled, this, &KnowledgeItemFormView::refreshSections);
+    discoveryRow->addWidget(m_discoverToggle, 0, Qt::AlignVCenter);
     column->addWidget(discovery);
 
     m_subUrlsSection = new QWidget;
@@ -515,7 +507,7 @@ void KnowledgeItemFormView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), kSheetRadius, kSheetRadius);
+    shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
     painter.fillPath(shape, SystemColors::windowBackground().current());
 }
 

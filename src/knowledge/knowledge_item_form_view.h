@@ -13,11 +13,11 @@ class FileBox;
 class FilledButton;
 class KnowledgeBaseViewModel;
 class ModernTextField;
-class QCheckBox;
 class QPlainTextEdit;
-class QScrollArea;
+class ScrollArea;
 class SegmentedPicker;
 class StyledLabel;
+class ToggleSwitch;
 
 // The sheet that adds a knowledge item (no item given) or edits one: name, type (when adding),
 // description, and either the web address with its discovery settings or the file. It checks the
@@ -35,6 +35,7 @@ class KnowledgeItemFormView : public QWidget
 public:
     static constexpr int kWidth = 600;
     static constexpr int kMaximumHeight = 700;
+    static constexpr qreal kCornerRadius = 10;
 
     // The view model and the picker are not owned and outlive the form.
     KnowledgeItemFormView(KnowledgeBaseViewModel *viewModel, std::optional<KnowledgeItem> editItem,
@@ -92,7 +93,7 @@ private:
 
     QWidget *m_header = nullptr;
     QWidget *m_footer = nullptr;
-    QScrollArea *m_scrollArea = nullptr;
+    ScrollArea *m_scrollArea = nullptr;
     QWidget *m_fields = nullptr;
     ModernTextField *m_nameField = nullptr;
     StyledLabel *m_nameErrorText = nullptr;
@@ -101,7 +102,7 @@ private:
     QWidget *m_addressSection = nullptr;
     ModernTextField *m_baseUrlField = nullptr;
     StyledLabel *m_baseUrlErrorText = nullptr;
-    QCheckBox *m_discoverToggle = nullptr;
+    ToggleSwitch *m_discoverToggle = nullptr;
     QWidget *m_subUrlsSection = nullptr;
     QPlainTextEdit *m_subUrlsEditor = nullptr;
     QWidget *m_fileSection = nullptr;

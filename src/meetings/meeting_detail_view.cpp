@@ -22,13 +22,13 @@
 #include "ui/state_page.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
+#include "ui/scroll_area.h"
 #include "ui/tab_content_area.h"
 #include "ui/tab_strip.h"
 #include "ui/theme_binding.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {

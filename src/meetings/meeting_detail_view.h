@@ -10,7 +10,7 @@
 class AppRouter;
 class MeetingDetailViewModel;
 class MeetingsClient;
-class QScrollArea;
+class ScrollArea;
 class TabStrip;
 struct Meeting;
 
@@ -48,7 +48,7 @@ private:
     MeetingDetailViewModel *m_viewModel;
     QWidget *m_shown = nullptr;
     TabStrip *m_tabStrip = nullptr;
-    QScrollArea *m_tabContent = nullptr;
+    ScrollArea *m_tabContent = nullptr;
     MeetingTab m_selectedTab = MeetingTab::notes;
     bool m_relatedMeetingsExpanded = true;
     QPointer<SheetOverlay> m_relatedMeetingSheet;

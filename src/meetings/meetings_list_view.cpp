@@ -12,14 +12,16 @@
 #include "ui/busy_indicator.h"
 #include "ui/color.h"
 #include "ui/font.h"
+#include "ui/navigation_title.h"
 #include "ui/rounded_panel.h"
+#include "ui/scroll_area.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
 #include "ui/theme_binding.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,7 +39,8 @@ StyledLabel *sectionHeader(const QString &title)
 
 } // namespace
 
-MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, const Clock &clock, QWidget *parent)
+MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, const Clock &clock, std::optional<Place> place,
+                                   QWidget *parent)
     : QWidget(parent)
     , m_router(router)
     , m_viewModel(new MeetingsListViewModel(client, clock, this))
@@ -46,17 +49,13 @@ MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, co
     setWindowTitle(QStringLiteral("Meetings"));
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
+    auto *scroll = m_scroll = new ScrollArea;
     scroll->setObjectName(QStringLiteral("meetingsScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->viewport()->setAutoFillBackground(false);
+    frame->setSpacing(0);
+    frame->addWidget(NavigationTitle::make(QStringLiteral("Meetings")));
     frame->addWidget(scroll);
 
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(24);
@@ -75,7 +74,7 @@ MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, co
     });
     column->addWidget(m_loadMore, 0, Qt::AlignHCenter);
     column->addStretch();
-    scroll->setWidget(content);
+    scroll->setContent(content);
 
     connect(m_viewModel, &MeetingsListViewModel::meetingsChanged, this, &MeetingsListView::rebuildList);
     connect(m_viewModel, &MeetingsListViewModel::meetingsChanged, this, &MeetingsListView::refreshState);
@@ -84,7 +83,26 @@ MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, co
     connect(m_viewModel, &MeetingsListViewModel::hasMoreChanged, this, &MeetingsListView::refreshState);
     rebuildList();
     refreshState();
-    Tasks::launch(QStringLiteral("Loading meetings"), m_viewModel->loadMeetings());
+    if (!place) {
+        Tasks::launch(QStringLiteral("Loading meetings"), m_viewModel->loadMeetings());
+        return;
+    }
+    // Scrolled as it was once the restored list is laid out far enough.
+    const int position = place->scrollPosition;
+    QScrollBar *bar = scroll->verticalScrollBar();
+    auto restoring = std::make_shared<QMetaObject::Connection>();
+    *restoring = connect(bar, &QScrollBar::rangeChanged, this, [bar, position, restoring](int, int maximum) {
+        if (maximum < position)
+            return;
+        bar->setValue(position);
+        disconnect(*restoring);
+    });
+    m_viewModel->restore(std::move(place->pages));
+}
+
+MeetingsListView::Place MeetingsListView::place() const
+{
+    return {m_viewModel->pages(), m_scroll->verticalScrollBar()->value()};
 }
 
 QWidget *MeetingsListView::buildErrorBanner()

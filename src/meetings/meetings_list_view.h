@@ -1,29 +1,44 @@
 #pragma once
 
+#include "meetings/meetings_list_view_model.h"
+
 #include <QWidget>
 
+#include <optional>
+
 class AppRouter;
-struct Meeting;
 class Clock;
 class LoadMoreButton;
 class MeetingsClient;
 class MeetingsListViewModel;
 class QLabel;
 class QVBoxLayout;
+class ScrollArea;
 
 // The Meetings page: the user's recorded meetings from its own view model, a section of the
 // last seven days and one per older month (newest first), "Load more" for further pages, a
 // loading view, an empty state and an error banner. A card opens that meeting's page through
-// the router. The first page is loaded when the page is made, i.e. each time it comes on screen.
+// the router. The first page is loaded when the page is made, i.e. each time it comes on screen,
+// unless the page is made to show again where an earlier one was (back from a meeting): then it
+// shows the pages that one had loaded, scrolled as it was.
 class MeetingsListView : public QWidget
 {
     Q_OBJECT
 
 public:
+    // Where a page stood: the pages it had loaded and how far it was scrolled.
+    struct Place
+    {
+        MeetingsListViewModel::Pages pages;
+        int scrollPosition = 0;
+    };
+
     // The client and the clock are not owned and must outlive the view.
-    MeetingsListView(AppRouter *router, MeetingsClient &client, const Clock &clock, QWidget *parent = nullptr);
+    MeetingsListView(AppRouter *router, MeetingsClient &client, const Clock &clock, std::optional<Place> place = std::nullopt,
+                     QWidget *parent = nullptr);
 
     MeetingsListViewModel *viewModel() const { return m_viewModel; }
+    Place place() const;
 
 private:
     QWidget *buildErrorBanner();
@@ -35,6 +50,7 @@ private:
 
     AppRouter *m_router;
     MeetingsListViewModel *m_viewModel;
+    ScrollArea *m_scroll = nullptr;
     QWidget *m_errorBanner = nullptr;
     QLabel *m_errorText = nullptr;
     QWidget *m_loadingView = nullptr;

@@ -28,6 +28,13 @@ MeetingsListViewModel::MeetingsListViewModel(MeetingsClient &client, const Clock
 {
 }
 
+void MeetingsListViewModel::restore(Pages pages)
+{
+    m_currentOffset = pages.currentOffset;
+    setMeetings(std::move(pages.meetings));
+    setHasMore(pages.hasMore);
+}
+
 QCoro::Task<void> MeetingsListViewModel::loadMeetings()
 {
     if (m_isLoading)

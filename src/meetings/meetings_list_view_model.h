@@ -28,6 +28,14 @@ class MeetingsListViewModel : public QObject
 public:
     static constexpr int kPageSize = 30;
 
+    // What the pages loaded so far hold, to be shown again by another view model.
+    struct Pages
+    {
+        QList<Meeting> meetings;
+        bool hasMore = true;
+        int currentOffset = 0;
+    };
+
     MeetingsListViewModel(MeetingsClient &client, const Clock &clock, QObject *parent = nullptr);
 
     // Every meeting received so far: the first page, then each further page behind it.
@@ -39,6 +47,10 @@ public:
     bool hasMore() const { return m_hasMore; }
     // The offset of the page requested last.
     int currentOffset() const { return m_currentOffset; }
+
+    Pages pages() const { return {m_meetings, m_hasMore, m_currentOffset}; }
+    // Shows the pages another view model loaded, without a request.
+    void restore(Pages pages);
 
     // Loads the first page and replaces the list. Never fails to its caller.
     QCoro::Task<void> loadMeetings();

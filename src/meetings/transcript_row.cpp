@@ -1,5 +1,6 @@
 #include "meetings/transcript_row.h"
 
+#include "core/date_text.h"
 #include "ui/color.h"
 #include "ui/font.h"
 #include "ui/styled_label.h"
@@ -7,7 +8,6 @@
 #include "ui/system_colors.h"
 
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -69,12 +69,12 @@ TranscriptRow::TranscriptRow(const TranscriptItem &item, QWidget *parent)
     speaker->setObjectName(QStringLiteral("speaker"));
     heading->addWidget(speaker, 0, Qt::AlignVCenter);
     heading->addStretch();
-    const QString time = QLocale().toString(item.timestamp.toLocalTime().time(), QLocale::ShortFormat);
-    auto *timeLabel = (new StyledLabel(time, Font::caption()))->color(Color::textTertiary());
+    auto *timeLabel = (new StyledLabel(DateText::shortTime(item.timestamp), Font::caption()))->color(Color::textTertiary());
     timeLabel->setObjectName(QStringLiteral("time"));
     heading->addWidget(timeLabel, 0, Qt::AlignVCenter);
     column->addLayout(heading);
-    auto *text = (new StyledLabel(item.text, Font::bodyMedium()))->color(Color::textSecondary())->wrapped();
+    // The primary text colour: the secondary one reads at 2.6:1 on the tinted row.
+    auto *text = (new StyledLabel(item.text, Font::bodyMedium()))->color(Color::textPrimary())->wrapped();
     text->setObjectName(QStringLiteral("text"));
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(text);

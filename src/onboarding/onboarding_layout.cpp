@@ -1,20 +1,14 @@
 #include "onboarding/onboarding_layout.h"
 
 #include "ui/color.h"
-#include "ui/scroll_bar_style.h"
 #include "ui/theme_binding.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <QScrollBar>
 
 OnboardingLayout::OnboardingLayout(QWidget *content, QWidget *parent)
-    : QScrollArea(parent)
+    : ScrollArea(parent)
 {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ScrollBarStyle::applyTo(verticalScrollBar());
     ThemeBinding::bindPalette(viewport(), QPalette::Window, Color::appBackground());
     viewport()->setAutoFillBackground(true);
     // Tab goes from control to control (each scrolled into view); the scrolling frame itself is
@@ -33,7 +27,7 @@ OnboardingLayout::OnboardingLayout(QWidget *content, QWidget *parent)
     row->addStretch(0);
     column->addLayout(row);
     column->addStretch(1);
-    setWidget(page);
+    setContent(page);
 }
 
 #include "moc_onboarding_layout.cpp"

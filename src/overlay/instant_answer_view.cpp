@@ -13,7 +13,7 @@
 #include "ui/liquid_glass_drag_handle.h"
 #include "ui/markdown_view.h"
 #include "ui/plain_button.h"
-#include "ui/scroll_bar_style.h"
+#include "ui/scroll_area.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
 
@@ -183,18 +183,12 @@ InstantAnswerView::InstantAnswerView(InstantAnswerViewModel *viewModel, std::fun
     }
     other->addWidget(m_placeholders);
 
-    m_optionsArea = new QScrollArea;
-    m_optionsArea->setFrameShape(QFrame::NoFrame);
-    m_optionsArea->setWidgetResizable(true);
-    m_optionsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ScrollBarStyle::applyTo(m_optionsArea->verticalScrollBar());
-    m_optionsArea->viewport()->setAutoFillBackground(false);
+    m_optionsArea = new ScrollArea;
     auto *options = new QWidget;
     m_optionsColumn = new QVBoxLayout(options);
     m_optionsColumn->setContentsMargins(0, 0, 0, 0);
     m_optionsColumn->setSpacing(8);
-    m_optionsArea->setWidget(options);
-    options->setAutoFillBackground(false); // after setWidget, which turns it on
+    m_optionsArea->setContent(options);
     other->addWidget(m_optionsArea);
     column->addWidget(m_otherQuestions);
     column->addStretch();

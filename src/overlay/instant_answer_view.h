@@ -10,7 +10,7 @@ class InstantAnswerViewModel;
 class MarkdownView;
 class QAbstractButton;
 class QLabel;
-class QScrollArea;
+class ScrollArea;
 class QVBoxLayout;
 class StyledLabel;
 
@@ -67,7 +67,7 @@ private:
     StyledLabel *m_emptyAnswer;
     QWidget *m_otherQuestions;
     QWidget *m_placeholders;
-    QScrollArea *m_optionsArea;
+    ScrollArea *m_optionsArea;
     QVBoxLayout *m_optionsColumn;
     QList<QAbstractButton *> m_optionButtons;
 };

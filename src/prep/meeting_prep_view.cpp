@@ -29,13 +29,13 @@
 #include "ui/symbol_badge.h"
 #include "ui/symbol_label.h"
 #include "ui/system_colors.h"
+#include "ui/scroll_area.h"
 #include "ui/tab_content_area.h"
 #include "ui/tab_strip.h"
 #include "ui/theme_binding.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <functional>

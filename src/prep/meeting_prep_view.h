@@ -12,7 +12,7 @@ class AppRouter;
 class MeetingPrepClient;
 class MeetingPrepViewModel;
 class MeetingsClient;
-class QScrollArea;
+class ScrollArea;
 class TabStrip;
 class TimerSource;
 struct LLMResearchResultForCompany;
@@ -66,7 +66,7 @@ private:
     MeetingPrepViewModel *m_viewModel;
     QWidget *m_shown = nullptr;
     TabStrip *m_tabStrip = nullptr;
-    QScrollArea *m_tabContent = nullptr;
+    ScrollArea *m_tabContent = nullptr;
     int m_selectedCompanyIndex = 0;
     bool m_participantsExpanded = true;
     bool m_relatedMeetingsExpanded = true;

@@ -71,7 +71,7 @@ DestructiveConfirmation *DestructiveConfirmation::open(const QString &title, con
                                                        const QString &confirmText, QWidget *parent)
 {
     auto *confirmation = new DestructiveConfirmation(title, message, confirmText);
-    auto *sheet = new SheetOverlay(confirmation, hostOf(parent));
+    auto *sheet = new SheetOverlay(confirmation, hostOf(parent), kRadius);
     confirmation->m_sheet = sheet;
     connect(sheet, &SheetOverlay::dismissed, confirmation, [confirmation] {
         confirmation->m_sheet = nullptr;

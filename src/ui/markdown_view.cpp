@@ -5,6 +5,7 @@
 #include "ui/markdown_document_builder.h"
 #include "ui/markdown_image_loader.h"
 #include "ui/markdown_theme.h"
+#include "ui/scroll_area.h"
 #include "ui/theme_binding.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextFrame>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -24,6 +26,7 @@ MarkdownView::MarkdownView(const QString &markdown, std::optional<int> maxHeight
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(m_maxHeight ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    ScrollArea::style(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     viewport()->setAutoFillBackground(false);
 
@@ -111,6 +114,17 @@ void MarkdownView::resizeEvent(QResizeEvent *event)
 {
     QTextBrowser::resizeEvent(event);
     updateHeight();
+}
+
+void MarkdownView::wheelEvent(QWheelEvent *event)
+{
+    // A view as tall as its text leaves the wheel to the page it lies in, so the page scrolls by
+    // its own step wherever the pointer is.
+    if (!m_maxHeight) {
+        event->ignore();
+        return;
+    }
+    QTextBrowser::wheelEvent(event);
 }
 
 void MarkdownView::paintEvent(QPaintEvent *event)

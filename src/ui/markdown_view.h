@@ -31,6 +31,7 @@ protected:
     QVariant loadResource(int type, const QUrl &name) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     // Builds the document anew in the scheme's theme, keeping the scroll position and selection.

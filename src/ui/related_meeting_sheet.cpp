@@ -4,6 +4,7 @@
 #include "ui/font.h"
 #include "ui/markdown_view.h"
 #include "ui/plain_button.h"
+#include "ui/scroll_area.h"
 #include "ui/sheet_overlay.h"
 #include "ui/snake_case_label.h"
 #include "ui/styled_label.h"
@@ -13,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -96,13 +96,8 @@ QWidget *RelatedMeetingSheet::buildHeader(const QString &dateText)
 
 QWidget *RelatedMeetingSheet::buildNotes()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = new ScrollArea;
     auto *content = new QWidget;
-    content->setAutoFillBackground(true);
-    ThemeBinding::bindPalette(content, QPalette::Window, Color::appBackground());
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
@@ -116,7 +111,7 @@ QWidget *RelatedMeetingSheet::buildNotes()
         column->addWidget(notes);
     }
     column->addStretch();
-    scroll->setWidget(content);
+    scroll->setContent(content);
     return scroll;
 }
 

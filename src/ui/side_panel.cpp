@@ -1,15 +1,15 @@
 #include "ui/side_panel.h"
 
 #include "ui/color.h"
+#include "ui/scroll_area.h"
 #include "ui/system_colors.h"
 
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 SidePanel::SidePanel(int width, int spacing, QWidget *parent)
     : QWidget(parent)
-    , m_scrollArea(new QScrollArea)
+    , m_scrollArea(new ScrollArea)
     , m_column(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("sidePanel"));
@@ -17,17 +17,12 @@ SidePanel::SidePanel(int width, int spacing, QWidget *parent)
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 1, 0); // the trailing line
     frame->addWidget(m_scrollArea);
-    m_scrollArea->setFrameShape(QFrame::NoFrame);
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     content->setLayout(m_column);
     m_column->setContentsMargins(24, 24, 24, 24);
     m_column->setSpacing(spacing);
     m_column->addStretch();
-    m_scrollArea->setWidget(content);
+    m_scrollArea->setContent(content);
 }
 
 void SidePanel::addWidget(QWidget *widget)

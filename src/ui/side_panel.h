@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QScrollArea;
+class ScrollArea;
 class QVBoxLayout;
 
 // The fixed-width left panel of a detail page: a vertical scroll area on the secondary
@@ -17,12 +17,12 @@ public:
 
     // Adds a part under the ones added before.
     void addWidget(QWidget *widget);
-    QScrollArea *scrollArea() const { return m_scrollArea; }
+    ScrollArea *scrollArea() const { return m_scrollArea; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QScrollArea *m_scrollArea;
+    ScrollArea *m_scrollArea;
     QVBoxLayout *m_column;
 };

@@ -4,8 +4,11 @@
 #include "home_test_support.h"
 #include "support/fake_appearance.h"
 #include "support/focus_rings.h"
+#include "ui/sheet_overlay.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -235,6 +238,53 @@ private Q_SLOTS:
         QVERIFY(!button(duringReload, QStringLiteral("cancel"))->isEnabled());
         f.viewModel.setIsAddingMeeting(false);
         QVERIFY(field(&duringReload, QStringLiteral("title"))->isEnabled());
+    }
+
+    // Over the window the sheet opens with no control focused; digits typed into a time field
+    // set the time at once.
+    void inASheetNothingIsFocusedAndTypedTimesCount()
+    {
+        HomeViewModelFixture f;
+        QWidget window;
+        window.resize(1000, 860);
+        auto *view = new AddMeetingView(&f.viewModel, f.now());
+        new SheetOverlay(view, &window);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget(), view);
+
+        auto *time = view->findChild<QWidget *>(QStringLiteral("startGroup"))->findChild<QTimeEdit *>();
+        time->setFocus(Qt::MouseFocusReason);
+        time->setCurrentSection(QDateTimeEdit::HourSection);
+        time->setSelectedSection(QDateTimeEdit::HourSection);
+        QTest::keyClicks(time, QStringLiteral("09"));
+        QCOMPARE(view->form().startTime.toLocalTime().time().hour(), 9);
+        QCOMPARE(time->time().hour(), 9);
+    }
+
+    // A failed "Add Meeting" scrolls its banner into view, below a long form.
+    void theErrorBannerIsScrolledIntoView()
+    {
+        HomeViewModelFixture f;
+        AddMeetingView view(&f.viewModel, f.now());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (int row = 0; row < 4; ++row)
+            button(view, QStringLiteral("addAttendee"))->click();
+        field(&view, QStringLiteral("title"))->setText(QStringLiteral("Call"));
+        auto *endGroup = view.findChild<QWidget *>(QStringLiteral("endGroup"));
+        endGroup->findChild<QDateEdit *>()->setDate(view.form().startTime.toLocalTime().date().addDays(-1));
+        const QWidget *banner = view.findChild<QWidget *>(QStringLiteral("addMeetingError"));
+        button(view, QStringLiteral("addMeeting"))->click();
+        QCOMPARE(bannerText(view), QStringLiteral("End time must be after start time"));
+        QCoreApplication::processEvents();
+        const QWidget *viewport = view.findChild<QAbstractScrollArea *>(QStringLiteral("addMeetingContent"))->viewport();
+        const QRect shownBanner(banner->mapTo(viewport, QPoint()), banner->size());
+        QVERIFY2(viewport->rect().contains(shownBanner), qPrintable(QStringLiteral("banner at %1, viewport %2 high")
+                                                                        .arg(shownBanner.top())
+                                                                        .arg(viewport->height())));
     }
 
     void cancelAndEscapeClose()

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace HomeTestData;
@@ -61,6 +63,15 @@ void settle()
 {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Events a minute apart, an hour from now: more than "Show more" lists at first.
+QJsonArray eventsMinutesApart(int count, const QDateTime &now)
+{
+    QJsonArray events;
+    for (int index = 0; index < count; ++index)
+        events.append(eventJson(QStringLiteral("e%1").arg(index), now, 60 + index));
+    return events;
 }
 
 Company companyOfType(CompanyType type)
@@ -213,10 +224,7 @@ private Q_SLOTS:
     void showMore()
     {
         HomeFixture f;
-        QJsonArray events;
-        for (int index = 0; index < 11; ++index)
-            events.append(eventJson(QStringLiteral("e%1").arg(index), f.now(), 60 + index));
-        f.replyWith(true, events, meetings(4, f.now()));
+        f.replyWith(true, eventsMinutesApart(11, f.now()), meetings(4, f.now()));
         auto view = f.open();
         QCOMPARE(view->findChildren<RecordedMeetingCard *>().size(), 3);
         QCOMPARE(view->findChildren<CalendarEventCard *>().size(), 10);
@@ -240,6 +248,105 @@ private Q_SLOTS:
         QVERIFY(!visibleButton(*view, QStringLiteral("showMoreUpcoming")));
         QCOMPARE(view->findChildren<RecordedMeetingCard *>().size(), 4);
         QCOMPARE(view->findChildren<CalendarEventCard *>().size(), 11);
+    }
+
+    // The page keeps its place: a tick, a load and "Show more" leave the scroll position, the
+    // keyboard focus and the cards of unchanged records as they were.
+    void keepsItsPlaceAcrossTickLoadAndShowMore()
+    {
+        HomeFixture f;
+        QJsonArray events;
+        for (int index = 0; index < 14; ++index) {
+            QJsonObject event = eventJson(QStringLiteral("e%1").arg(index), f.now(), 60 + index * 10 * 60);
+            event.insert(QStringLiteral("is_external_meeting"), true); // with "Prep", which takes the focus
+            events.append(event);
+        }
+        f.replyWith(true, events, meetings(12, f.now()));
+        auto view = f.open();
+        view->resize(1000, 520);
+        settle();
+        auto *scroll = view->findChild<QScrollArea *>(QStringLiteral("homeContent"));
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QVERIFY(bar->maximum() > 400);
+        const auto cards = [&view] {
+            QList<const QWidget *> shown;
+            for (const HomeCard *card : view->findChildren<HomeCard *>()) {
+                if (card->isVisible())
+                    shown.append(card);
+            }
+            return shown;
+        };
+
+        // Scrolled down, the keyboard on a card's button.
+        bar->setValue(bar->maximum() / 2);
+        const int position = bar->value();
+        QAbstractButton *focused = nullptr;
+        for (HomeCard *card : view->findChildren<CalendarEventCard *>()) {
+            if (card->isVisible() && !focused && card->mapTo(scroll->viewport(), QPoint()).y() > 0)
+                focused = card->findChild<QAbstractButton *>();
+        }
+        QVERIFY(focused);
+        view->activateWindow();
+        focused->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), focused);
+        const QList<const QWidget *> before = cards();
+
+        // A tick.
+        f.app.clock.advance(60'000);
+        f.clockTimer()->fire();
+        settle();
+        QCOMPARE(cards(), before);
+        QCOMPARE(bar->value(), position);
+        QCOMPARE(QApplication::focusWidget(), focused);
+
+        // A load of the same calendar.
+        QSignalSpy written(view->viewModel(), &HomeViewModel::meetingsChanged);
+        f.refreshTimer()->fire();
+        QVERIFY(written.wait());
+        settle();
+        QCOMPARE(cards(), before);
+        QCOMPARE(bar->value(), position);
+        QCOMPARE(QApplication::focusWidget(), focused);
+
+        // "Show more" above the previous meetings, pressed from the keyboard: the button stays
+        // where it was, focused, and the meetings it reveals come right under it, in view.
+        QPushButton *more = visibleButton(*view, QStringLiteral("showMorePast"));
+        scroll->ensureWidgetVisible(more, 0, 0);
+        const int atButton = bar->value();
+        const QPoint buttonAt = more->mapTo(scroll->viewport(), QPoint());
+        more->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(more, Qt::Key_Space);
+        settle();
+        QCOMPARE(view->viewModel()->visiblePastCount(), 8);
+        QCOMPARE(bar->value(), atButton);
+        QCOMPARE(more->mapTo(scroll->viewport(), QPoint()), buttonAt);
+        QCOMPARE(QApplication::focusWidget(), more);
+        const QWidget *firstRevealed = nullptr;
+        for (const RecordedMeetingCard *card : view->findChildren<RecordedMeetingCard *>()) {
+            if (card->isVisible() && (!firstRevealed || card->y() < firstRevealed->y()))
+                firstRevealed = card;
+        }
+        QVERIFY(firstRevealed);
+        QVERIFY(scroll->viewport()->rect().contains(firstRevealed->mapTo(scroll->viewport(), QPoint(0, 0))));
+        for (const QWidget *card : before)
+            QVERIFY(cards().contains(card));
+    }
+
+    // A "Show more" that was hovered and went is not underlined when the other one is shown.
+    void showMoreHoverEndsWithItsButton()
+    {
+        HomeFixture f;
+        f.replyWith(true, eventsMinutesApart(11, f.now()), meetings(4, f.now()));
+        auto view = f.open();
+        QPushButton *past = visibleButton(*view, QStringLiteral("showMorePast"));
+        QTest::mouseMove(past, past->rect().center());
+        QEnterEvent enter(QPointF(past->rect().center()), QPointF(past->rect().center()), QPointF(past->mapToGlobal(past->rect().center())));
+        QApplication::sendEvent(past, &enter);
+        QVERIFY(visibleButton(*view, QStringLiteral("showMoreUpcoming"))->font().underline());
+        QTest::mouseClick(past, Qt::LeftButton, Qt::NoModifier, past->rect().center());
+        settle();
+        QVERIFY(!visibleButton(*view, QStringLiteral("showMorePast")));
+        QVERIFY(!visibleButton(*view, QStringLiteral("showMoreUpcoming"))->font().underline());
     }
 
     void dayHeadings()
@@ -292,8 +399,11 @@ private Q_SLOTS:
         QVERIFY(cardOf(QStringLiteral("b"))->isHighlighted());
         QVERIFY(!cardOf(QStringLiteral("a"))->isHighlighted());
 
-        // A reload makes new cards and does not clear it.
+        // A reload that changes the card makes it anew and does not clear the hover.
         const CalendarEventCard *before = cardOf(QStringLiteral("b"));
+        QJsonObject renamed = eventJson(QStringLiteral("b"), f.now(), 90);
+        renamed.insert(QStringLiteral("event_title"), QStringLiteral("b, renamed"));
+        f.replyWith(true, {eventJson(QStringLiteral("a"), f.now(), 60), renamed}, {});
         f.refreshTimer()->fire();
         QVERIFY(QTest::qWaitFor([&] { return cardOf(QStringLiteral("b")) && cardOf(QStringLiteral("b")) != before; }));
         QVERIFY(cardOf(QStringLiteral("b"))->isHighlighted());

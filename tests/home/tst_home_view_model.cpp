@@ -122,6 +122,34 @@ private Q_SLOTS:
         QCOMPARE(f.viewModel.pastMeetings().size(), 2);
     }
 
+    // Loads that overlap because the backend is slower than the refresh: each one that ends
+    // before a newer one has written is shown, so slow answers still reach the screen.
+    void anOverlappedLoadWritesUntilANewerOneHas()
+    {
+        Fixture f;
+        f.replyWith(true, {eventJson(QStringLiteral("old"), f.now(), 60)}, meetings(1, f.now()));
+        QVERIFY(f.load());
+
+        f.backend.hold("GET", kMeetings);
+        auto slow = f.viewModel.loadMeetings();
+        QVERIFY(QTest::qWaitFor([&] { return f.backend.heldCount("GET", kMeetings) == 1; }));
+        f.replyWith(true, {eventJson(QStringLiteral("old"), f.now(), 60), eventJson(QStringLiteral("added"), f.now(), 90)},
+                    meetings(2, f.now()));
+        auto slower = f.viewModel.loadMeetings(); // the next tick, while the first still waits
+        QVERIFY(QTest::qWaitFor([&] { return f.backend.heldCount("GET", kMeetings) == 2; }));
+
+        QSignalSpy writes(&f.viewModel, &HomeViewModel::meetingsChanged);
+        QVERIFY(f.backend.release("GET", kMeetings, 0));
+        QVERIFY(TestTasks::run(std::move(slow)).succeeded());
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(idsOf(f.viewModel.upcomingMeetings()), (QStringList{"old"}));
+        QVERIFY(f.backend.release("GET", kMeetings, 0));
+        QVERIFY(TestTasks::run(std::move(slower)).succeeded());
+        QCOMPARE(writes.size(), 2);
+        QCOMPARE(idsOf(f.viewModel.upcomingMeetings()), (QStringList{"old", "added"}));
+        QCOMPARE(f.viewModel.pastMeetings().size(), 2);
+    }
+
     void supersededFailureIsNotShown()
     {
         Fixture f;

@@ -12,7 +12,7 @@
 #include "ui/filled_button.h"
 #include "ui/segmented_picker.h"
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -103,8 +103,16 @@ private Q_SLOTS:
         QVERIFY(f.shows(QStringLiteral("baseUrl")));
         QVERIFY(f.shows(QStringLiteral("discoverSubUrls")));
         QVERIFY(!f.shows(QStringLiteral("fileBox")));
+        // "Discover Sub-URLs" is a switch: a click or Space turns it on and off.
+        auto *discover = f.child<QAbstractButton>(QStringLiteral("discoverSubUrls"));
+        QVERIFY(!discover->isChecked());
+        QTest::mouseClick(discover, Qt::LeftButton);
+        QVERIFY(discover->isChecked());
+        discover->setFocus();
+        QTest::keyClick(discover, Qt::Key_Space);
+        QVERIFY(!discover->isChecked());
         // The sub-address editor belongs to editing.
-        f.child<QCheckBox>(QStringLiteral("discoverSubUrls"))->setChecked(true);
+        f.child<QAbstractButton>(QStringLiteral("discoverSubUrls"))->setChecked(true);
         QVERIFY(!f.shows(QStringLiteral("subUrls")));
         QVERIFY(f.form->height() <= KnowledgeItemFormView::kMaximumHeight);
         QCOMPARE(f.form->width(), KnowledgeItemFormView::kWidth);
@@ -119,11 +127,11 @@ private Q_SLOTS:
         QCOMPARE(web.child<QLineEdit>(QStringLiteral("name"))->text(), QStringLiteral("Docs"));
         QCOMPARE(web.child<QPlainTextEdit>(QStringLiteral("description"))->toPlainText(), QStringLiteral("Product docs"));
         QCOMPARE(web.child<QLineEdit>(QStringLiteral("baseUrl"))->text(), QStringLiteral("https://docs.example.com/docs"));
-        QVERIFY(web.child<QCheckBox>(QStringLiteral("discoverSubUrls"))->isChecked());
+        QVERIFY(web.child<QAbstractButton>(QStringLiteral("discoverSubUrls"))->isChecked());
         QVERIFY(web.shows(QStringLiteral("subUrls")));
         QCOMPARE(web.child<QPlainTextEdit>(QStringLiteral("subUrls"))->toPlainText(),
                  QStringLiteral("https://docs.example.com/a\nhttps://docs.example.com/b"));
-        web.child<QCheckBox>(QStringLiteral("discoverSubUrls"))->setChecked(false);
+        web.child<QAbstractButton>(QStringLiteral("discoverSubUrls"))->setChecked(false);
         QVERIFY(!web.shows(QStringLiteral("subUrls")));
 
         FormFixture file(make(QStringLiteral("Pricing")));
@@ -240,7 +248,7 @@ private Q_SLOTS:
         // An address typed before switching back to the file belongs to the other type.
         f.form->setSelectedType(KnowledgeItemType::url);
         f.type(QStringLiteral("baseUrl"), QStringLiteral("https://left.example"));
-        f.child<QCheckBox>(QStringLiteral("discoverSubUrls"))->setChecked(true);
+        f.child<QAbstractButton>(QStringLiteral("discoverSubUrls"))->setChecked(true);
         f.form->setSelectedType(KnowledgeItemType::file);
 
         QSignalSpy dismissed(f.form.get(), &KnowledgeItemFormView::dismissRequested);
@@ -278,7 +286,7 @@ private Q_SLOTS:
         f.form->setSelectedType(KnowledgeItemType::url);
         f.type(QStringLiteral("baseUrl"), QStringLiteral("https://docs.example.com"));
         f.child<QPlainTextEdit>(QStringLiteral("description"))->setPlainText(QStringLiteral("All of the docs"));
-        f.child<QCheckBox>(QStringLiteral("discoverSubUrls"))->setChecked(true);
+        f.child<QAbstractButton>(QStringLiteral("discoverSubUrls"))->setChecked(true);
         f.click(QStringLiteral("submit"));
         const CreateKnowledgeItemRequest &sent = f.client.creates.first();
         QCOMPARE(sent.type, KnowledgeItemType::url);
@@ -313,7 +321,7 @@ private Q_SLOTS:
         const KnowledgeItem item = webItem();
         FormFixture f(item);
         f.child<QPlainTextEdit>(QStringLiteral("subUrls"))->setPlainText(subUrlsText);
-        f.child<QCheckBox>(QStringLiteral("discoverSubUrls"))->setChecked(discover);
+        f.child<QAbstractButton>(QStringLiteral("discoverSubUrls"))->setChecked(discover);
         f.child<QPlainTextEdit>(QStringLiteral("description"))->clear();
         f.click(QStringLiteral("submit"));
         QCOMPARE(f.client.updates.size(), 1);

@@ -11,6 +11,7 @@
 #include "support/fake_appearance.h"
 #include "support/fake_clock.h"
 #include "support/fake_meetings_client.h"
+#include "support/drawn_contrast.h"
 #include "support/metatypes.h"
 #include "support/screenshot.h"
 #include "ui/markdown_view.h"
@@ -18,6 +19,8 @@
 #include "ui/symbol_text_label.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -214,6 +217,12 @@ private Q_SLOTS:
         QCOMPARE(userLines, (QList<bool>{true, false, false, false}));
         QCOMPARE(shownChild(rows[0], QStringLiteral("avatar"))->accessibleName(), QStringLiteral("person.fill"));
         QCOMPARE(shownChild(rows[1], QStringLiteral("avatar"))->accessibleName(), QStringLiteral("person.2.fill"));
+        // The lines read as body text on both tints; the times are the app's short times.
+        for (TranscriptRow *row : rows) {
+            auto *text = qobject_cast<QLabel *>(shownChild(row, QStringLiteral("text")));
+            QVERIFY2(drawnContrast(*row, *text) >= 4.5, qPrintable(QString::number(drawnContrast(*row, *text))));
+            QVERIFY(!qobject_cast<QLabel *>(shownChild(row, QStringLiteral("time")))->text().contains(QRegularExpression(QStringLiteral("\\d:\\d\\d:\\d"))));
+        }
         saveScreenshot(&shown.window, QStringLiteral("meeting-transcript-sample"), scheme);
 
         // Pressing the shown tab again changes nothing.

@@ -147,9 +147,11 @@ private Q_SLOTS:
             QCOMPARE(colourOf(format.foreground()), text);
         }
 
+        // Deeper headings keep the text's size and stand out by their weight, not as body text.
         const QTextCharFormat levelFour = formatOf(document, QStringLiteral("Title four"));
         QCOMPARE(pixelSize(levelFour), 14);
-        QCOMPARE(levelFour.fontWeight(), int(QFont::Normal));
+        QCOMPARE(levelFour.fontWeight(), int(QFont::DemiBold));
+        QCOMPARE(blockContaining(document, QStringLiteral("Title four")).blockFormat().headingLevel(), 4);
 
         const QTextBlock paragraph = blockContaining(document, QStringLiteral("Plain"));
         QCOMPARE(paragraph.blockFormat().bottomMargin(), 12.0);

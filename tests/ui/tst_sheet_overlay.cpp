@@ -4,6 +4,7 @@
 #include "ui/color.h"
 #include "ui/sheet_overlay.h"
 
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -55,6 +56,57 @@ private Q_SLOTS:
                                     .arg(QColor(line).name(), QColor(inside).name(), QColor(around).name())));
         }
         saveScreenshot(&window, QStringLiteral("sheet-edge"), scheme);
+    }
+
+    // What the window shows after the sheet grew and shrank (the screen's copy, not a fresh
+    // rendering): one edge around the sheet as it is now, none where it was, and round corners.
+    void theEdgeFollowsTheSheetsSizeAndIsRound_data() { addColourSchemeRows(); }
+
+    void theEdgeFollowsTheSheetsSizeAndIsRound()
+    {
+        QFETCH(ColorScheme, scheme);
+        FakeAppearance appearance(scheme);
+        QWidget window;
+        window.resize(640, 480);
+        filledWithBackground(&window);
+        // A sheet of its own colour, so its corners can be told from what is around them.
+        auto *content = new QWidget;
+        content->setPalette(QPalette(QColor(200, 40, 40)));
+        content->setAutoFillBackground(true);
+        content->setFixedSize(320, 200);
+        new SheetOverlay(content, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto shown = [&window] {
+            QCoreApplication::processEvents();
+            return window.screen()->grabWindow(window.winId()).toImage();
+        };
+        const QRect small = content->geometry();
+        QTRY_VERIFY(shown().pixel(small.left() - 1, small.center().y()) != shown().pixel(4, 4));
+
+        for (const int height : {320, 120}) {
+            const QRect before = content->geometry();
+            content->setFixedSize(320, height);
+            // Centred again by the layout.
+            QTRY_VERIFY(content->height() == height && qAbs(content->geometry().center().y() - window.rect().center().y()) <= 1);
+            const QRect after = content->geometry();
+            QImage drawn = shown();
+            // Wait for the repaint that follows the new size.
+            QTRY_VERIFY((drawn = shown()).pixel(after.center().x(), after.top() - 1) != drawn.pixel(after.center()));
+            const QRgb inside = drawn.pixel(after.center());
+            const QRgb dimmed = drawn.pixel(4, 4);
+            // Where the old edge ran, the sheet's colour or the dimmed window shows now.
+            for (const int y : {before.top() - 1, before.bottom() + 1}) {
+                if (y > after.top() + 2 && y < after.bottom() - 2)
+                    QCOMPARE(QColor(drawn.pixel(after.center().x(), y)).name(), QColor(inside).name());
+                else if (y < after.top() - 30 || y > after.bottom() + 40)
+                    QCOMPARE(QColor(drawn.pixel(after.center().x(), y)).name(), QColor(dimmed).name());
+            }
+            // The corner pixel of the rectangle lies outside the rounded sheet.
+            QVERIFY(contrast(drawn.pixel(after.topLeft() + QPoint(1, 1)), inside) >= 1.1);
+            QVERIFY(contrast(drawn.pixel(after.topLeft() + QPoint(12, 12)), inside) < 1.01);
+        }
+        saveScreenshot(&window, QStringLiteral("sheet-resized"), scheme);
     }
 };
 

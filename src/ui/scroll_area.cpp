@@ -1,0 +1,50 @@
+#include "ui/scroll_area.h"
+
+#include "ui/color.h"
+#include "ui/theme_binding.h"
+
+#include <QAbstractScrollArea>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+ScrollArea::ScrollArea(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    style(this);
+}
+
+void ScrollArea::setContent(QWidget *content)
+{
+    setWidget(content);
+    content->setAutoFillBackground(false);
+}
+
+void ScrollArea::style(QAbstractScrollArea *area)
+{
+    // %1 the orientation, %2 the bar's thickness property, %3 the handle's length property;
+    // the handle's colour stays %1 after the first three are filled.
+    const QString bar = QStringLiteral("QScrollBar:%1 { background: transparent; %2: 10px; margin: 2px; }"
+                                       "QScrollBar::handle:%1 { background: %4; border-radius: 3px; min-%3: 32px; }"
+                                       "QScrollBar::add-line:%1, QScrollBar::sub-line:%1 { %3: 0; }"
+                                       "QScrollBar::add-page:%1, QScrollBar::sub-page:%1 { background: transparent; }");
+    const DynamicColor handle = Color::textTertiary().withOpacity(0.5);
+    ThemeBinding::bindStyleSheet(area->verticalScrollBar(),
+                                 bar.arg(QStringLiteral("vertical"), QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("%1")),
+                                 {handle});
+    ThemeBinding::bindStyleSheet(area->horizontalScrollBar(),
+                                 bar.arg(QStringLiteral("horizontal"), QStringLiteral("height"), QStringLiteral("width"), QStringLiteral("%1")),
+                                 {handle});
+    if (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A plain text editor counts its bar in lines, which are near the step already.
+    if (!qobject_cast<QPlainTextEdit *>(area))
+        area->verticalScrollBar()->setSingleStep(kStep);
+}
+
+#include "moc_scroll_area.cpp"
