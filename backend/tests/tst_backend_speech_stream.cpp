@@ -642,7 +642,7 @@ private Q_SLOTS:
         QVERIFY(client->waitForClose());
         QCOMPARE(client->closeCode(), 4001);
         QCOMPARE(client->closeReason(), QStringLiteral("The user was deleted"));
-        QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me.")});
+        QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
     }
 
     // Audio sent far ahead of its recognition closes the stream instead of piling up.
