@@ -28,16 +28,9 @@ if [ "${1:-}" != "--inside-session" ]; then
 fi
 shift
 
-started=()
-stop_started() {
-  local pid
-  for pid in "${started[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  for pid in "${started[@]}"; do
-    wait "$pid" 2>/dev/null || true
-  done
-}
+# shellcheck source=scripts/service-helpers.sh
+service_owner=test-services
+source "$here/service-helpers.sh"
 trap stop_started EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
@@ -45,19 +38,6 @@ trap 'exit 143' TERM
 bus_name_present() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
-}
-
-wait_for() {
-  local what=$1; shift
-  local tries=0
-  until "$@"; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ]; then
-      echo "test-services: $what did not come up" >&2
-      exit 1
-    fi
-    sleep 0.1
-  done
 }
 
 # Secret Service: a new login keyring, unlocked with a throw-away password.
@@ -93,22 +73,8 @@ export VERBALO_TEST_SPEAKER_SINK=$speaker_sink VERBALO_TEST_MICROPHONE_SINK=$mic
 # X server with a window manager (x11 tests): Xvfb on a display number of its choosing, then
 # openbox, ready once it has set _NET_SUPPORTING_WM_CHECK on the root window. DISPLAY is set only
 # now, after the keyring was unlocked; widget tests stay on the offscreen platform.
-display_file="$VERBALO_TEST_RUNTIME/xvfb-display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" \
-  >"$VERBALO_TEST_RUNTIME/xvfb.log" 2>&1 &
-started+=("$!")
-export VERBALO_TEST_XVFB_PID=$! # the window-listing benchmark counts the server's CPU time too
-display_chosen() {
-  [ -s "$display_file" ]
-}
-wait_for "Xvfb" display_chosen
-export DISPLAY=":$(head -n 1 "$display_file")"
-openbox --sm-disable >"$VERBALO_TEST_RUNTIME/openbox.log" 2>&1 &
-started+=("$!")
-window_manager_ready() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-wait_for "openbox" window_manager_ready
+start_x_display 1920x1080 "$VERBALO_TEST_RUNTIME"
+export VERBALO_TEST_XVFB_PID=$xvfb_pid # the window-listing benchmark counts the server's CPU time too
 
 status=0
 "$@" || status=$?

@@ -1,0 +1,48 @@
+# Sourced by the scripts that start private services for a command (test-services.sh and the
+# tests' own X displays): remember what was started, wait for a service to come up, start an X
+# server with the openbox window manager, and stop exactly what was started.
+# The sourcing script names itself in service_owner, for its messages.
+
+started=()
+stop_started() {
+  local pid
+  for pid in "${started[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${started[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+}
+
+wait_for() {
+  local what=$1; shift
+  local tries=0
+  until "$@"; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ]; then
+      echo "${service_owner:-services}: $what did not come up" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+}
+
+# start_x_display WIDTHxHEIGHT DIR: Xvfb on a display number of its choosing, then openbox, ready
+# once it has set _NET_SUPPORTING_WM_CHECK on the root window. Exports DISPLAY; xvfb_pid is the
+# server's process. Logs go to DIR.
+start_x_display() {
+  local size=$1 dir=$2
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/xvfb-display" \
+    >"$dir/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  started+=("$xvfb_pid")
+  wait_for Xvfb test -s "$dir/xvfb-display"
+  export DISPLAY=":$(head -n 1 "$dir/xvfb-display")"
+  openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+  started+=("$!")
+  wait_for openbox window_manager_ready
+}
+
+window_manager_ready() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
