@@ -49,6 +49,21 @@ QString bannerText(const AddMeetingView &view)
     return banner->isHidden() ? QString() : view.findChild<QLabel *>(QStringLiteral("errorText"))->text();
 }
 
+// The sheet as the home screen shows it: in its overlay over a window, shown.
+struct SheetOverWindow
+{
+    HomeViewModelFixture f;
+    QWidget window;
+    AddMeetingView *view = new AddMeetingView(&f.viewModel, f.now());
+
+    SheetOverWindow()
+    {
+        window.resize(1000, 860);
+        new SheetOverlay(view, &window);
+        window.show();
+    }
+};
+
 } // namespace
 
 class AddMeetingViewTest : public QObject
@@ -248,12 +263,9 @@ private Q_SLOTS:
     // set the time at once.
     void inASheetNothingIsFocusedAndTypedTimesCount()
     {
-        HomeViewModelFixture f;
-        QWidget window;
-        window.resize(1000, 860);
-        auto *view = new AddMeetingView(&f.viewModel, f.now());
-        new SheetOverlay(view, &window);
-        window.show();
+        SheetOverWindow sheet;
+        QWidget &window = sheet.window;
+        AddMeetingView *view = sheet.view;
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTRY_VERIFY(QApplication::focusWidget());
@@ -299,12 +311,9 @@ private Q_SLOTS:
     {
         QFETCH(ColorScheme, scheme);
         FakeAppearance appearance(scheme);
-        HomeViewModelFixture f;
-        QWidget window;
-        window.resize(1000, 860);
-        auto *view = new AddMeetingView(&f.viewModel, f.now());
-        new SheetOverlay(view, &window);
-        window.show();
+        SheetOverWindow sheet;
+        QWidget &window = sheet.window;
+        AddMeetingView *view = sheet.view;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *date = view->findChild<QWidget *>(QStringLiteral("startGroup"))->findChild<QDateEdit *>(QStringLiteral("date"));
         QCoreApplication::processEvents();
