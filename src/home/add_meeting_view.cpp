@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -65,6 +67,38 @@ void stylePicker(QDateTimeEdit *picker)
     }
     picker->setMinimumWidth(widest + 2 * 8 + 2 + (picker->calendarPopup() ? 24 : 0));
 }
+
+// A date picker whose calendar button shows a chevron in the secondary text colour, inside the
+// rounded border (the style sheet leaves the drop-down without a border or arrow of its own).
+class DatePicker : public QDateEdit
+{
+public:
+    explicit DatePicker(const QString &displayFormat)
+    {
+        setCalendarPopup(true);
+        setDisplayFormat(displayFormat);
+        stylePicker(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QDateEdit::paintEvent(event);
+        // The rectangle the picker itself lays out and answers clicks in.
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        option.editable = true;
+        option.frame = true;
+        option.subControls = QStyle::SC_All;
+        const QRect button = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+        QPainter painter(this);
+        painter.setOpacity(isEnabled() ? 1.0 : 0.5);
+        SymbolIcon::paint(painter, QRectF(button), QStringLiteral("chevron.down"), kChevronSize, Color::textSecondary().current());
+    }
+
+private:
+    static constexpr int kChevronSize = 16;
+};
 
 StyledLabel *label(const QString &text, const QFont &font, const DynamicColor &color)
 {
@@ -340,11 +374,8 @@ QWidget *AddMeetingView::buildDateTimeGroup(const QString &caption, bool isStart
     column->setSpacing(12);
     column->addWidget(label(caption, Font::labelSmall(), Color::textPrimary()));
 
-    auto *date = new QDateEdit;
+    auto *date = new DatePicker(QLocale().dateFormat(QLocale::ShortFormat));
     date->setObjectName(QStringLiteral("date"));
-    date->setCalendarPopup(true);
-    date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-    stylePicker(date);
     auto *time = new QTimeEdit;
     time->setObjectName(QStringLiteral("time"));
     time->setDisplayFormat(DateText::shortTimeFormat());

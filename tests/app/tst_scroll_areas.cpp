@@ -1,5 +1,4 @@
-// Every scrolling region of the running app, walked screen by screen against the local backend
-// (the preparation page is made of the same side panel and tab area as the meeting page):
+// Every scrolling region of the running app, walked screen by screen against the local backend:
 // each one has the app's slim scroll bars (never the stock ones with arrows and a groove),
 // shows a bar only while there is something to scroll, and one wheel notch moves the meeting
 // notes as far as it moves the home screen.
@@ -9,12 +8,15 @@
 #include "home/home_view_model.h"
 #include "meetings/meeting_card.h"
 #include "meetings/meetings_list_view.h"
+#include "prep/meeting_prep_view_model.h"
 #include "support/app_fixture.h"
 #include "support/demo_sign_in.h"
 #include "support/local_backend.h"
 #include "support/screenshot.h"
 #include "ui/markdown_view.h"
 #include "ui/scroll_area.h"
+#include "ui/segmented_picker.h"
+#include "ui/side_panel.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -73,6 +75,17 @@ int scrolledByOneNotch(QWidget *over, QAbstractScrollArea *area)
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(over, &wheel);
     return area->verticalScrollBar()->value() - before;
+}
+
+// Lets the preparation page's poll through: the app's timers are fake, so its 5-second wait
+// ends only when the test says so.
+void firePollTimers(const FakeTimerSource &timers)
+{
+    for (int index = 0; index < timers.count(); ++index) {
+        FakeTimer *timer = timers.timer(index);
+        if (timer && timer->isActive() && timer->interval() == MeetingPrepViewModel::kPollingInterval)
+            timer->fire();
+    }
 }
 
 template<typename T = QWidget>
@@ -181,6 +194,28 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!visibleChild(&window, QStringLiteral("relatedMeetingSheet")));
 
+        // The same meeting's preparation, its side panel and every tab, once the backend has
+        // written it (the first reply says it is being made; the poll fetches it when done).
+        shown<QAbstractButton>(&window, QStringLiteral("prepMaterials"))->click();
+        QVERIFY(shown(&window, QStringLiteral("MeetingPrepView")));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                firePollTimers(app.timers);
+                return visibleChild(&window, QStringLiteral("prepContent")) != nullptr;
+            },
+            15000));
+        const QList<std::pair<PrepTab, QString>> prepTabs{{PrepTab::overviewAndTips, QStringLiteral("overview")},
+                                                          {PrepTab::talkingPoints, QStringLiteral("talking-points")},
+                                                          {PrepTab::customerDetails, QStringLiteral("company")},
+                                                          {PrepTab::previousMeetings, QStringLiteral("previous-meetings")}};
+        for (const auto &[tab, name] : prepTabs) {
+            app.router.setPrepTab(tab);
+            QVERIFY(shown(&window, QStringLiteral("prepTab")));
+            check(QStringLiteral("preparation-") + name);
+        }
+        auto *prepPanel = visibleChild(&window, QStringLiteral("prepContent"))->findChild<SidePanel *>();
+        QVERIFY(prepPanel && prepPanel->scrollArea()->isVisible());
+
         // The knowledge base and its form.
         app.router.selectTab(MainLayoutTab::knowledgeBase);
         QVERIFY(shown(&window, QStringLiteral("itemList")));
@@ -188,6 +223,10 @@ private Q_SLOTS:
         shown<QAbstractButton>(&window, QStringLiteral("addItem"))->click();
         QVERIFY(shown(&window, QStringLiteral("add")));
         check(QStringLiteral("knowledge-form"));
+        // The website type, with its "Discover Sub-URLs" switch.
+        shown<SegmentedPicker>(&window, QStringLiteral("type"))->setCurrentIndex(1);
+        QVERIFY(shown(&window, QStringLiteral("discoverSubUrls")));
+        check(QStringLiteral("knowledge-form-url"));
     }
 
     // "Back to Meetings" shows the pages loaded with "Load more", scrolled as they were.

@@ -2,18 +2,22 @@
 // behaves while the addition is in flight.
 #include "home/add_meeting_view.h"
 #include "home_test_support.h"
+#include "support/drawn_contrast.h"
 #include "support/fake_appearance.h"
 #include "support/focus_rings.h"
+#include "support/screenshot.h"
 #include "ui/sheet_overlay.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -44,6 +48,21 @@ QString bannerText(const AddMeetingView &view)
     const QWidget *banner = view.findChild<QWidget *>(QStringLiteral("addMeetingError"));
     return banner->isHidden() ? QString() : view.findChild<QLabel *>(QStringLiteral("errorText"))->text();
 }
+
+// The sheet as the home screen shows it: in its overlay over a window, shown.
+struct SheetOverWindow
+{
+    HomeViewModelFixture f;
+    QWidget window;
+    AddMeetingView *view = new AddMeetingView(&f.viewModel, f.now());
+
+    SheetOverWindow()
+    {
+        window.resize(1000, 860);
+        new SheetOverlay(view, &window);
+        window.show();
+    }
+};
 
 } // namespace
 
@@ -244,12 +263,9 @@ private Q_SLOTS:
     // set the time at once.
     void inASheetNothingIsFocusedAndTypedTimesCount()
     {
-        HomeViewModelFixture f;
-        QWidget window;
-        window.resize(1000, 860);
-        auto *view = new AddMeetingView(&f.viewModel, f.now());
-        new SheetOverlay(view, &window);
-        window.show();
+        SheetOverWindow sheet;
+        QWidget &window = sheet.window;
+        AddMeetingView *view = sheet.view;
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTRY_VERIFY(QApplication::focusWidget());
@@ -285,6 +301,47 @@ private Q_SLOTS:
         QVERIFY2(viewport->rect().contains(shownBanner), qPrintable(QStringLiteral("banner at %1, viewport %2 high")
                                                                         .arg(shownBanner.top())
                                                                         .arg(viewport->height())));
+    }
+
+    // The date picker's calendar button shows a chevron that stands out from the field, inside
+    // the rounded border, which runs unbroken past it.
+    void theCalendarButtonShowsItsChevron_data() { addColourSchemeRows(); }
+
+    void theCalendarButtonShowsItsChevron()
+    {
+        QFETCH(ColorScheme, scheme);
+        FakeAppearance appearance(scheme);
+        SheetOverWindow sheet;
+        QWidget &window = sheet.window;
+        AddMeetingView *view = sheet.view;
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *date = view->findChild<QWidget *>(QStringLiteral("startGroup"))->findChild<QDateEdit *>(QStringLiteral("date"));
+        QCoreApplication::processEvents();
+        const QImage drawn = window.screen()->grabWindow(window.winId()).toImage();
+        const QRect box(date->mapTo(&window, QPoint()), date->size());
+        const QRgb fill = drawn.pixel(box.left() + 4, box.center().y());
+        // The border runs down the right edge at mid height: no notch cut into it.
+        QVERIFY(contrast(drawn.pixel(box.right(), box.center().y()), fill) > 1.1);
+        double chevron = 1;
+        QPoint chevronAt;
+        for (int y = box.top() + 4; y <= box.bottom() - 4; ++y) {
+            for (int x = box.right() - 28; x <= box.right() - 3; ++x) {
+                const double seen = contrast(drawn.pixel(x, y), fill);
+                if (seen > chevron) {
+                    chevron = seen;
+                    chevronAt = QPoint(x - box.left(), y - box.top());
+                }
+            }
+        }
+        QVERIFY2(chevron >= 3, qPrintable(QString::number(chevron)));
+        // Clear of the border and the rounded corner's curve.
+        QVERIFY(chevronAt.x() <= date->width() - 6 && chevronAt.y() >= 8 && chevronAt.y() <= date->height() - 8);
+        // Where the chevron is, a click opens the calendar.
+        QTest::mouseClick(date, Qt::LeftButton, {}, chevronAt);
+        QTRY_VERIFY(date->calendarWidget() && date->calendarWidget()->isVisible());
+        QTest::keyClick(date->calendarWidget(), Qt::Key_Escape);
+
+        saveScreenshot(&window, QStringLiteral("add-meeting-date-picker"), scheme);
     }
 
     void cancelAndEscapeClose()

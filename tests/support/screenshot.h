@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -16,7 +19,9 @@ inline void addColourSchemeRows()
 }
 
 // Saves what a window shows as "<name>-light.png" or "<name>-dark.png" when
-// VERBALO_SCREENSHOT_DIR names a directory; does nothing otherwise.
+// VERBALO_SCREENSHOT_DIR names a directory; does nothing otherwise. On an X server it is the
+// whole screen as the server has it (the root window, frames and all); elsewhere the window's
+// own rendering.
 inline void saveScreenshot(QWidget *window, const QString &name, ColorScheme scheme)
 {
     const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
@@ -25,5 +30,6 @@ inline void saveScreenshot(QWidget *window, const QString &name, ColorScheme sch
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::qWait(400); // the screen's fade-in
     const QString file = name + (scheme == ColorScheme::dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
-    window->grab().save(QDir(directory).filePath(file));
+    const QPixmap shown = QGuiApplication::platformName() == QLatin1String("xcb") ? window->screen()->grabWindow(0) : window->grab();
+    shown.save(QDir(directory).filePath(file));
 }
