@@ -70,7 +70,11 @@ InMeetingMenuActions AppServices::inMeetingMenuActions()
                 const std::shared_ptr<MeetingSession> &session = meetingSessionManager.currentSession();
                 return session ? session->metadata.calendarEventId : std::nullopt;
             },
-            [this](const QString &eventId) { openMeetingPrep(notificationCenter, eventId); }};
+            [this](const QString &eventId) { openMeetingPrep(notificationCenter, eventId); },
+            [this](QObject *context, std::function<void()> changed) {
+                QObject::connect(&meetingSessionManager, &MeetingSessionManager::currentSessionChanged, context,
+                                 std::move(changed));
+            }};
 }
 
 MeetingTranscriptionSettings AppServices::transcriptionSettings(const AppPlatform &platform)

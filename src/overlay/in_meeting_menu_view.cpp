@@ -112,6 +112,8 @@ InMeetingMenuView::InMeetingMenuView(InMeetingMenuActions actions, QWidget *pare
         if (eventId && m_actions.openMeetingPrep)
             m_actions.openMeetingPrep(*eventId);
     });
+    if (m_actions.watchCalendarEvent)
+        m_actions.watchCalendarEvent(this, [this] { refresh(); });
     refresh();
 }
 

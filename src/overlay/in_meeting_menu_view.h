@@ -10,15 +10,18 @@ class QAbstractButton;
 
 // What the in-meeting menu does: open the help centre, and open the meeting preparation of the
 // live meeting's calendar event, which is read each time it is needed (none: no event).
+// watchCalendarEvent has `changed` called, for as long as `context` lives, whenever that event
+// may have changed.
 struct InMeetingMenuActions
 {
     std::function<void()> openHelpCenter;
     std::function<std::optional<QString>()> calendarEventId;
     std::function<void(const QString &eventId)> openMeetingPrep;
+    std::function<void(QObject *context, std::function<void()> changed)> watchCalendarEvent;
 };
 
 // "Quick Actions" below the pill: "Help Center", and "Meeting Prep" for a live meeting that
-// belongs to a calendar event (dimmed and inert otherwise).
+// belongs to a calendar event (dimmed and inert otherwise, following the event while shown).
 class InMeetingMenuView : public QWidget
 {
     Q_OBJECT

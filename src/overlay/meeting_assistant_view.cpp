@@ -6,12 +6,14 @@
 #include "ui/color.h"
 #include "ui/glass_material.h"
 #include "ui/liquid_glass_container.h"
-#include "ui/svg_image.h"
+#include "ui/motion.h"
 #include "ui/symbol_icon.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QSpacerItem>
+#include <QSvgRenderer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -61,6 +63,52 @@ private:
     int m_pixelSize;
     bool m_isHovered = false;
 };
+
+PillLogo::PillLogo(QWidget *parent)
+    : LiquidGlassContainer(16, true, false, parent)
+    , m_renderer(new QSvgRenderer(QStringLiteral(":/images/verbalo-logo.svg"), this))
+    , m_hoverAnimation(new QVariantAnimation(this))
+{
+    setFixedSize(92 + 2 * kRoom, 40 + 2 * kRoom);
+    setContentsMargins(kRoom, kRoom, kRoom, kRoom);
+    m_hoverAnimation->setDuration(kHoverMilliseconds);
+    m_hoverAnimation->setEasingCurve(Motion::easeOut());
+    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        setScale(value.toReal());
+    });
+}
+
+void PillLogo::enterEvent(QEnterEvent *event)
+{
+    animateTo(kHoverScale);
+    LiquidGlassContainer::enterEvent(event);
+}
+
+void PillLogo::leaveEvent(QEvent *event)
+{
+    animateTo(1.0);
+    LiquidGlassContainer::leaveEvent(event);
+}
+
+void PillLogo::animateTo(qreal target)
+{
+    m_hoverAnimation->stop();
+    m_hoverAnimation->setStartValue(scale());
+    m_hoverAnimation->setEndValue(target);
+    m_hoverAnimation->start();
+}
+
+void PillLogo::paintEvent(QPaintEvent *event)
+{
+    LiquidGlassContainer::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = glassRect().center();
+    painter.translate(centre);
+    painter.scale(scale(), scale());
+    const QSizeF logo = QSizeF(m_renderer->defaultSize()).scaled(QSizeF(28, 28), Qt::KeepAspectRatio);
+    m_renderer->render(&painter, QRectF(QPointF(-logo.width() / 2, -logo.height() / 2), logo));
+}
 
 namespace {
 
@@ -114,18 +162,15 @@ MeetingAssistantView::MeetingAssistantView(std::function<void()> onExpand, std::
     m_row = new LiquidGlassContainer(16, true, true);
     m_row->setObjectName(QStringLiteral("pillRow"));
     auto *row = new QHBoxLayout(m_row);
-    row->setContentsMargins(8, 6, 8, 6);
+    // The logo keeps room around its glass to grow into; the glass itself is 8 and 6 points in.
+    row->setContentsMargins(8 - PillLogo::kRoom, 6 - PillLogo::kRoom, 8 - PillLogo::kRoom, 6 - PillLogo::kRoom);
     row->setSpacing(0);
 
-    auto *logoArea = new LiquidGlassContainer(16, true, false);
-    logoArea->setFixedSize(92, 40);
-    auto *logoLayout = new QHBoxLayout(logoArea);
-    logoLayout->setContentsMargins(32, 6, 32, 6);
-    logoLayout->addWidget(new SvgImage(QStringLiteral(":/images/verbalo-logo.svg"), QSize(28, 28)));
+    m_logo = new PillLogo;
     m_transcriptionMark = new TranscriptionMark;
-    m_transcriptionMark->setParent(logoArea);
-    m_transcriptionMark->move(92 - 8 - 6, 5);
-    row->addWidget(logoArea);
+    m_transcriptionMark->setParent(m_logo);
+    m_transcriptionMark->move(PillLogo::kRoom + 92 - 8 - 6, PillLogo::kRoom + 5);
+    row->addWidget(m_logo);
 
     m_menuSymbol = new PillSymbol(menuSymbol(false), 18);
     row->addWidget(m_menuSymbol);

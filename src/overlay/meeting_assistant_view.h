@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/liquid_glass_container.h"
+
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -7,9 +9,35 @@
 #include <functional>
 
 class InMeetingMenuView;
-class LiquidGlassContainer;
 class LiveTranscription;
+class QSvgRenderer;
+class QVariantAnimation;
 struct InMeetingMenuActions;
+
+// The pill's logo on its own glass (92 × 40), grown to 1.02 about its centre while the pointer is
+// over it. The widget keeps kRoom around the glass for that growth.
+class PillLogo : public LiquidGlassContainer
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kRoom = 1;
+    static constexpr qreal kHoverScale = 1.02;
+    static constexpr int kHoverMilliseconds = 150;
+
+    explicit PillLogo(QWidget *parent = nullptr);
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void animateTo(qreal target);
+
+    QSvgRenderer *m_renderer;
+    QVariantAnimation *m_hoverAnimation;
+};
 
 // The assistant pill that floats over a live meeting: a glass row of the logo (opens the instant
 // answers), the menu button (folds the in-meeting menu out below the row and back) and the end
@@ -43,6 +71,7 @@ public:
     // A click at that position of the row (its widget's coordinates, shadow margins included).
     void clickAt(QPoint rowPosition);
     InMeetingMenuView *menu() const { return m_menu; }
+    PillLogo *logo() const { return m_logo; }
 
     // What a click at x (from the row's left edge) does.
     enum class Area { logo, menuButton, endControl, outside };
@@ -61,6 +90,7 @@ private:
     std::function<void()> m_onEndMeeting;
     QPointer<LiveTranscription> m_transcription;
     LiquidGlassContainer *m_row = nullptr;
+    PillLogo *m_logo = nullptr;
     class PillSymbol *m_menuSymbol = nullptr;
     QWidget *m_transcriptionMark = nullptr;
     InMeetingMenuView *m_menu = nullptr;

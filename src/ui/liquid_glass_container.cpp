@@ -47,6 +47,12 @@ void LiquidGlassContainer::setShowShadow(bool showShadow)
     update();
 }
 
+void LiquidGlassContainer::setScale(qreal scale)
+{
+    m_scale = scale;
+    update();
+}
+
 QRectF LiquidGlassContainer::glassRect() const
 {
     return QRectF(contentsRect());
@@ -76,6 +82,9 @@ void LiquidGlassContainer::paintEvent(QPaintEvent *)
     const QRectF glass = glassRect();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(glass.center());
+    painter.scale(m_scale, m_scale);
+    painter.translate(-glass.center());
 
     shadow().paint(painter, glass, m_cornerRadius);
     if (m_showBorder) {

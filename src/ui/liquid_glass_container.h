@@ -6,7 +6,8 @@
 
 // A glass surface to put content on: the glass material clipped to a rounded rectangle, with an
 // optional light border and lower edge line, and an optional drop shadow. While the shadow shows,
-// the contents margins leave room for it; the glass itself is glassRect().
+// the contents margins leave room for it; the glass itself is glassRect(), drawn at scale() about
+// its centre (1 unless set; the children keep their size).
 class LiquidGlassContainer : public QWidget
 {
     Q_OBJECT
@@ -21,6 +22,8 @@ public:
     void setCornerRadius(qreal cornerRadius);
     void setShowBorder(bool showBorder);
     void setShowShadow(bool showShadow);
+    qreal scale() const { return m_scale; }
+    void setScale(qreal scale);
 
     QRectF glassRect() const;
     // The shadow as drawn: black at 0.12 while shown, clear otherwise.
@@ -35,4 +38,5 @@ private:
     qreal m_cornerRadius;
     bool m_showBorder;
     bool m_showShadow;
+    qreal m_scale = 1.0;
 };

@@ -48,17 +48,40 @@ protected:
 };
 
 // Pills whose actions are recorded, dragged by their row as the controller sets them up.
+// The live meeting's calendar event, which tells the menu when it changes.
+class EventSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::optional<QString> eventId;
+
+    void change(std::optional<QString> id)
+    {
+        eventId = std::move(id);
+        Q_EMIT changed();
+    }
+
+Q_SIGNALS:
+    void changed();
+};
+
 struct Clicks
 {
     QStringList done;
     FakeWindowSystem windows;
     OverlayPlacement placement{windows};
+    EventSource event;
 
     MeetingAssistantView *pill(std::optional<QString> eventId = std::nullopt)
     {
+        event.eventId = std::move(eventId);
         InMeetingMenuActions menu{[this] { done.append(QStringLiteral("help")); },
-                                  [eventId] { return eventId; },
-                                  [this](const QString &id) { done.append(QStringLiteral("prep ") + id); }};
+                                  [this] { return event.eventId; },
+                                  [this](const QString &id) { done.append(QStringLiteral("prep ") + id); },
+                                  [this](QObject *context, std::function<void()> changed) {
+                                      QObject::connect(&event, &EventSource::changed, context, std::move(changed));
+                                  }};
         auto *pill = new MeetingAssistantView([this] { done.append(QStringLiteral("expand")); },
                                               [this] { done.append(QStringLiteral("end")); }, menu, nullptr);
         auto *drag = new OverlayDragHelper(*pill->row(), placement, MeetingViewMode::assistant);
@@ -189,6 +212,58 @@ private Q_SLOTS:
         QVERIFY(!plain->menu()->meetingPrepButton()->isEnabled());
         QTest::mouseClick(plain->menu()->meetingPrepButton(), Qt::LeftButton);
         QVERIFY(without.done.isEmpty());
+    }
+
+    void theLogoGrowsUnderThePointer()
+    {
+        Clicks clicks;
+        MeetingAssistantView *pill = clicks.pill();
+        Backdrop window(pill);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PillLogo *logo = pill->logo();
+        QCOMPARE(logo->glassRect().toRect(), QRect(PillLogo::kRoom, PillLogo::kRoom, 92, 40));
+        // The logo's glass starts where clicks on the logo start: 8 points into the row's glass.
+        QCOMPARE(logo->mapTo(pill->row(), QPoint(PillLogo::kRoom, PillLogo::kRoom)) -
+                     pill->row()->contentsRect().topLeft(),
+                 QPoint(8, 6));
+        // The room left of the glass, halfway down: clear at rest, covered by the grown glass.
+        const auto edgeAlpha = [logo] { return logo->grab().toImage().pixelColor(0, logo->height() / 2).alpha(); };
+        QCOMPARE(logo->scale(), 1.0);
+        const int restAlpha = edgeAlpha();
+
+        QEnterEvent enter(QPointF(40, 20), QPointF(40, 20), logo->mapToGlobal(QPointF(40, 20)));
+        QCoreApplication::sendEvent(logo, &enter);
+        QTRY_COMPARE(logo->scale(), PillLogo::kHoverScale);
+        QVERIFY2(edgeAlpha() > restAlpha, qPrintable(QStringLiteral("%1 at rest, %2 hovered").arg(restAlpha).arg(edgeAlpha())));
+
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(logo, &leave);
+        QTRY_COMPARE(logo->scale(), 1.0);
+        QCOMPARE(edgeAlpha(), restAlpha);
+    }
+
+    void meetingPrepFollowsTheEventWhileTheMenuIsOpen()
+    {
+        Clicks clicks;
+        MeetingAssistantView *pill = clicks.pill();
+        Backdrop window(pill);
+        window.show();
+        pressMoveRelease(pill, 120, 0);
+        QVERIFY(pill->isMenuShown());
+        QAbstractButton *prep = pill->menu()->meetingPrepButton();
+        QVERIFY(!prep->isEnabled());
+
+        clicks.event.change(QStringLiteral("event-4"));
+        QVERIFY(prep->isEnabled());
+        QTest::mouseClick(prep, Qt::LeftButton);
+        QCOMPARE(clicks.done, QStringList{QStringLiteral("prep event-4")});
+
+        clicks.event.change(std::nullopt);
+        QVERIFY(!prep->isEnabled());
+        QTest::mouseClick(prep, Qt::LeftButton);
+        QCOMPARE(clicks.done, QStringList{QStringLiteral("prep event-4")});
+        QVERIFY(pill->isMenuShown());
     }
 
     void thePanelFollowsTheQuestionThroughItsStates()
