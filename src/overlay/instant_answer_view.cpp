@@ -16,6 +16,7 @@
 #include "ui/scroll_area.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
+#include "ui/text_style.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -129,7 +130,7 @@ InstantAnswerView::InstantAnswerView(InstantAnswerViewModel *viewModel, std::fun
     auto *answerSpinner = new BusyIndicator(22);
     answerSpinner->setColor(glassPrimary(0.6));
     loading->addWidget(answerSpinner, 0, Qt::AlignHCenter);
-    loading->addWidget((new StyledLabel(QStringLiteral("Generating answer..."), 15, QFont::Normal))
+    loading->addWidget((new StyledLabel(QStringLiteral("Generating answer..."), TextStyle::subheadline()))
                            ->color(glassPrimary(0.6))
                            ->centred());
     answer->addWidget(m_loadingAnswer);
@@ -149,7 +150,7 @@ InstantAnswerView::InstantAnswerView(InstantAnswerViewModel *viewModel, std::fun
     error->addWidget(m_errorLabel, 1);
     answer->addWidget(m_error);
 
-    m_emptyAnswer = (new StyledLabel(QStringLiteral("Ask a question to get started"), 15, QFont::Normal))
+    m_emptyAnswer = (new StyledLabel(QStringLiteral("Ask a question to get started"), TextStyle::subheadline()))
                         ->color(glassPrimary(0.5))
                         ->centred();
     m_emptyAnswer->setContentsMargins(0, 30, 0, 30);
@@ -161,9 +162,9 @@ InstantAnswerView::InstantAnswerView(InstantAnswerViewModel *viewModel, std::fun
     auto *other = new QVBoxLayout(m_otherQuestions);
     other->setContentsMargins(0, 0, 0, 0);
     other->setSpacing(10);
-    QFont headingFont = Font::caption();
-    headingFont.setWeight(QFont::DemiBold);
-    auto *heading = (new StyledLabel(QStringLiteral("Other Questions"), headingFont))->color(glassPrimary(0.6));
+    auto *heading =
+        (new StyledLabel(QStringLiteral("Other Questions"), TextStyle::weighted(TextStyle::caption(), QFont::DemiBold)))
+            ->color(glassPrimary(0.6));
     heading->setContentsMargins(4, 0, 4, 0);
     other->addWidget(heading);
 

@@ -13,13 +13,49 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
+
+// A prompt's button: drawn at 0.98 of its size about its centre while held down or while its
+// click waits to be answered.
+class PromptButton : public QPushButton
+{
+public:
+    static constexpr qreal kPressedScale = 0.98;
+
+    using QPushButton::QPushButton;
+
+    void setPressed(bool pressed)
+    {
+        m_isPressed = pressed;
+        update();
+    }
+    qreal scale() const { return m_isPressed || isDown() ? kPressedScale : 1.0; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre = QRectF(rect()).center();
+        painter.translate(centre);
+        painter.scale(scale(), scale());
+        painter.translate(-centre);
+        style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+    }
+
+private:
+    bool m_isPressed = false;
+};
 
 namespace {
 
-QPushButton *promptButton(const QString &text, const QString &objectName, bool primary)
+PromptButton *promptButton(const QString &text, const QString &objectName, bool primary)
 {
-    auto *button = new QPushButton(text);
+    auto *button = new PromptButton(text);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor); // the button's own cursor: nothing to restore when the prompt goes
     button->setFocusPolicy(Qt::NoFocus);
@@ -38,6 +74,7 @@ QPushButton *promptButton(const QString &text, const QString &objectName, bool p
 
 PromptView::PromptView(const PromptTexts &texts, PromptActions actions, OverlayPanel &panel, TimerSource &timers)
     : m_panel(panel)
+    , m_pressTimer(timers.makeTimer())
     , m_countdown(timers.makeTimer())
     , m_actions(std::move(actions))
 {
@@ -83,13 +120,11 @@ PromptView::PromptView(const PromptTexts &texts, PromptActions actions, OverlayP
     buttons->addStretch();
     column->addLayout(buttons);
 
-    connect(primary, &QPushButton::clicked, this, [this] {
-        Diagnostics::print(QStringLiteral("🔄 BaseNotificationView: Primary button tapped"));
-        answer(&PromptActions::onJoin);
+    connect(primary, &QPushButton::clicked, this, [this, primary] {
+        press(primary, &PromptActions::onJoin, QStringLiteral("🔄 BaseNotificationView: Primary button tapped"));
     });
-    connect(dismiss, &QPushButton::clicked, this, [this] {
-        Diagnostics::print(QStringLiteral("🔄 BaseNotificationView: Dismiss button tapped"));
-        answer(&PromptActions::onDecline);
+    connect(dismiss, &QPushButton::clicked, this, [this, dismiss] {
+        press(dismiss, &PromptActions::onDecline, QStringLiteral("🔄 BaseNotificationView: Dismiss button tapped"));
     });
     connect(&panel, &OverlayPanel::contentRemoved, this, [this](QWidget *content) {
         if (content == this)
@@ -109,11 +144,28 @@ void PromptView::paintEvent(QPaintEvent *)
     shadow.paint(painter, QRectF(m_card->geometry()), 12);
 }
 
+void PromptView::press(PromptButton *button, std::function<void()> PromptActions::*choice, const QString &diagnostic)
+{
+    if (m_isDismissed || m_pressed)
+        return; // the first click is the answer
+    m_pressed = button;
+    button->setPressed(true);
+    m_pressTimer->disconnect(this);
+    connect(m_pressTimer.get(), &Timer::timeout, this, [this, choice, diagnostic] {
+        m_pressTimer->stop();
+        m_pressed->setPressed(false);
+        Diagnostics::print(diagnostic);
+        answer(choice);
+    });
+    m_pressTimer->start(kPressDelay);
+}
+
 void PromptView::answer(std::function<void()> PromptActions::*choice)
 {
     if (m_isDismissed)
         return;
     m_isDismissed = true;
+    m_pressTimer->stop();
     m_countdown->stop();
     if (choice != &PromptActions::onWithdrawn && m_panel.content() == this)
         m_panel.orderOut(); // before the action, so content the action shows stays

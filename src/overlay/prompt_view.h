@@ -5,11 +5,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class OverlayPanel;
+class PromptButton;
 class Timer;
 class TimerSource;
 
@@ -23,7 +25,8 @@ struct PromptTexts
 };
 
 // One prompt in the overlay panel: the texts, the primary and the dismiss button, and a silent
-// 60-second countdown after which the dismiss answer is taken. The first answer (a button or the
+// 60-second countdown after which the dismiss answer is taken. A clicked button shows itself
+// pressed (0.98 of its size) and answers 0.1 seconds later. The first answer (a button or the
 // countdown) stops the countdown, orders the panel out and runs its action, once. A prompt that
 // leaves the panel unanswered (another content took its place) runs only its withdrawn action.
 class PromptView : public QWidget
@@ -32,6 +35,7 @@ class PromptView : public QWidget
 
 public:
     static constexpr int kCountdownSeconds = 60;
+    static constexpr std::chrono::milliseconds kPressDelay{100};
 
     // The panel and the timer source are not owned and outlive the view.
     PromptView(const PromptTexts &texts, PromptActions actions, OverlayPanel &panel, TimerSource &timers);
@@ -45,10 +49,15 @@ private:
     // Takes the prompt out of the panel and runs the one answer chosen.
     void answer(std::function<void()> PromptActions::*choice);
     void countdownTick();
+    // Shows the button pressed and answers with that choice once the press delay has passed.
+    void press(PromptButton *button, std::function<void()> PromptActions::*choice, const QString &diagnostic);
 
     OverlayPanel &m_panel;
     QWidget *m_card = nullptr;
+    // Made before the countdown (which is the last timer a prompt makes).
+    std::unique_ptr<Timer> m_pressTimer;
     std::unique_ptr<Timer> m_countdown;
+    PromptButton *m_pressed = nullptr;
     PromptActions m_actions;
     bool m_isDismissed = false;
     int m_timeRemaining = kCountdownSeconds;

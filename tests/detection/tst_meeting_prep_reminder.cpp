@@ -10,6 +10,7 @@
 #include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
+#include "overlay/prompt_view.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/timer.h"
 #include "support/fake_appearance.h"
@@ -62,6 +63,7 @@ struct Reminder
     void click(const QString &button)
     {
         QTest::mouseClick(prompts.promptWindow()->findChild<QPushButton *>(button), Qt::LeftButton);
+        timers.fireActive(PromptView::kPressDelay);
     }
 };
 } // namespace

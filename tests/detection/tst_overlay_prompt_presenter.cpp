@@ -4,6 +4,7 @@
 #include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
+#include "overlay/prompt_view.h"
 #include "platform/clock/timer.h"
 #include "session/active_meeting_data.h"
 #include "support/diagnostic_capture.h"
@@ -108,9 +109,15 @@ void OverlayPromptPresenterTest::meetingDetectedPrompt()
     QPointer<QPushButton> primary = button(window, QStringLiteral("primaryButton"));
     QPointer<QPushButton> dismiss = button(window, QStringLiteral("dismissButton"));
     FakeTimer *countdown = prompts.countdown();
+    const QImage atRest = primary->grab().toImage();
     QTest::mouseClick(primary, Qt::LeftButton);
+    // The click shows the button pressed (drawn smaller) and answers 0.1 seconds later.
+    QVERIFY(answers.given.isEmpty());
+    QVERIFY(primary->grab().toImage() != atRest);
     dismiss->click(); // a second answer right after the first does nothing
+    prompts.timers.fireActive(PromptView::kPressDelay);
     QCOMPARE(answers.given, QStringList{QStringLiteral("join")});
+    QCOMPARE(primary->grab().toImage(), atRest);
     QCOMPARE(diagnostics.lines().first(), QStringLiteral("🔄 BaseNotificationView: Primary button tapped"));
     QVERIFY(!prompts.presenter.promptWindow());
     QVERIFY(!window->isVisible()); // ordered out; the panel itself stays
@@ -161,6 +168,7 @@ void OverlayPromptPresenterTest::promptTexts()
     QCOMPARE(button(window, QStringLiteral("dismissButton"))->text(), dismiss);
     DiagnosticCapture diagnostics;
     QTest::mouseClick(button(window, QStringLiteral("dismissButton")), Qt::LeftButton);
+    prompts.timers.fireActive(PromptView::kPressDelay);
     QCOMPARE(answers.given, QStringList{QStringLiteral("decline")});
     QCOMPARE(diagnostics.lines(), QStringList{QStringLiteral("🔄 BaseNotificationView: Dismiss button tapped")});
 }
@@ -239,6 +247,7 @@ void OverlayPromptPresenterTest::actionMayShowTheNextContent()
     };
     prompts.presenter.showMeetingEndedPrompt(QRect(0, 0, 380, 220), actions);
     QTest::mouseClick(button(prompts.presenter.promptWindow(), QStringLiteral("primaryButton")), Qt::LeftButton);
+    prompts.timers.fireActive(PromptView::kPressDelay);
     QVERIFY(next);
     QCOMPARE(prompts.panel.content(), next.data());
     QVERIFY(prompts.panel.window()->isVisible());

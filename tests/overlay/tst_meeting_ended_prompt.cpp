@@ -6,6 +6,7 @@
 #include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
+#include "overlay/prompt_view.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/timer.h"
 #include "session/active_meeting_coordinator.h"
@@ -81,6 +82,8 @@ void MeetingEndedPromptTest::besideTheMeetingAndSaveEndsIt()
     QCOMPARE(rig.shown()->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Did the meeting end?"));
 
     rig.button("primaryButton")->click();
+
+    rig.timers.fireActive(PromptView::kPressDelay);
     QTRY_VERIFY(!rig.coordinator.currentMeeting());
     QVERIFY(!rig.shown());
     QCOMPARE(rig.keptGoing, 0);
@@ -106,6 +109,7 @@ void MeetingEndedPromptTest::keepGoingWatchesTheMeetingAgain()
             countdown->fire();
     } else {
         rig.button("dismissButton")->click();
+        rig.timers.fireActive(PromptView::kPressDelay);
     }
     QCOMPARE(rig.keptGoing, 1);
     QVERIFY(!rig.ignored.isEndDetectionSuppressed(meeting));
@@ -141,6 +145,7 @@ void MeetingEndedPromptTest::questionAboutAnEndedMeeting()
     QVERIFY(TestTasks::run(rig.coordinator.startManualMeeting(QStringLiteral("Manual Meeting"))).finished);
     const QUuid other = rig.coordinator.currentMeeting()->id;
     rig.button("primaryButton")->click();
+    rig.timers.fireActive(PromptView::kPressDelay);
     QCoreApplication::processEvents();
     QVERIFY(rig.coordinator.currentMeeting());
     QCOMPARE(rig.coordinator.currentMeeting()->id, other);

@@ -11,6 +11,7 @@
 #include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
+#include "overlay/prompt_view.h"
 #include "overlay_doubles.h"
 #include "session/active_meeting_coordinator.h"
 #include "session/meeting_session_manager.h"
@@ -186,6 +187,8 @@ private Q_SLOTS:
         QVERIFY(rig.promptButton(QStringLiteral("dismissButton")));
 
         rig.promptButton(QStringLiteral("dismissButton"))->click();
+
+        rig.timers.fireActive(PromptView::kPressDelay);
         rig.settle();
         QCOMPARE(rig.controller.currentMode(), Mode::instantAnswer);
         QVERIFY(rig.answers_());
@@ -203,6 +206,7 @@ private Q_SLOTS:
         rig.placement.rememberPosition(Mode::assistant, QPoint(15, 600)); // dragged away
         rig.controller.showMeetingEndedPrompt();
         rig.promptButton(QStringLiteral("primaryButton"))->click();
+        rig.timers.fireActive(PromptView::kPressDelay);
         rig.settle();
         QVERIFY(!rig.coordinator.currentMeeting());
         QVERIFY(!rig.panelShown());
@@ -227,6 +231,7 @@ private Q_SLOTS:
         rig.prompts.showMeetingPrepPrompt(event, QRect(100, 100, 350, 140), {{}, [&] { ++dismissed; }, {}});
         QVERIFY(!rig.pill());
         rig.promptButton(QStringLiteral("dismissButton"))->click();
+        rig.timers.fireActive(PromptView::kPressDelay);
         rig.settle();
         QCOMPARE(dismissed, 1);
         QVERIFY(rig.pill());
@@ -236,6 +241,7 @@ private Q_SLOTS:
         rig.endMeeting();
         rig.prompts.showMeetingPrepPrompt(event, QRect(100, 100, 350, 140), {});
         rig.promptButton(QStringLiteral("dismissButton"))->click();
+        rig.timers.fireActive(PromptView::kPressDelay);
         rig.settle();
         QVERIFY(!rig.panelShown());
     }

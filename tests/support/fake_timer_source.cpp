@@ -19,3 +19,12 @@ std::unique_ptr<Timer> FakeTimerSource::makeTimer()
     m_timers.append(timer.get());
     return timer;
 }
+
+void FakeTimerSource::fireActive(std::chrono::milliseconds interval) const
+{
+    const QList<QPointer<FakeTimer>> timers = m_timers;
+    for (const QPointer<FakeTimer> &timer : timers) {
+        if (timer && timer->isActive() && timer->interval() == interval)
+            timer->fire();
+    }
+}

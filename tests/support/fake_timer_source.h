@@ -36,6 +36,8 @@ public:
     // The index-th timer made; null when it is gone or was never made.
     FakeTimer *timer(int index) const { return index < m_timers.size() ? m_timers.at(index).data() : nullptr; }
     int count() const { return int(m_timers.size()); }
+    // One timeout of every active timer started with that interval (those alive at the call).
+    void fireActive(std::chrono::milliseconds interval) const;
 
 private:
     QList<QPointer<FakeTimer>> m_timers;

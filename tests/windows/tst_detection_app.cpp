@@ -4,6 +4,7 @@
 #include "app/app_delegate.h"
 #include "app/main_window.h"
 #include "app/startup_task.h"
+#include "overlay/prompt_view.h"
 #include "platform/windows/x11_window_system.h"
 #include "session/meeting_session_manager.h"
 #include "support/app_fixture.h"
@@ -90,6 +91,7 @@ void DetectionAppTest::promptsOfTheSignedInApp()
 
     // Declined: no Meet window is offered for the next 30 minutes.
     QTest::mouseClick(prompt->findChild<QPushButton *>(QStringLiteral("dismissButton")), Qt::LeftButton);
+    app.timers.fireActive(PromptView::kPressDelay);
     QVERIFY(!app.promptPresenter.promptWindow());
     client.open(QStringLiteral("shell"), QStringLiteral("xterm"), QStringLiteral("XTerm"), QStringLiteral("shell"));
     QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("shell")));
@@ -106,6 +108,7 @@ void DetectionAppTest::promptsOfTheSignedInApp()
     QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("meet2")));
     QTRY_VERIFY_WITH_TIMEOUT(app.promptPresenter.promptWindow(), 2000); // 30 minutes later it is offered again
     QTest::mouseClick(app.promptPresenter.promptWindow()->findChild<QPushButton *>(QStringLiteral("dismissButton")), Qt::LeftButton);
+    app.timers.fireActive(PromptView::kPressDelay);
 
     // An external event four minutes away: its preparation is offered and opens in the main window.
     CalendarEvent prepEvent;
@@ -122,6 +125,7 @@ void DetectionAppTest::promptsOfTheSignedInApp()
     screenshot(prepPrompt, QStringLiteral("meeting-prep"), scheme);
     window.showMinimized();
     QTest::mouseClick(prepPrompt->findChild<QPushButton *>(QStringLiteral("primaryButton")), Qt::LeftButton);
+    app.timers.fireActive(PromptView::kPressDelay);
     QVERIFY(!app.promptPresenter.promptWindow());
     QVERIFY(window.isVisible() && !window.isMinimized());
     QTRY_VERIFY(app.router.meetingPrep() && app.router.meetingPrep()->calendarEventId == prepEvent.eventId);
@@ -146,6 +150,8 @@ void DetectionAppTest::promptsOfTheSignedInApp()
     QCOMPARE(app.overlayPanel.content(), calendarContent.data()); // the same prompt, not raised again
 
     QTest::mouseClick(calendarPrompt->findChild<QPushButton *>(QStringLiteral("primaryButton")), Qt::LeftButton);
+
+    app.timers.fireActive(PromptView::kPressDelay);
     QVERIFY(app.activeMeetingCoordinator.currentMeeting());
     QCOMPARE(app.activeMeetingCoordinator.currentMeeting()->calendarEvent->eventId, QStringLiteral("evt-demo"));
 
@@ -157,6 +163,7 @@ void DetectionAppTest::promptsOfTheSignedInApp()
     QCOMPARE(endedPrompt->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Did the meeting end?"));
     screenshot(endedPrompt, QStringLiteral("meeting-ended"), scheme);
     QTest::mouseClick(endedPrompt->findChild<QPushButton *>(QStringLiteral("dismissButton")), Qt::LeftButton);
+    app.timers.fireActive(PromptView::kPressDelay);
     QVERIFY(!app.promptPresenter.promptWindow());
     QVERIFY(app.activeMeetingCoordinator.currentMeeting());
 }

@@ -6,6 +6,7 @@
 #include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
+#include "overlay/prompt_view.h"
 #include "platform/clock/clock.h"
 #include "platform/windows/x11_window_system.h"
 #include "session/active_meeting_coordinator.h"
@@ -48,6 +49,7 @@ struct Detection
     void answer(const QString &button)
     {
         QTest::mouseClick(prompts.promptWindow()->findChild<QPushButton *>(button), Qt::LeftButton);
+        promptTimers.fireActive(PromptView::kPressDelay);
     }
     void poll() { TestTasks::run(orchestrator.activeMeetingDetector().pollFrontWindow()); }
     QString frontmost() const

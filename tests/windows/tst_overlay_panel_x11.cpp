@@ -6,6 +6,7 @@
 #include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
+#include "overlay/prompt_view.h"
 #include "platform/clock/timer.h"
 #include "platform/windows/x11_window_system.h"
 #include "session/active_meeting_data.h"
@@ -110,7 +111,9 @@ void OverlayPanelX11Test::promptBesideTheMeetingKeepsItActive()
     auto *dismiss = window->findChild<QPushButton *>(QStringLiteral("dismissButton"));
     QVERIFY(dismiss);
     QVERIFY2(clickAt(dismiss->mapToGlobal(dismiss->rect().center())), "xdotool clicks (scripts/install.sh)");
-    QTRY_COMPARE(answers.given, QStringList{QStringLiteral("decline")});
+    // The button answers 0.1 seconds after the click reached it: that time passes once it has.
+    QTRY_VERIFY((timers.fireActive(PromptView::kPressDelay), !answers.given.isEmpty()));
+    QCOMPARE(answers.given, QStringList{QStringLiteral("decline")});
     QVERIFY(!window->isVisible());
     QCOMPARE(activeWindow(), meeting);
 }
