@@ -1,7 +1,9 @@
 // Plain requests while speech-to-text streams run: the latency of GET /legal/terms-of-service
 // (one request after another on a kept-alive connection) with no stream open, then while
 // --streams real-time streams (each its own user, a 50 ms chunk of spoken sentences every 50 ms)
-// are recognised. The backend runs as its own process, so an older build can be measured too.
+// are recognised, and how long after the end of each sentence's speech its formatted final turn
+// arrives while they run. The backend runs as its own process, so an older build can be measured
+// too.
 //
 //     bench_stream_load [--streams 8] [--seconds 10] [--backend PATH]
 
@@ -19,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebSocket>
 
 #include <algorithm>
 #include <cstdio>
@@ -80,10 +83,14 @@ int main(int argc, char *argv[])
     const double seconds = parser.value(secondsOption).toDouble();
 
     QByteArray speech = SpeechAudio::silence(300);
+    QList<qsizetype> speechEnds; // bytes into speech where a sentence's speech ends
     for (const QString &sentence :
          {QStringLiteral("we would like to schedule a meeting next week"),
-          QStringLiteral("can you send me the contract"), QStringLiteral("the integration takes about two weeks")})
-        speech += SpeechAudio::trimmed(SpeechAudio::speak(sentence)) + SpeechAudio::silence(800);
+          QStringLiteral("can you send me the contract"), QStringLiteral("the integration takes about two weeks")}) {
+        speech += SpeechAudio::trimmed(SpeechAudio::speak(sentence));
+        speechEnds.append(speech.size());
+        speech += SpeechAudio::silence(800);
+    }
 
     QTemporaryDir data;
     QProcess backend;
@@ -124,13 +131,42 @@ int main(int argc, char *argv[])
     }
     BenchReport::row(QStringLiteral("streams begun"), double(streams.size()), QStringLiteral("streams"), 0);
 
+    // Each stream's ends of speech not yet followed by a final turn (ms on clock, when the
+    // capture would have delivered the last sample), and the delay of each final turn after the
+    // latest end of speech before it.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<QList<double>> pendingEnds(streams.size());
+    QList<double> turnDelays;
+    for (std::size_t index = 0; index < streams.size(); ++index) {
+        QObject::connect(&streams[index]->socket(), &QWebSocket::textMessageReceived, streams[index].get(),
+                         [&, index](const QString &text) {
+                             if (!text.contains(QLatin1String("\"end_of_turn\":true"))
+                                 || !text.contains(QLatin1String("\"turn_is_formatted\":true")))
+                                 return;
+                             const double now = double(clock.elapsed());
+                             QList<double> &ends = pendingEnds[index];
+                             const auto after = std::upper_bound(ends.begin(), ends.end(), now);
+                             if (after != ends.begin())
+                                 turnDelays.append(now - *std::prev(after));
+                             ends.erase(ends.begin(), after);
+                         });
+    }
+
     // Real time: one chunk of each stream every 50 ms, the streams a little apart in the speech.
     qsizetype offset = 0;
     QTimer audio;
     QObject::connect(&audio, &QTimer::timeout, &audio, [&] {
+        const double now = double(clock.elapsed());
         for (std::size_t index = 0; index < streams.size(); ++index) {
-            const qsizetype at = (offset + qsizetype(index) * 7 * StreamClient::kChunkBytes) % speech.size();
-            streams[index]->socket().sendBinaryMessage(speech.mid(at - at % 2, StreamClient::kChunkBytes));
+            qsizetype at = (offset + qsizetype(index) * 7 * StreamClient::kChunkBytes) % speech.size();
+            at -= at % 2;
+            const QByteArray chunk = speech.mid(at, StreamClient::kChunkBytes);
+            streams[index]->socket().sendBinaryMessage(chunk);
+            for (const qsizetype end : std::as_const(speechEnds)) {
+                if (end > at && end <= at + chunk.size())
+                    pendingEnds[index].append(now - double(at + chunk.size() - end) / 32.0);
+            }
         }
         offset += StreamClient::kChunkBytes;
     });
@@ -145,6 +181,13 @@ int main(int argc, char *argv[])
     for (const auto &stream : streams)
         turns += std::size_t(stream->finalTurns(false).size());
     BenchReport::row(QStringLiteral("final turns received while measuring"), double(turns), QStringLiteral("turns"), 0);
+    const QString delay = QStringLiteral("final turn after the end of speech %1, %2 real-time streams");
+    BenchReport::row(delay.arg(QStringLiteral("p50")).arg(streams.size()), percentile(turnDelays, 0.5),
+                     QStringLiteral("ms"), 0);
+    BenchReport::row(delay.arg(QStringLiteral("p95")).arg(streams.size()), percentile(turnDelays, 0.95),
+                     QStringLiteral("ms"), 0);
+    BenchReport::row(delay.arg(QStringLiteral("max")).arg(streams.size()), percentile(turnDelays, 1.0),
+                     QStringLiteral("ms"), 0);
 
     streams.clear();
     backend.terminate();

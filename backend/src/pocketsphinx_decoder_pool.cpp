@@ -10,12 +10,14 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
-PocketsphinxDecoderPool::PocketsphinxDecoderPool(QString modelDirectory)
+PocketsphinxDecoderPool::PocketsphinxDecoderPool(QString modelDirectory,
+                                                 CompanyLanguageModels::TextSource companyTexts)
     : m_modelDirectory(std::move(modelDirectory))
-    , m_domain(DomainLanguageModel::build())
+    , m_domains(std::move(companyTexts))
 {
     // The recogniser's log would flood the backend's request log. It is switched off once for
     // the whole process: a log file set per decoder is process-wide too, and a second decoder
@@ -26,8 +28,8 @@ PocketsphinxDecoderPool::PocketsphinxDecoderPool(QString modelDirectory)
 
 PocketsphinxDecoderPool::~PocketsphinxDecoderPool()
 {
-    for (ps_decoder_t *decoder : m_idle)
-        ps_free(decoder);
+    for (const IdleDecoder &idle : m_idle)
+        ps_free(idle.decoder);
 }
 
 QString PocketsphinxDecoderPool::installedModel()
@@ -35,43 +37,49 @@ QString PocketsphinxDecoderPool::installedModel()
     return QStringLiteral(VERBALO_POCKETSPHINX_MODEL_DIR "/en-us");
 }
 
-std::unique_ptr<SpeechRecognizer> PocketsphinxDecoderPool::create()
+std::unique_ptr<SpeechRecognizer> PocketsphinxDecoderPool::create(const QString &companyId)
 {
-    return std::make_unique<PocketsphinxRecognizer>(*this);
+    return std::make_unique<PocketsphinxRecognizer>(*this, m_domains.model(companyId));
 }
 
-ps_decoder_t *PocketsphinxDecoderPool::acquire()
+ps_decoder_t *PocketsphinxDecoderPool::acquire(const std::shared_ptr<const DomainLanguageModel> &domain)
 {
     {
         const QMutexLocker lock(&m_mutex);
-        if (!m_idle.empty()) {
-            ps_decoder_t *decoder = m_idle.back();
-            m_idle.pop_back();
+        const auto idle = std::find_if(m_idle.rbegin(), m_idle.rend(),
+                                       [&domain](const IdleDecoder &entry) { return entry.domain == domain; });
+        if (idle != m_idle.rend()) {
+            ps_decoder_t *decoder = idle->decoder;
+            m_idle.erase(std::next(idle).base());
             return decoder;
         }
     }
-    return load();
+    return load(*domain);
 }
 
-void PocketsphinxDecoderPool::release(ps_decoder_t *decoder)
+void PocketsphinxDecoderPool::release(const std::shared_ptr<const DomainLanguageModel> &domain,
+                                      ps_decoder_t *decoder)
 {
+    ps_decoder_t *evicted = nullptr;
     {
         const QMutexLocker lock(&m_mutex);
-        if (m_idle.size() < kIdleDecoders) {
-            m_idle.push_back(decoder);
-            return;
+        m_idle.push_back({domain, decoder});
+        if (m_idle.size() > kIdleDecoders) {
+            evicted = m_idle.front().decoder;
+            m_idle.erase(m_idle.begin());
         }
     }
-    ps_free(decoder);
+    if (evicted != nullptr)
+        ps_free(evicted);
 }
 
-ps_decoder_t *PocketsphinxDecoderPool::load() const
+ps_decoder_t *PocketsphinxDecoderPool::load(const DomainLanguageModel &domain) const
 {
     const QDir model(m_modelDirectory);
     const QByteArray acousticModel = QFile::encodeName(model.filePath(QStringLiteral("en-us")));
     const QByteArray genericModel = QFile::encodeName(model.filePath(QStringLiteral("en-us.lm.bin")));
     const QByteArray dictionary = QFile::encodeName(model.filePath(QStringLiteral("cmudict-en-us.dict")));
-    const QByteArray domainModel = QFile::encodeName(m_domain->arpaPath());
+    const QByteArray domainModel = QFile::encodeName(domain.arpaPath());
     // Spectral noise subtraction is off: it takes the quiet between synthesised words for noise
     // and cuts into the speech itself.
     cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-dict",
@@ -83,7 +91,7 @@ ps_decoder_t *PocketsphinxDecoderPool::load() const
         cmd_ln_free_r(config);
         throw std::runtime_error(("Cannot load the speech model in " + m_modelDirectory).toStdString());
     }
-    addMissingWords(decoder, *m_domain);
+    addMissingWords(decoder, domain);
     logmath_t *logmath = ps_get_logmath(decoder);
     ngram_model_t *models[] = {ngram_model_read(config, genericModel.constData(), NGRAM_AUTO, logmath),
                                ngram_model_read(config, domainModel.constData(), NGRAM_ARPA, logmath)};

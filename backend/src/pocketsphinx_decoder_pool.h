@@ -1,5 +1,6 @@
 #pragma once
 
+#include "company_language_models.h"
 #include "speech_recognizer.h"
 
 #include <QMutex>
@@ -12,11 +13,11 @@ class DomainLanguageModel;
 struct ps_decoder_s;
 
 // Recognition with pocketsphinx: its US-English acoustic model and dictionary, and a language
-// model that mixes the generic US-English one with the domain model of sales conversations
+// model that mixes the generic US-English one with the domain model of the stream's company
 // (kDomainWeight of the probability from the domain model). Words of the domain model that
 // the dictionary lacks are given guessed pronunciations. Loading a decoder takes a second or
-// two, so decoders that streams have finished with are kept (up to kIdleDecoders) for the
-// next streams.
+// two, so decoders that streams have finished with are kept (the newest kIdleDecoders) for
+// the next streams of the same model.
 class PocketsphinxDecoderPool final : public SpeechRecognizerFactory
 {
 public:
@@ -24,9 +25,9 @@ public:
     static constexpr double kDomainWeight = 0.7;
 
     // modelDirectory holds the acoustic model "en-us", the language model "en-us.lm.bin" and
-    // the dictionary "cmudict-en-us.dict". Nothing of it is loaded yet; the domain model is
-    // built from the sales talk that ships with the backend.
-    explicit PocketsphinxDecoderPool(QString modelDirectory);
+    // the dictionary "cmudict-en-us.dict". Nothing of it is loaded yet. companyTexts reads a
+    // company's own text for its domain model; without it every stream gets the sales talk's.
+    explicit PocketsphinxDecoderPool(QString modelDirectory, CompanyLanguageModels::TextSource companyTexts = {});
     ~PocketsphinxDecoderPool() override;
     PocketsphinxDecoderPool(const PocketsphinxDecoderPool &) = delete;
     PocketsphinxDecoderPool &operator=(const PocketsphinxDecoderPool &) = delete;
@@ -34,19 +35,26 @@ public:
     // The directory of the model that the system's pocketsphinx package installs.
     static QString installedModel();
 
-    std::unique_ptr<SpeechRecognizer> create() override;
+    std::unique_ptr<SpeechRecognizer> create(const QString &companyId) override;
 
-    // A decoder for one stream, and its return when the stream is done; both thread-safe.
-    ps_decoder_s *acquire();
-    void release(ps_decoder_s *decoder);
+    // A decoder of the domain model for one stream, and its return when the stream is done;
+    // both thread-safe.
+    ps_decoder_s *acquire(const std::shared_ptr<const DomainLanguageModel> &domain);
+    void release(const std::shared_ptr<const DomainLanguageModel> &domain, ps_decoder_s *decoder);
 
 private:
-    ps_decoder_s *load() const;
+    struct IdleDecoder
+    {
+        std::shared_ptr<const DomainLanguageModel> domain;
+        ps_decoder_s *decoder;
+    };
+
+    ps_decoder_s *load(const DomainLanguageModel &domain) const;
 
     void addMissingWords(ps_decoder_s *decoder, const DomainLanguageModel &domain) const;
 
     QString m_modelDirectory;
-    std::shared_ptr<const DomainLanguageModel> m_domain;
+    CompanyLanguageModels m_domains;
     QMutex m_mutex;
-    std::vector<ps_decoder_s *> m_idle;
+    std::vector<IdleDecoder> m_idle; // oldest first
 };

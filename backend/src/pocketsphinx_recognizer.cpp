@@ -24,9 +24,11 @@ QString withoutVariant(const char *word)
 
 } // namespace
 
-PocketsphinxRecognizer::PocketsphinxRecognizer(PocketsphinxDecoderPool &pool)
+PocketsphinxRecognizer::PocketsphinxRecognizer(PocketsphinxDecoderPool &pool,
+                                               std::shared_ptr<const DomainLanguageModel> domain)
     : m_pool(pool)
-    , m_decoder(pool.acquire())
+    , m_domain(std::move(domain))
+    , m_decoder(pool.acquire(m_domain))
 {
 }
 
@@ -34,7 +36,7 @@ PocketsphinxRecognizer::~PocketsphinxRecognizer()
 {
     if (m_inUtterance)
         ps_end_utt(m_decoder);
-    m_pool.release(m_decoder);
+    m_pool.release(m_domain, m_decoder);
 }
 
 void PocketsphinxRecognizer::startUtterance()

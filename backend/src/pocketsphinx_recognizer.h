@@ -2,6 +2,9 @@
 
 #include "speech_recognizer.h"
 
+#include <memory>
+
+class DomainLanguageModel;
 class PocketsphinxDecoderPool;
 struct ps_decoder_s;
 
@@ -11,7 +14,7 @@ struct ps_decoder_s;
 class PocketsphinxRecognizer final : public SpeechRecognizer
 {
 public:
-    explicit PocketsphinxRecognizer(PocketsphinxDecoderPool &pool);
+    PocketsphinxRecognizer(PocketsphinxDecoderPool &pool, std::shared_ptr<const DomainLanguageModel> domain);
     ~PocketsphinxRecognizer() override;
     PocketsphinxRecognizer(const PocketsphinxRecognizer &) = delete;
     PocketsphinxRecognizer &operator=(const PocketsphinxRecognizer &) = delete;
@@ -25,6 +28,7 @@ private:
     QList<RecognizedWord> words(bool withConfidence) const;
 
     PocketsphinxDecoderPool &m_pool;
+    std::shared_ptr<const DomainLanguageModel> m_domain;
     ps_decoder_s *m_decoder;
     bool m_inUtterance = false;
 };

@@ -38,11 +38,12 @@ public:
     virtual RecognizedUtterance finishUtterance() = 0;
 };
 
-// Makes the recogniser of each stream. create() may be called on any thread and may take a
-// while (a recogniser may load its model); it throws std::runtime_error when it cannot.
+// Makes the recogniser of each stream, for the stream's company (empty for a user without one).
+// create() may be called on any thread and may take a while (a recogniser may load its model);
+// it throws std::runtime_error when it cannot.
 class SpeechRecognizerFactory
 {
 public:
     virtual ~SpeechRecognizerFactory() = default;
-    virtual std::unique_ptr<SpeechRecognizer> create() = 0;
+    virtual std::unique_ptr<SpeechRecognizer> create(const QString &companyId) = 0;
 };

@@ -1,5 +1,7 @@
 #include "speech_to_text_service.h"
 
+#include "company_texts.h"
+#include "database.h"
 #include "pocketsphinx_decoder_pool.h"
 #include "stream_options.h"
 #include "turn_script.h"
@@ -11,7 +13,8 @@ SpeechToTextService::SpeechToTextService(const Database &database, const UserDir
     , m_endpoints(m_keys, authenticator)
 {
     if (options.scriptFile.isEmpty())
-        m_recognizers = std::make_unique<PocketsphinxDecoderPool>(options.modelDirectory);
+        m_recognizers = std::make_unique<PocketsphinxDecoderPool>(options.modelDirectory,
+                                                                  CompanyTexts::fromFile(database.filePath()));
     else
         m_recognizers = std::make_unique<TurnScript>(options.scriptFile);
     m_endpoints.addRoutes(router);

@@ -100,7 +100,7 @@ void StreamServer::admit(QWebSocket *socket)
         refuse(socket, full->first, full->second);
         return;
     }
-    StreamSession::Settings settings{check.userId, std::get<StreamQuery>(query),
+    StreamSession::Settings settings{check.userId, check.companyId, std::get<StreamQuery>(query),
                                      m_clock.now().addSecs(kMaximumSessionSeconds), m_maxQueuedAudioMs};
     auto *session = new StreamSession(socket, settings, m_recognizers, new QThread(this), m_clock, this);
     connect(session, &StreamSession::ended, session, &QObject::deleteLater);

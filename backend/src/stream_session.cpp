@@ -29,7 +29,7 @@ StreamSession::StreamSession(QWebSocket *socket, const Settings &settings, Speec
     , m_backlog(std::make_shared<StreamBacklog>())
     , m_thread(thread)
     , m_worker(new StreamWorker(
-          recognizers, {settings.query.minEndOfTurnSilenceWhenConfident, !settings.query.disablePartialTranscripts},
+          recognizers, settings.companyId, {settings.query.minEndOfTurnSilenceWhenConfident, !settings.query.disablePartialTranscripts},
           m_backlog))
 {
     m_socket->setParent(this);

@@ -41,6 +41,7 @@ public:
     struct Settings
     {
         QString userId;
+        QString companyId; // whose speech model the recognition uses; empty: none
         StreamQuery query;
         QDateTime expiresAt;
         qint64 maxQueuedAudioMs = 0; // received and not yet recognised
@@ -53,6 +54,7 @@ public:
     ~StreamSession() override;
 
     QString userId() const { return m_settings.userId; }
+    QString companyId() const { return m_settings.companyId; }
     // Whether the connection is closing or gone.
     bool isOver() const { return m_state == State::Closed; }
 

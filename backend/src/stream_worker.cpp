@@ -4,9 +4,10 @@
 
 #include <cstdio>
 
-StreamWorker::StreamWorker(SpeechRecognizerFactory &recognizers, TurnTracker::Settings settings,
+StreamWorker::StreamWorker(SpeechRecognizerFactory &recognizers, QString companyId, TurnTracker::Settings settings,
                            std::shared_ptr<StreamBacklog> backlog)
     : m_recognizers(recognizers)
+    , m_companyId(std::move(companyId))
     , m_settings(settings)
     , m_backlog(std::move(backlog))
 {
@@ -29,7 +30,7 @@ bool StreamWorker::guarded(const std::function<void()> &step)
 void StreamWorker::start()
 {
     if (guarded([this] {
-            m_recognizer = m_recognizers.create();
+            m_recognizer = m_recognizers.create(m_companyId);
             m_tracker = std::make_unique<TurnTracker>(*m_recognizer, m_settings);
         }))
         Q_EMIT ready();

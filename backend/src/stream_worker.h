@@ -19,7 +19,8 @@ struct StreamBacklog
     std::atomic<bool> abandoned{false};
 };
 
-// The recognition of one stream, on a thread of its own: makes the stream's recogniser, takes
+// The recognition of one stream, on a thread of its own: makes the stream's recogniser (for the
+// stream's company, whose speech model it uses; empty for none), takes
 // its audio in order and reports turns. Lives in its thread; talks to the stream only by signals
 // and the backlog: audio that arrives once the stream is abandoned is dropped unrecognised. A
 // failure of the recogniser (running out of memory included) ends this stream alone.
@@ -28,7 +29,7 @@ class StreamWorker : public QObject
     Q_OBJECT
 
 public:
-    StreamWorker(SpeechRecognizerFactory &recognizers, TurnTracker::Settings settings,
+    StreamWorker(SpeechRecognizerFactory &recognizers, QString companyId, TurnTracker::Settings settings,
                  std::shared_ptr<StreamBacklog> backlog);
 
 public Q_SLOTS:
@@ -51,6 +52,7 @@ private:
     bool guarded(const std::function<void()> &step);
 
     SpeechRecognizerFactory &m_recognizers;
+    QString m_companyId;
     TurnTracker::Settings m_settings;
     std::shared_ptr<StreamBacklog> m_backlog;
     std::unique_ptr<SpeechRecognizer> m_recognizer;

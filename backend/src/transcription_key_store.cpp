@@ -48,12 +48,14 @@ TranscriptionKeyStore::Check TranscriptionKeyStore::check(const QString &key) co
     if (key.isEmpty())
         return {};
     QSqlQuery query = m_database.run(
-        QStringLiteral("SELECT user_id, expires_at FROM transcription_keys WHERE key_hash = ?"), {Secrets::hash(key)});
+        QStringLiteral("SELECT k.user_id, k.expires_at, u.company_id FROM transcription_keys k"
+                       " LEFT JOIN users u ON u.id = k.user_id WHERE k.key_hash = ?"),
+        {Secrets::hash(key)});
     if (!query.next())
         return {};
     if (query.value(1).toLongLong() <= nowMs())
         return {Status::Expired, {}};
-    return {Status::Valid, query.value(0).toString()};
+    return {Status::Valid, query.value(0).toString(), query.value(2).toString()};
 }
 
 qint64 TranscriptionKeyStore::nowMs() const

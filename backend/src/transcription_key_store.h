@@ -16,7 +16,8 @@ public:
     struct Check
     {
         Status status = Status::Unknown;
-        QString userId; // of a valid key
+        QString userId;    // of a valid key
+        QString companyId; // the user's company; empty for a user without one
     };
 
     TranscriptionKeyStore(const Database &database, const Clock &clock, qint64 lifetimeSeconds);

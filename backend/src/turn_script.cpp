@@ -20,7 +20,7 @@ TurnScript::TurnScript(const QString &filePath)
         throw std::runtime_error(("The turn script " + filePath + " has no text").toStdString());
 }
 
-std::unique_ptr<SpeechRecognizer> TurnScript::create()
+std::unique_ptr<SpeechRecognizer> TurnScript::create(const QString & /*companyId*/)
 {
     return std::make_unique<ScriptedRecognizer>(m_lines);
 }

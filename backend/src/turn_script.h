@@ -12,7 +12,7 @@ public:
     // Reads the file; throws std::runtime_error when it cannot be read or has no text.
     explicit TurnScript(const QString &filePath);
 
-    std::unique_ptr<SpeechRecognizer> create() override;
+    std::unique_ptr<SpeechRecognizer> create(const QString &companyId) override;
 
 private:
     QStringList m_lines;

@@ -1,11 +1,15 @@
+#include "company_language_models.h"
+#include "domain_language_model.h"
 #include "ngram_model_builder.h"
 #include "pronunciation_guesser.h"
 #include "spoken_words.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QTest>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -45,6 +49,36 @@ struct ArpaModel
 const QHash<QString, QString> kDictionary{
     {QStringLiteral("hub"), QStringLiteral("HH AH B")},     {QStringLiteral("spot"), QStringLiteral("S P AA T")},
     {QStringLiteral("dashboard"), QStringLiteral("D AE SH B AO R D")}, {QStringLiteral("chart"), QStringLiteral("CH AA R T")},
+};
+
+// The knowledge of each company as the model builder reads it, changed by the test meanwhile.
+class CompanyKnowledge
+{
+public:
+    void set(const QString &companyId, const QStringList &texts)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_texts.insert(companyId, texts);
+    }
+    void breakReading(bool broken)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_broken = broken;
+    }
+    CompanyLanguageModels::TextSource source()
+    {
+        return [this](const QString &companyId) {
+            const QMutexLocker lock(&m_mutex);
+            if (m_broken)
+                throw std::runtime_error("the knowledge cannot be read");
+            return m_texts.value(companyId);
+        };
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, QStringList> m_texts;
+    bool m_broken = false;
 };
 
 } // namespace
@@ -141,6 +175,60 @@ private Q_SLOTS:
         QFETCH(QString, phones);
         const PronunciationGuesser guesser([](const QString &known) { return kDictionary.value(known); });
         QCOMPARE(guesser.guess(word, acronym), phones);
+    }
+
+    // A company's own product words join its model (as words the recogniser can hear, acronyms
+    // spelt out), not the model of the sales talk nor another company's.
+    void aCompanysKnowledgeJoinsItsModelOnly()
+    {
+        CompanyKnowledge knowledge;
+        knowledge.set(QStringLiteral("acme"), {QStringLiteral("Zephyrlux syncs with your QXV ledger every night.")});
+        knowledge.set(QStringLiteral("globex"), {QStringLiteral("Our plans renew every year.")});
+        CompanyLanguageModels models(knowledge.source());
+        const auto salesOnly = models.model({});
+        QVERIFY(!salesOnly->vocabulary().contains(QStringLiteral("zephyrlux")));
+        // The first stream of a company does not wait for its model.
+        QCOMPARE(models.model(QStringLiteral("acme")), salesOnly);
+        models.model(QStringLiteral("globex"));
+        models.waitForRebuilds();
+        const auto acme = models.model(QStringLiteral("acme"));
+        QVERIFY(acme->vocabulary().contains(QStringLiteral("zephyrlux")));
+        QVERIFY(acme->vocabulary().contains(QStringLiteral("qxv")));
+        QVERIFY(acme->isAcronym(QStringLiteral("qxv")));
+        QVERIFY(acme->vocabulary().contains(QStringLiteral("pricing"))); // the sales talk stays in it
+        QVERIFY(!models.model(QStringLiteral("globex"))->vocabulary().contains(QStringLiteral("zephyrlux")));
+        QVERIFY(!salesOnly->vocabulary().contains(QStringLiteral("zephyrlux")));
+    }
+
+    // A change in the company's knowledge rebuilds its model in the background; streams opened
+    // meanwhile get the last model. Unchanged knowledge, or knowledge that cannot be read,
+    // keeps the model as it is.
+    void aChangeOfKnowledgeRebuildsTheModel()
+    {
+        CompanyKnowledge knowledge;
+        const QString acmeId = QStringLiteral("acme");
+        knowledge.set(acmeId, {QStringLiteral("Zephyrlux syncs every night.")});
+        CompanyLanguageModels models(knowledge.source());
+        models.model(acmeId);
+        models.waitForRebuilds();
+        const auto first = models.model(acmeId);
+        models.waitForRebuilds();
+        QCOMPARE(models.model(acmeId), first);
+        models.waitForRebuilds();
+
+        knowledge.set(acmeId, {QStringLiteral("Zephyrlux syncs every night."), QStringLiteral("Quorvane ships in May.")});
+        QCOMPARE(models.model(acmeId), first);
+        models.waitForRebuilds();
+        const auto second = models.model(acmeId);
+        models.waitForRebuilds();
+        QVERIFY(second != first);
+        QVERIFY(second->vocabulary().contains(QStringLiteral("quorvane")));
+        QVERIFY(!first->vocabulary().contains(QStringLiteral("quorvane")));
+
+        knowledge.breakReading(true);
+        models.model(acmeId);
+        models.waitForRebuilds();
+        QCOMPARE(models.model(acmeId), second);
     }
 };
 

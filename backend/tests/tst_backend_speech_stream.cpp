@@ -3,8 +3,13 @@
 #include "support/stream_client.h"
 #include "support/test_backend.h"
 
+#include "company_language_models.h"
+#include "company_texts.h"
+#include "database.h"
+#include "domain_language_model.h"
 #include "speech_to_text_service.h"
 #include "stream_session.h"
+#include "user_directory.h"
 
 #include <QTemporaryFile>
 #include <QTest>
@@ -628,6 +633,29 @@ private Q_SLOTS:
         QVERIFY(first->waitForClose());
         const auto third = service.begin();
         QVERIFY(!third->isClosed());
+    }
+
+    // The stream of a company's user knows the company from its key, and the company's speech
+    // model, built from what the company's knowledge says, holds the company's own words.
+    void aStreamUsesTheModelOfItsUsersCompany()
+    {
+        ScriptedBackend service;
+        const auto client = service.begin();
+        const QList<StreamSession *> sessions = service.backend().backend().speechToText().streams().sessions();
+        QCOMPARE(sessions.size(), 1);
+        const Database database(service.backend().databaseFile(), Database::Access::ReadOnly);
+        const UserDirectory users(database);
+        const QString companyId =
+            users.user(*users.userIdForEmail(QString::fromLatin1(TestBackend::kAdmin)))->value("company_id").toString();
+        QVERIFY(!companyId.isEmpty());
+        QCOMPARE(sessions.constFirst()->companyId(), companyId);
+
+        CompanyLanguageModels models(CompanyTexts::fromFile(service.backend().databaseFile()));
+        models.model(companyId);
+        models.waitForRebuilds();
+        // The seeded pricing sheet of Northwind Pulse.
+        QVERIFY(models.model(companyId)->vocabulary().contains(QStringLiteral("northwind")));
+        QVERIFY(!models.model({})->vocabulary().contains(QStringLiteral("northwind")));
     }
 
     // A stream of a user who is deleted ends after its open turn, though its key was valid.

@@ -94,16 +94,18 @@ public:
     RecognizedUtterance finishUtterance() override { return {}; }
 };
 
-// Makes recognisers of type R and keeps a pointer to the last one.
+// Makes recognisers of type R and keeps a pointer to the last one and the company it was for.
 template<typename R>
 class FakeRecognizers final : public SpeechRecognizerFactory
 {
 public:
     R *last = nullptr;
-    std::unique_ptr<SpeechRecognizer> create() override
+    QString lastCompanyId;
+    std::unique_ptr<SpeechRecognizer> create(const QString &companyId) override
     {
         auto recognizer = std::make_unique<R>();
         last = recognizer.get();
+        lastCompanyId = companyId;
         return recognizer;
     }
 };
@@ -409,8 +411,8 @@ private Q_SLOTS:
     void aMissingModelFailsTheStreamInsteadOfTheServer()
     {
         PocketsphinxDecoderPool pool(QStringLiteral("/nonexistent/model"));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, pool.create());
-        StreamWorker worker(pool, {400, true}, std::make_shared<StreamBacklog>());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, pool.create({}));
+        StreamWorker worker(pool, {}, {400, true}, std::make_shared<StreamBacklog>());
         QSignalSpy ready(&worker, &StreamWorker::ready);
         QSignalSpy failed(&worker, &StreamWorker::failed);
         QSignalSpy finished(&worker, &StreamWorker::finished);
@@ -428,7 +430,7 @@ private Q_SLOTS:
     {
         FakeRecognizers<ExhaustedRecognizer> recognizers;
         const auto backlog = std::make_shared<StreamBacklog>();
-        StreamWorker worker(recognizers, {400, true}, backlog);
+        StreamWorker worker(recognizers, {}, {400, true}, backlog);
         QSignalSpy failed(&worker, &StreamWorker::failed);
         QSignalSpy finished(&worker, &StreamWorker::finished);
         worker.start();
@@ -441,12 +443,23 @@ private Q_SLOTS:
         QCOMPARE(backlog->queuedBytes.load(), 0);
     }
 
+    // The recogniser of a company's stream is the one of the company's speech model.
+    void theRecognizerIsMadeForTheStreamsCompany()
+    {
+        FakeRecognizers<FakeRecognizer> recognizers;
+        StreamWorker worker(recognizers, QStringLiteral("company-7"), {400, true}, std::make_shared<StreamBacklog>());
+        QSignalSpy ready(&worker, &StreamWorker::ready);
+        worker.start();
+        QCOMPARE(ready.size(), 1);
+        QCOMPARE(recognizers.lastCompanyId, QStringLiteral("company-7"));
+    }
+
     // Audio still queued when the client has gone is dropped, not recognised.
     void anAbandonedStreamRecognisesNoMore()
     {
         FakeRecognizers<FakeRecognizer> recognizers;
         const auto backlog = std::make_shared<StreamBacklog>();
-        StreamWorker worker(recognizers, {400, true}, backlog);
+        StreamWorker worker(recognizers, {}, {400, true}, backlog);
         QSignalSpy finished(&worker, &StreamWorker::finished);
         worker.start();
         backlog->queuedBytes += 3200;

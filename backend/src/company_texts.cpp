@@ -1,0 +1,25 @@
+#include "company_texts.h"
+
+#include "database.h"
+
+QStringList CompanyTexts::read(const Database &database, const QString &companyId)
+{
+    QStringList texts;
+    for (const QString &sql :
+         {QStringLiteral("SELECT body FROM search_passages WHERE company_id = ? AND knowledge_item_id IS NOT NULL"
+                         " ORDER BY knowledge_item_id, position"),
+          QStringLiteral("SELECT notes FROM meetings WHERE company_id = ? ORDER BY id")}) {
+        QSqlQuery query = database.run(sql, {companyId});
+        while (query.next())
+            texts.append(query.value(0).toString());
+    }
+    return texts;
+}
+
+std::function<QStringList(const QString &companyId)> CompanyTexts::fromFile(QString databaseFile)
+{
+    return [databaseFile = std::move(databaseFile)](const QString &companyId) {
+        const Database database(databaseFile, Database::Access::ReadOnly);
+        return read(database, companyId);
+    };
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Database;
+
+// The text a company has written itself, for its speech model: the passages of its knowledge
+// items and the notes of its meetings, in a fixed order so that unchanged text reads the same.
+class CompanyTexts
+{
+public:
+    static QStringList read(const Database &database, const QString &companyId);
+    // A reader of the database file that opens a read-only connection of its own on each call,
+    // so that any thread may call it.
+    static std::function<QStringList(const QString &companyId)> fromFile(QString databaseFile);
+};
