@@ -202,9 +202,9 @@ void joinNotification(Canvas &c, const QRectF &r)
     const Tones &t = c.tones();
     c.card(r, t.accent);
     c.tile(QRectF(r.left() + 16, r.top() + 16, 36, 36), QStringLiteral("video.fill"), 20, t.accent);
-    c.text(QRectF(r.left() + 64, r.top() + 14, r.width() - 80, 22), QStringLiteral("Meeting starts in 1 minute"), 15,
+    c.text(QRectF(r.left() + 64, r.top() + 14, r.width() - 80, 22), QStringLiteral("Starts in 1 minute"), 15,
            QFont::DemiBold, t.text);
-    c.text(QRectF(r.left() + 64, r.top() + 36, r.width() - 80, 20), QStringLiteral("Northwind discovery call \u00b7 Google Meet"), 13,
+    c.text(QRectF(r.left() + 64, r.top() + 36, r.width() - 80, 20), QStringLiteral("Northwind \u00b7 Google Meet"), 13,
            QFont::Normal, t.secondary);
     const qreal y = r.bottom() - 50;
     c.button(QRectF(r.left() + 16, y, 150, 34), QStringLiteral("Join with Verbalo"), t.accent, Qt::white);
