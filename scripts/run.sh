@@ -22,27 +22,37 @@ build_log=$build_dir/run-build.log
 echo "Building Verbalo (progress in $build_log)..."
 # Only what this script runs: the app (the starter "verbalo" brings verbalo-app), the backend and
 # the icon writer; never the tests and benchmarks.
-if ! bash "$root/scripts/build.sh" verbalo verbalo-backend app_icons >"$build_log" 2>&1; then
+if ! VERBALO_PACKAGES_CHECKED=1 bash "$root/scripts/build.sh" verbalo verbalo-backend app_icons >"$build_log" 2>&1; then
   echo "The build failed. The end of $build_log:" >&2
   tail -n 30 "$build_log" >&2
   exit 1
 fi
 
 # Let the browser hand sign-in callbacks (verbalo:// and verbalo-dev://) to this build, and
-# give the desktop its icon.
-if command -v xdg-mime >/dev/null 2>&1; then
-  data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+# give the desktop its icon. This takes about a second (every size of the icon, xdg-mime), so
+# it runs while the backend starts and the app opens its window.
+register_build() {
+  command -v xdg-mime >/dev/null 2>&1 || return 0
+  local data_home=${XDG_DATA_HOME:-$HOME/.local/share}
   write_desktop_entry "$root/resources/verbalo.desktop" "$build_dir/verbalo" "$data_home"
   install_icons "$build_dir/tools/app_icons/app_icons" "$data_home" || echo "The icon could not be installed: Verbalo runs without it." >&2
   xdg-mime default verbalo.desktop x-scheme-handler/verbalo x-scheme-handler/verbalo-dev
   if command -v update-desktop-database >/dev/null 2>&1; then
     update-desktop-database "$data_home/applications" >/dev/null 2>&1 || true
   fi
-fi
+}
+register_build &
+registering=$!
+backend_pid=
+stop_started() {
+  if [ -n "$backend_pid" ]; then
+    kill "$backend_pid" 2>/dev/null || true
+    wait "$backend_pid" 2>/dev/null || true
+  fi
+  wait "$registering" 2>/dev/null || true
+}
+trap stop_started EXIT
 
 ensure_backend "$build_dir/backend/verbalo-backend" 127.0.0.1 8787 "$build_dir/verbalo-backend.log"
-if [ -n "$backend_pid" ]; then
-  trap 'kill "$backend_pid" 2>/dev/null || true; wait "$backend_pid" 2>/dev/null || true' EXIT
-fi
 
 "$build_dir/verbalo" "$@"
