@@ -137,6 +137,40 @@ QTextListFormat::Style bulletFor(int depth)
     return kBullets[depth % 3];
 }
 
+// What stands for a task item's box in text.
+QString taskBoxText(QTextBlockFormat::MarkerType marker)
+{
+    switch (marker) {
+    case QTextBlockFormat::MarkerType::Checked:
+        return QStringLiteral("\u2611 ");
+    case QTextBlockFormat::MarkerType::Unchecked:
+        return QStringLiteral("\u2610 ");
+    default:
+        return {};
+    }
+}
+
+QTextBlockFormat::MarkerType taskMarker(cmark_node *item)
+{
+    if (!isType(item, "tasklist"))
+        return QTextBlockFormat::MarkerType::NoMarker;
+    return cmark_gfm_extensions_get_tasklist_item_checked(item) ? QTextBlockFormat::MarkerType::Checked
+                                                                 : QTextBlockFormat::MarkerType::Unchecked;
+}
+
+// A bullet of the style as text.
+QChar bulletText(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListCircle:
+        return u'\u25E6';
+    case QTextListFormat::ListSquare:
+        return u'\u25AA';
+    default:
+        return u'\u2022';
+    }
+}
+
 Qt::Alignment cellAlignment(uint8_t alignment)
 {
     switch (alignment) {
@@ -177,6 +211,7 @@ void MarkdownDocumentBuilder::build(const QString &markdown)
     m_depth = 0;
     m_tableCells = 0;
     m_images = 0;
+    m_listItems = 0;
 
     const auto root = parse(markdown);
     buildBlocks(root.get(), Container());
@@ -299,10 +334,12 @@ void MarkdownDocumentBuilder::buildList(cmark_node *node, const Container &conta
     inner.tightList = cmark_node_get_list_tight(node) != 0;
 
     for (cmark_node *item = cmark_node_first_child(node); item; item = cmark_node_next(item)) {
-        state.marker = QTextBlockFormat::MarkerType::NoMarker;
-        if (isType(item, "tasklist"))
-            state.marker = cmark_gfm_extensions_get_tasklist_item_checked(item) ? QTextBlockFormat::MarkerType::Checked
-                                                                                 : QTextBlockFormat::MarkerType::Unchecked;
+        if (m_listItems == kMaxListItems) {
+            buildListItemsAsText(item, state, inner);
+            break;
+        }
+        ++m_listItems;
+        state.marker = taskMarker(item);
         m_pendingItem = &state;
         buildBlocks(item, inner);
         if (m_pendingItem == &state)
@@ -311,6 +348,26 @@ void MarkdownDocumentBuilder::buildList(cmark_node *node, const Container &conta
     }
     if (!container.tightList)
         widenMargins(m_cursor->blockNumber(), 0, m_theme.paragraphMarginBottom);
+}
+
+void MarkdownDocumentBuilder::buildListItemsAsText(cmark_node *firstItem, const ListState &list,
+                                                   const Container &container)
+{
+    QString text;
+    int number = list.number;
+    for (cmark_node *item = firstItem; item; item = cmark_node_next(item), ++number) {
+        if (item != firstItem)
+            text += u' ';
+        const QTextBlockFormat::MarkerType marker = taskMarker(item);
+        if (list.numbered)
+            text += QString::number(number) + list.delimiter + u' ';
+        else if (marker == QTextBlockFormat::MarkerType::NoMarker)
+            text += bulletText(list.format.style()) + u' ';
+        text += taskBoxText(marker) + flatText(item);
+    }
+    m_pendingItem = nullptr;
+    startBlock(QTextBlockFormat(), container, textFormat());
+    m_cursor->insertText(text, textFormat());
 }
 
 void MarkdownDocumentBuilder::buildCodeBlock(cmark_node *node, const Container &container)
@@ -537,9 +594,7 @@ QString MarkdownDocumentBuilder::prepareListItem(ListState &item, QTextBlockForm
             format.setObjectIndex(item.list->objectIndex());
         return {};
     }
-    QString number = QString::number(item.number) + item.delimiter + u' ';
-    if (item.marker != QTextBlockFormat::MarkerType::NoMarker)
-        number += item.marker == QTextBlockFormat::MarkerType::Checked ? u"\u2611 " : u"\u2610 ";
+    const QString number = QString::number(item.number) + item.delimiter + u' ' + taskBoxText(item.marker);
     if (!item.numberMetrics || item.numberFormat != charFormat) {
         item.numberFormat = charFormat;
         item.numberMetrics.emplace(charFormat.font());

@@ -19,16 +19,18 @@ struct cmark_node;
 // itself are left as properties for the view: the bars of block quotes and the rounded
 // backgrounds of code blocks.
 //
-// Whatever the input, the work stays bounded: a document holds at most kMaxTableCells table cells
-// and kMaxImages images (what goes beyond is written as plain text), and list items are added in
-// runs of at most kItemsPerTextList per text list, since adding to a text list costs as much as
-// the list is long. Numbered lists write their numbers as text, so they start where the input
-// says.
+// Whatever the input, the work stays bounded: a document holds at most kMaxTableCells table cells,
+// kMaxImages images and kMaxListItems list items, a block each (what goes beyond is written as
+// plain text: the list items that follow as one paragraph, each after its bullet or number, which
+// lays out as fast as prose), and list items are added in runs of at most kItemsPerTextList per text list, since
+// adding to a text list costs as much as the list is long. Numbered lists write their numbers as
+// text, so they start where the input says.
 class MarkdownDocumentBuilder
 {
 public:
     static constexpr int kMaxTableCells = 2'000;
     static constexpr int kMaxImages = 100;
+    static constexpr int kMaxListItems = 2'000;
     static constexpr int kItemsPerTextList = 64;
 
     enum Property {
@@ -76,6 +78,8 @@ private:
     void buildHeading(cmark_node *node, const Container &container);
     void buildQuote(cmark_node *node, const Container &container);
     void buildList(cmark_node *node, const Container &container);
+    // The items from firstItem on, as one paragraph.
+    void buildListItemsAsText(cmark_node *firstItem, const ListState &list, const Container &container);
     void buildCodeBlock(cmark_node *node, const Container &container);
     void buildThematicBreak(const Container &container);
     void buildTable(cmark_node *node, const Container &container);
@@ -109,6 +113,7 @@ private:
     int m_depth = 0;
     int m_tableCells = 0;
     int m_images = 0;
+    int m_listItems = 0;
     // The list whose next item is waiting for its first block.
     ListState *m_pendingItem = nullptr;
 };

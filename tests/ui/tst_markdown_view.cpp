@@ -414,6 +414,47 @@ private Q_SLOTS:
         QCOMPARE(items, 200);
     }
 
+    // Beyond the document's limit of list items, the items that follow are one paragraph of text,
+    // each after its bullet (by its depth), number (counting on) or box.
+    void listItemsBeyondTheLimitBecomeText_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("rest");
+        const int limit = MarkdownDocumentBuilder::kMaxListItems;
+        const QString bullets = QStringLiteral("- item\n").repeated(limit);
+        QTest::newRow("bulleted") << bullets + "- one\n- two *too*\n" << QStringLiteral("\u2022 one \u2022 two too");
+        QTest::newRow("empty items") << bullets + "-\n-\n" << QStringLiteral("\u2022  \u2022 ");
+        QTest::newRow("numbered from three")
+            << "3. item\n" + QStringLiteral("1. item\n").repeated(limit - 1) + "1. one\n1. two\n"
+            << QStringLiteral("2003. one 2004. two");
+        QTest::newRow("tasks") << QStringLiteral("- [x] item\n").repeated(limit) + "- [x] one\n- [ ] two\n"
+                               << QStringLiteral("\u2611 one \u2610 two");
+        QTest::newRow("numbered tasks") << QStringLiteral("1) [ ] item\n").repeated(limit) + "1) [x] one\n"
+                                        << QStringLiteral("2001) \u2611 one");
+        QTest::newRow("a later list") << bullets + "\nbetween\n\n1. one\n" << QStringLiteral("1. one");
+        QTest::newRow("nested") << QStringLiteral("- item\n").repeated(limit - 1) + "- one\n  - inner\n"
+                                << QStringLiteral("\u25E6 inner");
+        QTest::newRow("nested, then the outer list")
+            << QStringLiteral("- item\n").repeated(limit - 1) + "- one\n  - inner\n- two\n" << QStringLiteral("\u2022 two");
+    }
+
+    void listItemsBeyondTheLimitBecomeText()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, rest);
+        MarkdownView view(markdown);
+        int items = 0;
+        QStringList texts;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+            // Items are in text lists, or numbered in text before a hanging indent.
+            if (block.textList() || block.blockFormat().textIndent() < 0)
+                ++items;
+            texts.append(block.text());
+        }
+        QCOMPARE(items, MarkdownDocumentBuilder::kMaxListItems);
+        QCOMPARE(texts.last(), rest);
+    }
+
     void numberedListsKeepTheirNumbers_data()
     {
         QTest::addColumn<QString>("markdown");
