@@ -22,8 +22,4 @@ if ! grep -qx 'CMAKE_BUILD_TYPE:STRING=RelWithDebInfo' "$cache" 2>/dev/null ||
   ! grep -qE '^VERBALO_WERROR:[A-Z]+=ON$' "$cache"; then
   cmake -G Ninja -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERBALO_WERROR=ON >/dev/null
 fi
-targets=()
-if [ "$#" -gt 0 ]; then
-  targets=(--target "$@")
-fi
-cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}"
+ninja -C "$build_dir" -j "$(nproc)" "$@"

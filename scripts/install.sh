@@ -18,7 +18,19 @@ packages=(
   libsoxr-dev libspeexdsp-dev espeak-ng sox valgrind
 )
 
-# One query for all of them: this runs before every build and every start of the app.
+# This runs before every build and every start of the app. dpkg's database changes whenever a
+# package is installed or removed: a check made since it and this list last changed still holds.
+stamp=${XDG_CACHE_HOME:-$HOME/.cache}/verbalo/packages-checked
+if [ "$stamp" -nt /var/lib/dpkg/status ] && [ "$stamp" -nt "${BASH_SOURCE[0]}" ]; then
+  exit 0
+fi
+remember_check() {
+  if mkdir -p "$(dirname "$stamp")" 2>/dev/null; then
+    touch "$stamp" 2>/dev/null || true
+  fi
+}
+
+# One query for all of them.
 installed=" $(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null |
   awk '$2 == "ii" { printf "%s ", $1 }') "
 missing=()
@@ -29,6 +41,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ "${#missing[@]}" -eq 0 ]; then
+  remember_check
   exit 0
 fi
 
@@ -40,3 +53,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+remember_check
