@@ -155,7 +155,7 @@ QTextBlockFormat::MarkerType taskMarker(cmark_node *item)
     if (!isType(item, "tasklist"))
         return QTextBlockFormat::MarkerType::NoMarker;
     return cmark_gfm_extensions_get_tasklist_item_checked(item) ? QTextBlockFormat::MarkerType::Checked
-                                                                 : QTextBlockFormat::MarkerType::Unchecked;
+                                                                : QTextBlockFormat::MarkerType::Unchecked;
 }
 
 // A bullet of the style as text.

@@ -25,7 +25,8 @@ Outcome runBuildScript(const QString &buildDir, const QStringList &arguments)
     QProcess bash;
     bash.setProcessEnvironment(environment);
     bash.setProcessChannelMode(QProcess::MergedChannels);
-    bash.start(QStringLiteral("bash"), QStringList{TestPaths::sourceDir() + QStringLiteral("/scripts/build.sh")} + arguments);
+    bash.start(QStringLiteral("bash"),
+               QStringList{TestPaths::sourceDir() + QStringLiteral("/scripts/build.sh")} + arguments);
     if (!bash.waitForFinished(240000))
         bash.kill();
     bash.waitForFinished();
@@ -55,8 +56,8 @@ private Q_SLOTS:
         QFile cache(buildDir.filePath(QStringLiteral("CMakeCache.txt")));
         QVERIFY(cache.open(QIODevice::WriteOnly));
         cache.write("CMAKE_BUILD_TYPE:STRING=RelWithDebInfo\nVERBALO_WERROR:BOOL=ON\n"
-                    "CMAKE_GENERATOR:INTERNAL=Unix Makefiles\nCMAKE_HOME_DIRECTORY:INTERNAL=" +
-                    TestPaths::sourceDir().toUtf8() + "\n");
+                    "CMAKE_GENERATOR:INTERNAL=Unix Makefiles\nCMAKE_HOME_DIRECTORY:INTERNAL="
+                    + TestPaths::sourceDir().toUtf8() + "\n");
         cache.close();
 
         // build.ninja: the cheapest target, up to date once the folder is set up.
