@@ -1,8 +1,8 @@
 // How long another client waits while the local backend does heavy work for someone: one client
 // sends plain GETs one after another (GET /calendar/status, answered on the request thread)
 // while another sends a transcript at its cap, has that meeting processed into notes, has a
-// meeting with 200 customer domains researched, uploads a 24 MB text file and sends a 32 MB JSON
-// body. Prints the longest GET of each and how long the work took.
+// meeting with 200 customer domains researched, uploads a 24 MB text file and sends JSON bodies of 8
+// and 32 MB. Prints the longest GET of each and how long the work took.
 //
 //     bench_backend_stalls [--backend PATH]
 
@@ -40,7 +40,8 @@ constexpr int kTranscriptLines = 20'000;
 constexpr int kTranscriptCharacters = 500'000;
 constexpr int kAttendeeDomains = 200;
 constexpr qsizetype kUploadBytes = 24 * 1024 * 1024;
-constexpr qsizetype kJsonBodyBytes = 32 * 1000 * 1000 - 1024;
+constexpr qsizetype kJsonBodyBytes = 8 * 1024 * 1024 - 1024;
+constexpr qsizetype kBodyBytes = 32 * 1024 * 1024 - 1024;
 
 // A new database with one company and its user; an access token of that user.
 QString prepareData(const QString &directory)
@@ -320,17 +321,23 @@ int main(int argc, char *argv[])
         workMs);
     report(QStringLiteral("a 24 MB text upload and its indexing"), stall, workMs);
 
-    // A JSON body just under the request limit: a transcript line of 32 MB of text.
-    QByteArray huge = "{\"transcript\": [{\"speaker\": \"You\", \"timestamp\": \"2026-12-14T09:30:00.000Z\", \"text\": \"";
-    huge += QByteArray(kJsonBodyBytes - huge.size() - 8, 'a');
-    huge += "\"}]}";
-    stall = bench.stall(
-        [&](std::function<void()> done) {
-            bench.then("PUT", QStringLiteral("/meeting/live/") + meetingId, huge, "application/json",
-                       [done](const QByteArray &) { done(); });
-        },
-        workMs);
-    report(QStringLiteral("a 32 MB JSON body"), stall, workMs);
+    // JSON bodies just under the limit of JSON bodies and under that of every body: a transcript
+    // line of one long text (refused as too long once parsed, when it is parsed).
+    for (const qsizetype size : {kJsonBodyBytes, kBodyBytes}) {
+        QByteArray huge = "{\"transcript\": [{\"speaker\": \"You\", \"timestamp\": \"2026-12-14T09:30:00.000Z\", \"text\": \"";
+        huge += QByteArray(size - huge.size() - 4, 'a');
+        huge += "\"}]}";
+        stall = bench.stall(
+            [&](std::function<void()> done) {
+                bench.then("PUT", QStringLiteral("/meeting/live/") + meetingId, huge, "application/json",
+                           [done](const QByteArray &body) {
+                               std::fprintf(stderr, "bench_backend_stalls: %s\n", body.left(160).constData());
+                               done();
+                           });
+            },
+            workMs);
+        report(QStringLiteral("a JSON body of %1 MB").arg(double(size) / (1024 * 1024), 0, 'f', 1), stall, workMs);
+    }
 
     backend.terminate();
     backend.waitForFinished(5000);
