@@ -31,6 +31,12 @@
 //
 //   Inside a request's transaction such a scope becomes a savepoint of it.
 //
+//   Writing connections. Besides the request thread's, the background thread (BackgroundWriter)
+//   writes through a connection of its own. A transaction of a writing connection takes the
+//   write lock when it begins (BEGIN IMMEDIATE), waiting while the other holds it, so that no
+//   transaction finds out half-way that another has written since it first read; each side
+//   keeps its transactions short.
+//
 //   Reader threads. A route that only reads may answer with a Reply::reading: it runs later on
 //   a thread with a read-only connection of its own (Access::ReadOnly) in a transaction of its
 //   own, and sees everything committed before it. It gets that connection as its argument and
@@ -74,6 +80,8 @@ public:
     bool wasOlderThan(SchemaVersion version) const { return m_versionAtOpen < int(version); }
 
     QString filePath() const { return m_connection.databaseName(); }
+    // Whether this is a read-only connection (Access::ReadOnly).
+    bool isReadOnly() const { return m_access == Access::ReadOnly; }
 
     // Binds the values in order and executes the statement; throws std::runtime_error on failure.
     QSqlQuery run(const QString &sql, const QVariantList &values = {}) const;
@@ -88,6 +96,7 @@ private:
     void createSchema(int fromVersion);
 
     QString m_connectionName;
+    Access m_access;
     QSqlDatabase m_connection;
     int m_versionAtOpen = 0;
     mutable int m_transactionDepth = 0;

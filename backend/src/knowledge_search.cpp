@@ -25,7 +25,9 @@ QList<KnowledgeSearch::Hit> KnowledgeSearch::search(const QString &companyId, co
     const QStringList terms = SearchTerms::of(text);
     if (terms.isEmpty() || companyId.isEmpty() || (!options.knowledgeItems && !options.meetingNotes))
         return {};
-    refreshMeetingNotes();
+    // A read-only connection (the background thread's research) searches the index as it stands.
+    if (!m_database.isReadOnly())
+        refreshMeetingNotes();
 
     const int required = std::max(1, int(std::ceil(options.minimumCoverage * double(terms.size()) - 1e-9)));
     QSqlQuery query = m_database.run(

@@ -10,7 +10,8 @@ class Database;
 // Full-text search over a company's knowledge: the passages of its knowledge items and of its
 // meetings' notes, in one SQLite FTS5 index. Knowledge items are indexed when their text has
 // been extracted (replaceItemPassages); meeting notes are indexed on the next search after any
-// change to a meeting, whoever made it. Every search is confined to one company.
+// change to a meeting, whoever made it (a search through a read-only connection takes the index
+// as it stands). Every search is confined to one company.
 //
 // Used by the instant answers and by the meeting preparation:
 //     const auto hits = search.search(companyId, QStringLiteral("Is our data encrypted at rest?"));
