@@ -304,22 +304,26 @@ int main(int argc, char *argv[])
     stall = bench.stall(
         [&](std::function<void()> done) {
             bench.then("POST", QStringLiteral("/knowledge-base"), upload.finish(), upload.contentType(),
-                       [&, done](const QByteArray &) {
-                           bench.pollUntil(
-                               QStringLiteral("/knowledge-base"),
-                               [](const QByteArray &body) {
-                                   for (const QJsonValue &item : QJsonDocument::fromJson(body).array()) {
-                                       const QString indexing = item.toObject().value(QLatin1String("indexing_status")).toString();
-                                       if (item.toObject().value(QLatin1String("name")).toString() == QLatin1String("Large text"))
-                                           return indexing != QLatin1String("pending");
-                                   }
-                                   return false;
-                               },
-                               done);
-                       });
+                       [done](const QByteArray &) { done(); });
         },
         workMs);
-    report(QStringLiteral("a 24 MB text upload and its indexing"), stall, workMs);
+    report(QStringLiteral("a 24 MB text upload (its request)"), stall, workMs);
+    stall = bench.stall(
+        [&](std::function<void()> done) {
+            bench.pollUntil(
+                QStringLiteral("/knowledge-base"),
+                [](const QByteArray &body) {
+                    for (const QJsonValue &item : QJsonDocument::fromJson(body).array()) {
+                        if (item.toObject().value(QLatin1String("name")).toString() == QLatin1String("Large text"))
+                            return item.toObject().value(QLatin1String("indexing_status")).toString() !=
+                                   QLatin1String("pending");
+                    }
+                    return false;
+                },
+                done);
+        },
+        workMs);
+    report(QStringLiteral("the indexing of that upload (read, split into passages, written)"), stall, workMs);
 
     // JSON bodies just under the limit of JSON bodies and under that of every body: a transcript
     // line of one long text (refused as too long once parsed, when it is parsed).
