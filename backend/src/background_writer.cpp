@@ -81,11 +81,8 @@ bool BackgroundWriter::perform(const Database &reading, const Database &writing,
             write = job(reading);
             transaction.commit();
         }
-        if (write) {
-            Database::Transaction transaction(writing);
+        if (write)
             write(writing);
-            transaction.commit();
-        }
         return true;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "A background job failed: %s\n",

@@ -17,12 +17,13 @@ class Database;
 // of a knowledge item), done one after another on a thread of their own beside the request
 // thread. The thread has two connections to the database: a job does its work reading through
 // the read-only one (inside a read transaction, which keeps nobody waiting) and then writes what
-// it made through the writing one, in a short transaction of its own. What it writes must check
+// it made through the writing one, in short transactions of its own (the request thread waits
+// while one is open). What it writes must check, inside the transaction that makes it visible,
 // that what it was made from is still current: the request thread may have written meanwhile.
 class BackgroundWriter
 {
 public:
-    // Writes a job's result, inside a transaction of the writing connection.
+    // Writes a job's result through the writing connection, in transactions of its own.
     using Write = std::function<void(const Database &database)>;
     // A job's work, reading through the read-only connection; what to write (empty: nothing).
     // Takes nothing of the request thread's objects but values.

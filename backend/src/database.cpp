@@ -126,6 +126,8 @@ Statements upgradeTo(Database::SchemaVersion version)
         return TranscriptionKeyStore::schema();
     case Database::SchemaVersion::KnowledgeIndexing:
         return PendingUploads::schema();
+    case Database::SchemaVersion::HiddenPassages:
+        return KnowledgeSchema::hiddenPassages();
     }
     return {};
 }

@@ -70,8 +70,9 @@ public:
         SessionFamilies,   // refresh-token families; pages of a user's meetings read in order
         TranscriptionKeys, // the speech-to-text service's temporary keys
         KnowledgeIndexing, // uploads kept until indexed; what became of an item's text
+        HiddenPassages,    // passages written a batch at a time, hidden until they replace the old
     };
-    static constexpr SchemaVersion kCurrentSchemaVersion = SchemaVersion::KnowledgeIndexing;
+    static constexpr SchemaVersion kCurrentSchemaVersion = SchemaVersion::HiddenPassages;
 
     // True when the file held no tables before this object opened it.
     bool isNew() const { return m_versionAtOpen == 0; }

@@ -29,23 +29,34 @@ QList<QUrl> linkedPages(const QUrl &base, const QList<QUrl> &links)
 }
 
 // Replaces the item's passages and records what became of its text, while the item still has
-// the content of the version.
+// the content of the version; alongside is written with the swap to the new passages (or alone,
+// when there is none).
 void writePassages(const KnowledgeStore &store, const KnowledgeSearch &search, const QString &itemId, qint64 version,
-                   const QList<PassageSplitter::Passage> &passages, bool isCut)
+                   const QList<PassageSplitter::Passage> &passages, bool isCut,
+                   const std::function<void()> &alongside = {})
 {
     const auto companyId = store.companyWhileCurrent(itemId, version);
-    if (!companyId)
+    if (!companyId) {
+        if (alongside)
+            alongside();
         return;
-    search.replaceItemPassages(itemId, *companyId, passages);
-    if (isCut) {
-        store.setIndexing(itemId, version, KnowledgeStore::Indexing::Cut,
-                          QStringLiteral("Only the first part of the text was added: it is longer than %1 "
-                                         "characters or %2 pages")
-                              .arg(ExtractedDocument::kMaximumCharacters)
-                              .arg(PdfReader::kMaximumPages));
-    } else {
-        store.setIndexing(itemId, version, KnowledgeStore::Indexing::Indexed);
     }
+    search.replaceItemPassages(itemId, *companyId, passages, [&] {
+        if (alongside)
+            alongside();
+        if (!store.companyWhileCurrent(itemId, version))
+            return false;
+        if (isCut) {
+            store.setIndexing(itemId, version, KnowledgeStore::Indexing::Cut,
+                              QStringLiteral("Only the first part of the text was added: it is longer than %1 "
+                                             "characters or %2 pages")
+                                  .arg(ExtractedDocument::kMaximumCharacters)
+                                  .arg(PdfReader::kMaximumPages));
+        } else {
+            store.setIndexing(itemId, version, KnowledgeStore::Indexing::Indexed);
+        }
+        return true;
+    });
 }
 
 } // namespace
@@ -74,6 +85,7 @@ void KnowledgeIndexer::indexFile(const QString &itemId, qint64 version, Knowledg
 
 void KnowledgeIndexer::resume()
 {
+    m_search.removeHiddenPassages();
     for (const PendingUploads::Upload &upload : m_uploads.all())
         readFile(upload);
     for (const auto &[itemId, content] : m_store.pendingAddresses())
@@ -130,10 +142,11 @@ void KnowledgeIndexer::indexInBackground(const QString &itemId, qint64 version, 
         [itemId, version, document, more = std::move(more)](const Database &) -> BackgroundWriter::Write {
             const QList<PassageSplitter::Passage> passages = PassageSplitter::split(document);
             return [itemId, version, passages, isCut = document.isCut(), more](const Database &database) {
-                const KnowledgeStore store(database);
-                writePassages(store, KnowledgeSearch(database), itemId, version, passages, isCut);
-                if (more)
-                    more(database);
+                writePassages(KnowledgeStore(database), KnowledgeSearch(database), itemId, version, passages, isCut,
+                              [&] {
+                                  if (more)
+                                      more(database);
+                              });
             };
         },
         this, [this, itemId](bool) { finish(itemId); });

@@ -40,7 +40,8 @@ public:
     void indexAddress(const QString &itemId, const KnowledgeStore::Content &content);
     // Indexes text read already, at once (the demo data, an item that lost its text).
     void indexNow(const QString &itemId, qint64 version, const ExtractedDocument &document);
-    // Indexes again what was pending when the backend stopped: kept files and web items.
+    // Indexes again what was pending when the backend stopped (kept files and web items), and
+    // removes the passages it left half-written.
     void resume();
     // Pages fetched at once, all items together.
     void setMaximumFetches(int count) { m_fetcher.setMaximumConcurrentFetches(count); }
@@ -63,8 +64,8 @@ private:
     };
 
     void readFile(const PendingUploads::Upload &upload);
-    // Indexes the text read on the background thread, writing more there in the same
-    // transaction, and then ends the item's job.
+    // Indexes the text read on the background thread, writing more there with the swap to the
+    // new passages, and then ends the item's job.
     void indexInBackground(const QString &itemId, qint64 version, const ExtractedDocument &document,
                            BackgroundWriter::Write more);
     void readThen(const QString &companyId, KnowledgeContent::Kind kind, const PageFetcher::Page &page,

@@ -4,6 +4,9 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
+
+#include <functional>
 
 class Database;
 
@@ -45,16 +48,25 @@ public:
     QList<Hit> search(const QString &companyId, const QString &text, const Options &options) const;
     QList<Hit> search(const QString &companyId, const QString &text) const { return search(companyId, text, {}); }
 
-    // Replaces what is indexed for a knowledge item.
+    // Replaces what is indexed for a knowledge item in short transactions of its own (savepoints
+    // inside a caller's transaction), so that a large text never holds the database long: the new
+    // passages are written hidden a batch at a time; then one transaction, in which swap decides
+    // whether they take the place of the old ones (and writes what goes with that), shows them
+    // instead; then the passages no longer shown are removed a batch at a time. A search sees the
+    // old passages or the new ones, never a mix.
     void replaceItemPassages(const QString &itemId, const QString &companyId,
-                             const QList<PassageSplitter::Passage> &passages) const;
+                             const QList<PassageSplitter::Passage> &passages, const std::function<bool()> &swap) const;
+    // Removes the hidden passages a stop left behind, a batch at a time.
+    void removeHiddenPassages() const;
 
     // Indexes the notes of every meeting written since the last search.
     void refreshMeetingNotes() const;
 
 private:
     void insertPassages(Source source, const QString &sourceId, const QString &companyId,
-                        const QList<PassageSplitter::Passage> &passages) const;
+                        const QList<PassageSplitter::Passage> &passages, qsizetype firstPosition = 0,
+                        bool hidden = false) const;
+    void removeHidden(const QString &condition, const QVariantList &values) const;
 
     const Database &m_database;
 };
