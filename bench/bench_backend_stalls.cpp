@@ -6,6 +6,7 @@
 //
 //     bench_backend_stalls [--backend PATH]
 
+#include "backend_process.h"
 #include "bench_report.h"
 #include "clock.h"
 #include "database.h"
@@ -26,7 +27,6 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -203,22 +203,14 @@ int main(int argc, char *argv[])
     QTemporaryDir data;
     const QString token = prepareData(data.path());
     QProcess backend;
-    backend.setStandardErrorFile(QProcess::nullDevice());
-    backend.start(parser.value(backendOption),
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path(),
-                   QStringLiteral("--processing-delay"), QStringLiteral("0"), QStringLiteral("--meeting-prep-delay"),
-                   QStringLiteral("0")});
-    while (!backend.canReadLine() && backend.state() != QProcess::NotRunning)
-        backend.waitForReadyRead(5000);
-    const QString firstLine = QString::fromUtf8(backend.readLine()).trimmed();
-    const QRegularExpressionMatch address =
-        QRegularExpression(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)$")).match(firstLine);
-    if (!address.hasMatch()) {
-        std::fprintf(stderr, "bench_backend_stalls: the backend did not start: %s\n", qPrintable(firstLine));
+    const auto port = BackendProcess::start(
+        backend, parser.value(backendOption),
+        {QStringLiteral("--data-dir"), data.path(), QStringLiteral("--processing-delay"), QStringLiteral("0"),
+         QStringLiteral("--meeting-prep-delay"), QStringLiteral("0")},
+        "bench_backend_stalls");
+    if (!port)
         return 1;
-    }
-    QObject::connect(&backend, &QProcess::readyReadStandardOutput, &backend, [&backend] { backend.readAll(); });
-    Bench bench(address.captured(1).toUShort(), token);
+    Bench bench(*port, token);
     const qint64 startMs = QDateTime::currentMSecsSinceEpoch() - 6 * 3600 * 1000;
     double workMs = 0;
 
