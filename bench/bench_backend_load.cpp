@@ -3,6 +3,7 @@
 //
 //     bench_backend_load [--concurrency 32] [--seconds 5] [--meetings 20] [--backend PATH]
 
+#include "backend_process.h"
 #include "bench_report.h"
 #include "clock.h"
 #include "database.h"
@@ -19,7 +20,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -241,22 +241,11 @@ int main(int argc, char *argv[])
     const QString token = prepareData(data.path(), settings->meetings);
 
     QProcess backend;
-    backend.setProcessChannelMode(QProcess::SeparateChannels);
-    backend.setStandardErrorFile(QProcess::nullDevice());
-    backend.start(settings->backend,
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()});
-    while (!backend.canReadLine() && backend.state() != QProcess::NotRunning)
-        backend.waitForReadyRead(5000);
-    const QString firstLine = QString::fromUtf8(backend.readLine()).trimmed();
-    const QRegularExpressionMatch address =
-        QRegularExpression(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)$")).match(firstLine);
-    if (!address.hasMatch()) {
-        std::fprintf(stderr, "bench_backend_load: the backend did not start: %s\n", qPrintable(firstLine));
+    const auto started = BackendProcess::start(backend, settings->backend, {QStringLiteral("--data-dir"), data.path()},
+                                               "bench_backend_load");
+    if (!started)
         return 1;
-    }
-    // The request log goes nowhere, but it is still written.
-    QObject::connect(&backend, &QProcess::readyReadStandardOutput, &backend, [&backend] { backend.readAll(); });
-    const quint16 port = address.captured(1).toUShort();
+    const quint16 port = *started;
 
     const QByteArray path = QByteArrayLiteral("/meeting/user?limit=") + QByteArray::number(settings->meetings) +
                             QByteArrayLiteral("&offset=0");

@@ -23,24 +23,23 @@
 
 Backend::Backend(const BackendOptions &options, const Clock &clock)
     : m_database(databaseFile(options))
+    , m_backgroundWriter(m_database.filePath())
     , m_users(m_database)
     , m_sessions(m_database, clock, options.accessTokenLifetime)
     , m_logins(m_database, clock)
     , m_meetings(m_database)
     , m_authenticator(m_sessions, m_users)
-    , m_knowledge(m_database, m_authenticator, clock, options.documentReading,
+    , m_knowledge(m_database, m_backgroundWriter, m_authenticator, clock, options.documentReading,
                   FetchTargets(options.allowPrivateFetchTargets))
     , m_companyDomains(m_database)
     , m_calendars(m_database)
     , m_demoCalendars(m_calendars, m_users, m_companyDomains, clock, options.demoMeetingLead * 1000)
     , m_meetingPreps(m_database)
-    , m_researchSources(m_database, m_knowledge.search())
-    , m_meetingPrepResearcher(m_meetingPreps, m_calendars, m_companyDomains, m_researchSources, m_users,
-                              options.meetingPrepDelay)
+    , m_meetingPrepResearcher(m_meetingPreps, m_backgroundWriter, options.meetingPrepDelay)
     , m_onboarding(m_database, m_users, m_companyDomains, m_demoCompanySeeders, clock)
     , m_liveMeetingStore(m_database, m_meetings)
     , m_linkedCalendarEvents(m_calendars, m_companyDomains)
-    , m_liveMeetings(m_liveMeetingStore, m_meetings, m_users, m_linkedCalendarEvents, clock,
+    , m_liveMeetings(m_liveMeetingStore, m_meetings, m_linkedCalendarEvents, m_backgroundWriter, clock,
                      options.liveMeetings.processingDelayMs)
     , m_liveMeetingKnobs(options.liveMeetings)
     , m_demoMeetingHistory(m_database, m_meetings, m_calendars, m_users, clock)
@@ -100,7 +99,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_signInPage->addRoutes(m_router);
     m_settingsEndpoints = std::make_unique<SettingsEndpoints>(m_users, m_authenticator);
     m_settingsEndpoints->addRoutes(m_router);
-    m_meetingEndpoints = std::make_unique<MeetingEndpoints>(m_meetings, m_liveMeetings, m_authenticator);
+    m_meetingEndpoints = std::make_unique<MeetingEndpoints>(m_liveMeetings, m_authenticator);
     m_meetingEndpoints->addRoutes(m_router);
     m_calendarEndpoints = std::make_unique<CalendarEndpoints>(m_calendars, m_companyDomains, m_authenticator, clock);
     m_calendarEndpoints->addRoutes(m_router);

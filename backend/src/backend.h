@@ -1,6 +1,7 @@
 #pragma once
 
 #include "authenticator.h"
+#include "background_writer.h"
 #include "backend_options.h"
 #include "backend_server.h"
 #include "calendar_linked_events.h"
@@ -19,7 +20,6 @@
 #include "meeting_prep_store.h"
 #include "meeting_store.h"
 #include "onboarding_store.h"
-#include "research_sources.h"
 #include "router.h"
 #include "session_store.h"
 #include "user_directory.h"
@@ -62,6 +62,7 @@ private:
     static QString databaseFile(const BackendOptions &options);
 
     Database m_database;
+    BackgroundWriter m_backgroundWriter; // with connections of its own: made after the schema, ended last
     UserDirectory m_users;
     SessionStore m_sessions;
     LoginStore m_logins;
@@ -72,7 +73,6 @@ private:
     CalendarStore m_calendars;
     DemoCalendars m_demoCalendars;
     MeetingPrepStore m_meetingPreps;
-    ResearchSources m_researchSources;
     MeetingPrepResearcher m_meetingPrepResearcher;
     DemoCompanySeeders m_demoCompanySeeders; // every area's demo data for a new demo workspace
     OnboardingStore m_onboarding;

@@ -72,7 +72,7 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     const ReplyOrder::Ticket ticket = connection ? connection->reserveReply() : 0;
     const std::chrono::milliseconds delay = m_replyDelay ? m_replyDelay(request) : std::chrono::milliseconds::zero();
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    const auto send = [client, connection, ticket, delay, responder, log](QHttpServerResponse response) {
+    const Send send = [client, connection, ticket, delay, responder, log](QHttpServerResponse response) {
         log.write(int(response.statusCode()));
         if (!client)
             return; // the client has gone meanwhile
@@ -88,8 +88,18 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         }
     };
 
-    Reply reply = replyTo(request);
-    if (!reply.isReading()) {
+    answer(replyTo(request), send);
+    return true;
+}
+
+void BackendServer::answer(Reply reply, const Send &send)
+{
+    if (reply.isLater()) {
+        reply.takeLater()([server = QPointer<BackendServer>(this), send](Reply completed) {
+            if (server)
+                server->answer(std::move(completed), send);
+        });
+    } else if (!reply.isReading()) {
         send(reply.takeResponse());
     } else if (m_readers) {
         m_readers->run(reply.takeReading(), send);
@@ -97,7 +107,6 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         const Reply::Reading reading = reply.takeReading();
         send(RequestTransaction::reply(m_database, [&] { return reading(m_database); }));
     }
-    return true;
 }
 
 void BackendServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -20,7 +20,8 @@ class Router;
 // The HTTP side of the backend: hands each request to the router inside one database
 // transaction, turns thrown errors into their replies, writes the reply and logs the request.
 // A route that only reads answers with a reading, which runs on one of the reader threads
-// meanwhile; every connection's replies still go out in the order of its requests.
+// meanwhile, and a route that waits for background work answers later; every connection's
+// replies still go out in the order of its requests.
 class BackendServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -51,7 +52,12 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
+    // Writes a reply in its connection's order and logs the request.
+    using Send = std::function<void(QHttpServerResponse response)>;
+
     Reply replyTo(const QHttpServerRequest &request) const;
+    // Sends the reply: made at once, made by a reader thread, or completed later.
+    void answer(Reply reply, const Send &send);
 
     const Router &m_router;
     const Database &m_database;

@@ -12,6 +12,9 @@ struct ConnectionLimits
     qint64 lingerTimeoutMs = 2'000;        // a refused connection left to read its error reply
     qint64 maxHeadBytes = 16 * 1024;       // request line and headers
     qint64 maxBodyBytes = 32 * 1024 * 1024;
+    // A JSON body is parsed whole on the request thread before anything checks it: this is room
+    // for the largest one a route accepts (a transcript at its cap, every character escaped).
+    qint64 maxJsonBodyBytes = 8 * 1024 * 1024;
     // Bodies being received at once, all connections together (Qt holds about three copies of
     // each until its request is complete).
     qint64 maxBodyBytesInFlight = 128 * 1024 * 1024;

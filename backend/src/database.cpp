@@ -126,11 +126,16 @@ Statements upgradeTo(Database::SchemaVersion version)
         return TranscriptionKeyStore::schema();
     case Database::SchemaVersion::KnowledgeIndexing:
         return PendingUploads::schema();
+    case Database::SchemaVersion::HiddenPassages:
+        return KnowledgeSchema::hiddenPassages();
     }
     return {};
 }
 
 const int kSchemaVersion = int(Database::kCurrentSchemaVersion);
+
+// How long a transaction waits for the write lock that another connection holds.
+constexpr int kBusyTimeoutMs = 10'000;
 
 [[noreturn]] void fail(const QString &what, const QSqlError &error)
 {
@@ -157,12 +162,15 @@ void turnOffMemoryStatistics()
 
 Database::Database(const QString &filePath, Access access)
     : m_connectionName(QStringLiteral("verbalo-backend-") + QUuid::createUuid().toString())
+    , m_access(access)
 {
     turnOffMemoryStatistics();
     m_connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_connection.setDatabaseName(filePath);
     if (!m_connection.open())
         fail(QStringLiteral("Cannot open ") + filePath, m_connection.lastError());
+    // Waits for the other writing connection's transaction rather than failing at once.
+    execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
     if (access == Access::ReadOnly) {
         execute(QStringLiteral("PRAGMA query_only = ON"));
     } else {
@@ -257,8 +265,12 @@ void Database::execute(const QString &sql) const
 
 void Database::begin() const
 {
-    execute(m_transactionDepth == 0 ? QStringLiteral("BEGIN")
-                                    : QStringLiteral("SAVEPOINT level%1").arg(m_transactionDepth));
+    if (m_transactionDepth > 0)
+        execute(QStringLiteral("SAVEPOINT level%1").arg(m_transactionDepth));
+    else if (m_access == Access::ReadOnly)
+        execute(QStringLiteral("BEGIN"));
+    else
+        execute(QStringLiteral("BEGIN IMMEDIATE"));
     ++m_transactionDepth;
 }
 

@@ -31,6 +31,12 @@
 //
 //   Inside a request's transaction such a scope becomes a savepoint of it.
 //
+//   Writing connections. Besides the request thread's, the background thread (BackgroundWriter)
+//   writes through a connection of its own. A transaction of a writing connection takes the
+//   write lock when it begins (BEGIN IMMEDIATE), waiting while the other holds it, so that no
+//   transaction finds out half-way that another has written since it first read; each side
+//   keeps its transactions short.
+//
 //   Reader threads. A route that only reads may answer with a Reply::reading: it runs later on
 //   a thread with a read-only connection of its own (Access::ReadOnly) in a transaction of its
 //   own, and sees everything committed before it. It gets that connection as its argument and
@@ -64,8 +70,9 @@ public:
         SessionFamilies,   // refresh-token families; pages of a user's meetings read in order
         TranscriptionKeys, // the speech-to-text service's temporary keys
         KnowledgeIndexing, // uploads kept until indexed; what became of an item's text
+        HiddenPassages,    // passages written a batch at a time, hidden until they replace the old
     };
-    static constexpr SchemaVersion kCurrentSchemaVersion = SchemaVersion::KnowledgeIndexing;
+    static constexpr SchemaVersion kCurrentSchemaVersion = SchemaVersion::HiddenPassages;
 
     // True when the file held no tables before this object opened it.
     bool isNew() const { return m_versionAtOpen == 0; }
@@ -74,6 +81,8 @@ public:
     bool wasOlderThan(SchemaVersion version) const { return m_versionAtOpen < int(version); }
 
     QString filePath() const { return m_connection.databaseName(); }
+    // Whether this is a read-only connection (Access::ReadOnly).
+    bool isReadOnly() const { return m_access == Access::ReadOnly; }
 
     // Binds the values in order and executes the statement; throws std::runtime_error on failure.
     QSqlQuery run(const QString &sql, const QVariantList &values = {}) const;
@@ -88,6 +97,7 @@ private:
     void createSchema(int fromVersion);
 
     QString m_connectionName;
+    Access m_access;
     QSqlDatabase m_connection;
     int m_versionAtOpen = 0;
     mutable int m_transactionDepth = 0;

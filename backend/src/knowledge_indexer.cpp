@@ -1,5 +1,6 @@
 #include "knowledge_indexer.h"
 
+#include "database.h"
 #include "knowledge_search.h"
 #include "passage_splitter.h"
 #include "pdf_reader.h"
@@ -27,15 +28,47 @@ QList<QUrl> linkedPages(const QUrl &base, const QList<QUrl> &links)
     return pages;
 }
 
+// Replaces the item's passages and records what became of its text, while the item still has
+// the content of the version; alongside is written with the swap to the new passages (or alone,
+// when there is none).
+void writePassages(const KnowledgeStore &store, const KnowledgeSearch &search, const QString &itemId, qint64 version,
+                   const QList<PassageSplitter::Passage> &passages, bool isCut,
+                   const std::function<void()> &alongside = {})
+{
+    const auto companyId = store.companyWhileCurrent(itemId, version);
+    if (!companyId) {
+        if (alongside)
+            alongside();
+        return;
+    }
+    search.replaceItemPassages(itemId, *companyId, passages, [&] {
+        if (alongside)
+            alongside();
+        if (!store.companyWhileCurrent(itemId, version))
+            return false;
+        if (isCut) {
+            store.setIndexing(itemId, version, KnowledgeStore::Indexing::Cut,
+                              QStringLiteral("Only the first part of the text was added: it is longer than %1 "
+                                             "characters or %2 pages")
+                                  .arg(ExtractedDocument::kMaximumCharacters)
+                                  .arg(PdfReader::kMaximumPages));
+        } else {
+            store.setIndexing(itemId, version, KnowledgeStore::Indexing::Indexed);
+        }
+        return true;
+    });
+}
+
 } // namespace
 
 KnowledgeIndexer::KnowledgeIndexer(const KnowledgeStore &store, const KnowledgeSearch &search,
-                                   const PendingUploads &uploads, const DocumentReader::Budget &budget,
-                                   FetchTargets fetchTargets, QObject *parent)
+                                   const PendingUploads &uploads, BackgroundWriter &writer,
+                                   const DocumentReader::Budget &budget, FetchTargets fetchTargets, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_search(search)
     , m_uploads(uploads)
+    , m_writer(writer)
     , m_fetcher(fetchTargets)
     , m_reading(budget)
 {
@@ -52,6 +85,7 @@ void KnowledgeIndexer::indexFile(const QString &itemId, qint64 version, Knowledg
 
 void KnowledgeIndexer::resume()
 {
+    m_search.removeHiddenPassages();
     for (const PendingUploads::Upload &upload : m_uploads.all())
         readFile(upload);
     for (const auto &[itemId, content] : m_store.pendingAddresses())
@@ -67,13 +101,16 @@ void KnowledgeIndexer::readFile(const PendingUploads::Upload &upload)
     }
     readThen(*companyId, upload.kind, {{}, {}, upload.bytes, true},
              [this, itemId = upload.itemId, version = upload.version](const DocumentReader::Result &result) {
-                 if (result.refusal) {
-                     // The item's earlier passages describe a file it no longer has.
-                     indexNow(itemId, version, {});
-                     m_store.setIndexing(itemId, version, KnowledgeStore::Indexing::Refused, *result.refusal);
-                 } else {
-                     indexNow(itemId, version, result.document);
+                 if (!result.refusal) {
+                     // The file is kept until its passages are written.
+                     indexInBackground(itemId, version, result.document, [itemId, version](const Database &database) {
+                         PendingUploads(database).drop(itemId, version);
+                     });
+                     return;
                  }
+                 // The item's earlier passages describe a file it no longer has.
+                 indexNow(itemId, version, {});
+                 m_store.setIndexing(itemId, version, KnowledgeStore::Indexing::Refused, *result.refusal);
                  m_uploads.drop(itemId, version);
                  finish(itemId);
              });
@@ -95,19 +132,24 @@ void KnowledgeIndexer::indexAddress(const QString &itemId, const KnowledgeStore:
 
 void KnowledgeIndexer::indexNow(const QString &itemId, qint64 version, const ExtractedDocument &document)
 {
-    const auto companyId = m_store.companyWhileCurrent(itemId, version);
-    if (!companyId)
-        return;
-    m_search.replaceItemPassages(itemId, *companyId, PassageSplitter::split(document));
-    if (document.isCut()) {
-        m_store.setIndexing(itemId, version, KnowledgeStore::Indexing::Cut,
-                            QStringLiteral("Only the first part of the text was added: it is longer than %1 "
-                                           "characters or %2 pages")
-                                .arg(ExtractedDocument::kMaximumCharacters)
-                                .arg(PdfReader::kMaximumPages));
-    } else {
-        m_store.setIndexing(itemId, version, KnowledgeStore::Indexing::Indexed);
-    }
+    writePassages(m_store, m_search, itemId, version, PassageSplitter::split(document), document.isCut());
+}
+
+void KnowledgeIndexer::indexInBackground(const QString &itemId, qint64 version, const ExtractedDocument &document,
+                                         BackgroundWriter::Write more)
+{
+    m_writer.run(
+        [itemId, version, document, more = std::move(more)](const Database &) -> BackgroundWriter::Write {
+            const QList<PassageSplitter::Passage> passages = PassageSplitter::split(document);
+            return [itemId, version, passages, isCut = document.isCut(), more](const Database &database) {
+                writePassages(KnowledgeStore(database), KnowledgeSearch(database), itemId, version, passages, isCut,
+                              [&] {
+                                  if (more)
+                                      more(database);
+                              });
+            };
+        },
+        this, [this, itemId](bool) { finish(itemId); });
 }
 
 void KnowledgeIndexer::readThen(const QString &companyId, KnowledgeContent::Kind kind, const PageFetcher::Page &page,
@@ -188,10 +230,11 @@ void KnowledgeIndexer::fetchNextPage(const QString &itemId, quint64 serial)
         return;
     }
     const AddressJob done = m_addressJobs.take(itemId);
-    indexNow(itemId, done.version, done.document);
-    if (done.discoveredPages)
-        m_store.setDiscoveredSubUrls(itemId, done.version, *done.discoveredPages);
-    finish(itemId);
+    indexInBackground(itemId, done.version, done.document,
+                      [itemId, version = done.version, pages = done.discoveredPages](const Database &database) {
+                          if (pages)
+                              KnowledgeStore(database).setDiscoveredSubUrls(itemId, version, *pages);
+                      });
 }
 
 KnowledgeIndexer::AddressJob *KnowledgeIndexer::job(const QString &itemId, quint64 serial)

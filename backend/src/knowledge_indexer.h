@@ -1,5 +1,6 @@
 #pragma once
 
+#include "background_writer.h"
 #include "extracted_document.h"
 #include "knowledge_content.h"
 #include "knowledge_store.h"
@@ -17,8 +18,10 @@ class KnowledgeSearch;
 // Turns the content of knowledge items into indexed passages off the request's path: files
 // are read in child processes within a budget, taken fairly between companies (ReadingQueue);
 // web addresses are fetched (with the pages they link to, when the item asks for that) and then
-// read the same way. The passages replace the item's earlier ones only while the item still has
-// the content they were made from, so a slow job never overwrites a newer upload or address. A
+// read the same way. The text read is split into passages and written on the background thread
+// (BackgroundWriter), never on the request thread. The passages replace the item's earlier ones
+// only while the item still has the content they were made from, so a slow job never overwrites
+// a newer upload or address. A
 // page that cannot be fetched leaves the item's earlier passages in place. The item records
 // what became of its text (indexed, cut, refused); an uploaded file is kept until its text is
 // indexed, and resume() takes up at start what a stop interrupted.
@@ -29,14 +32,16 @@ public:
     static constexpr int kMaximumLinkedPages = 10;
 
     KnowledgeIndexer(const KnowledgeStore &store, const KnowledgeSearch &search, const PendingUploads &uploads,
-                     const DocumentReader::Budget &budget, FetchTargets fetchTargets, QObject *parent = nullptr);
+                     BackgroundWriter &writer, const DocumentReader::Budget &budget, FetchTargets fetchTargets,
+                     QObject *parent = nullptr);
 
     // Keeps the file (in the caller's transaction) and queues its reading.
     void indexFile(const QString &itemId, qint64 version, KnowledgeContent::Kind kind, const QByteArray &bytes);
     void indexAddress(const QString &itemId, const KnowledgeStore::Content &content);
-    // Indexes text read already, at once (the demo data, an address's pages).
+    // Indexes text read already, at once (the demo data, an item that lost its text).
     void indexNow(const QString &itemId, qint64 version, const ExtractedDocument &document);
-    // Indexes again what was pending when the backend stopped: kept files and web items.
+    // Indexes again what was pending when the backend stopped (kept files and web items), and
+    // removes the passages it left half-written.
     void resume();
     // Pages fetched at once, all items together.
     void setMaximumFetches(int count) { m_fetcher.setMaximumConcurrentFetches(count); }
@@ -59,6 +64,10 @@ private:
     };
 
     void readFile(const PendingUploads::Upload &upload);
+    // Indexes the text read on the background thread, writing more there with the swap to the
+    // new passages, and then ends the item's job.
+    void indexInBackground(const QString &itemId, qint64 version, const ExtractedDocument &document,
+                           BackgroundWriter::Write more);
     void readThen(const QString &companyId, KnowledgeContent::Kind kind, const PageFetcher::Page &page,
                   std::function<void(const DocumentReader::Result &)> then);
     void fetchPage(const QString &itemId, quint64 serial, const QUrl &address, bool isBase);
@@ -76,6 +85,7 @@ private:
     const KnowledgeStore &m_store;
     const KnowledgeSearch &m_search;
     const PendingUploads &m_uploads;
+    BackgroundWriter &m_writer;
     PageFetcher m_fetcher;
     ReadingQueue m_reading;
     QHash<QString, AddressJob> m_addressJobs;

@@ -81,9 +81,24 @@ const char *const kStatements[] = {
     "CREATE INDEX answer_log_by_user ON answer_log(user_id, asked_at)",
 };
 
+const char *const kHiddenPassages[] = {
+    "ALTER TABLE search_passages ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0",
+    "DROP TRIGGER search_passages_changed",
+    "CREATE TRIGGER search_passages_changed AFTER UPDATE OF source, section, body ON search_passages BEGIN"
+    " INSERT INTO search_index(search_index, rowid, source, section, body)"
+    " VALUES ('delete', old.id, old.source, old.section, old.body);"
+    " INSERT INTO search_index(rowid, source, section, body) VALUES (new.id, new.source, new.section, new.body); END",
+    "CREATE INDEX search_passages_hidden ON search_passages(hidden) WHERE hidden = 1",
+};
+
 } // namespace
 
 std::span<const char *const> KnowledgeSchema::statements()
 {
     return kStatements;
+}
+
+std::span<const char *const> KnowledgeSchema::hiddenPassages()
+{
+    return kHiddenPassages;
 }

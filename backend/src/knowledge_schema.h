@@ -7,4 +7,7 @@
 class KnowledgeSchema {
 public:
     static std::span<const char *const> statements();
+    // Passages that a search does not see yet (or any more), so that a large text is written and
+    // removed a batch at a time; changing only that re-indexes nothing.
+    static std::span<const char *const> hiddenPassages();
 };

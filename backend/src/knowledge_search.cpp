@@ -11,6 +11,8 @@ namespace {
 
 // Enough candidates that the coverage filter and the caller's own choice have room.
 constexpr int kCandidateFactor = 4;
+// Passages written or removed in one transaction: a few milliseconds of holding the database.
+constexpr int kBatch = 100;
 
 } // namespace
 
@@ -25,7 +27,9 @@ QList<KnowledgeSearch::Hit> KnowledgeSearch::search(const QString &companyId, co
     const QStringList terms = SearchTerms::of(text);
     if (terms.isEmpty() || companyId.isEmpty() || (!options.knowledgeItems && !options.meetingNotes))
         return {};
-    refreshMeetingNotes();
+    // A read-only connection (the background thread's research) searches the index as it stands.
+    if (!m_database.isReadOnly())
+        refreshMeetingNotes();
 
     const int required = std::max(1, int(std::ceil(options.minimumCoverage * double(terms.size()) - 1e-9)));
     QSqlQuery query = m_database.run(
@@ -34,7 +38,7 @@ QList<KnowledgeSearch::Hit> KnowledgeSearch::search(const QString &companyId, co
             "FROM search_index JOIN search_passages p ON p.id = search_index.rowid "
             "LEFT JOIN knowledge_items k ON k.id = p.knowledge_item_id AND k.company_id = p.company_id "
             "LEFT JOIN meetings m ON m.id = p.meeting_id AND m.company_id = p.company_id "
-            "WHERE search_index MATCH ? AND p.company_id = ? "
+            "WHERE search_index MATCH ? AND p.company_id = ? AND p.hidden = 0 "
             "AND ((? AND k.id IS NOT NULL) OR (? AND m.id IS NOT NULL)) "
             "ORDER BY bm25(search_index, 1.5, 2.0, 1.0), p.id LIMIT ?"),
         {SearchTerms::anyOf(terms), companyId, options.knowledgeItems, options.meetingNotes,
@@ -62,12 +66,53 @@ QList<KnowledgeSearch::Hit> KnowledgeSearch::search(const QString &companyId, co
 }
 
 void KnowledgeSearch::replaceItemPassages(const QString &itemId, const QString &companyId,
-                                          const QList<PassageSplitter::Passage> &passages) const
+                                          const QList<PassageSplitter::Passage> &passages,
+                                          const std::function<bool()> &swap) const
 {
-    Database::Transaction transaction(m_database);
-    m_database.run(QStringLiteral("DELETE FROM search_passages WHERE knowledge_item_id = ?"), {itemId});
-    insertPassages(Source::KnowledgeItem, itemId, companyId, passages);
-    transaction.commit();
+    qint64 firstId = 0;
+    for (qsizetype position = 0; position == 0 || position < passages.size(); position += kBatch) {
+        Database::Transaction transaction(m_database);
+        if (position == 0) {
+            // Rows get the next identifier: those of this replacement come after every row there now.
+            QSqlQuery last = m_database.run(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM search_passages"));
+            firstId = (last.next() ? last.value(0).toLongLong() : 0) + 1;
+        }
+        insertPassages(Source::KnowledgeItem, itemId, companyId, passages.mid(position, kBatch), position, true);
+        transaction.commit();
+    }
+    {
+        Database::Transaction transaction(m_database);
+        if (swap()) {
+            m_database.run(QStringLiteral("UPDATE search_passages SET hidden = 1 WHERE knowledge_item_id = ? AND hidden = 0"),
+                           {itemId});
+            m_database.run(
+                QStringLiteral("UPDATE search_passages SET hidden = 0 WHERE knowledge_item_id = ? AND hidden = 1 AND id >= ?"),
+                {itemId, firstId});
+        }
+        transaction.commit();
+    }
+    removeHidden(QStringLiteral("knowledge_item_id = ? AND hidden = 1"), {itemId});
+}
+
+void KnowledgeSearch::removeHiddenPassages() const
+{
+    removeHidden(QStringLiteral("hidden = 1"), {});
+}
+
+void KnowledgeSearch::removeHidden(const QString &condition, const QVariantList &values) const
+{
+    // Removing a passage reads its text again to take it out of the index: a batch at a time.
+    const QString statement = QStringLiteral("DELETE FROM search_passages WHERE id IN (SELECT id FROM search_passages "
+                                             "WHERE %1 LIMIT %2)")
+                                  .arg(condition)
+                                  .arg(kBatch);
+    while (true) {
+        Database::Transaction transaction(m_database);
+        const int removed = m_database.run(statement, values).numRowsAffected();
+        transaction.commit();
+        if (removed < kBatch)
+            return;
+    }
 }
 
 void KnowledgeSearch::refreshMeetingNotes() const
@@ -96,16 +141,17 @@ void KnowledgeSearch::refreshMeetingNotes() const
 }
 
 void KnowledgeSearch::insertPassages(Source source, const QString &sourceId, const QString &companyId,
-                                     const QList<PassageSplitter::Passage> &passages) const
+                                     const QList<PassageSplitter::Passage> &passages, qsizetype firstPosition,
+                                     bool hidden) const
 {
     const QString statement = source == Source::KnowledgeItem
         ? QStringLiteral("INSERT INTO search_passages (company_id, knowledge_item_id, position, source, section, "
-                         "body) VALUES (?, ?, ?, (SELECT name FROM knowledge_items WHERE id = ?), COALESCE(?, ''), ?)")
-        : QStringLiteral("INSERT INTO search_passages (company_id, meeting_id, position, source, section, body) "
-                         "VALUES (?, ?, ?, (SELECT title FROM meetings WHERE id = ?), COALESCE(?, ''), ?)");
-    for (qsizetype position = 0; position < passages.size(); ++position) {
-        m_database.run(
-            statement,
-            {companyId, sourceId, position, sourceId, passages.at(position).section, passages.at(position).body});
+                         "body, hidden) VALUES (?, ?, ?, (SELECT name FROM knowledge_items WHERE id = ?), "
+                         "COALESCE(?, ''), ?, ?)")
+        : QStringLiteral("INSERT INTO search_passages (company_id, meeting_id, position, source, section, body, hidden) "
+                         "VALUES (?, ?, ?, (SELECT title FROM meetings WHERE id = ?), COALESCE(?, ''), ?, ?)");
+    for (qsizetype index = 0; index < passages.size(); ++index) {
+        m_database.run(statement, {companyId, sourceId, firstPosition + index, sourceId, passages.at(index).section,
+                                   passages.at(index).body, hidden ? 1 : 0});
     }
 }

@@ -4,13 +4,17 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
+
+#include <functional>
 
 class Database;
 
 // Full-text search over a company's knowledge: the passages of its knowledge items and of its
 // meetings' notes, in one SQLite FTS5 index. Knowledge items are indexed when their text has
 // been extracted (replaceItemPassages); meeting notes are indexed on the next search after any
-// change to a meeting, whoever made it. Every search is confined to one company.
+// change to a meeting, whoever made it (a search through a read-only connection takes the index
+// as it stands). Every search is confined to one company.
 //
 // Used by the instant answers and by the meeting preparation:
 //     const auto hits = search.search(companyId, QStringLiteral("Is our data encrypted at rest?"));
@@ -44,16 +48,25 @@ public:
     QList<Hit> search(const QString &companyId, const QString &text, const Options &options) const;
     QList<Hit> search(const QString &companyId, const QString &text) const { return search(companyId, text, {}); }
 
-    // Replaces what is indexed for a knowledge item.
+    // Replaces what is indexed for a knowledge item in short transactions of its own (savepoints
+    // inside a caller's transaction), so that a large text never holds the database long: the new
+    // passages are written hidden a batch at a time; then one transaction, in which swap decides
+    // whether they take the place of the old ones (and writes what goes with that), shows them
+    // instead; then the passages no longer shown are removed a batch at a time. A search sees the
+    // old passages or the new ones, never a mix.
     void replaceItemPassages(const QString &itemId, const QString &companyId,
-                             const QList<PassageSplitter::Passage> &passages) const;
+                             const QList<PassageSplitter::Passage> &passages, const std::function<bool()> &swap) const;
+    // Removes the hidden passages a stop left behind, a batch at a time.
+    void removeHiddenPassages() const;
 
     // Indexes the notes of every meeting written since the last search.
     void refreshMeetingNotes() const;
 
 private:
     void insertPassages(Source source, const QString &sourceId, const QString &companyId,
-                        const QList<PassageSplitter::Passage> &passages) const;
+                        const QList<PassageSplitter::Passage> &passages, qsizetype firstPosition = 0,
+                        bool hidden = false) const;
+    void removeHidden(const QString &condition, const QVariantList &values) const;
 
     const Database &m_database;
 };

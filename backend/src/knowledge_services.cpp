@@ -3,7 +3,8 @@
 #include "database.h"
 #include "knowledge_seed.h"
 
-KnowledgeServices::KnowledgeServices(const Database &database, const Authenticator &authenticator, const Clock &clock,
+KnowledgeServices::KnowledgeServices(const Database &database, BackgroundWriter &writer,
+                                     const Authenticator &authenticator, const Clock &clock,
                                      const DocumentReader::Budget &documentReading, FetchTargets fetchTargets)
     : m_database(database)
     , m_store(database)
@@ -11,7 +12,7 @@ KnowledgeServices::KnowledgeServices(const Database &database, const Authenticat
     , m_uploads(database)
     , m_answerLog(database)
     , m_answers(m_search)
-    , m_indexer(m_store, m_search, m_uploads, documentReading, fetchTargets)
+    , m_indexer(m_store, m_search, m_uploads, writer, documentReading, fetchTargets)
     , m_knowledgeEndpoints(m_store, m_indexer, authenticator, clock)
     , m_answerEndpoints(m_answers, m_answerLog, authenticator, clock)
 {

@@ -22,8 +22,8 @@ class UserDirectory;
 // of the backend search the company's knowledge through search().
 class KnowledgeServices {
 public:
-    KnowledgeServices(const Database &database, const Authenticator &authenticator, const Clock &clock,
-                      const DocumentReader::Budget &documentReading, FetchTargets fetchTargets);
+    KnowledgeServices(const Database &database, BackgroundWriter &writer, const Authenticator &authenticator,
+                      const Clock &clock, const DocumentReader::Budget &documentReading, FetchTargets fetchTargets);
 
     void addRoutes(Router &router) const;
     // The demo companies' knowledge items (for a new database).

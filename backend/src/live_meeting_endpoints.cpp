@@ -1,6 +1,7 @@
 #include "live_meeting_endpoints.h"
 
 #include "authenticator.h"
+#include "database.h"
 #include "http_error.h"
 #include "json_body.h"
 #include "live_meeting_knobs.h"
@@ -194,7 +195,7 @@ QHttpServerResponse LiveMeetingEndpoints::update(const QHttpServerRequest &reque
     return statusReply(QStringLiteral("updated"));
 }
 
-QHttpServerResponse LiveMeetingEndpoints::process(const QHttpServerRequest &request, const QString &meetingId)
+Reply LiveMeetingEndpoints::process(const QHttpServerRequest &request, const QString &meetingId)
 {
     const Authenticator::Caller caller = m_authenticator.require(request);
     m_knobs.failIfAsked(LiveMeetingOptions::Operation::Process);
@@ -203,6 +204,15 @@ QHttpServerResponse LiveMeetingEndpoints::process(const QHttpServerRequest &requ
     const auto status = m_meetings.requestProcessing(caller.userId(), companyId, id);
     if (!status)
         throw HttpError::notFound(QStringLiteral("Meeting not found"));
-    return statusReply(*status == LiveMeetings::Status::Processed ? QStringLiteral("processed")
-                                                                   : QStringLiteral("processing"));
+    if (*status == LiveMeetings::Status::Processed)
+        return QHttpServerResponse(statusReply(QStringLiteral("processed")));
+    // Processing that is due now is under way: the reply says where it stands once it has ended.
+    return m_meetings.afterProcessing(
+        [id](const LiveMeetingStore::Due &meeting) { return meeting.meetingId == id; },
+        Reply::reading([id, userId = caller.userId(), companyId](const Database &database) {
+            const MeetingStore meetings(database);
+            const bool processed = LiveMeetingStore(database, meetings).state(id, userId, companyId) ==
+                                   LiveMeetingStore::State::Processed;
+            return QHttpServerResponse(statusReply(processed ? QStringLiteral("processed") : QStringLiteral("processing")));
+        }));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reply.h"
+
 #include <QHttpServerResponse>
 
 class Authenticator;
@@ -21,7 +23,7 @@ public:
 private:
     QHttpServerResponse create(const QHttpServerRequest &request);
     QHttpServerResponse update(const QHttpServerRequest &request, const QString &meetingId);
-    QHttpServerResponse process(const QHttpServerRequest &request, const QString &meetingId);
+    Reply process(const QHttpServerRequest &request, const QString &meetingId);
 
     LiveMeetings &m_meetings;
     LiveMeetingKnobs &m_knobs;

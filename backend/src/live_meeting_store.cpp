@@ -80,34 +80,49 @@ void LiveMeetingStore::scheduleProcessing(const QString &meetingId, qint64 dueMs
 QList<LiveMeetingStore::Due> LiveMeetingStore::dueForProcessing(qint64 nowMs) const
 {
     QSqlQuery query = m_database.run(
-        QStringLiteral("SELECT l.meeting_id, m.company_id FROM live_meetings l JOIN meetings m ON m.id = l.meeting_id "
+        QStringLiteral("SELECT l.meeting_id, m.company_id, m.user_id FROM live_meetings l "
+                       "JOIN meetings m ON m.id = l.meeting_id "
                        "WHERE l.state = ? AND l.process_due_at <= ? ORDER BY l.process_due_at, l.meeting_id"),
         {kProcessing, nowMs});
     QList<Due> due;
     while (query.next())
-        due.append({query.value(0).toString(), query.value(1).toString()});
+        due.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
     return due;
 }
 
-std::optional<qint64> LiveMeetingStore::nextProcessingDue() const
+std::optional<qint64> LiveMeetingStore::nextProcessingDue(qint64 nowMs) const
 {
-    QSqlQuery query =
-        m_database.run(QStringLiteral("SELECT MIN(process_due_at) FROM live_meetings WHERE state = ?"), {kProcessing});
+    QSqlQuery query = m_database.run(
+        QStringLiteral("SELECT MIN(process_due_at) FROM live_meetings WHERE state = ? AND process_due_at > ?"),
+        {kProcessing, nowMs});
     if (!query.next() || query.value(0).isNull())
         return std::nullopt;
     return query.value(0).toLongLong();
 }
 
-void LiveMeetingStore::storeNotes(const QString &meetingId, const QString &notes, const QJsonObject &knowledgeAnalysis,
-                                  const QString &meetingType) const
+std::optional<QString> LiveMeetingStore::transcriptText(const QString &meetingId) const
+{
+    QSqlQuery query = m_database.run(QStringLiteral("SELECT transcript FROM meetings WHERE id = ?"), {meetingId});
+    if (!query.next())
+        return std::nullopt;
+    return query.value(0).toString();
+}
+
+bool LiveMeetingStore::storeNotes(const QString &meetingId, const QString &transcriptText, const QString &notes,
+                                  const QJsonObject &knowledgeAnalysis, const QString &meetingType) const
 {
     Database::Transaction transaction(m_database);
+    const QSqlQuery marked = m_database.run(
+        QStringLiteral("UPDATE live_meetings SET state = ?, process_due_at = NULL WHERE meeting_id = ? AND state = ? "
+                       "AND EXISTS (SELECT 1 FROM meetings WHERE id = ? AND transcript = ?)"),
+        {kProcessed, meetingId, kProcessing, meetingId, transcriptText});
+    if (marked.numRowsAffected() != 1)
+        return false;
     m_database.run(
         QStringLiteral("UPDATE meetings SET notes = ?, knowledge_analysis = ?, meeting_type = ? WHERE id = ?"),
         {notes, compact(QJsonDocument(knowledgeAnalysis)), meetingType, meetingId});
-    m_database.run(QStringLiteral("UPDATE live_meetings SET state = ?, process_due_at = NULL WHERE meeting_id = ?"),
-                   {kProcessed, meetingId});
     transaction.commit();
+    return true;
 }
 
 QList<LiveMeetingStore::Person> LiveMeetingStore::companyPeople(const QString &companyId) const

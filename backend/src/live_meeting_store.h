@@ -23,6 +23,7 @@ public:
     {
         QString meetingId;
         QString companyId;
+        QString userId;
     };
     struct Person
     {
@@ -50,11 +51,14 @@ public:
     void scheduleProcessing(const QString &meetingId, qint64 dueMs) const;
     // The meetings whose processing is due at nowMs, the earliest first.
     QList<Due> dueForProcessing(qint64 nowMs) const;
-    // When the next processing is due; none when nothing waits.
-    std::optional<qint64> nextProcessingDue() const;
-    // Stores the processed notes and marks the meeting processed.
-    void storeNotes(const QString &meetingId, const QString &notes, const QJsonObject &knowledgeAnalysis,
-                    const QString &meetingType) const;
+    // When the next processing is due after nowMs; none when nothing waits that long.
+    std::optional<qint64> nextProcessingDue(qint64 nowMs) const;
+    // The transcript as stored (compact JSON text); none for an unknown meeting.
+    std::optional<QString> transcriptText(const QString &meetingId) const;
+    // Stores the notes made of the transcript and marks the meeting processed, unless the
+    // transcript has changed or the meeting is not waiting to be processed; whether it stored.
+    bool storeNotes(const QString &meetingId, const QString &transcriptText, const QString &notes,
+                    const QJsonObject &knowledgeAnalysis, const QString &meetingType) const;
 
     // The people of a company: the user's side in its meetings.
     QList<Person> companyPeople(const QString &companyId) const;

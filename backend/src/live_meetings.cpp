@@ -1,6 +1,8 @@
 #include "live_meetings.h"
 
+#include "background_writer.h"
 #include "clock.h"
+#include "database.h"
 #include "linked_calendar_events.h"
 #include "meeting_notes_generator.h"
 #include "user_directory.h"
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -29,16 +33,51 @@ std::optional<QJsonObject> storedMeeting(const MeetingStore &meetings, const QSt
     return QJsonDocument::fromJson(*json).object();
 }
 
+// The notes of a meeting made of its stored transcript, read through database; what stores
+// them (nothing for a meeting that is gone).
+BackgroundWriter::Write notesOf(const Database &reading, const LiveMeetingStore::Due &due)
+{
+    const MeetingStore meetings(reading);
+    const LiveMeetingStore store(reading, meetings);
+    const auto stored = storedMeeting(meetings, due.meetingId, due.companyId);
+    const auto transcript = store.transcriptText(due.meetingId);
+    if (!stored || !transcript)
+        return {};
+    MeetingContext context;
+    context.application = stored->value(QStringLiteral("meeting_application")).toString();
+    context.startMs =
+        WireFormat::parseTimestamp(stored->value(QStringLiteral("start_timestamp_utc")).toString()).value_or(0);
+    context.endMs = WireFormat::parseTimestamp(stored->value(QStringLiteral("end_timestamp_utc")).toString())
+                        .value_or(context.startMs);
+    for (const QJsonValue &domain : stored->value(QStringLiteral("meeting_customer_domains")).toArray())
+        context.customerDomains.append(domain.toString());
+    if (const auto company = UserDirectory(reading).company(due.companyId))
+        context.companyName = company->value(QStringLiteral("name")).toString();
+    for (const LiveMeetingStore::Person &person : store.companyPeople(due.companyId)) {
+        if (!fullName(person).isEmpty())
+            context.ourSpeakers.append(fullName(person));
+        if (!person.firstName.isEmpty())
+            context.ourSpeakers.append(person.firstName);
+    }
+    const GeneratedNotes notes =
+        MeetingNotesGenerator::generate(context, TranscriptLine::listFromJson(stored->value(QStringLiteral("transcript")).toArray()));
+    return [meetingId = due.meetingId, transcript = *transcript, notes](const Database &writing) {
+        const MeetingStore written(writing);
+        LiveMeetingStore(writing, written)
+            .storeNotes(meetingId, transcript, notes.markdown, notes.analysis.toJson(), notes.meetingType);
+    };
+}
+
 } // namespace
 
-LiveMeetings::LiveMeetings(const LiveMeetingStore &store, const MeetingStore &meetings, const UserDirectory &users,
-                           const LinkedCalendarEvents &calendar, const Clock &clock, qint64 processingDelayMs,
-                           QObject *parent)
+LiveMeetings::LiveMeetings(const LiveMeetingStore &store, const MeetingStore &meetings,
+                           const LinkedCalendarEvents &calendar, BackgroundWriter &writer, const Clock &clock,
+                           qint64 processingDelayMs, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_meetings(meetings)
-    , m_users(users)
     , m_calendar(calendar)
+    , m_writer(writer)
     , m_clock(clock)
     , m_processingDelayMs(processingDelayMs)
 {
@@ -98,6 +137,7 @@ bool LiveMeetings::update(const QString &userId, const QString &companyId, const
     for (const TranscriptLine &line : TranscriptLine::listFromJson(transcript))
         endMs = qMax(endMs, line.timestampMs);
     m_store.replaceTranscript(meetingId, transcript, answerLogs, endMs);
+    m_failed.remove(meetingId);
     // Processed again after the reply, never within the update.
     if (*state == LiveMeetingStore::State::Processed) {
         m_store.scheduleProcessing(meetingId, nowMs + m_processingDelayMs);
@@ -114,6 +154,7 @@ std::optional<LiveMeetings::Status> LiveMeetings::requestProcessing(const QStrin
         return std::nullopt;
     if (*state == LiveMeetingStore::State::Live)
         m_store.scheduleProcessing(meetingId, m_clock.now().toMSecsSinceEpoch() + m_processingDelayMs);
+    m_failed.remove(meetingId);
     processDue();
     return m_store.state(meetingId, userId, companyId) == LiveMeetingStore::State::Processed ? Status::Processed
                                                                                              : Status::Processing;
@@ -121,40 +162,63 @@ std::optional<LiveMeetings::Status> LiveMeetings::requestProcessing(const QStrin
 
 void LiveMeetings::processDue()
 {
-    for (const LiveMeetingStore::Due &due : m_store.dueForProcessing(m_clock.now().toMSecsSinceEpoch()))
-        process(due);
+    for (const LiveMeetingStore::Due &due : m_store.dueForProcessing(m_clock.now().toMSecsSinceEpoch())) {
+        if (!m_processing.contains(due.meetingId) && !m_failed.contains(due.meetingId))
+            process(due);
+    }
     scheduleTimer();
+}
+
+Reply LiveMeetings::afterProcessing(Concerns concerns, Reply reply)
+{
+    if (!isProcessing(concerns))
+        return reply;
+    auto waiting = std::make_shared<Reply>(std::move(reply));
+    return Reply::later([this, concerns = std::move(concerns), waiting](Reply::Complete complete) {
+        whenProcessed(concerns, [waiting, complete = std::move(complete)] { complete(std::move(*waiting)); });
+    });
+}
+
+void LiveMeetings::whenProcessed(Concerns concerns, std::function<void()> then)
+{
+    if (isProcessing(concerns))
+        m_waiters.append({std::move(concerns), std::move(then)});
+    else
+        then();
 }
 
 void LiveMeetings::process(const LiveMeetingStore::Due &due)
 {
-    const auto stored = storedMeeting(m_meetings, due.meetingId, due.companyId);
-    if (!stored)
-        return;
-    MeetingContext context;
-    context.application = stored->value(QStringLiteral("meeting_application")).toString();
-    context.startMs =
-        WireFormat::parseTimestamp(stored->value(QStringLiteral("start_timestamp_utc")).toString()).value_or(0);
-    context.endMs = WireFormat::parseTimestamp(stored->value(QStringLiteral("end_timestamp_utc")).toString())
-                        .value_or(context.startMs);
-    for (const QJsonValue &domain : stored->value(QStringLiteral("meeting_customer_domains")).toArray())
-        context.customerDomains.append(domain.toString());
-    if (const auto company = m_users.company(due.companyId))
-        context.companyName = company->value(QStringLiteral("name")).toString();
-    for (const LiveMeetingStore::Person &person : m_store.companyPeople(due.companyId)) {
-        if (!fullName(person).isEmpty())
-            context.ourSpeakers.append(fullName(person));
-        if (!person.firstName.isEmpty())
-            context.ourSpeakers.append(person.firstName);
+    m_processing.insert(due.meetingId, due);
+    m_writer.run([due](const Database &database) { return notesOf(database, due); }, this,
+                 [this, meetingId = due.meetingId](bool ok) { processed(meetingId, ok); });
+}
+
+void LiveMeetings::processed(const QString &meetingId, bool ok)
+{
+    m_processing.remove(meetingId);
+    if (!ok)
+        m_failed.insert(meetingId);
+    try {
+        // Notes of a transcript that changed meanwhile were not stored: the meeting is still due.
+        processDue();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "Processing live meetings failed: %s\n", error.what());
     }
-    const GeneratedNotes notes =
-        MeetingNotesGenerator::generate(context, TranscriptLine::listFromJson(stored->value(QStringLiteral("transcript")).toArray()));
-    m_store.storeNotes(due.meetingId, notes.markdown, notes.analysis.toJson(), notes.meetingType);
+    const QList<Waiter> waiters = std::exchange(m_waiters, {});
+    for (const Waiter &waiter : waiters)
+        whenProcessed(waiter.concerns, waiter.then);
+}
+
+bool LiveMeetings::isProcessing(const Concerns &concerns) const
+{
+    return std::any_of(m_processing.cbegin(), m_processing.cend(), concerns);
 }
 
 void LiveMeetings::scheduleTimer()
 {
-    const auto due = m_store.nextProcessingDue();
+    // Meetings already due are under way or have failed: their end starts what comes next.
+    const auto due = m_store.nextProcessingDue(m_clock.now().toMSecsSinceEpoch());
     if (!due) {
         m_timer.stop();
         return;

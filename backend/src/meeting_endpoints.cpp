@@ -18,10 +18,8 @@ QHttpServerResponse jsonReply(const QByteArray &json)
 
 } // namespace
 
-MeetingEndpoints::MeetingEndpoints(const MeetingStore &meetings, LiveMeetings &liveMeetings,
-                                   const Authenticator &authenticator)
-    : m_meetings(meetings)
-    , m_liveMeetings(liveMeetings)
+MeetingEndpoints::MeetingEndpoints(LiveMeetings &liveMeetings, const Authenticator &authenticator)
+    : m_liveMeetings(liveMeetings)
     , m_authenticator(authenticator)
 {
 }
@@ -46,12 +44,15 @@ Reply MeetingEndpoints::userMeetings(const QHttpServerRequest &request) const
     const QueryItems::Page page = query.page(kDefaultLimit, kMaximumLimit);
     errors.throwIfAny();
     m_liveMeetings.processDue();
-    return Reply::reading([userId = caller.userId(), companyId = caller.companyId(), page](const Database &database) {
-        return jsonReply(MeetingStore(database).userMeetings(userId, companyId, page.limit, page.offset));
-    });
+    const QString userId = caller.userId();
+    return m_liveMeetings.afterProcessing(
+        [userId](const LiveMeetingStore::Due &meeting) { return meeting.userId == userId; },
+        Reply::reading([userId, companyId = caller.companyId(), page](const Database &database) {
+            return jsonReply(MeetingStore(database).userMeetings(userId, companyId, page.limit, page.offset));
+        }));
 }
 
-QHttpServerResponse MeetingEndpoints::previousMeetings(const QHttpServerRequest &request) const
+Reply MeetingEndpoints::previousMeetings(const QHttpServerRequest &request) const
 {
     const Authenticator::Caller caller = m_authenticator.require(request);
     ValidationErrors errors;
@@ -59,7 +60,12 @@ QHttpServerResponse MeetingEndpoints::previousMeetings(const QHttpServerRequest 
     const QString domain = query.text(QStringLiteral("company_domain"));
     errors.throwIfAny();
     m_liveMeetings.processDue();
-    return m_meetings.previousMeetings(caller.companyId(), domain.trimmed());
+    const QString companyId = caller.companyId();
+    return m_liveMeetings.afterProcessing(
+        [companyId](const LiveMeetingStore::Due &meeting) { return meeting.companyId == companyId; },
+        Reply::reading([companyId, domain = domain.trimmed()](const Database &database) -> QHttpServerResponse {
+            return MeetingStore(database).previousMeetings(companyId, domain);
+        }));
 }
 
 Reply MeetingEndpoints::meeting(const QHttpServerRequest &request, const QString &meetingId) const
@@ -73,10 +79,12 @@ Reply MeetingEndpoints::meeting(const QHttpServerRequest &request, const QString
         errors.throwIfAny();
     }
     m_liveMeetings.processDue();
-    return Reply::reading([meetingId = *id, companyId = caller.companyId()](const Database &database) {
-        const auto meeting = MeetingStore(database).meeting(meetingId, companyId);
-        if (!meeting)
-            throw HttpError::notFound(QStringLiteral("Meeting not found"));
-        return jsonReply(*meeting);
-    });
+    return m_liveMeetings.afterProcessing(
+        [meetingId = *id](const LiveMeetingStore::Due &meeting) { return meeting.meetingId == meetingId; },
+        Reply::reading([meetingId = *id, companyId = caller.companyId()](const Database &database) {
+            const auto meeting = MeetingStore(database).meeting(meetingId, companyId);
+            if (!meeting)
+                throw HttpError::notFound(QStringLiteral("Meeting not found"));
+            return jsonReply(*meeting);
+        }));
 }

@@ -33,7 +33,7 @@ MeetingPrepStore::Prep MeetingPrepStore::create(const QString &userId, const QSt
 
 void MeetingPrepStore::complete(const QString &prepId, const QJsonArray &research) const
 {
-    m_database.run(QStringLiteral("UPDATE meeting_preps SET research = ? WHERE id = ?"),
+    m_database.run(QStringLiteral("UPDATE meeting_preps SET research = ? WHERE id = ? AND research IS NULL"),
                    {QString::fromUtf8(QJsonDocument(research).toJson(QJsonDocument::Compact)), prepId});
 }
 

@@ -27,6 +27,7 @@ public:
     std::optional<Prep> find(const QString &userId, const QString &calendarEventId) const;
     std::optional<Prep> byId(const QString &prepId) const;
     Prep create(const QString &userId, const QString &companyId, const QString &calendarEventId) const;
+    // Gives the preparation its research, unless it has one already.
     void complete(const QString &prepId, const QJsonArray &research) const;
     // The preparations still being created, oldest first.
     QList<Prep> unfinished() const;

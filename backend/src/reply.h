@@ -11,11 +11,16 @@ class Database;
 // What a route's handler answers: its reply, made at once, or a reading that makes the reply
 // later on one of the server's reader threads. A reading only reads, through the connection it
 // is given, and holds nothing of the handler's objects: it runs beside other requests, after
-// the handler's own transaction has been committed.
+// the handler's own transaction has been committed. A reply that must wait for work on another
+// thread comes later: the server hands the handler's function a completion, which it calls on
+// the request thread with the reply (of any kind) once the work is done; the request thread
+// serves others meanwhile.
 class Reply
 {
 public:
     using Reading = std::function<QHttpServerResponse(const Database &database)>;
+    using Complete = std::function<void(Reply reply)>;
+    using Later = std::function<void(Complete complete)>;
 
     // Not explicit: a handler returns its reply as it is.
     Reply(QHttpServerResponse response)
@@ -24,18 +29,26 @@ public:
     }
 
     static Reply reading(Reading reading) { return Reply(std::move(reading)); }
+    static Reply later(Later later) { return Reply(std::move(later)); }
 
     bool isReading() const { return std::holds_alternative<Reading>(m_value); }
-    // The reply made at once; only when !isReading().
+    bool isLater() const { return std::holds_alternative<Later>(m_value); }
+    // The reply made at once; only when neither isReading() nor isLater().
     QHttpServerResponse takeResponse() { return std::move(std::get<QHttpServerResponse>(m_value)); }
     // The reading; only when isReading().
     Reading takeReading() { return std::move(std::get<Reading>(m_value)); }
+    // What completes the reply later; only when isLater().
+    Later takeLater() { return std::move(std::get<Later>(m_value)); }
 
 private:
     explicit Reply(Reading reading)
         : m_value(std::move(reading))
     {
     }
+    explicit Reply(Later later)
+        : m_value(std::move(later))
+    {
+    }
 
-    std::variant<QHttpServerResponse, Reading> m_value;
+    std::variant<QHttpServerResponse, Reading, Later> m_value;
 };

@@ -125,6 +125,7 @@ std::optional<HttpError> RequestFramer::endOfHead()
     QList<QByteArray> origins;
     QList<QByteArray> lengths;
     bool otherFraming = false;
+    bool json = false;
     QByteArray connection;
     QByteArray upgrade;
     for (qsizetype index = 1; index < lines.size(); ++index) {
@@ -144,6 +145,8 @@ std::optional<HttpError> RequestFramer::endOfHead()
             lengths.append(value);
         else if (name == "transfer-encoding")
             otherFraming = true;
+        else if (name == "content-type")
+            json = json || value.split(';').constFirst().trimmed().toLower() == "application/json";
         else if (name == "connection")
             connection += value.toLower() + ',';
         else if (name == "upgrade")
@@ -180,6 +183,11 @@ std::optional<HttpError> RequestFramer::endOfHead()
     if (length > m_limits.maxBodyBytes) {
         return HttpError(StatusCode::PayloadTooLarge,
                          QStringLiteral("A request body may take %1 bytes at most").arg(m_limits.maxBodyBytes),
+                         QStringLiteral("payload_too_large"));
+    }
+    if (json && length > m_limits.maxJsonBodyBytes) {
+        return HttpError(StatusCode::PayloadTooLarge,
+                         QStringLiteral("A JSON body may take %1 bytes at most").arg(m_limits.maxJsonBodyBytes),
                          QStringLiteral("payload_too_large"));
     }
 

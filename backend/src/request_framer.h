@@ -12,8 +12,8 @@
 // Follows the requests of one HTTP/1.1 connection through the bytes that arrive, as far as
 // needed to refuse a request before Qt's parser buffers it: where each request's head ends,
 // whether the head is acceptable (size, request line, Host, an Origin of this backend's own,
-// framing of the body) and how long
-// its body is. Frames requests exactly as Qt HttpServer 6.4 does: line ends CR LF or LF, blank
+// framing of the body, a body within its limit: a tighter one for JSON, which is parsed whole)
+// and how long its body is. Frames requests exactly as Qt HttpServer 6.4 does: line ends CR LF or LF, blank
 // lines before a request skipped, the head ended by an empty line, the body given by
 // Content-Length. A body of another framing (Transfer-Encoding) is refused, since its size is
 // not known in advance. A request that asks to upgrade the connection to a WebSocket ends the

@@ -20,6 +20,7 @@ ConnectionLimits smallLimits()
     limits.maxConnections = kConnectionCap;
     limits.maxHeadBytes = 1024;
     limits.maxBodyBytes = kBodyLimit;
+    limits.maxJsonBodyBytes = kBodyLimit;
     return limits;
 }
 
@@ -173,6 +174,29 @@ private Q_SLOTS:
         QByteArray body = "{\"refresh_token\":\"unknown\"}";
         body.append(QByteArray(kBodyLimit - body.size(), ' '));
         QCOMPARE(backend.http().send("POST", QStringLiteral("/auth/refresh"), body).status, 401);
+    }
+
+    // JSON is parsed whole on the request thread: its bodies have a tighter limit, others keep theirs.
+    void jsonBodiesHaveTheirOwnLimit()
+    {
+        ConnectionLimits limits = smallLimits();
+        limits.maxJsonBodyBytes = kBodyLimit / 4;
+        TestBackend backend(limits);
+        QByteArray body = "{\"refresh_token\":\"unknown\"}";
+        body.append(QByteArray(kBodyLimit / 4 - body.size(), ' '));
+        QCOMPARE(backend.http().send("POST", QStringLiteral("/auth/refresh"), body).status, 401);
+
+        const HttpReply refused = backend.http().send("POST", QStringLiteral("/auth/refresh"), body + ' ');
+        QCOMPARE(refused.status, 413);
+        QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("payload_too_large"));
+        QCOMPARE(jsonText(refused.object(), "message"),
+                 QStringLiteral("A JSON body may take %1 bytes at most").arg(kBodyLimit / 4));
+        // A body of another type is read up to the limit of every body (and then refused as not JSON).
+        QCOMPARE(backend.http()
+                     .send("POST", QStringLiteral("/auth/refresh"), QByteArray(kBodyLimit, 'x'), {},
+                           QByteArrayLiteral("text/plain"))
+                     .status,
+                 415);
     }
 
     void aBodyOverTheLimitSentWholeStillGetsItsReply()

@@ -223,6 +223,8 @@ private Q_SLOTS:
                   QStringLiteral("DROP TABLE knowledge_uploads"),
                   QStringLiteral("ALTER TABLE knowledge_items DROP COLUMN indexing_status"),
                   QStringLiteral("ALTER TABLE knowledge_items DROP COLUMN indexing_note"),
+                  QStringLiteral("DROP INDEX search_passages_hidden"),
+                  QStringLiteral("ALTER TABLE search_passages DROP COLUMN hidden"),
                   QStringLiteral("PRAGMA user_version = 2")});
 
         const Database database(file);

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 // A database of its own with two companies, each with a user.
@@ -51,8 +53,13 @@ struct SearchFixture {
         item.knowledgeSource = QStringLiteral("user_uploaded");
         item.createdBy = QStringLiteral("platform");
         const QString id = items.add(item, 0);
-        search.replaceItemPassages(id, company, PassageSplitter::split(MarkdownReader::read(markdown)));
+        replace(id, markdown, [] { return true; });
         return id;
+    }
+
+    void replace(const QString &id, const QString &markdown, const std::function<bool()> &swap)
+    {
+        search.replaceItemPassages(id, company, PassageSplitter::split(MarkdownReader::read(markdown)), swap);
     }
 
     QStringList found(const QString &text, const KnowledgeSearch::Options &options = {}, const QString &companyId = {})
@@ -125,6 +132,64 @@ private Q_SLOTS:
         QVERIFY(fixture.found(QStringLiteral("security"), itemsOnly).isEmpty());
         QCOMPARE(fixture.found(QStringLiteral("trust centre encryption"), itemsOnly),
                  QStringList{QStringLiteral("Trust centre: Data is encrypted with AES-256.")});
+    }
+
+    // A large text is written and removed a batch at a time, so it never holds the database
+    // long: until the swap a search finds the old passages only, after it the new ones only, and
+    // a swap that is called off leaves the old ones.
+    void replacingAnItemShowsTheOldPassagesOrTheNewOnes()
+    {
+        SearchFixture fixture;
+        const auto sections = [](const QString &word) {
+            QString markdown;
+            for (int index = 0; index < 250; ++index)
+                markdown += QStringLiteral("## Part %1\nThe %2 clause %1 applies.\n\n").arg(index).arg(word);
+            return markdown;
+        };
+        // How many passages of a search for the word hold it.
+        const auto shown = [&](const QString &word) {
+            KnowledgeSearch::Options options;
+            options.limit = 1000;
+            options.minimumCoverage = 1;
+            return fixture.found(word, options).size();
+        };
+        const QString id = fixture.addItem(QStringLiteral("Contract"), sections(QStringLiteral("warranty")));
+        QCOMPARE(shown(QStringLiteral("warranty")), 250);
+        QCOMPARE(fixture.passages(), 250);
+
+        // What a search finds at the swap: the new passages are all written, hidden, and committed
+        // already (another connection sees them).
+        QList<qsizetype> atSwap;
+        fixture.replace(id, sections(QStringLiteral("liability")), [&] {
+            const Database other(fixture.database.filePath(), Database::Access::ReadOnly);
+            QSqlQuery committed = other.run(QStringLiteral("SELECT COUNT(*) FROM search_passages"));
+            committed.next();
+            atSwap = {shown(QStringLiteral("warranty")), shown(QStringLiteral("liability")), fixture.passages(),
+                      committed.value(0).toLongLong()};
+            return false;
+        });
+        QCOMPARE(atSwap, (QList<qsizetype>{250, 0, 500, 500}));
+        QCOMPARE(shown(QStringLiteral("warranty")), 250);
+        QCOMPARE(shown(QStringLiteral("liability")), 0);
+        QCOMPARE(fixture.passages(), 250);
+
+        fixture.replace(id, sections(QStringLiteral("liability")), [] { return true; });
+        QCOMPARE(shown(QStringLiteral("warranty")), 0);
+        QCOMPARE(shown(QStringLiteral("liability")), 250);
+        QCOMPARE(fixture.passages(), 250);
+    }
+
+    // What a stop leaves half-written is never found, and is removed.
+    void hiddenPassagesAreNeverFound()
+    {
+        SearchFixture fixture;
+        const QString id = fixture.addItem(QStringLiteral("Contract"), QStringLiteral("The warranty lasts two years."));
+        fixture.database.run(QStringLiteral("UPDATE search_passages SET hidden = 1"));
+        QVERIFY(fixture.found(QStringLiteral("warranty")).isEmpty());
+        fixture.search.removeHiddenPassages();
+        QCOMPARE(fixture.passages(), 0);
+        fixture.replace(id, QStringLiteral("The warranty lasts three years."), [] { return true; });
+        QCOMPARE(fixture.found(QStringLiteral("warranty")), QStringList{QStringLiteral("Contract: The warranty lasts three years.")});
     }
 
     void weakMatchesAndOtherCompaniesAreLeftOut()

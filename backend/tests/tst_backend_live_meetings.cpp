@@ -1,6 +1,8 @@
 #include "support/expectations.h"
+#include "support/raw_connection.h"
 #include "support/test_backend.h"
 
+#include "database.h"
 #include "demo_meeting_history.h"
 #include "json_body.h"
 #include "validation_errors.h"
@@ -97,6 +99,12 @@ QJsonObject meeting(TestBackend &backend, const QString &accessToken, const QStr
 {
     const HttpReply reply = backend.http().get(QStringLiteral("/meeting/") + id, accessToken);
     return reply.status == 200 ? reply.object() : QJsonObject();
+}
+
+// The Host header line of a request to the backend.
+QByteArray hostOf(TestBackend &backend)
+{
+    return "Host: 127.0.0.1:" + QByteArray::number(backend.port()) + "\r\n";
 }
 
 QJsonArray gaps(const QJsonObject &meeting)
@@ -499,6 +507,48 @@ private Q_SLOTS:
         QVERIFY(!id.isEmpty());
         QCOMPARE(jsonText(process(backend, admin.accessToken, id).object(), "status"), QStringLiteral("processed"));
         QVERIFY(!jsonText(meeting(backend, admin.accessToken, id), "meeting_notes").isEmpty());
+    }
+
+    // Notes are made on the background thread: while a transcript at its cap is processed,
+    // another client is answered, and the request for the notes is answered once they exist.
+    void processingDoesNotHoldUpOtherClients()
+    {
+        TestBackend backend([](BackendOptions &options) { options.liveMeetings.processingDelayMs = 0; });
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const auto colleague = backend.signIn().signIn(TestBackend::kPlainUser);
+        const QDateTime started = backend.clock().now().addSecs(-30'000);
+        const QString id = start(backend, admin.accessToken, startBody(started));
+        QJsonArray transcript;
+        for (int index = 0; index < 20'000; ++index) {
+            transcript.append(line(index % 2 ? QStringLiteral("You") : QStringLiteral("Others"),
+                                   QStringLiteral("Can site %1 report it?").arg(index, 5, 10, QLatin1Char('0')),
+                                   timestamp(started.addSecs(index))));
+        }
+        QCOMPARE(update(backend, admin.accessToken, id, updateBody(transcript)).status, 200);
+
+        const Database data(backend.databaseFile(), Database::Access::ReadOnly);
+        const auto column = [&](const QString &sql) {
+            QSqlQuery query = data.run(sql, {id});
+            return query.next() ? query.value(0).toString() : QString();
+        };
+        const QByteArray host = hostOf(backend);
+        RawConnection processing(backend.port());
+        processing.send("POST /meeting/process/" + id.toLatin1() + " HTTP/1.1\r\n" + host + "Authorization: " +
+                        HttpClient::bearer(admin.accessToken) + "\r\nContent-Length: 0\r\n\r\n");
+        QTRY_VERIFY(column(QStringLiteral("SELECT state FROM live_meetings WHERE meeting_id = ?")) != QLatin1String("live"));
+
+        RawConnection other(backend.port());
+        other.send("GET /calendar/status HTTP/1.1\r\n" + host + "Authorization: " +
+                   HttpClient::bearer(colleague.accessToken) + "\r\n\r\n");
+        QCOMPARE(other.readReply().status, 200);
+        QCOMPARE(column(QStringLiteral("SELECT notes FROM meetings WHERE id = ?")), QString()); // still being made
+
+        const HttpReply processed = processing.readReply();
+        QCOMPARE(processed.status, 200);
+        QCOMPARE(jsonText(processed.object(), "status"), QStringLiteral("processed"));
+        const QString notes = jsonText(meeting(backend, admin.accessToken, id), "meeting_notes");
+        QVERIFY(notes.contains(QLatin1String("Can site 00000 report it?")));
+        QCOMPARE(column(QStringLiteral("SELECT notes FROM meetings WHERE id = ?")), notes);
     }
 
     void injectedFailuresAnswerWithTheirStatusAndWriteNothing()

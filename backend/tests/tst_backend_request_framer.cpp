@@ -12,6 +12,7 @@ ConnectionLimits limits()
     ConnectionLimits limits;
     limits.maxHeadBytes = 128;
     limits.maxBodyBytes = 10;
+    limits.maxJsonBodyBytes = 4;
     return limits;
 }
 
@@ -73,6 +74,18 @@ private Q_SLOTS:
             << Phase::BetweenRequests << 0;
         QTest::newRow("body over the limit") << QByteArray("POST / HTTP/1.1\r\nHost: localhost\r\nContent-Length: 11\r\n\r\n")
                                              << qint64(0) << Phase::Head << 413;
+        QTest::newRow("JSON body at its limit")
+            << QByteArray("POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\nContent-Length: 4\r\n\r\n"
+                          "null")
+            << qint64(1) << Phase::BetweenRequests << 0;
+        QTest::newRow("JSON body over its limit")
+            << QByteArray("POST / HTTP/1.1\r\nHost: localhost\r\ncontent-type: Application/JSON; charset=utf-8\r\n"
+                          "Content-Length: 5\r\n\r\n")
+            << qint64(0) << Phase::Head << 413;
+        QTest::newRow("form body over the JSON limit")
+            << QByteArray("POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+                          "Content-Length: 10\r\n\r\n0123456789")
+            << qint64(1) << Phase::BetweenRequests << 0;
         QTest::newRow("the same length twice")
             << QByteArray("POST / HTTP/1.1\r\nHost: localhost\r\nContent-Length: 2\r\ncontent-length: 2\r\n\r\n{}")
             << qint64(1) << Phase::BetweenRequests << 0;

@@ -1,3 +1,4 @@
+#include "background_writer.h"
 #include "backend_options.h"
 #include "support/fake_clock.h"
 #include "database.h"
@@ -53,6 +54,7 @@ class Fixture
 public:
     Fixture()
         : database(std::make_unique<Database>(directory.filePath(QStringLiteral("test.sqlite"))))
+        , writer(std::make_unique<BackgroundWriter>(database->filePath()))
         , users(*database)
         , meetings(*database)
         , store(*database, meetings)
@@ -72,7 +74,22 @@ public:
     void restart()
     {
         live.reset();
-        live = std::make_unique<LiveMeetings>(store, meetings, users, *calendar, clock, kDelayMs);
+        live = std::make_unique<LiveMeetings>(store, meetings, *calendar, *writer, clock, kDelayMs);
+        waitForProcessing();
+    }
+
+    // Processes what is due and waits until it has been stored.
+    void processDue()
+    {
+        live->processDue();
+        waitForProcessing();
+    }
+
+    void waitForProcessing()
+    {
+        bool processed = false;
+        live->whenProcessed([](const LiveMeetingStore::Due &) { return true; }, [&processed] { processed = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(processed, 30'000);
     }
 
     QJsonObject meeting(const QString &id) const
@@ -94,6 +111,7 @@ public:
 
     QTemporaryDir directory;
     std::unique_ptr<Database> database;
+    std::unique_ptr<BackgroundWriter> writer;
     UserDirectory users;
     MeetingStore meetings;
     LiveMeetingStore store;
@@ -143,7 +161,7 @@ private Q_SLOTS:
                                      {}));
         fixture.live->requestProcessing(fixture.userId, fixture.companyId, id);
         fixture.clock.advance(kDelayMs);
-        fixture.live->processDue();
+        fixture.processDue();
         const QJsonObject processed = fixture.meeting(id);
         QVERIFY(processed.value(QLatin1String("meeting_notes")).toString().contains(
             QLatin1String("Zoom call with Priya Shah (acme-logistics.example).")));
@@ -190,7 +208,7 @@ private Q_SLOTS:
                              {});
         fixture.live->requestProcessing(fixture.userId, fixture.companyId, id);
         fixture.clock.advance(kDelayMs);
-        fixture.live->processDue();
+        fixture.processDue();
         const QString notes = fixture.meeting(id).value(QLatin1String("meeting_notes")).toString();
         QVERIFY2(notes.contains(QLatin1String("- **Priya Shah:** Does the pilot include training?\n"
                                               "  - Answered: Yes, the pilot includes two training sessions.\n")),
