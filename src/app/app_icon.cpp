@@ -6,31 +6,49 @@
 #include <QSvgRenderer>
 
 namespace AppIcon {
-namespace {
-const QString kLogo = QStringLiteral(":/images/verbalo-logo.svg");
-}
 
 QList<int> sizes()
 {
     return {16, 22, 24, 32, 48, 64, 128, 256, 512};
 }
 
-QImage image(int size)
+namespace {
+
+const QString kLogo = QStringLiteral(":/images/verbalo-logo.svg");
+
+// Drawn straight into the format the X server takes window icons in: converting a large icon
+// would start Qt's thread pool.
+QImage draw(QSvgRenderer &renderer, int size)
 {
-    QImage drawn(size, size, QImage::Format_ARGB32_Premultiplied);
+    QImage drawn(size, size, QImage::Format_ARGB32);
     drawn.fill(Qt::transparent);
-    QSvgRenderer renderer(kLogo);
     QPainter painter(&drawn);
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter, QRectF(0, 0, size, size));
     return drawn;
 }
 
-QIcon icon()
+QIcon drawIcon()
 {
+    QSvgRenderer renderer(kLogo);
     QIcon drawn;
     for (const int size : sizes())
-        drawn.addPixmap(QPixmap::fromImage(image(size)));
+        drawn.addPixmap(QPixmap::fromImage(draw(renderer, size), Qt::NoFormatConversion));
+    return drawn;
+}
+
+} // namespace
+
+QImage image(int size)
+{
+    QSvgRenderer renderer(kLogo);
+    return draw(renderer, size);
+}
+
+QIcon icon()
+{
+    // Drawn once: the window and the tray share its pixmaps.
+    static const QIcon drawn = drawIcon();
     return drawn;
 }
 

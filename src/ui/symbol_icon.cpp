@@ -4,6 +4,7 @@
 #include "ui/symbol_table.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainter>
 
 namespace {
@@ -11,19 +12,21 @@ namespace {
 const char kFontPath[] = "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf";
 const char kFontFamily[] = "Material Design Icons";
 
-QString iconFamily()
+// The family of the icon font, found with the first font asked for (`probe`, at its pixel size).
+QString iconFamily(const QFont &probe)
 {
-    // Loaded from its file only when the desktop's fonts do not hold it already.
-    static const QString family = [] {
-        const QString installed = QString::fromLatin1(kFontFamily);
-        if (QFontDatabase::hasFamily(installed))
-            return installed;
+    // The desktop's font is used when the family resolves to it; asking for the one family costs
+    // the font engine the first drawing needs anyway, where listing the desktop's families would
+    // resolve every alias. Otherwise it is loaded from its file.
+    static const QString family = [&probe] {
+        if (QFontInfo(probe).family() == probe.family())
+            return probe.family();
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontPath));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (!families.isEmpty())
             return families.constFirst();
         Diagnostics::print(QStringLiteral("⚠️ SymbolIcon: icon font not found at %1").arg(QString::fromLatin1(kFontPath)));
-        return installed;
+        return probe.family();
     }();
     return family;
 }
@@ -32,9 +35,10 @@ QString iconFamily()
 
 QFont SymbolIcon::font(int pixelSize)
 {
-    QFont font(iconFamily());
+    QFont font(QString::fromLatin1(kFontFamily));
     font.setPixelSize(pixelSize);
     font.setStyleStrategy(QFont::NoFontMerging);
+    font.setFamily(iconFamily(font));
     return font;
 }
 

@@ -18,7 +18,6 @@ LinuxCapturePermissions::LinuxCapturePermissions(std::shared_ptr<AudioCaptureBac
 {
     m_thread.setObjectName(QStringLiteral("capture.permissions"));
     m_threadContext.moveToThread(&m_thread);
-    m_thread.start();
 }
 
 LinuxCapturePermissions::~LinuxCapturePermissions()
@@ -36,6 +35,9 @@ QCoro::Task<MicrophoneAuthorization> LinuxCapturePermissions::microphoneAuthoriz
         const AudioServerSnapshot server = soundServer->queryServer();
         *found = !server.inputDevices.isEmpty() || !server.defaultInputName.isEmpty();
     };
+    // The thread starts with the first question: most starts ask none.
+    if (!m_thread.isRunning())
+        m_thread.start();
     try {
         co_await runOnThreadOf(&m_threadContext, std::move(query));
     } catch (const AudioCaptureError &) {
