@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -28,14 +29,40 @@ QImage draw(QSvgRenderer &renderer, int size)
     return drawn;
 }
 
-QIcon drawIcon()
+// Draws each size when asked and keeps none: the window system takes the icon's pixmaps once,
+// and the largest alone would hold a megabyte for as long as Verbalo runs.
+class LogoIconEngine final : public QIconEngine
 {
-    QSvgRenderer renderer(kLogo);
-    QIcon drawn;
-    for (const int size : sizes())
-        drawn.addPixmap(QPixmap::fromImage(draw(renderer, size), Qt::NoFormatConversion));
-    return drawn;
-}
+public:
+    LogoIconEngine()
+        : m_renderer(kLogo)
+    {
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return QPixmap::fromImage(draw(m_renderer, side), Qt::NoFormatConversion);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        m_renderer.render(painter, QRectF(rect));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> available;
+        for (const int size : sizes())
+            available.append(QSize(size, size));
+        return available;
+    }
+
+    QIconEngine *clone() const override { return new LogoIconEngine; }
+
+private:
+    QSvgRenderer m_renderer;
+};
 
 } // namespace
 
@@ -47,9 +74,7 @@ QImage image(int size)
 
 QIcon icon()
 {
-    // Drawn once: the window and the tray share its pixmaps.
-    static const QIcon drawn = drawIcon();
-    return drawn;
+    return QIcon(new LogoIconEngine);
 }
 
 bool writeTheme(const QString &themeDirectory)

@@ -15,7 +15,7 @@ inline constexpr char kName[] = "verbalo";
 QList<int> sizes();
 // The logo drawn on a transparent square of `size` pixels.
 QImage image(int size);
-// Every size, for window icons; drawn once, then shared.
+// Every size, for window icons, each drawn when asked for.
 QIcon icon();
 // Writes <themeDirectory>/<size>x<size>/apps/verbalo.png for every size and the logo itself as
 // scalable/apps/verbalo.svg. False, with nothing reported, when a file cannot be written.
