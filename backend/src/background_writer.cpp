@@ -21,22 +21,13 @@ BackgroundWriter::BackgroundWriter(const QString &databaseFile)
 
 BackgroundWriter::~BackgroundWriter()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        m_queue.clear();
-    }
-    m_wake.notify_all();
+    m_queue.close();
     m_thread.join();
 }
 
 void BackgroundWriter::run(Job job, QObject *context, Done done)
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_queue.push_back({std::move(job), context, std::move(done)});
-    }
-    m_wake.notify_one();
+    m_queue.push({std::move(job), context, std::move(done)});
 }
 
 void BackgroundWriter::serve(const QString &databaseFile, std::promise<void> opened)
@@ -51,20 +42,11 @@ void BackgroundWriter::serve(const QString &databaseFile, std::promise<void> ope
         opened.set_exception(std::current_exception());
         return;
     }
-    while (true) {
-        Queued next;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_stopping)
-                return;
-            next = std::move(m_queue.front());
-            m_queue.pop_front();
-        }
-        const bool ok = perform(*reading, *writing, next.job);
+    while (std::optional<Queued> next = m_queue.take()) {
+        const bool ok = perform(*reading, *writing, next->job);
         QMetaObject::invokeMethod(
             &m_home,
-            [context = next.context, done = std::move(next.done), ok] {
+            [context = next->context, done = std::move(next->done), ok] {
                 if (context)
                     done(ok);
             },

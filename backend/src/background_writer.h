@@ -1,14 +1,13 @@
 #pragma once
 
+#include "job_queue.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <future>
-#include <mutex>
 #include <thread>
 
 class Database;
@@ -54,10 +53,7 @@ private:
     void serve(const QString &databaseFile, std::promise<void> opened);
     static bool perform(const Database &reading, const Database &writing, const Job &job);
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Queued> m_queue;
-    bool m_stopping = false;
+    JobQueue<Queued> m_queue;
     std::thread m_thread;
     QObject m_home; // on the thread that made this object: done is called there
 };

@@ -30,11 +30,7 @@ ReaderPool::~ReaderPool()
 
 void ReaderPool::run(Reply::Reading reading, Done done)
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_jobs.push_back({std::move(reading), std::move(done)});
-    }
-    m_wake.notify_one();
+    m_jobs.push({std::move(reading), std::move(done)});
 }
 
 void ReaderPool::serve(const QString &databaseFile, std::promise<void> opened)
@@ -47,16 +43,8 @@ void ReaderPool::serve(const QString &databaseFile, std::promise<void> opened)
         opened.set_exception(std::current_exception());
         return;
     }
-    while (true) {
-        Job job;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_stopping)
-                return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-        }
+    while (std::optional<Job> next = m_jobs.take()) {
+        Job &job = *next;
         auto response = std::make_shared<QHttpServerResponse>(
             RequestTransaction::reply(*database, [&] { return job.reading(*database); }));
         QMetaObject::invokeMethod(
@@ -66,12 +54,7 @@ void ReaderPool::serve(const QString &databaseFile, std::promise<void> opened)
 
 void ReaderPool::stop()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        m_jobs.clear();
-    }
-    m_wake.notify_all();
+    m_jobs.close();
     for (std::thread &thread : m_threads)
         thread.join();
     m_threads.clear();

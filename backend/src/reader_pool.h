@@ -1,15 +1,13 @@
 #pragma once
 
+#include "job_queue.h"
 #include "reply.h"
 
 #include <QObject>
 #include <QString>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <future>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -45,10 +43,7 @@ private:
     void serve(const QString &databaseFile, std::promise<void> opened);
     void stop();
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Job> m_jobs;
-    bool m_stopping = false;
+    JobQueue<Job> m_jobs;
     std::vector<std::thread> m_threads;
     QObject m_home; // on the thread that made the pool: done is called there
 };
