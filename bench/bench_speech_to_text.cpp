@@ -90,7 +90,9 @@ int main(int argc, char *argv[])
         audio += SpeechAudio::silence(kGapMs);
     }
 
-    TestBackend backend;
+    // The sales talk goes to its streams all at once, far more than the backend lets a client
+    // queue: the limit is raised so that the recogniser gets all of it.
+    TestBackend backend([](BackendOptions &options) { options.stream.maxQueuedAudioMs = 600000; });
     const QString accessToken = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
 
     // Session start: the first loads a decoder, the next reuses it.

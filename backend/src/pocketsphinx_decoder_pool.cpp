@@ -81,9 +81,11 @@ ps_decoder_t *PocketsphinxDecoderPool::load(const DomainLanguageModel &domain) c
     const QByteArray dictionary = QFile::encodeName(model.filePath(QStringLiteral("cmudict-en-us.dict")));
     const QByteArray domainModel = QFile::encodeName(domain.arpaPath());
     // Spectral noise subtraction is off: it takes the quiet between synthesised words for noise
-    // and cuts into the speech itself.
+    // and cuts into the speech itself. Each frame is scored with the 16 closest Gaussians of the
+    // acoustic model rather than 4: voices far from its training speakers (synthesised ones,
+    // accents) are recognised much better for a little more processor time.
     cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-dict",
-                                   dictionary.constData(), "-remove_noise", "no", nullptr);
+                                   dictionary.constData(), "-remove_noise", "no", "-topn", "16", nullptr);
     if (config == nullptr)
         throw std::runtime_error("Cannot configure the speech recogniser");
     ps_decoder_t *decoder = ps_init(config);

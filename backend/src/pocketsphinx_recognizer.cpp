@@ -44,13 +44,16 @@ void PocketsphinxRecognizer::startUtterance()
     if (m_inUtterance)
         ps_end_utt(m_decoder);
     ps_start_utt(m_decoder);
+    m_noise.restart();
     m_inUtterance = true;
 }
 
 void PocketsphinxRecognizer::process(const qint16 *samples, qsizetype count)
 {
-    if (m_inUtterance && count > 0)
-        ps_process_raw(m_decoder, samples, size_t(count), FALSE, FALSE);
+    if (!m_inUtterance || count <= 0)
+        return;
+    const std::vector<qint16> &heard = m_noise.added(samples, count);
+    ps_process_raw(m_decoder, heard.data(), heard.size(), FALSE, FALSE);
 }
 
 QList<RecognizedWord> PocketsphinxRecognizer::partialWords()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "noise_floor.h"
 #include "speech_recognizer.h"
 
 #include <memory>
@@ -10,7 +11,8 @@ struct ps_decoder_s;
 
 // Recognition of one stream's utterances with a decoder borrowed from the pool. Words come
 // without fillers (silence, noise) and without pronunciation variants; their confidence is
-// the posterior probability that pocketsphinx computes at the end of an utterance.
+// the posterior probability that pocketsphinx computes at the end of an utterance. The audio
+// is heard over a noise floor that starts over with each utterance.
 class PocketsphinxRecognizer final : public SpeechRecognizer
 {
 public:
@@ -30,5 +32,6 @@ private:
     PocketsphinxDecoderPool &m_pool;
     std::shared_ptr<const DomainLanguageModel> m_domain;
     ps_decoder_s *m_decoder;
+    NoiseFloor m_noise;
     bool m_inUtterance = false;
 };
