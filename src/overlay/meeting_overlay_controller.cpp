@@ -165,7 +165,8 @@ QCoro::Task<void> MeetingOverlayController::placeAssistant(quint64 show)
         origin -= view->glassOrigin();
     }
     MeetingAssistantView *pill = view.release();
-    auto *drag = new OverlayDragHelper(*pill->row(), m_dependencies.placement, MeetingViewMode::assistant);
+    auto *drag =
+        new OverlayDragHelper(*pill->row(), m_dependencies.panel, m_dependencies.placement, MeetingViewMode::assistant);
     connect(drag, &OverlayDragHelper::clicked, pill, &MeetingAssistantView::clickAt);
     showFitted(pill, MeetingViewMode::assistant, origin);
 }
@@ -184,7 +185,8 @@ QCoro::Task<void> MeetingOverlayController::placeInstantAnswer(quint64 show)
     if (!self || show != m_showCount)
         co_return;
     InstantAnswerView *shown = view.release();
-    new OverlayDragHelper(*shown->dragHeader(), m_dependencies.placement, MeetingViewMode::instantAnswer);
+    new OverlayDragHelper(*shown->dragHeader(), m_dependencies.panel, m_dependencies.placement,
+                          MeetingViewMode::instantAnswer);
     showFitted(shown, MeetingViewMode::instantAnswer, frame.topLeft());
     shown->activate();
 }

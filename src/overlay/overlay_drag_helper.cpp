@@ -1,5 +1,6 @@
 #include "overlay/overlay_drag_helper.h"
 
+#include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
 
 #include <QMouseEvent>
@@ -7,9 +8,11 @@
 
 #include <cmath>
 
-OverlayDragHelper::OverlayDragHelper(QWidget &handle, OverlayPlacement &placement, MeetingViewMode mode)
+OverlayDragHelper::OverlayDragHelper(QWidget &handle, OverlayPanel &panel, OverlayPlacement &placement,
+                                     MeetingViewMode mode)
     : QObject(&handle)
     , m_handle(handle)
+    , m_panel(panel)
     , m_placement(placement)
     , m_mode(mode)
 {
@@ -54,15 +57,15 @@ void OverlayDragHelper::pointerMoved(QPoint globalPosition)
     const QPoint translation = globalPosition - *m_pressPosition;
     if (std::hypot(translation.x(), translation.y()) <= kClickTolerance)
         return;
-    QWidget *panel = m_handle.window();
+    const QRect frame = m_panel.frame();
     if (!m_isDragging) {
         m_isDragging = true;
-        m_initialWindowOrigin = panel->pos();
+        m_initialWindowOrigin = frame.topLeft();
         m_initialPointerPosition = globalPosition;
         m_handle.setCursor(Qt::ClosedHandCursor);
     }
     // The panel follows the pointer from where the drag began.
-    panel->move(m_initialWindowOrigin + (globalPosition - m_initialPointerPosition));
+    m_panel.setFrame(QRect(m_initialWindowOrigin + (globalPosition - m_initialPointerPosition), frame.size()));
 }
 
 void OverlayDragHelper::released(QPoint position)
@@ -75,7 +78,7 @@ void OverlayDragHelper::released(QPoint position)
         return;
     }
     m_handle.setCursor(Qt::OpenHandCursor);
-    m_placement.rememberPosition(m_mode, m_handle.window()->pos());
+    m_placement.rememberPosition(m_mode, m_panel.frame().topLeft());
 }
 
 #include "moc_overlay_drag_helper.cpp"

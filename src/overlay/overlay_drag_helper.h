@@ -7,12 +7,14 @@
 
 #include <optional>
 
+class OverlayPanel;
 class OverlayPlacement;
 class QWidget;
 
 // Lets the user drag the overlay panel by a view shown in it (the assistant pill, the
 // instant-answer panel). A press that moves the pointer more than 2 pixels from where it began
-// drags the whole panel window, which follows the pointer; at the release the panel's origin is
+// drags the whole panel, which follows the pointer (its frame goes with it, so the panel keeps
+// the place the user chose); at the release the panel's origin is
 // remembered for `mode`, so the next show of that view comes back there. A press and release
 // within 2 pixels is a click, which the view handles (`clicked`). Moves the application makes
 // itself are never remembered. The view shows the open hand, and the closed hand while dragging.
@@ -23,8 +25,8 @@ class OverlayDragHelper : public QObject
 public:
     static constexpr int kClickTolerance = 2;
 
-    // Watches `handle` (and is deleted with it); `placement` outlives the handle.
-    OverlayDragHelper(QWidget &handle, OverlayPlacement &placement, MeetingViewMode mode);
+    // Watches `handle` (and is deleted with it); `panel` and `placement` outlive the handle.
+    OverlayDragHelper(QWidget &handle, OverlayPanel &panel, OverlayPlacement &placement, MeetingViewMode mode);
 
     bool isDragging() const { return m_isDragging; }
 
@@ -41,6 +43,7 @@ private:
     void released(QPoint position);
 
     QWidget &m_handle;
+    OverlayPanel &m_panel;
     OverlayPlacement &m_placement;
     const MeetingViewMode m_mode;
     std::optional<QPoint> m_pressPosition; // global, while the button is down

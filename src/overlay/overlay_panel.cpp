@@ -1,6 +1,7 @@
 #include "overlay/overlay_panel.h"
 
 #include "overlay/compositor_watch.h"
+#include "overlay/panel_frame_keeper.h"
 #include "overlay/x11_panel_hints.h"
 #include "overlay/x11_panel_shape.h"
 
@@ -71,6 +72,7 @@ void OverlayPanel::createWindow()
     window->winId(); // the native window, to hear when it is on the screen
     window->windowHandle()->installEventFilter(this);
     m_window = window;
+    m_frameKeeper = new PanelFrameKeeper(*window);
     m_compositor = new CompositorWatch(window);
     m_repaintCheck.setSingleShot(true);
     m_repaintCheck.setInterval(kRepaintCheckDelay);
@@ -91,10 +93,11 @@ void OverlayPanel::show(QWidget *content, std::optional<QRect> frame)
     if (m_window->isHidden()) {
         applyFloatingPanelHints(*m_window);
         updateShape(); // before it maps: no frame of black
-        m_checkFrameWhenExposed = true;
+        m_reapplyHintsWhenExposed = true;
     }
     m_window->show();
     m_window->raise();
+    m_frameKeeper->hold(m_frame);
     scheduleShapeUpdate();
 }
 
@@ -104,12 +107,15 @@ void OverlayPanel::setFrame(const QRect &frame)
         return;
     m_frame = frame;
     m_window->setGeometry(frame);
+    if (m_window->isVisible())
+        m_frameKeeper->hold(frame);
 }
 
 void OverlayPanel::orderOut()
 {
     if (!m_window)
         return;
+    m_frameKeeper->release();
     m_window->hide();
     removeContent();
 }
@@ -138,20 +144,17 @@ bool OverlayPanel::eventFilter(QObject *watched, QEvent *event)
     else if (watched == m_window.data() && event->type() == QEvent::UpdateRequest && !m_repaintCheck.isActive())
         m_repaintCheck.start();
     else if (m_window && watched == m_window->windowHandle() && event->type() == QEvent::Expose)
-        checkFrameOnScreen();
+        reapplyHintsOnScreen();
     return QObject::eventFilter(watched, event);
 }
 
-void OverlayPanel::checkFrameOnScreen()
+void OverlayPanel::reapplyHintsOnScreen()
 {
-    if (!m_checkFrameWhenExposed || !m_window->windowHandle()->isExposed())
+    if (!m_reapplyHintsWhenExposed || !m_window->windowHandle()->isExposed())
         return;
-    m_checkFrameWhenExposed = false;
+    m_reapplyHintsWhenExposed = false;
     // The window manager may still have been letting go of the window hidden a moment ago when
-    // its frame and hints were set, put it back where it had it and dropped the hints: the frame
-    // and the hints hold.
-    if (m_window->geometry() != m_frame)
-        m_window->setGeometry(m_frame);
+    // its hints were set, and dropped them: the hints hold.
     applyFloatingPanelHints(*m_window);
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 class CompositorWatch;
+class PanelFrameKeeper;
 
 // The process's one floating panel: a frameless, translucent window above every ordinary window,
 // on every virtual desktop, left out of the taskbar and the pager, and never given the keyboard
@@ -19,9 +20,10 @@ class CompositorWatch;
 //
 // Mends:
 // - The window manager forgets the desktop and skip states of a window it unmaps: they are set
-//   again before every show, not only when the window is made. A window shown again right after
-//   it was hidden may come up where the window manager last had it: its frame is set again once
-//   it is on the screen.
+//   again before every show, not only when the window is made, and once more when it is on the
+//   screen. A window shown (again) may come up elsewhere than its frame, or be let go of by a
+//   window manager still busy with the hide before: the frame is kept on the X server until the
+//   window manager has settled (PanelFrameKeeper).
 // - The window takes exactly the frames it is given: it never keeps the size limits of a content
 //   shown before.
 // - Only what the content draws takes the screen and the pointer: the window's shape follows the
@@ -43,7 +45,7 @@ public:
     // Puts `content` into the panel (taking it over) and brings the panel forward without
     // activating it. With a frame the panel takes that geometry; without one it keeps its own.
     void show(QWidget *content, std::optional<QRect> frame = std::nullopt);
-    // Moves and sizes the panel (its content changed size).
+    // Moves and sizes the panel (its content changed size, or the user drags it).
     void setFrame(const QRect &frame);
     // The frame the panel was last given (or made with); none before the first show.
     QRect frame() const { return m_frame; }
@@ -69,7 +71,7 @@ Q_SIGNALS:
 private:
     void createWindow();
     void removeContent();
-    void checkFrameOnScreen();
+    void reapplyHintsOnScreen();
     void scheduleShapeUpdate();
     void updateShape();
 
@@ -77,8 +79,9 @@ private:
     QPointer<QWidget> m_content;
     QRect m_frame;
     CompositorWatch *m_compositor = nullptr;
+    PanelFrameKeeper *m_frameKeeper = nullptr;
     bool m_shapeUpdateScheduled = false;
-    bool m_checkFrameWhenExposed = false; // shown again: its frame is checked once it is on screen
+    bool m_reapplyHintsWhenExposed = false; // shown again: its hints are asked for once it is on screen
     QTimer m_repaintCheck;
     // The shape last given to the window, and whether a compositor ran then.
     QRegion m_shape;

@@ -6,6 +6,7 @@
 #include "overlay/instant_answer_view_model.h"
 #include "overlay/meeting_assistant_view.h"
 #include "overlay/overlay_drag_helper.h"
+#include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
 #include "overlay_doubles.h"
 #include "support/fake_appearance.h"
@@ -70,6 +71,7 @@ struct Clicks
 {
     QStringList done;
     FakeWindowSystem windows;
+    OverlayPanel panel;
     OverlayPlacement placement{windows};
     EventSource event;
 
@@ -84,7 +86,7 @@ struct Clicks
                                   }};
         auto *pill = new MeetingAssistantView([this] { done.append(QStringLiteral("expand")); },
                                               [this] { done.append(QStringLiteral("end")); }, menu, nullptr);
-        auto *drag = new OverlayDragHelper(*pill->row(), placement, MeetingViewMode::assistant);
+        auto *drag = new OverlayDragHelper(*pill->row(), panel, placement, MeetingViewMode::assistant);
         QObject::connect(drag, &OverlayDragHelper::clicked, pill, &MeetingAssistantView::clickAt);
         return pill;
     }

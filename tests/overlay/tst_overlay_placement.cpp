@@ -1,6 +1,7 @@
 // The overlay's placement on two screens side by side (left 1280 by 800 at the origin, the primary;
 // right 1920 by 1080 beside it), its remembered origins, and dragging the panel by a view.
 #include "overlay/overlay_drag_helper.h"
+#include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
 #include "platform/windows/bundle_identifiers.h"
 #include "support/fake_window_system.h"
@@ -225,12 +226,10 @@ void OverlayPlacementTest::dragMovesThePanelAndRemembersItOnce()
 
     FakeWindowSystem windows;
     OverlayPlacement placement(windows);
-    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-    auto *handle = new QLabel(QStringLiteral("drag me"), &panel);
-    handle->setGeometry(0, 0, 204, 72);
-    panel.setGeometry(1500, 300, 204, 72);
-    panel.show();
-    OverlayDragHelper drag(*handle, placement, mode);
+    OverlayPanel panel;
+    auto *handle = new QLabel(QStringLiteral("drag me"));
+    panel.show(handle, QRect(1500, 300, 204, 72));
+    OverlayDragHelper drag(*handle, panel, placement, mode);
     QSignalSpy clicks(&drag, &OverlayDragHelper::clicked);
     QCOMPARE(handle->cursor().shape(), Qt::OpenHandCursor);
 
@@ -244,7 +243,8 @@ void OverlayPlacementTest::dragMovesThePanelAndRemembersItOnce()
     sendMouse(*handle, QEvent::MouseButtonRelease, press + moves.last());
 
     const QPoint origin = QPoint(1500, 300) + moved;
-    QCOMPARE(panel.pos(), origin);
+    QCOMPARE(panel.window()->pos(), origin);
+    QCOMPARE(panel.frame(), QRect(origin, QSize(204, 72))); // the panel keeps the place it was dragged to
     QCOMPARE(clicks.size(), clicked ? 1 : 0);
     QCOMPARE(drag.isDragging(), false);
     QCOMPARE(handle->cursor().shape(), Qt::OpenHandCursor);

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void initTestCase();
     void promptBesideTheMeetingKeepsItActive();
     void dragMovesThePanelAndTheNextShowComesBackThere();
+    void shownAgainRightAfterHidingTakesItsFrame();
 };
 
 void OverlayPanelX11Test::initTestCase()
@@ -126,7 +127,7 @@ void OverlayPanelX11Test::dragMovesThePanelAndTheNextShowComesBackThere()
     const auto showPill = [&] {
         auto *pill = new QLabel(QStringLiteral("pill"));
         pill->setAutoFillBackground(true); // drawn all over: the whole pill takes the pointer
-        auto *drag = new OverlayDragHelper(*pill, placement, MeetingViewMode::assistant);
+        auto *drag = new OverlayDragHelper(*pill, panel, placement, MeetingViewMode::assistant);
         panel.show(pill, TestTasks::run(placement.assistantFrame(std::nullopt)).value.value_or(QRect()));
         return drag;
     };
@@ -150,6 +151,8 @@ void OverlayPanelX11Test::dragMovesThePanelAndTheNextShowComesBackThere()
     QTRY_VERIFY(!drag->isDragging());
     QCOMPARE(placement.assistantPosition(), dropped);
     QTRY_COMPARE(window->frameGeometry(), QRect(dropped, QSize(204, 72))); // where the window manager has it
+    QCOMPARE(panel.frame(), QRect(dropped, QSize(204, 72)));               // and the panel keeps it there
+    QTRY_COMPARE(frameOnScreen(panelWindow(window)), panel.frame());
 
     // Off the screen and back: the next show uses the remembered origin.
     panel.orderOut();
@@ -158,6 +161,38 @@ void OverlayPanelX11Test::dragMovesThePanelAndTheNextShowComesBackThere()
     QTRY_VERIFY(window->isVisible());
     QTRY_COMPARE(window->frameGeometry(), QRect(dropped, QSize(204, 72)));
     panel.orderOut();
+}
+
+void OverlayPanelX11Test::shownAgainRightAfterHidingTakesItsFrame()
+{
+    // Hidden and at once shown again elsewhere, over and over: the window manager is still
+    // letting go of the window hidden a moment ago, or has not yet taken on the one shown. Each
+    // time the panel comes up at the frame it was given, and Qt knows where it is.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QList<QRect> frames{QRect(area.x() + 40, area.y() + 60, 236, 84),
+                              QRect(area.x() + area.width() - 370, area.y() + 300, 350, 140),
+                              QRect(area.x() + area.width() / 2 - 316, area.y() + 10, 632, 385)};
+    const auto content = [] {
+        auto *label = new QLabel(QStringLiteral("panel"));
+        label->setAutoFillBackground(true);
+        return label;
+    };
+    OverlayPanel panel;
+    for (int round = 0; round < 30; ++round) {
+        const QRect frame = frames.at(round % frames.size());
+        const QByteArray what = "round " + QByteArray::number(round);
+        if (round % 2) { // shown, hidden and shown again before the window manager had it
+            panel.show(content(), frames.at((round + 1) % frames.size()));
+            panel.orderOut();
+        }
+        panel.show(content(), frame);
+        const xcb_window_t id = panelWindow(panel.window());
+        QTRY_VERIFY2_WITH_TIMEOUT(frameOnScreen(id) == frame, what, 20000);
+        QTest::qWait(100); // and it stays there
+        QVERIFY2(frameOnScreen(id) == frame, what);
+        QTRY_VERIFY2(panel.window()->geometry() == frame, what);
+        panel.orderOut();
+    }
 }
 
 QTEST_MAIN(OverlayPanelX11Test)

@@ -172,10 +172,11 @@ void OverlayScenarioX11Test::checkPanel(Overlay &overlay, const QString &step, c
     if (!overlay.prompts.promptWindow())
         QTRY_COMPARE_WITH_TIMEOUT(overlay.panel.frame().size(), OverlayPanel::contentSize(*overlay.panel.content()),
                                   kServerWait);
-    // The frame the app gave the panel is the one on the server, wholly on the screen.
-    QTRY_COMPARE_WITH_TIMEOUT(frameOnRoot(id), overlay.panel.frame(), kServerWait);
+    // The frame the app gave the panel is the one it has on the screen (the server's, once the
+    // window manager has it mapped), wholly on the screen.
+    QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(id), overlay.panel.frame(), kServerWait);
     QTest::qWait(200); // and it stays there
-    QCOMPARE(frameOnRoot(id), overlay.panel.frame());
+    QCOMPARE(frameOnScreen(id), overlay.panel.frame());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QVERIFY2(screen.contains(overlay.panel.frame()), what);
     // On every desktop, above the others, out of the taskbar and the pager (a window shown again

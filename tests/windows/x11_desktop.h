@@ -76,6 +76,23 @@ inline QRect frameOnRoot(xcb_window_t window)
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
+// Whether the window is on the screen: mapped, and so are all its ancestors (the window manager's
+// frame among them).
+inline bool isViewable(xcb_window_t window)
+{
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection(), xcb_get_window_attributes(connection(), window), nullptr),
+        &std::free);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// Where the window shows on the screen: its frame on the root once it is viewable, none before
+// (while the window manager takes a window on, it may pass through other places unmapped).
+inline QRect frameOnScreen(xcb_window_t window)
+{
+    return isViewable(window) ? frameOnRoot(window) : QRect();
+}
+
 // The window's bounding or input shape (window coordinates); the whole window when unshaped.
 inline QRegion shape(xcb_window_t window, xcb_shape_kind_t kind)
 {
