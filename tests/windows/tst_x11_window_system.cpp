@@ -200,6 +200,16 @@ void X11WindowSystemTest::activationIsSentWhenTheApplicationChanges()
     QTRY_COMPARE(sent(), (QStringList{kChromeId, QStringLiteral("x11.wmclass.xterm"), QStringLiteral("x11.wmclass.xterm"),
                                       kChromeId}));
     QCOMPARE(bundleOf(system.frontmostApplication()), kChromeId);
+
+    // No window active for a moment (the focus on its way to another window): the application
+    // stays in front, and coming back to it is an activation.
+    QVERIFY(client.act(QStringLiteral("nofocus"), QString()));
+    settle(system);
+    QCOMPARE(bundleOf(system.frontmostApplication()), kChromeId);
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("c2")));
+    QTRY_COMPARE(sent().size(), 5);
+    QCOMPARE(sent().last(), kChromeId);
+    QCOMPARE(bundleOf(system.frontmostApplication()), kChromeId);
 }
 
 void X11WindowSystemTest::activatingAnApplication()

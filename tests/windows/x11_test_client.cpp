@@ -137,6 +137,13 @@ std::string run(const std::vector<std::string> &command)
         sync();
         return "ok";
     }
+    if (verb == "nofocus") {
+        // What a window manager shows for a moment while the focus moves from one window to the next.
+        const uint32_t none = XCB_NONE;
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 32, 1, &none);
+        sync();
+        return "ok";
+    }
     const std::string &name = command.at(1);
     if (verb == "open") {
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;

@@ -349,13 +349,14 @@ void X11WindowSystem::updateFrontmostApplication(bool announce)
         owner = ownerOf(windowClass, processId);
     }
     scheduleEventHandling();
-    if (owner && owner->processId == m_ownProcessId) {
-        // Verbalo's own window: the application the user came from stays in front, and going
-        // back to it is an activation like any other.
+    if (!owner || owner->processId == m_ownProcessId) {
+        // Verbalo's own window, or none (the window manager clears the active window for a moment
+        // while the focus moves on, and while the desktop has it): the application the user came
+        // from stays in front, and going back to it is an activation like any other.
         m_ownOrNoWindowActive = true;
         return;
     }
-    const bool returning = std::exchange(m_ownOrNoWindowActive, !owner);
+    const bool returning = std::exchange(m_ownOrNoWindowActive, false);
     if (owner == m_frontmost && !returning)
         return;
     m_frontmost = owner;
