@@ -19,9 +19,11 @@ packages=(
 )
 
 # This runs before every build and every start of the app. dpkg's database changes whenever a
-# package is installed or removed: a check made since it and this list last changed still holds.
-stamp=${XDG_CACHE_HOME:-$HOME/.cache}/verbalo/packages-checked
-if [ "$stamp" -nt /var/lib/dpkg/status ] && [ "$stamp" -nt "${BASH_SOURCE[0]}" ]; then
+# package is installed or removed: a check of this very list made since then still holds (each
+# list has its own mark, so checkouts that need other packages never take each other's).
+list_sum=$(printf '%s\n' "${packages[@]}" | cksum | cut -d ' ' -f 1)
+stamp=${XDG_CACHE_HOME:-$HOME/.cache}/verbalo/packages-checked-$list_sum
+if [ "$stamp" -nt /var/lib/dpkg/status ]; then
   exit 0
 fi
 remember_check() {
