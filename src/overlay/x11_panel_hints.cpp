@@ -101,19 +101,22 @@ std::optional<PanelWindowState> panelWindowState(QWidget &window)
         return std::nullopt;
     const auto id = xcb_window_t(window.winId());
     const xcb_window_t root = rootOf(connection);
-    const ReplyPointer<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr), &std::free);
-    const ReplyPointer<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
-    const ReplyPointer<xcb_translate_coordinates_reply_t> origin(
-        xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr),
-        &std::free);
-    const ReplyPointer<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
     const xcb_atom_t wmState = internAtom(connection, "WM_STATE");
-    const ReplyPointer<xcb_get_property_reply_t> state(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, id, wmState, wmState, 0, 2), nullptr),
-        &std::free);
+    // All the questions go out at once; the answers are read after.
+    const auto attributesAsked = xcb_get_window_attributes(connection, id);
+    const auto geometryAsked = xcb_get_geometry(connection, id);
+    const auto originAsked = xcb_translate_coordinates(connection, id, root, 0, 0);
+    const auto treeAsked = xcb_query_tree(connection, id);
+    const auto stateAsked = xcb_get_property(connection, 0, id, wmState, wmState, 0, 2);
+    const ReplyPointer<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, attributesAsked, nullptr), &std::free);
+    const ReplyPointer<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, geometryAsked, nullptr),
+                                                          &std::free);
+    const ReplyPointer<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(connection, originAsked, nullptr), &std::free);
+    const ReplyPointer<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, treeAsked, nullptr), &std::free);
+    const ReplyPointer<xcb_get_property_reply_t> state(xcb_get_property_reply(connection, stateAsked, nullptr),
+                                                       &std::free);
     if (!attributes || !geometry || !origin || !tree)
         return std::nullopt;
     PanelWindowState result;
