@@ -4,6 +4,7 @@
 #include "calendar_demo_seed.h"
 #include "calendar_endpoints.h"
 #include "clock.h"
+#include "company_language_models.h"
 #include "demo_seed.h"
 #include "descriptor_budget.h"
 #include "host_policy.h"
@@ -115,9 +116,24 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_liveMeetingEndpoints->addRoutes(m_router);
     m_speechToText =
         std::make_unique<SpeechToTextService>(m_database, m_users, m_authenticator, clock, streams, m_router, m_server);
+    followCompanyTexts();
 }
 
 Backend::~Backend() = default;
+
+void Backend::followCompanyTexts()
+{
+    CompanyLanguageModels *models = m_speechToText->languageModels();
+    if (!models)
+        return;
+    // Queued: passages written inside a request's transaction are read on another connection,
+    // which sees them once the request has committed and the event loop is back.
+    const auto refresh = [models](const QString &companyId) { models->refresh(companyId); };
+    QObject::connect(&m_knowledge.indexer(), &KnowledgeIndexer::passagesWritten, &m_speechToText->streams(), refresh,
+                     Qt::QueuedConnection);
+    QObject::connect(&m_liveMeetings, &LiveMeetings::notesWritten, &m_speechToText->streams(), refresh,
+                     Qt::QueuedConnection);
+}
 
 QString Backend::databaseFile(const BackendOptions &options)
 {

@@ -60,6 +60,9 @@ public:
 
 private:
     static QString databaseFile(const BackendOptions &options);
+    // Has a company's speech model rebuilt in the background when its knowledge or notes are
+    // written.
+    void followCompanyTexts();
 
     Database m_database;
     BackgroundWriter m_backgroundWriter; // with connections of its own: made after the schema, ended last

@@ -21,15 +21,26 @@ CompanyLanguageModels::~CompanyLanguageModels()
 
 std::shared_ptr<const DomainLanguageModel> CompanyLanguageModels::model(const QString &companyId)
 {
+    refresh(companyId);
+    return current(companyId);
+}
+
+std::shared_ptr<const DomainLanguageModel> CompanyLanguageModels::current(const QString &companyId)
+{
+    const QMutexLocker lock(&m_mutex);
+    const auto built = m_built.constFind(companyId);
+    return built != m_built.constEnd() ? built->model : m_salesOnly;
+}
+
+void CompanyLanguageModels::refresh(const QString &companyId)
+{
     if (companyId.isEmpty() || !m_texts)
-        return m_salesOnly;
+        return;
     const QMutexLocker lock(&m_mutex);
     if (!m_queued.contains(companyId)) {
         m_queued.insert(companyId);
         m_rebuilds.start([this, companyId] { rebuild(companyId); });
     }
-    const auto built = m_built.constFind(companyId);
-    return built != m_built.constEnd() ? built->model : m_salesOnly;
 }
 
 void CompanyLanguageModels::waitForRebuilds()

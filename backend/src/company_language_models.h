@@ -14,11 +14,11 @@
 class DomainLanguageModel;
 
 // The domain language model of each company whose users stream: the sales talk together with
-// the company's own text (knowledge, meeting notes). model() answers at once with what has been
-// built, the sales-only model until the company's own is ready, and has the company's text read
-// again on a background thread, rebuilding the company's model when that text has changed. So a
-// stream never waits for a model to be built, and the model follows the company's knowledge.
-// Thread-safe.
+// the company's own text (knowledge, meeting notes). The company's text is read again on a
+// background thread, and its model rebuilt when that text has changed, whenever its knowledge or
+// notes are written (refresh()) and whenever one of its streams starts (model()). Both answer at
+// once: a stream gets what has been built, the sales-only model until the company's own is
+// ready, and never waits for a model to be built. Thread-safe.
 class CompanyLanguageModels
 {
 public:
@@ -33,8 +33,14 @@ public:
     CompanyLanguageModels(const CompanyLanguageModels &) = delete;
     CompanyLanguageModels &operator=(const CompanyLanguageModels &) = delete;
 
-    // The newest model of the company (no company: the sales-only model).
+    // The newest model of the company (no company: the sales-only model), for a stream that
+    // starts; the company's text is read again meanwhile.
     std::shared_ptr<const DomainLanguageModel> model(const QString &companyId);
+    // The model built last for the company, the sales-only one until then; reads nothing.
+    std::shared_ptr<const DomainLanguageModel> current(const QString &companyId);
+    // Has the company's text read again on the background thread, and its model rebuilt when
+    // that text has changed; returns at once.
+    void refresh(const QString &companyId);
     // Waits until the rebuilds asked for so far have finished.
     void waitForRebuilds();
 

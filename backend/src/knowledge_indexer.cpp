@@ -133,6 +133,7 @@ void KnowledgeIndexer::indexAddress(const QString &itemId, const KnowledgeStore:
 void KnowledgeIndexer::indexNow(const QString &itemId, qint64 version, const ExtractedDocument &document)
 {
     writePassages(m_store, m_search, itemId, version, PassageSplitter::split(document), document.isCut());
+    announcePassages(itemId, version);
 }
 
 void KnowledgeIndexer::indexInBackground(const QString &itemId, qint64 version, const ExtractedDocument &document,
@@ -149,7 +150,11 @@ void KnowledgeIndexer::indexInBackground(const QString &itemId, qint64 version, 
                               });
             };
         },
-        this, [this, itemId](bool) { finish(itemId); });
+        this, [this, itemId, version](bool ok) {
+            if (ok)
+                guarded([&] { announcePassages(itemId, version); });
+            finish(itemId);
+        });
 }
 
 void KnowledgeIndexer::readThen(const QString &companyId, KnowledgeContent::Kind kind, const PageFetcher::Page &page,
@@ -251,6 +256,12 @@ void KnowledgeIndexer::guarded(const std::function<void()> &step)
     } catch (const std::exception &error) {
         std::fprintf(stderr, "Indexing a knowledge item failed: %s\n", error.what());
     }
+}
+
+void KnowledgeIndexer::announcePassages(const QString &itemId, qint64 version)
+{
+    if (const auto companyId = m_store.companyWhileCurrent(itemId, version))
+        Q_EMIT passagesWritten(*companyId);
 }
 
 void KnowledgeIndexer::finish(const QString &itemId)

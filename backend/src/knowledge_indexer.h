@@ -49,6 +49,10 @@ public:
 Q_SIGNALS:
     // A job for the item has ended, whether or not it changed the index.
     void itemFinished(const QString &itemId);
+    // An item of the company has new passages. Emitted inside the request's transaction when
+    // the passages were written on the request thread: a reader elsewhere sees them once the
+    // event loop is back.
+    void passagesWritten(const QString &companyId);
 
 private:
     struct AddressJob {
@@ -79,6 +83,8 @@ private:
     void pageFailed(const QString &itemId, quint64 serial, bool isBase, const QString &why);
     void fetchNextPage(const QString &itemId, quint64 serial);
     AddressJob *job(const QString &itemId, quint64 serial);
+    // Tells of the item's new passages, while it still has the content of the version.
+    void announcePassages(const QString &itemId, qint64 version);
     void finish(const QString &itemId);
     static void guarded(const std::function<void()> &step);
 

@@ -196,8 +196,10 @@ void LiveMeetings::process(const LiveMeetingStore::Due &due)
 
 void LiveMeetings::processed(const QString &meetingId, bool ok)
 {
-    m_processing.remove(meetingId);
-    if (!ok)
+    const LiveMeetingStore::Due due = m_processing.take(meetingId);
+    if (ok)
+        Q_EMIT notesWritten(due.companyId);
+    else
         m_failed.insert(meetingId);
     try {
         // Notes of a transcript that changed meanwhile were not stored: the meeting is still due.

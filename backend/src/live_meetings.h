@@ -63,6 +63,11 @@ public:
     // none is).
     void whenProcessed(Concerns concerns, std::function<void()> then);
 
+Q_SIGNALS:
+    // A meeting of the company has been processed: its notes are written (unless its
+    // transcript changed meanwhile, which makes it due again).
+    void notesWritten(const QString &companyId);
+
 private:
     struct Waiter
     {

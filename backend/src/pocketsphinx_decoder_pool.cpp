@@ -14,10 +14,9 @@
 #include <mutex>
 #include <stdexcept>
 
-PocketsphinxDecoderPool::PocketsphinxDecoderPool(QString modelDirectory,
-                                                 CompanyLanguageModels::TextSource companyTexts)
+PocketsphinxDecoderPool::PocketsphinxDecoderPool(QString modelDirectory, CompanyLanguageModels &domains)
     : m_modelDirectory(std::move(modelDirectory))
-    , m_domains(std::move(companyTexts))
+    , m_domains(domains)
 {
     // The recogniser's log would flood the backend's request log. It is switched off once for
     // the whole process: a log file set per decoder is process-wide too, and a second decoder

@@ -25,9 +25,9 @@ public:
     static constexpr double kDomainWeight = 0.7;
 
     // modelDirectory holds the acoustic model "en-us", the language model "en-us.lm.bin" and
-    // the dictionary "cmudict-en-us.dict". Nothing of it is loaded yet. companyTexts reads a
-    // company's own text for its domain model; without it every stream gets the sales talk's.
-    explicit PocketsphinxDecoderPool(QString modelDirectory, CompanyLanguageModels::TextSource companyTexts = {});
+    // the dictionary "cmudict-en-us.dict". Nothing of it is loaded yet. Each stream gets the
+    // newest model of its company in domains, which outlives the pool.
+    PocketsphinxDecoderPool(QString modelDirectory, CompanyLanguageModels &domains);
     ~PocketsphinxDecoderPool() override;
     PocketsphinxDecoderPool(const PocketsphinxDecoderPool &) = delete;
     PocketsphinxDecoderPool &operator=(const PocketsphinxDecoderPool &) = delete;
@@ -54,7 +54,7 @@ private:
     void addMissingWords(ps_decoder_s *decoder, const DomainLanguageModel &domain) const;
 
     QString m_modelDirectory;
-    CompanyLanguageModels m_domains;
+    CompanyLanguageModels &m_domains;
     QMutex m_mutex;
     std::vector<IdleDecoder> m_idle; // oldest first
 };

@@ -1,5 +1,6 @@
 #include "speech_to_text_service.h"
 
+#include "company_language_models.h"
 #include "company_texts.h"
 #include "database.h"
 #include "pocketsphinx_decoder_pool.h"
@@ -12,11 +13,12 @@ SpeechToTextService::SpeechToTextService(const Database &database, const UserDir
     : m_keys(database, clock, options.keyLifetime)
     , m_endpoints(m_keys, authenticator)
 {
-    if (options.scriptFile.isEmpty())
-        m_recognizers = std::make_unique<PocketsphinxDecoderPool>(options.modelDirectory,
-                                                                  CompanyTexts::fromFile(database.filePath()));
-    else
+    if (options.scriptFile.isEmpty()) {
+        m_languageModels = std::make_unique<CompanyLanguageModels>(CompanyTexts::fromFile(database.filePath()));
+        m_recognizers = std::make_unique<PocketsphinxDecoderPool>(options.modelDirectory, *m_languageModels);
+    } else {
         m_recognizers = std::make_unique<TurnScript>(options.scriptFile);
+    }
     m_endpoints.addRoutes(router);
     m_streams = std::make_unique<StreamServer>(http, m_keys, users, *m_recognizers, clock, options);
 }

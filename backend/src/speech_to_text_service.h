@@ -9,6 +9,7 @@
 class Authenticator;
 class BackendServer;
 class Clock;
+class CompanyLanguageModels;
 class Database;
 class Router;
 class SpeechRecognizerFactory;
@@ -16,7 +17,8 @@ class UserDirectory;
 struct StreamOptions;
 
 // The speech-to-text service of the backend: the temporary-key endpoint and the stream,
-// recognising with pocketsphinx or, when the options name a script, with its turn texts.
+// recognising with pocketsphinx, each stream with the speech model of its user's company, or,
+// when the options name a script, with its turn texts.
 class SpeechToTextService
 {
 public:
@@ -26,10 +28,13 @@ public:
     ~SpeechToTextService();
 
     StreamServer &streams() { return *m_streams; }
+    // The companies' speech models; none when the turns come from a script.
+    CompanyLanguageModels *languageModels() { return m_languageModels.get(); }
 
 private:
     TranscriptionKeyStore m_keys;
     TranscriptionEndpoints m_endpoints;
+    std::unique_ptr<CompanyLanguageModels> m_languageModels;
     std::unique_ptr<SpeechRecognizerFactory> m_recognizers;
     // Last, so it goes first: it waits for the recognition threads that use the recognisers.
     std::unique_ptr<StreamServer> m_streams;

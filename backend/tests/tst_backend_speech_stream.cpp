@@ -1,3 +1,5 @@
+#include "support/expectations.h"
+#include "support/knowledge_requests.h"
 #include "support/raw_connection.h"
 #include "support/speech_audio.h"
 #include "support/stream_client.h"
@@ -10,7 +12,10 @@
 #include "speech_to_text_service.h"
 #include "stream_session.h"
 #include "user_directory.h"
+#include "wire_format.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QUuid>
@@ -30,6 +35,37 @@ QStringList transcripts(const QList<QJsonObject> &turns)
     for (const QJsonObject &turn : turns)
         texts.append(turn.value(QLatin1String("transcript")).toString());
     return texts;
+}
+
+// The company of a user of the backend's data.
+QString companyOf(TestBackend &backend, const char *email)
+{
+    const Database database(backend.databaseFile(), Database::Access::ReadOnly);
+    const UserDirectory users(database);
+    return users.user(*users.userIdForEmail(QString::fromLatin1(email)))->value("company_id").toString();
+}
+
+// A live meeting of the caller whose transcript is one line of the customer's, processed into
+// notes; whether every request succeeded.
+bool processMeetingSaying(TestBackend &backend, const QString &accessToken, const QString &line)
+{
+    const auto send = [&](const QByteArray &method, const QString &path, const QJsonObject &body) {
+        return backend.http().send(method, path, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                                   HttpClient::bearer(accessToken));
+    };
+    const QString now = WireFormat::timestamp(backend.clock().now().toMSecsSinceEpoch());
+    const HttpReply started = send("POST", QStringLiteral("/meeting/live"),
+                                   {{QStringLiteral("started_datetime_utc"), now},
+                                    {QStringLiteral("meeting_application"), QStringLiteral("zoom")}});
+    const QString id = jsonText(started.object(), "id");
+    const QJsonObject said{{QStringLiteral("speaker"), QStringLiteral("Others")},
+                           {QStringLiteral("text"), line},
+                           {QStringLiteral("timestamp"), now}};
+    return started.status == 200 &&
+           send("PUT", QStringLiteral("/meeting/live/") + id,
+                {{QStringLiteral("transcript"), QJsonArray{said}}, {QStringLiteral("instant_answer_logs"), QJsonArray()}})
+                   .status == 200 &&
+           send("POST", QStringLiteral("/meeting/process/") + id, {}).status == 200;
 }
 
 // The backend with a script of turn texts and a signed-in user who fetches keys.
@@ -643,10 +679,7 @@ private Q_SLOTS:
         const auto client = service.begin();
         const QList<StreamSession *> sessions = service.backend().backend().speechToText().streams().sessions();
         QCOMPARE(sessions.size(), 1);
-        const Database database(service.backend().databaseFile(), Database::Access::ReadOnly);
-        const UserDirectory users(database);
-        const QString companyId =
-            users.user(*users.userIdForEmail(QString::fromLatin1(TestBackend::kAdmin)))->value("company_id").toString();
+        const QString companyId = companyOf(service.backend(), TestBackend::kAdmin);
         QVERIFY(!companyId.isEmpty());
         QCOMPARE(sessions.constFirst()->companyId(), companyId);
 
@@ -656,6 +689,40 @@ private Q_SLOTS:
         // The seeded pricing sheet of Northwind Pulse.
         QVERIFY(models.model(companyId)->vocabulary().contains(QStringLiteral("northwind")));
         QVERIFY(!models.model({})->vocabulary().contains(QStringLiteral("northwind")));
+    }
+
+    // A company's speech model takes in a new knowledge item, or a meeting's new notes, as soon
+    // as they are written: no stream has to start for it.
+    void aCompanysModelFollowsItsNewTextWithoutAStream_data()
+    {
+        QTest::addColumn<bool>("inNotes");
+        QTest::newRow("knowledge item") << false;
+        QTest::newRow("meeting notes") << true;
+    }
+
+    void aCompanysModelFollowsItsNewTextWithoutAStream()
+    {
+        QFETCH(bool, inNotes);
+        TestBackend backend([](BackendOptions &options) { options.liveMeetings.processingDelayMs = 0; });
+        const QString accessToken = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        const QString companyId = companyOf(backend, TestBackend::kAdmin);
+        CompanyLanguageModels *models = backend.backend().speechToText().languageModels();
+        QVERIFY(models);
+        const QString word = QStringLiteral("quorvane");
+        QVERIFY(!models->current(companyId)->vocabulary().contains(word));
+
+        const QString text = QStringLiteral("Can Quorvane sync our ledger with the warehouse every night?");
+        if (inNotes) {
+            QVERIFY(processMeetingSaying(backend, accessToken, text));
+        } else {
+            const KnowledgeRequests knowledge(backend.http(), accessToken);
+            QCOMPARE(knowledge.create(KnowledgeRequests::fileItem(QStringLiteral("Quorvane"), "quorvane.txt", text.toUtf8()))
+                         .status,
+                     200);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(models->current(companyId)->vocabulary().contains(word), 30000);
+        QVERIFY(backend.backend().speechToText().streams().sessions().isEmpty());
+        QVERIFY(!models->current(QString())->vocabulary().contains(word));
     }
 
     // A stream of a user who is deleted ends after its open turn, though its key was valid.

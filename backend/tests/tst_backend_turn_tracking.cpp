@@ -410,7 +410,8 @@ private Q_SLOTS:
 
     void aMissingModelFailsTheStreamInsteadOfTheServer()
     {
-        PocketsphinxDecoderPool pool(QStringLiteral("/nonexistent/model"));
+        CompanyLanguageModels models;
+        PocketsphinxDecoderPool pool(QStringLiteral("/nonexistent/model"), models);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, pool.create({}));
         StreamWorker worker(pool, {}, {400, true}, std::make_shared<StreamBacklog>());
         QSignalSpy ready(&worker, &StreamWorker::ready);
