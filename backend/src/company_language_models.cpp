@@ -6,9 +6,10 @@
 
 #include <cstdio>
 
-CompanyLanguageModels::CompanyLanguageModels(TextSource texts)
+CompanyLanguageModels::CompanyLanguageModels(TextSource texts, const CommonWords *common)
     : m_texts(std::move(texts))
-    , m_salesOnly(DomainLanguageModel::build())
+    , m_common(common)
+    , m_salesOnly(DomainLanguageModel::build({}, common))
 {
     m_rebuilds.setMaxThreadCount(1);
 }
@@ -68,7 +69,7 @@ void CompanyLanguageModels::rebuild(const QString &companyId)
         const QByteArray textHash = hash.result();
         if (textHash == previousHash)
             return;
-        Built built{textHash, DomainLanguageModel::build(texts)};
+        Built built{textHash, DomainLanguageModel::build(texts, m_common)};
         const QMutexLocker lock(&m_mutex);
         m_built.insert(companyId, std::move(built));
     } catch (const std::exception &error) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class CommonWords;
 class DomainLanguageModel;
 
 // The domain language model of each company whose users stream: the sales talk together with
@@ -26,8 +27,9 @@ public:
     using TextSource = std::function<QStringList(const QString &companyId)>;
 
     // Builds the sales-only model; throws std::runtime_error when it cannot. Without a text
-    // source every company gets the sales-only model.
-    explicit CompanyLanguageModels(TextSource texts = {});
+    // source every company gets the sales-only model. With common words, each model brings the
+    // dictionary of its words and those (common outlives this object).
+    explicit CompanyLanguageModels(TextSource texts = {}, const CommonWords *common = nullptr);
     // Waits for the rebuild running.
     ~CompanyLanguageModels();
     CompanyLanguageModels(const CompanyLanguageModels &) = delete;
@@ -54,6 +56,7 @@ private:
     void rebuild(const QString &companyId);
 
     TextSource m_texts;
+    const CommonWords *m_common;
     std::shared_ptr<const DomainLanguageModel> m_salesOnly;
     QMutex m_mutex;
     QHash<QString, Built> m_built;

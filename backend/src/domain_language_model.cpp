@@ -1,11 +1,18 @@
 #include "domain_language_model.h"
 
+#include "common_words.h"
 #include "ngram_model_builder.h"
 #include "spoken_words.h"
 
 #include <QFile>
 
 #include <stdexcept>
+
+bool DomainLanguageModel::write(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
 
 QString DomainLanguageModel::salesTalk()
 {
@@ -20,7 +27,8 @@ QString DomainLanguageModel::salesTalk()
     return lines.join(QLatin1Char('\n'));
 }
 
-std::shared_ptr<const DomainLanguageModel> DomainLanguageModel::build(const QStringList &companyTexts)
+std::shared_ptr<const DomainLanguageModel> DomainLanguageModel::build(const QStringList &companyTexts,
+                                                                      const CommonWords *common)
 {
     std::shared_ptr<DomainLanguageModel> model(new DomainLanguageModel);
     NgramModelBuilder builder;
@@ -31,8 +39,12 @@ std::shared_ptr<const DomainLanguageModel> DomainLanguageModel::build(const QStr
         model->m_acronyms.unite(spoken.acronyms);
     }
     model->m_vocabulary = builder.vocabulary();
-    QFile file(model->arpaPath());
-    if (!model->m_directory.isValid() || !file.open(QIODevice::WriteOnly) || file.write(builder.arpa()) < 0)
+    if (!model->m_directory.isValid() || !write(model->arpaPath(), builder.arpa()))
         throw std::runtime_error("Cannot write the speech recogniser's language model");
+    if (common) {
+        model->m_dictionaryPath = model->m_directory.filePath(QStringLiteral("words.dict"));
+        if (!write(model->m_dictionaryPath, common->dictionaryWith(model->m_vocabulary)))
+            throw std::runtime_error("Cannot write the speech recogniser's dictionary");
+    }
     return model;
 }

@@ -6,20 +6,27 @@
 
 #include <memory>
 
+class CommonWords;
+
 // The language model of sales conversations that the recogniser mixes with its generic one:
 // estimated from the corpus of sales talk that ships with the backend and from a company's own
-// text (knowledge items, meeting notes), and written where pocketsphinx can read it. Immutable
-// once built, so decoders on several threads may load it at once.
+// text (knowledge items, meeting notes), and written where pocketsphinx can read it, with the
+// pronunciation dictionary of its words and the common ones when those are given. Immutable once
+// built, so decoders on several threads may load it at once.
 class DomainLanguageModel
 {
 public:
     // Throws std::runtime_error when the model cannot be written.
-    static std::shared_ptr<const DomainLanguageModel> build(const QStringList &companyTexts = {});
+    static std::shared_ptr<const DomainLanguageModel> build(const QStringList &companyTexts = {},
+                                                            const CommonWords *common = nullptr);
 
     // The sentences of the corpus that ships with the backend, one a line.
     static QString salesTalk();
 
     QString arpaPath() const { return m_directory.filePath(QStringLiteral("sales.arpa")); }
+    // The dictionary of the words to listen for: the model's own and the common ones; empty
+    // when it was built without common words (every word of the dictionary is heard).
+    QString dictionaryPath() const { return m_dictionaryPath; }
     // The model's words, sorted.
     const QStringList &vocabulary() const { return m_vocabulary; }
     // Whether a word of the model was written in capitals, so that it is said letter by letter.
@@ -27,8 +34,10 @@ public:
 
 private:
     DomainLanguageModel() = default;
+    static bool write(const QString &path, const QByteArray &contents);
 
     QTemporaryDir m_directory;
+    QString m_dictionaryPath;
     QStringList m_vocabulary;
     QSet<QString> m_acronyms;
 };

@@ -77,7 +77,8 @@ ps_decoder_t *PocketsphinxDecoderPool::load(const DomainLanguageModel &domain) c
     const QDir model(m_modelDirectory);
     const QByteArray acousticModel = QFile::encodeName(model.filePath(QStringLiteral("en-us")));
     const QByteArray genericModel = QFile::encodeName(model.filePath(QStringLiteral("en-us.lm.bin")));
-    const QByteArray dictionary = QFile::encodeName(model.filePath(QStringLiteral("cmudict-en-us.dict")));
+    const QByteArray dictionary = QFile::encodeName(
+        domain.dictionaryPath().isEmpty() ? model.filePath(QStringLiteral("cmudict-en-us.dict")) : domain.dictionaryPath());
     const QByteArray domainModel = QFile::encodeName(domain.arpaPath());
     // Spectral noise subtraction is off: it takes the quiet between synthesised words for noise
     // and cuts into the speech itself. Each frame is scored with the 16 closest Gaussians of the
