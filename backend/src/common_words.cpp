@@ -32,7 +32,7 @@ CommonWords CommonWords::load(const QString &modelDirectory)
         throw std::runtime_error(("Cannot read the generic language model in " + modelDirectory).toStdString());
     }
     std::vector<std::pair<int32, QString>> unigrams;
-    const int32 size = ngram_model_get_size(model);
+    const auto size = int32(ngram_model_get_counts(model)[0]); // the unigrams
     unigrams.reserve(std::size_t(size));
     for (int32 id = 0; id < size; ++id) {
         int32 used = 0;

@@ -1,9 +1,12 @@
+#include "common_words.h"
 #include "company_language_models.h"
 #include "domain_language_model.h"
 #include "ngram_model_builder.h"
+#include "pocketsphinx_decoder_pool.h"
 #include "pronunciation_guesser.h"
 #include "spoken_words.h"
 
+#include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QTest>
@@ -175,6 +178,28 @@ private Q_SLOTS:
         QFETCH(QString, phones);
         const PronunciationGuesser guesser([](const QString &known) { return kDictionary.value(known); });
         QCOMPARE(guesser.guess(word, acronym), phones);
+    }
+
+    // A model brings the dictionary of the words to listen for: the generic model's common words
+    // and the model's own, with every pronunciation of each; a rare word of neither is left out.
+    void theDictionaryHoldsTheCommonWordsAndTheModelsOwn()
+    {
+        const CommonWords common = CommonWords::load(PocketsphinxDecoderPool::installedModel());
+        const auto model = DomainLanguageModel::build({QStringLiteral("Our Zephyr plan renews in May.")}, &common);
+        QFile file(model->dictionaryPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QHash<QString, int> pronunciations;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.isEmpty())
+                ++pronunciations[QString::fromUtf8(line.left(line.indexOf(' '))).section(QLatin1Char('('), 0, 0)];
+        }
+        QCOMPARE(pronunciations.value(QStringLiteral("read")), 2); // common: "R EH D" and "R IY D"
+        QCOMPARE(pronunciations.value(QStringLiteral("zephyr")), 1); // rare, the company's
+        QCOMPARE(pronunciations.value(QStringLiteral("questionnaire")), 1); // rare, the sales talk's
+        QVERIFY(!pronunciations.contains(QStringLiteral("aardvark")));
+        QVERIFY(pronunciations.size() > CommonWords::kCount / 2);
+        QVERIFY(pronunciations.size() < CommonWords::kCount + model->vocabulary().size());
+        QVERIFY(DomainLanguageModel::build()->dictionaryPath().isEmpty());
     }
 
     // A company's own product words join its model (as words the recogniser can hear, acronyms
