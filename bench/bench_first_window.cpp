@@ -1,5 +1,6 @@
 // How long Verbalo takes from its process start to its first window on the screen, side by side
-// with a bare Qt window (bare_qt_window) on the same X server. Each start gets fresh settings and a
+// with a bare Qt window (bare_qt_window) and the floor windows (floor_qt_window.cpp) on the same X
+// server, and each one's figures over the bare window's. Each start gets fresh settings and a
 // runtime folder of its own (so it is the first instance), and no stored sign-in: it shows the
 // sign-in screen. A window counts as shown once the window manager lists it (_NET_CLIENT_LIST,
 // with the program's _NET_WM_PID): openbox manages a window as it maps it. After the start-up
@@ -7,6 +8,7 @@
 // Needs an X server with an EWMH window manager: bench.sh runs it inside scripts/test-services.sh.
 #include "bench_report.h"
 #include "process_stats.h"
+#include "startup_yardsticks.h"
 #include "support/test_paths.h"
 
 #include <QCoreApplication>
@@ -93,8 +95,7 @@ private:
 
     std::vector<uint32_t> property(xcb_window_t window, xcb_atom_t name)
     {
-        const xcb_get_property_cookie_t cookie =
-            xcb_get_property(m_connection, 0, window, name, XCB_ATOM_ANY, 0, 4096);
+        const xcb_get_property_cookie_t cookie = xcb_get_property(m_connection, 0, window, name, XCB_ATOM_ANY, 0, 4096);
         std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
             xcb_get_property_reply(m_connection, cookie, nullptr), &std::free);
         if (!reply || reply->format != 32)
@@ -163,7 +164,8 @@ std::optional<Start> startOnce(ClientList &clients, const QString &program)
         start->cpuMs = 1000.0 * processorSeconds(processId).value_or(0);
         start->peakMegabytes = peakResidentMegabytes(processId).value_or(0);
     } else {
-        std::fprintf(stderr, "bench_first_window: %s showed no window within %d ms\n", qPrintable(program), kWindowDeadlineMs);
+        std::fprintf(stderr, "bench_first_window: %s showed no window within %d ms\n", qPrintable(program),
+                     kWindowDeadlineMs);
     }
     process.terminate();
     if (!process.waitForFinished(5000)) {
@@ -173,7 +175,14 @@ std::optional<Start> startOnce(ClientList &clients, const QString &program)
     return start;
 }
 
-void report(const QString &what, const std::vector<Start> &starts)
+struct Medians
+{
+    double windowMs = 0;
+    double cpuMs = 0;
+    double peakMegabytes = 0;
+};
+
+Medians report(const QString &what, const std::vector<Start> &starts)
 {
     QList<double> window;
     QList<double> cpu;
@@ -184,14 +193,26 @@ void report(const QString &what, const std::vector<Start> &starts)
         peak.append(start.peakMegabytes);
     }
     std::sort(window.begin(), window.end());
-    BenchReport::row(what + QStringLiteral(": first window (median)"), BenchReport::median(window), QStringLiteral("ms"));
+    const Medians medians{BenchReport::median(window), BenchReport::median(cpu), BenchReport::median(peak)};
+    BenchReport::row(what + QStringLiteral(": first window (median)"), medians.windowMs, QStringLiteral("ms"));
     BenchReport::row(what + QStringLiteral(": first window (90th percentile)"), window.at(window.size() * 9 / 10),
                      QStringLiteral("ms"));
     BenchReport::row(what + QStringLiteral(": first window (fastest)"), window.first(), QStringLiteral("ms"));
     BenchReport::row(what + QStringLiteral(": processor time in its first %1 s (median)").arg(kSettledMs / 1000.0),
-                     BenchReport::median(cpu), QStringLiteral("ms"), 0);
+                     medians.cpuMs, QStringLiteral("ms"), 0);
     BenchReport::row(what + QStringLiteral(": peak memory in its first %1 s (median)").arg(kSettledMs / 1000.0),
-                     BenchReport::median(peak), QStringLiteral("MB"));
+                     medians.peakMegabytes, QStringLiteral("MB"));
+    return medians;
+}
+
+// The medians of a program over those of the bare window, measured in the same run.
+void reportRatios(const QString &what, const Medians &medians, const Medians &bare)
+{
+    const QString prefix = what + QStringLiteral(" / bare Qt window: ");
+    BenchReport::row(prefix + QStringLiteral("first window"), medians.windowMs / bare.windowMs, QStringLiteral("x"), 2);
+    BenchReport::row(prefix + QStringLiteral("processor time"), medians.cpuMs / bare.cpuMs, QStringLiteral("x"), 2);
+    BenchReport::row(prefix + QStringLiteral("peak memory"), medians.peakMegabytes / bare.peakMegabytes,
+                     QStringLiteral("x"), 2);
 }
 
 } // namespace
@@ -208,19 +229,31 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_first_window: cannot connect to the X server\n");
         return 1;
     }
-    std::vector<Start> app;
-    std::vector<Start> bare;
-    // Taking turns spreads whatever else the machine does over both.
+    struct Program
+    {
+        QString name;
+        QString path;
+        std::vector<Start> starts;
+    };
+    std::vector<Program> programs{{QStringLiteral("Verbalo"), TestPaths::appExecutable(), {}}};
+    for (const Yardstick &yardstick : startupYardsticks())
+        programs.push_back({yardstick.name, yardstick.path, {}});
+    // Taking turns spreads whatever else the machine does over all of them.
     for (int i = 0; i < kStarts; ++i) {
-        for (auto [program, starts] : {std::pair{TestPaths::appExecutable(), &app},
-                                       std::pair{TestPaths::fromEnvironment("VERBALO_BARE_WINDOW_EXECUTABLE"), &bare}}) {
-            const std::optional<Start> start = startOnce(clients, program);
+        for (Program &program : programs) {
+            const std::optional<Start> start = startOnce(clients, program.path);
             if (!start)
                 return 1;
-            starts->push_back(*start);
+            program.starts.push_back(*start);
         }
     }
-    report(QStringLiteral("Verbalo"), app);
-    report(QStringLiteral("bare Qt window"), bare);
+    std::vector<Medians> medians;
+    for (const Program &program : programs)
+        medians.push_back(report(program.name, program.starts));
+    constexpr std::size_t kBare = 1; // Verbalo, then the yardsticks, the bare window first
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        if (i != kBare)
+            reportRatios(programs[i].name, medians[i], medians[kBare]);
+    }
     return 0;
 }

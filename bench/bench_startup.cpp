@@ -2,7 +2,8 @@
 // first painted window and to the main layout on screen (a stored session restored against the
 // local backend, which includes the start-up's 500 ms pause), the median of several starts; and
 // the memory of the app idling on its main layout for 30 s (resident and proportional set size),
-// beside a bare Qt window (bare_qt_window) idling as long.
+// beside a bare Qt window (bare_qt_window) and the floor windows (floor_qt_window.cpp) idling as
+// long, and each one's resident set over the bare window's.
 //
 // It signs a demo account in once, leaving its tokens in the app's keychain item and pointing the
 // configuration at the local backend; each start is bench_startup_app, which builds the window
@@ -16,8 +17,8 @@
 #include "platform/clock/delay.h"
 #include "platform/keychain/secret_service_keychain_item.h"
 #include "process_stats.h"
+#include "startup_yardsticks.h"
 #include "support/local_backend.h"
-#include "support/test_paths.h"
 #include "support/test_platform.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -79,7 +81,8 @@ void prepare(const LocalBackend &backend, const QString &configPath)
     TestPlatform platform(backend.url());
     SystemClock clock;
     TimerDelay delay;
-    SecretServiceKeychainItem item(QLatin1String(AppIdentity::kBundleIdentifier) + QLatin1String(KeychainService::kServiceSuffix),
+    SecretServiceKeychainItem item(QLatin1String(AppIdentity::kBundleIdentifier)
+                                       + QLatin1String(KeychainService::kServiceSuffix),
                                    QLatin1String(KeychainService::kAccount));
     AuthenticationStack stack(platform.network, backend.url(), clock, delay, item);
     if (!signInDemoAccount(stack, platform.browser))
@@ -101,17 +104,23 @@ void prepare(const LocalBackend &backend, const QString &configPath)
                      .toUtf8());
 }
 
-// The resident and proportional set size of a bare Qt window after kIdleSeconds, in megabytes.
-std::pair<double, double> bareWindowIdleMemory()
+struct IdleMemory
+{
+    double rss = 0;
+    double pss = 0;
+};
+
+// The resident and proportional set size of a program after kIdleSeconds, in megabytes.
+IdleMemory idleMemory(const QString &program)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(TestPaths::fromEnvironment("VERBALO_BARE_WINDOW_EXECUTABLE"), {});
+    process.start(program, {});
     if (!process.waitForStarted())
-        qFatal("the bare Qt window did not start");
+        qFatal("%s did not start", qPrintable(program));
     QThread::sleep(kIdleSeconds);
-    const std::pair memory{memoryTotalMegabytes(process.processId(), "Rss").value_or(0),
-                           memoryTotalMegabytes(process.processId(), "Pss").value_or(0)};
+    const IdleMemory memory{memoryTotalMegabytes(process.processId(), "Rss").value_or(0),
+                            memoryTotalMegabytes(process.processId(), "Pss").value_or(0)};
     process.terminate();
     if (!process.waitForFinished(5000))
         process.kill();
@@ -139,17 +148,31 @@ int main(int argc, char *argv[])
         window.append(sinceSpawn(marks, QStringLiteral("window")));
         mainLayout.append(sinceSpawn(marks, QStringLiteral("main")));
     }
-    BenchReport::row(QStringLiteral("Cold start: first painted window"), BenchReport::median(window), QStringLiteral("ms"));
-    BenchReport::row(QStringLiteral("Cold start: main layout on screen (incl. 500 ms pause)"), BenchReport::median(mainLayout),
+    BenchReport::row(QStringLiteral("Cold start: first painted window"), BenchReport::median(window),
                      QStringLiteral("ms"));
+    BenchReport::row(QStringLiteral("Cold start: main layout on screen (incl. 500 ms pause)"),
+                     BenchReport::median(mainLayout), QStringLiteral("ms"));
 
     const QHash<QString, qint64> idle = runStart(configPath, QStringLiteral("--idle"));
-    BenchReport::row(QStringLiteral("Idle after %1 s on the main layout: RSS").arg(kIdleSeconds),
-                     double(idle.value(QStringLiteral("rss"))) / 1024, QStringLiteral("MB"));
+    const double appRss = double(idle.value(QStringLiteral("rss"))) / 1024;
+    BenchReport::row(QStringLiteral("Idle after %1 s on the main layout: RSS").arg(kIdleSeconds), appRss,
+                     QStringLiteral("MB"));
     BenchReport::row(QStringLiteral("Idle after %1 s on the main layout: PSS").arg(kIdleSeconds),
                      double(idle.value(QStringLiteral("pss"))) / 1024, QStringLiteral("MB"));
-    const auto [bareRss, barePss] = bareWindowIdleMemory();
-    BenchReport::row(QStringLiteral("Idle after %1 s, bare Qt window: RSS").arg(kIdleSeconds), bareRss, QStringLiteral("MB"));
-    BenchReport::row(QStringLiteral("Idle after %1 s, bare Qt window: PSS").arg(kIdleSeconds), barePss, QStringLiteral("MB"));
+    // One after another: side by side they would share their libraries' pages (PSS).
+    std::optional<double> bareRss;
+    for (const Yardstick &yardstick : startupYardsticks()) {
+        const IdleMemory memory = idleMemory(yardstick.path);
+        const QString what = QStringLiteral("Idle after %1 s, %2: ").arg(kIdleSeconds).arg(yardstick.name);
+        BenchReport::row(what + QStringLiteral("RSS"), memory.rss, QStringLiteral("MB"));
+        BenchReport::row(what + QStringLiteral("PSS"), memory.pss, QStringLiteral("MB"));
+        if (bareRss)
+            BenchReport::row(what + QStringLiteral("RSS / bare Qt window"), memory.rss / *bareRss, QStringLiteral("x"),
+                             2);
+        else
+            bareRss = memory.rss;
+    }
+    BenchReport::row(QStringLiteral("Idle RSS, Verbalo / bare Qt window"), appRss / bareRss.value_or(appRss),
+                     QStringLiteral("x"), 2);
     return 0;
 }

@@ -13,19 +13,33 @@ QList<int> sizes()
     return {16, 22, 24, 32, 48, 64, 128, 256, 512};
 }
 
+QList<int> smallSizes()
+{
+    return {16, 22, 24, 32, 48, 64};
+}
+
 namespace {
 
 const QString kLogo = QStringLiteral(":/images/verbalo-logo.svg");
 
-// Drawn straight into the format the X server takes window icons in: converting a large icon
-// would start Qt's thread pool.
+// Drawn premultiplied, the format the painter fills fastest (the other takes it half again as
+// long), and handed over in the format the X server takes window icons in, converted here in
+// place: QImage's own conversion of a large icon would start Qt's thread pool.
 QImage draw(QSvgRenderer &renderer, int size)
 {
-    QImage drawn(size, size, QImage::Format_ARGB32);
+    QImage drawn(size, size, QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
-    QPainter painter(&drawn);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, size, size));
+    {
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(0, 0, size, size));
+    }
+    for (int y = 0; y < size; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(drawn.scanLine(y));
+        for (int x = 0; x < size; ++x)
+            line[x] = qUnpremultiply(line[x]);
+    }
+    drawn.reinterpretAsFormat(QImage::Format_ARGB32);
     return drawn;
 }
 
@@ -34,8 +48,9 @@ QImage draw(QSvgRenderer &renderer, int size)
 class LogoIconEngine final : public QIconEngine
 {
 public:
-    LogoIconEngine()
+    explicit LogoIconEngine(QList<int> sizes)
         : m_renderer(kLogo)
+        , m_sizes(std::move(sizes))
     {
     }
 
@@ -53,15 +68,16 @@ public:
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
         QList<QSize> available;
-        for (const int size : sizes())
+        for (const int size : m_sizes)
             available.append(QSize(size, size));
         return available;
     }
 
-    QIconEngine *clone() const override { return new LogoIconEngine; }
+    QIconEngine *clone() const override { return new LogoIconEngine(m_sizes); }
 
 private:
     QSvgRenderer m_renderer;
+    QList<int> m_sizes;
 };
 
 } // namespace
@@ -74,7 +90,12 @@ QImage image(int size)
 
 QIcon icon()
 {
-    return QIcon(new LogoIconEngine);
+    return QIcon(new LogoIconEngine(sizes()));
+}
+
+QIcon smallIcon()
+{
+    return QIcon(new LogoIconEngine(smallSizes()));
 }
 
 bool writeTheme(const QString &themeDirectory)
@@ -83,13 +104,14 @@ bool writeTheme(const QString &themeDirectory)
     const QString file = QLatin1String(kName);
     for (const int size : sizes()) {
         const QString folder = QStringLiteral("%1x%1/apps").arg(size);
-        if (!theme.mkpath(folder) || !image(size).save(theme.filePath(folder + QLatin1Char('/') + file + QStringLiteral(".png"))))
+        if (!theme.mkpath(folder)
+            || !image(size).save(theme.filePath(folder + QLatin1Char('/') + file + QStringLiteral(".png"))))
             return false;
     }
     const QString scalable = theme.filePath(QStringLiteral("scalable/apps/") + file + QStringLiteral(".svg"));
     QFile::remove(scalable);
     return theme.mkpath(QStringLiteral("scalable/apps")) && QFile::copy(kLogo, scalable)
-           && QFile::setPermissions(scalable, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        && QFile::setPermissions(scalable, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 } // namespace AppIcon

@@ -25,20 +25,32 @@ private Q_SLOTS:
         }
     }
 
+    // Every size, once the window's first frame is drawn (it comes up with the small ones).
     void theMainWindowHasTheIcon()
     {
         AppFixture app;
         MainWindow window(app.context());
-        const QList<QSize> available = window.windowIcon().availableSizes();
-        for (const int size : AppIcon::sizes())
-            QVERIFY2(available.contains(QSize(size, size)), qPrintable(QString::number(size)));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto missingSizes = [&window] {
+            const QList<QSize> available = window.windowIcon().availableSizes();
+            QStringList missing;
+            for (const int size : AppIcon::sizes()) {
+                if (!available.contains(QSize(size, size)))
+                    missing.append(QString::number(size));
+            }
+            return missing;
+        };
+        QTRY_COMPARE(missingSizes(), QStringList());
     }
 
     void theDesktopEntryNamesTheThemeIcon()
     {
         QFile entry(TestPaths::sourceDir() + QStringLiteral("/resources/verbalo.desktop"));
         QVERIFY(entry.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n')).contains(QStringLiteral("Icon=") + QLatin1String(AppIcon::kName)));
+        QVERIFY(QString::fromUtf8(entry.readAll())
+                    .split(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Icon=") + QLatin1String(AppIcon::kName)));
     }
 };
 
