@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include <atomic>
 #include <mutex>
 
@@ -219,16 +221,25 @@ private Q_SLOTS:
     {
         Chain chain;
         QVERIFY(chain.start());
+        DiagnosticCapture lines;
         chain.peer.close(QWebSocketProtocol::CloseCode(4030), QStringLiteral("Idle"));
         QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Disconnected"); }));
         QCOMPARE(chain.viewModel->errorMessage(),
                  std::optional(QStringLiteral("The connection to the transcription service was lost.")));
-        // The session still stops its capture, and nothing is reopened after the stop.
+        // The session still stops its capture, and nothing is reopened after the stop. Sockets
+        // are counted where they are opened: the peer may count one opened just before the
+        // stop only after it.
         QVERIFY(TestTasks::run(chain.viewModel->stopTranscription()).succeeded());
         QCOMPARE(chain.capture->stops, 1);
-        const int connections = chain.peer.connections;
+        const auto opened = [&lines] {
+            return std::count_if(lines.lines().cbegin(), lines.lines().cend(), [](const QString &line) {
+                return line.startsWith(QStringLiteral("🔌 WebSocket: Connecting to "));
+            });
+        };
+        const auto openedBeforeTheStop = opened();
         QTest::qWait(200);
-        QCOMPARE(chain.peer.connections, connections);
+        QCOMPARE(opened(), openedBeforeTheStop);
+        QVERIFY(chain.peer.connections <= 1 + openedBeforeTheStop);
     }
 
     // A stream that drops during the meeting is reopened with a new key; what was captured
