@@ -1,3 +1,4 @@
+#include "british_pronunciation.h"
 #include "company_language_models.h"
 #include "domain_language_model.h"
 #include "ngram_model_builder.h"
@@ -175,6 +176,35 @@ private Q_SLOTS:
         QFETCH(QString, phones);
         const PronunciationGuesser guesser([](const QString &known) { return kDictionary.value(known); });
         QCOMPARE(guesser.guess(word, acronym), phones);
+    }
+
+    // The British alternates of US pronunciations; none where the rules change nothing.
+    void britishVariantsOfUsPronunciations_data()
+    {
+        QTest::addColumn<QString>("us");
+        QTest::addColumn<QString>("british");
+        QTest::newRow("er at the end") << "W AO T ER" << "W AO T AH";
+        QTest::newRow("er before a consonant") << "P ER S AH N" << "P AH S AH N";
+        QTest::newRow("er before a vowel keeps its r") << "V EH R IY" << "";
+        QTest::newRow("er before a vowel, and at the end") << "ER IH NG ER" << "ER IH NG AH";
+        QTest::newRow("other r stays") << "K AA R" << "";
+        QTest::newRow("broad a before f") << "AE F T ER" << "AA F T AH";
+        QTest::newRow("broad a before s") << "P AE S" << "P AA S";
+        QTest::newRow("broad a before th") << "P AE TH" << "P AA TH";
+        QTest::newRow("broad a before nt") << "K AE N T" << "K AA N T";
+        QTest::newRow("broad a before ns") << "D AE N S" << "D AA N S";
+        QTest::newRow("a before m p and a vowel stays") << "S AE M P AH L" << "";
+        QTest::newRow("broad a before mpl") << "IH G Z AE M P L" << "IH G Z AA M P L";
+        QTest::newRow("short a before n alone") << "P L AE N" << "";
+        QTest::newRow("short a at the end") << "S AE" << "";
+        QTest::newRow("no change") << "D EY T AH" << "";
+    }
+
+    void britishVariantsOfUsPronunciations()
+    {
+        QFETCH(QString, us);
+        QFETCH(QString, british);
+        QCOMPARE(BritishPronunciation::variant(us), british);
     }
 
     // A company's own product words join its model (as words the recogniser can hear, acronyms
