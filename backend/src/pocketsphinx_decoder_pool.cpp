@@ -84,9 +84,13 @@ ps_decoder_t *PocketsphinxDecoderPool::load(const DomainLanguageModel &domain) c
     // Spectral noise subtraction is off: it takes the quiet between synthesised words for noise
     // and cuts into the speech itself. Each frame is scored with the 16 closest Gaussians of the
     // acoustic model rather than 4: voices far from its training speakers (synthesised ones,
-    // accents) are recognised much better for a little more processor time.
+    // accents) are recognised much better for a little more processor time. At most 6000 HMMs
+    // are searched a frame rather than 30000: with the British alternates of the domain words
+    // many more stay within the beams, and the pruning to the best of them decodes about twice
+    // as fast and recognises British voices better, US ones about as well.
     cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-dict",
-                                   dictionary.constData(), "-remove_noise", "no", "-topn", "16", nullptr);
+                                   dictionary.constData(), "-remove_noise", "no", "-topn", "16", "-maxhmmpf",
+                                   "6000", nullptr);
     if (config == nullptr)
         throw std::runtime_error("Cannot configure the speech recogniser");
     ps_decoder_t *decoder = ps_init(config);

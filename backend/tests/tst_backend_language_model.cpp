@@ -185,19 +185,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("british");
         QTest::newRow("er at the end") << "W AO T ER" << "W AO T AH";
         QTest::newRow("er before a consonant") << "P ER S AH N" << "P AH S AH N";
-        QTest::newRow("er before a vowel keeps its r") << "V EH R IY" << "";
         QTest::newRow("er before a vowel, and at the end") << "ER IH NG ER" << "ER IH NG AH";
-        QTest::newRow("other r stays") << "K AA R" << "";
-        QTest::newRow("broad a before f") << "AE F T ER" << "AA F T AH";
-        QTest::newRow("broad a before s") << "P AE S" << "P AA S";
-        QTest::newRow("broad a before th") << "P AE TH" << "P AA TH";
-        QTest::newRow("broad a before nt") << "K AE N T" << "K AA N T";
-        QTest::newRow("broad a before ns") << "D AE N S" << "D AA N S";
-        QTest::newRow("a before m p and a vowel stays") << "S AE M P AH L" << "";
-        QTest::newRow("broad a before mpl") << "IH G Z AE M P L" << "IH G Z AA M P L";
-        QTest::newRow("short a before n alone") << "P L AE N" << "";
-        QTest::newRow("short a at the end") << "S AE" << "";
+        QTest::newRow("r after another vowel stays") << "V EH R IY" << "";
+        QTest::newRow("r after a before a consonant stays") << "K AA R T" << "";
+        QTest::newRow("open a") << "P L AE N" << "P L AA N";
+        QTest::newRow("open a at the end") << "S AE" << "S AA";
+        QTest::newRow("every a of a word, and its er") << "K AE L AE N D ER" << "K AA L AA N D AH";
+        QTest::newRow("open a before a vowel") << "AE AH" << "AA AH";
         QTest::newRow("no change") << "D EY T AH" << "";
+        QTest::newRow("nothing") << "" << "";
     }
 
     void britishVariantsOfUsPronunciations()
