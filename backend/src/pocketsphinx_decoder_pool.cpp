@@ -1,5 +1,6 @@
 #include "pocketsphinx_decoder_pool.h"
 
+#include "british_pronunciation.h"
 #include "domain_language_model.h"
 #include "pocketsphinx_recognizer.h"
 #include "pronunciation_guesser.h"
@@ -83,9 +84,13 @@ ps_decoder_t *PocketsphinxDecoderPool::load(const DomainLanguageModel &domain) c
     // Spectral noise subtraction is off: it takes the quiet between synthesised words for noise
     // and cuts into the speech itself. Each frame is scored with the 16 closest Gaussians of the
     // acoustic model rather than 4: voices far from its training speakers (synthesised ones,
-    // accents) are recognised much better for a little more processor time.
+    // accents) are recognised much better for a little more processor time. At most 6000 HMMs
+    // are searched a frame rather than 30000: with the British alternates of the domain words
+    // many more stay within the beams, and the pruning to the best of them decodes about twice
+    // as fast and recognises British voices better, US ones about as well.
     cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-dict",
-                                   dictionary.constData(), "-remove_noise", "no", "-topn", "16", nullptr);
+                                   dictionary.constData(), "-remove_noise", "no", "-topn", "16", "-maxhmmpf",
+                                   "6000", nullptr);
     if (config == nullptr)
         throw std::runtime_error("Cannot configure the speech recogniser");
     ps_decoder_t *decoder = ps_init(config);
@@ -94,6 +99,7 @@ ps_decoder_t *PocketsphinxDecoderPool::load(const DomainLanguageModel &domain) c
         throw std::runtime_error(("Cannot load the speech model in " + m_modelDirectory).toStdString());
     }
     addMissingWords(decoder, domain);
+    addBritishVariants(decoder, domain);
     logmath_t *logmath = ps_get_logmath(decoder);
     ngram_model_t *models[] = {ngram_model_read(config, genericModel.constData(), NGRAM_AUTO, logmath),
                                ngram_model_read(config, domainModel.constData(), NGRAM_ARPA, logmath)};
@@ -132,5 +138,31 @@ void PocketsphinxDecoderPool::addMissingWords(ps_decoder_t *decoder, const Domai
         const QString phones = guesser.guess(word, domain.isAcronym(word));
         if (!phones.isEmpty())
             ps_add_word(decoder, spelling.constData(), phones.toLatin1().constData(), FALSE);
+    }
+}
+
+void PocketsphinxDecoderPool::addBritishVariants(ps_decoder_t *decoder, const DomainLanguageModel &domain)
+{
+    for (const QString &word : domain.vocabulary()) {
+        // The word's pronunciations are "word", "word(2)", "word(3)" and so on.
+        QStringList pronunciations;
+        for (;;) {
+            const QString entry =
+                pronunciations.isEmpty() ? word : QStringLiteral("%1(%2)").arg(word).arg(pronunciations.size() + 1);
+            char *phones = ps_lookup_word(decoder, entry.toUtf8().constData());
+            if (phones == nullptr)
+                break;
+            pronunciations.append(QString::fromLatin1(phones));
+            ckd_free(phones);
+        }
+        const qsizetype known = pronunciations.size();
+        for (qsizetype i = 0; i < known; ++i) {
+            const QString british = BritishPronunciation::variant(pronunciations[i]);
+            if (british.isEmpty() || pronunciations.contains(british))
+                continue;
+            pronunciations.append(british);
+            const QString entry = QStringLiteral("%1(%2)").arg(word).arg(pronunciations.size());
+            ps_add_word(decoder, entry.toUtf8().constData(), british.toLatin1().constData(), FALSE);
+        }
     }
 }

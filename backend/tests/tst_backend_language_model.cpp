@@ -1,3 +1,4 @@
+#include "british_pronunciation.h"
 #include "common_words.h"
 #include "company_language_models.h"
 #include "domain_language_model.h"
@@ -200,6 +201,31 @@ private Q_SLOTS:
         QVERIFY(pronunciations.size() > CommonWords::kCount / 2);
         QVERIFY(pronunciations.size() < CommonWords::kCount + model->vocabulary().size());
         QVERIFY(DomainLanguageModel::build()->dictionaryPath().isEmpty());
+    }
+
+    // The British alternates of US pronunciations; none where the rules change nothing.
+    void britishVariantsOfUsPronunciations_data()
+    {
+        QTest::addColumn<QString>("us");
+        QTest::addColumn<QString>("british");
+        QTest::newRow("er at the end") << "W AO T ER" << "W AO T AH";
+        QTest::newRow("er before a consonant") << "P ER S AH N" << "P AH S AH N";
+        QTest::newRow("er before a vowel, and at the end") << "ER IH NG ER" << "ER IH NG AH";
+        QTest::newRow("r after another vowel stays") << "V EH R IY" << "";
+        QTest::newRow("r after a before a consonant stays") << "K AA R T" << "";
+        QTest::newRow("open a") << "P L AE N" << "P L AA N";
+        QTest::newRow("open a at the end") << "S AE" << "S AA";
+        QTest::newRow("every a of a word, and its er") << "K AE L AE N D ER" << "K AA L AA N D AH";
+        QTest::newRow("open a before a vowel") << "AE AH" << "AA AH";
+        QTest::newRow("no change") << "D EY T AH" << "";
+        QTest::newRow("nothing") << "" << "";
+    }
+
+    void britishVariantsOfUsPronunciations()
+    {
+        QFETCH(QString, us);
+        QFETCH(QString, british);
+        QCOMPARE(BritishPronunciation::variant(us), british);
     }
 
     // A company's own product words join its model (as words the recogniser can hear, acronyms
