@@ -1,5 +1,6 @@
 #include "pocketsphinx_recognizer.h"
 
+#include "live_cepstral_mean.h"
 #include "pocketsphinx_decoder_pool.h"
 #include "turn_text.h"
 
@@ -44,7 +45,6 @@ void PocketsphinxRecognizer::startUtterance()
     if (m_inUtterance)
         ps_end_utt(m_decoder);
     ps_start_utt(m_decoder);
-    m_mean.startUtterance(m_decoder);
     m_noise.restart();
     m_inUtterance = true;
 }
@@ -55,7 +55,7 @@ void PocketsphinxRecognizer::process(const qint16 *samples, qsizetype count)
         return;
     const std::vector<qint16> &heard = m_noise.added(samples, count);
     ps_process_raw(m_decoder, heard.data(), heard.size(), FALSE, FALSE);
-    m_mean.update(m_decoder);
+    LiveCepstralMean::follow(m_decoder);
 }
 
 QList<RecognizedWord> PocketsphinxRecognizer::partialWords()

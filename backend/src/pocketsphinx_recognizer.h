@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cepstral_mean_warm_up.h"
 #include "noise_floor.h"
 #include "speech_recognizer.h"
 
@@ -13,8 +12,8 @@ struct ps_decoder_s;
 // Recognition of one stream's utterances with a decoder borrowed from the pool. Words come
 // without fillers (silence, noise) and without pronunciation variants; their confidence is
 // the posterior probability that pocketsphinx computes at the end of an utterance. The audio
-// is heard over a noise floor that starts over with each utterance, and a new decoder's first
-// utterance with a cepstral mean that follows it.
+// is heard over a noise floor that starts over with each utterance, with a cepstral mean that
+// follows the audio as it is heard.
 class PocketsphinxRecognizer final : public SpeechRecognizer
 {
 public:
@@ -35,6 +34,5 @@ private:
     std::shared_ptr<const DomainLanguageModel> m_domain;
     ps_decoder_s *m_decoder;
     NoiseFloor m_noise;
-    CepstralMeanWarmUp m_mean;
     bool m_inUtterance = false;
 };
