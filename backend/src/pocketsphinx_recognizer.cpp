@@ -1,5 +1,6 @@
 #include "pocketsphinx_recognizer.h"
 
+#include "live_cepstral_mean.h"
 #include "pocketsphinx_decoder_pool.h"
 #include "turn_text.h"
 
@@ -54,6 +55,7 @@ void PocketsphinxRecognizer::process(const qint16 *samples, qsizetype count)
         return;
     const std::vector<qint16> &heard = m_noise.added(samples, count);
     ps_process_raw(m_decoder, heard.data(), heard.size(), FALSE, FALSE);
+    LiveCepstralMean::follow(m_decoder);
 }
 
 QList<RecognizedWord> PocketsphinxRecognizer::partialWords()

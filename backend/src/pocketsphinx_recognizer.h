@@ -12,7 +12,8 @@ struct ps_decoder_s;
 // Recognition of one stream's utterances with a decoder borrowed from the pool. Words come
 // without fillers (silence, noise) and without pronunciation variants; their confidence is
 // the posterior probability that pocketsphinx computes at the end of an utterance. The audio
-// is heard over a noise floor that starts over with each utterance.
+// is heard over a noise floor that starts over with each utterance, with a cepstral mean that
+// follows the audio as it is heard.
 class PocketsphinxRecognizer final : public SpeechRecognizer
 {
 public:

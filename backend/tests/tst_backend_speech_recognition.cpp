@@ -91,6 +91,27 @@ private Q_SLOTS:
             QVERIFY2(words.contains(word), qPrintable(word + QStringLiteral(" not in: ") + heard));
     }
 
+    // A new decoder's first turn is heard as well as the same words said again after it: the
+    // first turn is not heard with the acoustic model's own idea of the audio's cepstral mean.
+    void theFirstTurnIsHeardAsWellAsALaterOne()
+    {
+        const QString sentence = QStringLiteral("What does the professional plan cost per user per month");
+        const QByteArray spoken = SpeechAudio::speak(sentence, QStringLiteral("en-us"));
+        TestBackend backend; // its first stream loads a new decoder
+        const QString accessToken = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        StreamClient client(backend.http().base());
+        client.open(StreamClient::fetchKey(backend.http(), accessToken));
+        QVERIFY2(client.waitForBegin(), qPrintable(client.closeReason()));
+        client.sendAudio(SpeechAudio::silence(500) + spoken + SpeechAudio::silence(1200) + spoken + SpeechAudio::silence(1200));
+        client.terminate();
+        QVERIFY(client.waitFor([&] { return client.isClosed(); }, 120000));
+        QCOMPARE(client.finalTurns().size(), 2);
+        const QString first = client.finalTurns().at(0).value(QLatin1String("transcript")).toString();
+        const QString later = client.finalTurns().at(1).value(QLatin1String("transcript")).toString();
+        QVERIFY2(WordErrorRate::between(sentence, first).errors <= WordErrorRate::between(sentence, later).errors,
+                 qPrintable(first + QStringLiteral(" | ") + later));
+    }
+
     void aStreamWithoutItsModelIsClosedAndTheServerServesOn()
     {
         TestBackend backend([](BackendOptions &options) { options.stream.modelDirectory = QStringLiteral("/nonexistent"); });
