@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,6 +53,12 @@ SingleInstance::~SingleInstance()
     }
 }
 
+SingleInstance::HeldLock::~HeldLock()
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
 QString SingleInstance::socketPath() const
 {
     return QFile::decodeName(socketFile().c_str());
@@ -71,12 +79,18 @@ SingleInstance::Role SingleInstance::start(const QStringList &urls)
 
 SingleInstance::Role SingleInstance::claim(const QStringList &urls)
 {
-    m_lock = std::make_unique<QLockFile>(m_directory + QLatin1Char('/') + QLatin1String(AppIdentity::kBundleIdentifier)
-                                         + QStringLiteral(".lock"));
-    m_lock->setStaleLockTime(0); // stale only when its process is gone
-    if (m_lock->tryLock(0))
+    // A lock of the open file, not QLockFile: that writes its owner into the file and waits for
+    // the disk to have it, which held up every start for tens of milliseconds where the runtime
+    // folder lies on a disk. A lock of a process that has ended is gone with it.
+    const QByteArray lockFile = QFile::encodeName(m_directory + QLatin1Char('/')
+                                                  + QLatin1String(AppIdentity::kBundleIdentifier) + QStringLiteral(".lock"));
+    const int descriptor = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        m_lock.descriptor = descriptor;
         return Role::Running;
-    m_lock.reset();
+    }
+    if (descriptor >= 0)
+        ::close(descriptor);
     return handOver(urls) ? Role::HandedOver : Role::HandOverFailed;
 }
 

@@ -4,16 +4,14 @@
 #include "app/local_socket_listener.h"
 
 #include <QHash>
-#include <QLockFile>
 #include <QObject>
 #include <QStringList>
 
 #include <chrono>
-#include <memory>
 #include <string>
 
-// Keeps Verbalo to one running instance per user. The first start holds a lock file and
-// listens on a local socket in the user's runtime directory (user-only access, and every peer's
+// Keeps Verbalo to one running instance per user. The first start holds a lock on a file (the
+// system lets it go when the process ends, however it ends) and listens on a local socket in the user's runtime directory (user-only access, and every peer's
 // user is checked); a later start hands its addresses to that instance over the socket and
 // should then quit. A peer that sends nothing for kIdleTimeout is dropped, and one process may
 // hold at most kMaxConnectionsPerPeer connections at a time.
@@ -72,7 +70,16 @@ private:
 
     QString m_directory;
     Timeouts m_timeouts;
-    std::unique_ptr<QLockFile> m_lock;
+    // The open lock file while this process is the instance; closed after the listener.
+    struct HeldLock
+    {
+        HeldLock() = default;
+        ~HeldLock();
+        HeldLock(const HeldLock &) = delete;
+        HeldLock &operator=(const HeldLock &) = delete;
+        int descriptor = -1;
+    };
+    HeldLock m_lock;
     LocalSocketListener m_listener;
     // Open connections by the process at their other end.
     QHash<qint64, int> m_connectionsByPeer;
