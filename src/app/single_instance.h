@@ -11,10 +11,11 @@
 #include <string>
 
 // Keeps Verbalo to one running instance per user. The first start holds a lock on a file (the
-// system lets it go when the process ends, however it ends) and listens on a local socket in the user's runtime directory (user-only access, and every peer's
-// user is checked); a later start hands its addresses to that instance over the socket and
-// should then quit. A peer that sends nothing for kIdleTimeout is dropped, and one process may
-// hold at most kMaxConnectionsPerPeer connections at a time.
+// system lets it go when the process ends, however it ends) and listens on a local socket in the
+// user's runtime directory (user-only access, and every peer's user is checked); a later start
+// hands its addresses to that instance over the socket and should then quit. A peer that sends
+// nothing for kIdleTimeout is dropped, and one process may hold at most kMaxConnectionsPerPeer
+// connections at a time.
 class SingleInstance : public QObject
 {
     Q_OBJECT
