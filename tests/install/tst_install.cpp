@@ -49,17 +49,24 @@ private Q_SLOTS:
     void programsFindTheirLibraries_data()
     {
         QTest::addColumn<QString>("program");
-        QTest::newRow("app's starter") << QStringLiteral("bin/verbalo");
-        QTest::newRow("app") << QStringLiteral("libexec/verbalo-app");
-        QTest::newRow("backend") << QStringLiteral("bin/verbalo-backend");
+        QTest::addColumn<bool>("linkedStatically");
+        QTest::newRow("app's starter") << QStringLiteral("bin/verbalo") << true;
+        QTest::newRow("app") << QStringLiteral("libexec/verbalo-app") << false;
+        QTest::newRow("backend") << QStringLiteral("bin/verbalo-backend") << false;
     }
 
     void programsFindTheirLibraries()
     {
         QFETCH(QString, program);
+        QFETCH(bool, linkedStatically);
         const QFileInfo installed(m_prefix.filePath(program));
         QVERIFY2(installed.isExecutable(), qPrintable(installed.filePath()));
         const Run libraries = run(QStringLiteral("ldd"), {installed.filePath()});
+        if (linkedStatically) {
+            // It loads no library at all, so none can be missing.
+            QVERIFY2(libraries.output.contains("not a dynamic executable"), libraries.output.constData());
+            return;
+        }
         QCOMPARE(libraries.exitCode, 0);
         QVERIFY2(!libraries.output.contains("not found"), libraries.output.constData());
         // The installed program uses the installed libraries, not those of the build tree.
