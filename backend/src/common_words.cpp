@@ -1,6 +1,7 @@
 #include "common_words.h"
 
-#include <sphinxbase/err.h>
+#include "recognizer_log.h"
+
 #include <sphinxbase/logmath.h>
 #include <sphinxbase/ngram_model.h>
 
@@ -20,9 +21,7 @@ CommonWords CommonWords::load(const QString &modelDirectory)
     if (!QFile::exists(common.m_dictionaryFile))
         throw std::runtime_error(("Cannot read the speech dictionary in " + modelDirectory).toStdString());
 
-    // The library's log stays off for the whole process, as the decoders want it (it would flood
-    // the request log).
-    err_set_logfp(nullptr);
+    RecognizerLog::silence();
     logmath_t *logmath = logmath_init(1.0001, 0, 0);
     ngram_model_t *model =
         ngram_model_read(nullptr, QFile::encodeName(directory.filePath(QStringLiteral("en-us.lm.bin"))).constData(),

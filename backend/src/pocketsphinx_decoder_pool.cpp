@@ -4,26 +4,21 @@
 #include "domain_language_model.h"
 #include "pocketsphinx_recognizer.h"
 #include "pronunciation_guesser.h"
+#include "recognizer_log.h"
 
 #include <pocketsphinx.h>
 #include <sphinxbase/ckd_alloc.h>
-#include <sphinxbase/err.h>
 
 #include <QDir>
 
 #include <algorithm>
-#include <mutex>
 #include <stdexcept>
 
 PocketsphinxDecoderPool::PocketsphinxDecoderPool(QString modelDirectory, CompanyLanguageModels &domains)
     : m_modelDirectory(std::move(modelDirectory))
     , m_domains(domains)
 {
-    // The recogniser's log would flood the backend's request log. It is switched off once for
-    // the whole process: a log file set per decoder is process-wide too, and a second decoder
-    // loading at the same time would close it under the first.
-    static std::once_flag silenced;
-    std::call_once(silenced, [] { err_set_logfp(nullptr); });
+    RecognizerLog::silence();
 }
 
 PocketsphinxDecoderPool::~PocketsphinxDecoderPool()
