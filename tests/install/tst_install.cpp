@@ -74,6 +74,16 @@ private Q_SLOTS:
                  libraries.output.constData());
     }
 
+    // The sound server's library and the codecs it brings load with the first capture, not with
+    // the app: the first window does not wait for them.
+    void theAppStartsWithoutTheSoundServersLibrary()
+    {
+        const Run libraries = run(QStringLiteral("ldd"), {m_prefix.filePath(QStringLiteral("libexec/verbalo-app"))});
+        QCOMPARE(libraries.exitCode, 0);
+        QVERIFY2(libraries.output.contains("libverbalo_core.so"), libraries.output.constData());
+        QVERIFY2(!libraries.output.contains("libpulse"), libraries.output.constData());
+    }
+
     void desktopEntryIsValid()
     {
         const QString entry = m_prefix.filePath(QStringLiteral("share/applications/verbalo.desktop"));

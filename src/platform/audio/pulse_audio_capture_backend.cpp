@@ -3,9 +3,8 @@
 #include "platform/audio/audio_capture_error.h"
 #include "platform/audio/pulse_connection.h"
 
-#include <pulse/context.h>
-#include <pulse/introspect.h>
-#include <pulse/stream.h>
+#include "platform/audio/pulse_library.h"
+
 #include <pulse/timeval.h>
 
 namespace {
@@ -60,20 +59,23 @@ void await(PulseConnection &connection, pa_operation *operation, const std::func
 {
     if (!operation)
         throw AudioCaptureError(what + QStringLiteral(": ") + connection.lastError());
+    const PulseLibrary &pa = connection.pa();
     try {
         connection.waitUntil(done, what);
     } catch (const AudioCaptureError &) {
-        pa_operation_cancel(operation);
-        pa_operation_unref(operation);
+        pa.operation_cancel(operation);
+        pa.operation_unref(operation);
         throw;
     }
-    pa_operation_unref(operation);
+    pa.operation_unref(operation);
 }
 
 } // namespace
 
-PulseAudioCaptureBackend::PulseAudioCaptureBackend(std::chrono::milliseconds timeout, std::chrono::milliseconds fragment)
-    : m_timeout(timeout)
+PulseAudioCaptureBackend::PulseAudioCaptureBackend(std::chrono::milliseconds timeout,
+                                                   std::chrono::milliseconds fragment, QByteArray library)
+    : m_library(std::move(library))
+    , m_timeout(timeout)
     , m_fragment(fragment)
 {
     m_streams[0].kind = AudioStreamKind::systemAudio;
@@ -93,12 +95,13 @@ PulseAudioCaptureBackend::~PulseAudioCaptureBackend()
 
 AudioServerSnapshot PulseAudioCaptureBackend::queryServer()
 {
-    PulseConnection connection(kClientName, m_timeout);
+    PulseConnection connection(PulseLibrary::load(m_library), kClientName, m_timeout);
+    const PulseLibrary &pa = connection.pa();
     PulseConnection::Lock lock(connection);
     ServerQuery query;
     query.connection = &connection;
     await(connection,
-          pa_context_get_server_info(
+          pa.context_get_server_info(
               connection.context(),
               [](pa_context *, const pa_server_info *info, void *data) {
                   auto *state = static_cast<ServerQuery *>(data);
@@ -110,7 +113,7 @@ AudioServerSnapshot PulseAudioCaptureBackend::queryServer()
               &query),
           [&query] { return query.haveServerInfo; }, QStringLiteral("The sound server did not describe itself"));
     await(connection,
-          pa_context_get_source_info_list(
+          pa.context_get_source_info_list(
               connection.context(),
               [](pa_context *, const pa_source_info *info, int last, void *data) {
                   auto *state = static_cast<ServerQuery *>(data);
@@ -131,10 +134,11 @@ AudioServerSnapshot PulseAudioCaptureBackend::queryServer()
 
 AudioBlockFormat PulseAudioCaptureBackend::deviceFormat(const QByteArray &device)
 {
+    const PulseLibrary &pa = m_connection->pa();
     SourceQuery query;
     query.connection = m_connection.get();
     await(*m_connection,
-          pa_context_get_source_info_by_name(
+          pa.context_get_source_info_by_name(
               m_connection->context(), device.constData(),
               [](pa_context *, const pa_source_info *info, int last, void *data) {
                   auto *state = static_cast<SourceQuery *>(data);
@@ -161,7 +165,8 @@ AudioBlockFormat PulseAudioCaptureBackend::deviceFormat(const QByteArray &device
 void PulseAudioCaptureBackend::start(const AudioCaptureRequest &request, BlockHandler onBlock, EndHandler onEnd)
 {
     stop();
-    m_connection = std::make_unique<PulseConnection>(kClientName, m_timeout);
+    m_connection = std::make_unique<PulseConnection>(PulseLibrary::load(m_library), kClientName, m_timeout);
+    const PulseLibrary &pa = m_connection->pa();
     try {
         PulseConnection::Lock lock(*m_connection);
         m_onBlock = std::move(onBlock);
@@ -170,9 +175,9 @@ void PulseAudioCaptureBackend::start(const AudioCaptureRequest &request, BlockHa
         openStream(m_streams[1], request.microphoneName.isEmpty() ? QByteArray(kDefaultSourceDevice) : request.microphoneName,
                    request.deliveredFormat);
         m_connection->waitUntil(
-            [this] {
+            [this, &pa] {
                 for (const Stream &stream : m_streams) {
-                    const pa_stream_state_t state = pa_stream_get_state(stream.stream);
+                    const pa_stream_state_t state = pa.stream_get_state(stream.stream);
                     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
                         throw AudioCaptureError(
                             QStringLiteral("The %1 stream did not start: %2")
@@ -195,6 +200,7 @@ void PulseAudioCaptureBackend::start(const AudioCaptureRequest &request, BlockHa
 void PulseAudioCaptureBackend::openStream(Stream &stream, const QByteArray &device,
                                           const std::optional<AudioBlockFormat> &deliveredFormat)
 {
+    const PulseLibrary &pa = m_connection->pa();
     stream.format = deliveredFormat ? *deliveredFormat : deviceFormat(device);
     stream.format.interleaved = true;
     stream.ended = false;
@@ -204,21 +210,21 @@ void PulseAudioCaptureBackend::openStream(Stream &stream, const QByteArray &devi
     spec.channels = uint8_t(stream.format.channelCount);
     stream.format.sampleType = sampleType(spec.format);
     pa_channel_map map;
-    pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+    pa.channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
     const char *name = stream.kind == AudioStreamKind::microphone ? "Microphone" : "System audio";
-    stream.stream = pa_stream_new(m_connection->context(), name, &spec, &map);
+    stream.stream = pa.stream_new(m_connection->context(), name, &spec, &map);
     if (!stream.stream)
         throw AudioCaptureError(QStringLiteral("The sound server refused the %1 stream: %2")
                                     .arg(QString::fromUtf8(name), m_connection->lastError()));
-    pa_stream_set_read_callback(stream.stream, &PulseAudioCaptureBackend::streamReadable, &stream);
-    pa_stream_set_state_callback(stream.stream, &PulseAudioCaptureBackend::streamStateChanged, &stream);
+    pa.stream_set_read_callback(stream.stream, &PulseAudioCaptureBackend::streamReadable, &stream);
+    pa.stream_set_state_callback(stream.stream, &PulseAudioCaptureBackend::streamStateChanged, &stream);
     pa_buffer_attr attributes;
     attributes.maxlength = uint32_t(-1);
     attributes.tlength = uint32_t(-1);
     attributes.prebuf = uint32_t(-1);
     attributes.minreq = uint32_t(-1);
-    attributes.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(m_fragment.count()) * PA_USEC_PER_MSEC, &spec));
-    if (pa_stream_connect_record(stream.stream, device.constData(), &attributes, PA_STREAM_ADJUST_LATENCY) < 0)
+    attributes.fragsize = uint32_t(pa.usec_to_bytes(pa_usec_t(m_fragment.count()) * PA_USEC_PER_MSEC, &spec));
+    if (pa.stream_connect_record(stream.stream, device.constData(), &attributes, PA_STREAM_ADJUST_LATENCY) < 0)
         throw AudioCaptureError(QStringLiteral("The sound server refused to record %1: %2")
                                     .arg(QString::fromUtf8(device), m_connection->lastError()));
 }
@@ -240,14 +246,15 @@ void PulseAudioCaptureBackend::stop()
 
 void PulseAudioCaptureBackend::releaseStreams()
 {
+    const PulseLibrary &pa = m_connection->pa();
     for (Stream &stream : m_streams) {
         if (!stream.stream)
             continue;
-        pa_stream_set_read_callback(stream.stream, nullptr, nullptr);
-        pa_stream_set_state_callback(stream.stream, nullptr, nullptr);
-        if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream.stream)))
-            pa_stream_disconnect(stream.stream);
-        pa_stream_unref(stream.stream);
+        pa.stream_set_read_callback(stream.stream, nullptr, nullptr);
+        pa.stream_set_state_callback(stream.stream, nullptr, nullptr);
+        if (PA_STREAM_IS_GOOD(pa.stream_get_state(stream.stream)))
+            pa.stream_disconnect(stream.stream);
+        pa.stream_unref(stream.stream);
         stream.stream = nullptr;
     }
 }
@@ -255,11 +262,12 @@ void PulseAudioCaptureBackend::releaseStreams()
 void PulseAudioCaptureBackend::streamReadable(pa_stream *pulseStream, size_t, void *self)
 {
     auto *stream = static_cast<Stream *>(self);
+    const PulseLibrary &pa = stream->owner->m_connection->pa();
     const AudioArrivalTime arrival = std::chrono::steady_clock::now();
-    while (pa_stream_readable_size(pulseStream) > 0) {
+    while (pa.stream_readable_size(pulseStream) > 0) {
         const void *data = nullptr;
         size_t bytes = 0;
-        if (pa_stream_peek(pulseStream, &data, &bytes) < 0 || bytes == 0)
+        if (pa.stream_peek(pulseStream, &data, &bytes) < 0 || bytes == 0)
             return;
         if (stream->owner->m_onBlock) {
             AudioBlock block;
@@ -273,7 +281,7 @@ void PulseAudioCaptureBackend::streamReadable(pa_stream *pulseStream, size_t, vo
             block.arrival = arrival;
             stream->owner->m_onBlock(std::move(block));
         }
-        pa_stream_drop(pulseStream);
+        pa.stream_drop(pulseStream);
     }
 }
 
@@ -282,7 +290,7 @@ void PulseAudioCaptureBackend::streamStateChanged(pa_stream *pulseStream, void *
     auto *stream = static_cast<Stream *>(self);
     PulseAudioCaptureBackend *owner = stream->owner;
     owner->m_connection->wake();
-    const pa_stream_state_t state = pa_stream_get_state(pulseStream);
+    const pa_stream_state_t state = owner->m_connection->pa().stream_get_state(pulseStream);
     if (!owner->m_recording || stream->ended || (state != PA_STREAM_FAILED && state != PA_STREAM_TERMINATED))
         return;
     stream->ended = true;

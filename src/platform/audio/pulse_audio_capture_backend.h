@@ -14,12 +14,15 @@ struct pa_stream;
 // keeps its device's rate and channel count (16-bit, 32-bit integer or float samples; other
 // sample formats are delivered as float) and asks for fragments of about 20 ms, since the
 // server's default would hold audio back for seconds. Works with PulseAudio and with
-// PipeWire's pulse server.
+// PipeWire's pulse server. libpulse is loaded by the first query or capture (PulseLibrary); when
+// it is missing, they throw AudioCaptureError and the rest of the app runs on.
 class PulseAudioCaptureBackend final : public AudioCaptureBackend
 {
 public:
+    // `library`: libpulse's file name or path.
     explicit PulseAudioCaptureBackend(std::chrono::milliseconds timeout = std::chrono::seconds(5),
-                                      std::chrono::milliseconds fragment = std::chrono::milliseconds(20));
+                                      std::chrono::milliseconds fragment = std::chrono::milliseconds(20),
+                                      QByteArray library = "libpulse.so.0");
     ~PulseAudioCaptureBackend() override;
 
     AudioServerSnapshot queryServer() override;
@@ -42,6 +45,7 @@ private:
     static void streamReadable(pa_stream *stream, size_t bytes, void *self);
     static void streamStateChanged(pa_stream *stream, void *self);
 
+    QByteArray m_library;
     std::chrono::milliseconds m_timeout;
     std::chrono::milliseconds m_fragment;
     std::unique_ptr<PulseConnection> m_connection;

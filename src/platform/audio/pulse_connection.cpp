@@ -2,36 +2,35 @@
 
 #include "platform/audio/audio_capture_error.h"
 
-#include <pulse/context.h>
-#include <pulse/error.h>
-#include <pulse/rtclock.h>
-#include <pulse/thread-mainloop.h>
+#include "platform/audio/pulse_library.h"
+
 #include <pulse/timeval.h>
 
-PulseConnection::PulseConnection(const char *clientName, std::chrono::milliseconds timeout)
-    : m_timeout(timeout)
+PulseConnection::PulseConnection(const PulseLibrary &pa, const char *clientName, std::chrono::milliseconds timeout)
+    : m_pa(pa)
+    , m_timeout(timeout)
 {
-    m_mainloop = pa_threaded_mainloop_new();
+    m_mainloop = m_pa.threaded_mainloop_new();
     if (!m_mainloop)
         throw AudioCaptureError(QStringLiteral("The sound server's main loop cannot be made"));
-    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_mainloop), clientName);
+    m_context = m_pa.context_new(m_pa.threaded_mainloop_get_api(m_mainloop), clientName);
     if (!m_context) {
         release();
         throw AudioCaptureError(QStringLiteral("The sound server's context cannot be made"));
     }
-    pa_context_set_state_callback(m_context, &PulseConnection::contextStateChanged, this);
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    m_pa.context_set_state_callback(m_context, &PulseConnection::contextStateChanged, this);
+    if (m_pa.context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         const QString reason = lastError();
         release();
         throw AudioCaptureError(QStringLiteral("Cannot reach the sound server: ") + reason);
     }
-    if (pa_threaded_mainloop_start(m_mainloop) < 0) {
+    if (m_pa.threaded_mainloop_start(m_mainloop) < 0) {
         release();
         throw AudioCaptureError(QStringLiteral("The sound server's main loop cannot start"));
     }
     try {
         Lock lock(*this);
-        waitUntil([this] { return pa_context_get_state(m_context) == PA_CONTEXT_READY; },
+        waitUntil([this] { return m_pa.context_get_state(m_context) == PA_CONTEXT_READY; },
                   QStringLiteral("Cannot reach the sound server"));
     } catch (const AudioCaptureError &) {
         release();
@@ -49,46 +48,46 @@ void PulseConnection::release()
     if (m_context) {
         {
             Lock lock(*this);
-            pa_context_set_state_callback(m_context, nullptr, nullptr);
-            pa_context_disconnect(m_context);
-            pa_context_unref(m_context);
+            m_pa.context_set_state_callback(m_context, nullptr, nullptr);
+            m_pa.context_disconnect(m_context);
+            m_pa.context_unref(m_context);
         }
         m_context = nullptr;
     }
     if (m_mainloop) {
-        pa_threaded_mainloop_stop(m_mainloop);
-        pa_threaded_mainloop_free(m_mainloop);
+        m_pa.threaded_mainloop_stop(m_mainloop);
+        m_pa.threaded_mainloop_free(m_mainloop);
         m_mainloop = nullptr;
     }
 }
 
 PulseConnection::Lock::Lock(PulseConnection &connection)
-    : m_mainloop(connection.m_mainloop)
+    : m_connection(connection)
 {
-    pa_threaded_mainloop_lock(m_mainloop);
+    m_connection.m_pa.threaded_mainloop_lock(m_connection.m_mainloop);
 }
 
 PulseConnection::Lock::~Lock()
 {
-    pa_threaded_mainloop_unlock(m_mainloop);
+    m_connection.m_pa.threaded_mainloop_unlock(m_connection.m_mainloop);
 }
 
 void PulseConnection::waitUntil(const std::function<bool()> &done, const QString &what)
 {
-    TimeoutFlag timeout{m_mainloop, false};
-    pa_time_event *timer = pa_context_rttime_new(
-        m_context, pa_rtclock_now() + pa_usec_t(m_timeout.count()) * PA_USEC_PER_MSEC, &PulseConnection::timeoutReached,
-        &timeout);
+    TimeoutFlag timeout{this, false};
+    pa_time_event *timer =
+        m_pa.context_rttime_new(m_context, m_pa.rtclock_now() + pa_usec_t(m_timeout.count()) * PA_USEC_PER_MSEC,
+                                &PulseConnection::timeoutReached, &timeout);
     const auto releaseTimer = [this, timer] {
         if (timer)
-            pa_threaded_mainloop_get_api(m_mainloop)->time_free(timer);
+            m_pa.threaded_mainloop_get_api(m_mainloop)->time_free(timer);
     };
     QString failure;
     try {
         for (;;) {
             if (done())
                 break;
-            const pa_context_state_t state = pa_context_get_state(m_context);
+            const pa_context_state_t state = m_pa.context_get_state(m_context);
             if (!PA_CONTEXT_IS_GOOD(state)) {
                 failure = what + QStringLiteral(": ") + lastError();
                 break;
@@ -97,7 +96,7 @@ void PulseConnection::waitUntil(const std::function<bool()> &done, const QString
                 failure = what + QStringLiteral(": no answer within %1 ms").arg(m_timeout.count());
                 break;
             }
-            pa_threaded_mainloop_wait(m_mainloop);
+            m_pa.threaded_mainloop_wait(m_mainloop);
         }
     } catch (...) {
         releaseTimer();
@@ -110,12 +109,12 @@ void PulseConnection::waitUntil(const std::function<bool()> &done, const QString
 
 void PulseConnection::wake()
 {
-    pa_threaded_mainloop_signal(m_mainloop, 0);
+    m_pa.threaded_mainloop_signal(m_mainloop, 0);
 }
 
 QString PulseConnection::lastError() const
 {
-    return QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+    return QString::fromUtf8(m_pa.strerror(m_pa.context_errno(m_context)));
 }
 
 void PulseConnection::contextStateChanged(pa_context *, void *self)
@@ -127,5 +126,5 @@ void PulseConnection::timeoutReached(pa_mainloop_api *, pa_time_event *, const s
 {
     auto *timeout = static_cast<TimeoutFlag *>(flag);
     timeout->reached = true;
-    pa_threaded_mainloop_signal(timeout->mainloop, 0);
+    timeout->connection->wake();
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 
+class PulseLibrary;
 struct pa_context;
 struct pa_threaded_mainloop;
 struct pa_time_event;
@@ -15,13 +16,14 @@ struct pa_time_event;
 class PulseConnection
 {
 public:
-    // Connects; never starts a server of its own. Throws AudioCaptureError.
-    PulseConnection(const char *clientName, std::chrono::milliseconds timeout);
+    // Connects through that library; never starts a server of its own. Throws AudioCaptureError.
+    PulseConnection(const PulseLibrary &pa, const char *clientName, std::chrono::milliseconds timeout);
     // Disconnects and stops the loop's thread. Call without holding the lock.
     ~PulseConnection();
     PulseConnection(const PulseConnection &) = delete;
     PulseConnection &operator=(const PulseConnection &) = delete;
 
+    const PulseLibrary &pa() const { return m_pa; }
     pa_context *context() const { return m_context; }
 
     // Holds the loop's lock while it lives.
@@ -34,7 +36,7 @@ public:
         Lock &operator=(const Lock &) = delete;
 
     private:
-        pa_threaded_mainloop *m_mainloop;
+        PulseConnection &m_connection;
     };
 
     // With the lock held: waits until `done` is true. Throws AudioCaptureError naming `what` when
@@ -48,7 +50,7 @@ public:
 private:
     struct TimeoutFlag
     {
-        pa_threaded_mainloop *mainloop;
+        PulseConnection *connection;
         bool reached;
     };
 
@@ -56,6 +58,7 @@ private:
     static void contextStateChanged(pa_context *context, void *self);
     static void timeoutReached(struct pa_mainloop_api *, pa_time_event *, const struct timeval *, void *flag);
 
+    const PulseLibrary &m_pa;
     pa_threaded_mainloop *m_mainloop = nullptr;
     pa_context *m_context = nullptr;
     std::chrono::milliseconds m_timeout;
