@@ -29,8 +29,8 @@ bool continuesWith(const QStringList &phones, qsizetype index, const QStringList
     return index >= 0 && index + next.size() <= phones.size() && phones.mid(index, next.size()) == next;
 }
 
-// The "er" without its r, the open a, and the y before a "u" after "t", "d" or "n" where the
-// spelling writes that "u" ("tu", "dew", "neu").
+// The "er" without its r, the schwa for the r after the short i, e and u, the open a, and the y
+// before a "u" after "t", "d" or "n" where the spelling writes that "u" ("tu", "dew", "neu").
 QStringList britishSounds(const QString &spelling, const QStringList &phones)
 {
     static const QRegularExpression spelledYod(QStringLiteral("[tdn](u|ew|eu)"));
@@ -42,6 +42,9 @@ QStringList britishSounds(const QString &spelling, const QStringList &phones)
             british.append(QStringLiteral("AH"));
         else if (phone == QLatin1String("AE"))
             british.append(QStringLiteral("AA"));
+        else if (phone == QLatin1String("R") && i > 0 && isOneOf(phones[i - 1], {"IH", "EH", "UH"})
+                 && !vowelFollows(phones, i))
+            british.append(QStringLiteral("AH"));
         else
             british.append(phone);
         if (yod && isOneOf(phone, {"T", "D", "N"}) && i + 1 < phones.size() && isOneOf(phones[i + 1], {"UW", "UH"}))

@@ -215,6 +215,10 @@ private Q_SLOTS:
         QTest::newRow("er before a vowel, and at the end") << "erringer" << "ER IH NG ER" << "ER IH NG AH";
         QTest::newRow("r after another vowel stays") << "very" << "V EH R IY" << "";
         QTest::newRow("r after a before a consonant stays") << "cart" << "K AA R T" << "";
+        QTest::newRow("r after ih becomes a schwa") << "years" << "Y IH R Z" << "Y IH AH Z";
+        QTest::newRow("r after eh at the end") << "there" << "DH EH R" << "DH EH AH";
+        QTest::newRow("r after uh") << "sure" << "SH UH R" << "SH UH AH";
+        QTest::newRow("r after eh before a vowel stays") << "area" << "EH R IY AH" << "";
         QTest::newRow("open a") << "plan" << "P L AE N" << "P L AA N";
         QTest::newRow("open a at the end") << "sa" << "S AE" << "S AA";
         QTest::newRow("every a of a word, and its er") << "calendar" << "K AE L AE N D ER" << "K AA L AA N D AH";
