@@ -152,7 +152,7 @@ void PocketsphinxDecoderPool::addBritishVariants(ps_decoder_t *decoder, const Do
         }
         const qsizetype known = pronunciations.size();
         for (qsizetype i = 0; i < known; ++i) {
-            const QString british = BritishPronunciation::variant(pronunciations[i]);
+            const QString british = BritishPronunciation::variant(word, pronunciations[i]);
             if (british.isEmpty() || pronunciations.contains(british))
                 continue;
             pronunciations.append(british);
