@@ -4,14 +4,43 @@
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <cstdlib>
+
+#include <sys/mman.h>
+
 namespace Fade {
 namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// A picture of the widget as QWidget::grab takes it, in memory asked for in huge pages. A
+// window-sized picture is megabytes the process has not touched before; taken 4 KB at a time
+// (a page fault each, far dearer on a virtual machine) they were most of what the fade cost
+// when the app starts. Null for a widget without area.
+QImage pictureOf(QWidget *widget)
+{
+    const qreal ratio = widget->devicePixelRatioF();
+    const QSize pixels = (QSizeF(widget->size()) * ratio).toSize();
+    const qsizetype bytesPerLine = qsizetype(pixels.width()) * 4;
+    const size_t bytes = (size_t(bytesPerLine) * size_t(pixels.height()) + kHugePage - 1) / kHugePage * kHugePage;
+    void *memory = pixels.isEmpty() ? nullptr : std::aligned_alloc(kHugePage, bytes);
+    if (!memory)
+        return {};
+    ::madvise(memory, bytes, MADV_HUGEPAGE);
+    QImage picture(static_cast<uchar *>(memory), pixels.width(), pixels.height(), bytesPerLine,
+                   QImage::Format_ARGB32_Premultiplied, &std::free, memory);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    widget->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return picture;
+}
 
 // Covers a widget with its picture over the background, at the opacity the animation gives.
 // Opaque, so nothing beneath it is drawn while it fades. The picture is taken at the first step,
@@ -39,7 +68,7 @@ public:
         if (!m_widget)
             return;
         if (m_picture.isNull())
-            m_picture = m_widget->grab();
+            m_picture = pictureOf(m_widget);
         m_opacity = opacity;
         update();
     }
@@ -48,7 +77,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_widget && event->type() == QEvent::Resize)
-            m_picture = QPixmap();
+            m_picture = QImage();
         if (watched == m_widget && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
             setGeometry(m_widget->geometry());
         return QWidget::eventFilter(watched, event);
@@ -59,12 +88,12 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), m_background);
         painter.setOpacity(m_opacity);
-        painter.drawPixmap(0, 0, m_picture);
+        painter.drawImage(0, 0, m_picture);
     }
 
 private:
     QPointer<QWidget> m_widget;
-    QPixmap m_picture;
+    QImage m_picture;
     QColor m_background;
     qreal m_opacity = 0;
 };
