@@ -67,9 +67,13 @@ void reduceAryEnding(QStringList &phones)
         phones[vowel] = QStringLiteral("AH");
 }
 
-// "-ization": the "i" of "size" before "Z EY SH AH N".
-void sayIzationWithAy(QStringList &phones)
+// "-ization" (and "-isation"): the "i" of "size" before "Z EY SH AH N". Only where the spelling
+// has it: "accusation" keeps its schwa.
+void sayIzationWithAy(const QString &spelling, QStringList &phones)
 {
+    static const QRegularExpression ization(QStringLiteral("i[sz]ation"));
+    if (!ization.match(spelling.toLower()).hasMatch())
+        return;
     const QStringList ation{QStringLiteral("Z"), QStringLiteral("EY"), QStringLiteral("SH"), QStringLiteral("AH"),
                             QStringLiteral("N")};
     for (qsizetype z = 1; z < phones.size(); ++z) {
@@ -85,6 +89,6 @@ QString BritishPronunciation::variant(const QString &spelling, const QString &us
     const QStringList phones = usPhones.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QStringList british = britishSounds(spelling, phones);
     reduceAryEnding(british);
-    sayIzationWithAy(british);
+    sayIzationWithAy(spelling, british);
     return british == phones ? QString() : british.join(QLatin1Char(' '));
 }

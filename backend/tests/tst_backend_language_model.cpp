@@ -243,6 +243,7 @@ private Q_SLOTS:
         QTest::newRow("ization") << "organization" << "AO R G AH N AH Z EY SH AH N" << "AO R G AH N AY Z EY SH AH N";
         QTest::newRow("izations") << "customizations" << "K AH S T AH M IH Z EY SH AH N Z"
                                   << "K AH S T AH M AY Z EY SH AH N Z";
+        QTest::newRow("ation spelt without an i") << "accusation" << "AE K Y AH Z EY SH AH N" << "AA K Y AH Z EY SH AH N";
         QTest::newRow("ation after a consonant") << "cessation" << "S EH S EY SH AH N" << "";
     }
 

@@ -141,9 +141,12 @@ private Q_SLOTS:
             server->setSnapshot(c.server);
             server->setServerFailure(c.failure);
             LinuxCapturePermissions permissions(server, &DesktopDisplays::screenCount);
+            DiagnosticCapture diagnostics;
             const auto outcome = TestTasks::run(permissions.microphoneAuthorizationStatus());
             QVERIFY2(outcome.succeeded(), c.name);
             QVERIFY2(*outcome.value == c.expected, c.name);
+            const QString why = QStringLiteral("🔴 microphoneAuthorizationStatus error: ") + c.failure;
+            QVERIFY2(diagnostics.contains(why) == !c.failure.isEmpty(), c.name);
         }
     }
 

@@ -40,7 +40,8 @@ PulseLibrary::PulseLibrary(const QByteArray &fileName)
 const PulseLibrary &PulseLibrary::load(const QByteArray &fileName)
 {
     static QMutex mutex;
-    static std::map<QByteArray, std::unique_ptr<const PulseLibrary>> loaded;
+    // Never destroyed, not even at exit: a sound server thread may still call in then.
+    static auto &loaded = *new std::map<QByteArray, std::unique_ptr<const PulseLibrary>>;
     const QMutexLocker lock(&mutex);
     std::unique_ptr<const PulseLibrary> &library = loaded[fileName];
     if (!library)

@@ -1,5 +1,6 @@
 #include "platform/permissions/linux_capture_permissions.h"
 
+#include "core/diagnostics.h"
 #include "platform/audio/audio_capture_error.h"
 #include "platform/audio/pulse_audio_capture_backend.h"
 #include "platform/thread/run_on_thread.h"
@@ -40,7 +41,9 @@ QCoro::Task<MicrophoneAuthorization> LinuxCapturePermissions::microphoneAuthoriz
         m_thread.start();
     try {
         co_await runOnThreadOf(&m_threadContext, std::move(query));
-    } catch (const AudioCaptureError &) {
+    } catch (const AudioCaptureError &error) {
+        // No sound server to ask (or no library to ask it with): no microphone, and the line says why.
+        Diagnostics::print(QStringLiteral("🔴 microphoneAuthorizationStatus error: ") + error.description());
         co_return MicrophoneAuthorization::denied;
     }
     co_return *found ? MicrophoneAuthorization::authorized : MicrophoneAuthorization::denied;
