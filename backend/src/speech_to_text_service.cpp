@@ -7,8 +7,6 @@
 #include "stream_options.h"
 #include "turn_script.h"
 
-#include <cstdio>
-
 SpeechToTextService::SpeechToTextService(const Database &database, const UserDirectory &users,
                                          const Authenticator &authenticator, const Clock &clock,
                                          const StreamOptions &options, Router &router, BackendServer &http)
@@ -16,14 +14,8 @@ SpeechToTextService::SpeechToTextService(const Database &database, const UserDir
     , m_endpoints(m_keys, authenticator)
 {
     if (options.scriptFile.isEmpty()) {
-        try {
-            m_commonWords = CommonWords::load(options.modelDirectory);
-        } catch (const std::exception &error) {
-            // Streams then fail to load the model themselves, each with its own close.
-            std::fprintf(stderr, "%s\n", error.what());
-        }
-        m_languageModels = std::make_unique<CompanyLanguageModels>(
-            CompanyTexts::fromFile(database.filePath()), m_commonWords ? &*m_commonWords : nullptr);
+        m_languageModels =
+            std::make_unique<CompanyLanguageModels>(CompanyTexts::fromFile(database.filePath()), options.modelDirectory);
         m_recognizers = std::make_unique<PocketsphinxDecoderPool>(options.modelDirectory, *m_languageModels);
     } else {
         m_recognizers = std::make_unique<TurnScript>(options.scriptFile);

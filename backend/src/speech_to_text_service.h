@@ -1,12 +1,10 @@
 #pragma once
 
-#include "common_words.h"
 #include "stream_server.h"
 #include "transcription_endpoints.h"
 #include "transcription_key_store.h"
 
 #include <memory>
-#include <optional>
 
 class Authenticator;
 class BackendServer;
@@ -36,7 +34,6 @@ public:
 private:
     TranscriptionKeyStore m_keys;
     TranscriptionEndpoints m_endpoints;
-    std::optional<CommonWords> m_commonWords;
     std::unique_ptr<CompanyLanguageModels> m_languageModels;
     std::unique_ptr<SpeechRecognizerFactory> m_recognizers;
     // Last, so it goes first: it waits for the recognition threads that use the recognisers.

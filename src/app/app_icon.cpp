@@ -15,7 +15,9 @@ QList<int> sizes()
 
 QList<int> smallSizes()
 {
-    return {16, 22, 24, 32, 48, 64};
+    QList<int> small = sizes();
+    small.removeIf([](int size) { return size > 64; });
+    return small;
 }
 
 namespace {
