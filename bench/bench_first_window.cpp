@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kStarts = 12;
+constexpr int kStarts = 20;
 constexpr int kWindowDeadlineMs = 10'000;
 // Past the start-up pause (0.5 s) and the fade to the sign-in screen (0.3 s), with room to spare.
 constexpr int kSettledMs = 1'500;

@@ -3,9 +3,14 @@
 //   floor_text_window      + a line of text (a QLabel: the fonts every text needs)
 //   floor_icon_window      + Verbalo's window icon: its small sizes with the window, all of them
 //                            once the window is shown, as Verbalo's window takes them
+//   floor_libraries_window + linked with every library Verbalo's layers are built on (the
+//                            network, D-Bus, the keychain, WebSockets, Markdown, ...): loaded with
+//                            the program before main, as they are with Verbalo
 //   floor_keychain_window  + reading Verbalo's sign-in item through QtKeychain from the Secret
 //                            Service once the window is shown, as Verbalo's start-up does
-// Each links only what its step needs, so its start and its memory are that step's.
+//   floor_fade_window      + after the start-up pause, the next screen (a line of text) faded in
+//                            over the first with Verbalo's own fade, as its sign-in screen comes
+// Each step keeps the ones before it, so its start and its memory are the floor to that step.
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
@@ -20,6 +25,9 @@
 
 #include <qt6keychain/keychain.h>
 #endif
+#if defined(FLOOR_FADE)
+#include "ui/fade.h"
+#endif
 
 int main(int argc, char **argv)
 {
@@ -27,7 +35,10 @@ int main(int argc, char **argv)
     QWidget window;
     window.setWindowTitle(QStringLiteral("Floor window"));
     auto *column = new QVBoxLayout(&window);
-    column->addWidget(new QLabel(QStringLiteral("Checking authentication...")), 0, Qt::AlignCenter);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *firstScreen = new QLabel(QStringLiteral("Checking authentication..."));
+    firstScreen->setAlignment(Qt::AlignCenter);
+    column->addWidget(firstScreen);
     window.resize(1200, 800);
 #if defined(FLOOR_WINDOW_ICON)
     window.setWindowIcon(AppIcon::smallIcon());
@@ -43,6 +54,17 @@ int main(int argc, char **argv)
     read->setKey(QStringLiteral("user_session"));
     read->setInsecureFallback(false);
     read->start();
+#endif
+#if defined(FLOOR_FADE)
+    // The start-up pause, then the next screen in place of the first, faded in.
+    QTimer::singleShot(500, &window, [column, firstScreen] {
+        delete firstScreen;
+        auto *nextScreen = new QLabel(QStringLiteral("Sign in to Verbalo"));
+        nextScreen->setAlignment(Qt::AlignCenter);
+        column->addWidget(nextScreen);
+        nextScreen->show();
+        Fade::in(nextScreen, 300);
+    });
 #endif
     return application.exec();
 }
