@@ -3,9 +3,11 @@
 //   floor_text_window      + a line of text (a QLabel: the fonts every text needs)
 //   floor_icon_window      + Verbalo's window icon: its small sizes with the window, all of them
 //                            once the window is shown, as Verbalo's window takes them
-//   floor_libraries_window + linked with every library Verbalo's layers are built on (the
-//                            network, D-Bus, the keychain, WebSockets, Markdown, ...): loaded with
-//                            the program before main, as they are with Verbalo
+//   floor_libraries_window + linked with the libraries of Verbalo's lowest layer, loaded before
+//                            main: before its first window Verbalo claims its single instance (a
+//                            local socket: Qt Network), reads its configuration (libplist), opens
+//                            the session bus and the X connection, and builds the services its
+//                            screens bind to (the network, the keychain)
 //   floor_keychain_window  + reading Verbalo's sign-in item through QtKeychain from the Secret
 //                            Service once the window is shown, as Verbalo's start-up does
 //   floor_fade_window      + after the start-up pause, the next screen (a line of text) faded in

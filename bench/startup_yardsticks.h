@@ -23,7 +23,7 @@ inline QList<Yardstick> startupYardsticks()
         {QStringLiteral("bare Qt window"), TestPaths::fromEnvironment("VERBALO_BARE_WINDOW_EXECUTABLE")},
         {QStringLiteral("floor: bare + a line of text"), here + QStringLiteral("floor_text_window")},
         {QStringLiteral("floor: + the window icon"), here + QStringLiteral("floor_icon_window")},
-        {QStringLiteral("floor: + the app's libraries"), here + QStringLiteral("floor_libraries_window")},
+        {QStringLiteral("floor: + the core layer's libraries"), here + QStringLiteral("floor_libraries_window")},
         {QStringLiteral("floor: + a keychain read"), here + QStringLiteral("floor_keychain_window")},
         {QStringLiteral("floor: + the fade to the next screen"), here + QStringLiteral("floor_fade_window")},
     };
