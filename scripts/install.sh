@@ -18,23 +18,38 @@ packages=(
   libsoxr-dev libspeexdsp-dev espeak-ng sox valgrind
 )
 
+fail() {
+  echo "install.sh: $*" >&2
+  exit 1
+}
+
 # This runs before every build and every start of the app. dpkg's database changes whenever a
 # package is installed or removed: a check of this very list made since then still holds (each
-# list has its own mark, so checkouts that need other packages never take each other's).
-list_sum=$(printf '%s\n' "${packages[@]}" | cksum | cut -d ' ' -f 1)
-stamp=${XDG_CACHE_HOME:-$HOME/.cache}/verbalo/packages-checked-$list_sum
-if [ "$stamp" -nt /var/lib/dpkg/status ]; then
-  exit 0
+# list has its own mark, so checkouts that need other packages never take each other's). Without
+# a cache folder (no HOME nor XDG_CACHE_HOME) every run checks again.
+cache_home=${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}
+stamp=
+if [ -n "$cache_home" ]; then
+  list_sum=$(printf '%s\n' "${packages[@]}" | cksum | cut -d ' ' -f 1)
+  stamp=$cache_home/verbalo/packages-checked-$list_sum
+  if [ "$stamp" -nt /var/lib/dpkg/status ]; then
+    exit 0
+  fi
 fi
 remember_check() {
+  [ -n "$stamp" ] || return 0
   if mkdir -p "$(dirname "$stamp")" 2>/dev/null; then
     touch "$stamp" 2>/dev/null || true
   fi
 }
 
-# One query for all of them.
-installed=" $(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null |
-  awk '$2 == "ii" { printf "%s ", $1 }') "
+command -v dpkg-query >/dev/null 2>&1 ||
+  fail "dpkg-query was not found: Verbalo's set-up needs Debian 12 (or a system with dpkg and apt-get)."
+
+# One query for all of them. dpkg-query exits 1 when any of them was never installed (as on every
+# fresh machine) and names those on its error output: what it printed is still the answer.
+query=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null) || true
+installed=" $(awk '$2 == "ii" { printf "%s ", $1 }' <<<"$query") "
 missing=()
 for p in "${packages[@]}"; do
   if [[ $installed != *" $p "* ]]; then
@@ -47,12 +62,20 @@ if [ "${#missing[@]}" -eq 0 ]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null 2>&1 ||
+    fail "${#missing[@]} packages are missing and installing them needs root: run this as root, or install sudo (as root: apt-get install sudo) and add yourself to the sudo group."
   sudo_cmd=(sudo)
 fi
+
+echo "Installing ${#missing[@]} missing Debian packages: ${missing[*]}"
+echo "A first install downloads and sets up several hundred megabytes and takes a few minutes."
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "Updating the package lists (apt-get update)..."
+"${sudo_cmd[@]}" apt-get update -q ||
+  fail "apt-get update failed (see above): check the network and the package sources in /etc/apt/sources.list, then run this again."
+"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}" ||
+  fail "apt-get install failed (see above): fix what apt-get reports (often a package source or a held package), then run this again."
+echo "The packages are installed."
 remember_check
