@@ -23,22 +23,19 @@ fail() {
   exit 1
 }
 
+# shellcheck source=scripts/user-home.sh
+source "$(dirname "${BASH_SOURCE[0]}")/user-home.sh"
+
 # This runs before every build and every start of the app. dpkg's database changes whenever a
 # package is installed or removed: a check of this very list made since then still holds (each
-# list has its own mark, so checkouts that need other packages never take each other's). Without
-# a cache folder (no HOME nor XDG_CACHE_HOME) every run checks again.
-cache_home=${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}
-stamp=
-if [ -n "$cache_home" ]; then
-  list_sum=$(printf '%s\n' "${packages[@]}" | cksum | cut -d ' ' -f 1)
-  stamp=$cache_home/verbalo/packages-checked-$list_sum
-  if [ "$stamp" -nt /var/lib/dpkg/status ]; then
-    exit 0
-  fi
+# list has its own mark, so checkouts that need other packages never take each other's).
+list_sum=$(printf '%s\n' "${packages[@]}" | cksum | cut -d ' ' -f 1)
+stamp=${XDG_CACHE_HOME:-$HOME/.cache}/verbalo/packages-checked-$list_sum
+if [ "$stamp" -nt /var/lib/dpkg/status ]; then
+  exit 0
 fi
 remember_check() {
-  [ -n "$stamp" ] || return 0
-  if mkdir -p "$(dirname "$stamp")" 2>/dev/null; then
+  if mkdir -p "${stamp%/*}" 2>/dev/null; then
     touch "$stamp" 2>/dev/null || true
   fi
 }

@@ -57,6 +57,32 @@ install_icons() {
   fi
 }
 
+# Makes the build in BUILD_DIR (of the checkout ROOT) the handler of verbalo:// and verbalo-dev://
+# addresses and installs its icon. The tools' output goes to BUILD_DIR/registration.log; what the
+# user should know, to descriptor 3.
+register_build() {
+  local root=$1 build_dir=$2
+  command -v xdg-mime >/dev/null 2>&1 || return 0
+  local data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+  write_desktop_entry "$root/resources/verbalo.desktop" "$build_dir/verbalo" "$data_home" || return 1
+  install_icons "$build_dir/tools/app_icons/app_icons" "$data_home" || echo "The icon could not be installed: Verbalo runs without it." >&3
+  xdg-mime default verbalo.desktop x-scheme-handler/verbalo x-scheme-handler/verbalo-dev || return 1
+  if command -v update-desktop-database >/dev/null 2>&1; then
+    update-desktop-database "$data_home/applications" || true
+  fi
+}
+
+# Runs register_build ROOT BUILD_DIR in the background, saying once when it fails (Verbalo runs all
+# the same). Sets registering to its process.
+start_registration() {
+  local log=$2/registration.log
+  {
+    register_build "$1" "$2" 3>&2 >"$log" 2>&1 ||
+      echo "Verbalo could not register itself as the handler of verbalo:// addresses (see $log): it runs, but a browser sign-in may not return to it." >&2
+  } &
+  registering=$!
+}
+
 # What listens on HOST:PORT: "verbalo" (a Verbalo backend), "other" or "free".
 backend_state() {
   local host=$1 port=$2 reply

@@ -7,6 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/run-helpers.sh
 source "$root/scripts/run-helpers.sh"
+# shellcheck source=scripts/user-home.sh
+source "$root/scripts/user-home.sh"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Verbalo needs a graphical desktop: no display is set (DISPLAY or WAYLAND_DISPLAY)." >&2
@@ -29,20 +31,9 @@ if ! VERBALO_PACKAGES_CHECKED=1 bash "$root/scripts/build.sh" verbalo verbalo-ba
 fi
 
 # Let the browser hand sign-in callbacks (verbalo:// and verbalo-dev://) to this build, and
-# give the desktop its icon. This takes about a second (every size of the icon, xdg-mime), so
-# it runs while the backend starts and the app opens its window.
-register_build() {
-  command -v xdg-mime >/dev/null 2>&1 || return 0
-  local data_home=${XDG_DATA_HOME:-$HOME/.local/share}
-  write_desktop_entry "$root/resources/verbalo.desktop" "$build_dir/verbalo" "$data_home"
-  install_icons "$build_dir/tools/app_icons/app_icons" "$data_home" || echo "The icon could not be installed: Verbalo runs without it." >&2
-  xdg-mime default verbalo.desktop x-scheme-handler/verbalo x-scheme-handler/verbalo-dev
-  if command -v update-desktop-database >/dev/null 2>&1; then
-    update-desktop-database "$data_home/applications" >/dev/null 2>&1 || true
-  fi
-}
-register_build &
-registering=$!
+# give the desktop its icon. This takes about a second, so it runs while the backend starts and the
+# app opens its window.
+start_registration "$root" "$build_dir"
 backend_pid=
 stop_started() {
   if [ -n "$backend_pid" ]; then

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,11 +32,11 @@ std::vector<std::string> urlsFromArguments(int argc, char **argv)
 // Hands the addresses to an instance that listens already; false when none does (yet).
 bool handedOverToRunningInstance(const std::vector<std::string> &urls)
 {
-    const char *runtimeDirectory = std::getenv("XDG_RUNTIME_DIR");
-    if (runtimeDirectory == nullptr || runtimeDirectory[0] != '/')
+    const auto runtimeDirectory = HandOver::runtimeDirectory();
+    if (!runtimeDirectory)
         return false;
     const auto message = HandOver::message(urls);
-    return message && sendToLocalSocket(HandOver::socketPath(runtimeDirectory), *message, {});
+    return message && sendToLocalSocket(HandOver::socketPath(*runtimeDirectory), *message, {});
 }
 
 std::string ownFolder()

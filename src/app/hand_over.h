@@ -14,6 +14,11 @@ namespace HandOver {
 // The longest message a later start may send.
 inline constexpr std::size_t kMaxMessageBytes = 64 * 1024;
 
+// The folder that holds the instance's lock and socket: the user's runtime directory
+// (XDG_RUNTIME_DIR) or, where the session sets none (a console login without a session manager,
+// su, cron), a folder of this user's alone in the temporary directory, made when missing. None
+// when that folder cannot be made or is not this user's alone.
+std::optional<std::string> runtimeDirectory();
 // The socket file the running instance listens on.
 std::string socketPath(std::string_view runtimeDirectory);
 // The addresses as one message; none when it would be longer than kMaxMessageBytes.

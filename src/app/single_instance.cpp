@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -36,8 +35,9 @@ SingleInstance::SingleInstance(QString runtimeDirectory, QObject *parent)
 
 SingleInstance::SingleInstance(QString runtimeDirectory, Timeouts timeouts, QObject *parent)
     : QObject(parent)
-    , m_directory(runtimeDirectory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                                             : std::move(runtimeDirectory))
+    , m_directory(runtimeDirectory.isEmpty()
+                      ? QFile::decodeName(HandOver::runtimeDirectory().value_or(std::string()).c_str())
+                      : std::move(runtimeDirectory))
     , m_timeouts(timeouts)
 {
     connect(&m_listener, &LocalSocketListener::accepted, this, &SingleInstance::acceptConnection);
@@ -79,11 +79,16 @@ SingleInstance::Role SingleInstance::start(const QStringList &urls)
 
 SingleInstance::Role SingleInstance::claim(const QStringList &urls)
 {
+    if (m_directory.isEmpty()) {
+        Diagnostics::print(
+            QStringLiteral("⚠️ SingleInstance: no private runtime folder, later starts open another window"));
+        return Role::Running;
+    }
     // A lock of the open file, not QLockFile: that writes its owner into the file and waits for
     // the disk to have it, which held up every start for tens of milliseconds where the runtime
     // folder lies on a disk. A lock of a process that has ended is gone with it.
-    const QByteArray lockFile = QFile::encodeName(m_directory + QLatin1Char('/')
-                                                  + QLatin1String(AppIdentity::kBundleIdentifier) + QStringLiteral(".lock"));
+    const QByteArray lockFile = QFile::encodeName(
+        m_directory + QLatin1Char('/') + QLatin1String(AppIdentity::kBundleIdentifier) + QStringLiteral(".lock"));
     const int descriptor = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
         m_lock.descriptor = descriptor;
@@ -110,14 +115,16 @@ bool SingleInstance::handOver(const QStringList &urls) const
         return false;
 
     // The running instance may still be setting up its socket: it is tried for a while.
-    return sendToLocalSocket(socketFile(), *message,
-                             std::chrono::steady_clock::now() + m_timeouts.handOver);
+    return sendToLocalSocket(socketFile(), *message, std::chrono::steady_clock::now() + m_timeouts.handOver);
 }
 
 void SingleInstance::listen()
 {
+    if (m_directory.isEmpty())
+        return;
     if (!m_listener.listen(socketPath()))
-        Diagnostics::print(QStringLiteral("⚠️ SingleInstance: cannot listen for later starts - ") + m_listener.errorString());
+        Diagnostics::print(QStringLiteral("⚠️ SingleInstance: cannot listen for later starts - ")
+                           + m_listener.errorString());
 }
 
 void SingleInstance::acceptConnection(qintptr descriptor)

@@ -40,7 +40,7 @@ public:
         std::chrono::milliseconds idle = kIdleTimeout;
     };
 
-    // `runtimeDirectory` holds the lock and the socket; the user's runtime directory when empty.
+    // `runtimeDirectory` holds the lock and the socket; HandOver::runtimeDirectory() when empty.
     explicit SingleInstance(QString runtimeDirectory = QString(), QObject *parent = nullptr);
     SingleInstance(QString runtimeDirectory, Timeouts timeouts, QObject *parent = nullptr);
     ~SingleInstance() override;

@@ -2,6 +2,7 @@
 #include "app/local_socket_client.h"
 #include "app/single_instance.h"
 #include "support/diagnostic_capture.h"
+#include "support/environment_override.h"
 #include "support/test_paths.h"
 
 #include <QDir>
@@ -82,11 +83,13 @@ private Q_SLOTS:
 
         SingleInstance instance(directory.path());
         QCOMPARE(instance.start({}), SingleInstance::Role::Running);
-        QCOMPARE(QFileInfo(instance.socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+        QCOMPARE(QFileInfo(instance.socketPath()).permissions()
+                     & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
                  QFile::Permissions());
         QSignalSpy received(&instance, &SingleInstance::urlsReceived);
 
-        const QStringList urls{QStringLiteral("VERBALO://OAuth/callback?code=A%20b&state=S"), QStringLiteral("https://x.test/")};
+        const QStringList urls{QStringLiteral("VERBALO://OAuth/callback?code=A%20b&state=S"),
+                               QStringLiteral("https://x.test/")};
         QCOMPARE(runSecondStart(directory.path(), QStringList{QStringLiteral("--")} + urls), 0);
         QTRY_COMPARE(received.size(), 1);
         QCOMPARE(received.at(0).at(0).toStringList(), urls);
@@ -185,8 +188,8 @@ private Q_SLOTS:
         }
         char byte = 0;
         QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
-        QVERIFY(!sendToLocalSocket(path, "verbalo://oauth?code=secret&state=s\n",
-                                   std::chrono::steady_clock::now() + 2s));
+        QVERIFY(
+            !sendToLocalSocket(path, "verbalo://oauth?code=secret&state=s\n", std::chrono::steady_clock::now() + 2s));
         ssize_t received = -1;
         QCOMPARE(::read(heard[0], &received, sizeof(received)), ssize_t(sizeof(received)));
         QCOMPARE(received, ssize_t(0));
@@ -211,6 +214,67 @@ private Q_SLOTS:
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitCode(), 127);
         QVERIFY2(process.readAllStandardError().contains("cannot start verbalo-app"), "no message");
+    }
+
+    // Where the session sets no runtime directory, the app and what a user starts agree on a
+    // folder of the user's alone in the temporary directory: a later start hands over there by
+    // itself (this starter has no app beside it to fall back on).
+    void aSessionWithoutRuntimeDirectoryStillHandsOver()
+    {
+        QTemporaryDir temporary;
+        const EnvironmentOverride noRuntimeDirectory({{"XDG_RUNTIME_DIR", std::nullopt}, {"TMPDIR", temporary.path()}});
+        SingleInstance instance;
+        QCOMPARE(instance.start({}), SingleInstance::Role::Running);
+        const QFileInfo folder(QFileInfo(instance.socketPath()).path());
+        QCOMPARE(folder.absoluteFilePath(), temporary.filePath(QStringLiteral("verbalo-runtime-%1").arg(::getuid())));
+        QCOMPARE(folder.permissions()
+                     & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                        | QFile::ExeOther),
+                 QFile::Permissions());
+        QSignalSpy received(&instance, &SingleInstance::urlsReceived);
+
+        QTemporaryDir starterFolder;
+        const QString starter = starterFolder.filePath(QStringLiteral("verbalo"));
+        QVERIFY(QFile::copy(TestPaths::appExecutable(), starter));
+        QProcess process;
+        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        process.start(starter, {QStringLiteral("--"), QStringLiteral("verbalo://oauth?code=c")});
+        QVERIFY(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).toStringList(), QStringList{"verbalo://oauth?code=c"});
+    }
+
+    // A folder in that place that others may open, or a link, is not taken for the user's own.
+    void aRuntimeFolderOthersCanReachIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("open to others") << QStringLiteral("open");
+        QTest::newRow("a link to a private folder") << QStringLiteral("link");
+    }
+
+    void aRuntimeFolderOthersCanReachIsRefused()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir temporary;
+        const EnvironmentOverride noRuntimeDirectory({{"XDG_RUNTIME_DIR", std::nullopt}, {"TMPDIR", temporary.path()}});
+        const QString folder = temporary.filePath(QStringLiteral("verbalo-runtime-%1").arg(::getuid()));
+        if (kind == QLatin1String("open")) {
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        } else {
+            const QString target = temporary.filePath(QStringLiteral("elsewhere"));
+            QVERIFY(QDir().mkdir(target));
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), 0700) == 0);
+            QVERIFY(QFile::link(target, folder));
+        }
+        QCOMPARE(HandOver::runtimeDirectory(), std::nullopt);
+
+        DiagnosticCapture diagnostics;
+        SingleInstance instance;
+        QCOMPARE(instance.start({}), SingleInstance::Role::Running);
+        QVERIFY(diagnostics.contains(
+            QStringLiteral("⚠️ SingleInstance: no private runtime folder, later starts open another window")));
     }
 
     // Socket addresses hold 107 bytes; the runtime directory may be longer.

@@ -33,8 +33,9 @@ Outcome runHelper(const QString &call, const QStringList &arguments,
 {
     QProcess bash;
     bash.setProcessEnvironment(environment);
-    bash.start(QStringLiteral("bash"), QStringList{QStringLiteral("-c"), QStringLiteral("source \"$0\"; ") + call, helpersScript()} +
-                                           arguments);
+    bash.start(QStringLiteral("bash"),
+               QStringList{QStringLiteral("-c"), QStringLiteral("source \"$0\"; ") + call, helpersScript()}
+                   + arguments);
     if (!QTest::qWaitFor([&] { return bash.state() == QProcess::NotRunning; }, 20000))
         bash.kill();
     bash.waitForFinished();
@@ -94,8 +95,9 @@ private Q_SLOTS:
         const QString dataHome = root.filePath(QStringLiteral("data"));
         const QString output = root.filePath(QStringLiteral("arguments"));
 
-        const Outcome written = runHelper(QStringLiteral("write_desktop_entry \"$@\""),
-                                          {TestPaths::sourceDir() + QStringLiteral("/resources/verbalo.desktop"), app, dataHome});
+        const Outcome written =
+            runHelper(QStringLiteral("write_desktop_entry \"$@\""),
+                      {TestPaths::sourceDir() + QStringLiteral("/resources/verbalo.desktop"), app, dataHome});
         QCOMPARE(written.exitCode, 0);
         const QString entryFile = dataHome + QStringLiteral("/applications/verbalo.desktop");
         const QString entry = contents(entryFile);
@@ -125,8 +127,9 @@ private Q_SLOTS:
         QVERIFY2(opens(QStringLiteral("gio"), {QStringLiteral("launch"), entryFile, kCallback}), qPrintable(entry));
         QProcess mime;
         mime.setProcessEnvironment(environment);
-        mime.start(QStringLiteral("xdg-mime"), {QStringLiteral("default"), QStringLiteral("verbalo.desktop"),
-                                                QStringLiteral("x-scheme-handler/verbalo")});
+        mime.start(
+            QStringLiteral("xdg-mime"),
+            {QStringLiteral("default"), QStringLiteral("verbalo.desktop"), QStringLiteral("x-scheme-handler/verbalo")});
         QVERIFY(mime.waitForFinished(20000));
         QVERIFY2(opens(QStringLiteral("xdg-open"), {kCallback}), qPrintable(entry));
         QVERIFY2(opens(QStringLiteral("gio"), {QStringLiteral("open"), kCallback}), qPrintable(entry));
@@ -136,8 +139,8 @@ private Q_SLOTS:
     void theIconGoesIntoTheUsersIconTheme()
     {
         QTemporaryDir root;
-        const Outcome installed = runHelper(QStringLiteral("install_icons \"$@\""),
-                                            {TestPaths::appIconsExecutable(), root.path()});
+        const Outcome installed =
+            runHelper(QStringLiteral("install_icons \"$@\""), {TestPaths::appIconsExecutable(), root.path()});
         QVERIFY2(installed.exitCode == 0, qPrintable(installed.errors));
         const QDir theme(root.filePath(QStringLiteral("icons/hicolor")));
         for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
@@ -145,6 +148,49 @@ private Q_SLOTS:
             QCOMPARE(icon.size(), QSize(size, size));
         }
         QVERIFY(QFile::exists(theme.filePath(QStringLiteral("scalable/apps/verbalo.svg"))));
+    }
+
+    void aFailedRegistrationIsSaidOnce_data()
+    {
+        QTest::addColumn<int>("xdgMimeStatus");
+        QTest::newRow("registered") << 0;
+        QTest::newRow("xdg-mime fails") << 1;
+    }
+
+    // The run script registers the build in the background while the app starts: a failure is
+    // said once, and the app is started all the same.
+    void aFailedRegistrationIsSaidOnce()
+    {
+        QFETCH(int, xdgMimeStatus);
+        QTemporaryDir root;
+        const QString buildDir = root.filePath(QStringLiteral("build"));
+        QVERIFY(QDir().mkpath(buildDir + QStringLiteral("/tools/app_icons")));
+        QVERIFY(QFile::link(TestPaths::appIconsExecutable(), buildDir + QStringLiteral("/tools/app_icons/app_icons")));
+        const QString bin = root.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        QFile stub(bin + QStringLiteral("/xdg-mime"));
+        QVERIFY(stub.open(QIODevice::WriteOnly));
+        stub.write(
+            QStringLiteral("#!/bin/sh\necho \"$@\" >>\"$VERBALO_STUB_OUTPUT\"\nexit %1\n").arg(xdgMimeStatus).toUtf8());
+        stub.close();
+        QVERIFY(stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("VERBALO_STUB_OUTPUT"), root.filePath(QStringLiteral("xdg-mime calls")));
+
+        const Outcome outcome =
+            runHelper(QStringLiteral("start_registration \"$@\"; wait \"$registering\"; echo started"),
+                      {TestPaths::sourceDir(), buildDir}, environment);
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.output, QStringLiteral("started\n"));
+        QCOMPARE(contents(root.filePath(QStringLiteral("xdg-mime calls"))),
+                 QStringLiteral("default verbalo.desktop x-scheme-handler/verbalo x-scheme-handler/verbalo-dev\n"));
+        QVERIFY(QFile::exists(root.filePath(QStringLiteral("data/applications/verbalo.desktop"))));
+        QCOMPARE(outcome.errors.count(QStringLiteral("could not register")), xdgMimeStatus == 0 ? 0 : 1);
+        if (xdgMimeStatus != 0)
+            QVERIFY2(outcome.errors.contains(buildDir + QStringLiteral("/registration.log")),
+                     qPrintable(outcome.errors));
     }
 
     // Started twice, the run script uses the backend the first start left listening.
@@ -167,8 +213,8 @@ private Q_SLOTS:
 
         const Outcome second = runHelper(call, arguments, environment);
         QCOMPARE(second.exitCode, 0);
-        QVERIFY2(second.output.contains(QStringLiteral("A Verbalo backend is already listening on http://127.0.0.1:") +
-                                        port + QStringLiteral(": using it.")),
+        QVERIFY2(second.output.contains(QStringLiteral("A Verbalo backend is already listening on http://127.0.0.1:")
+                                        + port + QStringLiteral(": using it.")),
                  qPrintable(second.output));
         QVERIFY(second.output.contains(QStringLiteral("started=\n")));
     }
@@ -195,9 +241,9 @@ private Q_SLOTS:
     {
         QTemporaryDir root;
         const QString log = root.filePath(QStringLiteral("log"));
-        const Outcome outcome = runHelper(QStringLiteral("ensure_backend \"$@\""),
-                                          {QStringLiteral("/bin/false"), QStringLiteral("127.0.0.1"),
-                                           QString::number(freePort()), log});
+        const Outcome outcome =
+            runHelper(QStringLiteral("ensure_backend \"$@\""),
+                      {QStringLiteral("/bin/false"), QStringLiteral("127.0.0.1"), QString::number(freePort()), log});
         QCOMPARE(outcome.exitCode, 1);
         QVERIFY2(outcome.errors.contains(QStringLiteral("did not start")), qPrintable(outcome.errors));
     }
