@@ -7,12 +7,14 @@
 #include "core/tasks.h"
 #include "ui/color.h"
 #include "ui/divider.h"
+#include "ui/focus_ring.h"
 #include "ui/scroll_area.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_icon.h"
 #include "ui/theme_binding.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -61,13 +63,19 @@ SidebarView::SidebarView(MainLayoutViewModel *viewModel, AppRouter *router, QWid
     m_tabs->setObjectName(QStringLiteral("tabList"));
     m_tabs->setFrameShape(QFrame::NoFrame);
     m_tabs->setIconSize(QSize(18, 18));
-    ThemeBinding::bindStyleSheet(m_tabs,
-                                 QStringLiteral("QListWidget { background: transparent; font-size: 13px; outline: none; }"
-                                                "QListWidget::item { padding: 4px 8px; border-radius: 6px; color: %1; }"
-                                                "QListWidget::item:selected { background: %2; }"),
-                                 {Color::textPrimary(), Color::accentSubtle()});
+    ThemeBinding::bindStyleSheet(
+        m_tabs,
+        QStringLiteral("QListWidget { background: transparent; font-size: 13px; outline: none; padding: 4px; }"
+                       "QListWidget::item { padding: 4px 8px; border-radius: 6px; color: %1; }"
+                       "QListWidget::item:selected { background: %2; }"),
+        {Color::textPrimary(), Color::accentSubtle()});
     ScrollArea::style(m_tabs);
-    column->addWidget(m_tabs, 1);
+    // The keyboard focus rings the whole list; the selected row shows which tab Up and Down reach.
+    FocusRing::attach(m_tabs, 8);
+    auto *tabs = new QHBoxLayout;
+    tabs->setContentsMargins(8, 0, 8, 0);
+    tabs->addWidget(m_tabs);
+    column->addLayout(tabs, 1);
     column->addWidget(buildFooter());
 
     connect(m_tabs, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
@@ -118,9 +126,8 @@ QWidget *SidebarView::buildFooter()
     m_accountSettings = new AccountActionButton(QStringLiteral("gear"), QStringLiteral("Account settings"));
     connect(m_accountSettings, &QPushButton::clicked, this, &SidebarView::accountSettingsRequested);
     auto *signOut = new AccountActionButton(QStringLiteral("arrow.right.square"), QStringLiteral("Sign Out"));
-    connect(signOut, &QPushButton::clicked, m_viewModel, [viewModel = m_viewModel] {
-        Tasks::launch(QStringLiteral("Sign-out"), viewModel->signOut());
-    });
+    connect(signOut, &QPushButton::clicked, m_viewModel,
+            [viewModel = m_viewModel] { Tasks::launch(QStringLiteral("Sign-out"), viewModel->signOut()); });
     actions->addWidget(help);
     actions->addWidget(m_accountSettings);
     actions->addWidget(signOut);

@@ -63,7 +63,8 @@ void stylePicker(QDateTimeEdit *picker)
     int widest = 0;
     for (int month = 1; month <= 12; ++month) {
         const QDateTime sample(QDate(2026, month, 28), QTime(23, 58));
-        widest = std::max(widest, picker->fontMetrics().horizontalAdvance(QLocale().toString(sample, picker->displayFormat())));
+        widest = std::max(widest,
+                          picker->fontMetrics().horizontalAdvance(QLocale().toString(sample, picker->displayFormat())));
     }
     picker->setMinimumWidth(widest + 2 * 8 + 2 + (picker->calendarPopup() ? 24 : 0));
 }
@@ -93,7 +94,8 @@ protected:
         const QRect button = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
         QPainter painter(this);
         painter.setOpacity(isEnabled() ? 1.0 : 0.5);
-        SymbolIcon::paint(painter, QRectF(button), QStringLiteral("chevron.down"), kChevronSize, Color::textSecondary().current());
+        SymbolIcon::paint(painter, QRectF(button), QStringLiteral("chevron.down"), kChevronSize,
+                          Color::textSecondary().current());
     }
 
 private:
@@ -107,7 +109,8 @@ StyledLabel *label(const QString &text, const QFont &font, const DynamicColor &c
 
 Surface *card()
 {
-    return (new Surface(Color::secondaryBackground(), CardStyle::kCornerRadius))->withCardStyle(CardStyle::shadowMedium());
+    return (new Surface(Color::secondaryBackground(), CardStyle::kCornerRadius))
+        ->withCardStyle(CardStyle::shadowMedium());
 }
 
 // A description field that grows with its text from 3 to 6 lines and scrolls beyond.
@@ -117,6 +120,8 @@ public:
     GrowingTextEdit()
     {
         ScrollArea::style(this);
+        // Tab moves on to the next field, as in every other field.
+        setTabChangesFocus(true);
         connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
                 [this] { fitHeight(); });
         fitHeight();
@@ -133,8 +138,8 @@ private:
     void fitHeight()
     {
         // The plain-text layout measures its document in lines.
-        const int lines = std::clamp(int(document()->documentLayout()->documentSize().height()), kDescriptionMinimumLines,
-                                     kDescriptionMaximumLines);
+        const int lines = std::clamp(int(document()->documentLayout()->documentSize().height()),
+                                     kDescriptionMinimumLines, kDescriptionMaximumLines);
         const int frame = height() - viewport()->height();
         const int height = lines * fontMetrics().lineSpacing() + int(2 * document()->documentMargin()) + qMax(frame, 0);
         if (height != maximumHeight())
@@ -181,7 +186,8 @@ public:
         auto *spinner = new BusyIndicator(29);
         spinner->setColor(Color::accentPrimary());
         column->addWidget(spinner, 0, Qt::AlignHCenter);
-        column->addWidget(label(QStringLiteral("Adding meeting..."), Font::bodyLarge(), Color::textPrimary()), 0, Qt::AlignHCenter);
+        column->addWidget(label(QStringLiteral("Adding meeting..."), Font::bodyLarge(), Color::textPrimary()), 0,
+                          Qt::AlignHCenter);
         layout->addWidget(panel, 0, Qt::AlignCenter);
     }
 
@@ -273,20 +279,23 @@ QWidget *AddMeetingView::buildToolbar()
     m_cancel->setObjectName(QStringLiteral("cancel"));
     m_cancel->setFlat(true);
     m_cancel->setFont(Font::bodyMedium());
-    ThemeBinding::bindStyleSheet(m_cancel, QStringLiteral("QPushButton { border: none; padding: 6px 4px; color: %1; outline: none; }"),
-                                 {Color::textSecondary()});
+    ThemeBinding::bindStyleSheet(
+        m_cancel, QStringLiteral("QPushButton { border: none; padding: 6px 4px; color: %1; outline: none; }"),
+        {Color::textSecondary()});
     FocusRing::attach(m_cancel, 4);
     connect(m_cancel, &QPushButton::clicked, this, &AddMeetingView::cancel);
 
     m_add = new QPushButton(QStringLiteral("Add Meeting"));
     m_add->setObjectName(QStringLiteral("addMeeting"));
     m_add->setFont(TextStyle::weighted(Font::bodyMedium(), QFont::DemiBold));
-    ThemeBinding::bindStyleSheet(m_add,
-                                 QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
-                                                " padding: 6px 14px; outline: none; } QPushButton:disabled { background: %2; }"),
-                                 {Color::accentPrimary(), Color::accentPrimary().withOpacity(0.4)});
+    ThemeBinding::bindStyleSheet(
+        m_add,
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
+                       " padding: 6px 14px; outline: none; } QPushButton:disabled { background: %2; }"),
+        {Color::accentPrimary(), Color::accentPrimary().withOpacity(0.4)});
     FocusRing::attach(m_add, 6);
-    connect(m_add, &QPushButton::clicked, this, [this] { Tasks::launch(QStringLiteral("Adding a meeting"), addMeeting()); });
+    connect(m_add, &QPushButton::clicked, this,
+            [this] { Tasks::launch(QStringLiteral("Adding a meeting"), addMeeting()); });
 
     row->addWidget(m_cancel);
     row->addStretch();
@@ -306,7 +315,8 @@ QWidget *AddMeetingView::buildHeader()
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(label(QStringLiteral("Add New Meeting"), Font::heading3(), Color::textPrimary()));
-    texts->addWidget(label(QStringLiteral("Create a new meeting in your calendar"), Font::bodyMedium(), Color::textSecondary()));
+    texts->addWidget(
+        label(QStringLiteral("Create a new meeting in your calendar"), Font::bodyMedium(), Color::textSecondary()));
     row->addLayout(texts);
     row->addStretch();
     return header;
@@ -323,7 +333,8 @@ QWidget *AddMeetingView::buildDetailsCard()
     auto *titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(4);
     titleBlock->addWidget(label(QStringLiteral("Title"), Font::labelSmall(), Color::textSecondary()));
-    m_title = TextFieldStyle::lineField(QStringLiteral("Enter meeting title"), 12, Font::bodyLarge(), Color::cardBackground());
+    m_title = TextFieldStyle::lineField(QStringLiteral("Enter meeting title"), 12, Font::bodyLarge(),
+                                        Color::cardBackground());
     m_title->setObjectName(QStringLiteral("title"));
     connect(m_title, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_form.title = text;
@@ -338,8 +349,10 @@ QWidget *AddMeetingView::buildDetailsCard()
     m_description = new GrowingTextEdit;
     m_description->setObjectName(QStringLiteral("description"));
     m_description->setPlaceholderText(QStringLiteral("Enter meeting description (optional)"));
-    TextFieldStyle::apply(m_description, QStringLiteral("QPlainTextEdit"), 12, Font::bodyLarge(), Color::cardBackground());
-    connect(m_description, &QPlainTextEdit::textChanged, this, [this] { m_form.description = m_description->toPlainText(); });
+    TextFieldStyle::apply(m_description, QStringLiteral("QPlainTextEdit"), 12, Font::bodyLarge(),
+                          Color::cardBackground());
+    connect(m_description, &QPlainTextEdit::textChanged, this,
+            [this] { m_form.description = m_description->toPlainText(); });
     descriptionBlock->addWidget(m_description);
     column->addLayout(descriptionBlock);
 
@@ -423,10 +436,11 @@ QWidget *AddMeetingView::buildAttendeesCard()
     add->setObjectName(QStringLiteral("addAttendee"));
     add->setFont(Font::labelSmall());
     ThemeBinding::bindIcon(add, QStringLiteral("plus"), 11, Color::accentPrimary());
-    ThemeBinding::bindStyleSheet(add,
-                                 QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                                " border-radius: 8px; padding: 8px 12px; outline: none; }"),
-                                 {Color::accentSubtle(), Color::accentPrimary(), Color::accentPrimary().withOpacity(0.3)});
+    ThemeBinding::bindStyleSheet(
+        add,
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                       " border-radius: 8px; padding: 8px 12px; outline: none; }"),
+        {Color::accentSubtle(), Color::accentPrimary(), Color::accentPrimary().withOpacity(0.3)});
     FocusRing::attach(add, 8);
     connect(add, &QPushButton::clicked, this, &AddMeetingView::addAttendee);
     header->addWidget(add);
@@ -445,7 +459,8 @@ QWidget *AddMeetingView::buildAttendeeRow(const QUuid &id)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(new SymbolBadge({QStringLiteral("person.fill"), 16, Color::textSecondary(), Color::cardBackground(), 40}));
+    layout->addWidget(
+        new SymbolBadge({QStringLiteral("person.fill"), 16, Color::textSecondary(), Color::cardBackground(), 40}));
 
     const auto input = [this, id]() -> AddMeetingForm::AttendeeInput * {
         for (AddMeetingForm::AttendeeInput &attendee : m_form.attendees) {
@@ -462,7 +477,8 @@ QWidget *AddMeetingView::buildAttendeeRow(const QUuid &id)
         if (auto *attendee = input())
             attendee->name = text;
     });
-    QLineEdit *email = TextFieldStyle::lineField(QStringLiteral("Email (optional)"), 8, Font::bodyMedium(), Color::cardBackground());
+    QLineEdit *email =
+        TextFieldStyle::lineField(QStringLiteral("Email (optional)"), 8, Font::bodyMedium(), Color::cardBackground());
     email->setObjectName(QStringLiteral("attendeeEmail"));
     email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     connect(email, &QLineEdit::textChanged, this, [input](const QString &text) {
@@ -482,7 +498,8 @@ QWidget *AddMeetingView::buildAttendeeRow(const QUuid &id)
 
 QWidget *AddMeetingView::buildErrorBanner()
 {
-    auto *banner = (new Surface(Color::danger().withOpacity(0.1), 12))->withOutline(Color::danger().withOpacity(0.3), 1);
+    auto *banner =
+        (new Surface(Color::danger().withOpacity(0.1), 12))->withOutline(Color::danger().withOpacity(0.3), 1);
     banner->setObjectName(QStringLiteral("addMeetingError"));
     auto *row = new QHBoxLayout(banner);
     row->setContentsMargins(16, 16, 16, 16);

@@ -116,7 +116,7 @@ QPushButton *textButton(const QString &text, const QFont &font)
     button->setFlat(true);
     button->setFont(font);
     button->setCursor(Qt::PointingHandCursor);
-    ThemeBinding::bindStyleSheet(button, QStringLiteral("QPushButton { border: none; padding: 0; color: %1; outline: none; }"),
+    ThemeBinding::bindStyleSheet(button, QStringLiteral("QPushButton { border: none; padding: 3px 6px; color: %1; outline: none; }"),
                                  {Color::textSecondary()});
     FocusRing::attach(button, 3);
     return button;

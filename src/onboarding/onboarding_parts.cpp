@@ -86,7 +86,7 @@ QPushButton *quietButton(const QString &text, const QString &objectName)
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     ThemeBinding::bindStyleSheet(button,
-                                 QStringLiteral("QPushButton { border: none; padding: 0; font-size: 14px; font-weight: 500; color: %1;"
+                                 QStringLiteral("QPushButton { border: none; padding: 3px 6px; font-size: 14px; font-weight: 500; color: %1;"
                                                 " outline: none; } QPushButton:disabled { color: %2; }"),
                                  {Color::textSecondary(), Color::textSecondary().withOpacity(0.5)});
     FocusRing::attach(button, 4);

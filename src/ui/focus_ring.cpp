@@ -87,9 +87,13 @@ void FocusRing::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Color::accentPrimary().current(), kWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(ringRect(), m_cornerRadius, m_cornerRadius);
+    const QRectF outline = ringRect();
+    painter.setPen(QPen(Color::cardBackground().current(), kWidth));
+    const qreal inner = qMax<qreal>(m_cornerRadius - kWidth, 0);
+    painter.drawRoundedRect(outline.adjusted(kWidth, kWidth, -kWidth, -kWidth), inner, inner);
+    painter.setPen(QPen(Color::accentPrimary().current(), kWidth));
+    painter.drawRoundedRect(outline, m_cornerRadius, m_cornerRadius);
 }
 
 #include "moc_focus_ring.cpp"

@@ -4,9 +4,11 @@
 #include <QWidget>
 
 // Keyboard focus on the app's own controls, in one place for all of them. attach() gives a
-// control a rounded ring in the accent colour, drawn over it while it has the keyboard focus
-// (instead of the style's square rectangle), and makes Enter and Return press a button as Space
-// does. The ring follows the control's size; `inset` leaves out a margin the control keeps
+// control a rounded ring, drawn over it while it has the keyboard focus (instead of the style's
+// square rectangle), and makes Enter and Return press a button as Space does. The ring is two
+// lines: the accent colour on the control's edge, which stands out from what lies around it, and
+// inside it a line in the card colour, which stands out from a fill in the accent colour. A control
+// that draws only its text keeps 3 pixels above and below it and 6 beside it, which the ring covers. The ring follows the control's size; `inset` leaves out a margin the control keeps
 // around what it draws (a glow, for instance).
 //
 //     auto *button = new LiquidGlassButton(...);
@@ -25,7 +27,7 @@ public:
     static bool isEnterPress(const QEvent *event);
 
     qreal cornerRadius() const { return m_cornerRadius; }
-    // The ring's outline in the control's coordinates.
+    // The outline of the ring's accent line in the control's coordinates.
     QRectF ringRect() const;
 
 protected:

@@ -10,7 +10,7 @@ LinkButton::LinkButton(const QString &text, const DynamicColor &color, int pixel
     setCursor(Qt::PointingHandCursor);
     ThemeBinding::bindStyleSheet(
         this,
-        QStringLiteral("QPushButton { border: none; padding: 0; font-size: %1px; text-decoration: underline; color: %2; outline: none; }")
+        QStringLiteral("QPushButton { border: none; padding: 3px 6px; font-size: %1px; text-decoration: underline; color: %2; outline: none; }")
             .arg(pixelSize),
         {color});
     FocusRing::attach(this, 3);

@@ -10,6 +10,9 @@
 ScrollArea::ScrollArea(QWidget *parent)
     : QScrollArea(parent)
 {
+    // The controls inside take the keyboard focus, and the area scrolls to show the one that has
+    // it: the area itself is no Tab stop, where typing would go nowhere.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -32,12 +35,14 @@ void ScrollArea::style(QAbstractScrollArea *area)
                                        "QScrollBar::add-line:%1, QScrollBar::sub-line:%1 { %3: 0; }"
                                        "QScrollBar::add-page:%1, QScrollBar::sub-page:%1 { background: transparent; }");
     const DynamicColor handle = Color::textTertiary().withOpacity(0.5);
-    ThemeBinding::bindStyleSheet(area->verticalScrollBar(),
-                                 bar.arg(QStringLiteral("vertical"), QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("%1")),
-                                 {handle});
-    ThemeBinding::bindStyleSheet(area->horizontalScrollBar(),
-                                 bar.arg(QStringLiteral("horizontal"), QStringLiteral("height"), QStringLiteral("width"), QStringLiteral("%1")),
-                                 {handle});
+    ThemeBinding::bindStyleSheet(
+        area->verticalScrollBar(),
+        bar.arg(QStringLiteral("vertical"), QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("%1")),
+        {handle});
+    ThemeBinding::bindStyleSheet(
+        area->horizontalScrollBar(),
+        bar.arg(QStringLiteral("horizontal"), QStringLiteral("height"), QStringLiteral("width"), QStringLiteral("%1")),
+        {handle});
     if (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)

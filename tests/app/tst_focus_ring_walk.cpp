@@ -3,8 +3,9 @@
 // screen (not clipped by the window's edge, a scroll area or a neighbour).
 #include "app/main_window.h"
 #include "support/app_fixture.h"
+#include "support/drawn_contrast.h"
+#include "support/metatypes.h"
 #include "support/screenshot.h"
-#include "ui/color.h"
 #include "ui/focus_ring.h"
 
 #include <QAbstractButton>
@@ -26,32 +27,42 @@ QString nameOf(const QWidget *widget)
     return QString::fromLatin1(widget->metaObject()->className());
 }
 
-bool isNear(const QColor &seen, const QColor &expected)
-{
-    return qAbs(seen.red() - expected.red()) <= 48 && qAbs(seen.green() - expected.green()) <= 48
-        && qAbs(seen.blue() - expected.blue()) <= 48;
-}
-
-// The ring of the focused control, drawn in the accent colour at its left edge, on the screen.
+// The ring of the focused control on the screen: across the control's left edge, a grab of the
+// whole screen shows a ring that stands out at least 3:1 both from what lies around the control
+// and from what the control fills inside the ring (an accent-filled button's fill included).
 bool ringIsSeen(QWidget *control)
 {
     const FocusRing *ring = FocusRing::of(control);
     if (!ring || !ring->isVisible())
         return false;
     const QRectF outline = ring->ringRect();
-    const QPoint point = control->mapToGlobal(QPoint(int(outline.left()), int(outline.center().y())));
-    const QColor accent = Color::accentPrimary().current();
+    const int ringWidth = int(2 * FocusRing::kWidth);
+    // Looked at: a few pixels around the control, the ring, and the first pixel of its fill.
+    constexpr int kMargin = 3;
+    const QPoint from =
+        control->mapToGlobal(QPoint(int(outline.left() - FocusRing::kWidth / 2) - kMargin, int(outline.center().y())));
     return QTest::qWaitFor(
         [&] {
-            const QImage shot = control->screen()->grabWindow(0, point.x(), point.y(), 1, 1).toImage();
-            return !shot.isNull() && isNear(shot.pixelColor(0, 0), accent);
+            const QImage shot =
+                control->screen()->grabWindow(0, from.x(), from.y(), kMargin + ringWidth + 1, 1).toImage();
+            if (shot.isNull())
+                return false;
+            const QRgb around = shot.pixel(0, 0);
+            const QRgb fill = shot.pixel(kMargin + ringWidth, 0);
+            bool standsOutFromAround = false;
+            bool standsOutFromFill = false;
+            for (int x = kMargin; x < kMargin + ringWidth; ++x) {
+                standsOutFromAround = standsOutFromAround || contrast(shot.pixel(x, 0), around) >= 3;
+                standsOutFromFill = standsOutFromFill || contrast(shot.pixel(x, 0), fill) >= 3;
+            }
+            return standsOutFromAround && standsOutFromFill;
         },
         2000);
 }
 
 // Tabs once round the window from what has the focus and gives back every control on the way
 // whose focus is not seen. Text fields show theirs as their accent border instead.
-QStringList controlsWithoutVisibleRing(QWidget *window, int *walked)
+QStringList controlsWithoutVisibleRing(QWidget *window, ColorScheme scheme, int *walked)
 {
     QStringList missing;
     QList<QWidget *> seen;
@@ -64,8 +75,10 @@ QStringList controlsWithoutVisibleRing(QWidget *window, int *walked)
         seen.append(focused);
         if (qobject_cast<QLineEdit *>(focused))
             continue;
-        if (!ringIsSeen(focused))
+        if (!ringIsSeen(focused)) {
             missing.append(nameOf(focused));
+            saveScreenshot(window, QStringLiteral("focus-ring-missing-") + nameOf(focused), scheme);
+        }
     }
     *walked = int(seen.size());
     return missing;
@@ -97,29 +110,34 @@ private Q_SLOTS:
     void everyControlShowsItsRing_data()
     {
         QTest::addColumn<QString>("screen");
-        for (const char *screen : {"registration start", "test-mode sign-in", "sign-in", "work-account company creation",
-                                   "demo-sandbox company creation", "tutorial", "settings", "personal account set-up",
-                                   "work account set-up"})
-            QTest::newRow(screen) << QString::fromLatin1(screen);
+        QTest::addColumn<ColorScheme>("scheme");
+        for (const char *screen : {"registration start", "test-mode sign-in", "sign-in",
+                                   "work-account company creation", "demo-sandbox company creation", "tutorial", "home",
+                                   "settings", "personal account set-up", "work account set-up"}) {
+            QTest::addRow("%s, light", screen) << QString::fromLatin1(screen) << ColorScheme::light;
+            QTest::addRow("%s, dark", screen) << QString::fromLatin1(screen) << ColorScheme::dark;
+        }
     }
 
     void everyControlShowsItsRing()
     {
         QFETCH(QString, screen);
+        QFETCH(ColorScheme, scheme);
         AppFixture app;
-        app.appearance.setForcedScheme(ColorScheme::light);
-        const bool signedOut = screen == QLatin1String("registration start") || screen == QLatin1String("test-mode sign-in")
-            || screen == QLatin1String("sign-in");
+        app.appearance.setForcedScheme(scheme);
+        const bool signedOut = screen == QLatin1String("registration start")
+            || screen == QLatin1String("test-mode sign-in") || screen == QLatin1String("sign-in");
         if (signedOut) {
             app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
         } else if (screen.endsWith(QLatin1String("company creation"))) {
             app.onboardingState.setCurrentFlow(screen.startsWith(QLatin1String("work")) ? OnboardingFlow::workAccount
-                                                                                         : OnboardingFlow::demoSandbox);
+                                                                                        : OnboardingFlow::demoSandbox);
             app.signIn(AppFixture::user(), std::nullopt);
         } else {
             app.onboardingState.setHasCompletedTutorial(screen != QLatin1String("tutorial"));
-            const QString email = screen.startsWith(QLatin1String("work")) ? QStringLiteral("alex@tailspin-toys.example")
-                                                                           : QStringLiteral("alex.morgan@gmail.com");
+            const QString email = screen.startsWith(QLatin1String("work"))
+                ? QStringLiteral("alex@tailspin-toys.example")
+                : QStringLiteral("alex.morgan@gmail.com");
             app.signIn(userWithEmail(email), demoCompany());
         }
         MainWindow window(app.context());
@@ -148,7 +166,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         int walked = 0;
-        const QStringList missing = controlsWithoutVisibleRing(&window, &walked);
+        const QStringList missing = controlsWithoutVisibleRing(&window, scheme, &walked);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
         QVERIFY2(walked >= 3, qPrintable(QString::number(walked)));
     }
