@@ -228,9 +228,9 @@ AddMeetingView::AddMeetingView(HomeViewModel *viewModel, const QDateTime &now, Q
 {
     setObjectName(QStringLiteral("AddMeetingView"));
     setFixedSize(kWidth, kHeight);
-    // The sheet opens with no control focused: the layer it lies in focuses the first widget
-    // that takes the focus, which is the sheet itself; Tab goes on to its controls.
-    setFocusPolicy(Qt::TabFocus);
+    // The sheet opens with no control focused: the layer it lies in focuses the sheet itself,
+    // which Tab leaves for its controls and never comes back to.
+    setFocusPolicy(Qt::ClickFocus);
     // The whole sheet, under the scroll bar too, is on the app's background.
     setAutoFillBackground(true);
     ThemeBinding::bindPalette(this, QPalette::Window, Color::appBackground());

@@ -15,9 +15,13 @@ ModalLayer::ModalLayer(QWidget *parent)
 void ModalLayer::takeFocus()
 {
     const QList<QWidget *> controls = tabControls();
-    for (const QWidget *content : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget *content : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (content->focusProxy() && controls.contains(content->focusProxy())) {
             content->focusProxy()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (content->focusPolicy() == Qt::ClickFocus && content->isVisibleTo(this) && content->isEnabled()) {
+            content->setFocus(Qt::OtherFocusReason);
             return;
         }
     }

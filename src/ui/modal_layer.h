@@ -14,8 +14,9 @@ public:
     explicit ModalLayer(QWidget *parent = nullptr);
 
     // Focuses where its content starts (the focus proxy of a widget directly inside, e.g. a
-    // harmless "Close" rather than a destructive first button), else the first control inside
-    // that takes Tab focus, else the layer itself.
+    // harmless "Close" rather than a destructive first button, or that widget itself when it
+    // takes the focus by click alone: it opens with no control focused and is no Tab stop), else
+    // the first control inside that takes Tab focus, else the layer itself.
     void takeFocus();
 
 protected:

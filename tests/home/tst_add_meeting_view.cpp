@@ -5,6 +5,7 @@
 #include "support/drawn_contrast.h"
 #include "support/fake_appearance.h"
 #include "support/focus_rings.h"
+#include "support/keyboard_walk.h"
 #include "support/screenshot.h"
 #include "ui/sheet_overlay.h"
 
@@ -342,6 +343,62 @@ private Q_SLOTS:
         QTest::keyClick(date->calendarWidget(), Qt::Key_Escape);
 
         saveScreenshot(&window, QStringLiteral("add-meeting-date-picker"), scheme);
+    }
+
+    // A meeting entered with Tab and typing alone: Tab reaches the title past the toolbar's
+    // buttons (never the scroll area or the sheet itself, where typing would be lost), each Tab
+    // moves on to the next field (the description keeps no tab character), and what was typed is
+    // what is sent.
+    void tabAndTypingFillEveryField()
+    {
+        using namespace KeyboardWalk;
+        SheetOverWindow sheet;
+        HomeViewModelFixture &f = sheet.f;
+        f.replyWith(true, {}, {});
+        f.backend.setReply("POST", kAddEvent, FakeReply::json(200, eventJson(QStringLiteral("new"), f.now(), 60)));
+        f.viewModel.setShowingAddMeetingSheet(true);
+        sheet.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet.window));
+        AddMeetingView *view = sheet.view;
+        const QDateTime start = view->form().startTime;
+        const QDateTime end = view->form().endTime;
+        const auto in = [view](const char *group, const char *name) {
+            return view->findChild<QWidget *>(QString::fromLatin1(group))->findChild<QWidget *>(QString::fromLatin1(name));
+        };
+
+        typeInto(QStringLiteral("title"), QStringLiteral("Pipeline review"));
+        typeInto(QStringLiteral("description"), QStringLiteral("Agenda line"));
+        tab();
+        // Each picker's first section is selected as Tab arrives: Up moves it one step; Tab goes
+        // through its sections, then on.
+        const QList<QPair<QWidget *, int>> pickers{{in("startGroup", "date"), 1},
+                                                   {in("startGroup", "time"), 1},
+                                                   {in("endGroup", "date"), 1},
+                                                   {in("endGroup", "time"), 2}};
+        for (const auto &[picker, steps] : pickers) {
+            QCOMPARE(focused(), picker);
+            for (int step = 0; step < steps; ++step)
+                QTest::keyClick(picker, Qt::Key_Up);
+            for (int section = 0; section < 6 && focused() == picker; ++section)
+                tab();
+        }
+        typeInto(QStringLiteral("attendeeName"), QStringLiteral("Ana"));
+        typeInto(QStringLiteral("attendeeEmail"), QStringLiteral("ana@x.example"));
+        tabPastButtonsTo(QStringLiteral("addMeeting"));
+        QTest::keyClick(focused(), Qt::Key_Space);
+
+        QVERIFY(QTest::qWaitFor([&] { return !f.backend.requestsTo("POST", kAddEvent).isEmpty(); }));
+        const QJsonObject sent = f.backend.requestsTo("POST", kAddEvent).constFirst().json().object();
+        QCOMPARE(sent.value(QStringLiteral("event_title")).toString(), QStringLiteral("Pipeline review"));
+        QCOMPARE(sent.value(QStringLiteral("event_description")).toString(), QStringLiteral("Agenda line"));
+        const auto sentTime = [&sent](const char *key) {
+            return QDateTime::fromString(sent.value(QString::fromLatin1(key)).toString(), Qt::ISODateWithMs);
+        };
+        QCOMPARE(sentTime("start_timestamp_utc"), start.addDays(1).addSecs(3600));
+        QCOMPARE(sentTime("end_timestamp_utc"), end.addDays(1).addSecs(2 * 3600));
+        QCOMPARE(sent.value(QStringLiteral("meeting_attendees")).toArray(),
+                 (QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Ana")},
+                                         {QStringLiteral("email"), QStringLiteral("ana@x.example")}}}));
     }
 
     void cancelAndEscapeClose()

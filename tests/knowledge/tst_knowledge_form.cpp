@@ -8,6 +8,7 @@
 #include "app/dialog_file_picker.h"
 #include "support/fake_file_picker.h"
 #include "support/fake_appearance.h"
+#include "support/keyboard_walk.h"
 #include "support/task_runner.h"
 #include "ui/filled_button.h"
 #include "ui/segmented_picker.h"
@@ -116,6 +117,35 @@ private Q_SLOTS:
         QVERIFY(!f.shows(QStringLiteral("subUrls")));
         QVERIFY(f.form->height() <= KnowledgeItemFormView::kMaximumHeight);
         QCOMPARE(f.form->width(), KnowledgeItemFormView::kWidth);
+    }
+
+    // An address entered with Tab and typing alone: every Tab lands on a field or a button
+    // (never the scroll area, where typing would be lost), the arrow keys choose the type, Space
+    // turns the switch on and presses "Create", and what was typed is what is sent.
+    void tabAndTypingFillEveryField()
+    {
+        using namespace KeyboardWalk;
+        FormFixture f;
+        f.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        typeInto(QStringLiteral("name"), QStringLiteral("Docs"));
+        tabPastButtonsTo(QStringLiteral("type"));
+        QTest::keyClick(focused(), Qt::Key_Right);
+        QCOMPARE(f.form->selectedType(), KnowledgeItemType::url);
+        typeInto(QStringLiteral("description"), QStringLiteral("All of the docs"));
+        typeInto(QStringLiteral("baseUrl"), QStringLiteral("https://docs.example.com"));
+        tabPastButtonsTo(QStringLiteral("discoverSubUrls"));
+        QTest::keyClick(focused(), Qt::Key_Space);
+        tabPastButtonsTo(QStringLiteral("submit"));
+        QTest::keyClick(focused(), Qt::Key_Space);
+
+        QCOMPARE(f.client.creates.size(), 1);
+        const CreateKnowledgeItemRequest &sent = f.client.creates.first();
+        QCOMPARE(sent.name, QStringLiteral("Docs"));
+        QCOMPARE(sent.type, KnowledgeItemType::url);
+        QCOMPARE(sent.description, std::optional<QString>(QStringLiteral("All of the docs")));
+        QCOMPARE(sent.baseUrl, std::optional<QString>(QStringLiteral("https://docs.example.com")));
+        QVERIFY(sent.discoverSubUrls);
     }
 
     void editModeStartsFromTheItem()
