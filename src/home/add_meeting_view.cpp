@@ -19,6 +19,7 @@
 #include "ui/text_field_style.h"
 #include "ui/text_style.h"
 #include "ui/theme_binding.h"
+#include "ui/themed_calendar.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -77,6 +78,7 @@ public:
     explicit DatePicker(const QString &displayFormat)
     {
         setCalendarPopup(true);
+        setCalendarWidget(new ThemedCalendar);
         setDisplayFormat(displayFormat);
         stylePicker(this);
     }

@@ -7,9 +7,11 @@
 #include "support/focus_rings.h"
 #include "support/keyboard_walk.h"
 #include "support/screenshot.h"
+#include "ui/color.h"
 #include "ui/sheet_overlay.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -340,9 +342,14 @@ private Q_SLOTS:
         // Where the chevron is, a click opens the calendar.
         QTest::mouseClick(date, Qt::LeftButton, {}, chevronAt);
         QTRY_VERIFY(date->calendarWidget() && date->calendarWidget()->isVisible());
-        QTest::keyClick(date->calendarWidget(), Qt::Key_Escape);
-
+        // The calendar is drawn in the scheme's card colour, not the style's white.
+        QWidget *days = date->calendarWidget()->findChild<QAbstractItemView *>();
+        const QImage calendar = days->grab().toImage();
+        const QColor card = Color::cardBackground().resolve(scheme);
+        const QColor corner = calendar.pixelColor(2, calendar.height() - 2);
+        QVERIFY2(qAbs(corner.lightness() - card.lightness()) <= 12, qPrintable(corner.name() + QStringLiteral(" ") + card.name()));
         saveScreenshot(&window, QStringLiteral("add-meeting-date-picker"), scheme);
+        QTest::keyClick(date->calendarWidget(), Qt::Key_Escape);
     }
 
     // A meeting entered with Tab and typing alone: Tab reaches the title past the toolbar's
