@@ -144,17 +144,67 @@ void printTimeline(const QList<Spoken> &spoken, const QList<TranscriptSegment> &
         qInfo().noquote() << "pill  " << at.toString(Qt::ISODateWithMs) << state;
 }
 
-struct SignedIn
+// The local backend with a signed-in user, and a meeting transcribed on it with quick reconnects
+// (a stream is tried again within a second), its capture fed by the test on its own clock.
+struct OutageRun
 {
-    explicit SignedIn(const QStringList &arguments = {})
-        : backend(arguments)
+    OutageRun()
     {
         HttpClient http{QUrl(backend.url())};
         SignInDriver signIn(http);
         token = signIn.signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        meeting = std::make_unique<Meeting>(
+            QUrl(backend.url()), token,
+            Meeting::Options{.clock = clock,
+                             .streamReconnect = {std::chrono::milliseconds(250), std::chrono::seconds(1)}});
+        capture = std::make_unique<FastCapture>(*meeting, *clock);
+        QObject::connect(meeting->viewModel.get(), &LiveTranscription::connectionStatusChanged,
+                         meeting->viewModel.get(), [this] {
+                             states.append({QDateTime::currentDateTimeUtc(), status()});
+                         });
     }
+
+    QString status() const { return meeting->viewModel->connectionStatus(); }
+    bool waitForStatus(const QString &wanted, int timeoutMs) const
+    {
+        return QTest::qWaitFor([&] { return status() == wanted; }, timeoutMs);
+    }
+    bool hasSaid(const QString &sentence) const
+    {
+        const QList<TranscriptSegment> &transcript = meeting->viewModel->transcript();
+        return std::any_of(transcript.begin(), transcript.end(), [&](const TranscriptSegment &segment) {
+            return WordErrorRate::between(sentence, segment.text).rate() <= 0.5;
+        });
+    }
+    // Starts the meeting and says a sentence; true once it is in the transcript.
+    bool startAndSay(const QString &sentence)
+    {
+        if (token.isEmpty() || !TestTasks::run(meeting->viewModel->startTranscription()).succeeded())
+            return false;
+        capture->silence(1000);
+        return sayAndWait(sentence, 60'000);
+    }
+    bool sayAndWait(const QString &sentence, int timeoutMs)
+    {
+        capture->say(sentence);
+        capture->silence(2000);
+        return QTest::qWaitFor([&] { return hasSaid(sentence); }, timeoutMs);
+    }
+    // Prints the run and says what in the transcript differs from `expected`.
+    QString mismatch(const QList<Spoken> &expected) const
+    {
+        const QList<TranscriptSegment> &transcript = meeting->viewModel->transcript();
+        printTimeline(capture->spoken, transcript, states);
+        const QString mismatch = transcriptMismatch(transcript, expected);
+        return mismatch.isEmpty() ? mismatch : mismatch + QLatin1Char('\n') + finalTexts(transcript).join('\n');
+    }
+
     LocalBackend backend;
     QString token;
+    std::shared_ptr<SharedFakeClock> clock = std::make_shared<SharedFakeClock>(QDateTime::currentDateTimeUtc());
+    std::unique_ptr<Meeting> meeting;
+    std::unique_ptr<FastCapture> capture;
+    QList<QPair<QDateTime, QString>> states; // wall time, connection state
 };
 
 } // namespace
@@ -162,29 +212,6 @@ struct SignedIn
 class StreamOutagesTest : public QObject
 {
     Q_OBJECT
-
-    // The meeting runs with quick reconnects (a stream is tried again within a second).
-    static Meeting::Options options(std::shared_ptr<SharedFakeClock> clock)
-    {
-        return {.clock = std::move(clock),
-                .streamReconnect = {std::chrono::milliseconds(250), std::chrono::seconds(1)}};
-    }
-
-    static void recordStates(Meeting &meeting, QList<QPair<QDateTime, QString>> &states)
-    {
-        QObject::connect(meeting.viewModel.get(), &LiveTranscription::connectionStatusChanged, meeting.viewModel.get(),
-                         [&meeting, &states] {
-                             states.append({QDateTime::currentDateTimeUtc(), meeting.viewModel->connectionStatus()});
-                         });
-    }
-
-    static bool hasSaid(const Meeting &meeting, const QString &sentence)
-    {
-        const QList<TranscriptSegment> &transcript = meeting.viewModel->transcript();
-        return std::any_of(transcript.begin(), transcript.end(), [&](const TranscriptSegment &segment) {
-            return WordErrorRate::between(sentence, segment.text).rate() <= 0.5;
-        });
-    }
 
 private Q_SLOTS:
     // The backend is killed and comes back after the outage; what was said during it reaches the
@@ -201,49 +228,31 @@ private Q_SLOTS:
     {
         QFETCH(int, outageSeconds);
         QFETCH(bool, earlyKept);
-        SignedIn server;
-        QVERIFY2(!server.token.isEmpty(), server.backend.output().constData());
-        auto clock = std::make_shared<SharedFakeClock>(QDateTime::currentDateTimeUtc());
-        Meeting meeting(QUrl(server.backend.url()), server.token, options(clock));
-        QList<QPair<QDateTime, QString>> states;
-        recordStates(meeting, states);
-        FastCapture capture(meeting, *clock);
-        QVERIFY(TestTasks::run(meeting.viewModel->startTranscription()).succeeded());
-        QVERIFY(meeting.viewModel->isRecording());
+        OutageRun run;
         DiagnosticCapture lines;
+        QVERIFY2(run.startAndSay(kBefore), run.backend.output().constData());
 
-        capture.silence(1000);
-        capture.say(kBefore);
-        capture.silence(2000);
-        QVERIFY(QTest::qWaitFor([&] { return hasSaid(meeting, kBefore); }, 60'000));
+        run.backend.kill();
+        QVERIFY(run.waitForStatus(QStringLiteral("Disconnected"), 5000));
+        const QDateTime outage = run.clock->now();
+        run.capture->silence(3000);
+        run.capture->say(kEarly);
+        run.capture->silenceUntil(outage, (outageSeconds - 10) * 1000);
+        run.capture->say(kLate);
+        run.capture->silenceUntil(outage, outageSeconds * 1000);
+        QVERIFY(run.backend.restart());
+        QVERIFY(run.waitForStatus(QStringLiteral("Connected"), 30'000));
+        QVERIFY(run.sayAndWait(kAfter, 150'000));
 
-        server.backend.kill();
-        QVERIFY(
-            QTest::qWaitFor([&] { return meeting.viewModel->connectionStatus() == QLatin1String("Disconnected"); }));
-        const QDateTime outage = clock->now();
-        capture.silence(3000);
-        capture.say(kEarly);
-        capture.silenceUntil(outage, (outageSeconds - 10) * 1000);
-        capture.say(kLate);
-        capture.silenceUntil(outage, outageSeconds * 1000);
-        QVERIFY(server.backend.restart());
-        QVERIFY(QTest::qWaitFor([&] { return meeting.viewModel->connectionStatus() == QLatin1String("Connected"); },
-                                30'000));
-        capture.say(kAfter);
-        capture.silence(2000);
-        QVERIFY(QTest::qWaitFor([&] { return hasSaid(meeting, kAfter); }, 150'000));
-
-        printTimeline(capture.spoken, meeting.viewModel->transcript(), states);
-        QList<Spoken> kept = capture.spoken;
+        QList<Spoken> kept = run.capture->spoken;
         if (!earlyKept)
             kept.removeAt(1);
-        const QString mismatch = transcriptMismatch(meeting.viewModel->transcript(), kept);
-        QVERIFY2(mismatch.isEmpty(),
-                 qPrintable(mismatch + QLatin1Char('\n') + finalTexts(meeting.viewModel->transcript()).join('\n')));
-        QCOMPARE(meeting.sink.updates.last(), meeting.viewModel->transcript());
+        const QString mismatch = run.mismatch(kept);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QCOMPARE(run.meeting->sink.updates.last(), run.meeting->viewModel->transcript());
         QCOMPARE(lines.lines().filter(QStringLiteral("dropped the oldest")).size(), earlyKept ? 0 : 1);
         QVERIFY(!lines.lines().join('\n').contains(QStringLiteral("code: 1008")));
-        QVERIFY(TestTasks::run(meeting.viewModel->stopTranscription()).succeeded());
+        QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription()).succeeded());
     }
 
     // A frozen backend keeps its socket open and answers nothing: the connection counts as lost
@@ -251,48 +260,30 @@ private Q_SLOTS:
     // socket before the loss was seen.
     void aFrozenBackendIsSeenAndLosesNothing()
     {
-        SignedIn server;
-        QVERIFY2(!server.token.isEmpty(), server.backend.output().constData());
-        auto clock = std::make_shared<SharedFakeClock>(QDateTime::currentDateTimeUtc());
-        Meeting meeting(QUrl(server.backend.url()), server.token, options(clock));
-        QList<QPair<QDateTime, QString>> states;
-        recordStates(meeting, states);
-        FastCapture capture(meeting, *clock);
-        QVERIFY(TestTasks::run(meeting.viewModel->startTranscription()).succeeded());
+        OutageRun run;
+        QVERIFY2(run.startAndSay(kBefore), run.backend.output().constData());
 
-        capture.silence(1000);
-        capture.say(kBefore);
-        capture.silence(2000);
-        QVERIFY(QTest::qWaitFor([&] { return hasSaid(meeting, kBefore); }, 60'000));
-
-        server.backend.pause();
+        run.backend.pause();
         QElapsedTimer frozen;
         frozen.start();
         // Said into the frozen socket, before the loss can be seen.
-        capture.silence(1000);
-        capture.say(kEarly);
-        capture.silence(1500);
+        run.capture->silence(1000);
+        run.capture->say(kEarly);
+        run.capture->silence(1500);
         const auto bound = std::chrono::milliseconds(WebSocketClient::kSilenceBound).count();
-        QVERIFY(QTest::qWaitFor([&] { return meeting.viewModel->connectionStatus() == QLatin1String("Disconnected"); },
-                                int(bound) + 2000));
-        const qint64 seenAfter = frozen.elapsed();
-        qInfo() << "not connected shown" << seenAfter << "ms after the freeze";
+        QVERIFY(run.waitForStatus(QStringLiteral("Disconnected"), int(bound) + 2000));
+        qInfo() << "not connected shown" << frozen.elapsed() << "ms after the freeze";
         QTest::qWait(int(15'000 - frozen.elapsed()));
-        capture.say(kLate);
-        capture.silence(2000);
+        run.capture->say(kLate);
+        run.capture->silence(2000);
         QTest::qWait(int(20'000 - frozen.elapsed()));
-        server.backend.resume();
-        QVERIFY(QTest::qWaitFor([&] { return meeting.viewModel->connectionStatus() == QLatin1String("Connected"); },
-                                30'000));
-        capture.say(kAfter);
-        capture.silence(2000);
-        QVERIFY(QTest::qWaitFor([&] { return hasSaid(meeting, kAfter); }, 60'000));
+        run.backend.resume();
+        QVERIFY(run.waitForStatus(QStringLiteral("Connected"), 30'000));
+        QVERIFY(run.sayAndWait(kAfter, 60'000));
 
-        printTimeline(capture.spoken, meeting.viewModel->transcript(), states);
-        const QString mismatch = transcriptMismatch(meeting.viewModel->transcript(), capture.spoken);
-        QVERIFY2(mismatch.isEmpty(),
-                 qPrintable(mismatch + QLatin1Char('\n') + finalTexts(meeting.viewModel->transcript()).join('\n')));
-        QVERIFY(TestTasks::run(meeting.viewModel->stopTranscription()).succeeded());
+        const QString mismatch = run.mismatch(run.capture->spoken);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription()).succeeded());
     }
 };
 
