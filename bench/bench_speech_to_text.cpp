@@ -91,8 +91,11 @@ int main(int argc, char *argv[])
     }
 
     // The sales talk goes to its streams all at once, far more than the backend lets a client
-    // queue: the limit is raised so that the recogniser gets all of it.
-    TestBackend backend([](BackendOptions &options) { options.stream.maxQueuedAudioMs = 600000; });
+    // send at once or queue: the limits are raised so that the recogniser gets all of it.
+    TestBackend backend([](BackendOptions &options) {
+        options.stream.maxQueuedAudioMs = 600000;
+        options.stream.audioBurstMs = 600000;
+    });
     const QString accessToken = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
 
     // Session start: the first loads a decoder, the next reuses it.

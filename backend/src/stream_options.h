@@ -9,14 +9,18 @@
 class QCommandLineParser;
 
 // How the speech-to-text service runs: the lifetime of its temporary keys, how long a silent
-// connection is kept, how many streams run at once, how much audio a stream may send ahead of
-// its recognition, the recogniser's model, and whether turn texts come from a script instead.
+// connection is kept, how many streams run at once, how fast a stream may send audio and how much
+// of it may wait for its recognition, the recogniser's model, and whether turn texts come from a script instead.
 struct StreamOptions
 {
     static constexpr qint64 kDefaultKeyLifetime = 300;
     static constexpr qint64 kDefaultIdleTimeout = 30;
     static constexpr int kDefaultStreamsPerUser = 2;
-    static constexpr qint64 kDefaultMaxQueuedAudioMs = 30'000;
+    // A client may send this much audio at once, then keep at most kDefaultAudioPace times real
+    // time; the app sends audio kept through an outage at a slower pace (see README).
+    static constexpr qint64 kDefaultAudioBurstMs = 30'000;
+    static constexpr double kDefaultAudioPace = 4.0;
+    static constexpr qint64 kDefaultMaxQueuedAudioMs = 150'000;
     // What a stream costs: its decoder (about 90 MB), its thread's stack and buffers.
     static constexpr qint64 kStreamMemoryBytes = 128LL * 1024 * 1024;
 
@@ -26,6 +30,8 @@ struct StreamOptions
     qint64 idleTimeout = kDefaultIdleTimeout; // seconds without a frame from the client
     int maxStreams = defaultMaxStreams();     // open at once, all users together
     int maxStreamsPerUser = kDefaultStreamsPerUser;
+    qint64 audioBurstMs = kDefaultAudioBurstMs;         // audio a stream may send at once
+    double audioPace = kDefaultAudioPace;               // times real time, after the burst
     qint64 maxQueuedAudioMs = kDefaultMaxQueuedAudioMs; // received but not yet recognised
     QString modelDirectory;                   // pocketsphinx's US-English model
     QString scriptFile;                       // empty: recognise with pocketsphinx

@@ -24,6 +24,7 @@ StreamServer::StreamServer(BackendServer &http, const TranscriptionKeyStore &key
     , m_maxStreams(options.maxStreams)
     , m_maxStreamsPerUser(options.maxStreamsPerUser)
     , m_maxQueuedAudioMs(options.maxQueuedAudioMs)
+    , m_audioPace{options.audioBurstMs, options.audioPace}
 {
     qRegisterMetaType<TurnUpdate>();
     m_http.acceptWebSocketsAt(QString::fromLatin1(kPath));
@@ -100,8 +101,12 @@ void StreamServer::admit(QWebSocket *socket)
         refuse(socket, full->first, full->second);
         return;
     }
-    StreamSession::Settings settings{check.userId, check.companyId, std::get<StreamQuery>(query),
-                                     m_clock.now().addSecs(kMaximumSessionSeconds), m_maxQueuedAudioMs};
+    StreamSession::Settings settings{check.userId,
+                                     check.companyId,
+                                     std::get<StreamQuery>(query),
+                                     m_clock.now().addSecs(kMaximumSessionSeconds),
+                                     m_maxQueuedAudioMs,
+                                     m_audioPace};
     auto *session = new StreamSession(socket, settings, m_recognizers, new QThread(this), m_clock, this);
     connect(session, &StreamSession::ended, session, &QObject::deleteLater);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio_pace_guard.h"
+
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -66,5 +68,6 @@ private:
     int m_maxStreams;
     int m_maxStreamsPerUser;
     qint64 m_maxQueuedAudioMs;
+    AudioPaceGuard::Limits m_audioPace;
     QTimer m_checkTimer;
 };

@@ -27,6 +27,7 @@ StreamSession::StreamSession(QWebSocket *socket, const Settings &settings, Speec
     , m_sessionId(WireFormat::newId())
     , m_lastActivity(clock.now())
     , m_backlog(std::make_shared<StreamBacklog>())
+    , m_pace(settings.audioPace)
     , m_thread(thread)
     , m_worker(new StreamWorker(
           recognizers, settings.companyId, {settings.query.minEndOfTurnSilenceWhenConfident, !settings.query.disablePartialTranscripts},
@@ -86,7 +87,8 @@ void StreamSession::onBinaryMessage(const QByteArray &frame)
         finish({kInvalidAudio, QStringLiteral("Audio frame is not whole 16-bit samples"), false});
         return;
     }
-    if (m_backlog->queuedBytes + frame.size() > m_settings.maxQueuedAudioMs * kBytesPerMs) {
+    if (!m_pace.admit(frame.size() / kBytesPerMs, m_sinceBegin.elapsed())
+        || m_backlog->queuedBytes + frame.size() > m_settings.maxQueuedAudioMs * kBytesPerMs) {
         std::fprintf(stderr, "A speech-to-text client sent audio far faster than real time; its stream is closed\n");
         close(kOutpaced, QStringLiteral("Audio arrives faster than it can be recognised"));
         return;
@@ -114,6 +116,7 @@ void StreamSession::onReady()
     if (m_state != State::Starting)
         return;
     m_state = State::Streaming;
+    m_sinceBegin.start();
     m_socket->sendTextMessage(StreamMessages::begin(m_sessionId, m_settings.expiresAt.toMSecsSinceEpoch()));
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "audio_pace_guard.h"
 #include "stream_query.h"
 #include "turn_tracker.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QWebSocketProtocol>
@@ -21,8 +23,9 @@ struct StreamBacklog;
 // ready, audio frames to the worker thread, "Turn" messages back, and the end: "Terminate"
 // finishes the open turn and answers "Termination" before the normal close; bad frames, a
 // silent client and the session's expiry end it with a close code of their own, also after
-// the open turn has been sent. A client that sends audio much faster than it is recognised is
-// closed with kOutpaced at once, and the audio it queued is dropped. Emits ended() once the
+// the open turn has been sent. A client that sends audio faster than the pace allows (timed on
+// the steady clock from "Begin"), or so fast that too much waits for its recognition, is closed
+// with kOutpaced at once, and the audio it queued is dropped. Emits ended() once the
 // connection is gone; the recognition stops then, whatever audio was still queued.
 class StreamSession : public QObject
 {
@@ -45,6 +48,7 @@ public:
         StreamQuery query;
         QDateTime expiresAt;
         qint64 maxQueuedAudioMs = 0; // received and not yet recognised
+        AudioPaceGuard::Limits audioPace;
     };
 
     // Takes over socket and runs the recognition on thread, which must not be started yet;
@@ -91,6 +95,8 @@ private:
     QString m_sessionId;
     QDateTime m_lastActivity;
     std::shared_ptr<StreamBacklog> m_backlog;
+    AudioPaceGuard m_pace;
+    QElapsedTimer m_sinceBegin;
     QPointer<QThread> m_thread;
     StreamWorker *m_worker;
     State m_state = State::Starting;

@@ -10,6 +10,7 @@
 #include "database.h"
 #include "domain_language_model.h"
 #include "speech_to_text_service.h"
+#include "stream_options.h"
 #include "stream_session.h"
 #include "user_directory.h"
 #include "wire_format.h"
@@ -753,6 +754,20 @@ private Q_SLOTS:
         next->terminate();
         QVERIFY(next->waitForClose());
         QCOMPARE(next->closeCode(), 1000);
+    }
+
+    // With the service's own limits: audio sent in one go beyond the burst is refused, however
+    // quickly the recogniser would get through it.
+    void aClientThatFloodsIsClosed()
+    {
+        ScriptedBackend service;
+        const auto client = service.begin();
+        const QByteArray flood = SpeechAudio::silence(int(StreamOptions::kDefaultAudioBurstMs) + 5'000);
+        for (qsizetype offset = 0; offset < flood.size(); offset += 32'000)
+            client->socket().sendBinaryMessage(flood.mid(offset, 32'000));
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->closeCode(), 1008);
+        QCOMPARE(client->closeReason(), QStringLiteral("Audio arrives faster than it can be recognised"));
     }
 
     void aClientThatVanishesLeavesTheServerServing()

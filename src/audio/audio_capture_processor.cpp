@@ -159,13 +159,15 @@ void AudioCaptureProcessor::processCaptureTick()
     const qsizetype systemSamples = qsizetype(m_system.samples.size());
     const qsizetype microphoneSamples = qsizetype(m_microphone.samples.size());
     AudioSource source = AudioSource::mixed;
+    bool active = false;
     std::vector<qint16> audio;
     if (systemSamples > 0 && microphoneSamples > 0) {
         // The stretch of time both sources cover; the longer one's rest waits for the other.
         const qsizetype common = std::min(systemSamples, microphoneSamples);
         const bool systemActive = isActiveWithin(m_system, common);
         const bool microphoneActive = isActiveWithin(m_microphone, common);
-        if (systemActive || microphoneActive) {
+        active = systemActive || microphoneActive;
+        if (active) {
             source = systemActive && microphoneActive ? AudioSource::mixed
                      : microphoneActive              ? AudioSource::microphone
                                                      : AudioSource::systemAudio;
@@ -175,25 +177,27 @@ void AudioCaptureProcessor::processCaptureTick()
         }
         audio = AudioMixing::mixBuffers(takeFromLane(m_system, common), takeFromLane(m_microphone, common));
     } else if (microphoneSamples > 0) {
-        source = isActiveWithin(m_microphone, microphoneSamples) ? AudioSource::microphone : AudioSource::mixed;
-        if (source == AudioSource::microphone)
+        active = isActiveWithin(m_microphone, microphoneSamples);
+        source = active ? AudioSource::microphone : AudioSource::mixed;
+        if (active)
             m_history.recordActiveSource(source);
         audio = takeFromLane(m_microphone, microphoneSamples);
     } else if (systemSamples > 0) {
-        source = isActiveWithin(m_system, systemSamples) ? AudioSource::systemAudio : AudioSource::mixed;
-        if (source == AudioSource::systemAudio)
+        active = isActiveWithin(m_system, systemSamples);
+        source = active ? AudioSource::systemAudio : AudioSource::mixed;
+        if (active)
             m_history.recordActiveSource(source);
         audio = takeFromLane(m_system, systemSamples);
     } else {
         return;
     }
-    emitAudioChunks(audio, source);
+    emitAudioChunks(audio, source, active);
     if (!m_system.samples.empty() || !m_microphone.samples.empty())
         m_timer.arm(m_webRTCMicDetected ? kWebRTCMaxWaitTime : kDefaultMaxWaitTime);
 }
 
-void AudioCaptureProcessor::emitAudioChunks(const std::vector<qint16> &samples, AudioSource source)
+void AudioCaptureProcessor::emitAudioChunks(const std::vector<qint16> &samples, AudioSource source, bool active)
 {
-    m_chunker.emitAudioChunks(AudioConversion::pcmBufferToData(samples), source,
+    m_chunker.emitAudioChunks(AudioConversion::pcmBufferToData(samples), source, active,
                               m_webRTCMicDetected ? kWebRTCChunkSize : kDefaultChunkSize, m_onAudioDataReady);
 }

@@ -88,7 +88,7 @@ private:
     void scheduleProcessingTimer();
     bool isActiveWithin(const Lane &lane, qsizetype samples) const;
     std::vector<qint16> takeFromLane(Lane &lane, qsizetype samples);
-    void emitAudioChunks(const std::vector<qint16> &samples, AudioSource source);
+    void emitAudioChunks(const std::vector<qint16> &samples, AudioSource source, bool active);
     void printConversionFailure(const QString &line);
     Lane &lane(AudioStreamKind stream) { return stream == AudioStreamKind::microphone ? m_microphone : m_system; }
 

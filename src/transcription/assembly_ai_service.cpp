@@ -32,7 +32,15 @@ AssemblyAIService::AssemblyAIService(AssemblyAIStreamingClient *streamingClient,
     , m_clock(std::move(clock))
     , m_delay(std::move(delay))
     , m_backoff(reconnect)
+    , m_sentAudio(PendingAudioBuffer::kDefaultCapacity)
+    , m_catchUpTimer(this)
 {
+    m_catchUpTimer.setTimerType(Qt::PreciseTimer);
+    m_catchUpTimer.setInterval(kCatchUpInterval);
+    connect(&m_catchUpTimer, &QTimer::timeout, this, [this] {
+        catchUp(qsizetype(kCatchUpPace * double(kCatchUpInterval.count()) * double(PendingAudioBuffer::kBytesPerSecond)
+                          / 1000.0));
+    });
     m_streamingClient->setParent(this);
     m_streamingClient->setDelegate(this);
     connect(m_streamingClient, &AssemblyAIStreamingClient::connectionStateChanged, this,
@@ -60,6 +68,7 @@ void AssemblyAIService::keepStreamOpen()
 QCoro::Task<void> AssemblyAIService::stopStreaming()
 {
     m_keepOpen = false;
+    m_catchUpTimer.stop();
     if (!m_pendingAudio.isEmpty()) {
         Diagnostics::print(QStringLiteral("⚠️ AssemblyAI: Stream closed before %1 of kept audio could be sent")
                                .arg(PendingAudioBuffer::durationText(m_pendingAudio.bytes())));
@@ -72,21 +81,35 @@ QCoro::Task<void> AssemblyAIService::stopStreaming()
 void AssemblyAIService::handleAudioChunk(const AudioChunk &chunk)
 {
     m_speakerTracker.record(chunk.source, m_clock->now());
-    if (m_keepOpen && !m_streamingClient->isReadyForAudio()) {
-        m_pendingAudio.append(chunk.data);
+    if (m_keepOpen && (!m_streamingClient->isReadyForAudio() || !m_pendingAudio.isEmpty())) {
+        m_pendingAudio.append(chunk);
         return;
     }
+    send(chunk);
+}
+
+void AssemblyAIService::send(const AudioChunk &chunk)
+{
+    if (m_streamingClient->isReadyForAudio())
+        m_sentAudio.append(chunk);
     m_streamingClient->sendAudio(chunk.data);
 }
 
 void AssemblyAIService::handleClientState(AssemblyAIConnectionState state)
 {
+    const bool wasConnected = m_isConnected;
     m_isConnected = state == AssemblyAIConnectionState::connected;
     if (m_isConnected) {
         m_backoff.reset();
-        sendPendingAudio();
-    } else if (state == AssemblyAIConnectionState::disconnected && m_keepOpen) {
-        scheduleReopen();
+        m_sentAudio.startStream();
+        startCatchUp();
+    } else {
+        m_catchUpTimer.stop();
+        // What the lost stream had not finished recognising is sent again, before what was kept.
+        if (wasConnected && m_keepOpen)
+            m_pendingAudio.prepend(m_sentAudio.takeUnconfirmed());
+        if (state == AssemblyAIConnectionState::disconnected && m_keepOpen)
+            scheduleReopen();
     }
     Q_EMIT isConnectedChanged(m_isConnected);
     if (state == AssemblyAIConnectionState::disconnected)
@@ -119,16 +142,28 @@ void AssemblyAIService::reopen()
     connectClient(m_streamingClient);
 }
 
-void AssemblyAIService::sendPendingAudio()
+void AssemblyAIService::startCatchUp()
 {
     if (m_pendingAudio.isEmpty())
         return;
-    const qsizetype bytes = m_pendingAudio.bytes();
-    const QList<QByteArray> chunks = m_pendingAudio.takeAll();
-    for (const QByteArray &chunk : chunks)
-        m_streamingClient->sendAudio(chunk);
+    m_catchUpBytes = m_pendingAudio.bytes();
+    catchUp(qsizetype(kCatchUpBurst.count()) * PendingAudioBuffer::kBytesPerSecond);
+    if (!m_pendingAudio.isEmpty())
+        m_catchUpTimer.start();
+}
+
+// Sends at most `bytes` of the kept audio; once all of it has gone, new audio goes straight out.
+void AssemblyAIService::catchUp(qsizetype bytes)
+{
+    if (!m_streamingClient->isReadyForAudio())
+        return;
+    for (const AudioChunk &chunk : m_pendingAudio.takeFront(bytes))
+        send(chunk);
+    if (!m_pendingAudio.isEmpty())
+        return;
+    m_catchUpTimer.stop();
     Diagnostics::print(QStringLiteral("✅ AssemblyAI: Sent %1 of audio kept while reconnecting")
-                           .arg(PendingAudioBuffer::durationText(bytes)));
+                           .arg(PendingAudioBuffer::durationText(m_catchUpBytes)));
     reportDroppedAudio();
 }
 
@@ -158,6 +193,10 @@ void AssemblyAIService::handleTurn(const AssemblyAIStreamingMessage::Turn &turn)
 {
     const QDateTime now = m_clock->now();
     const QString speaker = m_speakerTracker.speakerLabel(now);
+    const QDateTime captured =
+        turn.wordsStartMs ? m_sentAudio.captureTime(*turn.wordsStartMs) : m_sentAudio.newestCaptureTime();
+    if (turn.endOfTurn && turn.wordsEndMs)
+        m_sentAudio.confirmUpTo(*turn.wordsEndMs);
     const bool publish = turn.endOfTurn ? turn.isFormatted : !turn.transcript.isEmpty();
     if (!publish)
         return;
@@ -167,7 +206,7 @@ void AssemblyAIService::handleTurn(const AssemblyAIStreamingMessage::Turn &turn)
     segment.text = turn.transcript;
     segment.isPartial = !turn.endOfTurn;
     segment.isFormatted = turn.isFormatted;
-    segment.timestamp = now;
+    segment.timestamp = captured.isValid() ? captured : now;
     segment.turnOrder = turn.turnOrder.value_or(0);
     segment.confidence = turn.confidence;
     segment.endOfTurn = turn.endOfTurn;

@@ -5,10 +5,12 @@
 #include "transcription/audio_source_tracker.h"
 #include "transcription/pending_audio_buffer.h"
 #include "transcription/reconnect_backoff.h"
+#include "transcription/stream_audio_log.h"
 #include "transcription/transcript_segment.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 
@@ -18,13 +20,17 @@ class Clock;
 class Delay;
 
 // Between the streaming client and the transcription session: turns every turn into at most one
-// transcript segment labelled "You" or "Others", mirrors the client's state as isConnected, and
-// sends each captured chunk to the client after recording its source.
+// transcript segment labelled "You" or "Others" and timed when its first word was captured,
+// mirrors the client's state as isConnected, and sends each captured chunk to the client after
+// recording its source.
 //
 // Once told to keep the stream open (while the meeting runs), a stream that drops or cannot open
 // is reopened with a new key after a back-off (1, 2, 4 ... up to 30 seconds); the audio captured
-// meanwhile is kept, in order and bounded (PendingAudioBuffer), and sent before any new audio as
-// soon as the new session has begun.
+// meanwhile is kept, in order and bounded (PendingAudioBuffer), together with the audio the lost
+// stream had been sent after its last finished turn (which it may never have recognised). Once
+// the new session has begun, the kept audio goes first, ahead of any new audio: kCatchUpBurst at
+// once, then kCatchUpPace times real time, a pace a real-time recogniser keeps up with; new audio
+// queues behind it until it is all sent.
 //
 // Lives on the network thread of its chain, with its client (which it owns) and the client's
 // WebSocket; its slots run there and its signals are emitted there (connect to them with a
@@ -39,6 +45,10 @@ public:
                       std::shared_ptr<Delay> delay, ReconnectBackoff::Schedule reconnect = {},
                       QObject *parent = nullptr);
     ~AssemblyAIService() override;
+
+    static constexpr std::chrono::seconds kCatchUpBurst{10};
+    static constexpr double kCatchUpPace = 3.0;
+    static constexpr std::chrono::milliseconds kCatchUpInterval{100};
 
     bool isConnected() const { return m_isConnected; }
     AssemblyAIStreamingClient *streamingClient() const { return m_streamingClient; }
@@ -74,7 +84,9 @@ private:
     void handleClientState(AssemblyAIConnectionState state);
     void scheduleReopen();
     void reopen();
-    void sendPendingAudio();
+    void send(const AudioChunk &chunk);
+    void startCatchUp();
+    void catchUp(qsizetype bytes);
     void reportDroppedAudio();
 
     AssemblyAIStreamingClient *m_streamingClient;
@@ -86,4 +98,7 @@ private:
     bool m_reopenScheduled = false;
     ReconnectBackoff m_backoff;
     PendingAudioBuffer m_pendingAudio;
+    StreamAudioLog m_sentAudio;
+    QTimer m_catchUpTimer;
+    qsizetype m_catchUpBytes = 0; // kept when the session began
 };

@@ -1,9 +1,11 @@
 #include "transcription/assembly_ai_streaming_message.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 
 #include <cmath>
+#include <utility>
 
 namespace AssemblyAIStreamingMessage {
 namespace {
@@ -41,6 +43,20 @@ std::optional<qint64> wholeNumber(const QJsonObject &object, QLatin1String key)
     return value.toInteger(); // exact when the text was an integer
 }
 
+// Where the turn's words begin and end in the stream ("words": objects with "start" and "end" in
+// milliseconds); none when there are no words or the first or last has no such time.
+std::pair<std::optional<qint64>, std::optional<qint64>> wordSpan(const QJsonObject &object)
+{
+    const QJsonValue words = object.value(QLatin1String("words"));
+    if (!words.isArray() || words.toArray().isEmpty())
+        return {};
+    const QJsonArray list = words.toArray();
+    const QJsonValue first = list.first();
+    const QJsonValue last = list.last();
+    return {first.isObject() ? wholeNumber(first.toObject(), QLatin1String("start")) : std::nullopt,
+            last.isObject() ? wholeNumber(last.toObject(), QLatin1String("end")) : std::nullopt};
+}
+
 } // namespace
 
 Message parse(const QJsonObject &object)
@@ -50,10 +66,12 @@ Message parse(const QJsonObject &object)
         const QString name = type.toString();
         if (name == QLatin1String("Begin"))
             return Begin{stringOr(object, QLatin1String("session_id")), wholeNumber(object, QLatin1String("expires_at"))};
-        if (name == QLatin1String("Turn"))
+        if (name == QLatin1String("Turn")) {
+            const auto [wordsStartMs, wordsEndMs] = wordSpan(object);
             return Turn{stringOr(object, QLatin1String("transcript")), wholeNumber(object, QLatin1String("turn_order")),
                         number(object, QLatin1String("confidence")), boolean(object, QLatin1String("turn_is_formatted")),
-                        boolean(object, QLatin1String("end_of_turn"))};
+                        boolean(object, QLatin1String("end_of_turn")), wordsStartMs, wordsEndMs};
+        }
         if (name == QLatin1String("Termination"))
             return Termination{number(object, QLatin1String("audio_duration_seconds"))};
     }

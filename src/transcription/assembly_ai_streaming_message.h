@@ -23,11 +23,13 @@ struct Begin
 // A partial or finished piece of transcript.
 struct Turn
 {
-    QString transcript;               // "transcript"
-    std::optional<qint64> turnOrder;  // "turn_order", a whole number
-    std::optional<double> confidence; // "confidence"
-    bool isFormatted = false;         // "turn_is_formatted"
-    bool endOfTurn = false;           // "end_of_turn"
+    QString transcript;                 // "transcript"
+    std::optional<qint64> turnOrder;    // "turn_order", a whole number
+    std::optional<double> confidence;   // "confidence"
+    bool isFormatted = false;           // "turn_is_formatted"
+    bool endOfTurn = false;             // "end_of_turn"
+    std::optional<qint64> wordsStartMs; // "start" of the first of "words": ms from the stream's start
+    std::optional<qint64> wordsEndMs;   // "end" of the last of "words"
 
     friend bool operator==(const Turn &, const Turn &) = default;
 };

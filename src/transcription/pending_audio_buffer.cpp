@@ -9,28 +9,54 @@ PendingAudioBuffer::PendingAudioBuffer(std::chrono::milliseconds capacity)
 {
 }
 
-void PendingAudioBuffer::append(const QByteArray &chunk)
+void PendingAudioBuffer::append(const AudioChunk &chunk)
 {
-    if (chunk.size() > m_capacityBytes) {
-        // Only its newest part fits.
-        m_droppedBytes += m_bytes + chunk.size() - m_capacityBytes;
-        m_chunks = {chunk.right(m_capacityBytes)};
-        m_bytes = m_capacityBytes;
-        return;
-    }
-    while (m_bytes + chunk.size() > m_capacityBytes) {
-        const QByteArray oldest = m_chunks.takeFirst();
-        m_bytes -= oldest.size();
-        m_droppedBytes += oldest.size();
-    }
     m_chunks.append(chunk);
-    m_bytes += chunk.size();
+    m_bytes += chunk.data.size();
+    dropOldestBeyondCapacity();
 }
 
-QList<QByteArray> PendingAudioBuffer::takeAll()
+void PendingAudioBuffer::prepend(const QList<AudioChunk> &chunks)
+{
+    for (auto chunk = chunks.crbegin(); chunk != chunks.crend(); ++chunk) {
+        m_chunks.prepend(*chunk);
+        m_bytes += chunk->data.size();
+    }
+    dropOldestBeyondCapacity();
+}
+
+void PendingAudioBuffer::dropOldestBeyondCapacity()
+{
+    while (m_bytes > m_capacityBytes && m_chunks.size() > 1) {
+        const AudioChunk oldest = m_chunks.takeFirst();
+        m_bytes -= oldest.data.size();
+        m_droppedBytes += oldest.data.size();
+    }
+    if (m_bytes > m_capacityBytes) {
+        // A single chunk larger than the bound: only its newest part fits.
+        AudioChunk &only = m_chunks.first();
+        m_droppedBytes += m_bytes - m_capacityBytes;
+        only.data = only.data.right(m_capacityBytes);
+        m_bytes = m_capacityBytes;
+    }
+}
+
+QList<AudioChunk> PendingAudioBuffer::takeAll()
 {
     m_bytes = 0;
     return std::exchange(m_chunks, {});
+}
+
+QList<AudioChunk> PendingAudioBuffer::takeFront(qsizetype bytes)
+{
+    QList<AudioChunk> taken;
+    qsizetype takenBytes = 0;
+    while (!m_chunks.isEmpty() && (taken.isEmpty() || takenBytes + m_chunks.first().data.size() <= bytes)) {
+        taken.append(m_chunks.takeFirst());
+        takenBytes += taken.last().data.size();
+    }
+    m_bytes -= takenBytes;
+    return taken;
 }
 
 qsizetype PendingAudioBuffer::takeDroppedBytes()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "audio/audio_chunk.h"
+
 #include <QList>
 
 #include <chrono>
@@ -16,9 +17,14 @@ public:
 
     explicit PendingAudioBuffer(std::chrono::milliseconds capacity = kDefaultCapacity);
 
-    void append(const QByteArray &chunk);
+    void append(const AudioChunk &chunk);
+    // Puts chunks captured before everything kept in front of it; what no longer fits is dropped
+    // from the oldest end.
+    void prepend(const QList<AudioChunk> &chunks);
     // Every chunk kept, oldest first; the buffer is empty afterwards (the dropped count stays).
-    QList<QByteArray> takeAll();
+    QList<AudioChunk> takeAll();
+    // The oldest chunks that together hold at most `bytes` (at least one when any is kept).
+    QList<AudioChunk> takeFront(qsizetype bytes);
     // Forgets the dropped count; returns it.
     qsizetype takeDroppedBytes();
 
@@ -31,8 +37,10 @@ public:
     static QString durationText(qsizetype bytes);
 
 private:
+    void dropOldestBeyondCapacity();
+
     qsizetype m_capacityBytes;
-    QList<QByteArray> m_chunks;
+    QList<AudioChunk> m_chunks;
     qsizetype m_bytes = 0;
     qsizetype m_droppedBytes = 0;
 };

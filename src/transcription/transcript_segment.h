@@ -18,7 +18,7 @@ struct TranscriptSegment
     QString text;          // possibly empty
     bool isPartial = true; // always the opposite of endOfTurn
     bool isFormatted = false;
-    QDateTime timestamp;   // when the app handled the turn, not when it was spoken
+    QDateTime timestamp;   // when its first word was captured (when the app handled the turn, if unknown)
     qint64 turnOrder = 0;  // the service's number of the turn; 0 when it gave none
     std::optional<double> confidence;
     bool endOfTurn = false;

@@ -16,11 +16,9 @@ WebSocketClient::WebSocketClient(QObject *parent)
     : QObject(parent)
     , m_pingTimer(this)
 {
-    m_pingTimer.setInterval(kPingInterval);
-    connect(&m_pingTimer, &QTimer::timeout, this, [this] {
-        if (m_socket)
-            m_socket->ping();
-    });
+    m_pingTimer.setTimerType(Qt::PreciseTimer);
+    m_pingTimer.setInterval(kLivenessCheck);
+    connect(&m_pingTimer, &QTimer::timeout, this, &WebSocketClient::checkLiveness);
 }
 
 WebSocketClient::~WebSocketClient()
@@ -49,6 +47,9 @@ void WebSocketClient::connectToServer(const QUrl &url, const Headers &headers)
     connect(m_socket, &QWebSocket::disconnected, this, &WebSocketClient::handleClosed);
     connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &WebSocketClient::handleFailure);
     connect(m_socket, &QWebSocket::textMessageReceived, this, &WebSocketClient::textMessageReceived);
+    connect(m_socket, &QWebSocket::textMessageReceived, this, &WebSocketClient::heard);
+    connect(m_socket, &QWebSocket::binaryMessageReceived, this, &WebSocketClient::heard);
+    connect(m_socket, &QWebSocket::pong, this, &WebSocketClient::heard);
     connect(m_socket, &QWebSocket::binaryMessageReceived, this, &WebSocketClient::binaryMessageReceived);
 
     // The address's query holds no secret; the key travels in a header.
@@ -56,7 +57,6 @@ void WebSocketClient::connectToServer(const QUrl &url, const Headers &headers)
     m_socket->open(request);
     m_isConnected = true;
     Q_EMIT connectionStarted();
-    startPinging();
 }
 
 void WebSocketClient::sendBinary(const QByteArray &data)
@@ -110,6 +110,9 @@ void WebSocketClient::handleOpened()
 {
     m_isOpen = true;
     Diagnostics::print(QStringLiteral("✅ WebSocket: Connection opened"));
+    heard();
+    m_sincePing.start();
+    m_pingTimer.start();
 }
 
 void WebSocketClient::handleClosed()
@@ -155,9 +158,22 @@ void WebSocketClient::fail(const QString &description)
     Q_EMIT errorOccurred(description);
 }
 
-void WebSocketClient::startPinging()
+void WebSocketClient::checkLiveness()
 {
-    m_pingTimer.start();
+    if (!m_socket || !m_isConnected || m_hasFailed)
+        return;
+    if (m_sinceHeard.hasExpired(std::chrono::milliseconds(kSilenceBound).count())) {
+        fail(QStringLiteral("No answer from the server for %1 s").arg(kSilenceBound.count()));
+        // Nothing a thawing server sends later reaches the conversation.
+        if (m_socket)
+            m_socket->abort();
+        return;
+    }
+    if (m_sinceHeard.hasExpired(std::chrono::milliseconds(kPingAfter).count())
+        && m_sincePing.hasExpired(std::chrono::milliseconds(kPingAfter).count())) {
+        m_socket->ping();
+        m_sincePing.start();
+    }
 }
 
 void WebSocketClient::stopPinging()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -14,8 +15,10 @@
 #include <optional>
 
 // One WebSocket connection to a given address with given headers: every received frame goes
-// out as a signal, binary and text frames go in, a ping every 30 seconds keeps it alive, and a
-// close code ends it. Knows nothing about speech-to-text; the streaming client drives it.
+// out as a signal, binary and text frames go in, and a close code ends it. Once open, a peer that
+// has sent nothing for kPingAfter is pinged, and one that has sent nothing, not even the answer to
+// a ping, for kSilenceBound counts as lost (a frozen or unreachable server): the connection fails
+// as if it had dropped. Knows nothing about speech-to-text; the streaming client drives it.
 //
 // Lives on the network thread of its transcription chain with its owner; every member is
 // called there and every signal is emitted there.
@@ -32,7 +35,9 @@ class WebSocketClient : public QObject
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
-    static constexpr std::chrono::seconds kPingInterval{30};
+    static constexpr std::chrono::seconds kPingAfter{1};
+    static constexpr std::chrono::seconds kSilenceBound{5};
+    static constexpr std::chrono::milliseconds kLivenessCheck{250};
 
     explicit WebSocketClient(QObject *parent = nullptr);
     // Closes a connection still there with 1000.
@@ -64,7 +69,8 @@ private:
     void handleClosed();
     void handleFailure();
     void fail(const QString &description);
-    void startPinging();
+    void checkLiveness();
+    void heard() { m_sinceHeard.start(); }
     void stopPinging();
 
     QPointer<QWebSocket> m_socket;
@@ -74,4 +80,6 @@ private:
     std::optional<QString> m_pendingFailure; // an error while open, judged when the socket closes
     bool m_hasClosingHandshake = false;      // the peer began closing with a close frame
     QTimer m_pingTimer;
+    QElapsedTimer m_sinceHeard; // since the peer last sent anything
+    QElapsedTimer m_sincePing;  // since the last ping
 };

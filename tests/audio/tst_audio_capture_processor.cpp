@@ -217,7 +217,9 @@ private Q_SLOTS:
         QCOMPARE(f.chunks[0].data.left(kept).size(), kept);
     }
 
-    void chunksAreWholeAndCarryTheSourceOfTheTickThatCompletedThem()
+    // A chunk holding the audio of two ticks is credited to the sound in it: the one of which it
+    // holds the most, and never a quiet tick that only completed it.
+    void chunksAreWholeAndCarryTheSourceOfTheSoundInThem()
     {
         Fixture f;
         f.processor.handleSampleBuffer(constant(kMicrophone, 750, kLoud)); // 1,500 bytes
@@ -227,8 +229,13 @@ private Q_SLOTS:
         f.fire();
         QCOMPARE(f.chunks.size(), 1);
         QCOMPARE(f.chunks[0].data.size(), 1'600);
-        QCOMPARE(f.chunks[0].source, AudioSource::systemAudio);
+        QCOMPARE(f.chunks[0].source, AudioSource::microphone);
         QCOMPARE(f.processor.accumulatedBytes(), 642);
+
+        f.processor.handleSampleBuffer(constant(kSystem, 800, 0)); // quiet, 1,600 bytes
+        f.fire();
+        QCOMPARE(f.chunks.size(), 2);
+        QCOMPARE(f.chunks[1].source, AudioSource::systemAudio);
     }
 
     void resamplesEachSourceWithItsOwnConverter()

@@ -56,18 +56,12 @@ struct Capture
         return all;
     }
 
-    // Chunks holding sound (not the silence of an idle sink) up to their end. A chunk carries the
-    // source of the tick that completed it; one whose sound stopped before its end may have been
-    // completed by the quiet tick after the sound, and say that tick's source.
+    // Chunks holding sound (not the silence of an idle sink).
     QList<AudioChunk> loud() const
     {
-        constexpr size_t kEnd = 160; // its last 10 ms
         QList<AudioChunk> result;
         for (const AudioChunk &chunk : chunks) {
-            const std::vector<qint16> samples = samplesOf(chunk.data);
-            const std::span<const qint16> end(samples.data() + samples.size() - std::min(kEnd, samples.size()),
-                                              std::min(kEnd, samples.size()));
-            if (rms(samples) > 300.0 && rms(end) > 300.0)
+            if (rms(samplesOf(chunk.data)) > 300.0)
                 result.append(chunk);
         }
         return result;

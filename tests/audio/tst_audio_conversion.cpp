@@ -22,7 +22,17 @@ AudioBlock blockOf(AudioBlockFormat format, const std::vector<Sample> &samples)
     return block;
 }
 
+// The bytes of one tick handed to the chunker.
+struct ChunkerTick
+{
+    qsizetype bytes;
+    AudioSource source;
+    bool active;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(ChunkerTick)
 
 class AudioConversionTest : public QObject
 {
@@ -162,25 +172,59 @@ private Q_SLOTS:
         QList<EmittedChunk> chunks;
         const auto collect = [&chunks](const QByteArray &chunk, AudioSource source) { chunks.append({chunk, source}); };
         AudioChunker chunker;
-        chunker.emitAudioChunks(QByteArray(1'500, 'a'), AudioSource::microphone, 1'600, collect);
+        chunker.emitAudioChunks(QByteArray(1'500, 'a'), AudioSource::microphone, true, 1'600, collect);
         QVERIFY(chunks.isEmpty());
-        chunker.emitAudioChunks(QByteArray(742, 'b'), AudioSource::systemAudio, 1'600, collect);
+        chunker.emitAudioChunks(QByteArray(742, 'b'), AudioSource::systemAudio, true, 1'600, collect);
         QCOMPARE(chunks.size(), 1);
         QCOMPARE(chunks[0].data, QByteArray(1'500, 'a') + QByteArray(100, 'b'));
-        QCOMPARE(chunks[0].source, AudioSource::systemAudio);
         QCOMPARE(chunker.pendingBytes(), 642);
 
         chunks.clear();
         AudioChunker webRTC;
-        webRTC.emitAudioChunks(QByteArray(3'000, 'c'), AudioSource::mixed, 4'800, collect);
+        webRTC.emitAudioChunks(QByteArray(3'000, 'c'), AudioSource::mixed, true, 4'800, collect);
         QVERIFY(chunks.isEmpty());
-        webRTC.emitAudioChunks(QByteArray(6'600, 'd'), AudioSource::mixed, 4'800, collect);
+        webRTC.emitAudioChunks(QByteArray(6'600, 'd'), AudioSource::mixed, true, 4'800, collect);
         QCOMPARE(chunks.size(), 2);
         QCOMPARE(webRTC.pendingBytes(), 0);
 
         AudioChunker unheard;
-        unheard.emitAudioChunks(QByteArray(3'300, 'e'), AudioSource::mixed, 1'600, {});
+        unheard.emitAudioChunks(QByteArray(3'300, 'e'), AudioSource::mixed, false, 1'600, {});
         QCOMPARE(unheard.pendingBytes(), 100);
+    }
+
+    // A chunk holding the bytes of several ticks is credited to the ticks that heard sound in it,
+    // not to a quiet tick that completed it.
+    void aChunkCarriesTheSourceOfTheSoundInIt_data()
+    {
+        QTest::addColumn<QList<ChunkerTick>>("ticks");
+        QTest::addColumn<QList<AudioSource>>("sources");
+        using S = AudioSource;
+        QTest::newRow("sound carried over, quiet tick completes")
+            << QList<ChunkerTick>{{1'400, S::systemAudio, true}, {1'800, S::mixed, false}}
+            << QList<S>{S::systemAudio, S::mixed};
+        QTest::newRow("quiet carried over, sound completes")
+            << QList<ChunkerTick>{{1'400, S::mixed, false}, {1'800, S::microphone, true}}
+            << QList<S>{S::microphone, S::microphone};
+        QTest::newRow("two voices: the one with more bytes")
+            << QList<ChunkerTick>{{1'500, S::microphone, true}, {100, S::systemAudio, true}} << QList<S>{S::microphone};
+        QTest::newRow("three ticks in one chunk") << QList<ChunkerTick>{{300, S::systemAudio, false},
+                                                                        {400, S::microphone, true},
+                                                                        {900, S::systemAudio, false}}
+                                                  << QList<S>{S::microphone};
+        QTest::newRow("only quiet ticks: the completing one")
+            << QList<ChunkerTick>{{1'000, S::microphone, false}, {600, S::systemAudio, false}}
+            << QList<S>{S::systemAudio};
+    }
+    void aChunkCarriesTheSourceOfTheSoundInIt()
+    {
+        QFETCH(QList<ChunkerTick>, ticks);
+        QFETCH(QList<AudioSource>, sources);
+        QList<AudioSource> emitted;
+        AudioChunker chunker;
+        for (const ChunkerTick &tick : ticks)
+            chunker.emitAudioChunks(QByteArray(tick.bytes, 'x'), tick.source, tick.active, 1'600,
+                                    [&](const QByteArray &, AudioSource source) { emitted.append(source); });
+        QCOMPARE(emitted, sources);
     }
 
     void streamingResamplerJoinsBlocksWithoutSeams()

@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <csignal>
+#include <sys/types.h>
+
 LocalBackend::LocalBackend(const QStringList &extraArguments)
     : m_extraArguments(extraArguments)
 {
@@ -69,6 +72,16 @@ void LocalBackend::kill()
 {
     m_process.kill();
     m_process.waitForFinished(3000);
+}
+
+void LocalBackend::pause()
+{
+    ::kill(pid_t(m_process.processId()), SIGSTOP);
+}
+
+void LocalBackend::resume()
+{
+    ::kill(pid_t(m_process.processId()), SIGCONT);
 }
 
 QString LocalBackend::chooseAccount(const QUrl &signInPage, const QString &email)

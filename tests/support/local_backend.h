@@ -27,6 +27,10 @@ public:
     void kill();
     // Ends the backend as an administrator would (SIGTERM); its data stays.
     void stop();
+    // Freezes the backend (SIGSTOP): its sockets stay open and nothing answers.
+    void pause();
+    // Lets a frozen backend run on (SIGCONT).
+    void resume();
     // Starts it again on the same port with the data it had; false when it did not come up.
     bool restart();
 

@@ -2,27 +2,16 @@
 // the capture (a scripted sound server), real turn detection, scripted turn texts; and the faults
 // of a real server (a refused key, a session that never begins, a close mid-session, a crash).
 
-#include "audio/audio_capture_coordinator.h"
-#include "audio/audio_capture_manager.h"
-#include "audio/soxr_resampler.h"
-#include "support/fake_audio_capture_backend.h"
-#include "platform/clock/clock.h"
-#include "platform/clock/delay.h"
-#include "session/live_transcript_sink.h"
-#include "support/local_backend.h"
+#include "meeting_on_backend.h"
 #include "support/diagnostic_capture.h"
-#include "support/fake_authorization_source.h"
 #include "support/http_client.h"
+#include "support/local_backend.h"
 #include "support/sign_in_driver.h"
 #include "support/speech_audio.h"
 #include "support/task_runner.h"
 #include "support/speech_player.h"
 #include "support/test_backend.h"
-#include "transcription/meeting_transcription_chain.h"
-#include "transcription/meeting_transcription_view_model.h"
 
-#include <QCoreApplication>
-#include <QNetworkAccessManager>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -30,42 +19,6 @@ namespace {
 
 const QStringList kScript{QStringLiteral("we can offer a discount on the annual plan"),
                           QStringLiteral("please send me the updated proposal with the new prices by friday")};
-
-struct RecordingSink final : LiveTranscriptSink
-{
-    void updateTranscript(QList<TranscriptSegment> transcript) override { updates.append(transcript); }
-    QList<QList<TranscriptSegment>> updates;
-};
-
-// One meeting's chain on a scripted sound server, signed in to a backend at `baseURL`.
-struct Meeting
-{
-    // fetchKey: the key the chain uses instead of the backend's.
-    Meeting(const QUrl &baseURL, const QString &accessToken, std::chrono::milliseconds connectTimeout,
-            TranscriptionAPIService::KeyFetcher fetchKey = {})
-        : auth(QStringLiteral("Bearer ") + accessToken)
-        , api(network, baseURL.toString(QUrl::StripTrailingSlash))
-    {
-        auto clock = std::make_shared<SystemClock>();
-        auto capture = std::make_unique<AudioCaptureCoordinator>(
-            std::make_unique<AudioCaptureManager>(soundServer, clock, SoxrResampler::factory()), clock);
-        MeetingTranscriptionSettings settings;
-        settings.streamingBaseURL = QStringLiteral("ws://127.0.0.1:%1/v3/ws").arg(baseURL.port());
-        settings.fetchKey = fetchKey ? std::move(fetchKey)
-                                     : TranscriptionAPIService::fetcherOnThreadOf(QCoreApplication::instance(), api);
-        settings.clock = clock;
-        settings.delay = std::make_shared<TimerDelay>();
-        settings.connectTimeout = connectTimeout;
-        viewModel = makeMeetingTranscription(std::move(capture), settings, &sink);
-    }
-
-    std::shared_ptr<FakeAudioCaptureBackend> soundServer = std::make_shared<FakeAudioCaptureBackend>();
-    FakeAuthorizationSource auth;
-    QNetworkAccessManager network;
-    TranscriptionAPIService api;
-    RecordingSink sink;
-    std::unique_ptr<MeetingTranscriptionViewModel> viewModel;
-};
 
 QString words(const QString &text)
 {
@@ -104,7 +57,7 @@ private Q_SLOTS:
         const QByteArray you = SpeechAudio::trimmed(SpeechAudio::speak(kScript.at(1)));
         QVERIFY(!others.isEmpty() && !you.isEmpty());
 
-        Meeting meeting(backend->http().base(), token, TranscriptionSessionCoordinator::kDefaultConnectTimeout);
+        Meeting meeting(backend->http().base(), token, {});
         QVERIFY(TestTasks::run(meeting.viewModel->startTranscription()).succeeded());
         QVERIFY2(meeting.viewModel->isRecording(), qPrintable(meeting.viewModel->errorMessage().value_or(QString())));
         QVERIFY(meeting.soundServer->isStarted());
@@ -153,7 +106,8 @@ private Q_SLOTS:
         if (fault == QLatin1String("key"))
             unknownKey = []() -> QCoro::Task<QString> { co_return QStringLiteral("not-a-key-of-this-service"); };
         // The 20-second wait, shortened.
-        Meeting meeting(backend.http().base(), token, std::chrono::milliseconds(3000), unknownKey);
+        Meeting meeting(backend.http().base(), token,
+                        {.connectTimeout = std::chrono::milliseconds(3000), .fetchKey = unknownKey});
         DiagnosticCapture lines;
         QVERIFY(TestTasks::run(meeting.viewModel->startTranscription()).succeeded());
         QVERIFY2(lines.lines().join('\n').contains(closeLine), qPrintable(lines.lines().join('\n')));
@@ -167,7 +121,7 @@ private Q_SLOTS:
     {
         auto backend = scriptedBackend();
         const QString token = backend->signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
-        Meeting meeting(backend->http().base(), token, TranscriptionSessionCoordinator::kDefaultConnectTimeout);
+        Meeting meeting(backend->http().base(), token, {});
         QVERIFY(TestTasks::run(meeting.viewModel->startTranscription()).succeeded());
         QVERIFY(meeting.viewModel->isRecording());
         DiagnosticCapture lines;
@@ -189,7 +143,7 @@ private Q_SLOTS:
         SignInDriver signIn(http);
         const QString token = signIn.signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
         QVERIFY(!token.isEmpty());
-        Meeting meeting(QUrl(server.url()), token, TranscriptionSessionCoordinator::kDefaultConnectTimeout);
+        Meeting meeting(QUrl(server.url()), token, {});
         QVERIFY(TestTasks::run(meeting.viewModel->startTranscription()).succeeded());
         QVERIFY(meeting.viewModel->isRecording());
 

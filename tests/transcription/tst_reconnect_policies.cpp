@@ -7,6 +7,23 @@
 
 #include <QTest>
 
+namespace {
+
+AudioChunk chunkOf(int bytes, char fill)
+{
+    return AudioChunk{QByteArray(bytes, fill), AudioSource::systemAudio, {}};
+}
+
+QByteArray joined(const QList<AudioChunk> &chunks)
+{
+    QByteArray all;
+    for (const AudioChunk &chunk : chunks)
+        all += chunk.data;
+    return all;
+}
+
+} // namespace
+
 using namespace std::chrono_literals;
 using Waits = QList<qint64>;
 
@@ -77,13 +94,30 @@ private Q_SLOTS:
         QFETCH(qsizetype, dropped);
         PendingAudioBuffer buffer{std::chrono::milliseconds(capacityMs)};
         for (qsizetype i = 0; i < chunkSizes.size(); ++i)
-            buffer.append(QByteArray(chunkSizes.at(i), char('a' + i)));
+            buffer.append(chunkOf(chunkSizes.at(i), char('a' + i)));
         QVERIFY(buffer.bytes() <= buffer.capacityBytes());
         QCOMPARE(buffer.bytes(), kept.size());
-        QCOMPARE(buffer.takeAll().join(), kept);
+        QCOMPARE(joined(buffer.takeAll()), kept);
         QVERIFY(buffer.isEmpty());
         QCOMPARE(buffer.takeDroppedBytes(), dropped);
         QCOMPARE(buffer.droppedBytes(), 0);
+    }
+
+    // Audio sent but never recognised goes back in front of what was kept meanwhile, within the
+    // same bound; it then leaves again oldest first, in pieces of a given size.
+    void replayedAudioGoesInFrontWithinTheBound()
+    {
+        PendingAudioBuffer buffer{std::chrono::milliseconds(150)}; // 4,800 bytes
+        buffer.append(chunkOf(1600, 'c'));
+        buffer.append(chunkOf(1600, 'd'));
+        buffer.prepend({chunkOf(1600, 'a'), chunkOf(1600, 'b')});
+        QCOMPARE(buffer.bytes(), 4800);
+        QCOMPARE(buffer.droppedBytes(), 1600);
+        QCOMPARE(joined(buffer.takeFront(3200)), QByteArray(1600, 'b') + QByteArray(1600, 'c'));
+        QCOMPARE(joined(buffer.takeFront(100)), QByteArray(1600, 'd'));
+        QVERIFY(buffer.isEmpty());
+        QCOMPARE(buffer.bytes(), 0);
+        QVERIFY(buffer.takeFront(3200).isEmpty());
     }
 
     void durationText()

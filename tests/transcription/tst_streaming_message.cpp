@@ -39,6 +39,12 @@ private Q_SLOTS:
             << QByteArray(R"({"type":"Turn","transcript":"Hello there.","turn_order":3,"confidence":0.75,)"
                           R"("turn_is_formatted":true,"end_of_turn":true,"words":[]})")
             << Message(Turn{QStringLiteral("Hello there."), 3, 0.75, true, true});
+        QTest::newRow("turn with its words' times")
+            << QByteArray(R"({"type":"Turn","transcript":"hi there","end_of_turn":true,"words":[)"
+                          R"({"text":"hi","start":1230,"end":1400},{"text":"there","start":1450,"end":1810}]})")
+            << Message(Turn{QStringLiteral("hi there"), std::nullopt, std::nullopt, false, true, 1230, 1810});
+        QTest::newRow("words without times")
+            << QByteArray(R"({"type":"Turn","words":[{"text":"hi"},"there"]})") << Message(Turn{});
         QTest::newRow("turn with only its type") << QByteArray(R"({"type":"Turn"})") << Message(Turn{});
         QTest::newRow("fractional turn order, whole confidence")
             << QByteArray(R"({"type":"Turn","turn_order":2.5,"confidence":1})")

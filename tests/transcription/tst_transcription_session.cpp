@@ -6,6 +6,7 @@
 #include "session/live_transcript_sink.h"
 #include "support/diagnostic_capture.h"
 #include "support/fake_delay.h"
+#include "support/shared_fake_clock.h"
 #include "support/task_runner.h"
 #include "transcription/meeting_transcription_chain.h"
 #include "transcription/meeting_transcription_view_model.h"
@@ -38,26 +39,6 @@ public:
     int starts = 0;
     int stops = 0;
     std::optional<QString> startFailure;
-};
-
-// A clock the test moves while the chain's network thread reads it.
-class SharedFakeClock final : public Clock
-{
-public:
-    QDateTime now() const override
-    {
-        std::lock_guard lock(m_mutex);
-        return m_now;
-    }
-    void advance(qint64 milliseconds)
-    {
-        std::lock_guard lock(m_mutex);
-        m_now = m_now.addMSecs(milliseconds);
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QDateTime m_now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
 };
 
 struct RecordingSink final : LiveTranscriptSink
@@ -241,8 +222,9 @@ private Q_SLOTS:
         QVERIFY(chain.peer.connections <= 1 + openedBeforeTheStop);
     }
 
-    // A stream that drops during the meeting is reopened with a new key; what was captured
-    // meanwhile is sent first, in order, then the new audio; the state shows the outage.
+    // A stream that drops during the meeting is reopened with a new key; what the lost stream was
+    // sent and never finished recognising ('a': no turn ended after it) and what was captured
+    // meanwhile are sent first, in order, then the new audio; the state shows the outage.
     void aDroppedStreamIsReopenedAndTheKeptAudioGoesFirst()
     {
         Chain chain;
@@ -265,12 +247,48 @@ private Q_SLOTS:
         chain.peer.sendBegin(QStringLiteral("session-2"));
         QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Connected"); }));
         Q_EMIT chain.capture->audioChunkReady(chunk('d'));
-        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 4; }));
-        QCOMPARE(chain.peer.binary, (QList<QByteArray>{QByteArray(1600, 'a'), QByteArray(1600, 'b'),
-                                                       QByteArray(1600, 'c'), QByteArray(1600, 'd')}));
-        QVERIFY(lines.contains(QStringLiteral("✅ AssemblyAI: Sent 0.1 s of audio kept while reconnecting")));
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 5; }));
+        QCOMPARE(chain.peer.binary,
+                 (QList<QByteArray>{QByteArray(1600, 'a'), QByteArray(1600, 'a'), QByteArray(1600, 'b'),
+                                    QByteArray(1600, 'c'), QByteArray(1600, 'd')}));
+        QVERIFY2(lines.contains(QStringLiteral("✅ AssemblyAI: Sent 0.1 s of audio kept while reconnecting")),
+                 qPrintable(lines.lines().join('\n')));
         QVERIFY(!lines.lines().join('\n').contains(QStringLiteral("skipping chunk")));
         QVERIFY(chain.viewModel->isRecording());
+    }
+
+    // A turn is stamped with the capture time of its first word (a chunk's time is when its last
+    // sample was captured), not with the time it arrived; audio up to the end of a finished turn
+    // is not sent again after a drop, what follows it is.
+    void turnsKeepTheTimeTheyWereSaidAndFinishedAudioIsNotSentAgain()
+    {
+        Chain chain;
+        QVERIFY(chain.start());
+        const QDateTime start = chain.clock->now();
+        for (const char fill : {'a', 'b', 'c', 'd'}) {
+            chain.clock->advance(50);
+            Q_EMIT chain.capture->audioChunkReady(
+                AudioChunk{QByteArray(1600, fill), AudioSource::systemAudio, chain.clock->now()});
+        }
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 4; }));
+        chain.clock->advance(5000); // recognised well after it was said
+        chain.peer.send(QStringLiteral(R"({"type":"Turn","transcript":"Hello there.","end_of_turn":true,)"
+                                       R"("turn_is_formatted":true,"words":[{"text":"hello","start":60,"end":80},)"
+                                       R"({"text":"there","start":80,"end":90}]})"));
+        QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->transcript().size() == 1; }));
+        QCOMPARE(chain.viewModel->transcript().first().timestamp, start.addMSecs(60));
+
+        chain.peer.abort();
+        QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Disconnected"); }));
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.connections == 2 && chain.peer.isClientConnected(); }));
+        chain.peer.sendBegin(QStringLiteral("session-2"));
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 6; }));
+        QCOMPARE(chain.peer.binary.mid(4), (QList<QByteArray>{QByteArray(1600, 'c'), QByteArray(1600, 'd')}));
+        // The new stream counts from 0 again: its first turn is stamped from its own audio.
+        chain.peer.send(QStringLiteral(R"({"type":"Turn","transcript":"Again.","end_of_turn":true,)"
+                                       R"("turn_is_formatted":true,"words":[{"text":"again","start":55,"end":90}]})"));
+        QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->transcript().size() == 2; }));
+        QCOMPARE(chain.viewModel->transcript().last().timestamp, start.addMSecs(155));
     }
 
     // The back-off grows while the stream stays down: a peer that never begins a session is

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "audio/audio_chunk.h"
+
+#include <QDateTime>
+#include <QList>
+
+#include <chrono>
+#include <deque>
+
+// The audio handed to the current stream, in order: where each chunk begins in the stream (the
+// service's word times count from the stream's first sample) and when it was captured. Answers
+// when the audio at a point of the stream was captured, and gives back the audio after the last
+// finished turn when the stream is lost before that audio was recognised. Keeps at most
+// `capacity` of audio, dropping the oldest.
+class StreamAudioLog
+{
+public:
+    explicit StreamAudioLog(std::chrono::milliseconds capacity);
+
+    // A new stream: it starts at position 0, with nothing recognised.
+    void startStream();
+    void append(const AudioChunk &chunk);
+    // The service has finished a turn up to this point of the stream (ms).
+    void confirmUpTo(qint64 streamMs);
+    // When the audio at this point of the stream was captured; the capture time of the newest
+    // audio for a point beyond it; null when no chunk of the point is kept or it has no time.
+    QDateTime captureTime(qint64 streamMs) const;
+    QDateTime newestCaptureTime() const;
+    // The chunks that begin at or after the last finished turn, oldest first; the log is empty
+    // afterwards.
+    QList<AudioChunk> takeUnconfirmed();
+
+private:
+    struct Entry
+    {
+        qint64 startBytes;
+        AudioChunk chunk;
+    };
+
+    qsizetype m_capacityBytes;
+    std::deque<Entry> m_entries;
+    qsizetype m_bytes = 0;       // held in m_entries
+    qint64 m_endBytes = 0;       // the stream's length so far
+    qint64 m_confirmedBytes = 0; // recognised up to here
+};
