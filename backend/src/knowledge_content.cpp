@@ -38,7 +38,7 @@ QString decode(const QByteArray &bytes, const QByteArray &charset)
     return decoder.decode(bytes);
 }
 
-bool isUtf8Text(const QByteArray &bytes)
+bool isUtf8Text(QByteArrayView bytes)
 {
     if (bytes.contains('\0'))
         return false;
@@ -56,17 +56,14 @@ QString endingOf(const QString &fileName)
 
 } // namespace
 
-std::variant<KnowledgeContent::Kind, QString> KnowledgeContent::ofUpload(const QByteArray &bytes,
+std::variant<KnowledgeContent::Kind, QString> KnowledgeContent::ofUpload(QByteArrayView bytes,
                                                                          const QString &fileName)
 {
     if (bytes.isEmpty())
         return QStringLiteral("The file is empty");
     const QString ending = endingOf(fileName);
-    if (PdfReader::looksLikePdf(bytes)) {
-        if (const auto problem = PdfReader::problem(bytes))
-            return *problem;
+    if (PdfReader::looksLikePdf(bytes))
         return Kind::Pdf;
-    }
     if (ending == QLatin1String("pdf"))
         return QStringLiteral("The file is not a PDF document");
     if (!isUtf8Text(bytes))

@@ -8,6 +8,7 @@
 #include "knowledge_search.h"
 #include "knowledge_store.h"
 #include "pending_uploads.h"
+#include "upload_quota.h"
 
 #include <QJsonValue>
 
@@ -41,6 +42,7 @@ private:
     KnowledgeStore m_store;
     KnowledgeSearch m_search;
     PendingUploads m_uploads;
+    UploadQuota m_quota;
     AnswerLogStore m_answerLog;
     AnswerService m_answers;
     KnowledgeIndexer m_indexer;
