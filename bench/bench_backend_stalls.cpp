@@ -8,14 +8,14 @@
 // text and page, and uploads queued beyond what is read at once (with the memory they take and
 // the next start).
 //
-//     bench_backend_stalls [--backend PATH]
+//     bench_backend_stalls [--backend PATH] [--uploads-only]
 
 #include "backend_process.h"
 #include "bench_report.h"
 #include "clock.h"
 #include "database.h"
-#include "session_store.h"
 #include "process_stats.h"
+#include "session_store.h"
 #include "support/multipart_body.h"
 #include "support/test_paths.h"
 #include "support/test_pdf.h"
@@ -64,10 +64,15 @@ QStringList prepareCompanies(const QString &directory, int count)
     QStringList tokens;
     for (int index = 0; index < count; ++index) {
         const QString company = users.addCompany({QStringLiteral("Bench Company %1").arg(index),
-                                                  QStringLiteral("organization"), QStringLiteral("business"), {}});
-        const QString user =
-            users.addUser({QStringLiteral("stall.test%1@bench.example").arg(index), QStringLiteral("company_user"),
-                           company, QStringLiteral("Stall"), QStringLiteral("Test"), {}});
+                                                  QStringLiteral("organization"),
+                                                  QStringLiteral("business"),
+                                                  {}});
+        const QString user = users.addUser({QStringLiteral("stall.test%1@bench.example").arg(index),
+                                            QStringLiteral("company_user"),
+                                            company,
+                                            QStringLiteral("Stall"),
+                                            QStringLiteral("Test"),
+                                            {}});
         tokens.append(SessionStore(database, clock, 3600).issue(user).accessToken);
     }
     return tokens;
@@ -84,9 +89,9 @@ QByteArray salesText(qsizetype bytes)
 {
     QByteArray text;
     for (int paragraph = 0; text.size() < bytes; ++paragraph) {
-        text += "Section " + QByteArray::number(paragraph) +
-                "\n\nThe pilot reports delivery performance per region, warehouse and carrier, signed off by the "
-                "operations lead each week, priced per region.\n\n";
+        text += "Section " + QByteArray::number(paragraph)
+            + "\n\nThe pilot reports delivery performance per region, warehouse and carrier, signed off by the "
+              "operations lead each week, priced per region.\n\n";
     }
     text.truncate(bytes);
     return text;
@@ -245,17 +250,15 @@ public:
     {
     }
 
-    ~UploadBackend()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    ~UploadBackend() { stop(); }
 
     // Starts it (again, on the same data); false when it did not start.
     bool start()
     {
+        stop();
+        m_process = std::make_unique<QProcess>();
         const auto port = BackendProcess::start(
-            m_process, m_program,
+            *m_process, m_program,
             {QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--allow-private-fetch")},
             "bench_backend_stalls");
         if (port)
@@ -266,19 +269,27 @@ public:
     // Ends it as a crash would, its children left to end by their own limits.
     void kill()
     {
-        ::kill(pid_t(m_process.processId()), SIGKILL);
-        m_process.waitForFinished(5000);
+        ::kill(pid_t(m_process->processId()), SIGKILL);
+        m_process->waitForFinished(5000);
     }
 
-    qint64 pid() const { return m_process.processId(); }
+    qint64 pid() const { return m_process->processId(); }
     // A client of the company's user.
     std::unique_ptr<Bench> client(int company) const { return std::make_unique<Bench>(m_port, m_tokens.at(company)); }
 
 private:
+    void stop()
+    {
+        if (!m_process)
+            return;
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+
     QString m_program;
     QTemporaryDir m_data;
     QStringList m_tokens;
-    QProcess m_process;
+    std::unique_ptr<QProcess> m_process; // a new one for each start
     quint16 m_port = 0;
 };
 
@@ -345,13 +356,14 @@ void manyPartsRow(const QString &program)
     const auto probe = backend.client(2);
     const auto uploader = backend.client(0);
     MultipartBody form;
-    form.text(QStringLiteral("name"), QStringLiteral("Many parts")).text(QStringLiteral("type"), QStringLiteral("file"));
+    form.text(QStringLiteral("name"), QStringLiteral("Many parts"))
+        .text(QStringLiteral("type"), QStringLiteral("file"));
     for (int part = 0; part < kFormParts - 3; ++part)
         form.text(QStringLiteral("note"), QStringLiteral("x"));
     form.file("many-parts.txt", salesText(kUploadBytes));
     double workMs = 0;
-    const double stall = probe->stall([&](std::function<void()> done) { upload(*uploader, form, [done](int) { done(); }); },
-                                      workMs);
+    const double stall =
+        probe->stall([&](std::function<void()> done) { upload(*uploader, form, [done](int) { done(); }); }, workMs);
     report(QStringLiteral("a 24 MB upload of %1 parts (its request)").arg(kFormParts), stall, workMs);
 }
 
@@ -396,12 +408,14 @@ void slowDocumentsRow(const QString &program)
     const double stall = third->stall(
         [&](std::function<void()> done) {
             upload(*third, note, [&, done](int) {
-                third->pollUntil(QStringLiteral("/knowledge-base"),
-                                 [](const QByteArray &body) { return isRead(body, QStringLiteral("Note")); }, done);
+                third->pollUntil(
+                    QStringLiteral("/knowledge-base"),
+                    [](const QByteArray &body) { return isRead(body, QStringLiteral("Note")); }, done);
             });
         },
         workMs);
-    report(QStringLiteral("a third company's 35-byte text behind two companies' %1 slow PDFs").arg(2 * kSlowPdfsPerCompany),
+    report(QStringLiteral("a third company's 35-byte text behind two companies' %1 slow PDFs")
+               .arg(2 * kSlowPdfsPerCompany),
            stall, workMs);
     BenchReport::row(QStringLiteral("Backend, until that text is read"), workMs, QStringLiteral("ms"), 0);
 }
@@ -430,8 +444,8 @@ protected:
             socket->disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
             const QByteArray body = "The page at " + path + " talks about delivery performance per region.\n";
             const auto answer = [socket, body] {
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
-                              QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
+                              + QByteArray::number(body.size()) + "\r\n\r\n" + body);
                 socket->disconnectFromHost();
             };
             if (path == "/fast")
@@ -453,14 +467,16 @@ void slowPagesRow(const QString &program)
     const auto third = backend.client(2);
     QList<MultipartBody> forms;
     for (int index = 0; index < kSlowPages; ++index)
-        forms.append(pageForm(QStringLiteral("Slow %1").arg(index), pages.address(QStringLiteral("/slow/%1").arg(index))));
+        forms.append(
+            pageForm(QStringLiteral("Slow %1").arg(index), pages.address(QStringLiteral("/slow/%1").arg(index))));
     awaitUploads(*first, forms);
     double workMs = 0;
     const double stall = third->stall(
         [&](std::function<void()> done) {
             upload(*third, pageForm(QStringLiteral("Fast"), pages.address(QStringLiteral("/fast"))), [&, done](int) {
-                third->pollUntil(QStringLiteral("/knowledge-base"),
-                                 [](const QByteArray &body) { return isRead(body, QStringLiteral("Fast")); }, done);
+                third->pollUntil(
+                    QStringLiteral("/knowledge-base"),
+                    [](const QByteArray &body) { return isRead(body, QStringLiteral("Fast")); }, done);
             });
         },
         workMs);
@@ -530,9 +546,15 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     const QCommandLineOption backendOption(QStringLiteral("backend"), QStringLiteral("The verbalo-backend program."),
                                            QStringLiteral("path"), TestPaths::backendExecutable());
+    const QCommandLineOption uploadsOption(QStringLiteral("uploads-only"), QStringLiteral("Only the uploads' rows."));
     parser.addOption(backendOption);
+    parser.addOption(uploadsOption);
     parser.addHelpOption();
     parser.process(app);
+    if (parser.isSet(uploadsOption)) {
+        uploadRows(parser.value(backendOption));
+        return 0;
+    }
 
     QTemporaryDir data;
     const QString token = prepareData(data.path());

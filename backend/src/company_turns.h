@@ -50,7 +50,8 @@ public:
         for (auto company = m_companies.cbegin(); company != m_companies.cend(); ++company) {
             if (company->waiting.isEmpty() || company->holding >= m_placesPerCompany)
                 continue;
-            if (!chosen || std::pair(company->lastTurn, company->arrival) < std::pair(chosen->lastTurn, chosen->arrival)) {
+            if (!chosen
+                || std::pair(company->lastTurn, company->arrival) < std::pair(chosen->lastTurn, chosen->arrival)) {
                 next = company.key();
                 chosen = &company.value();
             }

@@ -56,8 +56,7 @@ QString endingOf(const QString &fileName)
 
 } // namespace
 
-std::variant<KnowledgeContent::Kind, QString> KnowledgeContent::ofUpload(QByteArrayView bytes,
-                                                                         const QString &fileName)
+std::variant<KnowledgeContent::Kind, QString> KnowledgeContent::ofUpload(QByteArrayView bytes, const QString &fileName)
 {
     if (bytes.isEmpty())
         return QStringLiteral("The file is empty");

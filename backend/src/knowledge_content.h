@@ -11,8 +11,9 @@
 
 // What kind of text an uploaded file or a fetched page holds, and its text. A file is a PDF by
 // its content (whether it opens is for a child reader to find out); otherwise it must be UTF-8
-// text, read as Markdown or HTML by its name's ending and as plain text else. A page is read by its content type, sniffed when the server sends
-// none. The name is looked at for its ending only.
+// text, read as Markdown or HTML by its name's ending and as plain text else. A page is read by
+// its content type, sniffed when the server sends none. The name is looked at for its ending
+// only.
 class KnowledgeContent {
 public:
     enum class Kind { PlainText, Markdown, Html, Pdf };

@@ -50,7 +50,8 @@ KnowledgeContent::Kind uploadKind(const MultipartForm::Part &file)
 } // namespace
 
 KnowledgeEndpoints::KnowledgeEndpoints(const Database &database, const KnowledgeStore &store, const UploadQuota &quota,
-                                       KnowledgeIndexer &indexer, const Authenticator &authenticator, const Clock &clock)
+                                       KnowledgeIndexer &indexer, const Authenticator &authenticator,
+                                       const Clock &clock)
     : m_database(database)
     , m_store(store)
     , m_quota(quota)

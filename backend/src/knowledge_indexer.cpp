@@ -112,8 +112,10 @@ void KnowledgeIndexer::readFile(const PendingUploads::Upload &upload)
     source.kind = upload.kind;
     source.file = m_uploads.fileOf(upload.itemId, upload.version);
     // The file is read when its turn comes, and kept until its passages are written.
-    readThen(*companyId, source, [this, itemId = upload.itemId, version = upload.version](
-                                     const DocumentReader::Result &result) { fileRead(itemId, version, result); });
+    readThen(*companyId, source,
+             [this, itemId = upload.itemId, version = upload.version](const DocumentReader::Result &result) {
+                 fileRead(itemId, version, result);
+             });
 }
 
 void KnowledgeIndexer::fileRead(const QString &itemId, qint64 version, const DocumentReader::Result &result)
@@ -167,7 +169,8 @@ void KnowledgeIndexer::indexInBackground(const QString &itemId, qint64 version, 
                               });
             };
         },
-        this, [this, itemId, version, written = std::move(written)](bool ok) {
+        this,
+        [this, itemId, version, written = std::move(written)](bool ok) {
             if (ok) {
                 if (written)
                     written();

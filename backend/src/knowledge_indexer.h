@@ -19,10 +19,10 @@ class KnowledgeSearch;
 // wait on disk (PendingUploads) and are read in child processes within a budget, in turns of
 // the companies (ReadingQueue); web addresses are fetched (with the pages they link to, when the
 // item asks for that), in turns of the companies too, and then read the same way. Uploaded PDF
-// files are checked in child processes as well, beside the readings. The text read is split into passages and written on the background thread
-// (BackgroundWriter), never on the request thread. The passages replace the item's earlier ones
-// only while the item still has the content they were made from, so a slow job never overwrites
-// a newer upload or address. A
+// files are checked in child processes as well, beside the readings. The text read is split
+// into passages and written on the background thread (BackgroundWriter), never on the request
+// thread. The passages replace the item's earlier ones only while the item still has the
+// content they were made from, so a slow job never overwrites a newer upload or address. A
 // page that cannot be fetched leaves the item's earlier passages in place. The item records
 // what became of its text (indexed, cut, refused); an uploaded file is kept until its text is
 // indexed, and resume() takes up at start what a stop interrupted.

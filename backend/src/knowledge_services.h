@@ -24,7 +24,8 @@ class UserDirectory;
 class KnowledgeServices {
 public:
     KnowledgeServices(const Database &database, BackgroundWriter &writer, const Authenticator &authenticator,
-                      const Clock &clock, const DocumentReader::Budget &documentReading, FetchTargets fetchTargets);
+                      const Clock &clock, const DocumentReader::Budget &documentReading, FetchTargets fetchTargets,
+                      qint64 uploadQuotaBytes);
 
     void addRoutes(Router &router) const;
     // The demo companies' knowledge items (for a new database).

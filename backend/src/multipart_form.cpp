@@ -260,8 +260,8 @@ std::variant<MultipartForm, QString> MultipartForm::parse(const QByteArray &cont
                 contentStart = position + kCrLf.size();
             } else {
                 // The header block is searched for within its limit only.
-                const QByteArrayView window = body.sliced(position).first(
-                    std::min<qsizetype>(body.size() - position, kMaximumHeaderBytes + 4));
+                const QByteArrayView window =
+                    body.sliced(position).first(std::min<qsizetype>(body.size() - position, kMaximumHeaderBytes + 4));
                 const qsizetype headerEnd = window.indexOf("\r\n\r\n");
                 if (headerEnd < 0)
                     refuse("the headers of a part are not closed or too long");

@@ -20,7 +20,7 @@ public:
         QString name;
         std::optional<QString> fileName; // present for a file part, possibly empty
         QByteArray contentType; // as sent, empty when the part has none
-        QByteArrayView body; // into the form's body
+        QByteArrayView body;    // into the form's body
     };
 
     static constexpr int kMaximumParts = 200;

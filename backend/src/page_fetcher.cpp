@@ -87,7 +87,8 @@ PageFetcher::Fetch *PageFetcher::find(quint64 serial)
 void PageFetcher::start(const QString &companyId, Waiting waiting)
 {
     const quint64 serial = ++m_lastSerial;
-    Fetch &fetch = *m_underWay.insert(serial, Fetch{companyId, waiting.address, waiting.context, std::move(waiting.done)});
+    Fetch &fetch =
+        *m_underWay.insert(serial, Fetch{companyId, waiting.address, waiting.context, std::move(waiting.done)});
     QTimer::singleShot(kTimeLimitMs, this, [this, serial] { fail(serial); });
     // Without the context nobody waits for the answer: the fetch stops.
     fetch.contextGone = connect(waiting.context, &QObject::destroyed, this, [this, serial] { end(serial, {}); });

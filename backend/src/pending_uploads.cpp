@@ -95,8 +95,8 @@ QList<PendingUploads::Upload> PendingUploads::all() const
         QStringLiteral("SELECT item_id, content_version, kind FROM knowledge_upload_files ORDER BY rowid"));
     QList<Upload> uploads;
     while (query.next()) {
-        uploads.append({query.value(0).toString(), query.value(1).toLongLong(),
-                        KnowledgeContent::Kind(query.value(2).toInt())});
+        uploads.append(
+            {query.value(0).toString(), query.value(1).toLongLong(), KnowledgeContent::Kind(query.value(2).toInt())});
     }
     return uploads;
 }

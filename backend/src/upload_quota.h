@@ -9,9 +9,9 @@ class Database;
 class UploadQuota
 {
 public:
-    static constexpr qint64 kCompanyBytes = 100LL * 1024 * 1024;
+    static constexpr qint64 kDefaultCompanyBytes = 100LL * 1024 * 1024;
 
-    explicit UploadQuota(const Database &database);
+    UploadQuota(const Database &database, qint64 companyBytes);
 
     // Throws HttpError 413, naming the quota, when the company's files together with one of
     // that many bytes would pass it; the file of replacedItemId (when given) no longer counts.
@@ -21,4 +21,5 @@ public:
 
 private:
     const Database &m_database;
+    qint64 m_companyBytes;
 };

@@ -5,7 +5,6 @@
 #include "support/test_backend.h"
 #include "support/test_pdf.h"
 
-#include "document_reader.h"
 #include "extracted_document.h"
 #include "knowledge_form.h"
 #include "page_fetcher.h"
@@ -352,9 +351,9 @@ private Q_SLOTS:
             for (const QString &name : bombs)
                 QCOMPARE(company->create(textFile(name, "bomb.pdf", bomb)).status, 200);
         }
-        QCOMPARE(tailspin.create(textFile(QStringLiteral("Shifts"), "shifts.txt", "The night shift starts at ten."))
-                     .status,
-                 200);
+        QCOMPARE(
+            tailspin.create(textFile(QStringLiteral("Shifts"), "shifts.txt", "The night shift starts at ten.")).status,
+            200);
 
         QTRY_COMPARE_WITH_TIMEOUT(indexingOf(tailspin, QStringLiteral("Shifts")), QStringLiteral("indexed"),
                                   10 * kTimeLimitMs);
@@ -381,9 +380,9 @@ private Q_SLOTS:
             const QUrl address(QStringLiteral("http://127.0.0.1:%1/%2").arg(silent.serverPort()).arg(index));
             QCOMPARE(northwind.create(webAddress(silentItems.constLast(), address, false)).status, 200);
         }
-        QCOMPARE(globex.create(webAddress(QStringLiteral("Hours"), pages.address(QStringLiteral("/hours")), false))
-                     .status,
-                 200);
+        QCOMPARE(
+            globex.create(webAddress(QStringLiteral("Hours"), pages.address(QStringLiteral("/hours")), false)).status,
+            200);
 
         QTRY_COMPARE_WITH_TIMEOUT(indexingOf(globex, QStringLiteral("Hours")), QStringLiteral("indexed"),
                                   kIndexingWaitMs);
@@ -410,11 +409,11 @@ private Q_SLOTS:
     // deleted item gives its room back.
     void uploadsBeyondTheQuotaAreRefused()
     {
-        TestBackend backend;
+        TestBackend backend([](BackendOptions &options) { options.uploadQuotaBytes = 4 * 1024 * 1024; });
         const KnowledgeRequests requests(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
         const KnowledgeRequests globex(backend.http(),
                                        backend.signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken);
-        const QByteArray text = QByteArray("Freight is booked a week ahead. ").repeated(25'000'000 / 32);
+        const QByteArray text = QByteArray("Freight is booked a week ahead. ").repeated(1'000'000 / 32);
         QStringList ids;
         for (int index = 0; index < 4; ++index) {
             const HttpReply created = requests.create(textFile(QStringLiteral("Freight %1").arg(index), "f.txt", text));
@@ -425,11 +424,12 @@ private Q_SLOTS:
 
         const HttpReply refused = requests.create(textFile(QStringLiteral("Freight 4"), "f.txt", text));
         QCOMPARE(refused.status, 413);
-        QVERIFY2(jsonText(refused.object(), "detail").contains(QLatin1String("quota of 100 MB")),
+        QVERIFY2(jsonText(refused.object(), "detail").contains(QLatin1String("quota of 4 MB")),
                  refused.body.constData());
         QCOMPARE(jsonTexts(requests.list().array(), "name"), before);
         // A new file for an item takes the place of its old one; another company has its own quota.
         QCOMPARE(requests.update(ids.constFirst(), MultipartBody().file("f2.txt", text)).status, 200);
+        QCOMPARE(requests.update(ids.constFirst(), MultipartBody().file("f3.txt", text + text)).status, 413);
         QCOMPARE(globex.create(textFile(QStringLiteral("Freight"), "f.txt", text)).status, 200);
 
         QCOMPARE(requests.remove(ids.constLast()).status, 204);
@@ -440,7 +440,8 @@ private Q_SLOTS:
     // database, also across a restart, and is gone once its text is indexed.
     void aWaitingUploadIsAFileUntilRead()
     {
-        TestBackend backend;
+        constexpr int kTimeLimitMs = 3000;
+        TestBackend backend([](BackendOptions &options) { options.documentReading.timeLimitMs = kTimeLimitMs; });
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
         const QByteArray bomb = nestedFormPdf(7, 10);
         const QByteArray text = "The loading dock closes at nine.";
@@ -469,7 +470,7 @@ private Q_SLOTS:
         const KnowledgeRequests requests(backend.http(), admin.accessToken);
         QTRY_VERIFY_WITH_TIMEOUT(
             requests.answer(QStringLiteral("When does the loading dock close?")).contains(QLatin1String("at nine")),
-            DocumentReader::kDefaultTimeLimitMs + kIndexingWaitMs);
+            kTimeLimitMs + kIndexingWaitMs);
         QTRY_VERIFY(!waiting());
     }
 

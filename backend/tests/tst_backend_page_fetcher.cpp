@@ -190,8 +190,10 @@ private Q_SLOTS:
         bool called = false;
         auto fetcher = std::make_unique<PageFetcher>(kAnyTarget);
         auto context = std::make_unique<QObject>();
-        fetcher->fetch(QStringLiteral("one"), address, context.get(), [&called](const PageFetcher::Page &) { called = true; });
-        fetcher->fetch(QStringLiteral("two"), address, fetcher.get(), [&called](const PageFetcher::Page &) { called = true; });
+        fetcher->fetch(QStringLiteral("one"), address, context.get(),
+                       [&called](const PageFetcher::Page &) { called = true; });
+        fetcher->fetch(QStringLiteral("two"), address, fetcher.get(),
+                       [&called](const PageFetcher::Page &) { called = true; });
         QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 2, 10'000);
         context.reset();
         fetcher.reset();
