@@ -125,13 +125,14 @@ private Q_SLOTS:
         QTest::newRow("not UTF-8") << QByteArray("caf\xE9") << "a.txt"
                                    << "Only plain text";
         // Large text is checked in pieces: characters across their ends.
-        QTest::newRow("UTF-8 across pieces") << QByteArray(65535, 'a') + QByteArray("\xE2\x82\xAC").repeated(30000)
-                                             << "a.txt"
-                                             << "text";
-        QTest::newRow("cut character at the end") << QByteArray(70000, 'a') + "\xE2\x82" << "a.txt"
+        QTest::newRow("UTF-8 across pieces")
+            << QByteArray(65535, 'a') + QByteArray("\xE2\x82\xAC").repeated(30000) << "a.txt"
+            << "text";
+        QTest::newRow("cut character at the end") << QByteArray(70000, 'a') + "\xE2\x82"
+                                                  << "a.txt"
                                                   << "Only plain text";
-        QTest::newRow("stray continuation at a piece's end") << QByteArray(65536, 'a') + "\x82\x82\x82\x82" "b"
-                                                             << "a.txt"
+        const QByteArray stray = QByteArray(65536, 'a') + QByteArray(4, '\x82') + 'b';
+        QTest::newRow("stray continuation at a piece's end") << stray << "a.txt"
                                                              << "Only plain text";
     }
 
