@@ -2,17 +2,23 @@
 // sends plain GETs one after another (GET /calendar/status, answered on the request thread)
 // while another sends a transcript at its cap, has that meeting processed into notes, has a
 // meeting with 200 customer domains researched, uploads a 24 MB text file and sends JSON bodies of 8
-// and 32 MB. Prints the longest GET of each and how long the work took.
+// and 32 MB. Prints the longest GET of each and how long the work took. The uploads' rows run
+// against a backend of their own with three companies: a form of 200 parts, a tiny PDF that
+// claims 33.5 million objects, two companies' slow PDFs and slow pages before a third company's
+// text and page, and uploads queued beyond what is read at once (with the memory they take and
+// the next start).
 //
-//     bench_backend_stalls [--backend PATH]
+//     bench_backend_stalls [--backend PATH] [--uploads-only]
 
 #include "backend_process.h"
 #include "bench_report.h"
 #include "clock.h"
 #include "database.h"
+#include "process_stats.h"
 #include "session_store.h"
 #include "support/multipart_body.h"
 #include "support/test_paths.h"
+#include "support/test_pdf.h"
 #include "user_directory.h"
 #include "wire_format.h"
 
@@ -27,12 +33,17 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include <signal.h>
 
 namespace {
 
@@ -43,17 +54,47 @@ constexpr qsizetype kUploadBytes = 24 * 1024 * 1024;
 constexpr qsizetype kJsonBodyBytes = 8 * 1024 * 1024 - 1024;
 constexpr qsizetype kBodyBytes = 32 * 1024 * 1024 - 1024;
 
-// A new database with one company and its user; an access token of that user.
-QString prepareData(const QString &directory)
+// A new database in directory with count companies and a user of each; an access token of
+// each user.
+QStringList prepareCompanies(const QString &directory, int count)
 {
     SystemClock clock;
     const Database database(directory + QStringLiteral("/verbalo-backend.sqlite"));
     const UserDirectory users(database);
-    const QString company = users.addCompany({QStringLiteral("Bench Company"), QStringLiteral("organization"),
-                                              QStringLiteral("business"), {}});
-    const QString user = users.addUser({QStringLiteral("stall.test@bench.example"), QStringLiteral("company_user"),
-                                        company, QStringLiteral("Stall"), QStringLiteral("Test"), {}});
-    return SessionStore(database, clock, 3600).issue(user).accessToken;
+    QStringList tokens;
+    for (int index = 0; index < count; ++index) {
+        const QString company = users.addCompany({QStringLiteral("Bench Company %1").arg(index),
+                                                  QStringLiteral("organization"),
+                                                  QStringLiteral("business"),
+                                                  {}});
+        const QString user = users.addUser({QStringLiteral("stall.test%1@bench.example").arg(index),
+                                            QStringLiteral("company_user"),
+                                            company,
+                                            QStringLiteral("Stall"),
+                                            QStringLiteral("Test"),
+                                            {}});
+        tokens.append(SessionStore(database, clock, 3600).issue(user).accessToken);
+    }
+    return tokens;
+}
+
+// A new database with one company and its user; an access token of that user.
+QString prepareData(const QString &directory)
+{
+    return prepareCompanies(directory, 1).constFirst();
+}
+
+// Text of sales talk in paragraphs, bytes long.
+QByteArray salesText(qsizetype bytes)
+{
+    QByteArray text;
+    for (int paragraph = 0; text.size() < bytes; ++paragraph) {
+        text += "Section " + QByteArray::number(paragraph)
+            + "\n\nThe pilot reports delivery performance per region, warehouse and carrier, signed off by the "
+              "operations lead each week, priced per region.\n\n";
+    }
+    text.truncate(bytes);
+    return text;
 }
 
 // A transcript of kTranscriptLines lines with kTranscriptCharacters characters of sales talk.
@@ -188,6 +229,315 @@ void report(const QString &what, double stallMs, double workMs)
     BenchReport::row(QStringLiteral("Backend, longest plain GET during ") + what, stallMs, QStringLiteral("ms"), 0);
 }
 
+// ---- The uploads' rows: each runs against a backend of its own with three companies; the third
+// company's user sends the plain GETs.
+
+constexpr int kUploadCompanies = 3;
+constexpr int kFormParts = 200;
+constexpr int kClaimedObjects = 33'554'432;
+constexpr int kSlowPdfsPerCompany = 3;
+constexpr int kSlowPages = 40;
+constexpr int kSlowPageMs = 8000;
+constexpr int kQueuedUploads = 16;
+
+// The backend's program on data of its own: kUploadCompanies companies with a user each.
+class UploadBackend
+{
+public:
+    explicit UploadBackend(QString program)
+        : m_program(std::move(program))
+        , m_tokens(prepareCompanies(m_data.path(), kUploadCompanies))
+    {
+    }
+
+    ~UploadBackend() { stop(); }
+
+    // Starts it (again, on the same data); false when it did not start.
+    bool start()
+    {
+        stop();
+        m_process = std::make_unique<QProcess>();
+        const auto port = BackendProcess::start(
+            *m_process, m_program,
+            {QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--allow-private-fetch")},
+            "bench_backend_stalls");
+        if (port)
+            m_port = *port;
+        return port.has_value();
+    }
+
+    // Ends it as a crash would, its children left to end by their own limits.
+    void kill()
+    {
+        ::kill(pid_t(m_process->processId()), SIGKILL);
+        m_process->waitForFinished(5000);
+    }
+
+    qint64 pid() const { return m_process->processId(); }
+    // A client of the company's user.
+    std::unique_ptr<Bench> client(int company) const { return std::make_unique<Bench>(m_port, m_tokens.at(company)); }
+
+private:
+    void stop()
+    {
+        if (!m_process)
+            return;
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+
+    QString m_program;
+    QTemporaryDir m_data;
+    QStringList m_tokens;
+    std::unique_ptr<QProcess> m_process; // a new one for each start
+    quint16 m_port = 0;
+};
+
+// Uploads the form and calls done with the reply's status.
+void upload(Bench &client, const MultipartBody &form, std::function<void(int status)> done)
+{
+    client.then("POST", QStringLiteral("/knowledge-base"), form.finish(), form.contentType(),
+                [done](const QByteArray &body) {
+                    // The reply of an item has its id; a refusal has a detail.
+                    const QJsonObject object = QJsonDocument::fromJson(body).object();
+                    done(object.contains(QLatin1String("id")) ? 200 : 0);
+                    if (!object.contains(QLatin1String("id")))
+                        std::fprintf(stderr, "bench_backend_stalls: upload refused: %s\n", body.left(200).constData());
+                });
+}
+
+MultipartBody fileForm(const QString &name, const QByteArray &fileName, const QByteArray &bytes)
+{
+    MultipartBody form;
+    form.text(QStringLiteral("name"), name).text(QStringLiteral("type"), QStringLiteral("file")).file(fileName, bytes);
+    return form;
+}
+
+MultipartBody pageForm(const QString &name, const QUrl &address)
+{
+    MultipartBody form;
+    form.text(QStringLiteral("name"), name)
+        .text(QStringLiteral("type"), QStringLiteral("url"))
+        .text(QStringLiteral("base_url"), address.toString())
+        .text(QStringLiteral("discover_sub_urls"), QStringLiteral("false"));
+    return form;
+}
+
+// Whether the company's item of that name has its text read (or refused).
+bool isRead(const QByteArray &list, const QString &name)
+{
+    for (const QJsonValue &item : QJsonDocument::fromJson(list).array()) {
+        if (item.toObject().value(QLatin1String("name")).toString() == name)
+            return item.toObject().value(QLatin1String("indexing_status")).toString() != QLatin1String("pending");
+    }
+    return false;
+}
+
+// Waits (the event loop running) until every upload has been answered.
+void awaitUploads(Bench &client, const QList<MultipartBody> &forms)
+{
+    QEventLoop loop;
+    auto left = std::make_shared<qsizetype>(forms.size());
+    for (const MultipartBody &form : forms) {
+        upload(client, form, [left, &loop](int) {
+            if (--*left == 0)
+                loop.quit();
+        });
+    }
+    loop.exec();
+}
+
+// A file form of 200 parts, the file last: 197 small fields the form does not ask for first.
+void manyPartsRow(const QString &program)
+{
+    UploadBackend backend(program);
+    if (!backend.start())
+        return;
+    const auto probe = backend.client(2);
+    const auto uploader = backend.client(0);
+    MultipartBody form;
+    form.text(QStringLiteral("name"), QStringLiteral("Many parts"))
+        .text(QStringLiteral("type"), QStringLiteral("file"));
+    for (int part = 0; part < kFormParts - 3; ++part)
+        form.text(QStringLiteral("note"), QStringLiteral("x"));
+    form.file("many-parts.txt", salesText(kUploadBytes));
+    double workMs = 0;
+    const double stall =
+        probe->stall([&](std::function<void()> done) { upload(*uploader, form, [done](int) { done(); }); }, workMs);
+    report(QStringLiteral("a 24 MB upload of %1 parts (its request)").arg(kFormParts), stall, workMs);
+}
+
+// A PDF of a few hundred bytes whose cross-reference table claims 33.5 million objects.
+void claimedObjectsRow(const QString &program)
+{
+    UploadBackend backend(program);
+    if (!backend.start())
+        return;
+    const auto probe = backend.client(2);
+    const auto uploader = backend.client(0);
+    const QByteArray pdf = claimedEntriesPdf(kClaimedObjects);
+    double workMs = 0;
+    const double stall = probe->stall(
+        [&](std::function<void()> done) {
+            upload(*uploader, fileForm(QStringLiteral("Claims"), "claims.pdf", pdf), [done](int) { done(); });
+        },
+        workMs);
+    report(QStringLiteral("a %1-byte PDF claiming %2 objects (its request)").arg(pdf.size()).arg(kClaimedObjects),
+           stall, workMs);
+    BenchReport::row(QStringLiteral("Backend, peak resident memory after that PDF"),
+                     peakResidentMegabytes(backend.pid()).value_or(0), QStringLiteral("MB"), 0);
+}
+
+// Two companies' PDFs that take longer than a reading may, then a third company's short text.
+void slowDocumentsRow(const QString &program)
+{
+    UploadBackend backend(program);
+    if (!backend.start())
+        return;
+    const auto third = backend.client(2);
+    const QByteArray slowPdf = nestedFormPdf(8, 10);
+    for (int company = 0; company < 2; ++company) {
+        const auto client = backend.client(company);
+        QList<MultipartBody> forms;
+        for (int index = 0; index < kSlowPdfsPerCompany; ++index)
+            forms.append(fileForm(QStringLiteral("Slow %1").arg(index), "slow.pdf", slowPdf));
+        awaitUploads(*client, forms);
+    }
+    const MultipartBody note = fileForm(QStringLiteral("Note"), "note.txt", "The night shift starts at ten pm.\n");
+    double workMs = 0;
+    const double stall = third->stall(
+        [&](std::function<void()> done) {
+            upload(*third, note, [&, done](int) {
+                third->pollUntil(
+                    QStringLiteral("/knowledge-base"),
+                    [](const QByteArray &body) { return isRead(body, QStringLiteral("Note")); }, done);
+            });
+        },
+        workMs);
+    report(QStringLiteral("a third company's 35-byte text behind two companies' %1 slow PDFs")
+               .arg(2 * kSlowPdfsPerCompany),
+           stall, workMs);
+    BenchReport::row(QStringLiteral("Backend, until that text is read"), workMs, QStringLiteral("ms"), 0);
+}
+
+// Pages on this machine: "/fast" answered at once, any other path after kSlowPageMs.
+class SlowPages : public QTcpServer
+{
+public:
+    SlowPages() { listen(QHostAddress::LocalHost); }
+
+    QUrl address(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            if (!socket->canReadLine())
+                return;
+            const QByteArray path = socket->readLine().split(' ').value(1);
+            socket->disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+            const QByteArray body = "The page at " + path + " talks about delivery performance per region.\n";
+            const auto answer = [socket, body] {
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
+                              + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            };
+            if (path == "/fast")
+                answer();
+            else
+                QTimer::singleShot(kSlowPageMs, socket, answer);
+        });
+    }
+};
+
+// One company's web items of slow pages, then another company's item of a fast page.
+void slowPagesRow(const QString &program)
+{
+    UploadBackend backend(program);
+    if (!backend.start())
+        return;
+    SlowPages pages;
+    const auto first = backend.client(0);
+    const auto third = backend.client(2);
+    QList<MultipartBody> forms;
+    for (int index = 0; index < kSlowPages; ++index)
+        forms.append(
+            pageForm(QStringLiteral("Slow %1").arg(index), pages.address(QStringLiteral("/slow/%1").arg(index))));
+    awaitUploads(*first, forms);
+    double workMs = 0;
+    const double stall = third->stall(
+        [&](std::function<void()> done) {
+            upload(*third, pageForm(QStringLiteral("Fast"), pages.address(QStringLiteral("/fast"))), [&, done](int) {
+                third->pollUntil(
+                    QStringLiteral("/knowledge-base"),
+                    [](const QByteArray &body) { return isRead(body, QStringLiteral("Fast")); }, done);
+            });
+        },
+        workMs);
+    report(QStringLiteral("a company's fast page behind another's %1 slow pages").arg(kSlowPages), stall, workMs);
+    BenchReport::row(QStringLiteral("Backend, until that page is read"), workMs, QStringLiteral("ms"), 0);
+}
+
+// One company's uploads of 24 MB one after another, more than are read at once; then the
+// backend killed and started again on that data.
+void queuedUploadsRow(const QString &program)
+{
+    UploadBackend backend(program);
+    if (!backend.start())
+        return;
+    const auto probe = backend.client(2);
+    const auto uploader = backend.client(1);
+    const QByteArray text = salesText(kUploadBytes);
+    int accepted = 0;
+    double workMs = 0;
+    const double stall = probe->stall(
+        [&](std::function<void()> done) {
+            auto next = std::make_shared<std::function<void(int)>>();
+            *next = [&, next, done](int index) {
+                if (index == kQueuedUploads) {
+                    done();
+                    return;
+                }
+                upload(*uploader, fileForm(QStringLiteral("Queued %1").arg(index), "queued.txt", text),
+                       [&, next, index](int status) {
+                           accepted += status == 200 ? 1 : 0;
+                           (*next)(index + 1);
+                       });
+            };
+            (*next)(0);
+        },
+        workMs);
+    std::fprintf(stderr, "bench_backend_stalls: %d of %d uploads of 24 MB taken\n", accepted, kQueuedUploads);
+    report(QStringLiteral("%1 uploads of 24 MB queued").arg(kQueuedUploads), stall, workMs);
+    BenchReport::row(QStringLiteral("Backend, resident memory with those uploads queued"),
+                     memoryTotalMegabytes(backend.pid(), "Rss").value_or(0), QStringLiteral("MB"), 0);
+    backend.kill();
+    QElapsedTimer starting;
+    starting.start();
+    if (!backend.start())
+        return;
+    BenchReport::row(QStringLiteral("Backend, start until listening with those uploads queued"),
+                     double(starting.nsecsElapsed()) / 1e6, QStringLiteral("ms"), 0);
+    BenchReport::row(QStringLiteral("Backend, resident memory once listening again"),
+                     memoryTotalMegabytes(backend.pid(), "Rss").value_or(0), QStringLiteral("MB"), 0);
+}
+
+// The rows of the uploads, in order.
+void uploadRows(const QString &program)
+{
+    manyPartsRow(program);
+    claimedObjectsRow(program);
+    slowDocumentsRow(program);
+    slowPagesRow(program);
+    queuedUploadsRow(program);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -196,9 +546,15 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     const QCommandLineOption backendOption(QStringLiteral("backend"), QStringLiteral("The verbalo-backend program."),
                                            QStringLiteral("path"), TestPaths::backendExecutable());
+    const QCommandLineOption uploadsOption(QStringLiteral("uploads-only"), QStringLiteral("Only the uploads' rows."));
     parser.addOption(backendOption);
+    parser.addOption(uploadsOption);
     parser.addHelpOption();
     parser.process(app);
+    if (parser.isSet(uploadsOption)) {
+        uploadRows(parser.value(backendOption));
+        return 0;
+    }
 
     QTemporaryDir data;
     const QString token = prepareData(data.path());
@@ -281,13 +637,7 @@ int main(int argc, char *argv[])
     report(QStringLiteral("the research on %1 customer domains").arg(kAttendeeDomains), stall, workMs);
 
     // A text file of 24 MB, read and indexed into passages.
-    QByteArray text;
-    for (int paragraph = 0; text.size() < kUploadBytes; ++paragraph) {
-        text += "Section " + QByteArray::number(paragraph) +
-                "\n\nThe pilot reports delivery performance per region, warehouse and carrier, signed off by the "
-                "operations lead each week, priced per region.\n\n";
-    }
-    text.truncate(kUploadBytes);
+    const QByteArray text = salesText(kUploadBytes);
     MultipartBody upload;
     upload.text(QStringLiteral("name"), QStringLiteral("Large text"))
         .text(QStringLiteral("type"), QStringLiteral("file"))
@@ -337,5 +687,6 @@ int main(int argc, char *argv[])
 
     backend.terminate();
     backend.waitForFinished(5000);
+    uploadRows(parser.value(backendOption));
     return 0;
 }

@@ -31,7 +31,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_meetings(m_database)
     , m_authenticator(m_sessions, m_users)
     , m_knowledge(m_database, m_backgroundWriter, m_authenticator, clock, options.documentReading,
-                  FetchTargets(options.allowPrivateFetchTargets))
+                  FetchTargets(options.allowPrivateFetchTargets), options.uploadQuotaBytes)
     , m_companyDomains(m_database)
     , m_calendars(m_database)
     , m_demoCalendars(m_calendars, m_users, m_companyDomains, clock, options.demoMeetingLead * 1000)

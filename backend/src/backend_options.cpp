@@ -49,8 +49,13 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
     const QCommandLineOption allowPrivateFetch(
         QStringLiteral("allow-private-fetch"),
         QStringLiteral("Let web items fetch pages from this machine and private networks (for testing only)."));
-    parser.addOptions(
-        {help, host, allowRemote, port, dataDir, fresh, lifetime, prepDelay, demoLead, allowPrivateFetch});
+    const QCommandLineOption uploadQuota(
+        QStringLiteral("upload-quota-mb"),
+        QStringLiteral("Megabytes of uploaded files one company may keep (default %1).")
+            .arg(UploadQuota::kDefaultCompanyBytes / (1024 * 1024)),
+        QStringLiteral("megabytes"));
+    parser.addOptions({help, host, allowRemote, port, dataDir, fresh, lifetime, prepDelay, demoLead, allowPrivateFetch,
+                       uploadQuota});
     parser.addOptions(LiveMeetingOptions::commandLineOptions());
     parser.addOptions(StreamOptions::commandLineOptions());
     const auto error = [](const QString &text) { return Message{text, 2}; };
@@ -87,6 +92,13 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
             : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/verbalo-backend");
     options.fresh = parser.isSet(fresh);
     options.allowPrivateFetchTargets = parser.isSet(allowPrivateFetch);
+    if (parser.isSet(uploadQuota)) {
+        bool ok = false;
+        const qint64 megabytes = parser.value(uploadQuota).toLongLong(&ok);
+        if (!ok || megabytes < 1 || megabytes > 1024 * 1024)
+            return error(QStringLiteral("Not a number of megabytes from 1 to 1048576: ") + parser.value(uploadQuota));
+        options.uploadQuotaBytes = megabytes * 1024 * 1024;
+    }
     if (parser.isSet(lifetime)) {
         bool ok = false;
         options.accessTokenLifetime = parser.value(lifetime).toLongLong(&ok);

@@ -4,6 +4,7 @@
 #include "document_reader.h"
 #include "live_meeting_options.h"
 #include "stream_options.h"
+#include "upload_quota.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -32,6 +33,7 @@ struct BackendOptions
     StreamOptions stream; // the speech-to-text service
     DocumentReader::Budget documentReading;     // uploaded files and fetched pages; its program is this executable
     bool allowPrivateFetchTargets = false;      // web items may lead to this machine and its network
+    qint64 uploadQuotaBytes = UploadQuota::kDefaultCompanyBytes; // uploaded files a company may keep
     int readerThreads = defaultReaderThreads(); // answer requests that only read; 0: none
 
     // Half the processor's threads, from one to four.

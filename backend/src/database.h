@@ -71,8 +71,9 @@ public:
         TranscriptionKeys, // the speech-to-text service's temporary keys
         KnowledgeIndexing, // uploads kept until indexed; what became of an item's text
         HiddenPassages,    // passages written a batch at a time, hidden until they replace the old
+        UploadFiles,       // uploads waiting as files; the size of each item's uploaded file
     };
-    static constexpr SchemaVersion kCurrentSchemaVersion = SchemaVersion::HiddenPassages;
+    static constexpr SchemaVersion kCurrentSchemaVersion = SchemaVersion::UploadFiles;
 
     // True when the file held no tables before this object opened it.
     bool isNew() const { return m_versionAtOpen == 0; }

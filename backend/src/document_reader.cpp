@@ -1,5 +1,7 @@
 #include "document_reader.h"
 
+#include "pdf_reader.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
@@ -40,6 +42,39 @@ DocumentReader::~DocumentReader()
 
 void DocumentReader::read(const Source &source, QObject *context, Done done)
 {
+    start({QString::number(int(source.kind)), QString::fromLatin1(source.contentType),
+           source.address.toString(QUrl::FullyEncoded)},
+          source, context, [budget = m_budget, done = std::move(done)](const std::optional<QByteArray> &output) {
+              Result result;
+              const auto document = output ? ExtractedDocument::fromJson(*output) : std::nullopt;
+              if (document)
+                  result.document = *document;
+              else
+                  result.refusal = refusal(budget);
+              done(result);
+          });
+}
+
+void DocumentReader::check(const QByteArray &pdf, QObject *context, Checked done)
+{
+    Source input;
+    input.bytes = pdf;
+    start({QString::fromLatin1(kCheckTask), {}, {}}, input, context,
+          [budget = m_budget, done = std::move(done)](const std::optional<QByteArray> &output) {
+              if (!output)
+                  done(QStringLiteral("The PDF file could not be opened within %1 seconds and %2 MB")
+                           .arg(budget.timeLimitMs / 1000)
+                           .arg(budget.memoryBytes / (1024 * 1024)));
+              else if (output->isEmpty())
+                  done(std::nullopt);
+              else
+                  done(QString::fromUtf8(*output));
+          });
+}
+
+void DocumentReader::start(const QStringList &arguments, const Source &input, QObject *context,
+                           std::function<void(const std::optional<QByteArray> &output)> finished)
+{
     auto *child = new QProcess(this);
     const Budget budget = m_budget;
     child->setChildProcessModifier([budget] {
@@ -51,6 +86,8 @@ void DocumentReader::read(const Source &source, QObject *context, Done done)
     });
     child->setProcessChannelMode(QProcess::SeparateChannels);
     child->setStandardErrorFile(QProcess::nullDevice());
+    if (!input.file.isEmpty())
+        child->setStandardInputFile(input.file);
 
     auto output = std::make_shared<QByteArray>();
     connect(child, &QProcess::readyReadStandardOutput, child, [child, output] {
@@ -59,18 +96,11 @@ void DocumentReader::read(const Source &source, QObject *context, Done done)
             child->kill();
     });
     QTimer::singleShot(budget.timeLimitMs, child, &QProcess::kill);
-    const auto finish = [child, output, budget, done = std::move(done)] {
+    const auto finish = [child, output, finished = std::move(finished)] {
         output->append(child->readAllStandardOutput());
-        Result result;
-        const auto document = child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0
-            ? ExtractedDocument::fromJson(*output)
-            : std::nullopt;
-        if (document)
-            result.document = *document;
-        else
-            result.refusal = refusal(budget);
+        const bool ok = child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0;
         child->deleteLater();
-        done(result);
+        finished(ok ? std::optional<QByteArray>(*output) : std::nullopt);
     };
     connect(child, &QProcess::finished, context, finish);
     connect(child, &QProcess::errorOccurred, context, [child, finish](QProcess::ProcessError error) {
@@ -84,27 +114,32 @@ void DocumentReader::read(const Source &source, QObject *context, Done done)
         child->deleteLater();
     });
 
-    child->start(budget.program,
-                 {QString::fromLatin1(kChildArgument), QString::number(int(source.kind)),
-                  QString::fromLatin1(source.contentType), source.address.toString(QUrl::FullyEncoded)});
-    child->write(source.bytes);
-    child->closeWriteChannel();
+    child->start(budget.program, QStringList{QString::fromLatin1(kChildArgument)} + arguments);
+    if (input.file.isEmpty()) {
+        child->write(input.bytes);
+        child->closeWriteChannel();
+    }
 }
 
 int DocumentReader::runChild(const QStringList &arguments)
 {
     if (arguments.size() != 3)
         return 2;
-    bool ok = false;
-    const int kind = arguments.at(0).toInt(&ok);
-    if (!ok || kind < int(KnowledgeContent::Kind::PlainText) || kind > int(KnowledgeContent::Kind::Pdf))
-        return 2;
     QFile input;
     QFile output;
     if (!input.open(stdin, QIODevice::ReadOnly) || !output.open(stdout, QIODevice::WriteOnly))
         return 1;
-    const ExtractedDocument document =
-        KnowledgeContent::read(KnowledgeContent::Kind(kind), input.readAll(), arguments.at(1).toLatin1(),
-                               QUrl(arguments.at(2), QUrl::StrictMode));
-    return output.write(document.toJson()) >= 0 && output.flush() ? 0 : 1;
+    QByteArray answer;
+    if (arguments.at(0) == QLatin1String(kCheckTask)) {
+        answer = PdfReader::problem(input.readAll()).value_or(QString()).toUtf8();
+    } else {
+        bool ok = false;
+        const int kind = arguments.at(0).toInt(&ok);
+        if (!ok || kind < int(KnowledgeContent::Kind::PlainText) || kind > int(KnowledgeContent::Kind::Pdf))
+            return 2;
+        answer = KnowledgeContent::read(KnowledgeContent::Kind(kind), input.readAll(), arguments.at(1).toLatin1(),
+                                        QUrl(arguments.at(2), QUrl::StrictMode))
+                     .toJson();
+    }
+    return output.write(answer) >= 0 && output.flush() ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray mediaType(const QByteArray &contentType)
@@ -38,14 +40,26 @@ QString decode(const QByteArray &bytes, const QByteArray &charset)
     return decoder.decode(bytes);
 }
 
-bool isUtf8Text(const QByteArray &bytes)
+// Checked a piece at a time, each ending before the lead byte of a character, so that a large
+// upload is never held decoded as a whole.
+bool isUtf8Text(QByteArrayView bytes)
 {
+    constexpr qsizetype kPiece = 64 * 1024;
+    const auto isContinuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
     if (bytes.contains('\0'))
         return false;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    Q_UNUSED(text);
-    return !decoder.hasError();
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = std::min(bytes.size(), start + kPiece);
+        while (end < bytes.size() && end > start + 1 && isContinuation(bytes.at(end)))
+            --end;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(bytes.sliced(start, end - start));
+        Q_UNUSED(text);
+        if (decoder.hasError())
+            return false;
+        start = end;
+    }
+    return true;
 }
 
 QString endingOf(const QString &fileName)
@@ -56,17 +70,13 @@ QString endingOf(const QString &fileName)
 
 } // namespace
 
-std::variant<KnowledgeContent::Kind, QString> KnowledgeContent::ofUpload(const QByteArray &bytes,
-                                                                         const QString &fileName)
+std::variant<KnowledgeContent::Kind, QString> KnowledgeContent::ofUpload(QByteArrayView bytes, const QString &fileName)
 {
     if (bytes.isEmpty())
         return QStringLiteral("The file is empty");
     const QString ending = endingOf(fileName);
-    if (PdfReader::looksLikePdf(bytes)) {
-        if (const auto problem = PdfReader::problem(bytes))
-            return *problem;
+    if (PdfReader::looksLikePdf(bytes))
         return Kind::Pdf;
-    }
     if (ending == QLatin1String("pdf"))
         return QStringLiteral("The file is not a PDF document");
     if (!isUtf8Text(bytes))

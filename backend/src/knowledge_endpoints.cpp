@@ -2,13 +2,15 @@
 
 #include "authenticator.h"
 #include "clock.h"
+#include "database.h"
 #include "http_error.h"
-#include "knowledge_content.h"
 #include "knowledge_form.h"
 #include "knowledge_indexer.h"
 #include "knowledge_store.h"
 #include "query_items.h"
+#include "request_transaction.h"
 #include "router.h"
+#include "upload_quota.h"
 #include "wire_format.h"
 
 namespace {
@@ -32,20 +34,27 @@ QString companyOf(const Authenticator::Caller &caller)
     return caller.companyId();
 }
 
+HttpError unreadableFile(const QString &problem)
+{
+    return HttpError::described(HttpError::StatusCode::UnprocessableEntity, problem, QStringLiteral("unreadable_file"));
+}
+
 KnowledgeContent::Kind uploadKind(const MultipartForm::Part &file)
 {
     const auto kind = KnowledgeContent::ofUpload(file.body, *file.fileName);
     if (const auto *problem = std::get_if<QString>(&kind))
-        throw HttpError::described(HttpError::StatusCode::UnprocessableEntity, *problem,
-                                   QStringLiteral("unreadable_file"));
+        throw unreadableFile(*problem);
     return std::get<KnowledgeContent::Kind>(kind);
 }
 
 } // namespace
 
-KnowledgeEndpoints::KnowledgeEndpoints(const KnowledgeStore &store, KnowledgeIndexer &indexer,
-                                       const Authenticator &authenticator, const Clock &clock)
-    : m_store(store)
+KnowledgeEndpoints::KnowledgeEndpoints(const Database &database, const KnowledgeStore &store, const UploadQuota &quota,
+                                       KnowledgeIndexer &indexer, const Authenticator &authenticator,
+                                       const Clock &clock)
+    : m_database(database)
+    , m_store(store)
+    , m_quota(quota)
     , m_indexer(indexer)
     , m_authenticator(authenticator)
     , m_clock(clock)
@@ -78,97 +87,129 @@ QHttpServerResponse KnowledgeEndpoints::list(const QHttpServerRequest &request) 
     return m_store.items(caller.companyId(), page.limit, page.offset);
 }
 
-QHttpServerResponse KnowledgeEndpoints::create(const QHttpServerRequest &request) const
+Reply KnowledgeEndpoints::create(const QHttpServerRequest &request) const
 {
     const Authenticator::Caller caller = m_authenticator.require(request);
     const QString companyId = companyOf(caller);
-    const KnowledgeForm form(request);
+    const auto form = std::make_shared<const KnowledgeForm>(request);
 
     KnowledgeStore::NewItem item;
     item.companyId = companyId;
     item.name =
-        KnowledgeForm::required(form.nonBlankText(QStringLiteral("name"), kMaximumNameLength), QStringLiteral("name"));
-    item.type = KnowledgeForm::required(form.text(QStringLiteral("type"), kMaximumNameLength), QStringLiteral("type"));
+        KnowledgeForm::required(form->nonBlankText(QStringLiteral("name"), kMaximumNameLength), QStringLiteral("name"));
+    item.type = KnowledgeForm::required(form->text(QStringLiteral("type"), kMaximumNameLength), QStringLiteral("type"));
     if (item.type != kUrl && item.type != kFile) {
         throw HttpError::described(HttpError::StatusCode::UnprocessableEntity,
                                    QStringLiteral("The field \"type\" must be url or file"),
                                    QStringLiteral("invalid_form"));
     }
-    item.description = form.text(QStringLiteral("description"), kMaximumDescriptionLength);
-    item.categoryName = form.text(QStringLiteral("category_name"), kMaximumNameLength);
+    item.description = form->text(QStringLiteral("description"), kMaximumDescriptionLength);
+    item.categoryName = form->text(QStringLiteral("category_name"), kMaximumNameLength);
     item.knowledgeSource = QStringLiteral("user_uploaded");
     item.createdBy = caller.user;
-    item.discoverSubUrls = form.flag(QStringLiteral("discover_sub_urls")).value_or(false);
+    item.discoverSubUrls = form->flag(QStringLiteral("discover_sub_urls")).value_or(false);
 
     // Only the content of the item's type is kept: an address for a web item, a file for a file item.
-    std::optional<KnowledgeContent::Kind> kind;
-    const MultipartForm::Part *file = nullptr;
+    std::optional<Upload> upload;
     if (item.type == kUrl) {
         const QString address =
-            KnowledgeForm::required(form.webAddress(QStringLiteral("base_url")), QStringLiteral("base_url"));
+            KnowledgeForm::required(form->webAddress(QStringLiteral("base_url")), QStringLiteral("base_url"));
         if (address.isEmpty())
             KnowledgeForm::missing(QStringLiteral("base_url"));
         item.baseUrl = address;
     } else {
-        file = form.file();
+        const MultipartForm::Part *file = form->file();
         if (!file)
             KnowledgeForm::missing(QStringLiteral("file"));
-        kind = uploadKind(*file);
+        upload = Upload{form, file, uploadKind(*file)};
         item.fileName = *file->fileName;
         item.discoverSubUrls = false;
     }
 
-    const QString id = m_store.add(item, m_clock.now().toMSecsSinceEpoch());
-    const auto content = m_store.content(id, companyId);
-    if (kind)
-        m_indexer.indexFile(id, content->version, *kind, file->body);
-    else
-        m_indexer.indexAddress(id, *content);
-    return *m_store.item(id, companyId);
+    return afterCheck(companyId, upload, [this, item, upload]() -> QHttpServerResponse {
+        if (upload)
+            m_quota.require(item.companyId, upload->file->body.size());
+        const QString id = m_store.add(item, m_clock.now().toMSecsSinceEpoch());
+        const auto content = m_store.content(id, item.companyId);
+        if (upload)
+            keepFile(id, content->version, *upload);
+        else
+            m_indexer.indexAddress(id, *content);
+        return *m_store.item(id, item.companyId);
+    });
 }
 
-QHttpServerResponse KnowledgeEndpoints::update(const QHttpServerRequest &request, const QString &itemId) const
+Reply KnowledgeEndpoints::update(const QHttpServerRequest &request, const QString &itemId) const
 {
     const Authenticator::Caller caller = m_authenticator.require(request);
     const QString companyId = companyOf(caller);
     const auto id = WireFormat::canonicalId(itemId);
-    const auto before = id ? m_store.content(*id, companyId) : std::nullopt;
-    if (!before)
+    const auto found = id ? m_store.content(*id, companyId) : std::nullopt;
+    if (!found)
         throw itemNotFound();
-    const KnowledgeForm form(request);
+    const auto form = std::make_shared<const KnowledgeForm>(request);
 
     KnowledgeStore::Change change;
     change.modifiedBy = caller.user;
-    change.name = form.nonBlankText(QStringLiteral("name"), kMaximumNameLength);
-    change.description = form.text(QStringLiteral("description"), kMaximumDescriptionLength);
-    change.categoryName = form.text(QStringLiteral("category_name"), kMaximumNameLength);
-    std::optional<KnowledgeContent::Kind> kind;
-    const MultipartForm::Part *file = nullptr;
-    if (before->type == kUrl) {
-        change.baseUrl = form.webAddress(QStringLiteral("base_url"));
-        change.discoverSubUrls = form.flag(QStringLiteral("discover_sub_urls"));
-        change.subUrls = form.webAddresses(QStringLiteral("sub_urls"));
+    change.name = form->nonBlankText(QStringLiteral("name"), kMaximumNameLength);
+    change.description = form->text(QStringLiteral("description"), kMaximumDescriptionLength);
+    change.categoryName = form->text(QStringLiteral("category_name"), kMaximumNameLength);
+    std::optional<Upload> upload;
+    if (found->type == kUrl) {
+        change.baseUrl = form->webAddress(QStringLiteral("base_url"));
+        change.discoverSubUrls = form->flag(QStringLiteral("discover_sub_urls"));
+        change.subUrls = form->webAddresses(QStringLiteral("sub_urls"));
         change.newContent = change.baseUrl || change.discoverSubUrls || change.subUrls;
-    } else if ((file = form.file())) {
-        kind = uploadKind(*file);
+    } else if (const MultipartForm::Part *file = form->file()) {
+        upload = Upload{form, file, uploadKind(*file)};
         change.fileName = *file->fileName;
         change.newContent = true;
     }
 
-    m_store.update(*id, companyId, change, m_clock.now().toMSecsSinceEpoch());
-    if (change.newContent) {
-        const auto after = m_store.content(*id, companyId);
-        if (kind) {
-            m_indexer.indexFile(*id, after->version, *kind, file->body);
-        } else {
-            // Passages of another address no longer describe the item.
-            if (after->baseUrl != before->baseUrl)
-                m_indexer.indexNow(*id, after->version, {});
-            if (!after->baseUrl.isEmpty())
-                m_indexer.indexAddress(*id, *after);
+    return afterCheck(companyId, upload, [this, id = *id, companyId, change, upload]() -> QHttpServerResponse {
+        // Read again: a reply that waited for a check comes after other requests.
+        const auto before = m_store.content(id, companyId);
+        if (!before)
+            throw itemNotFound();
+        if (upload)
+            m_quota.require(companyId, upload->file->body.size(), id);
+        m_store.update(id, companyId, change, m_clock.now().toMSecsSinceEpoch());
+        if (change.newContent) {
+            const auto after = m_store.content(id, companyId);
+            if (upload) {
+                keepFile(id, after->version, *upload);
+            } else {
+                // Passages of another address no longer describe the item.
+                if (after->baseUrl != before->baseUrl)
+                    m_indexer.indexNow(id, after->version, {});
+                if (!after->baseUrl.isEmpty())
+                    m_indexer.indexAddress(id, *after);
+            }
         }
-    }
-    return *m_store.item(*id, companyId);
+        return *m_store.item(id, companyId);
+    });
+}
+
+Reply KnowledgeEndpoints::afterCheck(const QString &companyId, const std::optional<Upload> &upload, Store store) const
+{
+    if (!upload || upload->kind != KnowledgeContent::Kind::Pdf)
+        return store();
+    return Reply::later([this, companyId, upload, store = std::move(store)](Reply::Complete complete) {
+        m_indexer.checkPdf(companyId, upload->file->body.toByteArray(), &m_indexer,
+                           [this, store, complete](const std::optional<QString> &problem) {
+                               complete(RequestTransaction::reply(m_database, [&] {
+                                   if (problem)
+                                       throw unreadableFile(*problem);
+                                   return store();
+                               }));
+                           });
+    });
+}
+
+void KnowledgeEndpoints::keepFile(const QString &itemId, qint64 version, const Upload &upload) const
+{
+    m_quota.record(itemId, upload.file->body.size());
+    m_indexer.indexFile(itemId, version, upload.kind, upload.file->body);
 }
 
 QHttpServerResponse KnowledgeEndpoints::remove(const QHttpServerRequest &request, const QString &itemId) const

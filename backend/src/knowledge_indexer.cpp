@@ -71,21 +71,29 @@ KnowledgeIndexer::KnowledgeIndexer(const KnowledgeStore &store, const KnowledgeS
     , m_writer(writer)
     , m_fetcher(fetchTargets)
     , m_reading(budget)
+    , m_checking(budget)
 {
 }
 
 void KnowledgeIndexer::indexFile(const QString &itemId, qint64 version, KnowledgeContent::Kind kind,
-                                 const QByteArray &bytes)
+                                 QByteArrayView bytes)
 {
     m_addressJobs.remove(itemId);
-    const PendingUploads::Upload upload{itemId, version, kind, bytes};
-    m_uploads.keep(upload);
+    const PendingUploads::Upload upload{itemId, version, kind};
+    m_uploads.keep(upload, bytes);
     readFile(upload);
+}
+
+void KnowledgeIndexer::checkPdf(const QString &companyId, const QByteArray &pdf, QObject *context,
+                                DocumentReader::Checked done)
+{
+    m_checking.check(companyId, pdf, context, std::move(done));
 }
 
 void KnowledgeIndexer::resume()
 {
     m_search.removeHiddenPassages();
+    m_uploads.tidy();
     for (const PendingUploads::Upload &upload : m_uploads.all())
         readFile(upload);
     for (const auto &[itemId, content] : m_store.pendingAddresses())
@@ -97,23 +105,34 @@ void KnowledgeIndexer::readFile(const PendingUploads::Upload &upload)
     const auto companyId = m_store.companyWhileCurrent(upload.itemId, upload.version);
     if (!companyId) {
         m_uploads.drop(upload.itemId, upload.version);
+        m_uploads.discard(upload.itemId, upload.version);
         return;
     }
-    readThen(*companyId, upload.kind, {{}, {}, upload.bytes, true},
+    DocumentReader::Source source;
+    source.kind = upload.kind;
+    source.file = m_uploads.fileOf(upload.itemId, upload.version);
+    // The file is read when its turn comes, and kept until its passages are written.
+    readThen(*companyId, source,
              [this, itemId = upload.itemId, version = upload.version](const DocumentReader::Result &result) {
-                 if (!result.refusal) {
-                     // The file is kept until its passages are written.
-                     indexInBackground(itemId, version, result.document, [itemId, version](const Database &database) {
-                         PendingUploads(database).drop(itemId, version);
-                     });
-                     return;
-                 }
-                 // The item's earlier passages describe a file it no longer has.
-                 indexNow(itemId, version, {});
-                 m_store.setIndexing(itemId, version, KnowledgeStore::Indexing::Refused, *result.refusal);
-                 m_uploads.drop(itemId, version);
-                 finish(itemId);
+                 fileRead(itemId, version, result);
              });
+}
+
+void KnowledgeIndexer::fileRead(const QString &itemId, qint64 version, const DocumentReader::Result &result)
+{
+    if (!result.refusal) {
+        indexInBackground(
+            itemId, version, result.document,
+            [itemId, version](const Database &database) { PendingUploads(database).drop(itemId, version); },
+            [this, itemId, version] { m_uploads.discard(itemId, version); });
+        return;
+    }
+    // The item's earlier passages describe a file it no longer has.
+    indexNow(itemId, version, {});
+    m_store.setIndexing(itemId, version, KnowledgeStore::Indexing::Refused, *result.refusal);
+    m_uploads.drop(itemId, version);
+    m_uploads.discard(itemId, version);
+    finish(itemId);
 }
 
 void KnowledgeIndexer::indexAddress(const QString &itemId, const KnowledgeStore::Content &content)
@@ -137,7 +156,7 @@ void KnowledgeIndexer::indexNow(const QString &itemId, qint64 version, const Ext
 }
 
 void KnowledgeIndexer::indexInBackground(const QString &itemId, qint64 version, const ExtractedDocument &document,
-                                         BackgroundWriter::Write more)
+                                         BackgroundWriter::Write more, std::function<void()> written)
 {
     m_writer.run(
         [itemId, version, document, more = std::move(more)](const Database &) -> BackgroundWriter::Write {
@@ -150,23 +169,28 @@ void KnowledgeIndexer::indexInBackground(const QString &itemId, qint64 version, 
                               });
             };
         },
-        this, [this, itemId, version](bool ok) {
-            if (ok)
+        this,
+        [this, itemId, version, written = std::move(written)](bool ok) {
+            if (ok) {
+                if (written)
+                    written();
                 guarded([&] { announcePassages(itemId, version); });
+            }
             finish(itemId);
         });
 }
 
-void KnowledgeIndexer::readThen(const QString &companyId, KnowledgeContent::Kind kind, const PageFetcher::Page &page,
+void KnowledgeIndexer::readThen(const QString &companyId, const DocumentReader::Source &source,
                                 std::function<void(const DocumentReader::Result &)> then)
 {
-    m_reading.read(companyId, {kind, page.body, page.contentType, page.address}, this,
+    m_reading.read(companyId, source, this,
                    [then = std::move(then)](const DocumentReader::Result &result) { guarded([&] { then(result); }); });
 }
 
 void KnowledgeIndexer::fetchPage(const QString &itemId, quint64 serial, const QUrl &address, bool isBase)
 {
-    m_fetcher.fetch(address, this, [this, itemId, serial, isBase](const PageFetcher::Page &page) {
+    const AddressJob *current = job(itemId, serial);
+    m_fetcher.fetch(current->companyId, address, this, [this, itemId, serial, isBase](const PageFetcher::Page &page) {
         guarded([&] { pageFetched(itemId, serial, isBase, page); });
     });
 }
@@ -180,7 +204,12 @@ void KnowledgeIndexer::pageFetched(const QString &itemId, quint64 serial, bool i
         pageFailed(itemId, serial, isBase, QStringLiteral("The page could not be fetched or holds no readable text"));
         return;
     }
-    readThen(job(itemId, serial)->companyId, *kind, page,
+    DocumentReader::Source source;
+    source.kind = *kind;
+    source.bytes = page.body;
+    source.contentType = page.contentType;
+    source.address = page.address;
+    readThen(job(itemId, serial)->companyId, source,
              [this, itemId, serial, isBase, address = page.address](const DocumentReader::Result &result) {
                  pageRead(itemId, serial, isBase, address, result);
              });

@@ -16,12 +16,13 @@
 class KnowledgeSearch;
 
 // Turns the content of knowledge items into indexed passages off the request's path: files
-// are read in child processes within a budget, taken fairly between companies (ReadingQueue);
-// web addresses are fetched (with the pages they link to, when the item asks for that) and then
-// read the same way. The text read is split into passages and written on the background thread
-// (BackgroundWriter), never on the request thread. The passages replace the item's earlier ones
-// only while the item still has the content they were made from, so a slow job never overwrites
-// a newer upload or address. A
+// wait on disk (PendingUploads) and are read in child processes within a budget, in turns of
+// the companies (ReadingQueue); web addresses are fetched (with the pages they link to, when the
+// item asks for that), in turns of the companies too, and then read the same way. Uploaded PDF
+// files are checked in child processes as well, beside the readings. The text read is split
+// into passages and written on the background thread (BackgroundWriter), never on the request
+// thread. The passages replace the item's earlier ones only while the item still has the
+// content they were made from, so a slow job never overwrites a newer upload or address. A
 // page that cannot be fetched leaves the item's earlier passages in place. The item records
 // what became of its text (indexed, cut, refused); an uploaded file is kept until its text is
 // indexed, and resume() takes up at start what a stop interrupted.
@@ -36,7 +37,10 @@ public:
                      QObject *parent = nullptr);
 
     // Keeps the file (in the caller's transaction) and queues its reading.
-    void indexFile(const QString &itemId, qint64 version, KnowledgeContent::Kind kind, const QByteArray &bytes);
+    void indexFile(const QString &itemId, qint64 version, KnowledgeContent::Kind kind, QByteArrayView bytes);
+    // Checks that the company's PDF file opens; done is called with what is wrong with it, unless
+    // context is destroyed first.
+    void checkPdf(const QString &companyId, const QByteArray &pdf, QObject *context, DocumentReader::Checked done);
     void indexAddress(const QString &itemId, const KnowledgeStore::Content &content);
     // Indexes text read already, at once (the demo data, an item that lost its text).
     void indexNow(const QString &itemId, qint64 version, const ExtractedDocument &document);
@@ -68,11 +72,12 @@ private:
     };
 
     void readFile(const PendingUploads::Upload &upload);
+    void fileRead(const QString &itemId, qint64 version, const DocumentReader::Result &result);
     // Indexes the text read on the background thread, writing more there with the swap to the
-    // new passages, and then ends the item's job.
+    // new passages, calls written once that is stored, and then ends the item's job.
     void indexInBackground(const QString &itemId, qint64 version, const ExtractedDocument &document,
-                           BackgroundWriter::Write more);
-    void readThen(const QString &companyId, KnowledgeContent::Kind kind, const PageFetcher::Page &page,
+                           BackgroundWriter::Write more, std::function<void()> written = {});
+    void readThen(const QString &companyId, const DocumentReader::Source &source,
                   std::function<void(const DocumentReader::Result &)> then);
     void fetchPage(const QString &itemId, quint64 serial, const QUrl &address, bool isBase);
     void pageFetched(const QString &itemId, quint64 serial, bool isBase, const PageFetcher::Page &page);
@@ -94,6 +99,7 @@ private:
     BackgroundWriter &m_writer;
     PageFetcher m_fetcher;
     ReadingQueue m_reading;
+    ReadingQueue m_checking;
     QHash<QString, AddressJob> m_addressJobs;
     quint64 m_lastSerial = 0;
 };

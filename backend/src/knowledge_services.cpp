@@ -5,15 +5,17 @@
 
 KnowledgeServices::KnowledgeServices(const Database &database, BackgroundWriter &writer,
                                      const Authenticator &authenticator, const Clock &clock,
-                                     const DocumentReader::Budget &documentReading, FetchTargets fetchTargets)
+                                     const DocumentReader::Budget &documentReading, FetchTargets fetchTargets,
+                                     qint64 uploadQuotaBytes)
     : m_database(database)
     , m_store(database)
     , m_search(database)
     , m_uploads(database)
+    , m_quota(database, uploadQuotaBytes)
     , m_answerLog(database)
     , m_answers(m_search)
     , m_indexer(m_store, m_search, m_uploads, writer, documentReading, fetchTargets)
-    , m_knowledgeEndpoints(m_store, m_indexer, authenticator, clock)
+    , m_knowledgeEndpoints(database, m_store, m_quota, m_indexer, authenticator, clock)
     , m_answerEndpoints(m_answers, m_answerLog, authenticator, clock)
 {
 }

@@ -8,6 +8,7 @@
 #include "knowledge_search.h"
 #include "knowledge_store.h"
 #include "pending_uploads.h"
+#include "upload_quota.h"
 
 #include <QJsonValue>
 
@@ -23,7 +24,8 @@ class UserDirectory;
 class KnowledgeServices {
 public:
     KnowledgeServices(const Database &database, BackgroundWriter &writer, const Authenticator &authenticator,
-                      const Clock &clock, const DocumentReader::Budget &documentReading, FetchTargets fetchTargets);
+                      const Clock &clock, const DocumentReader::Budget &documentReading, FetchTargets fetchTargets,
+                      qint64 uploadQuotaBytes);
 
     void addRoutes(Router &router) const;
     // The demo companies' knowledge items (for a new database).
@@ -41,6 +43,7 @@ private:
     KnowledgeStore m_store;
     KnowledgeSearch m_search;
     PendingUploads m_uploads;
+    UploadQuota m_quota;
     AnswerLogStore m_answerLog;
     AnswerService m_answers;
     KnowledgeIndexer m_indexer;

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -218,7 +219,7 @@ MultipartForm::Part partFrom(QByteArrayView headerBlock)
 
 // Reads from just after a delimiter: the closing "--", or optional blanks and CRLF.
 // True when the body is closed.
-bool afterDelimiter(const QByteArray &body, qsizetype &position)
+bool afterDelimiter(QByteArrayView body, qsizetype &position)
 {
     if (body.sliced(position).startsWith("--"))
         return true;
@@ -232,11 +233,14 @@ bool afterDelimiter(const QByteArray &body, qsizetype &position)
 
 } // namespace
 
-std::variant<MultipartForm, QString> MultipartForm::parse(const QByteArray &contentType, const QByteArray &body)
+std::variant<MultipartForm, QString> MultipartForm::parse(const QByteArray &contentType, const QByteArray &bytes)
 {
     try {
         const QByteArray delimiter = "--" + boundaryOf(contentType);
         const QByteArray innerDelimiter = kCrLf + delimiter;
+        MultipartForm form;
+        form.m_body = bytes;
+        const QByteArrayView body(form.m_body);
         qsizetype position = 0;
         if (body.startsWith(delimiter)) {
             position = delimiter.size();
@@ -247,7 +251,6 @@ std::variant<MultipartForm, QString> MultipartForm::parse(const QByteArray &cont
             position = first + innerDelimiter.size();
         }
 
-        MultipartForm form;
         while (!afterDelimiter(body, position)) {
             if (form.m_parts.size() == kMaximumParts)
                 refuse("the body has too many parts");
@@ -256,11 +259,14 @@ std::variant<MultipartForm, QString> MultipartForm::parse(const QByteArray &cont
             if (body.sliced(position).startsWith(kCrLf)) {
                 contentStart = position + kCrLf.size();
             } else {
-                const qsizetype headerEnd = body.indexOf("\r\n\r\n", position);
-                if (headerEnd < 0 || headerEnd - position > kMaximumHeaderBytes)
+                // The header block is searched for within its limit only.
+                const QByteArrayView window =
+                    body.sliced(position).first(std::min<qsizetype>(body.size() - position, kMaximumHeaderBytes + 4));
+                const qsizetype headerEnd = window.indexOf("\r\n\r\n");
+                if (headerEnd < 0)
                     refuse("the headers of a part are not closed or too long");
-                headerBlock = QByteArrayView(body).sliced(position, headerEnd - position);
-                contentStart = headerEnd + 4;
+                headerBlock = window.first(headerEnd);
+                contentStart = position + headerEnd + 4;
             }
             Part part = partFrom(headerBlock);
             const qsizetype next = body.indexOf(innerDelimiter, contentStart);

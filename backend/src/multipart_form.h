@@ -12,14 +12,15 @@
 // folding, bare CR or LF or control characters, one Content-Disposition "form-data" with a
 // "name" per part, and the closing delimiter present. Anything else is refused with a reason
 // that can be shown to the sender. Names and file names are data only: nothing here or in its
-// callers turns them into paths.
+// callers turns them into paths. The body is read once from start to end; the form keeps it (a
+// shared copy, no bytes copied) and each part's body is a view into it, valid while the form is.
 class MultipartForm {
 public:
     struct Part {
         QString name;
         std::optional<QString> fileName; // present for a file part, possibly empty
         QByteArray contentType; // as sent, empty when the part has none
-        QByteArray body;
+        QByteArrayView body;    // into the form's body
     };
 
     static constexpr int kMaximumParts = 200;
@@ -35,5 +36,6 @@ public:
     QList<const Part *> named(const QString &name) const;
 
 private:
+    QByteArray m_body;
     QList<Part> m_parts;
 };

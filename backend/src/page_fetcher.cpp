@@ -15,11 +15,18 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// A company's share of the fetches at once: half of them, at least one.
+int shareOf(int fetches)
+{
+    return std::max(1, (fetches + 1) / 2);
+}
+
 } // namespace
 
 PageFetcher::PageFetcher(FetchTargets targets, QObject *parent)
     : QObject(parent)
     , m_targets(targets)
+    , m_turns(kMaximumConcurrentFetches, shareOf(kMaximumConcurrentFetches))
 {
     m_network.setProxy(QNetworkProxy::NoProxy);
     m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -49,23 +56,26 @@ bool PageFetcher::isWebAddress(const QUrl &address)
         (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https"));
 }
 
-void PageFetcher::fetch(const QUrl &address, QObject *context, Done done)
+void PageFetcher::setMaximumConcurrentFetches(int count)
+{
+    m_turns.setPlaces(count, shareOf(count));
+}
+
+void PageFetcher::fetch(const QString &companyId, const QUrl &address, QObject *context, Done done)
 {
     if (!isWebAddress(address)) {
         QTimer::singleShot(0, context, [done = std::move(done), address] { done({address, {}, {}, false}); });
         return;
     }
-    m_waiting.enqueue({address, context, std::move(done)});
+    m_turns.add(companyId, {address, context, std::move(done)});
     startWaiting();
 }
 
 void PageFetcher::startWaiting()
 {
-    while (m_underWay.size() < m_maximumConcurrent && !m_waiting.isEmpty()) {
-        Waiting next = m_waiting.dequeue();
-        if (next.context)
-            start(next.address, next.context, std::move(next.done));
-    }
+    m_turns.removeIf([](const Waiting &waiting) { return !waiting.context; });
+    while (auto next = m_turns.take())
+        start(next->first, std::move(next->second));
 }
 
 PageFetcher::Fetch *PageFetcher::find(quint64 serial)
@@ -74,13 +84,14 @@ PageFetcher::Fetch *PageFetcher::find(quint64 serial)
     return found == m_underWay.end() ? nullptr : &found.value();
 }
 
-void PageFetcher::start(const QUrl &address, QObject *context, Done done)
+void PageFetcher::start(const QString &companyId, Waiting waiting)
 {
     const quint64 serial = ++m_lastSerial;
-    Fetch &fetch = *m_underWay.insert(serial, Fetch{address, context, std::move(done)});
+    Fetch &fetch =
+        *m_underWay.insert(serial, Fetch{companyId, waiting.address, waiting.context, std::move(waiting.done)});
     QTimer::singleShot(kTimeLimitMs, this, [this, serial] { fail(serial); });
     // Without the context nobody waits for the answer: the fetch stops.
-    fetch.contextGone = connect(context, &QObject::destroyed, this, [this, serial] { end(serial, {}); });
+    fetch.contextGone = connect(waiting.context, &QObject::destroyed, this, [this, serial] { end(serial, {}); });
     resolve(serial);
 }
 
@@ -200,6 +211,7 @@ void PageFetcher::end(quint64 serial, const Page &page)
         return;
     Fetch fetch = std::move(found.value());
     m_underWay.erase(found);
+    m_turns.release(fetch.companyId);
     abandon(fetch);
     if (fetch.context)
         fetch.done(page);

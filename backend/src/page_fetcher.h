@@ -1,5 +1,6 @@
 #pragma once
 
+#include "company_turns.h"
 #include "fetch_targets.h"
 
 #include <QByteArray>
@@ -7,7 +8,6 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
-#include <QQueue>
 #include <QUrl>
 
 #include <functional>
@@ -19,8 +19,9 @@ class QNetworkReply;
 // kMaximumBytes of body, kTimeLimitMs for the whole transfer, kMaximumRedirects redirects
 // (never from https to http), only to the addresses the targets allow (every redirect's and
 // every name's addresses are checked; plain http connects to the address that was checked), and
-// at most a set number of fetches at once (the others wait their turn, their time not yet
-// running). The answer comes back on this object's thread.
+// at most a set number of fetches at once, given out in turns of the companies that asked for
+// them, no company holding more than half of them (the others wait their turn, their time not
+// yet running). The answer comes back on this object's thread.
 class PageFetcher : public QObject {
     Q_OBJECT
 
@@ -42,10 +43,10 @@ public:
     // Drops the fetches under way without calling anyone back.
     ~PageFetcher() override;
 
-    // Starts fetching, or queues the fetch while as many as allowed are under way; done is
-    // called once, unless context is destroyed first.
-    void fetch(const QUrl &address, QObject *context, Done done);
-    void setMaximumConcurrentFetches(int count) { m_maximumConcurrent = count; }
+    // Starts fetching for the company, or queues the fetch until its turn; done is called once,
+    // unless context is destroyed first.
+    void fetch(const QString &companyId, const QUrl &address, QObject *context, Done done);
+    void setMaximumConcurrentFetches(int count);
 
     static bool isWebAddress(const QUrl &address);
 
@@ -54,6 +55,7 @@ private:
     // which every step it waits for carries.
     struct Fetch
     {
+        QString companyId;
         QUrl address; // of the current hop
         QPointer<QObject> context;
         Done done;
@@ -63,8 +65,15 @@ private:
         QMetaObject::Connection contextGone;
     };
 
+    struct Waiting
+    {
+        QUrl address;
+        QPointer<QObject> context;
+        Done done;
+    };
+
     void startWaiting();
-    void start(const QUrl &address, QObject *context, Done done);
+    void start(const QString &companyId, Waiting waiting);
     void resolve(quint64 serial);
     void resolved(quint64 serial, const QHostInfo &host);
     void request(quint64 serial, const QHostAddress &target);
@@ -78,14 +87,7 @@ private:
 
     FetchTargets m_targets;
     QNetworkAccessManager m_network;
-    int m_maximumConcurrent = kMaximumConcurrentFetches;
     QHash<quint64, Fetch> m_underWay;
     quint64 m_lastSerial = 0;
-    struct Waiting
-    {
-        QUrl address;
-        QPointer<QObject> context;
-        Done done;
-    };
-    QQueue<Waiting> m_waiting;
+    CompanyTurns<Waiting> m_turns;
 };

@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -62,10 +63,10 @@ QStringList paragraphsOf(const QString &pageText)
 
 } // namespace
 
-bool PdfReader::looksLikePdf(const QByteArray &bytes)
+bool PdfReader::looksLikePdf(QByteArrayView bytes)
 {
     // The header may follow up to 1024 bytes of other data.
-    const qsizetype header = bytes.left(1024 + 5).indexOf("%PDF-");
+    const qsizetype header = bytes.first(std::min<qsizetype>(bytes.size(), 1024 + 5)).indexOf("%PDF-");
     return header >= 0;
 }
 

@@ -13,10 +13,11 @@ class PdfReader {
 public:
     static constexpr int kMaximumPages = 2000;
 
-    static bool looksLikePdf(const QByteArray &bytes);
+    static bool looksLikePdf(QByteArrayView bytes);
 
     // Why the file cannot be read (not a PDF, damaged, protected by a password); none when it
-    // opens. Cheap: it reads the document's structure, not its pages.
+    // opens. It reads the document's structure, not its pages, which a file made for it can
+    // still make take long: only a child reader calls it.
     static std::optional<QString> problem(const QByteArray &bytes);
 
     // The document's text; empty when it cannot be read.

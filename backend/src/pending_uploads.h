@@ -2,7 +2,7 @@
 
 #include "knowledge_content.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -10,8 +10,10 @@
 
 class Database;
 
-// Uploaded files whose text is not indexed yet, kept until it is: a stop (or a crash) before
-// the end of indexing loses nothing, the next start reads them again.
+// Uploaded files whose text is not indexed yet, each kept as a file of its own in the folder
+// "uploads" beside the database until it is: nothing of them is held in memory while they wait
+// (a child reader reads the file itself), and a stop (or a crash) before the end of indexing
+// loses nothing, the next start reads them again.
 class PendingUploads
 {
 public:
@@ -20,20 +22,32 @@ public:
         QString itemId;
         qint64 version = 0;
         KnowledgeContent::Kind kind = KnowledgeContent::Kind::PlainText;
-        QByteArray bytes;
     };
 
     explicit PendingUploads(const Database &database);
 
-    // Its table and the items' indexing state: one upgrade step of the database's schema.
+    // Its first table and the items' indexing state: one upgrade step of the database's schema.
     static std::span<const char *const> schema();
+    // Uploads waiting as files, and the size of each item's uploaded file: a later step.
+    static std::span<const char *const> fileSchema();
 
-    // Replaces what the item had waiting.
-    void keep(const Upload &upload) const;
-    // Forgets the upload of that version (and older ones).
+    // Writes the file and records it (in the caller's transaction) in place of what the item
+    // had waiting; throws std::runtime_error when the file cannot be written.
+    void keep(const Upload &upload, QByteArrayView bytes) const;
+    // Forgets the upload of that version (and older ones); its file goes with discard().
     void drop(const QString &itemId, qint64 version) const;
+    // Removes the file of the upload of that version.
+    void discard(const QString &itemId, qint64 version) const;
+    // The uploads waiting, oldest first.
     QList<Upload> all() const;
+    // The file of the upload of that version.
+    QString fileOf(const QString &itemId, qint64 version) const;
+    // At start: moves what an older build kept inside the database to files, one upload at a
+    // time, and removes the files no waiting upload names (a stop between writing one and
+    // recording it, a file read whose removal a stop cut short).
+    void tidy() const;
 
 private:
     const Database &m_database;
+    QString m_folder;
 };

@@ -3,33 +3,49 @@
 ReadingQueue::ReadingQueue(const DocumentReader::Budget &budget, QObject *parent)
     : QObject(parent)
     , m_reader(budget)
+    , m_turns(kReaders, 1)
 {
 }
 
 void ReadingQueue::read(const QString &companyId, const DocumentReader::Source &source, QObject *context,
                         DocumentReader::Done done)
 {
-    m_waiting.append({companyId, source, context, std::move(done)});
+    queue(companyId, context,
+          [this, source, context = QPointer<QObject>(context), done = std::move(done)](std::function<void()> ended) {
+              m_reader.read(source, this, [context, done, ended](const DocumentReader::Result &result) {
+                  if (context)
+                      done(result);
+                  ended();
+              });
+          });
+}
+
+void ReadingQueue::check(const QString &companyId, const QByteArray &pdf, QObject *context,
+                         DocumentReader::Checked done)
+{
+    queue(companyId, context,
+          [this, pdf, context = QPointer<QObject>(context), done = std::move(done)](std::function<void()> ended) {
+              m_reader.check(pdf, this, [context, done, ended](const std::optional<QString> &problem) {
+                  if (context)
+                      done(problem);
+                  ended();
+              });
+          });
+}
+
+void ReadingQueue::queue(const QString &companyId, QObject *context, Start start)
+{
+    m_turns.add(companyId, {context, std::move(start)});
     startWaiting();
 }
 
 void ReadingQueue::startWaiting()
 {
-    m_waiting.removeIf([](const Waiting &waiting) { return !waiting.context; });
-    for (qsizetype index = 0; index < m_waiting.size() && m_reading.size() < kReaders;) {
-        if (m_reading.contains(m_waiting.at(index).companyId)) {
-            ++index;
-            continue;
-        }
-        Waiting next = m_waiting.takeAt(index);
-        m_reading.insert(next.companyId);
-        m_reader.read(next.source, this,
-                      [this, companyId = next.companyId, context = next.context,
-                       done = std::move(next.done)](const DocumentReader::Result &result) {
-                          m_reading.remove(companyId);
-                          if (context)
-                              done(result);
-                          startWaiting();
-                      });
+    m_turns.removeIf([](const Waiting &waiting) { return !waiting.context; });
+    while (auto next = m_turns.take()) {
+        next->second.start([this, companyId = next->first] {
+            m_turns.release(companyId);
+            startWaiting();
+        });
     }
 }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "company_turns.h"
 #include "document_reader.h"
 
-#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 
-// Documents waiting to be read, taken so that no company holds up another's: kReaders are read
-// at once, each of another company; a company's next document waits for its previous one.
+// Documents waiting for a child reader, taken in turns of their companies (CompanyTurns):
+// kReaders children at once, at most one of each company, so that no company's documents hold
+// up another's.
 class ReadingQueue : public QObject
 {
     Q_OBJECT
@@ -22,19 +22,23 @@ public:
     // destroyed first.
     void read(const QString &companyId, const DocumentReader::Source &source, QObject *context,
               DocumentReader::Done done);
+    // Queues the check of the company's PDF file; done is called with what is wrong with it (none
+    // when it opens), unless context is destroyed first.
+    void check(const QString &companyId, const QByteArray &pdf, QObject *context, DocumentReader::Checked done);
 
 private:
+    // Starts the child; it calls ended once the child is done.
+    using Start = std::function<void(std::function<void()> ended)>;
+
     struct Waiting
     {
-        QString companyId;
-        DocumentReader::Source source;
         QPointer<QObject> context;
-        DocumentReader::Done done;
+        Start start;
     };
 
+    void queue(const QString &companyId, QObject *context, Start start);
     void startWaiting();
 
     DocumentReader m_reader;
-    QList<Waiting> m_waiting;
-    QSet<QString> m_reading; // the companies whose document is being read
+    CompanyTurns<Waiting> m_turns;
 };

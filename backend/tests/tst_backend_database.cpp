@@ -225,6 +225,8 @@ private Q_SLOTS:
                   QStringLiteral("ALTER TABLE knowledge_items DROP COLUMN indexing_note"),
                   QStringLiteral("DROP INDEX search_passages_hidden"),
                   QStringLiteral("ALTER TABLE search_passages DROP COLUMN hidden"),
+                  QStringLiteral("DROP TABLE knowledge_upload_files"),
+                  QStringLiteral("ALTER TABLE knowledge_items DROP COLUMN file_bytes"),
                   QStringLiteral("PRAGMA user_version = 2")});
 
         const Database database(file);

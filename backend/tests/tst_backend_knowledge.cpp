@@ -1,14 +1,19 @@
 #include "support/expectations.h"
 #include "support/knowledge_requests.h"
 #include "support/page_server.h"
+#include "support/raw_connection.h"
 #include "support/test_backend.h"
 #include "support/test_pdf.h"
 
 #include "extracted_document.h"
 #include "knowledge_form.h"
+#include "page_fetcher.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
+#include <QTcpServer>
 #include <QTest>
 #include <QUuid>
 
@@ -59,6 +64,38 @@ QJsonObject withoutIndexing(QJsonObject item)
 QString indexingOf(const KnowledgeRequests &requests, const QString &name)
 {
     return jsonText(requests.itemNamed(name), "indexing_status");
+}
+
+// A request written whole on a connection of its own, as a client that has sent it and waits.
+QByteArray rawRequest(quint16 port, const QByteArray &method, const QByteArray &path, const QString &accessToken,
+                      const QByteArray &contentType = {}, const QByteArray &body = {})
+{
+    QByteArray head = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+        + "\r\nAuthorization: " + HttpClient::bearer(accessToken) + "\r\n";
+    if (!contentType.isEmpty())
+        head += "Content-Type: " + contentType + "\r\n";
+    return head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+// A user of a company of their own, beside the two demo companies.
+KnowledgeRequests thirdCompany(TestBackend &backend)
+{
+    const auto newcomer = backend.signIn().signIn(QStringLiteral("kai.nakamura@tailspin-toys.example"));
+    const HttpReply registered = backend.http().post(
+        QStringLiteral("/onboarding/register-company"),
+        QJsonObject{{QStringLiteral("company_name"), QStringLiteral("Tailspin Toys")}}, newcomer.accessToken);
+    if (registered.status != 200)
+        qFatal("the third company was not registered: %d", registered.status);
+    return KnowledgeRequests(backend.http(), newcomer.accessToken);
+}
+
+// How many of the items named are still pending.
+int pendingAmong(const KnowledgeRequests &requests, const QStringList &names)
+{
+    int pending = 0;
+    for (const QString &name : names)
+        pending += indexingOf(requests, name) == QLatin1String("pending") ? 1 : 0;
+    return pending;
 }
 
 } // namespace
@@ -295,6 +332,146 @@ private Q_SLOTS:
         QCOMPARE(jsonText(refused, "indexing_note"),
                  QStringLiteral("The file could not be read within 4 seconds and 1024 MB; its text was not added"));
         QVERIFY(!northwind.answer(QStringLiteral("overlap")).contains(QLatin1String("overlap")));
+    }
+
+    // Companies take turns at the readers: two companies whose documents each take a reader's
+    // whole time hold one reader each, and a third company's document is read at the next turn,
+    // before the rest of theirs.
+    void companiesTakeTurnsAtReading()
+    {
+        constexpr int kTimeLimitMs = 2000;
+        TestBackend backend([](BackendOptions &options) { options.documentReading.timeLimitMs = kTimeLimitMs; });
+        const KnowledgeRequests northwind(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
+        const KnowledgeRequests globex(backend.http(),
+                                       backend.signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken);
+        const KnowledgeRequests tailspin = thirdCompany(backend);
+        const QByteArray bomb = nestedFormPdf(7, 10);
+        const QStringList bombs{QStringLiteral("Bomb one"), QStringLiteral("Bomb two"), QStringLiteral("Bomb three")};
+        for (const KnowledgeRequests *company : {&northwind, &globex}) {
+            for (const QString &name : bombs)
+                QCOMPARE(company->create(textFile(name, "bomb.pdf", bomb)).status, 200);
+        }
+        QCOMPARE(
+            tailspin.create(textFile(QStringLiteral("Shifts"), "shifts.txt", "The night shift starts at ten.")).status,
+            200);
+
+        QTRY_COMPARE_WITH_TIMEOUT(indexingOf(tailspin, QStringLiteral("Shifts")), QStringLiteral("indexed"),
+                                  10 * kTimeLimitMs);
+        // One document of each had its turn before; the others still wait.
+        QVERIFY(pendingAmong(northwind, bombs) >= 2);
+        QVERIFY(pendingAmong(globex, bombs) >= 2);
+    }
+
+    // Companies take turns at fetching pages too: one company's pages that never come hold no
+    // more than its share of the fetches, and another company's page is fetched meanwhile.
+    void companiesTakeTurnsAtFetching()
+    {
+        TestBackend backend;
+        QTcpServer silent; // accepts connections and never answers
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        PageServer pages;
+        pages.serve(QStringLiteral("/hours"), "text/plain", "The warehouse opens at six.");
+        const KnowledgeRequests northwind(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
+        const KnowledgeRequests globex(backend.http(),
+                                       backend.signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken);
+        QStringList silentItems;
+        for (int index = 0; index < PageFetcher::kMaximumConcurrentFetches; ++index) {
+            silentItems.append(QStringLiteral("Silent %1").arg(index));
+            const QUrl address(QStringLiteral("http://127.0.0.1:%1/%2").arg(silent.serverPort()).arg(index));
+            QCOMPARE(northwind.create(webAddress(silentItems.constLast(), address, false)).status, 200);
+        }
+        QCOMPARE(
+            globex.create(webAddress(QStringLiteral("Hours"), pages.address(QStringLiteral("/hours")), false)).status,
+            200);
+
+        QTRY_COMPARE_WITH_TIMEOUT(indexingOf(globex, QStringLiteral("Hours")), QStringLiteral("indexed"),
+                                  kIndexingWaitMs);
+        QCOMPARE(pendingAmong(northwind, silentItems), silentItems.size());
+    }
+
+    // A PDF is opened to check it in a child reader as well: while a small one that claims 33.5
+    // million objects is checked, its upload waits for the check and other clients are answered.
+    void aPdfIsCheckedBesideOtherRequests()
+    {
+        TestBackend backend([](BackendOptions &options) { options.documentReading.timeLimitMs = 60'000; });
+        const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        const MultipartBody form = textFile(QStringLiteral("Claims"), "claims.pdf", claimedEntriesPdf(33'554'432));
+        RawConnection uploader(backend.port());
+        uploader.send(rawRequest(backend.port(), "POST", "/knowledge-base", token, form.contentType(), form.finish()));
+        RawConnection other(backend.port());
+        other.send(rawRequest(backend.port(), "GET", "/knowledge-base", token));
+
+        QCOMPARE(other.readReply().status, 200);
+        QVERIFY(!uploader.hasReceived());
+    }
+
+    // A company keeps at most its quota of uploaded files, read or waiting to be read; a
+    // deleted item gives its room back.
+    void uploadsBeyondTheQuotaAreRefused()
+    {
+        TestBackend backend([](BackendOptions &options) { options.uploadQuotaBytes = 4 * 1024 * 1024; });
+        const KnowledgeRequests requests(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
+        const KnowledgeRequests globex(backend.http(),
+                                       backend.signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken);
+        const QByteArray text = QByteArray("Freight is booked a week ahead. ").repeated(1'000'000 / 32);
+        QStringList ids;
+        for (int index = 0; index < 4; ++index) {
+            const HttpReply created = requests.create(textFile(QStringLiteral("Freight %1").arg(index), "f.txt", text));
+            QCOMPARE(created.status, 200);
+            ids.append(jsonText(created.object(), "id"));
+        }
+        const QStringList before = jsonTexts(requests.list().array(), "name");
+
+        const HttpReply refused = requests.create(textFile(QStringLiteral("Freight 4"), "f.txt", text));
+        QCOMPARE(refused.status, 413);
+        QVERIFY2(jsonText(refused.object(), "detail").contains(QLatin1String("quota of 4 MB")),
+                 refused.body.constData());
+        QCOMPARE(jsonTexts(requests.list().array(), "name"), before);
+        // A new file for an item takes the place of its old one; another company has its own quota.
+        QCOMPARE(requests.update(ids.constFirst(), MultipartBody().file("f2.txt", text)).status, 200);
+        QCOMPARE(requests.update(ids.constFirst(), MultipartBody().file("f3.txt", text + text)).status, 413);
+        QCOMPARE(globex.create(textFile(QStringLiteral("Freight"), "f.txt", text)).status, 200);
+
+        QCOMPARE(requests.remove(ids.constLast()).status, 204);
+        QCOMPARE(requests.create(textFile(QStringLiteral("Freight 4"), "f.txt", text)).status, 200);
+    }
+
+    // A file waits for its reading as a file of the data directory, not in memory or in the
+    // database, also across a restart, and is gone once its text is indexed.
+    void aWaitingUploadIsAFileUntilRead()
+    {
+        constexpr int kTimeLimitMs = 3000;
+        TestBackend backend([](BackendOptions &options) { options.documentReading.timeLimitMs = kTimeLimitMs; });
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const QByteArray bomb = nestedFormPdf(7, 10);
+        const QByteArray text = "The loading dock closes at nine.";
+        QCOMPARE(KnowledgeRequests(backend.http(), admin.accessToken)
+                     .create(textFile(QStringLiteral("Bomb"), "bomb.pdf", bomb))
+                     .status,
+                 200);
+        QCOMPARE(KnowledgeRequests(backend.http(), admin.accessToken)
+                     .create(textFile(QStringLiteral("Dock"), "dock.txt", text))
+                     .status,
+                 200);
+        const QDir uploads(backend.dataDirectory() + QStringLiteral("/uploads"));
+        const auto waiting = [&uploads, &text] {
+            QList<QByteArray> contents;
+            for (const QString &name : uploads.entryList(QDir::Files)) {
+                QFile file(uploads.filePath(name));
+                if (file.open(QIODevice::ReadOnly))
+                    contents.append(file.readAll());
+            }
+            return contents.contains(text);
+        };
+        QVERIFY(waiting());
+
+        backend.restart();
+        QVERIFY(waiting());
+        const KnowledgeRequests requests(backend.http(), admin.accessToken);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            requests.answer(QStringLiteral("When does the loading dock close?")).contains(QLatin1String("at nine")),
+            kTimeLimitMs + kIndexingWaitMs);
+        QTRY_VERIFY(!waiting());
     }
 
     // Text beyond the cap is left out, and the item says so.

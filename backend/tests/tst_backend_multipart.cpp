@@ -189,6 +189,27 @@ private Q_SLOTS:
         QVERIFY2(refusal->startsWith(QLatin1String("Malformed multipart body: ")) && refusal->contains(reason),
                  qPrintable(*refusal));
     }
+
+    // A form of the most parts, a large file last, is read where it lies: no part's bytes, and no
+    // rest of the body after a part, are copied.
+    void partsAreReadInPlace()
+    {
+        MultipartBody body;
+        for (int index = 0; index < MultipartForm::kMaximumParts - 1; ++index)
+            body.text(QStringLiteral("note"), QString::number(index));
+        body.file("large.txt", QByteArray(4 * 1024 * 1024, 'a'));
+        const QByteArray bytes = body.finish();
+        const MultipartForm form = parsed(body.contentType(), bytes);
+
+        QCOMPARE(form.parts().size(), MultipartForm::kMaximumParts);
+        const char *const start = bytes.constData();
+        const char *const end = start + bytes.size();
+        for (qsizetype index = 0; index < form.parts().size(); ++index) {
+            const MultipartForm::Part &part = form.parts().at(index);
+            QVERIFY(part.body.constData() >= start && part.body.constData() + part.body.size() <= end);
+            QCOMPARE(qsizetype(part.body.size()), part.fileName ? 4 * 1024 * 1024 : QString::number(index).size());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBackendMultipart)

@@ -19,7 +19,8 @@ std::optional<PageFetcher::Page> fetched(PageFetcher &fetcher, const QUrl &addre
 {
     std::optional<PageFetcher::Page> result;
     QObject context;
-    fetcher.fetch(address, &context, [&result](const PageFetcher::Page &page) { result = page; });
+    fetcher.fetch(QStringLiteral("company"), address, &context,
+                  [&result](const PageFetcher::Page &page) { result = page; });
     [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10'000); }();
     return result;
 }
@@ -150,9 +151,20 @@ private Q_SLOTS:
         QVERIFY(tooMany && !tooMany->ok);
     }
 
-    // Only so many fetches run at once; the others wait their turn.
+    // Only so many fetches run at once, and one company has half of them at most; the others
+    // wait their turn.
+    void concurrentFetchesAreCapped_data()
+    {
+        QTest::addColumn<int>("companies");
+        QTest::addColumn<int>("underWay");
+        QTest::newRow("six companies") << 6 << 3;
+        QTest::newRow("one company") << 1 << 2;
+    }
+
     void concurrentFetchesAreCapped()
     {
+        QFETCH(int, companies);
+        QFETCH(int, underWay);
         QTcpServer silent; // accepts connections and never answers
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         QSignalSpy connected(&silent, &QTcpServer::newConnection);
@@ -160,11 +172,12 @@ private Q_SLOTS:
         fetcher.setMaximumConcurrentFetches(3);
         QObject context;
         for (int index = 0; index < 6; ++index)
-            fetcher.fetch(QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(silent.serverPort()).arg(index)), &context,
+            fetcher.fetch(QString::number(index % companies),
+                          QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(silent.serverPort()).arg(index)), &context,
                           [](const PageFetcher::Page &) {});
-        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 3, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), underWay, 10'000);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
-        QCOMPARE(connected.size(), 3);
+        QCOMPARE(connected.size(), underWay);
     }
 
     void aFetchUnderWayEndsQuietlyWithItsFetcherOrContext()
@@ -177,8 +190,10 @@ private Q_SLOTS:
         bool called = false;
         auto fetcher = std::make_unique<PageFetcher>(kAnyTarget);
         auto context = std::make_unique<QObject>();
-        fetcher->fetch(address, context.get(), [&called](const PageFetcher::Page &) { called = true; });
-        fetcher->fetch(address, fetcher.get(), [&called](const PageFetcher::Page &) { called = true; });
+        fetcher->fetch(QStringLiteral("one"), address, context.get(),
+                       [&called](const PageFetcher::Page &) { called = true; });
+        fetcher->fetch(QStringLiteral("two"), address, fetcher.get(),
+                       [&called](const PageFetcher::Page &) { called = true; });
         QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 2, 10'000);
         context.reset();
         fetcher.reset();

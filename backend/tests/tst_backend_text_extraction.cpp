@@ -89,6 +89,8 @@ private Q_SLOTS:
                      {QStringLiteral("Page two says (hello).")}});
         QVERIFY(PdfReader::looksLikePdf(pdf));
         QCOMPARE(PdfReader::problem(pdf), std::nullopt);
+        QCOMPARE(PdfReader::problem("%PDF-1.4\ngarbage").value_or(QString()),
+                 QStringLiteral("The PDF file is damaged and cannot be read"));
         QCOMPARE(outline(PdfReader::read(pdf)),
                  QStringList({QStringLiteral("Page 1: Northwind Pulse keeps every customer's warehouse credentials in "
                                              "a vault. | Second paragraph."),
@@ -115,12 +117,23 @@ private Q_SLOTS:
                                << "The file is empty";
         QTest::newRow("pdf name, other content") << QByteArray("hello") << "a.pdf"
                                                  << "The file is not a PDF";
+        // Whether it opens is found out by a child reader (DocumentReader::check).
         QTest::newRow("damaged pdf") << QByteArray("%PDF-1.4\ngarbage") << "a.pdf"
-                                     << "The PDF file is damaged";
+                                     << "pdf";
         QTest::newRow("binary") << QByteArray("PK\x03\x04\x00\x01", 6) << "deck.pptx"
                                 << "Only plain text";
         QTest::newRow("not UTF-8") << QByteArray("caf\xE9") << "a.txt"
                                    << "Only plain text";
+        // Large text is checked in pieces: characters across their ends.
+        QTest::newRow("UTF-8 across pieces")
+            << QByteArray(65535, 'a') + QByteArray("\xE2\x82\xAC").repeated(30000) << "a.txt"
+            << "text";
+        QTest::newRow("cut character at the end") << QByteArray(70000, 'a') + "\xE2\x82"
+                                                  << "a.txt"
+                                                  << "Only plain text";
+        const QByteArray stray = QByteArray(65536, 'a') + QByteArray(4, '\x82') + 'b';
+        QTest::newRow("stray continuation at a piece's end") << stray << "a.txt"
+                                                             << "Only plain text";
     }
 
     void uploadsAreClassifiedByContentThenName()

@@ -79,3 +79,19 @@ QByteArray nestedFormPdf(int levels, int fanOut, const QString &word)
     }
     return pdfFile(objects);
 }
+
+QByteArray claimedEntriesPdf(int entries)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    const qsizetype catalog = pdf.size();
+    pdf += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    const qsizetype pages = pdf.size();
+    pdf += "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(entries) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : {catalog, pages})
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(entries) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}

@@ -10,3 +10,7 @@ QByteArray testPdf(const QList<QStringList> &pages);
 // A PDF of a few kilobytes whose one page draws word fanOut^(levels-1) times at the same place,
 // through forms nested levels deep: little to store, a great deal to read.
 QByteArray nestedFormPdf(int levels, int fanOut, const QString &word = QStringLiteral("overlap"));
+
+// A PDF of a few hundred bytes whose cross-reference table and trailer claim entries objects
+// (it lists three): a reader that believes the claim sets aside room for all of them.
+QByteArray claimedEntriesPdf(int entries);

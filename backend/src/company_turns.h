@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+// Jobs of many companies waiting for a few places (child readers, page fetches), given out in
+// turns: a free place goes to the company whose last turn is the longest ago (one that has had
+// none first), and no company holds more than its share of the places at once, so that one
+// company's many or slow jobs never keep another's waiting behind them. A company's own jobs
+// keep their order.
+template<typename Job>
+class CompanyTurns
+{
+public:
+    CompanyTurns(int places, int placesPerCompany)
+        : m_places(places)
+        , m_placesPerCompany(placesPerCompany)
+    {
+    }
+
+    void setPlaces(int places, int placesPerCompany)
+    {
+        m_places = places;
+        m_placesPerCompany = placesPerCompany;
+    }
+
+    void add(const QString &companyId, Job job)
+    {
+        auto company = m_companies.find(companyId);
+        if (company == m_companies.end()) {
+            company = m_companies.insert(companyId, Company());
+            company->arrival = ++m_arrivals;
+        }
+        company->waiting.append(std::move(job));
+    }
+
+    // Takes the next job whose turn it is while a place is free; it holds its place until
+    // release() with its company. None when no place is free or no company may start one.
+    std::optional<std::pair<QString, Job>> take()
+    {
+        if (m_held >= m_places)
+            return std::nullopt;
+        QString next;
+        const Company *chosen = nullptr;
+        for (auto company = m_companies.cbegin(); company != m_companies.cend(); ++company) {
+            if (company->waiting.isEmpty() || company->holding >= m_placesPerCompany)
+                continue;
+            if (!chosen
+                || std::pair(company->lastTurn, company->arrival) < std::pair(chosen->lastTurn, chosen->arrival)) {
+                next = company.key();
+                chosen = &company.value();
+            }
+        }
+        if (!chosen)
+            return std::nullopt;
+        Company &company = m_companies[next];
+        company.lastTurn = ++m_turns;
+        ++company.holding;
+        ++m_held;
+        return std::make_pair(next, company.waiting.takeFirst());
+    }
+
+    // A job of the company has ended: its place is free.
+    void release(const QString &companyId)
+    {
+        const auto company = m_companies.find(companyId);
+        if (company == m_companies.end() || company->holding == 0)
+            return;
+        --company->holding;
+        --m_held;
+        forgetIfIdle(company);
+    }
+
+    // Drops the waiting jobs for which drop is true.
+    void removeIf(const std::function<bool(const Job &job)> &drop)
+    {
+        for (auto company = m_companies.begin(); company != m_companies.end();) {
+            company->waiting.removeIf(drop);
+            company = forgetIfIdle(company);
+        }
+    }
+
+private:
+    struct Company
+    {
+        QList<Job> waiting;
+        int holding = 0;
+        quint64 lastTurn = 0; // 0: none since the company last had nothing to do
+        quint64 arrival = 0;  // orders the companies whose turns are alike
+    };
+
+    using Companies = QHash<QString, Company>;
+
+    typename Companies::iterator forgetIfIdle(typename Companies::iterator company)
+    {
+        if (company->waiting.isEmpty() && company->holding == 0)
+            return m_companies.erase(company);
+        return std::next(company);
+    }
+
+    int m_places;
+    int m_placesPerCompany;
+    int m_held = 0;
+    quint64 m_turns = 0;
+    quint64 m_arrivals = 0;
+    Companies m_companies;
+};

@@ -1,0 +1,44 @@
+#include "upload_quota.h"
+
+#include "database.h"
+#include "http_error.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024 * 1024), 'f', 1);
+}
+
+} // namespace
+
+UploadQuota::UploadQuota(const Database &database, qint64 companyBytes)
+    : m_database(database)
+    , m_companyBytes(companyBytes)
+{
+}
+
+void UploadQuota::require(const QString &companyId, qint64 bytes, const QString &replacedItemId) const
+{
+    QSqlQuery query = m_database.run(
+        QStringLiteral("SELECT COALESCE(SUM(file_bytes), 0) FROM knowledge_items WHERE company_id = ? AND id IS NOT ?"),
+        {companyId, replacedItemId});
+    const qint64 kept = query.next() ? query.value(0).toLongLong() : 0;
+    query.finish();
+    if (kept + bytes <= m_companyBytes)
+        return;
+    throw HttpError::described(
+        HttpError::StatusCode::PayloadTooLarge,
+        QStringLiteral("The company's uploaded files would pass its quota of %1 MB: it keeps %2 MB, and this file "
+                       "is %3 MB. Delete items it no longer needs to make room.")
+            .arg(m_companyBytes / (1024 * 1024))
+            .arg(megabytes(kept), megabytes(bytes)),
+        QStringLiteral("quota_exceeded"));
+}
+
+void UploadQuota::record(const QString &itemId, qint64 bytes) const
+{
+    m_database.run(QStringLiteral("UPDATE knowledge_items SET file_bytes = ? WHERE id = ?"), {bytes, itemId});
+}
