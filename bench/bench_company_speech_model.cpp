@@ -8,6 +8,8 @@
 //     2.1 M characters of base64,
 //     five items at the per-item cap of 2 M characters, 1 M distinct words in all.
 //
+// Also how long shutting down takes while the model builds.
+//
 //     bench_company_speech_model [--size english|distinct|base64|largest]
 
 #include "bench_report.h"
@@ -27,6 +29,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
+
+#include <atomic>
+#include <optional>
 
 #include <cstdio>
 #include <malloc.h>
@@ -202,6 +208,24 @@ int measure(const QString &sizeName)
                      0);
     BenchReport::row(what + QStringLiteral("peak memory of the process"), peakResidentMegabytes(getpid()).value_or(0.0),
                      QStringLiteral("MB"), 0);
+
+    // Shutting down while the model builds, half a second after its text was read.
+    std::atomic<bool> read{false};
+    std::optional<CompanyLanguageModels> building(
+        std::in_place,
+        [&](const QString &) {
+            read = true;
+            return texts;
+        },
+        modelDirectory);
+    building->refresh(company);
+    while (!read)
+        QThread::msleep(10);
+    QThread::msleep(500);
+    timer.restart();
+    building.reset();
+    BenchReport::row(what + QStringLiteral("shutdown during its build"), double(timer.elapsed()) / 1000.0,
+                     QStringLiteral("s"), 2);
     return 0;
 }
 
