@@ -29,8 +29,8 @@ StreamSession::StreamSession(QWebSocket *socket, const Settings &settings, Speec
     , m_backlog(std::make_shared<StreamBacklog>())
     , m_thread(thread)
     , m_worker(new StreamWorker(
-          recognizers, settings.companyId, {settings.query.minEndOfTurnSilenceWhenConfident, !settings.query.disablePartialTranscripts},
-          m_backlog))
+          recognizers, settings.companyId,
+          {settings.query.minEndOfTurnSilenceWhenConfident, !settings.query.disablePartialTranscripts}, m_backlog))
 {
     m_socket->setParent(this);
     m_socket->setMaxAllowedIncomingMessageSize(kMaximumFrameBytes);
@@ -47,9 +47,8 @@ StreamSession::StreamSession(QWebSocket *socket, const Settings &settings, Speec
     connect(thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(m_worker, &StreamWorker::ready, this, &StreamSession::onReady);
-    connect(m_worker, &StreamWorker::failed, this, [this] {
-        close(kRecognizerUnavailable, QStringLiteral("Speech recogniser unavailable"));
-    });
+    connect(m_worker, &StreamWorker::failed, this,
+            [this] { close(kRecognizerUnavailable, QStringLiteral("Speech recogniser unavailable")); });
     connect(m_worker, &StreamWorker::turnUpdated, this, &StreamSession::onTurnUpdated);
     connect(m_worker, &StreamWorker::finished, this, &StreamSession::onFinished);
     thread->start();
@@ -66,7 +65,7 @@ void StreamSession::checkTime(const QDateTime &now, qint64 idleTimeoutMs)
         return;
     if (now >= m_settings.expiresAt)
         finish({kSessionExpired, QStringLiteral("Session expired"), false});
-    else if (m_lastActivity.msecsTo(now) >= idleTimeoutMs)
+    else if (m_state == State::Streaming && m_lastActivity.msecsTo(now) >= idleTimeoutMs)
         finish({kSessionIdle, QStringLiteral("No audio or message within the idle time-out"), false});
 }
 
@@ -114,6 +113,7 @@ void StreamSession::onReady()
     if (m_state != State::Starting)
         return;
     m_state = State::Streaming;
+    m_lastActivity = m_clock.now(); // the idle time-out runs from "Begin"
     m_socket->sendTextMessage(StreamMessages::begin(m_sessionId, m_settings.expiresAt.toMSecsSinceEpoch()));
 }
 
