@@ -14,6 +14,7 @@
 
 #include "bench_report.h"
 #include "process_stats.h"
+#include "support/made_up_text.h"
 #include "support/test_paths.h"
 
 #include "company_language_models.h"
@@ -99,36 +100,6 @@ QString englishText(qsizetype characters)
     return text;
 }
 
-// The index-th of a set of distinct made-up words, seven letters each.
-QString madeUpWord(quint64 index)
-{
-    constexpr quint64 kSpace = 26ULL * 26 * 26 * 26 * 26 * 26 * 26;
-    quint64 value = (index * 2'654'435'761ULL + 12'345) % kSpace; // distinct for indexes below kSpace
-    QString word(7, QLatin1Char('a'));
-    for (qsizetype i = 0; i < 7; ++i) {
-        word[i] = QLatin1Char(char('a' + value % 26));
-        value /= 26;
-    }
-    return word;
-}
-
-// Sentences of ten words, words first..first+count each once, then again at random until the
-// text has characters.
-QString madeUpText(quint64 first, quint64 count, qsizetype characters, QRandomGenerator &random)
-{
-    QString text;
-    qsizetype inSentence = 0;
-    const auto append = [&](quint64 index) {
-        text += madeUpWord(index);
-        text += ++inSentence % 10 == 0 ? QStringLiteral(". ") : QStringLiteral(" ");
-    };
-    for (quint64 index = first; index < first + count; ++index)
-        append(index);
-    while (text.size() < characters)
-        append(first + random.bounded(count));
-    return text;
-}
-
 QStringList companyText(const QString &size)
 {
     QRandomGenerator random(44);
@@ -136,7 +107,7 @@ QStringList companyText(const QString &size)
     if (size == QLatin1String("english")) {
         appendPassages(passages, englishText(2'100'000));
     } else if (size == QLatin1String("distinct")) {
-        appendPassages(passages, madeUpText(0, 200'000, 0, random));
+        appendPassages(passages, MadeUpText::sentences(0, 200'000, 0, random));
     } else if (size == QLatin1String("base64")) {
         QByteArray bytes(2'100'000 / 4 * 3, Qt::Uninitialized);
         random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
@@ -145,7 +116,7 @@ QStringList companyText(const QString &size)
             passages.append(QString::fromLatin1(encoded.mid(line, 76)));
     } else {
         for (quint64 item = 0; item < 5; ++item)
-            appendPassages(passages, madeUpText(item * 200'000, 200'000, kItemCap, random));
+            appendPassages(passages, MadeUpText::sentences(item * 200'000, 200'000, kItemCap, random));
     }
     return passages;
 }

@@ -1,3 +1,5 @@
+#include "support/made_up_text.h"
+
 #include "british_pronunciation.h"
 #include "common_words.h"
 #include "company_language_models.h"
@@ -117,32 +119,6 @@ private:
     bool m_holding = false;
     bool m_broken = false;
 };
-
-// Sentences of ten made-up words, seven letters each: count distinct ones from first, then
-// others of them again at random until the text has the characters given.
-QString madeUpText(quint64 first, quint64 count, qsizetype characters, QRandomGenerator &random)
-{
-    const auto word = [](quint64 index) {
-        quint64 value = (index * 2'654'435'761ULL + 12'345) % 8'031'810'176ULL; // 26^7: distinct
-        QString spelling(7, QLatin1Char('a'));
-        for (QChar &letter : spelling) {
-            letter = QLatin1Char(char('a' + value % 26));
-            value /= 26;
-        }
-        return spelling;
-    };
-    QString text;
-    qsizetype words = 0;
-    const auto append = [&](quint64 index) {
-        text += word(index);
-        text += ++words % 10 == 0 ? QStringLiteral(". ") : QStringLiteral(" ");
-    };
-    for (quint64 index = first; index < first + count; ++index)
-        append(index);
-    while (text.size() < characters)
-        append(first + random.bounded(count));
-    return text;
-}
 
 // The counts of an ARPA model's header, by order.
 QList<qint64> ngramCounts(const QString &arpaPath)
@@ -501,7 +477,7 @@ private Q_SLOTS:
         QRandomGenerator random(44);
         QStringList texts;
         for (quint64 item = 0; item < 5; ++item) {
-            const QString text = madeUpText(item * 200'000, 200'000, 2'000'000, random);
+            const QString text = MadeUpText::sentences(item * 200'000, 200'000, 2'000'000, random);
             for (qsizetype start = 0; start < text.size(); start += 1000)
                 texts.append(text.mid(start, 1000));
             texts.append(QStringLiteral("Zephyrlux syncs your ledger every night.").repeated(40));
