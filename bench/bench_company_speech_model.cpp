@@ -166,10 +166,13 @@ int measure(const QString &sizeName)
     BenchReport::row(what + QStringLiteral("model files"), double(bytes) / 1e6, QStringLiteral("MB"), 1);
 
     const double before = residentMegabytes();
+    const double loadCpu = processorSeconds(getpid()).value_or(0.0);
     timer.restart();
     const auto first = pool.create(company);
     BenchReport::row(what + QStringLiteral("stream start (decoder load before Begin)"),
                      double(timer.elapsed()) / 1000.0, QStringLiteral("s"), 2);
+    BenchReport::row(what + QStringLiteral("stream start, processor time"),
+                     processorSeconds(getpid()).value_or(0.0) - loadCpu, QStringLiteral("s"), 2);
     const double withOne = residentMegabytes();
     const auto second = pool.create(company);
     const double withTwo = residentMegabytes();
