@@ -22,7 +22,7 @@ class DomainLanguageModel
 {
 public:
     static constexpr qsizetype kMaxCompanyCharacters = 12'000'000;
-    static constexpr qsizetype kMaxCompanyWords = 20'000;
+    static constexpr qsizetype kMaxCompanyWords = 15'000;
     static constexpr qsizetype kMaxNgrams = 300'000;
 
     // None when stop was requested before it was done. Throws std::runtime_error when the model
