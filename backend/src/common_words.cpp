@@ -17,9 +17,10 @@ CommonWords CommonWords::load(const QString &modelDirectory)
 {
     const QDir directory(modelDirectory);
     CommonWords common;
-    common.m_dictionaryFile = directory.filePath(QStringLiteral("cmudict-en-us.dict"));
-    if (!QFile::exists(common.m_dictionaryFile))
+    QFile dictionary(directory.filePath(QStringLiteral("cmudict-en-us.dict")));
+    if (!dictionary.open(QIODevice::ReadOnly))
         throw std::runtime_error(("Cannot read the speech dictionary in " + modelDirectory).toStdString());
+    common.m_dictionary = dictionary.readAll();
 
     RecognizerLog::silence();
     logmath_t *logmath = logmath_init(1.0001, 0, 0);
@@ -41,8 +42,9 @@ CommonWords CommonWords::load(const QString &modelDirectory)
     logmath_free(logmath);
     // Likeliest first; words of equal probability in alphabetical order, so the choice is stable.
     const auto kept = unigrams.begin() + std::min<std::ptrdiff_t>(kCount, std::ptrdiff_t(unigrams.size()));
-    std::partial_sort(unigrams.begin(), kept, unigrams.end(),
-                      [](const auto &a, const auto &b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+    std::partial_sort(unigrams.begin(), kept, unigrams.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
     for (auto it = unigrams.begin(); it != kept; ++it)
         common.m_words.insert(it->second);
     return common;
@@ -51,19 +53,19 @@ CommonWords CommonWords::load(const QString &modelDirectory)
 QByteArray CommonWords::dictionaryWith(const QStringList &words) const
 {
     const QSet<QString> extra(words.cbegin(), words.cend());
-    QFile file(m_dictionaryFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Cannot read the speech dictionary");
     QByteArray kept;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
+    for (qsizetype start = 0; start < m_dictionary.size();) {
+        qsizetype next = m_dictionary.indexOf('\n', start);
+        next = next < 0 ? m_dictionary.size() : next + 1;
+        const QByteArrayView line = QByteArrayView(m_dictionary).sliced(start, next - start);
+        start = next;
         // "word phones" or, for another pronunciation, "word(2) phones".
         qsizetype end = 0;
         while (end < line.size() && line.at(end) != ' ' && line.at(end) != '(')
             ++end;
-        const QString word = QString::fromUtf8(line.left(end));
+        const QString word = QString::fromUtf8(line.first(end));
         if (m_words.contains(word) || extra.contains(word))
-            kept += line;
+            kept.append(line);
     }
     return kept;
 }

@@ -16,7 +16,8 @@ public:
     static constexpr int kCount = 10000;
 
     // Reads the generic model "en-us.lm.bin" and the dictionary "cmudict-en-us.dict" of the
-    // model directory; throws std::runtime_error when one cannot be read.
+    // model directory, the dictionary once for every model built after; throws
+    // std::runtime_error when one cannot be read.
     static CommonWords load(const QString &modelDirectory);
 
     // The dictionary's entries (every pronunciation) of the common words and of the words given,
@@ -26,6 +27,6 @@ public:
 private:
     CommonWords() = default;
 
-    QString m_dictionaryFile;
+    QByteArray m_dictionary;
     QSet<QString> m_words;
 };

@@ -10,9 +10,9 @@
 CompanyLanguageModels::CompanyLanguageModels(TextSource texts, QString commonWordsDirectory)
     : m_texts(std::move(texts))
 {
-    m_rebuilds.setMaxThreadCount(1);
+    m_rebuilds.setMaxThreadCount(kBuildThreads);
     // Reading the generic model's words and writing the dictionary take a few tenths of a
-    // second: the backend serves meanwhile. The one thread runs it before any rebuild.
+    // second: the backend serves meanwhile. The companies' builds wait for it.
     auto salesOnly = std::make_shared<std::promise<std::shared_ptr<const DomainLanguageModel>>>();
     m_salesOnly = salesOnly->get_future().share();
     m_rebuilds.start([this, salesOnly, commonWordsDirectory] {
@@ -26,6 +26,7 @@ CompanyLanguageModels::CompanyLanguageModels(TextSource texts, QString commonWor
 
 CompanyLanguageModels::~CompanyLanguageModels()
 {
+    m_stop.request_stop();
     m_rebuilds.clear();
     m_rebuilds.waitForDone();
 }
@@ -40,9 +41,9 @@ std::shared_ptr<const DomainLanguageModel> CompanyLanguageModels::current(const 
 {
     {
         const QMutexLocker lock(&m_mutex);
-        const auto built = m_built.constFind(companyId);
-        if (built != m_built.constEnd())
-            return built->model;
+        const auto company = m_companies.constFind(companyId);
+        if (company != m_companies.constEnd() && company->model)
+            return company->model;
     }
     return m_salesOnly.get();
 }
@@ -52,10 +53,13 @@ void CompanyLanguageModels::refresh(const QString &companyId)
     if (companyId.isEmpty() || !m_texts)
         return;
     const QMutexLocker lock(&m_mutex);
-    if (!m_queued.contains(companyId)) {
-        m_queued.insert(companyId);
-        m_rebuilds.start([this, companyId] { rebuild(companyId); });
+    Company &company = m_companies[companyId];
+    if (company.building) {
+        company.again = true;
+        return;
     }
+    company.building = true;
+    m_rebuilds.start([this, companyId] { rebuild(companyId); });
 }
 
 void CompanyLanguageModels::waitForRebuilds()
@@ -80,26 +84,36 @@ void CompanyLanguageModels::rebuild(const QString &companyId)
 {
     QByteArray previousHash;
     {
-        // Off the queue before the text is read: a change made while this build runs is seen
-        // by the next one.
+        // A change made from now on is seen by the next build.
         const QMutexLocker lock(&m_mutex);
-        m_queued.remove(companyId);
-        previousHash = m_built.value(companyId).textHash;
+        Company &company = m_companies[companyId];
+        company.again = false;
+        previousHash = company.textHash;
     }
+    Company built;
     try {
+        m_salesOnly.wait(); // reads the common words
         const QStringList texts = m_texts(companyId);
         QCryptographicHash hash(QCryptographicHash::Sha256);
         for (const QString &text : texts) {
             hash.addData(text.toUtf8());
             hash.addData(QByteArrayView("\0", 1));
         }
-        const QByteArray textHash = hash.result();
-        if (textHash == previousHash)
-            return;
-        Built built{textHash, DomainLanguageModel::build(texts, m_common ? &*m_common : nullptr)};
-        const QMutexLocker lock(&m_mutex);
-        m_built.insert(companyId, std::move(built));
+        built.textHash = hash.result();
+        if (built.textHash != previousHash)
+            built.model = DomainLanguageModel::build(texts, m_common ? &*m_common : nullptr, m_stop.get_token());
     } catch (const std::exception &error) {
         std::fprintf(stderr, "Company language model not rebuilt: %s\n", error.what());
     }
+    const QMutexLocker lock(&m_mutex);
+    Company &company = m_companies[companyId];
+    if (built.model) {
+        company.textHash = built.textHash;
+        company.model = std::move(built.model);
+    }
+    // Asked for again meanwhile: behind the companies waiting.
+    if (company.again && !m_stop.stop_requested())
+        m_rebuilds.start([this, companyId] { rebuild(companyId); });
+    else
+        company.building = false;
 }

@@ -14,6 +14,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 class DomainLanguageModel;
 
@@ -23,18 +24,23 @@ class DomainLanguageModel;
 // notes are written (refresh()) and whenever one of its streams starts (model()). Both answer at
 // once: a stream gets what has been built, the sales-only model until the company's own is
 // ready, and never waits for a model to be built; only a stream that starts while the sales-only
-// model is still being built, first of all on the background thread, waits for it. Thread-safe.
+// model is still being built, first of all in the background, waits for it. Companies' models
+// are built side by side, kBuildThreads at a time, one build of each company at a time: a
+// company asked for again while its model builds has it built again after, behind the others
+// waiting. Thread-safe.
 class CompanyLanguageModels
 {
 public:
     // Reads a company's text; called on the background thread, may throw std::exception.
     using TextSource = std::function<QStringList(const QString &companyId)>;
 
-    // Has the sales-only model built on the background thread. Without a text source every
+    static constexpr int kBuildThreads = 4;
+
+    // Has the sales-only model built in the background. Without a text source every
     // company gets the sales-only model. With a model directory, its generic model's common
     // words are read first, and each model brings the dictionary of its words and those.
     explicit CompanyLanguageModels(TextSource texts = {}, QString commonWordsDirectory = {});
-    // Waits for the rebuild running.
+    // Stops the builds running at once and waits for them.
     ~CompanyLanguageModels();
     CompanyLanguageModels(const CompanyLanguageModels &) = delete;
     CompanyLanguageModels &operator=(const CompanyLanguageModels &) = delete;
@@ -53,21 +59,23 @@ public:
     void waitForRebuilds();
 
 private:
-    struct Built
+    struct Company
     {
-        QByteArray textHash;
+        QByteArray textHash; // of the text the model was built from
         std::shared_ptr<const DomainLanguageModel> model;
+        bool building = false; // a rebuild is queued or running
+        bool again = false;    // and another was asked for since it read the text
     };
 
     std::shared_ptr<const DomainLanguageModel> buildSalesOnly(const QString &commonWordsDirectory);
     void rebuild(const QString &companyId);
 
     TextSource m_texts;
-    // Set on the background thread before the sales-only model is built, and read there only.
+    // Set in the background before the sales-only model is built, and read by the builds after.
     std::optional<CommonWords> m_common;
     std::shared_future<std::shared_ptr<const DomainLanguageModel>> m_salesOnly;
+    std::stop_source m_stop; // requested when the models are destroyed
     QMutex m_mutex;
-    QHash<QString, Built> m_built;
-    QSet<QString> m_queued; // companies whose rebuild waits for the thread
-    QThreadPool m_rebuilds; // one thread: a build takes a core for a while
+    QHash<QString, Company> m_companies;
+    QThreadPool m_rebuilds;
 };

@@ -1,6 +1,7 @@
 #include "domain_language_model.h"
 
 #include "common_words.h"
+#include "model_dictionary.h"
 #include "ngram_model_builder.h"
 #include "spoken_words.h"
 
@@ -28,22 +29,43 @@ QString DomainLanguageModel::salesTalk()
 }
 
 std::shared_ptr<const DomainLanguageModel> DomainLanguageModel::build(const QStringList &companyTexts,
-                                                                      const CommonWords *common)
+                                                                      const CommonWords *common, std::stop_token stop)
 {
     std::shared_ptr<DomainLanguageModel> model(new DomainLanguageModel);
     NgramModelBuilder builder;
-    for (const QString &text : QStringList{salesTalk()} + companyTexts) {
-        const SpokenWords::Text spoken = SpokenWords::of(text);
-        for (const QStringList &sentence : spoken.sentences)
+    QSet<QString> acronyms;
+    const auto add = [&](const QString &text) {
+        SpokenWords::Text spoken = SpokenWords::of(text);
+        for (const QStringList &sentence : std::as_const(spoken.sentences))
             builder.addSentence(sentence);
-        model->m_acronyms.unite(spoken.acronyms);
+        acronyms.unite(spoken.acronyms);
+    };
+    add(salesTalk());
+    const QSet<QString> salesWords = builder.wordsSeen();
+    qsizetype characters = 0;
+    for (const QString &text : companyTexts) {
+        if (stop.stop_requested())
+            return nullptr;
+        characters += text.size();
+        if (characters > kMaxCompanyCharacters)
+            break;
+        add(text);
     }
+    builder.limitVocabulary(salesWords, kMaxCompanyWords);
     model->m_vocabulary = builder.vocabulary();
-    if (!model->m_directory.isValid() || !write(model->arpaPath(), builder.arpa()))
+    for (const QString &word : std::as_const(model->m_vocabulary)) {
+        if (acronyms.contains(word))
+            model->m_acronyms.insert(word);
+    }
+    if (stop.stop_requested())
+        return nullptr;
+    if (!model->m_directory.isValid() || !write(model->arpaPath(), builder.arpa(kMaxNgrams)))
         throw std::runtime_error("Cannot write the speech recogniser's language model");
     if (common) {
         model->m_dictionaryPath = model->m_directory.filePath(QStringLiteral("words.dict"));
-        if (!write(model->m_dictionaryPath, common->dictionaryWith(model->m_vocabulary)))
+        const QByteArray dictionary =
+            ModelDictionary::of(common->dictionaryWith(model->m_vocabulary), model->m_vocabulary, model->m_acronyms);
+        if (!write(model->m_dictionaryPath, dictionary))
             throw std::runtime_error("Cannot write the speech recogniser's dictionary");
     }
     return model;

@@ -5,20 +5,30 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <stop_token>
 
 class CommonWords;
 
 // The language model of sales conversations that the recogniser mixes with its generic one:
 // estimated from the corpus of sales talk that ships with the backend and from a company's own
 // text (knowledge items, meeting notes), and written where pocketsphinx can read it, with the
-// pronunciation dictionary of its words and the common ones when those are given. Immutable once
-// built, so decoders on several threads may load it at once.
+// pronunciation dictionary of its words and the common ones when those are given: every word
+// pronounced, guessed where the dictionary lacks it, so that a decoder only reads the files.
+// Bounded whatever the company's text: its first kMaxCompanyCharacters are read, the sales talk's
+// words are always kept and of the company's others the kMaxCompanyWords said most often, and
+// the kMaxNgrams bigrams and trigrams said most often. Immutable once built, so decoders on
+// several threads may load it at once.
 class DomainLanguageModel
 {
 public:
-    // Throws std::runtime_error when the model cannot be written.
-    static std::shared_ptr<const DomainLanguageModel> build(const QStringList &companyTexts = {},
-                                                            const CommonWords *common = nullptr);
+    static constexpr qsizetype kMaxCompanyCharacters = 12'000'000;
+    static constexpr qsizetype kMaxCompanyWords = 15'000;
+    static constexpr qsizetype kMaxNgrams = 300'000;
+
+    // None when stop was requested before it was done. Throws std::runtime_error when the model
+    // cannot be written.
+    static std::shared_ptr<const DomainLanguageModel>
+    build(const QStringList &companyTexts = {}, const CommonWords *common = nullptr, std::stop_token stop = {});
 
     // The sentences of the corpus that ships with the backend, one a line.
     static QString salesTalk();

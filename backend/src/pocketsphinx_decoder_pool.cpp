@@ -1,13 +1,10 @@
 #include "pocketsphinx_decoder_pool.h"
 
-#include "british_pronunciation.h"
 #include "domain_language_model.h"
 #include "pocketsphinx_recognizer.h"
-#include "pronunciation_guesser.h"
 #include "recognizer_log.h"
 
 #include <pocketsphinx.h>
-#include <sphinxbase/ckd_alloc.h>
 
 #include <QDir>
 
@@ -52,8 +49,7 @@ ps_decoder_t *PocketsphinxDecoderPool::acquire(const std::shared_ptr<const Domai
     return load(*domain);
 }
 
-void PocketsphinxDecoderPool::release(const std::shared_ptr<const DomainLanguageModel> &domain,
-                                      ps_decoder_t *decoder)
+void PocketsphinxDecoderPool::release(const std::shared_ptr<const DomainLanguageModel> &domain, ps_decoder_t *decoder)
 {
     ps_decoder_t *evicted = nullptr;
     {
@@ -73,8 +69,9 @@ ps_decoder_t *PocketsphinxDecoderPool::load(const DomainLanguageModel &domain) c
     const QDir model(m_modelDirectory);
     const QByteArray acousticModel = QFile::encodeName(model.filePath(QStringLiteral("en-us")));
     const QByteArray genericModel = QFile::encodeName(model.filePath(QStringLiteral("en-us.lm.bin")));
-    const QByteArray dictionary = QFile::encodeName(
-        domain.dictionaryPath().isEmpty() ? model.filePath(QStringLiteral("cmudict-en-us.dict")) : domain.dictionaryPath());
+    const QByteArray dictionary =
+        QFile::encodeName(domain.dictionaryPath().isEmpty() ? model.filePath(QStringLiteral("cmudict-en-us.dict"))
+                                                            : domain.dictionaryPath());
     const QByteArray domainModel = QFile::encodeName(domain.arpaPath());
     // Spectral noise subtraction is off: it takes the quiet between synthesised words for noise
     // and cuts into the speech itself. Each frame is scored with the 16 closest Gaussians of the
@@ -83,9 +80,9 @@ ps_decoder_t *PocketsphinxDecoderPool::load(const DomainLanguageModel &domain) c
     // are searched a frame rather than 30000: with the British alternates of the domain words
     // many more stay within the beams, and the pruning to the best of them decodes about twice
     // as fast and recognises British voices better, US ones about as well.
-    cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-dict",
-                                   dictionary.constData(), "-remove_noise", "no", "-topn", "16", "-maxhmmpf",
-                                   "6000", nullptr);
+    cmd_ln_t *config =
+        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-dict", dictionary.constData(),
+                    "-remove_noise", "no", "-topn", "16", "-maxhmmpf", "6000", nullptr);
     if (config == nullptr)
         throw std::runtime_error("Cannot configure the speech recogniser");
     ps_decoder_t *decoder = ps_init(config);
@@ -93,8 +90,6 @@ ps_decoder_t *PocketsphinxDecoderPool::load(const DomainLanguageModel &domain) c
         cmd_ln_free_r(config);
         throw std::runtime_error(("Cannot load the speech model in " + m_modelDirectory).toStdString());
     }
-    addMissingWords(decoder, domain);
-    addBritishVariants(decoder, domain);
     logmath_t *logmath = ps_get_logmath(decoder);
     ngram_model_t *models[] = {ngram_model_read(config, genericModel.constData(), NGRAM_AUTO, logmath),
                                ngram_model_read(config, domainModel.constData(), NGRAM_ARPA, logmath)};
@@ -113,51 +108,4 @@ ps_decoder_t *PocketsphinxDecoderPool::load(const DomainLanguageModel &domain) c
     }
     ngram_model_free(mixed); // the decoder's search holds it now
     return decoder;
-}
-
-void PocketsphinxDecoderPool::addMissingWords(ps_decoder_t *decoder, const DomainLanguageModel &domain) const
-{
-    const PronunciationGuesser guesser([decoder](const QString &word) {
-        char *phones = ps_lookup_word(decoder, word.toUtf8().constData());
-        const QString known = phones != nullptr ? QString::fromLatin1(phones) : QString();
-        ckd_free(phones);
-        return known;
-    });
-    for (const QString &word : domain.vocabulary()) {
-        const QByteArray spelling = word.toUtf8();
-        char *known = ps_lookup_word(decoder, spelling.constData());
-        if (known != nullptr) {
-            ckd_free(known);
-            continue;
-        }
-        const QString phones = guesser.guess(word, domain.isAcronym(word));
-        if (!phones.isEmpty())
-            ps_add_word(decoder, spelling.constData(), phones.toLatin1().constData(), FALSE);
-    }
-}
-
-void PocketsphinxDecoderPool::addBritishVariants(ps_decoder_t *decoder, const DomainLanguageModel &domain)
-{
-    for (const QString &word : domain.vocabulary()) {
-        // The word's pronunciations are "word", "word(2)", "word(3)" and so on.
-        QStringList pronunciations;
-        for (;;) {
-            const QString entry =
-                pronunciations.isEmpty() ? word : QStringLiteral("%1(%2)").arg(word).arg(pronunciations.size() + 1);
-            char *phones = ps_lookup_word(decoder, entry.toUtf8().constData());
-            if (phones == nullptr)
-                break;
-            pronunciations.append(QString::fromLatin1(phones));
-            ckd_free(phones);
-        }
-        const qsizetype known = pronunciations.size();
-        for (qsizetype i = 0; i < known; ++i) {
-            const QString british = BritishPronunciation::variant(word, pronunciations[i]);
-            if (british.isEmpty() || pronunciations.contains(british))
-                continue;
-            pronunciations.append(british);
-            const QString entry = QStringLiteral("%1(%2)").arg(word).arg(pronunciations.size());
-            ps_add_word(decoder, entry.toUtf8().constData(), british.toLatin1().constData(), FALSE);
-        }
-    }
 }

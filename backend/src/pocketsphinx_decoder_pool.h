@@ -14,11 +14,11 @@ struct ps_decoder_s;
 
 // Recognition with pocketsphinx: its US-English acoustic model and dictionary, and a language
 // model that mixes the generic US-English one with the domain model of the stream's company
-// (kDomainWeight of the probability from the domain model). Words of the domain model that
-// the dictionary lacks are given guessed pronunciations, and the words of the domain model
-// British alternates of their pronunciations. Loading a decoder takes a second or
-// two, so decoders that streams have finished with are kept (the newest kIdleDecoders) for
-// the next streams of the same model.
+// (kDomainWeight of the probability from the domain model), and the domain model's dictionary
+// (its words pronounced as the model was built: guessed where the US-English dictionary lacks
+// them, with British alternates). Loading a decoder takes about a second, so decoders that
+// streams have finished with are kept (the newest kIdleDecoders) for the next streams of the
+// same model.
 class PocketsphinxDecoderPool final : public SpeechRecognizerFactory
 {
 public:
@@ -51,10 +51,6 @@ private:
     };
 
     ps_decoder_s *load(const DomainLanguageModel &domain) const;
-
-    void addMissingWords(ps_decoder_s *decoder, const DomainLanguageModel &domain) const;
-    // British pronunciations of the domain model's words, as their alternates.
-    static void addBritishVariants(ps_decoder_s *decoder, const DomainLanguageModel &domain);
 
     QString m_modelDirectory;
     CompanyLanguageModels &m_domains;

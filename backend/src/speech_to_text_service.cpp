@@ -3,6 +3,7 @@
 #include "company_language_models.h"
 #include "company_texts.h"
 #include "database.h"
+#include "domain_language_model.h"
 #include "pocketsphinx_decoder_pool.h"
 #include "stream_options.h"
 #include "turn_script.h"
@@ -14,8 +15,9 @@ SpeechToTextService::SpeechToTextService(const Database &database, const UserDir
     , m_endpoints(m_keys, authenticator)
 {
     if (options.scriptFile.isEmpty()) {
-        m_languageModels =
-            std::make_unique<CompanyLanguageModels>(CompanyTexts::fromFile(database.filePath()), options.modelDirectory);
+        m_languageModels = std::make_unique<CompanyLanguageModels>(
+            CompanyTexts::fromFile(database.filePath(), DomainLanguageModel::kMaxCompanyCharacters),
+            options.modelDirectory);
         m_recognizers = std::make_unique<PocketsphinxDecoderPool>(options.modelDirectory, *m_languageModels);
     } else {
         m_recognizers = std::make_unique<TurnScript>(options.scriptFile);

@@ -30,8 +30,8 @@ StreamSession::StreamSession(QWebSocket *socket, const Settings &settings, Speec
     , m_pace(settings.audioPace)
     , m_thread(thread)
     , m_worker(new StreamWorker(
-          recognizers, settings.companyId, {settings.query.minEndOfTurnSilenceWhenConfident, !settings.query.disablePartialTranscripts},
-          m_backlog))
+          recognizers, settings.companyId,
+          {settings.query.minEndOfTurnSilenceWhenConfident, !settings.query.disablePartialTranscripts}, m_backlog))
 {
     m_socket->setParent(this);
     m_socket->setMaxAllowedIncomingMessageSize(kMaximumFrameBytes);
@@ -48,9 +48,8 @@ StreamSession::StreamSession(QWebSocket *socket, const Settings &settings, Speec
     connect(thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(m_worker, &StreamWorker::ready, this, &StreamSession::onReady);
-    connect(m_worker, &StreamWorker::failed, this, [this] {
-        close(kRecognizerUnavailable, QStringLiteral("Speech recogniser unavailable"));
-    });
+    connect(m_worker, &StreamWorker::failed, this,
+            [this] { close(kRecognizerUnavailable, QStringLiteral("Speech recogniser unavailable")); });
     connect(m_worker, &StreamWorker::turnUpdated, this, &StreamSession::onTurnUpdated);
     connect(m_worker, &StreamWorker::finished, this, &StreamSession::onFinished);
     thread->start();
@@ -67,7 +66,7 @@ void StreamSession::checkTime(const QDateTime &now, qint64 idleTimeoutMs)
         return;
     if (now >= m_settings.expiresAt)
         finish({kSessionExpired, QStringLiteral("Session expired"), false});
-    else if (m_lastActivity.msecsTo(now) >= idleTimeoutMs)
+    else if (m_state == State::Streaming && m_lastActivity.msecsTo(now) >= idleTimeoutMs)
         finish({kSessionIdle, QStringLiteral("No audio or message within the idle time-out"), false});
 }
 
@@ -117,6 +116,7 @@ void StreamSession::onReady()
         return;
     m_state = State::Streaming;
     m_sinceBegin.start();
+    m_lastActivity = m_clock.now(); // the idle time-out runs from "Begin"
     m_socket->sendTextMessage(StreamMessages::begin(m_sessionId, m_settings.expiresAt.toMSecsSinceEpoch()));
 }
 

@@ -62,7 +62,8 @@ public:
     // Whether the connection is closing or gone.
     bool isOver() const { return m_state == State::Closed; }
 
-    // Ends the session when it has expired or its client has sent nothing for idleTimeoutMs.
+    // Ends the session when it has expired or, once it has begun, its client has sent nothing
+    // for idleTimeoutMs (a recogniser that loads its model is not the client's idling).
     void checkTime(const QDateTime &now, qint64 idleTimeoutMs);
     // Sends the open turn, then closes with code and reason.
     void end(QWebSocketProtocol::CloseCode code, const QString &reason);

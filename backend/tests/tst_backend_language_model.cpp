@@ -1,3 +1,5 @@
+#include "support/made_up_text.h"
+
 #include "british_pronunciation.h"
 #include "common_words.h"
 #include "company_language_models.h"
@@ -8,9 +10,13 @@
 #include "spoken_words.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
+#include <QWaitCondition>
 
 #include <cmath>
 #include <stdexcept>
@@ -51,11 +57,14 @@ struct ArpaModel
 };
 
 const QHash<QString, QString> kDictionary{
-    {QStringLiteral("hub"), QStringLiteral("HH AH B")},     {QStringLiteral("spot"), QStringLiteral("S P AA T")},
-    {QStringLiteral("dashboard"), QStringLiteral("D AE SH B AO R D")}, {QStringLiteral("chart"), QStringLiteral("CH AA R T")},
+    {QStringLiteral("hub"), QStringLiteral("HH AH B")},
+    {QStringLiteral("spot"), QStringLiteral("S P AA T")},
+    {QStringLiteral("dashboard"), QStringLiteral("D AE SH B AO R D")},
+    {QStringLiteral("chart"), QStringLiteral("CH AA R T")},
 };
 
-// The knowledge of each company as the model builder reads it, changed by the test meanwhile.
+// The knowledge of each company as the model builder reads it, changed by the test meanwhile;
+// the reading of one company's may be held until the test lets it go.
 class CompanyKnowledge
 {
 public:
@@ -69,10 +78,33 @@ public:
         const QMutexLocker lock(&m_mutex);
         m_broken = broken;
     }
+    void hold(const QString &companyId)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_held = companyId;
+    }
+    void letGo()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_held.clear();
+        m_released.wakeAll();
+    }
+    // Whether a reading of the held company's knowledge waits.
+    bool holding()
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_holding;
+    }
     CompanyLanguageModels::TextSource source()
     {
         return [this](const QString &companyId) {
-            const QMutexLocker lock(&m_mutex);
+            QMutexLocker lock(&m_mutex);
+            if (m_held == companyId) {
+                m_holding = true;
+                while (m_held == companyId)
+                    m_released.wait(&m_mutex);
+                m_holding = false;
+            }
             if (m_broken)
                 throw std::runtime_error("the knowledge cannot be read");
             return m_texts.value(companyId);
@@ -81,9 +113,26 @@ public:
 
 private:
     QMutex m_mutex;
+    QWaitCondition m_released;
     QHash<QString, QStringList> m_texts;
+    QString m_held;
+    bool m_holding = false;
     bool m_broken = false;
 };
+
+// The counts of an ARPA model's header, by order.
+QList<qint64> ngramCounts(const QString &arpaPath)
+{
+    QFile file(arpaPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<qint64> counts;
+    for (QByteArray line = file.readLine(); !line.startsWith("\\1-grams:") && !file.atEnd(); line = file.readLine()) {
+        if (line.startsWith("ngram "))
+            counts.append(line.mid(line.indexOf('=') + 1).trimmed().toLongLong());
+    }
+    return counts;
+}
 
 } // namespace
 
@@ -99,7 +148,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("sentences");
         QTest::newRow("amount") << "The Business plan is $1,450 per month."
-                                << QStringList{"the business plan is one thousand four hundred fifty dollars per month"};
+                                << QStringList{
+                                       "the business plan is one thousand four hundred fifty dollars per month"};
         QTest::newRow("percent and ordinal") << "Take 15 % off until the 31st of March."
                                              << QStringList{"take fifteen percent off until the thirty first of march"};
         QTest::newRow("decimal and hyphen") << "Uptime is 99.9 on the follow-up call."
@@ -138,14 +188,14 @@ private Q_SLOTS:
         const ArpaModel model = ArpaModel::read(arpa);
         QStringList next = builder.vocabulary();
         next.append(QStringLiteral("</s>"));
-        for (const QStringList &history : {QStringList{"<s>"}, QStringList{"<s>", "we"}, QStringList{"we", "can"},
-                                           QStringList{"the"}, QStringList{"send", "the"}, QStringList{"year"},
-                                           QStringList{"discount", "can"}}) {
+        for (const QStringList &history :
+             {QStringList{"<s>"}, QStringList{"<s>", "we"}, QStringList{"we", "can"}, QStringList{"the"},
+              QStringList{"send", "the"}, QStringList{"year"}, QStringList{"discount", "can"}}) {
             double sum = 0.0;
             for (const QString &word : std::as_const(next))
                 sum += model.probability(history, word);
-            QVERIFY2(std::abs(sum - 1.0) < 1e-4, qPrintable(history.join(QLatin1Char(' ')) + QStringLiteral(": ") +
-                                                             QString::number(sum)));
+            QVERIFY2(std::abs(sum - 1.0) < 1e-4,
+                     qPrintable(history.join(QLatin1Char(' ')) + QStringLiteral(": ") + QString::number(sum)));
         }
         // What was seen after a history is likelier than what was not.
         QVERIFY(model.probability({"we", "can"}, "offer") > model.probability({"we", "can"}, "quote"));
@@ -183,20 +233,29 @@ private Q_SLOTS:
 
     // A model brings the dictionary of the words to listen for: the generic model's common words
     // and the model's own, with every pronunciation of each; a rare word of neither is left out.
+    // The model's own words are all pronounced there, once, as the model is built: a guess for a
+    // word the US-English dictionary lacks, British alternates after the US pronunciations.
     void theDictionaryHoldsTheCommonWordsAndTheModelsOwn()
     {
         const CommonWords common = CommonWords::load(PocketsphinxDecoderPool::installedModel());
-        const auto model = DomainLanguageModel::build({QStringLiteral("Our Zephyr plan renews in May.")}, &common);
+        const auto model = DomainLanguageModel::build(
+            {QStringLiteral("Our Zephyr plan renews in May, QXV and Hubspot included.")}, &common);
         QFile file(model->dictionaryPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QHash<QString, int> pronunciations;
+        QHash<QString, QStringList> pronunciations;
         for (const QByteArray &line : file.readAll().split('\n')) {
-            if (!line.isEmpty())
-                ++pronunciations[QString::fromUtf8(line.left(line.indexOf(' '))).section(QLatin1Char('('), 0, 0)];
+            const qsizetype blank = line.indexOf(' ');
+            if (blank > 0)
+                pronunciations[QString::fromUtf8(line.left(blank)).section(QLatin1Char('('), 0, 0)].append(
+                    QString::fromLatin1(line.mid(blank + 1)));
         }
-        QCOMPARE(pronunciations.value(QStringLiteral("read")), 2); // common: "R EH D" and "R IY D"
-        QCOMPARE(pronunciations.value(QStringLiteral("zephyr")), 1); // rare, the company's
-        QCOMPARE(pronunciations.value(QStringLiteral("questionnaire")), 1); // rare, the sales talk's
+        QCOMPARE(pronunciations.value(QStringLiteral("read")),
+                 QStringList({"R EH D", "R IY D"})); // common, no alternates of its own
+        QCOMPARE(pronunciations.value(QStringLiteral("zephyr")),
+                 QStringList({"Z EH F ER", "Z EH F AH"}));                         // rare, the company's
+        QCOMPARE(pronunciations.value(QStringLiteral("questionnaire")).size(), 2); // rare, the sales talk's
+        QCOMPARE(pronunciations.value(QStringLiteral("qxv")), QStringList{"K Y UW EH K S V IY"}); // guessed
+        QCOMPARE(pronunciations.value(QStringLiteral("hubspot")).constFirst(), QStringLiteral("HH AH B S P AA T"));
         QVERIFY(!pronunciations.contains(QStringLiteral("aardvark")));
         QVERIFY(pronunciations.size() > CommonWords::kCount / 2);
         QVERIFY(pronunciations.size() < CommonWords::kCount + model->vocabulary().size());
@@ -210,41 +269,105 @@ private Q_SLOTS:
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("us");
         QTest::addColumn<QString>("british");
-        QTest::newRow("er at the end") << "water" << "W AO T ER" << "W AO T AH";
-        QTest::newRow("er before a consonant") << "person" << "P ER S AH N" << "P AH S AH N";
-        QTest::newRow("er before a vowel, and at the end") << "erringer" << "ER IH NG ER" << "ER IH NG AH";
-        QTest::newRow("r after another vowel stays") << "very" << "V EH R IY" << "";
-        QTest::newRow("r after a before a consonant stays") << "cart" << "K AA R T" << "";
-        QTest::newRow("r after ih becomes a schwa") << "years" << "Y IH R Z" << "Y IH AH Z";
-        QTest::newRow("r after eh at the end") << "there" << "DH EH R" << "DH EH AH";
-        QTest::newRow("r after uh") << "sure" << "SH UH R" << "SH UH AH";
-        QTest::newRow("r after eh before a vowel stays") << "area" << "EH R IY AH" << "";
-        QTest::newRow("open a") << "plan" << "P L AE N" << "P L AA N";
-        QTest::newRow("open a at the end") << "sa" << "S AE" << "S AA";
-        QTest::newRow("every a of a word, and its er") << "calendar" << "K AE L AE N D ER" << "K AA L AA N D AH";
-        QTest::newRow("open a before a vowel") << "aa" << "AE AH" << "AA AH";
-        QTest::newRow("no change") << "data" << "D EY T AH" << "";
-        QTest::newRow("nothing") << "" << "" << "";
-        QTest::newRow("y before a u after t") << "student" << "S T UW D AH N T" << "S T Y UW D AH N T";
-        QTest::newRow("y before a u after d") << "produce" << "P R AH D UW S" << "P R AH D Y UW S";
-        QTest::newRow("y before an ew after n") << "news" << "N UW Z" << "N Y UW Z";
-        QTest::newRow("y before the u of during") << "during" << "D UH R IH NG" << "D Y UH R IH NG";
-        QTest::newRow("y, and the er before it") << "opportunity" << "AA P ER T UW N AH T IY"
+        QTest::newRow("er at the end") << "water"
+                                       << "W AO T ER"
+                                       << "W AO T AH";
+        QTest::newRow("er before a consonant") << "person"
+                                               << "P ER S AH N"
+                                               << "P AH S AH N";
+        QTest::newRow("er before a vowel, and at the end") << "erringer"
+                                                           << "ER IH NG ER"
+                                                           << "ER IH NG AH";
+        QTest::newRow("r after another vowel stays") << "very"
+                                                     << "V EH R IY"
+                                                     << "";
+        QTest::newRow("r after a before a consonant stays") << "cart"
+                                                            << "K AA R T"
+                                                            << "";
+        QTest::newRow("r after ih becomes a schwa") << "years"
+                                                    << "Y IH R Z"
+                                                    << "Y IH AH Z";
+        QTest::newRow("r after eh at the end") << "there"
+                                               << "DH EH R"
+                                               << "DH EH AH";
+        QTest::newRow("r after uh") << "sure"
+                                    << "SH UH R"
+                                    << "SH UH AH";
+        QTest::newRow("r after eh before a vowel stays") << "area"
+                                                         << "EH R IY AH"
+                                                         << "";
+        QTest::newRow("open a") << "plan"
+                                << "P L AE N"
+                                << "P L AA N";
+        QTest::newRow("open a at the end") << "sa"
+                                           << "S AE"
+                                           << "S AA";
+        QTest::newRow("every a of a word, and its er") << "calendar"
+                                                       << "K AE L AE N D ER"
+                                                       << "K AA L AA N D AH";
+        QTest::newRow("open a before a vowel") << "aa"
+                                               << "AE AH"
+                                               << "AA AH";
+        QTest::newRow("no change") << "data"
+                                   << "D EY T AH"
+                                   << "";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("y before a u after t") << "student"
+                                              << "S T UW D AH N T"
+                                              << "S T Y UW D AH N T";
+        QTest::newRow("y before a u after d") << "produce"
+                                              << "P R AH D UW S"
+                                              << "P R AH D Y UW S";
+        QTest::newRow("y before an ew after n") << "news"
+                                                << "N UW Z"
+                                                << "N Y UW Z";
+        QTest::newRow("y before the u of during") << "during"
+                                                  << "D UH R IH NG"
+                                                  << "D Y UH R IH NG";
+        QTest::newRow("y, and the er before it") << "opportunity"
+                                                 << "AA P ER T UW N AH T IY"
                                                  << "AA P AH T Y UW N AH T IY";
-        QTest::newRow("no y where the spelling has an o") << "to" << "T UW" << "";
-        QTest::newRow("no y where the spelling has oo") << "noon" << "N UW N" << "";
-        QTest::newRow("no second y") << "due" << "D Y UW" << "";
-        QTest::newRow("no y after another consonant") << "blue" << "B L UW" << "";
-        QTest::newRow("unstressed ary") << "january" << "JH AE N Y UW EH R IY" << "JH AA N Y UW AH R IY";
-        QTest::newRow("unstressed ory") << "mandatory" << "M AE N D AH T AO R IY" << "M AA N D AH T AH R IY";
-        QTest::newRow("unstressed ories") << "categories" << "K AE T AH G AO R IY Z" << "K AA T AH G AH R IY Z";
-        QTest::newRow("a short word keeps its stressed vowel") << "story" << "S T AO R IY" << "";
-        QTest::newRow("ary not at the end") << "aryan" << "EH R IY AH N" << "";
-        QTest::newRow("ization") << "organization" << "AO R G AH N AH Z EY SH AH N" << "AO R G AH N AY Z EY SH AH N";
-        QTest::newRow("izations") << "customizations" << "K AH S T AH M IH Z EY SH AH N Z"
+        QTest::newRow("no y where the spelling has an o") << "to"
+                                                          << "T UW"
+                                                          << "";
+        QTest::newRow("no y where the spelling has oo") << "noon"
+                                                        << "N UW N"
+                                                        << "";
+        QTest::newRow("no second y") << "due"
+                                     << "D Y UW"
+                                     << "";
+        QTest::newRow("no y after another consonant") << "blue"
+                                                      << "B L UW"
+                                                      << "";
+        QTest::newRow("unstressed ary") << "january"
+                                        << "JH AE N Y UW EH R IY"
+                                        << "JH AA N Y UW AH R IY";
+        QTest::newRow("unstressed ory") << "mandatory"
+                                        << "M AE N D AH T AO R IY"
+                                        << "M AA N D AH T AH R IY";
+        QTest::newRow("unstressed ories") << "categories"
+                                          << "K AE T AH G AO R IY Z"
+                                          << "K AA T AH G AH R IY Z";
+        QTest::newRow("a short word keeps its stressed vowel") << "story"
+                                                               << "S T AO R IY"
+                                                               << "";
+        QTest::newRow("ary not at the end") << "aryan"
+                                            << "EH R IY AH N"
+                                            << "";
+        QTest::newRow("ization") << "organization"
+                                 << "AO R G AH N AH Z EY SH AH N"
+                                 << "AO R G AH N AY Z EY SH AH N";
+        QTest::newRow("izations") << "customizations"
+                                  << "K AH S T AH M IH Z EY SH AH N Z"
                                   << "K AH S T AH M AY Z EY SH AH N Z";
-        QTest::newRow("ation spelt without an i") << "accusation" << "AE K Y AH Z EY SH AH N" << "AA K Y AH Z EY SH AH N";
-        QTest::newRow("ation after a consonant") << "cessation" << "S EH S EY SH AH N" << "";
+        QTest::newRow("ation spelt without an i") << "accusation"
+                                                  << "AE K Y AH Z EY SH AH N"
+                                                  << "AA K Y AH Z EY SH AH N";
+        QTest::newRow("ation after a consonant") << "cessation"
+                                                 << "S EH S EY SH AH N"
+                                                 << "";
     }
 
     void britishVariantsOfUsPronunciations()
@@ -294,7 +417,8 @@ private Q_SLOTS:
         QCOMPARE(models.model(acmeId), first);
         models.waitForRebuilds();
 
-        knowledge.set(acmeId, {QStringLiteral("Zephyrlux syncs every night."), QStringLiteral("Quorvane ships in May.")});
+        knowledge.set(acmeId,
+                      {QStringLiteral("Zephyrlux syncs every night."), QStringLiteral("Quorvane ships in May.")});
         QCOMPARE(models.model(acmeId), first);
         models.waitForRebuilds();
         const auto second = models.model(acmeId);
@@ -307,6 +431,87 @@ private Q_SLOTS:
         models.model(acmeId);
         models.waitForRebuilds();
         QCOMPARE(models.model(acmeId), second);
+    }
+
+    // Companies' models are built side by side: while one company's text is still being read
+    // for its new model, a stream of the company starts on the model it had before, and another
+    // company's model is built meanwhile.
+    void aStreamStartsWhileItsCompanysModelBuilds()
+    {
+        CompanyKnowledge knowledge;
+        const QString acmeId = QStringLiteral("acme");
+        const QString globexId = QStringLiteral("globex");
+        knowledge.set(acmeId, {QStringLiteral("Zephyrlux syncs every night.")});
+        knowledge.set(globexId, {QStringLiteral("Quorvane ships in May.")});
+        CompanyLanguageModels models(knowledge.source(), PocketsphinxDecoderPool::installedModel());
+        PocketsphinxDecoderPool pool(PocketsphinxDecoderPool::installedModel(), models);
+        models.refresh(acmeId);
+        models.waitForRebuilds();
+        const auto before = models.current(acmeId);
+        QVERIFY(before->vocabulary().contains(QStringLiteral("zephyrlux")));
+
+        knowledge.set(acmeId, {QStringLiteral("Zephyrlux syncs every night."), QStringLiteral("Brightwater renews.")});
+        knowledge.hold(acmeId);
+        const auto letGo = qScopeGuard([&knowledge] { knowledge.letGo(); }); // before the models wait
+        QVERIFY(pool.create(acmeId) != nullptr);
+        QTRY_VERIFY(knowledge.holding());
+        QCOMPARE(models.current(acmeId), before);
+        models.refresh(globexId);
+        QTRY_VERIFY(models.current(globexId)->vocabulary().contains(QStringLiteral("quorvane")));
+        QVERIFY(knowledge.holding());
+
+        knowledge.letGo();
+        models.waitForRebuilds();
+        QVERIFY(models.current(acmeId)->vocabulary().contains(QStringLiteral("brightwater")));
+    }
+
+    // A company's model stays within its bounds at the largest text its knowledge holds, five
+    // items at the cap of two million characters with a million distinct words in all: the sales
+    // talk's words and the company's most said ones, a bounded number of n-grams, and every word
+    // pronounced in its dictionary, so that a decoder reads a bounded number of entries and
+    // guesses nothing when it loads.
+    void aCompanysModelIsBoundedWhateverItsText()
+    {
+        const CommonWords common = CommonWords::load(PocketsphinxDecoderPool::installedModel());
+        const auto salesOnly = DomainLanguageModel::build({}, &common);
+        QRandomGenerator random(44);
+        QStringList texts;
+        for (quint64 item = 0; item < 5; ++item) {
+            const QString text = MadeUpText::sentences(item * 200'000, 200'000, 2'000'000, random);
+            for (qsizetype start = 0; start < text.size(); start += 1000)
+                texts.append(text.mid(start, 1000));
+            texts.append(QStringLiteral("Zephyrlux syncs your ledger every night.").repeated(40));
+        }
+        const auto model = DomainLanguageModel::build(texts, &common);
+
+        const QStringList vocabulary = model->vocabulary();
+        QVERIFY2(vocabulary.size() <= salesOnly->vocabulary().size() + DomainLanguageModel::kMaxCompanyWords,
+                 qPrintable(QString::number(vocabulary.size())));
+        const QSet<QString> words(vocabulary.cbegin(), vocabulary.cend());
+        for (const QString &word : salesOnly->vocabulary())
+            QVERIFY2(words.contains(word), qPrintable(word));
+        QVERIFY(words.contains(QStringLiteral("zephyrlux")));
+
+        const QList<qint64> ngrams = ngramCounts(model->arpaPath());
+        QCOMPARE(ngrams.size(), 3);
+        QCOMPARE(ngrams.at(0), vocabulary.size() + 2); // and "<s>", "</s>"
+        QVERIFY2(ngrams.at(1) + ngrams.at(2) <= DomainLanguageModel::kMaxNgrams,
+                 qPrintable(QString::number(ngrams.at(1) + ngrams.at(2))));
+        QVERIFY(QFileInfo(model->arpaPath()).size() < 16'000'000);
+
+        QFile file(model->dictionaryPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QSet<QString> pronounced;
+        qsizetype entries = 0;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            ++entries;
+            pronounced.insert(QString::fromUtf8(line.left(line.indexOf(' '))));
+        }
+        for (const QString &word : vocabulary)
+            QVERIFY2(pronounced.contains(word), qPrintable(word));
+        QVERIFY2(entries + ngrams.at(0) + ngrams.at(1) + ngrams.at(2) < 450'000, qPrintable(QString::number(entries)));
     }
 };
 

@@ -62,11 +62,13 @@ bool processMeetingSaying(TestBackend &backend, const QString &accessToken, cons
     const QJsonObject said{{QStringLiteral("speaker"), QStringLiteral("Others")},
                            {QStringLiteral("text"), line},
                            {QStringLiteral("timestamp"), now}};
-    return started.status == 200 &&
-           send("PUT", QStringLiteral("/meeting/live/") + id,
-                {{QStringLiteral("transcript"), QJsonArray{said}}, {QStringLiteral("instant_answer_logs"), QJsonArray()}})
-                   .status == 200 &&
-           send("POST", QStringLiteral("/meeting/process/") + id, {}).status == 200;
+    return started.status == 200
+        && send("PUT", QStringLiteral("/meeting/live/") + id,
+                {{QStringLiteral("transcript"), QJsonArray{said}},
+                 {QStringLiteral("instant_answer_logs"), QJsonArray()}})
+               .status
+        == 200
+        && send("POST", QStringLiteral("/meeting/process/") + id, {}).status == 200;
 }
 
 // The backend with a script of turn texts and a signed-in user who fetches keys.
@@ -118,13 +120,14 @@ class TestBackendSpeechStream : public QObject
     Q_OBJECT
 
 private:
-    QByteArray m_first;  // the first line spoken, without leading or trailing silence
-    QByteArray m_second; // the second line spoken
+    QByteArray m_first;                        // the first line spoken, without leading or trailing silence
+    QByteArray m_second;                       // the second line spoken
     std::unique_ptr<ScriptedBackend> m_shared; // for tests that change nothing but their own stream
 
     QByteArray twoTurns(int gapMs) const
     {
-        return SpeechAudio::silence(300) + m_first + SpeechAudio::silence(gapMs) + m_second + SpeechAudio::silence(1000);
+        return SpeechAudio::silence(300) + m_first + SpeechAudio::silence(gapMs) + m_second
+            + SpeechAudio::silence(1000);
     }
 
 private Q_SLOTS:
@@ -157,13 +160,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no Authorization") << "none" << "Unknown transcription key";
-        QTest::newRow("empty key") << "empty" << "Unknown transcription key";
-        QTest::newRow("unknown key") << "unknown" << "Unknown transcription key";
-        QTest::newRow("key after a scheme word") << "bearer" << "Unknown transcription key";
-        QTest::newRow("the access token instead") << "access" << "Unknown transcription key";
-        QTest::newRow("key of a deleted user") << "deleted" << "Unknown transcription key";
-        QTest::newRow("expired key") << "expired" << "Transcription key expired";
+        QTest::newRow("no Authorization") << "none"
+                                          << "Unknown transcription key";
+        QTest::newRow("empty key") << "empty"
+                                   << "Unknown transcription key";
+        QTest::newRow("unknown key") << "unknown"
+                                     << "Unknown transcription key";
+        QTest::newRow("key after a scheme word") << "bearer"
+                                                 << "Unknown transcription key";
+        QTest::newRow("the access token instead") << "access"
+                                                  << "Unknown transcription key";
+        QTest::newRow("key of a deleted user") << "deleted"
+                                               << "Unknown transcription key";
+        QTest::newRow("expired key") << "expired"
+                                     << "Transcription key expired";
     }
 
     void keysAreCheckedBeforeTheSessionBegins()
@@ -183,7 +193,8 @@ private Q_SLOTS:
         else if (kind == QLatin1String("access"))
             key = service.accessToken();
         else if (kind == QLatin1String("deleted"))
-            QCOMPARE(service.backend().http().remove(QStringLiteral("/settings/user"), service.accessToken()).status, 204);
+            QCOMPARE(service.backend().http().remove(QStringLiteral("/settings/user"), service.accessToken()).status,
+                     204);
         else if (kind == QLatin1String("expired"))
             service.backend().clock().advance(StreamOptions::kDefaultKeyLifetime * 1000);
 
@@ -227,14 +238,15 @@ private Q_SLOTS:
         QTest::newRow("8 kHz") << with([](auto &q) { q.sampleRate = QStringLiteral("8000"); }) << rate;
         QTest::newRow("rate not a number") << with([](auto &q) { q.sampleRate = QStringLiteral("16k"); }) << rate;
         QTest::newRow("rate with a sign") << with([](auto &q) { q.sampleRate = QStringLiteral("+16000"); }) << rate;
-        QTest::newRow("flag in capitals") << with([](auto &q) { q.formatTurns = QStringLiteral("TRUE"); })
-                                          << "Invalid query item: format_turns";
+        QTest::newRow("flag in capitals")
+            << with([](auto &q) { q.formatTurns = QStringLiteral("TRUE"); }) << "Invalid query item: format_turns";
         QTest::newRow("flag as a number") << with([](auto &q) { q.disablePartials = QStringLiteral("0"); })
                                           << "Invalid query item: disable_partial_transcripts";
         QTest::newRow("flag empty") << with([](auto &q) { q.speakerLabels = QString(); })
                                     << "Invalid query item: speaker_labels";
-        QTest::newRow("flag without =") << all.section(QLatin1Char('&'), 0, 3) + "&enable_extra_session_information"
-                                                  "&disable_partial_transcripts=false"
+        QTest::newRow("flag without =") << all.section(QLatin1Char('&'), 0, 3)
+                + "&enable_extra_session_information"
+                  "&disable_partial_transcripts=false"
                                         << "Invalid query item: enable_extra_session_information";
         QTest::newRow("negative silence") << with([](auto &q) { q.minSilence = QStringLiteral("-1"); }) << silence;
         QTest::newRow("fractional silence") << with([](auto &q) { q.minSilence = QStringLiteral("400.5"); }) << silence;
@@ -246,7 +258,8 @@ private Q_SLOTS:
                                             << "Unknown query item: encoding";
         QTest::newRow("a long unknown item") << all + "&" + QString(500, QLatin1Char('x'))
                                              << "Unknown query item: " + QString(40, QLatin1Char('x')) + QChar(0x2026);
-        QTest::newRow("percent-encoded") << QString(all).replace(QStringLiteral("format_turns=true"), QStringLiteral("format%5Fturns=tru%65"))
+        QTest::newRow("percent-encoded") << QString(all).replace(QStringLiteral("format_turns=true"),
+                                                                 QStringLiteral("format%5Fturns=tru%65"))
                                          << "";
     }
 
@@ -285,8 +298,10 @@ private Q_SLOTS:
         const QJsonObject begin = first->messages().constFirst();
         QCOMPARE(jsonType(begin), QStringLiteral("Begin"));
         QVERIFY(!QUuid::fromString(begin.value(QLatin1String("session_id")).toString()).isNull());
-        QCOMPARE(begin.value(QLatin1String("expires_at")).toInteger(), now + StreamServer::kMaximumSessionSeconds * 1000);
-        QVERIFY(begin.value(QLatin1String("session_id")) != second->messages().constFirst().value(QLatin1String("session_id")));
+        QCOMPARE(begin.value(QLatin1String("expires_at")).toInteger(),
+                 now + StreamServer::kMaximumSessionSeconds * 1000);
+        QVERIFY(begin.value(QLatin1String("session_id"))
+                != second->messages().constFirst().value(QLatin1String("session_id")));
     }
 
     void turnsFollowTheAudioAndEndWithTermination()
@@ -302,7 +317,8 @@ private Q_SLOTS:
         const QList<QJsonObject> &messages = client->messages();
         QCOMPARE(jsonType(messages.constFirst()), QStringLiteral("Begin"));
         QCOMPARE(jsonType(messages.constLast()), QStringLiteral("Termination"));
-        QCOMPARE(messages.constLast().value(QLatin1String("audio_duration_seconds")).toDouble(), SpeechAudio::seconds(audio));
+        QCOMPARE(messages.constLast().value(QLatin1String("audio_duration_seconds")).toDouble(),
+                 SpeechAudio::seconds(audio));
 
         QCOMPARE(transcripts(client->finalTurns(false)),
                  QStringList({QStringLiteral("can you hear me"), QStringLiteral("let me share my screen please")}));
@@ -323,7 +339,8 @@ private Q_SLOTS:
                 QCOMPARE(partial.value(QLatin1String("turn_order")).toInteger(-1), order);
                 QCOMPARE(partial.value(QLatin1String("turn_is_formatted")), QJsonValue(false));
                 QVERIFY(!partial.contains(QLatin1String("confidence")));
-                QVERIFY2(transcript.size() > previous.size() && transcript.startsWith(previous) && plain.startsWith(transcript),
+                QVERIFY2(transcript.size() > previous.size() && transcript.startsWith(previous)
+                             && plain.startsWith(transcript),
                          qPrintable(transcript));
                 previous = transcript;
             }
@@ -355,7 +372,8 @@ private Q_SLOTS:
         // The first turn's words lie in the first line's audio.
         const QJsonArray firstWords = client->finalTurns(false).constFirst().value(QLatin1String("words")).toArray();
         QVERIFY(firstWords.first()[QLatin1String("start")].toInteger() < 300);
-        QVERIFY(firstWords.last()[QLatin1String("end")].toInteger() <= 300 + SpeechAudio::seconds(m_first) * 1000 + 1000);
+        QVERIFY(firstWords.last()[QLatin1String("end")].toInteger()
+                <= 300 + SpeechAudio::seconds(m_first) * 1000 + 1000);
     }
 
     void silenceShorterThanAskedForKeepsTheTurnOpen_data()
@@ -431,7 +449,8 @@ private Q_SLOTS:
         QCOMPARE(messages.size() >= 4, true);
         QCOMPARE(messages.at(messages.size() - 2).value(QLatin1String("transcript")).toString(),
                  QStringLiteral("Can you hear me?"));
-        QCOMPARE(messages.constLast().value(QLatin1String("audio_duration_seconds")).toDouble(), SpeechAudio::seconds(audio));
+        QCOMPARE(messages.constLast().value(QLatin1String("audio_duration_seconds")).toDouble(),
+                 SpeechAudio::seconds(audio));
     }
 
     void terminateWithoutSpeechAnswersTermination()
@@ -452,12 +471,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<int>("code"); // 0: ignored, the session goes on
         QTest::addColumn<QString>("reason");
-        QTest::newRow("odd-length audio") << true << QByteArray(1601, '\0') << 4002
-                                          << "Audio frame is not whole 16-bit samples";
-        QTest::newRow("one byte of audio") << true << QByteArray(1, '\x7f') << 4002
-                                           << "Audio frame is not whole 16-bit samples";
-        QTest::newRow("text that is not JSON") << false << QByteArray("Terminate") << 4003
-                                               << "Text frame is not a JSON object";
+        QTest::newRow("odd-length audio")
+            << true << QByteArray(1601, '\0') << 4002 << "Audio frame is not whole 16-bit samples";
+        QTest::newRow("one byte of audio")
+            << true << QByteArray(1, '\x7f') << 4002 << "Audio frame is not whole 16-bit samples";
+        QTest::newRow("text that is not JSON")
+            << false << QByteArray("Terminate") << 4003 << "Text frame is not a JSON object";
         QTest::newRow("JSON array") << false << QByteArray("[{\"type\":\"Terminate\"}]") << 4003
                                     << "Text frame is not a JSON object";
         QTest::newRow("empty text") << false << QByteArray() << 4003 << "Text frame is not a JSON object";
@@ -566,6 +585,30 @@ private Q_SLOTS:
         client->terminate();
         QVERIFY(client->waitForClose());
         QCOMPARE(client->closeCode(), 1000);
+    }
+
+    // A stream whose recogniser is still loading its speech model is not idle, however long the
+    // load takes: the idle time-out runs from "Begin". (The real recogniser: its first decoder
+    // loads for a while, and the session's clock is checked before "Begin" can arrive.)
+    void theIdleTimeOutRunsFromBegin()
+    {
+        TestBackend backend;
+        const QString accessToken = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        StreamServer &streams = backend.backend().speechToText().streams();
+        StreamClient client(backend.http().base());
+        client.open(StreamClient::fetchKey(backend.http(), accessToken));
+        QTRY_COMPARE(streams.sessions().size(), 1);
+        QVERIFY(client.messages(QStringLiteral("Begin")).isEmpty());
+        backend.clock().advance(StreamOptions::kDefaultIdleTimeout * 1000);
+        streams.checkSessions();
+        QVERIFY2(client.waitForBegin(), qPrintable(client.closeReason()));
+
+        backend.clock().advance(StreamOptions::kDefaultIdleTimeout * 1000 - 1);
+        streams.checkSessions();
+        client.terminate();
+        QVERIFY(client.waitForClose());
+        QCOMPARE(client.closeCode(), 1000);
+        QCOMPARE(client.messages(QStringLiteral("Termination")).size(), 1);
     }
 
     // The stream is upgraded from a request to the guarded HTTP listener: the time-outs that close
@@ -684,7 +727,8 @@ private Q_SLOTS:
         QVERIFY(!companyId.isEmpty());
         QCOMPARE(sessions.constFirst()->companyId(), companyId);
 
-        CompanyLanguageModels models(CompanyTexts::fromFile(service.backend().databaseFile()));
+        CompanyLanguageModels models(
+            CompanyTexts::fromFile(service.backend().databaseFile(), DomainLanguageModel::kMaxCompanyCharacters));
         models.model(companyId);
         models.waitForRebuilds();
         // The seeded pricing sheet of Northwind Pulse.
@@ -717,9 +761,10 @@ private Q_SLOTS:
             QVERIFY(processMeetingSaying(backend, accessToken, text));
         } else {
             const KnowledgeRequests knowledge(backend.http(), accessToken);
-            QCOMPARE(knowledge.create(KnowledgeRequests::fileItem(QStringLiteral("Quorvane"), "quorvane.txt", text.toUtf8()))
-                         .status,
-                     200);
+            QCOMPARE(
+                knowledge.create(KnowledgeRequests::fileItem(QStringLiteral("Quorvane"), "quorvane.txt", text.toUtf8()))
+                    .status,
+                200);
         }
         QTRY_VERIFY_WITH_TIMEOUT(models->current(companyId)->vocabulary().contains(word), 30000);
         QVERIFY(backend.backend().speechToText().streams().sessions().isEmpty());
