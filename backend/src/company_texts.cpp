@@ -6,8 +6,8 @@ QStringList CompanyTexts::read(const Database &database, const QString &companyI
 {
     QStringList texts;
     for (const QString &sql :
-         {QStringLiteral("SELECT body FROM search_passages WHERE company_id = ? AND knowledge_item_id IS NOT NULL"
-                         " AND hidden = 0"
+         {QStringLiteral("SELECT body FROM search_passages p WHERE company_id = ? AND knowledge_item_id IS NOT NULL"
+                         " AND hidden = 0 AND EXISTS (SELECT 1 FROM knowledge_items k WHERE k.id = p.knowledge_item_id)"
                          " ORDER BY knowledge_item_id, position"),
           QStringLiteral("SELECT notes FROM meetings WHERE company_id = ? ORDER BY id")}) {
         QSqlQuery query = database.run(sql, {companyId});

@@ -128,6 +128,8 @@ Statements upgradeTo(Database::SchemaVersion version)
         return PendingUploads::schema();
     case Database::SchemaVersion::HiddenPassages:
         return KnowledgeSchema::hiddenPassages();
+    case Database::SchemaVersion::PassagesRemovedBehind:
+        return KnowledgeSchema::passagesRemovedBehind();
     }
     return {};
 }

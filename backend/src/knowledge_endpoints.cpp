@@ -9,6 +9,7 @@
 #include "knowledge_store.h"
 #include "query_items.h"
 #include "router.h"
+#include "search_upkeep.h"
 #include "wire_format.h"
 
 namespace {
@@ -44,9 +45,11 @@ KnowledgeContent::Kind uploadKind(const MultipartForm::Part &file)
 } // namespace
 
 KnowledgeEndpoints::KnowledgeEndpoints(const KnowledgeStore &store, KnowledgeIndexer &indexer,
-                                       const Authenticator &authenticator, const Clock &clock)
+                                       SearchUpkeep &searchUpkeep, const Authenticator &authenticator,
+                                       const Clock &clock)
     : m_store(store)
     , m_indexer(indexer)
+    , m_searchUpkeep(searchUpkeep)
     , m_authenticator(authenticator)
     , m_clock(clock)
 {
@@ -177,5 +180,6 @@ QHttpServerResponse KnowledgeEndpoints::remove(const QHttpServerRequest &request
     const auto id = WireFormat::canonicalId(itemId);
     if (!id || !m_store.remove(*id, caller.companyId()))
         throw itemNotFound();
+    m_searchUpkeep.request();
     return QHttpServerResponse(QHttpServerResponse::StatusCode::NoContent);
 }

@@ -15,6 +15,7 @@ class Authenticator;
 class Clock;
 class Database;
 class Router;
+class SearchUpkeep;
 class UserDirectory;
 
 // Everything of the knowledge base and the instant answers, built together: the item store,
@@ -22,8 +23,9 @@ class UserDirectory;
 // of the backend search the company's knowledge through search().
 class KnowledgeServices {
 public:
-    KnowledgeServices(const Database &database, BackgroundWriter &writer, const Authenticator &authenticator,
-                      const Clock &clock, const DocumentReader::Budget &documentReading, FetchTargets fetchTargets);
+    KnowledgeServices(const Database &database, BackgroundWriter &writer, SearchUpkeep &searchUpkeep,
+                      const Authenticator &authenticator, const Clock &clock,
+                      const DocumentReader::Budget &documentReading, FetchTargets fetchTargets);
 
     void addRoutes(Router &router) const;
     // The demo companies' knowledge items (for a new database).

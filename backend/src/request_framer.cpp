@@ -191,6 +191,7 @@ std::optional<HttpError> RequestFramer::endOfHead()
                          QStringLiteral("payload_too_large"));
     }
 
+    m_json = json;
     m_closeRequested = connection.contains("close") ||
                        (line.version == "HTTP/1.0" && !connection.contains("keep-alive"));
     // Only a WebSocket upgrade leaves HTTP: Qt's server hands that one to its WebSocket server

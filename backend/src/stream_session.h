@@ -20,7 +20,7 @@ struct StreamBacklog;
 // One speech-to-text conversation on an accepted connection: "Begin" once the recogniser is
 // ready, audio frames to the worker thread, "Turn" messages back, and the end: "Terminate"
 // finishes the open turn and answers "Termination" before the normal close; bad frames, a
-// silent client and the session's expiry end it with a close code of their own, also after
+// client that sends no audio and the session's expiry end it with a close code of their own, also after
 // the open turn has been sent. A client that sends audio much faster than it is recognised is
 // closed with kOutpaced at once, and the audio it queued is dropped. Emits ended() once the
 // connection is gone; the recognition stops then, whatever audio was still queued.
@@ -58,7 +58,7 @@ public:
     // Whether the connection is closing or gone.
     bool isOver() const { return m_state == State::Closed; }
 
-    // Ends the session when it has expired or its client has sent nothing for idleTimeoutMs.
+    // Ends the session when it has expired or its client has sent no audio for idleTimeoutMs.
     void checkTime(const QDateTime &now, qint64 idleTimeoutMs);
     // Sends the open turn, then closes with code and reason.
     void end(QWebSocketProtocol::CloseCode code, const QString &reason);

@@ -16,6 +16,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QUuid>
@@ -544,7 +545,7 @@ private Q_SLOTS:
         service.checkSessions();
         QVERIFY(client->waitForClose());
         QCOMPARE(client->closeCode(), 4030);
-        QCOMPARE(client->closeReason(), QStringLiteral("No audio or message within the idle time-out"));
+        QCOMPARE(client->closeReason(), QStringLiteral("No audio within the idle time-out"));
         QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
         QVERIFY(client->messages(QStringLiteral("Termination")).isEmpty());
     }
@@ -565,6 +566,30 @@ private Q_SLOTS:
         client->terminate();
         QVERIFY(client->waitForClose());
         QCOMPARE(client->closeCode(), 1000);
+    }
+
+    // Only audio keeps a stream open: a client sending messages and no audio holds its slot only
+    // until the idle time-out.
+    void messagesWithoutAudioDoNotKeepTheSessionOpen()
+    {
+        ScriptedBackend service;
+        const auto client = service.begin();
+        client->sendAudio(SpeechAudio::silence(300) + m_first);
+        QVERIFY(client->waitFor([&] { return !client->messages(QStringLiteral("Turn")).isEmpty(); }));
+        const qint64 halfIdleMs = StreamOptions::kDefaultIdleTimeout * 1000 / 2;
+        for (int round = 0; round < 2; ++round) {
+            service.backend().clock().advance(halfIdleMs);
+            service.checkSessions();
+            QVERIFY(!client->isClosed());
+            client->sendText(QStringLiteral("{\"type\": \"KeepAlive\"}"));
+            // The message has arrived once the stream answers a ping sent after it.
+            QSignalSpy pong(&client->socket(), &QWebSocket::pong);
+            client->socket().ping();
+            QVERIFY(pong.wait(StreamClient::kWaitMs));
+        }
+        service.checkSessions();
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->closeCode(), 4030);
     }
 
     // The stream is upgraded from a request to the guarded HTTP listener: the time-outs that close
