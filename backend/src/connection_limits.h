@@ -18,7 +18,7 @@ struct ConnectionLimits
     // JSON bodies above this size are received (and then parsed) only so many at a time, all
     // connections together, so that parsing them never holds up the other clients for long.
     qint64 largeJsonBodyBytes = 1024 * 1024;
-    int maxLargeJsonBodies = 2;
+    int maxLargeJsonBodies = 1;
     // Bodies being received at once, all connections together (Qt holds about three copies of
     // each until its request is complete).
     qint64 maxBodyBytesInFlight = 128 * 1024 * 1024;
