@@ -63,8 +63,8 @@ void GuardedConnection::close()
 
 void GuardedConnection::beforeParser()
 {
-    // What follows an upgrade is no longer HTTP; a socket closed meanwhile has nothing to read.
-    if (m_server.isNull() || m_framer.phase() == RequestFramer::Phase::Upgraded || !m_socket->isOpen())
+    // What follows an upgrade (audio, on a stream) is no longer HTTP: it is not copied to be followed.
+    if (m_server.isNull() || m_framer.phase() == RequestFramer::Phase::Upgraded)
         return;
     const qint64 available = m_socket->bytesAvailable();
     if (available <= m_unread)

@@ -16,6 +16,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
@@ -623,6 +624,36 @@ private Q_SLOTS:
                  "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
         QCOMPARE(raw.readReply().status, 421);
         QVERIFY(raw.waitForClose());
+    }
+
+    // An upgrade that is refused gets its error and ends the connection; what the client still
+    // sends is dropped without reading the closed socket.
+    void aRefusedUpgradeEndsQuietly_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("handshake");
+        QTest::addColumn<int>("status");
+        const QByteArray key = "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+        QTest::newRow("unknown path") << QByteArray("/v2/ws") << key + "Sec-WebSocket-Version: 13\r\n" << 404;
+        QTest::newRow("no key") << QByteArray("/v3/ws") << QByteArray("Sec-WebSocket-Version: 13\r\n") << 400;
+        QTest::newRow("another version") << QByteArray("/v3/ws") << key + "Sec-WebSocket-Version: 8\r\n" << 400;
+    }
+
+    void aRefusedUpgradeEndsQuietly()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, handshake);
+        QFETCH(int, status);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("device not open")));
+        RawConnection raw(m_shared->backend().port());
+        raw.send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_shared->backend().port())
+                 + "\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n" + handshake + "\r\n");
+        for (int round = 0; round < 3; ++round)
+            raw.send("more bytes after the upgrade\r\n");
+        QCOMPARE(raw.readReply().status, status);
+        QVERIFY(raw.waitForClose());
+        raw.send("and some after the close\r\n");
+        QCoreApplication::processEvents();
     }
 
     void aSessionEndsWhenItExpires()
