@@ -2,11 +2,13 @@
 // sends plain GETs one after another (GET /calendar/status, answered on the request thread)
 // while another sends a transcript at its cap, has that meeting processed into notes, has a
 // meeting with 200 customer domains researched, uploads a 24 MB text file and sends JSON bodies of 8
-// and 32 MB. Prints the longest GET of each and how long the work took. The uploads' rows run
-// against a backend of their own with three companies: a form of 200 parts, a tiny PDF that
-// claims 33.5 million objects, two companies' slow PDFs and slow pages before a third company's
-// text and page, and uploads queued beyond what is read at once (with the memory they take and
-// the next start).
+// and 32 MB; then other companies' work: an instant answer after another company's 40 meetings
+// were made into notes, the deletion of a company with large knowledge items, and eight
+// connections sending 8 MB JSON bodies at once. Prints the longest GET of each and how long the
+// work took. The uploads' rows run against a backend of their own with three companies: a form of
+// 200 parts, a tiny PDF that claims 33.5 million objects, two companies' slow PDFs and slow pages
+// before a third company's text and page, and uploads queued beyond what is read at once (with
+// the memory they take and the next start).
 //
 //     bench_backend_stalls [--backend PATH] [--uploads-only]
 
@@ -38,10 +40,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <signal.h>
 
@@ -538,6 +542,176 @@ void uploadRows(const QString &program)
     queuedUploadsRow(program);
 }
 
+// --- Other companies' work ---
+
+constexpr int kOtherMeetings = 40;
+constexpr int kOtherMeetingLines = 2'000;
+constexpr int kLargeItems = 7;
+constexpr qsizetype kLargeItemCharacters = 2'000'000;
+constexpr int kJsonSenders = 8;
+constexpr int kJsonSendingMs = 10'000;
+
+// A company of its own with an administrator (who may delete it); the administrator's token.
+QString prepareCompany(const QString &directory, const QString &name)
+{
+    SystemClock clock;
+    const Database database(directory + QStringLiteral("/verbalo-backend.sqlite"));
+    const UserDirectory users(database);
+    const QString company = users.addCompany({name, QStringLiteral("organization"), QStringLiteral("business"), {}});
+    const QString user = users.addUser({name.toLower().remove(u' ') + QStringLiteral("@bench.example"),
+                                        QStringLiteral("company_admin"),
+                                        company,
+                                        QStringLiteral("Bench"),
+                                        QStringLiteral("Admin"),
+                                        {}});
+    return SessionStore(database, clock, 3600).issue(user).accessToken;
+}
+
+// A meeting's transcript of kOtherMeetingLines lines of varied sales talk.
+QJsonArray longMeetingTranscript(int meeting, qint64 startMs)
+{
+    static const QStringList kSentences{
+        QStringLiteral("We need delivery reports per region and warehouse for meeting %1 by Friday."),
+        QStringLiteral("Can your pilot price the carrier integration for plant %1 separately?"),
+        QStringLiteral("Our security team asks how customer data of site %1 is encrypted at rest."),
+        QStringLiteral("I will send the signed order form for depot %1 next week."),
+        QStringLiteral("The operations lead of region %1 signs off the forecast every Monday.")};
+    QJsonArray lines;
+    for (int index = 0; index < kOtherMeetingLines; ++index) {
+        lines.append(QJsonObject{
+            {QStringLiteral("speaker"), index % 2 ? QStringLiteral("You") : QStringLiteral("Riley Chen")},
+            {QStringLiteral("text"), kSentences.at(index % kSentences.size()).arg(meeting * 10'000 + index)},
+            {QStringLiteral("timestamp"), WireFormat::timestamp(startMs + index * 1000)}});
+    }
+    return lines;
+}
+
+// Another company's instant answer, after one company has had kOtherMeetings long meetings made
+// into notes.
+void stallDuringAnswerAfterOtherMeetings(Bench &busy, Bench &asking, qint64 startMs)
+{
+    const auto hasNotes = [](const QByteArray &body) {
+        return !QJsonDocument::fromJson(body).object().value(QLatin1String("meeting_notes")).toString().isEmpty();
+    };
+    for (int meeting = 0; meeting < kOtherMeetings; ++meeting) {
+        const QString id = QJsonDocument::fromJson(
+                               busy.send("POST", QStringLiteral("/meeting/live"),
+                                         json({{QStringLiteral("started_datetime_utc"), WireFormat::timestamp(startMs)},
+                                               {QStringLiteral("meeting_application"), QStringLiteral("zoom")}})))
+                               .object()
+                               .value(QLatin1String("id"))
+                               .toString();
+        busy.send("PUT", QStringLiteral("/meeting/live/") + id,
+                  json({{QStringLiteral("transcript"), longMeetingTranscript(meeting, startMs)},
+                        {QStringLiteral("instant_answer_logs"), QJsonArray()}}));
+        busy.send("POST", QStringLiteral("/meeting/process/") + id, "{}");
+        QEventLoop loop;
+        busy.pollUntil(QStringLiteral("/meeting/") + id, hasNotes, [&loop] { loop.quit(); });
+        loop.exec();
+    }
+    double workMs = 0;
+    const double stall = asking.stall(
+        [&](std::function<void()> done) {
+            asking.then("POST", QStringLiteral("/in-meeting-assistant/answer/for-fine-tuned-question"),
+                        json({{QStringLiteral("question"), QStringLiteral("How is customer data encrypted at rest?")}}),
+                        "application/json", [done](const QByteArray &) { done(); });
+        },
+        workMs);
+    report(QStringLiteral("an instant answer after another company's %1 meetings were made into notes")
+               .arg(kOtherMeetings),
+           stall, workMs);
+}
+
+// The deletion of a company whose kLargeItems knowledge items hold kLargeItemCharacters each.
+void stallDuringCompanyDeletion(Bench &deleting)
+{
+    for (int item = 0; item < kLargeItems; ++item) {
+        QByteArray text;
+        for (int paragraph = 0; text.size() < kLargeItemCharacters; ++paragraph) {
+            text += "Clause " + QByteArray::number(item * 100'000 + paragraph)
+                + "\n\nThe supplier reports delivery performance per region and warehouse every week, and the "
+                  "buyer may audit the figures once a quarter.\n\n";
+        }
+        text.truncate(kLargeItemCharacters);
+        MultipartBody upload;
+        upload.text(QStringLiteral("name"), QStringLiteral("Contract %1").arg(item))
+            .text(QStringLiteral("type"), QStringLiteral("file"))
+            .text(QStringLiteral("discover_sub_urls"), QStringLiteral("false"))
+            .file("contract.txt", text);
+        deleting.send("POST", QStringLiteral("/knowledge-base"), upload.finish(), upload.contentType());
+    }
+    QEventLoop loop;
+    deleting.pollUntil(
+        QStringLiteral("/knowledge-base"),
+        [](const QByteArray &body) {
+            const QJsonArray items = QJsonDocument::fromJson(body).array();
+            return items.size() == kLargeItems && std::all_of(items.begin(), items.end(), [](const QJsonValue &item) {
+                       return item.toObject().value(QLatin1String("indexing_status")).toString()
+                           != QLatin1String("pending");
+                   });
+        },
+        [&loop] { loop.quit(); });
+    loop.exec();
+    double workMs = 0;
+    const double stall = deleting.stall(
+        [&](std::function<void()> done) {
+            deleting.then("DELETE", QStringLiteral("/settings/company"), {}, {},
+                          [done](const QByteArray &) { done(); });
+        },
+        workMs);
+    report(QStringLiteral("the deletion of a company with %1 items of %2 characters")
+               .arg(kLargeItems)
+               .arg(kLargeItemCharacters),
+           stall, workMs);
+}
+
+// kJsonSenders connections sending JSON bodies just under their limit, one after another, for
+// kJsonSendingMs.
+void stallDuringParallelJsonBodies(Bench &bench, quint16 port, const QString &token, const QString &meetingId)
+{
+    QByteArray huge =
+        "{\"transcript\": [{\"speaker\": \"You\", \"timestamp\": \"2026-12-14T09:30:00.000Z\", \"text\": \"";
+    huge += QByteArray(kJsonBodyBytes - huge.size() - 4, 'a');
+    huge += "\"}]}";
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/meeting/live/%2").arg(port).arg(meetingId)));
+    request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+    request.setRawHeader("Content-Type", "application/json");
+    request.setTransferTimeout(120'000);
+    std::vector<std::unique_ptr<QNetworkAccessManager>> senders;
+    int answers = 0;
+    double workMs = 0;
+    const double stall = bench.stall(
+        [&](std::function<void()> done) {
+            QElapsedTimer sending;
+            sending.start();
+            auto running = std::make_shared<int>(kJsonSenders);
+            for (int index = 0; index < kJsonSenders; ++index) {
+                senders.push_back(std::make_unique<QNetworkAccessManager>());
+                senders.back()->setProxy(QNetworkProxy::NoProxy);
+                auto send = std::make_shared<std::function<void()>>();
+                *send = [&, manager = senders.back().get(), send, running, sending, done] {
+                    QNetworkReply *reply = manager->put(request, huge);
+                    QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply, send, running, sending, done] {
+                        reply->deleteLater();
+                        ++answers;
+                        if (sending.elapsed() < kJsonSendingMs)
+                            (*send)();
+                        else if (--*running == 0)
+                            done();
+                    });
+                };
+                (*send)();
+            }
+        },
+        workMs);
+    std::fprintf(stderr, "bench_backend_stalls: %d answers to the large JSON bodies\n", answers);
+    report(QStringLiteral("%1 connections sending %2 MB JSON bodies for %3 s")
+               .arg(kJsonSenders)
+               .arg(double(kJsonBodyBytes) / (1024 * 1024), 0, 'f', 1)
+               .arg(kJsonSendingMs / 1000),
+           stall, workMs);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -558,6 +732,9 @@ int main(int argc, char *argv[])
 
     QTemporaryDir data;
     const QString token = prepareData(data.path());
+    const QString busyToken = prepareCompany(data.path(), QStringLiteral("Busy Company"));
+    const QString askingToken = prepareCompany(data.path(), QStringLiteral("Asking Company"));
+    const QString leavingToken = prepareCompany(data.path(), QStringLiteral("Leaving Company"));
     QProcess backend;
     const auto port = BackendProcess::start(
         backend, parser.value(backendOption),
@@ -684,6 +861,13 @@ int main(int argc, char *argv[])
             workMs);
         report(QStringLiteral("a JSON body of %1 MB").arg(double(size) / (1024 * 1024), 0, 'f', 1), stall, workMs);
     }
+
+    Bench busy(*port, busyToken);
+    Bench asking(*port, askingToken);
+    stallDuringAnswerAfterOtherMeetings(busy, asking, startMs);
+    Bench leaving(*port, leavingToken);
+    stallDuringCompanyDeletion(leaving);
+    stallDuringParallelJsonBodies(bench, *port, token, meetingId);
 
     backend.terminate();
     backend.waitForFinished(5000);

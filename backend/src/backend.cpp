@@ -7,6 +7,7 @@
 #include "company_language_models.h"
 #include "demo_seed.h"
 #include "descriptor_budget.h"
+#include "domain_language_model.h"
 #include "host_policy.h"
 #include "live_meeting_endpoints.h"
 #include "meeting_endpoints.h"
@@ -25,12 +26,13 @@
 Backend::Backend(const BackendOptions &options, const Clock &clock)
     : m_database(databaseFile(options))
     , m_backgroundWriter(m_database.filePath())
+    , m_searchUpkeep(m_backgroundWriter)
     , m_users(m_database)
     , m_sessions(m_database, clock, options.accessTokenLifetime)
     , m_logins(m_database, clock)
     , m_meetings(m_database)
     , m_authenticator(m_sessions, m_users)
-    , m_knowledge(m_database, m_backgroundWriter, m_authenticator, clock, options.documentReading,
+    , m_knowledge(m_database, m_backgroundWriter, m_searchUpkeep, m_authenticator, clock, options.documentReading,
                   FetchTargets(options.allowPrivateFetchTargets), options.uploadQuotaBytes)
     , m_companyDomains(m_database)
     , m_calendars(m_database)
@@ -47,6 +49,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_server(m_router, m_database, options.readerThreads,
                [this](const QHttpServerRequest &request) { return m_liveMeetingKnobs.replyDelay(request); })
 {
+    DomainLanguageModel::removeAbandoned();
     if (m_database.isNew()) {
         DemoSeed::populate(m_database, m_users, m_meetings, m_calendars, clock);
         m_knowledge.seed(m_users, clock);
@@ -65,7 +68,11 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     });
     m_demoCompanySeeders.add([this](const DemoCompanySeeders::Company &company) {
         m_demoMeetingHistory.seed(company.companyId, company.userId);
+        m_searchUpkeep.request();
     });
+    // What a stop left to do: notes not indexed yet, passages of what was removed.
+    m_searchUpkeep.request();
+    QObject::connect(&m_liveMeetings, &LiveMeetings::notesWritten, &m_searchUpkeep, &SearchUpkeep::request);
 
     // What holds descriptors for a while shares the process's open-file limit.
     const DescriptorBudget::Shares descriptors = DescriptorBudget().share(
@@ -98,7 +105,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_authEndpoints->addRoutes(m_router);
     m_signInPage = std::make_unique<SignInPage>(m_logins, m_users);
     m_signInPage->addRoutes(m_router);
-    m_settingsEndpoints = std::make_unique<SettingsEndpoints>(m_users, m_authenticator);
+    m_settingsEndpoints = std::make_unique<SettingsEndpoints>(m_users, m_authenticator, m_searchUpkeep);
     m_settingsEndpoints->addRoutes(m_router);
     m_meetingEndpoints = std::make_unique<MeetingEndpoints>(m_liveMeetings, m_authenticator);
     m_meetingEndpoints->addRoutes(m_router);

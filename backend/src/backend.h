@@ -21,6 +21,7 @@
 #include "meeting_store.h"
 #include "onboarding_store.h"
 #include "router.h"
+#include "search_upkeep.h"
 #include "session_store.h"
 #include "user_directory.h"
 
@@ -66,6 +67,7 @@ private:
 
     Database m_database;
     BackgroundWriter m_backgroundWriter; // with connections of its own: made after the schema, ended last
+    SearchUpkeep m_searchUpkeep;
     UserDirectory m_users;
     SessionStore m_sessions;
     LoginStore m_logins;

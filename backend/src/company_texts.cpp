@@ -8,8 +8,8 @@ QStringList CompanyTexts::read(const Database &database, const QString &companyI
     qsizetype characters = 0;
     for (const QString &sql :
          {QStringLiteral("SELECT notes FROM meetings WHERE company_id = ? ORDER BY id DESC"),
-          QStringLiteral("SELECT body FROM search_passages WHERE company_id = ? AND knowledge_item_id IS NOT NULL"
-                         " AND hidden = 0"
+          QStringLiteral("SELECT body FROM search_passages p WHERE company_id = ? AND knowledge_item_id IS NOT NULL"
+                         " AND hidden = 0 AND EXISTS (SELECT 1 FROM knowledge_items k WHERE k.id = p.knowledge_item_id)"
                          " ORDER BY knowledge_item_id DESC, position")}) {
         QSqlQuery query = database.run(sql, {companyId});
         while (query.next()) {

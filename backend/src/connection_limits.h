@@ -15,6 +15,10 @@ struct ConnectionLimits
     // A JSON body is parsed whole on the request thread before anything checks it: this is room
     // for the largest one a route accepts (a transcript at its cap, every character escaped).
     qint64 maxJsonBodyBytes = 8 * 1024 * 1024;
+    // JSON bodies above this size are received (and then parsed) only so many at a time, all
+    // connections together, so that parsing them never holds up the other clients for long.
+    qint64 largeJsonBodyBytes = 1024 * 1024;
+    int maxLargeJsonBodies = 1;
     // Bodies being received at once, all connections together (Qt holds about three copies of
     // each until its request is complete).
     qint64 maxBodyBytesInFlight = 128 * 1024 * 1024;

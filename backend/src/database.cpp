@@ -130,6 +130,8 @@ Statements upgradeTo(Database::SchemaVersion version)
         return KnowledgeSchema::hiddenPassages();
     case Database::SchemaVersion::UploadFiles:
         return PendingUploads::fileSchema();
+    case Database::SchemaVersion::PassagesRemovedBehind:
+        return KnowledgeSchema::passagesRemovedBehind();
     }
     return {};
 }

@@ -63,17 +63,18 @@ public:
     // The versions of the schema, each made of the one before by one upgrade step. New tables
     // go in a new version at the end, so that files made before gain them when they are opened.
     enum class SchemaVersion {
-        Base = 1,          // accounts, sessions, sign-ins, meetings
-        Knowledge,         // knowledge items, the text search, the instant-answer log
-        CalendarPrep,      // company domains, calendars, meeting preparations, feature pings
-        LiveMeetings,      // the live state of recorded meetings
-        SessionFamilies,   // refresh-token families; pages of a user's meetings read in order
-        TranscriptionKeys, // the speech-to-text service's temporary keys
-        KnowledgeIndexing, // uploads kept until indexed; what became of an item's text
-        HiddenPassages,    // passages written a batch at a time, hidden until they replace the old
-        UploadFiles,       // uploads waiting as files; the size of each item's uploaded file
+        Base = 1,              // accounts, sessions, sign-ins, meetings
+        Knowledge,             // knowledge items, the text search, the instant-answer log
+        CalendarPrep,          // company domains, calendars, meeting preparations, feature pings
+        LiveMeetings,          // the live state of recorded meetings
+        SessionFamilies,       // refresh-token families; pages of a user's meetings read in order
+        TranscriptionKeys,     // the speech-to-text service's temporary keys
+        KnowledgeIndexing,     // uploads kept until indexed; what became of an item's text
+        HiddenPassages,        // passages written a batch at a time, hidden until they replace the old
+        UploadFiles,           // uploads waiting as files; the size of each item's uploaded file
+        PassagesRemovedBehind, // passages of what was removed are removed after the request
     };
-    static constexpr SchemaVersion kCurrentSchemaVersion = SchemaVersion::UploadFiles;
+    static constexpr SchemaVersion kCurrentSchemaVersion = SchemaVersion::PassagesRemovedBehind;
 
     // True when the file held no tables before this object opened it.
     bool isNew() const { return m_versionAtOpen == 0; }

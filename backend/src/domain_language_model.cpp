@@ -5,9 +5,47 @@
 #include "ngram_model_builder.h"
 #include "spoken_words.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
+#include <cerrno>
+#include <signal.h>
 #include <stdexcept>
+
+namespace {
+
+// A model's folder is named after the process that made it.
+const QString kFolderPrefix = QStringLiteral("verbalo-speech-model-");
+
+bool isRunning(qint64 processId)
+{
+    return ::kill(pid_t(processId), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+DomainLanguageModel::DomainLanguageModel()
+    : m_directory(
+        QDir(QDir::tempPath())
+            .filePath(kFolderPrefix + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX")))
+{
+}
+
+void DomainLanguageModel::removeAbandoned()
+{
+    static const QRegularExpression kName(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(kFolderPrefix) + QStringLiteral("([0-9]+)-[A-Za-z0-9]+")));
+    QDir temporary(QDir::tempPath());
+    const QStringList folders =
+        temporary.entryList({kFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &folder : folders) {
+        const QRegularExpressionMatch match = kName.match(folder);
+        if (match.hasMatch() && !isRunning(match.captured(1).toLongLong()))
+            QDir(temporary.filePath(folder)).removeRecursively();
+    }
+}
 
 bool DomainLanguageModel::write(const QString &path, const QByteArray &contents)
 {

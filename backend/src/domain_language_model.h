@@ -32,6 +32,9 @@ public:
 
     // The sentences of the corpus that ships with the backend, one a line.
     static QString salesTalk();
+    // Removes the folders of models that a process which is gone left in the temporary folder
+    // (a backend killed without its chance to remove them).
+    static void removeAbandoned();
 
     QString arpaPath() const { return m_directory.filePath(QStringLiteral("sales.arpa")); }
     // The dictionary of the words to listen for: the model's own and the common ones; empty
@@ -43,7 +46,7 @@ public:
     bool isAcronym(const QString &word) const { return m_acronyms.contains(word); }
 
 private:
-    DomainLanguageModel() = default;
+    DomainLanguageModel();
     static bool write(const QString &path, const QByteArray &contents);
 
     QTemporaryDir m_directory;

@@ -33,6 +33,17 @@ bool isPublicIPv4(quint32 address)
     return true;
 }
 
+quint32 ipv4At(const Q_IPV6ADDR &bytes, int offset)
+{
+    return quint32(bytes.c[offset]) << 24 | quint32(bytes.c[offset + 1]) << 16 | quint32(bytes.c[offset + 2]) << 8
+        | bytes.c[offset + 3];
+}
+
+bool zeroes(const Q_IPV6ADDR &bytes, int from, int to)
+{
+    return std::all_of(bytes.c + from, bytes.c + to, [](quint8 byte) { return byte == 0; });
+}
+
 } // namespace
 
 bool FetchTargets::isPublic(const QHostAddress &address)
@@ -44,17 +55,21 @@ bool FetchTargets::isPublic(const QHostAddress &address)
     if (address.protocol() != QAbstractSocket::IPv6Protocol)
         return false;
     const Q_IPV6ADDR bytes = address.toIPv6Address();
-    const bool unspecifiedOrLoopback =
-        std::all_of(bytes.c, bytes.c + 15, [](quint8 byte) { return byte == 0; }) && bytes.c[15] <= 1;
+    // ::/96 (unspecified, loopback and the IPv4-compatible addresses, which nothing routes any more).
+    if (zeroes(bytes, 0, 12))
+        return false;
+    // Addresses that carry an IPv4 address are judged by it: ::ffff:0:a.b.c.d (translated),
+    // 2002:a.b.c.d::/48 (6to4) and 64:ff9b::a.b.c.d (NAT64).
+    const bool translated = zeroes(bytes, 0, 8) && bytes.c[8] == 0xff && bytes.c[9] == 0xff && zeroes(bytes, 10, 12);
+    const bool nat64 =
+        bytes.c[0] == 0x00 && bytes.c[1] == 0x64 && bytes.c[2] == 0xff && bytes.c[3] == 0x9b && zeroes(bytes, 4, 12);
+    if (translated || nat64)
+        return isPublicIPv4(ipv4At(bytes, 12));
+    if (bytes.c[0] == 0x20 && bytes.c[1] == 0x02)
+        return isPublicIPv4(ipv4At(bytes, 2));
     const bool uniqueLocal = (bytes.c[0] & 0xfe) == 0xfc;                     // fc00::/7
     const bool linkLocal = bytes.c[0] == 0xfe && (bytes.c[1] & 0xc0) == 0x80; // fe80::/10
     const bool siteLocal = bytes.c[0] == 0xfe && (bytes.c[1] & 0xc0) == 0xc0; // fec0::/10
     const bool multicast = bytes.c[0] == 0xff;
-    // 64:ff9b::/96 translates to IPv4 addresses: judged by the address it carries.
-    const bool translated = bytes.c[0] == 0x00 && bytes.c[1] == 0x64 && bytes.c[2] == 0xff && bytes.c[3] == 0x9b
-        && std::all_of(bytes.c + 4, bytes.c + 12, [](quint8 byte) { return byte == 0; });
-    if (translated)
-        return isPublicIPv4(quint32(bytes.c[12]) << 24 | quint32(bytes.c[13]) << 16 | quint32(bytes.c[14]) << 8
-                            | bytes.c[15]);
-    return !(unspecifiedOrLoopback || uniqueLocal || linkLocal || siteLocal || multicast);
+    return !(uniqueLocal || linkLocal || siteLocal || multicast);
 }

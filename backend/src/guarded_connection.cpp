@@ -39,6 +39,12 @@ bool GuardedConnection::hasExpired(qint64 nowMs) const
     return m_deadlineMs != 0 && nowMs >= m_deadlineMs;
 }
 
+bool GuardedConnection::isIdle() const
+{
+    return !m_refused && m_deadlineMs != 0 && m_framer.phase() == RequestFramer::Phase::BetweenRequests
+        && !m_replies.hasPending() && m_socket->bytesAvailable() == 0 && m_socket->bytesToWrite() == 0;
+}
+
 void GuardedConnection::close()
 {
     const RequestFramer::Phase phase = m_framer.phase();
@@ -57,8 +63,11 @@ void GuardedConnection::close()
 
 void GuardedConnection::beforeParser()
 {
+    // What follows an upgrade (audio, on a stream) is no longer HTTP: it is not copied to be followed.
+    if (m_server.isNull() || m_framer.phase() == RequestFramer::Phase::Upgraded)
+        return;
     const qint64 available = m_socket->bytesAvailable();
-    if (m_server.isNull() || available <= m_unread)
+    if (available <= m_unread)
         return;
     const QByteArray bytes = m_socket->peek(available);
     const RequestFramer::Phase phaseBefore = m_framer.phase();
@@ -130,9 +139,13 @@ void GuardedConnection::updateDeadline()
 bool GuardedConnection::reserveBody()
 {
     const qint64 needed = m_framer.bodyBytes();
-    if (needed == m_reservedBodyBytes)
+    const bool largeJson = m_framer.bodyIsJson() && needed > m_server->limits().largeJsonBodyBytes;
+    if (needed == m_reservedBodyBytes && largeJson == m_holdsLargeJsonBody)
         return true;
     releaseBody();
+    if (largeJson && !m_server->reserveLargeJsonBody())
+        return false;
+    m_holdsLargeJsonBody = largeJson;
     if (needed > 0 && !m_server->reserveBodyBytes(needed))
         return false;
     m_reservedBodyBytes = needed;
@@ -141,9 +154,13 @@ bool GuardedConnection::reserveBody()
 
 void GuardedConnection::releaseBody()
 {
-    if (m_server)
+    if (m_server) {
         m_server->releaseBodyBytes(m_reservedBodyBytes);
+        if (m_holdsLargeJsonBody)
+            m_server->releaseLargeJsonBody();
+    }
     m_reservedBodyBytes = 0;
+    m_holdsLargeJsonBody = false;
 }
 
 void GuardedConnection::refuse(const HttpError &error)

@@ -28,6 +28,11 @@ public:
 
     // Whether the deadline has passed; a connection that was upgraded has none.
     bool hasExpired(qint64 nowMs) const;
+    // Whether the connection is kept alive with nothing under way: no request being received or
+    // answered, nothing unread or unwritten, not upgraded.
+    bool isIdle() const;
+    // When an idle connection will close by its time-out; the one idle longest closes first.
+    qint64 idleDeadlineMs() const { return m_deadlineMs; }
     // Ends the connection (a request under way gets the time-out reply first).
     void close();
 
@@ -56,7 +61,8 @@ private:
     qint64 m_unread = 0;            // bytes the parser left unread after the last arrival
     qint64 m_completedSeen = 0;
     qint64 m_requestStartMs = 0;
-    qint64 m_deadlineMs = 0;        // 0: none
-    qint64 m_reservedBodyBytes = 0; // of the server's bodies in flight
+    qint64 m_deadlineMs = 0;           // 0: none
+    qint64 m_reservedBodyBytes = 0;    // of the server's bodies in flight
+    bool m_holdsLargeJsonBody = false; // a turn of the server's large JSON bodies
     bool m_refused = false;
 };

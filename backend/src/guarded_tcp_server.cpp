@@ -41,6 +41,29 @@ void GuardedTcpServer::closeExpiredConnections()
     }
 }
 
+bool GuardedTcpServer::closeLongestIdle()
+{
+    GuardedConnection *longest = nullptr;
+    for (GuardedConnection *connection : std::as_const(m_connections)) {
+        if (connection->isIdle() && (!longest || connection->idleDeadlineMs() < longest->idleDeadlineMs()))
+            longest = connection;
+    }
+    if (!longest)
+        return false;
+    QTcpSocket *socket = m_connections.key(longest);
+    longest->close();
+    forget(socket); // its watch goes with the socket, later
+    return true;
+}
+
+bool GuardedTcpServer::reserveLargeJsonBody()
+{
+    if (m_largeJsonBodies >= m_limits.maxLargeJsonBodies)
+        return false;
+    ++m_largeJsonBodies;
+    return true;
+}
+
 bool GuardedTcpServer::reserveBodyBytes(qint64 bytes)
 {
     if (m_bodyBytesInFlight + bytes > m_limits.maxBodyBytesInFlight)
@@ -57,7 +80,7 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor)
         return;
     }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    if (m_connections.size() >= m_limits.maxConnections) {
+    if (m_connections.size() >= m_limits.maxConnections && !closeLongestIdle()) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         socket->write(HttpError(HttpError::StatusCode::ServiceUnavailable,
                                 QStringLiteral("Too many connections; try again shortly"),

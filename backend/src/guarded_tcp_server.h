@@ -12,7 +12,8 @@ class GuardedConnection;
 
 // The listening socket of the backend. Qt HttpServer 6.4 sets no limits of its own: it keeps
 // any number of connections open for ever and buffers whole requests of any size. This server
-// accepts at most a set number of connections (answering 503 beyond it), sets low delay on
+// accepts at most a set number of connections: at the cap, a new one takes the place of the
+// connection kept alive idle the longest, and is answered 503 when none is idle. It sets low delay on
 // each (a reply written in two pieces must not wait for the client's delayed ACK), and has
 // each watched by a GuardedConnection that refuses oversized or misaddressed requests and
 // closes connections whose time is up.
@@ -40,12 +41,17 @@ public:
     // Takes bytes of the bodies in flight; false when they would go beyond the limit.
     bool reserveBodyBytes(qint64 bytes);
     void releaseBodyBytes(qint64 bytes) { m_bodyBytesInFlight -= bytes; }
+    // Takes a turn of the large JSON bodies in flight; false when none is free.
+    bool reserveLargeJsonBody();
+    void releaseLargeJsonBody() { --m_largeJsonBodies; }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
     friend class GuardedConnection;
+    // Closes the connection kept alive idle the longest; false when none is idle.
+    bool closeLongestIdle();
     void forget(QTcpSocket *socket) { m_connections.remove(socket); }
 
     ConnectionLimits m_limits;
@@ -53,5 +59,6 @@ private:
     const Clock &m_clock;
     QHash<QTcpSocket *, GuardedConnection *> m_connections;
     qint64 m_bodyBytesInFlight = 0;
+    int m_largeJsonBodies = 0;
     QTimer m_sweep;
 };

@@ -10,6 +10,7 @@
 #include "query_items.h"
 #include "request_transaction.h"
 #include "router.h"
+#include "search_upkeep.h"
 #include "upload_quota.h"
 #include "wire_format.h"
 
@@ -50,12 +51,13 @@ KnowledgeContent::Kind uploadKind(const MultipartForm::Part &file)
 } // namespace
 
 KnowledgeEndpoints::KnowledgeEndpoints(const Database &database, const KnowledgeStore &store, const UploadQuota &quota,
-                                       KnowledgeIndexer &indexer, const Authenticator &authenticator,
-                                       const Clock &clock)
+                                       KnowledgeIndexer &indexer, SearchUpkeep &searchUpkeep,
+                                       const Authenticator &authenticator, const Clock &clock)
     : m_database(database)
     , m_store(store)
     , m_quota(quota)
     , m_indexer(indexer)
+    , m_searchUpkeep(searchUpkeep)
     , m_authenticator(authenticator)
     , m_clock(clock)
 {
@@ -218,5 +220,6 @@ QHttpServerResponse KnowledgeEndpoints::remove(const QHttpServerRequest &request
     const auto id = WireFormat::canonicalId(itemId);
     if (!id || !m_store.remove(*id, caller.companyId()))
         throw itemNotFound();
+    m_searchUpkeep.request();
     return QHttpServerResponse(QHttpServerResponse::StatusCode::NoContent);
 }

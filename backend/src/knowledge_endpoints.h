@@ -16,14 +16,15 @@ class KnowledgeForm;
 class KnowledgeIndexer;
 class KnowledgeStore;
 class Router;
+class SearchUpkeep;
 class UploadQuota;
 
 // The company's knowledge base: items listed page by page, added and changed as multipart
 // uploads (a file or a web address), deleted. Answers at once, but for an uploaded PDF file,
 // whose reply waits until a child reader has found that it opens (other requests are answered
-// meanwhile); the text of a new file or address is indexed in the background. A company keeps
-// its uploaded files within its quota. Errors of an upload carry their reason as the text
-// "detail", which the app shows.
+// meanwhile); the text of a new file or address is indexed in the background, and the passages
+// of a deleted item are removed there. A company keeps its uploaded files within its quota.
+// Errors of an upload carry their reason as the text "detail", which the app shows.
 class KnowledgeEndpoints {
 public:
     static constexpr qint64 kDefaultLimit = 100;
@@ -32,7 +33,8 @@ public:
     static constexpr qsizetype kMaximumDescriptionLength = 10'000;
 
     KnowledgeEndpoints(const Database &database, const KnowledgeStore &store, const UploadQuota &quota,
-                       KnowledgeIndexer &indexer, const Authenticator &authenticator, const Clock &clock);
+                       KnowledgeIndexer &indexer, SearchUpkeep &searchUpkeep, const Authenticator &authenticator,
+                       const Clock &clock);
 
     void addRoutes(Router &router) const;
 
@@ -62,6 +64,7 @@ private:
     const KnowledgeStore &m_store;
     const UploadQuota &m_quota;
     KnowledgeIndexer &m_indexer;
+    SearchUpkeep &m_searchUpkeep;
     const Authenticator &m_authenticator;
     const Clock &m_clock;
 };

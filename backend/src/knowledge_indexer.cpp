@@ -201,7 +201,9 @@ void KnowledgeIndexer::pageFetched(const QString &itemId, quint64 serial, bool i
         return;
     const auto kind = page.ok ? KnowledgeContent::ofPage(page.contentType, page.body) : std::nullopt;
     if (!kind) {
-        pageFailed(itemId, serial, isBase, QStringLiteral("The page could not be fetched or holds no readable text"));
+        pageFailed(itemId, serial, isBase,
+                   page.refusal.isEmpty() ? QStringLiteral("The page could not be fetched or holds no readable text")
+                                          : page.refusal);
         return;
     }
     DocumentReader::Source source;

@@ -91,6 +91,52 @@ const char *const kHiddenPassages[] = {
     "CREATE INDEX search_passages_hidden ON search_passages(hidden) WHERE hidden = 1",
 };
 
+const char *const kPassagesRemovedBehind[] = {
+    // The passages no longer go with what they come from: removing a large item, a meeting or a
+    // company leaves its passages to be removed behind the request, a batch at a time. A search
+    // shows only passages whose item or meeting is there.
+    "CREATE TEMPORARY TABLE search_passages_kept AS SELECT * FROM search_passages",
+    "DROP TABLE search_passages",
+    "CREATE TABLE search_passages ("
+    " id INTEGER PRIMARY KEY,"
+    " company_id TEXT NOT NULL,"
+    " knowledge_item_id TEXT,"
+    " meeting_id TEXT,"
+    " position INTEGER NOT NULL,"
+    " source TEXT NOT NULL,"
+    " section TEXT NOT NULL,"
+    " body TEXT NOT NULL,"
+    " hidden INTEGER NOT NULL DEFAULT 0,"
+    " CHECK ((knowledge_item_id IS NULL) <> (meeting_id IS NULL)))",
+    // The text index holds these rows already: they go back before its triggers do.
+    "INSERT INTO search_passages (id, company_id, knowledge_item_id, meeting_id, position, source, section, body,"
+    " hidden) SELECT id, company_id, knowledge_item_id, meeting_id, position, source, section, body, hidden"
+    " FROM search_passages_kept",
+    "DROP TABLE search_passages_kept",
+    "CREATE INDEX search_passages_by_item ON search_passages(knowledge_item_id)",
+    "CREATE INDEX search_passages_by_meeting ON search_passages(meeting_id)",
+    "CREATE INDEX search_passages_hidden ON search_passages(hidden) WHERE hidden = 1",
+    "CREATE TRIGGER search_passages_added AFTER INSERT ON search_passages BEGIN"
+    " INSERT INTO search_index(rowid, source, section, body) VALUES (new.id, new.source, new.section, new.body); END",
+    "CREATE TRIGGER search_passages_removed AFTER DELETE ON search_passages BEGIN"
+    " INSERT INTO search_index(search_index, rowid, source, section, body)"
+    " VALUES ('delete', old.id, old.source, old.section, old.body); END",
+    "CREATE TRIGGER search_passages_changed AFTER UPDATE OF source, section, body ON search_passages BEGIN"
+    " INSERT INTO search_index(search_index, rowid, source, section, body)"
+    " VALUES ('delete', old.id, old.source, old.section, old.body);"
+    " INSERT INTO search_index(rowid, source, section, body) VALUES (new.id, new.source, new.section, new.body); END",
+
+    // What was removed and still has passages (also when a cascade removes it).
+    "CREATE TABLE search_removed_sources ("
+    " id INTEGER PRIMARY KEY,"
+    " knowledge_item_id TEXT,"
+    " meeting_id TEXT)",
+    "CREATE TRIGGER knowledge_items_removed_from_search AFTER DELETE ON knowledge_items BEGIN"
+    " INSERT INTO search_removed_sources(knowledge_item_id) VALUES (old.id); END",
+    "CREATE TRIGGER meetings_removed_from_search AFTER DELETE ON meetings BEGIN"
+    " INSERT INTO search_removed_sources(meeting_id) VALUES (old.id); END",
+};
+
 } // namespace
 
 std::span<const char *const> KnowledgeSchema::statements()
@@ -101,4 +147,9 @@ std::span<const char *const> KnowledgeSchema::statements()
 std::span<const char *const> KnowledgeSchema::hiddenPassages()
 {
     return kHiddenPassages;
+}
+
+std::span<const char *const> KnowledgeSchema::passagesRemovedBehind()
+{
+    return kPassagesRemovedBehind;
 }

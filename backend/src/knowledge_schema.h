@@ -10,4 +10,6 @@ public:
     // Passages that a search does not see yet (or any more), so that a large text is written and
     // removed a batch at a time; changing only that re-indexes nothing.
     static std::span<const char *const> hiddenPassages();
+    // Passages that outlive what they come from until they are removed behind the request.
+    static std::span<const char *const> passagesRemovedBehind();
 };

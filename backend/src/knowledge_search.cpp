@@ -27,9 +27,6 @@ QList<KnowledgeSearch::Hit> KnowledgeSearch::search(const QString &companyId, co
     const QStringList terms = SearchTerms::of(text);
     if (terms.isEmpty() || companyId.isEmpty() || (!options.knowledgeItems && !options.meetingNotes))
         return {};
-    // A read-only connection (the background thread's research) searches the index as it stands.
-    if (!m_database.isReadOnly())
-        refreshMeetingNotes();
 
     const int required = std::max(1, int(std::ceil(options.minimumCoverage * double(terms.size()) - 1e-9)));
     QSqlQuery query = m_database.run(
@@ -91,15 +88,34 @@ void KnowledgeSearch::replaceItemPassages(const QString &itemId, const QString &
         }
         transaction.commit();
     }
-    removeHidden(QStringLiteral("knowledge_item_id = ? AND hidden = 1"), {itemId});
+    removeInBatches(QStringLiteral("knowledge_item_id = ? AND hidden = 1"), {itemId});
 }
 
 void KnowledgeSearch::removeHiddenPassages() const
 {
-    removeHidden(QStringLiteral("hidden = 1"), {});
+    removeInBatches(QStringLiteral("hidden = 1"), {});
 }
 
-void KnowledgeSearch::removeHidden(const QString &condition, const QVariantList &values) const
+void KnowledgeSearch::removePassagesOfRemovedSources() const
+{
+    while (true) {
+        QSqlQuery next = m_database.run(
+            QStringLiteral("SELECT id, knowledge_item_id, meeting_id FROM search_removed_sources ORDER BY id LIMIT 1"));
+        if (!next.next())
+            return;
+        const qint64 id = next.value(0).toLongLong();
+        const bool isItem = !next.value(1).isNull();
+        const QString sourceId = isItem ? next.value(1).toString() : next.value(2).toString();
+        next.finish();
+        removeInBatches(isItem ? QStringLiteral("knowledge_item_id = ?") : QStringLiteral("meeting_id = ?"),
+                        {sourceId});
+        Database::Transaction transaction(m_database);
+        m_database.run(QStringLiteral("DELETE FROM search_removed_sources WHERE id = ?"), {id});
+        transaction.commit();
+    }
+}
+
+void KnowledgeSearch::removeInBatches(const QString &condition, const QVariantList &values) const
 {
     // Removing a passage reads its text again to take it out of the index: a batch at a time.
     const QString statement = QStringLiteral("DELETE FROM search_passages WHERE id IN (SELECT id FROM search_passages "
@@ -117,26 +133,36 @@ void KnowledgeSearch::removeHidden(const QString &condition, const QVariantList 
 
 void KnowledgeSearch::refreshMeetingNotes() const
 {
-    QSqlQuery stale = m_database.run(QStringLiteral("SELECT s.meeting_id, m.company_id, m.notes FROM "
-                                                    "search_stale_meetings s JOIN meetings m ON m.id = s.meeting_id"));
-    struct Notes {
-        QString meetingId;
-        QString companyId;
-        QString markdown;
-    };
-    QList<Notes> pending;
-    while (stale.next())
-        pending.append({stale.value(0).toString(), stale.value(1).toString(), stale.value(2).toString()});
-    if (pending.isEmpty())
-        return;
-
-    Database::Transaction transaction(m_database);
-    for (const Notes &notes : std::as_const(pending)) {
-        m_database.run(QStringLiteral("DELETE FROM search_passages WHERE meeting_id = ?"), {notes.meetingId});
-        insertPassages(Source::MeetingNotes, notes.meetingId, notes.companyId,
-                       PassageSplitter::split(MarkdownReader::read(notes.markdown)));
-        m_database.run(QStringLiteral("DELETE FROM search_stale_meetings WHERE meeting_id = ?"), {notes.meetingId});
+    while (true) {
+        QSqlQuery stale =
+            m_database.run(QStringLiteral("SELECT s.meeting_id, m.company_id, m.notes FROM search_stale_meetings s "
+                                          "JOIN meetings m ON m.id = s.meeting_id "
+                                          "LIMIT 1"));
+        if (!stale.next())
+            return;
+        const QString meetingId = stale.value(0).toString();
+        const QString companyId = stale.value(1).toString();
+        const QString notes = stale.value(2).toString();
+        stale.finish();
+        // Split before the transaction; notes changed meanwhile are read again.
+        const QList<PassageSplitter::Passage> passages = PassageSplitter::split(MarkdownReader::read(notes));
+        Database::Transaction transaction(m_database);
+        QSqlQuery current = m_database.run(QStringLiteral("SELECT notes FROM meetings WHERE id = ?"), {meetingId});
+        const bool unchanged = current.next() && current.value(0).toString() == notes;
+        current.finish();
+        if (unchanged)
+            indexMeetingNotes(meetingId, companyId, passages);
+        transaction.commit();
     }
+}
+
+void KnowledgeSearch::indexMeetingNotes(const QString &meetingId, const QString &companyId,
+                                        const QList<PassageSplitter::Passage> &passages) const
+{
+    Database::Transaction transaction(m_database);
+    m_database.run(QStringLiteral("DELETE FROM search_passages WHERE meeting_id = ?"), {meetingId});
+    insertPassages(Source::MeetingNotes, meetingId, companyId, passages);
+    m_database.run(QStringLiteral("DELETE FROM search_stale_meetings WHERE meeting_id = ?"), {meetingId});
     transaction.commit();
 }
 

@@ -12,9 +12,11 @@ class Database;
 
 // Full-text search over a company's knowledge: the passages of its knowledge items and of its
 // meetings' notes, in one SQLite FTS5 index. Knowledge items are indexed when their text has
-// been extracted (replaceItemPassages); meeting notes are indexed on the next search after any
-// change to a meeting, whoever made it (a search through a read-only connection takes the index
-// as it stands). Every search is confined to one company.
+// been extracted (replaceItemPassages); meeting notes when they have been written
+// (refreshMeetingNotes, on the background thread); a search takes the index as it stands and
+// never does either. The passages of a removed item or meeting are never found again, and are
+// removed behind the request that removed it (removePassagesOfRemovedSources). Every search is
+// confined to one company.
 //
 // Used by the instant answers and by the meeting preparation:
 //     const auto hits = search.search(companyId, QStringLiteral("Is our data encrypted at rest?"));
@@ -58,15 +60,28 @@ public:
                              const QList<PassageSplitter::Passage> &passages, const std::function<bool()> &swap) const;
     // Removes the hidden passages a stop left behind, a batch at a time.
     void removeHiddenPassages() const;
+    // Removes the passages of the items and meetings that are gone, a batch at a time.
+    void removePassagesOfRemovedSources() const;
+    // Both of the above, then refreshMeetingNotes: what keeps the index up to date behind the requests.
+    void bringUpToDate() const
+    {
+        removePassagesOfRemovedSources();
+        refreshMeetingNotes();
+    }
 
-    // Indexes the notes of every meeting written since the last search.
+    // Indexes the notes of every meeting written since this last ran, one meeting per
+    // transaction.
     void refreshMeetingNotes() const;
+    // Indexes a meeting's notes as passages (in the caller's transaction, where its notes are
+    // written).
+    void indexMeetingNotes(const QString &meetingId, const QString &companyId,
+                           const QList<PassageSplitter::Passage> &passages) const;
 
 private:
     void insertPassages(Source source, const QString &sourceId, const QString &companyId,
                         const QList<PassageSplitter::Passage> &passages, qsizetype firstPosition = 0,
                         bool hidden = false) const;
-    void removeHidden(const QString &condition, const QVariantList &values) const;
+    void removeInBatches(const QString &condition, const QVariantList &values) const;
 
     const Database &m_database;
 };

@@ -3,7 +3,7 @@
 #include "database.h"
 #include "knowledge_seed.h"
 
-KnowledgeServices::KnowledgeServices(const Database &database, BackgroundWriter &writer,
+KnowledgeServices::KnowledgeServices(const Database &database, BackgroundWriter &writer, SearchUpkeep &searchUpkeep,
                                      const Authenticator &authenticator, const Clock &clock,
                                      const DocumentReader::Budget &documentReading, FetchTargets fetchTargets,
                                      qint64 uploadQuotaBytes)
@@ -15,7 +15,7 @@ KnowledgeServices::KnowledgeServices(const Database &database, BackgroundWriter 
     , m_answerLog(database)
     , m_answers(m_search)
     , m_indexer(m_store, m_search, m_uploads, writer, documentReading, fetchTargets)
-    , m_knowledgeEndpoints(database, m_store, m_quota, m_indexer, authenticator, clock)
+    , m_knowledgeEndpoints(database, m_store, m_quota, m_indexer, searchUpkeep, authenticator, clock)
     , m_answerEndpoints(m_answers, m_answerLog, authenticator, clock)
 {
 }

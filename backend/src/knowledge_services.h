@@ -16,6 +16,7 @@ class Authenticator;
 class Clock;
 class Database;
 class Router;
+class SearchUpkeep;
 class UserDirectory;
 
 // Everything of the knowledge base and the instant answers, built together: the item store,
@@ -23,8 +24,9 @@ class UserDirectory;
 // of the backend search the company's knowledge through search().
 class KnowledgeServices {
 public:
-    KnowledgeServices(const Database &database, BackgroundWriter &writer, const Authenticator &authenticator,
-                      const Clock &clock, const DocumentReader::Budget &documentReading, FetchTargets fetchTargets,
+    KnowledgeServices(const Database &database, BackgroundWriter &writer, SearchUpkeep &searchUpkeep,
+                      const Authenticator &authenticator, const Clock &clock,
+                      const DocumentReader::Budget &documentReading, FetchTargets fetchTargets,
                       qint64 uploadQuotaBytes);
 
     void addRoutes(Router &router) const;

@@ -3,7 +3,9 @@
 #include "background_writer.h"
 #include "clock.h"
 #include "database.h"
+#include "knowledge_search.h"
 #include "linked_calendar_events.h"
+#include "markdown_reader.h"
 #include "meeting_notes_generator.h"
 #include "user_directory.h"
 #include "wire_format.h"
@@ -61,10 +63,15 @@ BackgroundWriter::Write notesOf(const Database &reading, const LiveMeetingStore:
     }
     const GeneratedNotes notes =
         MeetingNotesGenerator::generate(context, TranscriptLine::listFromJson(stored->value(QStringLiteral("transcript")).toArray()));
-    return [meetingId = due.meetingId, transcript = *transcript, notes](const Database &writing) {
+    // The notes are indexed for the search as they are stored.
+    const QList<PassageSplitter::Passage> passages = PassageSplitter::split(MarkdownReader::read(notes.markdown));
+    return [due, transcript = *transcript, notes, passages](const Database &writing) {
         const MeetingStore written(writing);
-        LiveMeetingStore(writing, written)
-            .storeNotes(meetingId, transcript, notes.markdown, notes.analysis.toJson(), notes.meetingType);
+        Database::Transaction transaction(writing);
+        if (LiveMeetingStore(writing, written)
+                .storeNotes(due.meetingId, transcript, notes.markdown, notes.analysis.toJson(), notes.meetingType))
+            KnowledgeSearch(writing).indexMeetingNotes(due.meetingId, due.companyId, passages);
+        transaction.commit();
     };
 }
 

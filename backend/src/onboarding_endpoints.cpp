@@ -148,7 +148,7 @@ QHttpServerResponse OnboardingEndpoints::createCompanyAndConnectUser(const QHttp
 
 QHttpServerResponse OnboardingEndpoints::featureUsagePing(const QHttpServerRequest &request) const
 {
-    if (!m_pings.take(request.remoteAddress().toString())) {
+    if (!m_pings.take(RateLimiter::clientAt(request.remoteAddress()))) {
         throw HttpError(HttpError::StatusCode::TooManyRequests,
                         QStringLiteral("Too many feature-usage pings; try again later"),
                         QStringLiteral("rate_limited"));

@@ -117,13 +117,17 @@ void PageFetcher::resolved(quint64 serial, const QHostInfo &host)
     if (!find(serial))
         return;
     const QList<QHostAddress> addresses = host.addresses();
-    const bool allowed = !addresses.isEmpty()
-        && std::all_of(addresses.begin(), addresses.end(),
-                       [this](const QHostAddress &address) { return m_targets.allows(address); });
-    if (!allowed)
+    const auto refused = std::find_if(addresses.begin(), addresses.end(),
+                                      [this](const QHostAddress &address) { return !m_targets.allows(address); });
+    if (addresses.isEmpty()) {
         fail(serial);
-    else
+    } else if (refused != addresses.end()) {
+        fail(serial,
+             QStringLiteral("The address %1 was refused: only public internet addresses are fetched")
+                 .arg(refused->toString()));
+    } else {
         request(serial, addresses.constFirst());
+    }
 }
 
 void PageFetcher::request(quint64 serial, const QHostAddress &target)
@@ -198,10 +202,10 @@ void PageFetcher::replied(quint64 serial, QNetworkReply *reply, const QByteArray
     end(serial, page);
 }
 
-void PageFetcher::fail(quint64 serial)
+void PageFetcher::fail(quint64 serial, const QString &refusal)
 {
     if (const Fetch *fetch = find(serial))
-        end(serial, {fetch->address, {}, {}, false});
+        end(serial, {fetch->address, {}, {}, false, refusal});
 }
 
 void PageFetcher::end(quint64 serial, const Page &page)

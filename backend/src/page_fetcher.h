@@ -36,6 +36,7 @@ public:
         QByteArray contentType; // as the server sent it
         QByteArray body;
         bool ok = false; // a 2xx reply that was read whole within the limits
+        QString refusal; // why it was not fetched, where it was refused (an address not allowed)
     };
     using Done = std::function<void(const Page &page)>;
 
@@ -80,8 +81,8 @@ private:
     void replied(quint64 serial, QNetworkReply *reply, const QByteArray &body, bool tooLarge);
     // Calls back (when its context is still there) and forgets the fetch.
     void end(quint64 serial, const Page &page);
-    // Ends the fetch without a page.
-    void fail(quint64 serial);
+    // Ends the fetch without a page, saying why when it was refused.
+    void fail(quint64 serial, const QString &refusal = {});
     Fetch *find(quint64 serial);
     static void abandon(Fetch &fetch);
 

@@ -17,6 +17,19 @@ RateLimiter::RateLimiter(const Clock &clock, double perSecond, int burst)
 {
 }
 
+QString RateLimiter::clientAt(const QHostAddress &address)
+{
+    if (address.isLoopback())
+        return QStringLiteral("loopback");
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    if (isIPv4)
+        return QHostAddress(ipv4).toString();
+    Q_IPV6ADDR network = address.toIPv6Address();
+    std::fill(network.c + 8, network.c + 16, quint8(0));
+    return QHostAddress(network).toString() + QStringLiteral("/64");
+}
+
 double RateLimiter::turnsAt(const Bucket &bucket, qint64 nowMs) const
 {
     return std::min<double>(m_burst, bucket.turns + double(nowMs - bucket.atMs) * m_perMs);

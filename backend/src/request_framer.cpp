@@ -128,6 +128,8 @@ std::optional<HttpError> RequestFramer::endOfHead()
     bool json = false;
     QByteArray connection;
     QByteArray upgrade;
+    QByteArray webSocketKey;
+    QByteArray webSocketVersion;
     for (qsizetype index = 1; index < lines.size(); ++index) {
         const QByteArray field = lines.at(index).endsWith('\r') ? lines.at(index).chopped(1) : lines.at(index);
         if (field.isEmpty())
@@ -151,6 +153,10 @@ std::optional<HttpError> RequestFramer::endOfHead()
             connection += value.toLower() + ',';
         else if (name == "upgrade")
             upgrade = value.toLower();
+        else if (name == "sec-websocket-key")
+            webSocketKey = value;
+        else if (name == "sec-websocket-version")
+            webSocketVersion = value;
     }
 
     if (hosts.size() != 1)
@@ -191,11 +197,17 @@ std::optional<HttpError> RequestFramer::endOfHead()
                          QStringLiteral("payload_too_large"));
     }
 
+    m_json = json;
     m_closeRequested = connection.contains("close") ||
                        (line.version == "HTTP/1.0" && !connection.contains("keep-alive"));
     // Only a WebSocket upgrade leaves HTTP: Qt's server hands that one to its WebSocket server
     // and answers any other as a plain request, so the limits go on for what follows it.
     if (connection.contains("upgrade") && upgrade == "websocket") {
+        // Qt's WebSocket server answers a handshake it cannot take and then still reads the
+        // closed socket: such a handshake is refused here.
+        if (webSocketKey.isEmpty() || webSocketVersion != "13")
+            return badRequest(
+                QStringLiteral("A WebSocket upgrade needs a Sec-WebSocket-Key and Sec-WebSocket-Version 13"));
         m_phase = Phase::Upgraded;
     } else if (length > 0) {
         m_phase = Phase::Body;

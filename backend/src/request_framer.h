@@ -34,6 +34,8 @@ public:
     qint64 completedRequests() const { return m_completed; }
     // The length of the body being received (0 outside the body phase).
     qint64 bodyBytes() const { return m_phase == Phase::Body ? m_bodyBytes : 0; }
+    // Whether the body being received is JSON.
+    bool bodyIsJson() const { return m_phase == Phase::Body && m_json; }
     // Whether the last request asked for the connection to end after its reply ("Connection:
     // close", or HTTP/1.0 without keep-alive), which Qt's server does not do by itself.
     bool closeRequested() const { return m_closeRequested; }
@@ -52,6 +54,7 @@ private:
     qint64 m_bodyBytes = 0;
     qint64 m_bodyLeft = 0;
     qint64 m_completed = 0;
+    bool m_json = false;
     bool m_refused = false;
     bool m_closeRequested = false;
     QByteArray m_method;

@@ -3,6 +3,7 @@
 #include "authenticator.h"
 #include "http_error.h"
 #include "router.h"
+#include "search_upkeep.h"
 #include "user_directory.h"
 
 namespace {
@@ -19,9 +20,11 @@ QHttpServerResponse deleted()
 
 } // namespace
 
-SettingsEndpoints::SettingsEndpoints(const UserDirectory &users, const Authenticator &authenticator)
+SettingsEndpoints::SettingsEndpoints(const UserDirectory &users, const Authenticator &authenticator,
+                                     SearchUpkeep &searchUpkeep)
     : m_users(users)
     , m_authenticator(authenticator)
+    , m_searchUpkeep(searchUpkeep)
 {
 }
 
@@ -36,6 +39,7 @@ void SettingsEndpoints::addRoutes(Router &router) const
 QHttpServerResponse SettingsEndpoints::deleteUser(const QHttpServerRequest &request) const
 {
     m_users.deleteUser(m_authenticator.require(request).userId());
+    m_searchUpkeep.request();
     return deleted();
 }
 
@@ -50,5 +54,6 @@ QHttpServerResponse SettingsEndpoints::deleteCompany(const QHttpServerRequest &r
     if (company->value(QStringLiteral("pricing_plan")).toString() == QLatin1String("enterprise"))
         throw HttpError::forbidden(QStringLiteral("Enterprise accounts are managed by your enterprise team"));
     m_users.deleteCompany(caller.companyId());
+    m_searchUpkeep.request();
     return deleted();
 }

@@ -136,7 +136,7 @@ QHttpServerResponse SignInPage::accountList(const QString &provider, const QStri
                           .arg(providerName(provider));
     if (!error.isEmpty())
         content += QStringLiteral("<p class=\"error\">%1</p>").arg(escaped(error));
-    const QList<UserDirectory::AccountSummary> accounts = m_users.accounts();
+    const QList<UserDirectory::AccountSummary> accounts = m_users.firstAccounts(kListedAccounts);
     for (const UserDirectory::AccountSummary &account : accounts) {
         const QString title = account.name.isEmpty() ? account.email : account.name;
         const QString detail = account.companyName.isEmpty()
@@ -147,9 +147,16 @@ QHttpServerResponse SignInPage::accountList(const QString &provider, const QStri
                                   "<button type=\"submit\">%4<small>%5</small></button></form>")
                        .arg(action, hiddenLogin, escaped(account.email), escaped(title), escaped(detail));
     }
-    content += QStringLiteral("<h2>Use another account</h2><form method=\"post\" action=\"%1\">%2"
+    const qint64 unlisted = m_users.accountCount() - accounts.size();
+    content += QStringLiteral("<h2>Use another account</h2>");
+    if (unlisted > 0) {
+        content += QStringLiteral("<p>%1 more %2 not listed: enter the e-mail address of one to sign in.</p>")
+                       .arg(unlisted)
+                       .arg(unlisted == 1 ? QStringLiteral("account is") : QStringLiteral("accounts are"));
+    }
+    content += QStringLiteral("<form method=\"post\" action=\"%1\">%2"
                               "<input type=\"email\" name=\"email\" placeholder=\"name@company.com\" required>"
-                              "<button type=\"submit\">Sign up with this e-mail</button></form>")
+                              "<button type=\"submit\">Continue with this e-mail</button></form>")
                    .arg(action, hiddenLogin);
     return htmlPage(QStringLiteral("Sign in with ") + providerName(provider), content, status);
 }

@@ -6,12 +6,15 @@ class LoginStore;
 class Router;
 class UserDirectory;
 
-// The page that stands in for the Google and Microsoft sign-in pages. It lists the accounts
-// this backend knows (and takes a new e-mail address to sign up), then sends the browser back
-// to the app's redirect address with a one-time "code" and the sign-in's "state".
+// The page that stands in for the Google and Microsoft sign-in pages. It lists the first
+// accounts this backend made (the demo accounts) and takes the e-mail address of any other
+// account or of a new one, then sends the browser back to the app's redirect address with a
+// one-time "code" and the sign-in's "state".
 class SignInPage
 {
 public:
+    static constexpr int kListedAccounts = 20;
+
     SignInPage(const LoginStore &logins, const UserDirectory &users);
 
     void addRoutes(Router &router) const;

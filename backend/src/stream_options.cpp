@@ -57,7 +57,7 @@ QList<QCommandLineOption> StreamOptions::commandLineOptions()
             QStringLiteral("seconds")),
         QCommandLineOption(
             kIdleTimeout,
-            QStringLiteral("Seconds a speech-to-text connection may send nothing before it is closed (default %1).")
+            QStringLiteral("Seconds a speech-to-text connection may send no audio before it is closed (default %1).")
                 .arg(kDefaultIdleTimeout),
             QStringLiteral("seconds")),
         QCommandLineOption(

@@ -27,7 +27,7 @@ struct StreamOptions
     StreamOptions();
 
     qint64 keyLifetime = kDefaultKeyLifetime; // seconds
-    qint64 idleTimeout = kDefaultIdleTimeout; // seconds without a frame from the client
+    qint64 idleTimeout = kDefaultIdleTimeout; // seconds without audio from the client
     int maxStreams = defaultMaxStreams();     // open at once, all users together
     int maxStreamsPerUser = kDefaultStreamsPerUser;
     qint64 audioBurstMs = kDefaultAudioBurstMs;         // audio a stream may send at once

@@ -67,7 +67,7 @@ void StreamSession::checkTime(const QDateTime &now, qint64 idleTimeoutMs)
     if (now >= m_settings.expiresAt)
         finish({kSessionExpired, QStringLiteral("Session expired"), false});
     else if (m_state == State::Streaming && m_lastActivity.msecsTo(now) >= idleTimeoutMs)
-        finish({kSessionIdle, QStringLiteral("No audio or message within the idle time-out"), false});
+        finish({kSessionIdle, QStringLiteral("No audio within the idle time-out"), false});
 }
 
 void StreamSession::end(QWebSocketProtocol::CloseCode code, const QString &reason)
@@ -96,9 +96,9 @@ void StreamSession::onBinaryMessage(const QByteArray &frame)
     QMetaObject::invokeMethod(m_worker, "takeAudio", Qt::QueuedConnection, Q_ARG(QByteArray, frame));
 }
 
+// Only audio keeps a session from its idle time-out: a message does not.
 void StreamSession::onTextMessage(const QString &text)
 {
-    m_lastActivity = m_clock.now();
     if (m_state != State::Starting && m_state != State::Streaming)
         return;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());

@@ -22,9 +22,9 @@ struct StreamBacklog;
 // One speech-to-text conversation on an accepted connection: "Begin" once the recogniser is
 // ready, audio frames to the worker thread, "Turn" messages back, and the end: "Terminate"
 // finishes the open turn and answers "Termination" before the normal close; bad frames, a
-// silent client and the session's expiry end it with a close code of their own, also after
-// the open turn has been sent. A client that sends audio faster than the pace allows (timed on
-// the steady clock from "Begin"), or so fast that too much waits for its recognition, is closed
+// client that sends no audio and the session's expiry end it with a close code of their own, also
+// after the open turn has been sent. A client that sends audio faster than the pace allows (timed
+// on the steady clock from "Begin"), or so fast that too much waits for its recognition, is closed
 // with kOutpaced at once, and the audio it queued is dropped. Emits ended() once the
 // connection is gone; the recognition stops then, whatever audio was still queued.
 class StreamSession : public QObject
@@ -62,7 +62,7 @@ public:
     // Whether the connection is closing or gone.
     bool isOver() const { return m_state == State::Closed; }
 
-    // Ends the session when it has expired or, once it has begun, its client has sent nothing
+    // Ends the session when it has expired or, once it has begun, its client has sent no audio
     // for idleTimeoutMs (a recogniser that loads its model is not the client's idling).
     void checkTime(const QDateTime &now, qint64 idleTimeoutMs);
     // Sends the open turn, then closes with code and reason.

@@ -99,18 +99,25 @@ std::optional<QString> UserDirectory::userIdForEmail(const QString &email) const
     return query.value(0).toString();
 }
 
-QList<UserDirectory::AccountSummary> UserDirectory::accounts() const
+QList<UserDirectory::AccountSummary> UserDirectory::firstAccounts(int limit) const
 {
     QSqlQuery query = m_database.run(
         QStringLiteral("SELECT u.email, TRIM(COALESCE(u.first_name, '') || ' ' || COALESCE(u.last_name, '')), "
-                       "COALESCE(c.name, ''), u.role FROM users u LEFT JOIN companies c ON c.id = u.company_id "
-                       "ORDER BY c.name IS NULL, c.name, u.email"));
+                       "COALESCE(c.name, ''), u.role FROM (SELECT * FROM users ORDER BY rowid LIMIT ?) u "
+                       "LEFT JOIN companies c ON c.id = u.company_id ORDER BY c.name IS NULL, c.name, u.email"),
+        {limit});
     QList<AccountSummary> accounts;
     while (query.next()) {
         accounts.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
                          query.value(3).toString()});
     }
     return accounts;
+}
+
+qint64 UserDirectory::accountCount() const
+{
+    QSqlQuery query = m_database.run(QStringLiteral("SELECT COUNT(*) FROM users"));
+    return query.next() ? query.value(0).toLongLong() : 0;
 }
 
 void UserDirectory::joinCompany(const QString &userId, const QString &companyId, const QString &role) const

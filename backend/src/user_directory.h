@@ -49,7 +49,10 @@ public:
     // {"user": ..., "company": ...}, the company left out for a user without one.
     QJsonObject account(const QString &userId) const;
     std::optional<QString> userIdForEmail(const QString &email) const;
-    QList<AccountSummary> accounts() const;
+    // The first accounts made (the demo accounts come first), at most limit of them, sorted
+    // by company and e-mail address.
+    QList<AccountSummary> firstAccounts(int limit) const;
+    qint64 accountCount() const;
 
     // Makes the user a member of the company with the role, leaving any earlier company.
     void joinCompany(const QString &userId, const QString &companyId, const QString &role) const;

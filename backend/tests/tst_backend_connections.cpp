@@ -70,6 +70,8 @@ QByteArray filledIn(QByteArray request, quint16 port, const QString &token)
 
 } // namespace
 
+Q_DECLARE_METATYPE(ConnectionLimits)
+
 // What one client may take of the backend: connections, time and bytes. Requests are sent raw
 // over real sockets, the time is moved on the backend's fake clock.
 class TestBackendConnections : public QObject
@@ -211,11 +213,23 @@ private Q_SLOTS:
     }
 
     // Bodies received at once are limited together, since Qt keeps about three copies of each
-    // until its request is complete.
+    // until its request is complete; so are large JSON bodies, which are parsed whole on the
+    // request thread: the other clients are served meanwhile.
+    void bodiesInFlightAreLimitedTogether_data()
+    {
+        QTest::addColumn<ConnectionLimits>("limits");
+        ConnectionLimits bytes = smallLimits();
+        bytes.maxBodyBytesInFlight = kBodyLimit + kBodyLimit / 2;
+        QTest::newRow("bytes") << bytes;
+        ConnectionLimits largeJson = smallLimits();
+        largeJson.largeJsonBodyBytes = kBodyLimit / 2;
+        largeJson.maxLargeJsonBodies = 1;
+        QTest::newRow("large JSON bodies") << largeJson;
+    }
+
     void bodiesInFlightAreLimitedTogether()
     {
-        ConnectionLimits limits = smallLimits();
-        limits.maxBodyBytesInFlight = kBodyLimit + kBodyLimit / 2;
+        QFETCH(ConnectionLimits, limits);
         TestBackend backend(limits);
         const QByteArray head = "POST /auth/refresh HTTP/1.1\r\n" + hostHeader(backend.port()) +
                                 "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(kBodyLimit) +
@@ -231,6 +245,9 @@ private Q_SLOTS:
         QCOMPARE(refused.status, 503);
         QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("busy"));
         QVERIFY(second.waitForClose());
+        RawConnection other(backend.port());
+        other.send(verifyRequest(backend.port()));
+        QCOMPARE(other.readReply().status, 401);
 
         // The first body goes on; once it is in, there is room again.
         first.send(body.mid(10));
@@ -374,12 +391,14 @@ private Q_SLOTS:
         QCOMPARE(client.readReply().status, 401);
     }
 
+    // At the cap with a request under way on every connection, a new one is refused.
     void connectionsBeyondTheCapAreRefused()
     {
         TestBackend backend(smallLimits());
         Connections open;
         for (int index = 0; index < kConnectionCap; ++index) {
             open.push_back(std::make_unique<RawConnection>(backend.port()));
+            open.back()->send("GET /auth/verify HTTP/1.1\r\n");
             QVERIFY(open.back()->isConnected());
         }
         RawConnection refused(backend.port());
@@ -389,10 +408,38 @@ private Q_SLOTS:
         QVERIFY(refused.waitForClose());
 
         // The connections within the cap are served, and a closed one makes room.
-        open.front()->send(verifyRequest(backend.port()));
+        open.front()->send(hostHeader(backend.port()) + "\r\n");
         QCOMPARE(open.front()->readReply().status, 401);
         open.pop_back();
         QVERIFY(servesANewConnection(backend.port()));
+    }
+
+    // Connections kept alive with nothing under way do not keep others out: at the cap, the
+    // one idle the longest is closed for a new one. A connection with a request under way stays.
+    void atTheCapTheLongestIdleConnectionMakesRoom()
+    {
+        TestBackend backend(smallLimits());
+        RawConnection busy(backend.port());
+        busy.send("GET /auth/verify HTTP/1.1\r\n");
+        Connections idle;
+        for (int index = 1; index < kConnectionCap; ++index) {
+            idle.push_back(std::make_unique<RawConnection>(backend.port()));
+            idle.back()->send(verifyRequest(backend.port()));
+            QCOMPARE(idle.back()->readReply().status, 401);
+            backend.letTimePass(10);
+        }
+        Connections newcomers;
+        for (int round = 0; round < 2; ++round) {
+            newcomers.push_back(std::make_unique<RawConnection>(backend.port()));
+            newcomers.back()->send(verifyRequest(backend.port()));
+            QCOMPARE(newcomers.back()->readReply().status, 401);
+            backend.letTimePass(10);
+            QVERIFY(idle.at(round)->waitForClose());
+            QVERIFY(idle.at(round + 1)->isConnected());
+        }
+        QVERIFY(busy.isConnected());
+        busy.send(hostHeader(backend.port()) + "\r\n");
+        QCOMPARE(busy.readReply().status, 401);
     }
 
     // Half-sent requests at the cap keep every other client out only until the header time-out.

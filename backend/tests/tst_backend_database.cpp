@@ -227,7 +227,9 @@ private Q_SLOTS:
                   QStringLiteral("ALTER TABLE search_passages DROP COLUMN hidden"),
                   QStringLiteral("DROP TABLE knowledge_upload_files"),
                   QStringLiteral("ALTER TABLE knowledge_items DROP COLUMN file_bytes"),
-                  QStringLiteral("PRAGMA user_version = 2")});
+                  QStringLiteral("DROP TRIGGER knowledge_items_removed_from_search"),
+                  QStringLiteral("DROP TRIGGER meetings_removed_from_search"),
+                  QStringLiteral("DROP TABLE search_removed_sources"), QStringLiteral("PRAGMA user_version = 2")});
 
         const Database database(file);
         QVERIFY(!database.isNew());

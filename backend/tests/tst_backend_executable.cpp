@@ -5,9 +5,12 @@
 #include "support/stream_client.h"
 #include "support/test_paths.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,8 +26,10 @@ namespace {
 class BackendProcess
 {
 public:
-    explicit BackendProcess(const QStringList &arguments)
+    explicit BackendProcess(const QStringList &arguments,
+                            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
+        m_process.setProcessEnvironment(environment);
         m_process.start(TestPaths::backendExecutable(), arguments);
         while (!m_process.canReadLine() && m_process.state() != QProcess::NotRunning)
             m_process.waitForReadyRead(5000);
@@ -75,8 +80,8 @@ private Q_SLOTS:
     void signInThroughTheProgramLeavesNoSecretInItsLog()
     {
         QTemporaryDir data;
-        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path(),
-                                QStringLiteral("--access-token-lifetime"), QStringLiteral("120")});
+        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
+                                data.path(), QStringLiteral("--access-token-lifetime"), QStringLiteral("120")});
         QVERIFY2(backend.address().isValid(), qPrintable(backend.firstLine()));
 
         HttpClient http(backend.address());
@@ -107,18 +112,21 @@ private Q_SLOTS:
     void knowledgeAndAnswersLeaveNoTextInTheLog()
     {
         QTemporaryDir data;
-        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()});
+        BackendProcess backend(
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()});
         QVERIFY2(backend.address().isValid(), qPrintable(backend.firstLine()));
         HttpClient http(backend.address());
-        const QString access = SignInDriver(http).signIn(QStringLiteral("alex.morgan@northwind-analytics.example")).accessToken;
+        const QString access =
+            SignInDriver(http).signIn(QStringLiteral("alex.morgan@northwind-analytics.example")).accessToken;
         const KnowledgeRequests requests(http, access);
 
         const QString fileName = QStringLiteral("zanzibar-rates.txt");
         const QString question = QStringLiteral("What do the Zanzibar rates say about quetzal pricing?");
-        QCOMPARE(requests.create(MultipartBody()
-                                     .text(QStringLiteral("name"), QStringLiteral("Zanzibar rates"))
-                                     .text(QStringLiteral("type"), QStringLiteral("file"))
-                                     .file(fileName.toUtf8(), "Quetzal pricing is negotiated per island."))
+        QCOMPARE(requests
+                     .create(MultipartBody()
+                                 .text(QStringLiteral("name"), QStringLiteral("Zanzibar rates"))
+                                 .text(QStringLiteral("type"), QStringLiteral("file"))
+                                 .file(fileName.toUtf8(), "Quetzal pricing is negotiated per island."))
                      .status,
                  200);
         QTRY_VERIFY_WITH_TIMEOUT(requests.answer(question).contains(QLatin1String("negotiated per island")), 10'000);
@@ -154,12 +162,13 @@ private Q_SLOTS:
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write("Quarterly revenue grew nicely\n");
         script.close();
-        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path(),
-                                QStringLiteral("--stt-script"), script.fileName()});
+        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
+                                data.path(), QStringLiteral("--stt-script"), script.fileName()});
         QVERIFY2(backend.address().isValid(), qPrintable(backend.firstLine()));
 
         HttpClient http(backend.address());
-        const QString access = SignInDriver(http).signIn(QStringLiteral("alex.morgan@northwind-analytics.example")).accessToken;
+        const QString access =
+            SignInDriver(http).signIn(QStringLiteral("alex.morgan@northwind-analytics.example")).accessToken;
         const QString key = StreamClient::fetchKey(http, access);
         StreamClient stream(backend.address());
         stream.open(key);
@@ -218,10 +227,43 @@ private Q_SLOTS:
                                  10'000);
     }
 
+    // A program killed outright leaves its speech models' folders behind (named after its
+    // process): the next start removes them, and leaves those of a program still running.
+    void speechModelsOfAGoneProgramAreRemovedAtTheNextStart()
+    {
+        QTemporaryDir data;
+        QTemporaryDir temporary;
+        QProcess gone;
+        gone.start(QStringLiteral("true"), QStringList());
+        QVERIFY(gone.waitForStarted(5000));
+        const qint64 goneId = gone.processId();
+        QVERIFY(gone.waitForFinished(5000));
+        const auto modelFolder = [&temporary](qint64 processId, const char *suffix) {
+            const QString folder = temporary.filePath(
+                QStringLiteral("verbalo-speech-model-%1-%2").arg(processId).arg(QLatin1String(suffix)));
+            QDir().mkpath(folder);
+            QFile model(QDir(folder).filePath(QStringLiteral("sales.arpa")));
+            model.open(QIODevice::WriteOnly);
+            return folder;
+        };
+        const QString left = modelFolder(goneId, "Ab12Cd");
+        const QString running = modelFolder(QCoreApplication::applicationPid(), "Ef34Gh");
+        QVERIFY(QFile::exists(left));
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        BackendProcess backend(
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()}, environment);
+        QVERIFY2(backend.address().isValid(), qPrintable(backend.firstLine()));
+        QVERIFY(!QFile::exists(left));
+        QVERIFY(QFile::exists(QDir(running).filePath(QStringLiteral("sales.arpa"))));
+    }
+
     void dataOutlivesARestartButNotFresh()
     {
         QTemporaryDir data;
-        const QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()};
+        const QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
+                                    data.path()};
         const auto signUp = [](const BackendProcess &backend) {
             HttpClient http(backend.address());
             return SignInDriver(http)
@@ -248,17 +290,19 @@ private Q_SLOTS:
     {
         QTemporaryDir data;
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
-        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path(),
-                                QStringLiteral("--demo-meeting-lead"), QStringLiteral("45")});
+        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
+                                data.path(), QStringLiteral("--demo-meeting-lead"), QStringLiteral("45")});
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
         QVERIFY2(backend.address().isValid(), qPrintable(backend.firstLine()));
         HttpClient http(backend.address());
-        const QString access = SignInDriver(http).signIn(QStringLiteral("alex.morgan@northwind-analytics.example")).accessToken;
+        const QString access =
+            SignInDriver(http).signIn(QStringLiteral("alex.morgan@northwind-analytics.example")).accessToken;
 
         int startingWithinTheLead = 0;
         for (const QJsonValue &event : http.get(QStringLiteral("/calendar/upcoming-meetings"), access).array()) {
             const qint64 start =
-                QDateTime::fromString(event.toObject().value(QLatin1String("start_timestamp_utc")).toString(), Qt::ISODateWithMs)
+                QDateTime::fromString(event.toObject().value(QLatin1String("start_timestamp_utc")).toString(),
+                                      Qt::ISODateWithMs)
                     .toMSecsSinceEpoch();
             if (start >= before + 44000 && start <= after + 45000)
                 ++startingWithinTheLead;
@@ -289,14 +333,16 @@ private Q_SLOTS:
     void longPathsAreCutInTheLog()
     {
         QTemporaryDir data;
-        BackendProcess backend({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()});
+        BackendProcess backend(
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()});
         QVERIFY(backend.address().isValid());
         HttpClient http(backend.address());
         const QString path = QStringLiteral("/") + QString(4000, QLatin1Char('p'));
         QCOMPARE(http.get(path).status, 404);
         const QByteArray log = backend.stop();
         const QList<QByteArray> lines = log.split('\n');
-        const auto line = std::find_if(lines.begin(), lines.end(), [](const QByteArray &text) { return text.contains("pppp"); });
+        const auto line =
+            std::find_if(lines.begin(), lines.end(), [](const QByteArray &text) { return text.contains("pppp"); });
         QVERIFY(line != lines.end());
         QVERIFY2(line->size() < 300, line->constData());
         QVERIFY(line->contains(QStringLiteral("p…").toUtf8()));
@@ -309,15 +355,19 @@ private Q_SLOTS:
         QTest::newRow("port not a number") << QStringList{QStringLiteral("--port"), QStringLiteral("http")};
         QTest::newRow("port too large") << QStringList{QStringLiteral("--port"), QStringLiteral("70000")};
         QTest::newRow("host not an address") << QStringList{QStringLiteral("--host"), QStringLiteral("example.com")};
-        QTest::newRow("every address, without consent") << QStringList{QStringLiteral("--host"), QStringLiteral("0.0.0.0")};
+        QTest::newRow("every address, without consent")
+            << QStringList{QStringLiteral("--host"), QStringLiteral("0.0.0.0")};
         QTest::newRow("network address, without consent")
             << QStringList{QStringLiteral("--host"), QStringLiteral("192.0.2.1")};
         QTest::newRow("zero lifetime") << QStringList{QStringLiteral("--access-token-lifetime"), QStringLiteral("0")};
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--verbose")};
-        QTest::newRow("negative preparation delay") << QStringList{QStringLiteral("--meeting-prep-delay"), QStringLiteral("-1")};
+        QTest::newRow("negative preparation delay")
+            << QStringList{QStringLiteral("--meeting-prep-delay"), QStringLiteral("-1")};
         QTest::newRow("lead in words") << QStringList{QStringLiteral("--demo-meeting-lead"), QStringLiteral("soon")};
-        QTest::newRow("lead beyond a day") << QStringList{QStringLiteral("--demo-meeting-lead"), QStringLiteral("86401")};
-        QTest::newRow("zero key lifetime") << QStringList{QStringLiteral("--transcription-key-lifetime"), QStringLiteral("0")};
+        QTest::newRow("lead beyond a day")
+            << QStringList{QStringLiteral("--demo-meeting-lead"), QStringLiteral("86401")};
+        QTest::newRow("zero key lifetime")
+            << QStringList{QStringLiteral("--transcription-key-lifetime"), QStringLiteral("0")};
         QTest::newRow("idle time-out not a number")
             << QStringList{QStringLiteral("--stt-idle-timeout"), QStringLiteral("soon")};
         QTest::newRow("missing turn script")

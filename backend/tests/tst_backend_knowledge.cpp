@@ -5,6 +5,8 @@
 #include "support/test_backend.h"
 #include "support/test_pdf.h"
 
+#include "company_texts.h"
+#include "database.h"
 #include "extracted_document.h"
 #include "knowledge_form.h"
 #include "page_fetcher.h"
@@ -251,7 +253,62 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(indexingOf(requests, QStringLiteral("Moved")), QStringLiteral("refused"),
                                   kIndexingWaitMs);
         QCOMPARE(pages.requests(QStringLiteral("/admin")) + pages.requests(QStringLiteral("/moved")), 0);
+        // The note says that the address was refused, not that the page could not be fetched.
+        for (const QString &name : {QStringLiteral("Direct"), QStringLiteral("Moved")}) {
+            const QString note = jsonText(requests.itemNamed(name), "indexing_note");
+            QVERIFY2(note.contains(QLatin1String("127.0.0.1 was refused")), qPrintable(note));
+        }
         QVERIFY(!requests.answer(QStringLiteral("What is the loopback secret?")).contains(QLatin1String("periwinkle")));
+    }
+
+    // Removing something with many passages answers at once: its passages are removed behind
+    // the reply, and nothing of them is found meanwhile (by the answers or the speech model).
+    void removedPassagesGoBehindTheReply_data()
+    {
+        QTest::addColumn<bool>("wholeCompany");
+        QTest::newRow("an item") << false;
+        QTest::newRow("the company") << true;
+    }
+
+    void removedPassagesGoBehindTheReply()
+    {
+        QFETCH(bool, wholeCompany);
+        TestBackend backend;
+        const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        const KnowledgeRequests requests(backend.http(), token);
+        QCOMPARE(requests
+                     .create(textFile(QStringLiteral("Pump manual"), "pump.txt",
+                                      "The glacier pump is serviced every ninety days."))
+                     .status,
+                 200);
+        QTRY_COMPARE_WITH_TIMEOUT(indexingOf(requests, QStringLiteral("Pump manual")), QStringLiteral("indexed"),
+                                  kIndexingWaitMs);
+        const QJsonObject item = requests.itemNamed(QStringLiteral("Pump manual"));
+        const QString itemId = jsonText(item, "id");
+        const QString companyId = jsonText(item, "company_id");
+        const Database data(backend.databaseFile());
+        // A large text's worth of passages, written straight into the file.
+        data.run(QStringLiteral(
+                     "INSERT INTO search_passages (company_id, knowledge_item_id, position, source, section, body) "
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+                     "SELECT company_id, knowledge_item_id, position + i, source, section, body || ' Copy ' || i "
+                     "FROM search_passages, n WHERE knowledge_item_id = ?"),
+                 {itemId});
+        const auto passagesLeft = [&] {
+            QSqlQuery query =
+                data.run(QStringLiteral("SELECT COUNT(*) FROM search_passages WHERE knowledge_item_id = ?"), {itemId});
+            return query.next() ? query.value(0).toInt() : -1;
+        };
+
+        const HttpReply removed =
+            wholeCompany ? backend.http().remove(QStringLiteral("/settings/company"), token) : requests.remove(itemId);
+        QCOMPARE(removed.status, 204);
+        QVERIFY(passagesLeft() > 0); // answered before they are all gone
+        QVERIFY(!CompanyTexts::read(data, companyId).join(u' ').contains(QLatin1String("glacier")));
+        if (!wholeCompany)
+            QVERIFY(!requests.answer(QStringLiteral("How often is the glacier pump serviced?"))
+                         .contains(QLatin1String("ninety")));
+        QTRY_COMPARE_WITH_TIMEOUT(passagesLeft(), 0, kIndexingWaitMs);
     }
 
     void changesKeepAbsentFieldsAndClearEmptyOnes()

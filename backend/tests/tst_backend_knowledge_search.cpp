@@ -44,6 +44,9 @@ struct SearchFixture {
                              std::nullopt});
     }
 
+    // What the background thread does after a write.
+    void bringUpToDate() { search.bringUpToDate(); }
+
     QString addItem(const QString &name, const QString &markdown)
     {
         KnowledgeStore::NewItem item;
@@ -90,6 +93,9 @@ private Q_SLOTS:
         SearchFixture fixture;
         const QString meeting =
             fixture.addMeeting(QStringLiteral("Kick-off"), QStringLiteral("## Summary\nThe budget is approved."));
+        // A search takes the index as it stands: it indexes nothing itself.
+        QVERIFY(fixture.found(QStringLiteral("budget")).isEmpty());
+        fixture.bringUpToDate();
         QCOMPARE(fixture.found(QStringLiteral("budget")),
                  QStringList{QStringLiteral("Kick-off: The budget is approved.")});
 
@@ -97,12 +103,15 @@ private Q_SLOTS:
         fixture.database.run(
             QStringLiteral("UPDATE meetings SET notes = ?, title = ? WHERE id = ?"),
             {QStringLiteral("The budget moved to next year."), QStringLiteral("Kick-off call"), meeting});
+        fixture.bringUpToDate();
         QCOMPARE(fixture.found(QStringLiteral("budget")),
                  QStringList{QStringLiteral("Kick-off call: The budget moved to next year.")});
         QVERIFY(fixture.found(QStringLiteral("approved")).isEmpty());
 
+        // A removed meeting is not found from then on; its passages go when the index is brought up to date.
         fixture.database.run(QStringLiteral("DELETE FROM meetings WHERE id = ?"), {meeting});
         QVERIFY(fixture.found(QStringLiteral("budget")).isEmpty());
+        fixture.bringUpToDate();
         QCOMPARE(fixture.passages(), 0);
     }
 
@@ -112,6 +121,7 @@ private Q_SLOTS:
         const QString id = fixture.addItem(QStringLiteral("Security FAQ"),
                                            QStringLiteral("## Encryption\nData is encrypted with AES-256."));
         fixture.addMeeting(QStringLiteral("Review"), QStringLiteral("We discussed encryption with the customer."));
+        fixture.bringUpToDate();
 
         QCOMPARE(fixture.found(QStringLiteral("How is data encrypted?")).size(), 2);
         KnowledgeSearch::Options itemsOnly;
@@ -209,8 +219,11 @@ private Q_SLOTS:
         SearchFixture fixture;
         fixture.addItem(QStringLiteral("Pricing"), QStringLiteral("The Business plan costs $1,450 a month."));
         fixture.addMeeting(QStringLiteral("Review"), QStringLiteral("Pricing was discussed."));
+        fixture.bringUpToDate();
         QCOMPARE(fixture.found(QStringLiteral("pricing")).size(), 2);
         fixture.users.deleteCompany(fixture.company);
+        QVERIFY(fixture.found(QStringLiteral("pricing")).isEmpty());
+        fixture.bringUpToDate();
         QCOMPARE(fixture.passages(), 0);
         QSqlQuery rows = fixture.database.run(
             QStringLiteral("SELECT COUNT(*) FROM search_index WHERE search_index MATCH 'pricing'"));

@@ -551,6 +551,73 @@ private Q_SLOTS:
         QCOMPARE(column(QStringLiteral("SELECT notes FROM meetings WHERE id = ?")), notes);
     }
 
+    // The notes are indexed for the search as they are written, on the background thread: no
+    // search has to index them first.
+    void notesAreSearchableAsSoonAsTheyAreWritten()
+    {
+        TestBackend backend([](BackendOptions &options) { options.liveMeetings.processingDelayMs = 0; });
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const QString id = startSalesCall(backend, admin.accessToken, backend.clock().now());
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(jsonText(process(backend, admin.accessToken, id).object(), "status"), QStringLiteral("processed"));
+        const Database data(backend.databaseFile(), Database::Access::ReadOnly);
+        QSqlQuery passages = data.run(
+            QStringLiteral("SELECT group_concat(body, ' ') FROM search_passages WHERE meeting_id = ? AND hidden = 0"),
+            {id});
+        QVERIFY(passages.next());
+        QVERIFY2(passages.value(0).toString().contains(QLatin1String("What would it cost for three warehouses?")),
+                 qPrintable(passages.value(0).toString()));
+        QSqlQuery stale =
+            data.run(QStringLiteral("SELECT COUNT(*) FROM search_stale_meetings WHERE meeting_id = ?"), {id});
+        QVERIFY(stale.next());
+        QCOMPARE(stale.value(0).toInt(), 0);
+    }
+
+    // An answer takes the index as it stands: it never indexes another company's notes (which a
+    // stop left unindexed); the next start does that in the background.
+    void anAnswerLeavesAnotherCompanysNotesToTheBackground()
+    {
+        TestBackend backend;
+        QStringList meetingIds;
+        {
+            const Database data(backend.databaseFile(), Database::Access::ReadOnly);
+            QSqlQuery meetings =
+                data.run(QStringLiteral("SELECT m.id FROM meetings m JOIN companies c ON c.id = m.company_id "
+                                        "WHERE c.name = 'Northwind Analytics' ORDER BY m.id LIMIT 2"));
+            while (meetings.next())
+                meetingIds.append(meetings.value(0).toString());
+        }
+        QCOMPARE(meetingIds.size(), 2);
+        // Notes written behind the backend's back, as a stop may leave them.
+        const auto writeNotes = [&backend](const QString &meetingId, const QString &notes) {
+            const Database data(backend.databaseFile());
+            data.run(QStringLiteral("UPDATE meetings SET notes = ? WHERE id = ?"), {notes, meetingId});
+        };
+        const auto indexed = [&backend](const QString &meetingId, const QString &word) {
+            const Database data(backend.databaseFile(), Database::Access::ReadOnly);
+            QSqlQuery passages =
+                data.run(QStringLiteral("SELECT COUNT(*) FROM search_passages WHERE meeting_id = ? AND body LIKE ?"),
+                         {meetingId, QLatin1Char('%') + word + QLatin1Char('%')});
+            return passages.next() && passages.value(0).toInt() > 0;
+        };
+        // A start indexes what a stop left; once that is done, nothing is left to do.
+        writeNotes(meetingIds.at(0), QStringLiteral("The gearbox review is on Tuesday."));
+        backend.restart();
+        QTRY_VERIFY_WITH_TIMEOUT(indexed(meetingIds.at(0), QStringLiteral("gearbox")), 10'000);
+
+        writeNotes(meetingIds.at(1), QStringLiteral("The turbine audit is due in March."));
+        const auto globex = backend.signIn().signIn(TestBackend::kEnterpriseAdmin);
+        const HttpReply answer =
+            send(backend, "POST", QStringLiteral("/in-meeting-assistant/answer/for-fine-tuned-question"),
+                 QJsonObject{{QStringLiteral("question"), QStringLiteral("When is the turbine audit due?")}},
+                 globex.accessToken);
+        QCOMPARE(answer.status, 200);
+        QVERIFY(!indexed(meetingIds.at(1), QStringLiteral("turbine")));
+
+        backend.restart();
+        QTRY_VERIFY_WITH_TIMEOUT(indexed(meetingIds.at(1), QStringLiteral("turbine")), 10'000);
+    }
+
     void injectedFailuresAnswerWithTheirStatusAndWriteNothing()
     {
         TestBackend backend([](BackendOptions &options) {

@@ -457,6 +457,25 @@ private Q_SLOTS:
         QCOMPARE(storedPings(backend).size(), OnboardingEndpoints::kPingBurst + 1);
     }
 
+    // Every process of this machine may use any 127.x.y.z: they are all one client.
+    void pingsFromEveryLoopbackAddressShareTheirTurns()
+    {
+        TestBackend backend;
+        const auto sendFrom = [&backend](const char *address) {
+            const QByteArray body = ping(QJsonObject());
+            RawConnection raw(backend.port(), QHostAddress(QString::fromLatin1(address)));
+            raw.send("POST /onboarding/feature-usage-ping HTTP/1.1\r\nHost: 127.0.0.1:"
+                     + QByteArray::number(backend.port()) + "\r\nContent-Type: application/json\r\nContent-Length: "
+                     + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            return raw.readReply().status;
+        };
+        for (int index = 0; index < OnboardingEndpoints::kPingBurst; ++index)
+            QCOMPARE(sendFrom(index % 2 ? "127.0.0.1" : "127.0.0.2"), 204);
+        for (const char *address : {"127.0.0.1", "127.0.0.3", "127.45.67.89"})
+            QCOMPARE(sendFrom(address), 429);
+        QCOMPARE(storedPings(backend).size(), OnboardingEndpoints::kPingBurst);
+    }
+
     // Only the newest pings are kept, however many come.
     void onlyTheNewestPingsAreKept()
     {

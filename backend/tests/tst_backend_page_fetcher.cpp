@@ -117,9 +117,17 @@ private Q_SLOTS:
                                     "ff02::1",
                                     "::ffff:127.0.0.1",
                                     "::ffff:10.0.0.1",
-                                    "64:ff9b::a9fe:a9fe"})
+                                    "64:ff9b::a9fe:a9fe",
+                                    "::7f00:1",
+                                    "::808:808",
+                                    "::ffff:0:7f00:1",
+                                    "::ffff:0:a00:1",
+                                    "2002:7f00:1::",
+                                    "2002:a00:1:1::1",
+                                    "2002:c0a8:101::1"})
             QTest::newRow(address) << QString::fromLatin1(address) << false;
-        for (const char *address : {"93.184.216.34", "172.32.0.1", "8.8.8.8", "2606:4700::1111", "::ffff:8.8.8.8"})
+        for (const char *address : {"93.184.216.34", "172.32.0.1", "8.8.8.8", "2606:4700::1111", "::ffff:8.8.8.8",
+                                    "::ffff:0:808:808", "2002:808:808::1", "64:ff9b::808:808"})
             QTest::newRow(address) << QString::fromLatin1(address) << true;
     }
 

@@ -94,10 +94,15 @@ private Q_SLOTS:
         QTest::newRow("head at the limit") << headAtTheLimit << qint64(1) << Phase::BetweenRequests << 0;
         QTest::newRow("head over the limit") << headAtTheLimit.left(36) + 'a' + headAtTheLimit.mid(36) << qint64(0)
                                              << Phase::Head << 431;
+        const QByteArray upgrade = "GET / HTTP/1.1\r\nHost: localhost\r\nConnection: upgrade\r\nUpgrade: websocket\r\n";
         QTest::newRow("WebSocket upgrade, then frames")
-            << QByteArray("GET /v3/ws HTTP/1.1\r\nHost: localhost\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n\r\n"
-                          "\x81\x05hello GET")
-            << qint64(0) << Phase::Upgraded << 0;
+            << upgrade + "Sec-WebSocket-Key: k\r\nSec-WebSocket-Version: 13\r\n\r\n\x81\x05hello GET" << qint64(0)
+            << Phase::Upgraded << 0;
+        // Qt's WebSocket server would answer these itself and then read the closed socket.
+        QTest::newRow("WebSocket upgrade without a key")
+            << upgrade + "Sec-WebSocket-Version: 13\r\n\r\n" << qint64(0) << Phase::Head << 400;
+        QTest::newRow("WebSocket upgrade of another version")
+            << upgrade + "Sec-WebSocket-Key: k\r\nSec-WebSocket-Version: 8\r\n\r\n" << qint64(0) << Phase::Head << 400;
         // Qt answers these as plain requests: what follows is still framed and limited.
         QTest::newRow("upgrade to another protocol, then a body over the limit")
             << QByteArray("GET / HTTP/1.1\r\nHost: localhost\r\nConnection: Upgrade\r\nUpgrade: h2c\r\n\r\n"

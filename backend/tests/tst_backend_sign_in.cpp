@@ -1,6 +1,10 @@
 #include "support/expectations.h"
 #include "support/test_backend.h"
 
+#include "database.h"
+#include "sign_in_page.h"
+#include "user_directory.h"
+
 #include <QTest>
 
 namespace {
@@ -179,6 +183,44 @@ private Q_SLOTS:
         QVERIFY(page.body.contains(TestBackend::kPlainUser));
         QVERIFY(page.body.contains("tom&amp;jerry@cartoons.example"));
         QVERIFY(!page.body.contains("tom&jerry@"));
+    }
+
+    // However many have signed up, the page lists the first accounts made (the demo ones) and
+    // says how many more there are; any of them signs in by its address.
+    void signInPageListsTheFirstAccountsOnly()
+    {
+        TestBackend backend;
+        constexpr int kSignUps = 2 * SignInPage::kListedAccounts;
+        qint64 accounts = 0;
+        {
+            const Database database(backend.databaseFile());
+            const UserDirectory users(database);
+            for (int index = 0; index < kSignUps; ++index)
+                users.addUser({QStringLiteral("visitor.%1@prospect.example").arg(index, 3, 10, QLatin1Char('0')),
+                               QStringLiteral("company_user"),
+                               {},
+                               {},
+                               {},
+                               {}});
+            QSqlQuery count = database.run(QStringLiteral("SELECT COUNT(*) FROM users"));
+            accounts = count.next() ? count.value(0).toLongLong() : 0;
+        }
+        const Authorization authorization = backend.signIn().start(QStringLiteral("google"));
+        const HttpReply page =
+            backend.http().get(QStringLiteral("/auth/provider/google?login=") + authorization.loginId);
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.body.contains(TestBackend::kAdmin));
+        QVERIFY(page.body.contains(TestBackend::kEnterpriseAdmin));
+        QCOMPARE(page.body.count("name=\"email\" value="), SignInPage::kListedAccounts);
+        QVERIFY2(page.body.contains(QByteArray::number(accounts - SignInPage::kListedAccounts)
+                                    + " more accounts are not listed"),
+                 page.body.constData());
+        QVERIFY(!page.body.contains("visitor.039@prospect.example"));
+        const Authorization last = backend.signIn().authorize(QStringLiteral("visitor.039@prospect.example"));
+        const QJsonObject signedIn = backend.signIn().exchange(last).object();
+        QCOMPARE(signedIn.value(QLatin1String("is_new_user")), QJsonValue(false));
+        QCOMPARE(jsonText(signedIn.value(QLatin1String("user")), "email"),
+                 QStringLiteral("visitor.039@prospect.example"));
     }
 
     void signInPageRefusesABadEmailAndAnotherProvidersLogin()

@@ -17,6 +17,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QUuid>
@@ -564,7 +566,7 @@ private Q_SLOTS:
         service.checkSessions();
         QVERIFY(client->waitForClose());
         QCOMPARE(client->closeCode(), 4030);
-        QCOMPARE(client->closeReason(), QStringLiteral("No audio or message within the idle time-out"));
+        QCOMPARE(client->closeReason(), QStringLiteral("No audio within the idle time-out"));
         QCOMPARE(transcripts(client->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
         QVERIFY(client->messages(QStringLiteral("Termination")).isEmpty());
     }
@@ -611,6 +613,30 @@ private Q_SLOTS:
         QCOMPARE(client.messages(QStringLiteral("Termination")).size(), 1);
     }
 
+    // Only audio keeps a stream open: a client sending messages and no audio holds its slot only
+    // until the idle time-out.
+    void messagesWithoutAudioDoNotKeepTheSessionOpen()
+    {
+        ScriptedBackend service;
+        const auto client = service.begin();
+        client->sendAudio(SpeechAudio::silence(300) + m_first);
+        QVERIFY(client->waitFor([&] { return !client->messages(QStringLiteral("Turn")).isEmpty(); }));
+        const qint64 halfIdleMs = StreamOptions::kDefaultIdleTimeout * 1000 / 2;
+        for (int round = 0; round < 2; ++round) {
+            service.backend().clock().advance(halfIdleMs);
+            service.checkSessions();
+            QVERIFY(!client->isClosed());
+            client->sendText(QStringLiteral("{\"type\": \"KeepAlive\"}"));
+            // The message has arrived once the stream answers a ping sent after it.
+            QSignalSpy pong(&client->socket(), &QWebSocket::pong);
+            client->socket().ping();
+            QVERIFY(pong.wait(StreamClient::kWaitMs));
+        }
+        service.checkSessions();
+        QVERIFY(client->waitForClose());
+        QCOMPARE(client->closeCode(), 4030);
+    }
+
     // The stream is upgraded from a request to the guarded HTTP listener: the time-outs that close
     // plain connections leave an upgraded one alone (it has its own idle time-out).
     void anOpenStreamOutlivesTheHttpTimeOuts()
@@ -642,6 +668,36 @@ private Q_SLOTS:
                  "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
         QCOMPARE(raw.readReply().status, 421);
         QVERIFY(raw.waitForClose());
+    }
+
+    // An upgrade that is refused gets its error and ends the connection; what the client still
+    // sends is dropped without reading the closed socket.
+    void aRefusedUpgradeEndsQuietly_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("handshake");
+        QTest::addColumn<int>("status");
+        const QByteArray key = "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+        QTest::newRow("unknown path") << QByteArray("/v2/ws") << key + "Sec-WebSocket-Version: 13\r\n" << 404;
+        QTest::newRow("no key") << QByteArray("/v3/ws") << QByteArray("Sec-WebSocket-Version: 13\r\n") << 400;
+        QTest::newRow("another version") << QByteArray("/v3/ws") << key + "Sec-WebSocket-Version: 8\r\n" << 400;
+    }
+
+    void aRefusedUpgradeEndsQuietly()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, handshake);
+        QFETCH(int, status);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("device not open")));
+        RawConnection raw(m_shared->backend().port());
+        raw.send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_shared->backend().port())
+                 + "\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n" + handshake + "\r\n");
+        for (int round = 0; round < 3; ++round)
+            raw.send("more bytes after the upgrade\r\n");
+        QCOMPARE(raw.readReply().status, status);
+        QVERIFY(raw.waitForClose());
+        raw.send("and some after the close\r\n");
+        QCoreApplication::processEvents();
     }
 
     void aSessionEndsWhenItExpires()

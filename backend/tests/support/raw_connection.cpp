@@ -9,9 +9,11 @@ constexpr int kWaitMs = 5000;
 
 } // namespace
 
-RawConnection::RawConnection(quint16 port)
+RawConnection::RawConnection(quint16 port, const QHostAddress &from)
 {
     QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket, [this] { m_received += m_socket.readAll(); });
+    if (!from.isNull())
+        m_socket.bind(from);
     m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
     // Whether it worked shows in isConnected().
     static_cast<void>(

@@ -3,6 +3,7 @@
 #include "support/http_client.h"
 
 #include <QByteArrayView>
+#include <QHostAddress>
 #include <QTcpSocket>
 
 // A client connection that writes raw bytes, for requests no HTTP library would send: half a
@@ -11,7 +12,8 @@
 class RawConnection
 {
 public:
-    explicit RawConnection(quint16 port);
+    // Connects to 127.0.0.1 from the given local address (by default the system's choice).
+    explicit RawConnection(quint16 port, const QHostAddress &from = QHostAddress());
 
     // Whether the connection is open, once what this process has to do (a backend closing its
     // end) is done.
