@@ -60,12 +60,6 @@ QRect DevicePixels::toLogical(const QRect &device)
     return QRect(scaled(device.topLeft(), origin, 1 / factor), device.size() / factor);
 }
 
-QPoint DevicePixels::toDevice(QPoint logical)
-{
-    const QScreen *screen = screenAtLogical(logical);
-    return scaled(logical, screen ? screen->geometry().topLeft() : QPoint(), ratio(screen));
-}
-
 QSize DevicePixels::toDevice(QSize logical, qreal ratio)
 {
     return logical * ratio;

@@ -10,9 +10,9 @@ class QWidget;
 // Qt's logical coordinates and the window server's device pixels. With a display scale other
 // than 1 (QT_SCALE_FACTOR, or Xft.dpi on an X server) a window that Qt places at 400,300 300×100
 // is at 800,600 600×200 on the server at scale 2: whatever goes between Qt and the server
-// (frames, points, shapes) goes through here. Qt keeps each screen's top-left corner the same
-// in both and scales from there; sizes and points are rounded as Qt rounds them, so a frame
-// mapped here is exactly the one Qt gives the server.
+// (frames, shapes) goes through here. Qt keeps each screen's top-left corner the same in both
+// and scales from there. At a whole-number scale a frame mapped here is exactly the one Qt gives
+// the server; at a fractional one the two may differ by a pixel.
 class DevicePixels
 {
 public:
@@ -25,7 +25,6 @@ public:
     // one that holds the rectangle's centre, else the primary one.
     static QRect toDevice(const QRect &logical);
     static QRect toLogical(const QRect &device);
-    static QPoint toDevice(QPoint logical);
 
     // A size within a window (its own coordinates, no screen origin) at `ratio`.
     static QSize toDevice(QSize logical, qreal ratio);

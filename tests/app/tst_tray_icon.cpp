@@ -28,6 +28,15 @@ bool startTray(QProcess &trayer)
         && QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
 }
 
+// A window standing in for the main one, on the screen.
+bool showWindow(QWidget &window)
+{
+    window.setWindowTitle(QStringLiteral("Verbalo"));
+    window.resize(400, 300);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 } // namespace
 
 class TrayIconTest : public QObject
@@ -59,10 +68,7 @@ private Q_SLOTS:
         QVERIFY(startTray(trayer));
 
         QWidget window;
-        window.setWindowTitle(QStringLiteral("Verbalo"));
-        window.resize(400, 300);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(showWindow(window));
         TrayIcon tray(window);
         QVERIFY(tray.isShown());
         QVERIFY(!QApplication::quitOnLastWindowClosed());
@@ -106,10 +112,7 @@ private Q_SLOTS:
         QProcess trayer;
         QVERIFY(startTray(trayer));
         QWidget window;
-        window.setWindowTitle(QStringLiteral("Verbalo"));
-        window.resize(400, 300);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(showWindow(window));
         TrayIcon tray(window);
         QVERIFY(tray.isShown());
         QVERIFY(window.close()); // into the tray
