@@ -5,7 +5,8 @@
 #     started before any display exists, since a locked keyring with a display prompts and hangs;
 #   - a PulseAudio sound server with null sinks for the speakers and the microphone feed;
 #   - an X server (Xvfb) with the openbox window manager, as DISPLAY;
-#   - Qt's offscreen platform for widget tests.
+#   - Qt's offscreen platform for widget tests, with one 1920×1080 screen like the X server's
+#     (windows never open larger than their screen, and Qt's own offscreen screen is 800×600).
 # It stops exactly the processes it started, by PID, whether the command passes, fails or is
 # interrupted, and returns the command's exit status.
 set -euo pipefail
@@ -20,7 +21,7 @@ if [ "${1:-}" != "--inside-session" ]; then
   export VERBALO_TEST_RUNTIME="$runtime"
   export XDG_RUNTIME_DIR="$runtime/run" HOME="$runtime/home"
   export XDG_CONFIG_HOME="$runtime/config" XDG_DATA_HOME="$runtime/data" XDG_CACHE_HOME="$runtime/cache"
-  export QT_QPA_PLATFORM=offscreen
+  export QT_QPA_PLATFORM="offscreen:configfile=$here/../tests/fixtures/desktop_screen.json"
   unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS PULSE_SERVER
   status=0
   dbus-run-session -- bash "$here/test-services.sh" --inside-session "$@" || status=$?

@@ -13,6 +13,7 @@
 #include "meetings/meetings_list_view.h"
 #include "prep/meeting_prep_view.h"
 #include "ui/color.h"
+#include "ui/screen_room.h"
 #include "ui/screen_switcher.h"
 #include "ui/sheet_overlay.h"
 #include "ui/theme_binding.h"
@@ -33,7 +34,7 @@ MainLayoutView::MainLayoutView(const AppContext &context, QWidget *parent)
     , m_modeSwitcher(new ScreenSwitcher(kDetailFadeMilliseconds, this))
 {
     setObjectName(QStringLiteral("MainLayoutView"));
-    setMinimumSize(1200, 800);
+    ScreenRoom::keepMinimum(*this, QSize(1200, 800));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_modeSwitcher);

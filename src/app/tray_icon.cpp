@@ -19,13 +19,33 @@ TrayIcon::TrayIcon(QWidget &window, QObject *parent)
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             bringToFront(m_window);
     });
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    connect(&m_xembedTray, &X11SelectionWatch::ownedChanged, this, &TrayIcon::setTrayPresent);
+    // Qt may not have heard yet of an XEmbed tray that the server already knows.
+    m_trayPresent = QSystemTrayIcon::isSystemTrayAvailable() || m_xembedTray.isOwned();
+    followTray();
+    if (!m_trayPresent)
         Diagnostics::print(QStringLiteral("ℹ️ No system tray: closing the window quits Verbalo"));
+}
+
+void TrayIcon::followTray()
+{
+    // With a tray the window closes into it and "Quit" ends Verbalo; without one closing quits.
+    QApplication::setQuitOnLastWindowClosed(!m_trayPresent);
+    m_icon.setVisible(m_trayPresent);
+}
+
+void TrayIcon::setTrayPresent(bool present)
+{
+    if (present == m_trayPresent)
         return;
-    }
-    m_icon.show();
-    // The window closes into the tray; "Quit" ends Verbalo.
-    QApplication::setQuitOnLastWindowClosed(false);
+    m_trayPresent = present;
+    followTray();
+    if (present)
+        return;
+    Diagnostics::print(QStringLiteral("ℹ️ The system tray went away: closing the window quits Verbalo"));
+    // Closed into the tray that is gone: nothing would show Verbalo any more.
+    if (m_window.isHidden())
+        bringToFront(m_window);
 }
 
 #include "moc_tray_icon.cpp"

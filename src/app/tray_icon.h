@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/x11_selection_watch.h"
+
 #include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
@@ -7,9 +9,12 @@
 class QWidget;
 
 // Verbalo's icon in the desktop's tray (StatusNotifierItem or XEmbed, whichever the desktop
-// offers), with "Open Verbalo" and "Quit". Where a tray exists, closing the main window only
-// hides it: Verbalo keeps detecting meetings, and the tray (or starting `verbalo` again) brings the
-// window back. Where none exists, nothing changes: closing the window quits.
+// offers), with "Open Verbalo" and "Quit". While a tray exists, closing the main window only
+// hides it: Verbalo keeps detecting meetings, and the tray (or starting `verbalo` again) brings
+// the window back. While none exists, closing the window quits. The tray is followed as it comes
+// and goes (an XEmbed tray is seen leaving and returning; a StatusNotifierItem one is taken as it
+// was at start): the icon shows again in a tray that returns, and a window closed into a tray
+// that went away comes back, so Verbalo never runs with nothing to see.
 class TrayIcon : public QObject
 {
     Q_OBJECT
@@ -24,7 +29,13 @@ public:
     QMenu &menu() { return m_menu; }
 
 private:
+    // The icon and what closing the window does, as the tray is now.
+    void followTray();
+    void setTrayPresent(bool present);
+
     QWidget &m_window;
     QMenu m_menu;
     QSystemTrayIcon m_icon;
+    X11SelectionWatch m_xembedTray{"_NET_SYSTEM_TRAY_S"};
+    bool m_trayPresent = false;
 };

@@ -4,6 +4,7 @@
 #include "auth/authentication_ongoing_view.h"
 #include "auth/loading_auth_state_view.h"
 #include "onboarding/onboarding_coordinator.h"
+#include "ui/screen_room.h"
 
 
 namespace {
@@ -18,7 +19,7 @@ AuthenticationView::AuthenticationView(const AppContext &context, QWidget *paren
     , m_context(context)
 {
     setObjectName(QStringLiteral("AuthenticationView"));
-    setMinimumSize(kMinimumSize);
+    ScreenRoom::keepMinimum(*this, kMinimumSize);
     connect(context.authManager, &AuthenticationManager::authenticationStateChanged, this, &AuthenticationView::refresh);
     refresh();
 }

@@ -7,6 +7,7 @@
 #include "onboarding/onboarding_layout.h"
 #include "onboarding/onboarding_parts.h"
 #include "ui/card_style.h"
+#include "ui/screen_room.h"
 #include "ui/color.h"
 #include "ui/busy_indicator.h"
 #include "ui/focus_hold.h"
@@ -29,7 +30,7 @@ AccountSetupView::AccountSetupView(Kind kind, const AppContext &context, QWidget
 {
     const bool work = kind == Kind::workAccount;
     setObjectName(work ? QStringLiteral("WorkAccountSetupView") : QStringLiteral("PersonalAccountSetupView"));
-    setMinimumSize(800, 700);
+    ScreenRoom::keepMinimum(*this, QSize(800, 700));
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);

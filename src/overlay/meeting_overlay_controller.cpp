@@ -223,15 +223,16 @@ void MeetingOverlayController::fitPanelToContent()
     if (!panel.window() || !m_shownContent || panel.content() != m_shownContent)
         return;
     const QSize size = OverlayPanel::contentSize(*m_shownContent);
-    // Where the panel is: its remembered origin (the user may have dragged it), at its last size.
+    // Where the panel belongs: its remembered origin (the user may have dragged it), at its last
+    // size. A frame pushed back onto the screen (a menu unfolding near the bottom) is only shown
+    // there: the remembered origin stays, so the panel returns to it when the content shrinks.
     const QRect current(m_dependencies.placement.position(m_shownMode).value_or(panel.frame().topLeft()),
                         panel.frame().size());
     if (current.size() == size)
         return;
-    const QRect frame =
-        OverlayPlacement::onScreens(QRect(QPoint(current.x() + current.width() - size.width(), current.y()), size));
-    m_dependencies.placement.rememberPosition(m_shownMode, frame.topLeft());
-    panel.setFrame(frame);
+    const QRect wanted(QPoint(current.x() + current.width() - size.width(), current.y()), size);
+    m_dependencies.placement.rememberPosition(m_shownMode, wanted.topLeft());
+    panel.setFrame(OverlayPlacement::onScreens(wanted));
 }
 
 void MeetingOverlayController::handleContentRemoved(QWidget *content)

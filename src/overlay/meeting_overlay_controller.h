@@ -33,8 +33,9 @@ class OverlayPromptPresenter;
 // Mends:
 // - The panel fits what it shows: it takes the content's own size (within its limits) at the
 //   placed origin, and a content that grows (the menu unfolds, an answer arrives) keeps its
-//   top-right corner in place. Every frame is the one computed here and remembered, kept wholly
-//   on the screens; none is read back from the window.
+//   top-right corner in place. Every frame is the one computed here and remembered, shown wholly
+//   on the screens; none is read back from the window. A content grown past the screen's edge is
+//   shown pushed back onto it, and returns to its remembered place when it shrinks again.
 // - The placed pill frame is where the pill's glass goes; its shadow reaches beyond it.
 // - The end of a meeting (the pill's end control, "Save Meeting", any other end) forgets the
 //   remembered positions, so the next meeting's pill is placed beside its own window.

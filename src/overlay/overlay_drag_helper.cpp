@@ -26,7 +26,8 @@ bool OverlayDragHelper::eventFilter(QObject *watched, QEvent *event)
     if (watched != &m_handle)
         return false;
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: { // a second click soon after the first is a press like any other
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton)
             m_pressPosition = mouse->globalPosition().toPoint();
@@ -44,7 +45,7 @@ bool OverlayDragHelper::eventFilter(QObject *watched, QEvent *event)
             return false;
         const bool wasDragging = m_isDragging;
         released(m_handle.mapFromGlobal(*m_pressPosition)); // a click counts where it was pressed
-        return wasDragging; // the end of a drag is no click for the view either
+        return wasDragging;                                 // the end of a drag is no click for the view either
     }
     default:
         return false;
@@ -78,7 +79,11 @@ void OverlayDragHelper::released(QPoint position)
         return;
     }
     m_handle.setCursor(Qt::OpenHandCursor);
-    m_placement.rememberPosition(m_mode, m_panel.frame().topLeft());
+    // Dropped partly off the screens: it comes back wholly onto them, within reach.
+    const QRect frame = OverlayPlacement::onScreens(m_panel.frame());
+    if (frame != m_panel.frame())
+        m_panel.setFrame(frame);
+    m_placement.rememberPosition(m_mode, frame.topLeft());
 }
 
 #include "moc_overlay_drag_helper.cpp"

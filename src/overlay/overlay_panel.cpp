@@ -4,6 +4,7 @@
 #include "overlay/panel_frame_keeper.h"
 #include "overlay/x11_panel_hints.h"
 #include "overlay/x11_panel_shape.h"
+#include "ui/device_pixels.h"
 
 #include <QBitmap>
 #include <QEvent>
@@ -184,7 +185,11 @@ QRegion OverlayPanel::visibleRegion() const
 {
     if (!m_window)
         return {};
-    QImage image(m_window->size(), QImage::Format_ARGB32_Premultiplied);
+    // Drawn as the window's backing store draws it, at the screen's scale: the region is in the
+    // device pixels the server shows.
+    const qreal ratio = DevicePixels::ratio(*m_window);
+    QImage image(DevicePixels::toDevice(m_window->size(), ratio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     m_window->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     // Shadows and the clear rest stay out; the glass and the cards (at least half opaque) count.

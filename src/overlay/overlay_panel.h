@@ -52,7 +52,8 @@ public:
     // The size `content` takes: its size hint within its own limits (a fixed width holds even
     // when the hint is narrower).
     static QSize contentSize(QWidget &content);
-    // The region of the window that shows something (its pixels at least half opaque).
+    // The region of the window that shows something (its pixels at least half opaque), in the
+    // window's device pixels, as the server counts them.
     QRegion visibleRegion() const;
     // Takes the panel off the screen and empties it; the window stays for the next show.
     void orderOut();

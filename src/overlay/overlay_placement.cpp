@@ -4,6 +4,7 @@
 #include "detection/meeting_app_registry.h"
 #include "platform/windows/bundle_identifiers.h"
 #include "session/active_meeting_data.h"
+#include "ui/device_pixels.h"
 
 #include <QGuiApplication>
 #include <QRegion>
@@ -80,15 +81,16 @@ QCoro::Task<std::optional<QRect>> OverlayPlacement::meetingWindowFrame(QString b
         Diagnostics::print(QStringLiteral("   ⚠️ Failed to get meeting window frame: ") + error.description());
         co_return std::nullopt;
     }
+    // The window server's frames are in device pixels; the screens' are Qt's.
     if (windowId) {
         for (const WindowInfo &window : windows) {
             if (window.id == *windowId)
-                co_return window.frame;
+                co_return DevicePixels::toLogical(window.frame);
         }
     }
     for (const WindowInfo &window : windows) {
         if (window.isOnScreen && window.owner && window.owner->bundleIdentifier == bundleIdentifier)
-            co_return window.frame;
+            co_return DevicePixels::toLogical(window.frame);
     }
     co_return std::nullopt;
 }

@@ -44,7 +44,7 @@ public:
 
     // The screen showing the meeting's window; none without a meeting window or when it is gone.
     QCoro::Task<QScreen *> screenForMeeting(std::optional<ActiveMeetingData> meeting);
-    // The window's frame: the window with that number, else the application's first window on
+    // The window's frame in Qt's coordinates: the window with that number, else the application's first window on
     // screen; none when neither exists or the list cannot be read.
     QCoro::Task<std::optional<QRect>> meetingWindowFrame(QString bundleIdentifier, std::optional<WindowId> windowId);
 

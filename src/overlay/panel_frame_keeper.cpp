@@ -1,6 +1,7 @@
 #include "overlay/panel_frame_keeper.h"
 
 #include "overlay/x11_panel_hints.h"
+#include "ui/device_pixels.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -31,9 +32,11 @@ void PanelFrameKeeper::hold(const QRect &frame)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return; // the platform places the window itself
-    if (frame != m_frame || !isHolding())
+    // The server counts in device pixels: the frame is compared and asked for as it has it.
+    const QRect onServer = DevicePixels::toDevice(frame);
+    if (onServer != m_frame || !isHolding())
         m_corrections = 0;
-    m_frame = frame;
+    m_frame = onServer;
     m_settledFor.invalidate();
     m_sinceRequest.start();
     m_poll.start();

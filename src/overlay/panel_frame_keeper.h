@@ -28,7 +28,7 @@ class PanelFrameKeeper : public QObject
 public:
     explicit PanelFrameKeeper(QWidget &window);
 
-    // The window is shown at `frame`, or was moved there while shown.
+    // The window is shown at `frame` (Qt's logical coordinates), or was moved there while shown.
     void hold(const QRect &frame);
     // The window is hidden: nothing to keep.
     void release();
@@ -41,7 +41,7 @@ private:
     void check();
 
     QWidget &m_window;
-    QRect m_frame;
+    QRect m_frame; // in the server's device pixels
     QTimer m_poll;
     QElapsedTimer m_settledFor;   // running while the window is at its frame on the screen
     QElapsedTimer m_sinceRequest; // since the frame was last asked for (or the window mapped)

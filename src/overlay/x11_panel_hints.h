@@ -7,7 +7,8 @@
 class QWidget;
 
 // The overlay panel's window on the X server. Each does nothing (or reports nothing) when the
-// application does not run on an X server.
+// application does not run on an X server. Frames are the server's, in device pixels
+// (DevicePixels maps Qt's to them).
 
 // Marks a window as present on every virtual desktop, above the others and skipped by the
 // taskbar and the pager (_NET_WM_DESKTOP 0xFFFFFFFF and the _NET_WM_STATE atoms): on a window not

@@ -1,6 +1,8 @@
 // The tray icon on the real X server: without a tray nothing is shown and closing the window
 // still quits; with one (trayer, an XEmbed tray) the icon is shown, closing the window hides it
-// without quitting, and "Open Verbalo" brings it back.
+// without quitting, and "Open Verbalo" brings it back. A tray that goes away after the start
+// takes the icon with it, closing quits again and a window closed into it comes back; a tray
+// that returns shows the icon again.
 #include "app/tray_icon.h"
 #include "support/diagnostic_capture.h"
 
@@ -12,6 +14,31 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+namespace {
+
+// trayer, an XEmbed tray at the top right of the screen.
+bool startTray(QProcess &trayer)
+{
+    trayer.start(QStringLiteral("trayer"),
+                 {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+                  QStringLiteral("--widthtype"), QStringLiteral("pixel"), QStringLiteral("--width"),
+                  QStringLiteral("120"), QStringLiteral("--height"), QStringLiteral("32"),
+                  QStringLiteral("--SetDockType"), QStringLiteral("true")});
+    return trayer.waitForStarted(5000)
+        && QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
+}
+
+// A window standing in for the main one, on the screen.
+bool showWindow(QWidget &window)
+{
+    window.setWindowTitle(QStringLiteral("Verbalo"));
+    window.resize(400, 300);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
+} // namespace
+
 class TrayIconTest : public QObject
 {
     Q_OBJECT
@@ -19,7 +46,8 @@ class TrayIconTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "x11 tests run inside scripts/test-services.sh, which starts Xvfb and openbox");
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"),
+                 "x11 tests run inside scripts/test-services.sh, which starts Xvfb and openbox");
     }
 
     void withoutATrayClosingTheWindowQuits()
@@ -37,18 +65,10 @@ private Q_SLOTS:
     void withATrayClosingHidesTheWindow()
     {
         QProcess trayer;
-        trayer.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                                                QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
-                                                QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--height"),
-                                                QStringLiteral("32"), QStringLiteral("--SetDockType"), QStringLiteral("true")});
-        QVERIFY(trayer.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+        QVERIFY(startTray(trayer));
 
         QWidget window;
-        window.setWindowTitle(QStringLiteral("Verbalo"));
-        window.resize(400, 300);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(showWindow(window));
         TrayIcon tray(window);
         QVERIFY(tray.isShown());
         QVERIFY(!QApplication::quitOnLastWindowClosed());
@@ -61,8 +81,12 @@ private Q_SLOTS:
         (void)QTest::qWaitFor(inTheTray, 5000);
         if (const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR"); !directory.isEmpty())
             QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(directory).filePath(QStringLiteral("tray.png")));
-        QVERIFY2(inTheTray(), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(tray.geometry().x()).arg(tray.geometry().y())
-                                             .arg(tray.geometry().width()).arg(tray.geometry().height())));
+        QVERIFY2(inTheTray(),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(tray.geometry().x())
+                                .arg(tray.geometry().y())
+                                .arg(tray.geometry().width())
+                                .arg(tray.geometry().height())));
 
         QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
         QVERIFY(window.close());
@@ -80,6 +104,44 @@ private Q_SLOTS:
 
         trayer.terminate();
         trayer.waitForFinished(3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+    }
+
+    void theTrayIsFollowedAsItGoesAndComes()
+    {
+        QProcess trayer;
+        QVERIFY(startTray(trayer));
+        QWidget window;
+        QVERIFY(showWindow(window));
+        TrayIcon tray(window);
+        QVERIFY(tray.isShown());
+        QVERIFY(window.close()); // into the tray
+        QTRY_VERIFY(!window.isVisible());
+
+        // The tray goes away: the window comes back, and closing it now quits.
+        DiagnosticCapture lines;
+        trayer.terminate();
+        QVERIFY(trayer.waitForFinished(3000));
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::quitOnLastWindowClosed(), 10000);
+        QVERIFY(!tray.isShown());
+        QTRY_VERIFY(window.isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(lines.lines(),
+                 QStringList{QStringLiteral("ℹ️ The system tray went away: closing the window quits Verbalo")});
+
+        // It comes back: the icon is in it again, and the window closes into it.
+        QProcess again;
+        QVERIFY(startTray(again));
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::quitOnLastWindowClosed(), 10000);
+        QVERIFY(tray.isShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!tray.geometry().isEmpty(), 10000);
+        QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+        QVERIFY(window.close());
+        QCoreApplication::processEvents();
+        QCOMPARE(quitting.size(), 0);
+
+        again.terminate();
+        again.waitForFinished(3000);
     }
 };
 

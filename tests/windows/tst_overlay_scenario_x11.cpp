@@ -2,8 +2,11 @@
 // screen sizes, with and without a compositing manager: see CMakeLists.txt): a browser meeting is
 // detected, the prompt is answered, the pill's menu unfolds, the answer panel opens and refreshes
 // and closes, the meeting-ended prompt comes and goes, the meeting ends from the pill and a new
-// one starts. After every step the panel's window is read back from the X server: its frame is
-// the one its placement gives, it lies wholly on the screen, it is on every desktop, above the
+// one starts; the pill takes two quick clicks on its menu button as two, is dropped partly off the
+// screen and comes back onto it, and its menu unfolds near the bottom of the screen and folds
+// back to where the pill was. Runs at display scales 1, 2 and 1.5, where Qt's coordinates are not
+// the server's. After every step the panel's window is read back from the X server: its frame is
+// the one its placement gives (in device pixels), it lies wholly on the screen, it is on every desktop, above the
 // others and out of the taskbar and the pager, its shape holds only what it draws, and the meeting
 // keeps the focus. Without a compositor the pixels around what the panel draws are the desktop's.
 #include "detection/calendar_event_monitor.h"
@@ -98,10 +101,32 @@ struct Overlay : SessionStack
     }
 };
 
+// Where to click a widget on the server.
 QPoint centreOf(QWidget *widget)
 {
-    return widget->mapToGlobal(widget->rect().center());
+    return onServer(widget->mapToGlobal(widget->rect().center()));
 }
+
+// Where to click the pill's row, `offset` from its glass's top-left corner, on the server.
+QPoint onPill(const OverlayPanel &panel, const MeetingAssistantView *pill, QPoint offset)
+{
+    return onServer(panel.frame().topLeft() + pill->glassOrigin() + offset);
+}
+
+// Counts the times a widget is shown.
+class ShowCounter : public QObject
+{
+public:
+    explicit ShowCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        shown += event->type() == QEvent::Show;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -154,7 +179,7 @@ void OverlayScenarioX11Test::saveScreen(const QString &step)
     const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
     if (directory.isEmpty())
         return;
-    const QSize size = QGuiApplication::primaryScreen()->size();
+    const QSize size = QGuiApplication::primaryScreen()->size() * displayScale();
     const QString name =
         QStringLiteral("overlay-%1x%2-%3-%4-%5.png")
             .arg(size.width())
@@ -174,9 +199,10 @@ void OverlayScenarioX11Test::checkPanel(Overlay &overlay, const QString &step, c
                                   kServerWait);
     // The frame the app gave the panel is the one it has on the screen (the server's, once the
     // window manager has it mapped), wholly on the screen.
-    QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(id), overlay.panel.frame(), kServerWait);
+    const QRect onServerFrame = onServer(overlay.panel.frame());
+    QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(id), onServerFrame, kServerWait);
     QTest::qWait(200); // and it stays there
-    QCOMPARE(frameOnScreen(id), overlay.panel.frame());
+    QCOMPARE(frameOnScreen(id), onServerFrame);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QVERIFY2(screen.contains(overlay.panel.frame()), what);
     // On every desktop, above the others, out of the taskbar and the pager (a window shown again
@@ -196,7 +222,7 @@ void OverlayScenarioX11Test::checkPanel(Overlay &overlay, const QString &step, c
                    + QStringLiteral(": the input shape differs in %1")
                          .arg(QDebug::toString((shape(id, XCB_SHAPE_SK_INPUT) ^ visible).boundingRect()))),
         kServerWait);
-    const QRect whole(QPoint(0, 0), overlay.panel.frame().size());
+    const QRect whole(QPoint(0, 0), onServerFrame.size());
     QVERIFY2((shape(id, XCB_SHAPE_SK_BOUNDING) ^ (m_composited ? QRegion(whole) : visible)).isEmpty(), what);
     QVERIFY2(visible != QRegion(whole), what); // there is a clear margin to fall through
 
@@ -204,12 +230,12 @@ void OverlayScenarioX11Test::checkPanel(Overlay &overlay, const QString &step, c
     if (!m_composited) {
         // Every pixel of the window's rectangle outside what it draws is the desktop's.
         const QImage shot = grabScreen();
-        const QRegion clear = QRegion(whole) - visible - m_meetingArea.translated(-overlay.panel.frame().topLeft());
+        const QRegion clear = QRegion(whole) - visible - m_meetingArea.translated(-onServerFrame.topLeft());
         int differing = 0;
         for (const QRect &rect : clear) {
             for (int y = rect.top(); y <= rect.bottom(); ++y) {
                 for (int x = rect.left(); x <= rect.right(); ++x) {
-                    const QPoint point = overlay.panel.frame().topLeft() + QPoint(x, y);
+                    const QPoint point = onServerFrame.topLeft() + QPoint(x, y);
                     differing += shot.pixel(point) != desktop.pixel(point);
                 }
             }
@@ -279,7 +305,7 @@ void OverlayScenarioX11Test::theMeetingRoad()
     const QRect pillFrame = overlay.panel.frame();
 
     // The menu unfolds below the row; the top-right corner stays.
-    QVERIFY(clickAt(glass + QPoint(124, 26)));
+    QVERIFY(clickAt(onServer(glass + QPoint(124, 26))));
     QTRY_VERIFY_WITH_TIMEOUT(pill->isMenuShown(), kServerWait);
     QTRY_VERIFY_WITH_TIMEOUT(overlay.panel.frame().height() > pillFrame.height() + 60, kServerWait);
     QCOMPARE(overlay.panel.frame().topRight(), pillFrame.topRight());
@@ -289,7 +315,7 @@ void OverlayScenarioX11Test::theMeetingRoad()
 
     // The logo opens the answer panel, centred 10 below the top, and it stays where it opened
     // however often it is refreshed.
-    QVERIFY(clickAt(glass + QPoint(50, 26)));
+    QVERIFY(clickAt(onServer(glass + QPoint(50, 26))));
     QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<InstantAnswerView>(), kServerWait);
     InstantAnswerView *answers = overlay.shown<InstantAnswerView>();
     overlay.answerAll(1);
@@ -339,9 +365,61 @@ void OverlayScenarioX11Test::theMeetingRoad()
     if (QTest::currentTestFailed())
         return;
 
+    // Two quick clicks on the menu button (40 ms apart) are two: the menu unfolds and folds.
+    pill = overlay.shown<MeetingAssistantView>();
+    const ShowCounter menuShows(pill->menu());
+    const QPoint menuButton = onPill(overlay.panel, pill, QPoint(124, 26));
+    QVERIFY(pointer({QStringLiteral("mousemove"), QString::number(menuButton.x()), QString::number(menuButton.y()),
+                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                     QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("1")}));
+    QTRY_VERIFY2_WITH_TIMEOUT(menuShows.shown == 1 && !pill->isMenuShown(),
+                              qPrintable(QStringLiteral("shown %1 times, now %2")
+                                             .arg(menuShows.shown)
+                                             .arg(pill->isMenuShown() ? "unfolded" : "folded")),
+                              5000);
+    QTest::qWait(100);
+    QVERIFY(!pill->isMenuShown());
+
+    // Dragged by its logo into the bottom-right corner and dropped there, mostly off the screen:
+    // it comes back wholly onto it, into the corner.
+    const QPoint grip = onPill(overlay.panel, pill, QPoint(50, 26));
+    const QPoint corner = onServer(area.bottomRight()) - QPoint(2, 2);
+    QVERIFY(pointer({QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
+                     QStringLiteral("mousedown"), QStringLiteral("1")}));
+    QVERIFY(pointerTo(grip + QPoint(4, 4))); // the drag begins here
+    QTest::qWait(50);
+    for (int step = 1; step <= 4; ++step) {
+        QVERIFY(pointerTo(grip + (corner - grip) * step / 4));
+        QTest::qWait(50);
+    }
+    QVERIFY(pointer({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QTRY_COMPARE_WITH_TIMEOUT(overlay.panel.frame().bottomRight(), area.bottomRight(), kServerWait);
+    QVERIFY(area.contains(overlay.panel.frame()));
+    QVERIFY(!pill->isMenuShown()); // a drag is no click
+    checkPanel(overlay, QStringLiteral("10-dropped-in-corner"), desktop);
+    if (QTest::currentTestFailed())
+        return;
+    const QRect dropped = overlay.panel.frame();
+
+    // Its menu unfolds there: the pill is shown pushed up, the menu on the screen...
+    QVERIFY(clickAt(onPill(overlay.panel, pill, QPoint(124, 26))));
+    QTRY_VERIFY_WITH_TIMEOUT(pill->isMenuShown(), kServerWait);
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.panel.frame().height() > dropped.height() + 60, kServerWait);
+    QCOMPARE(overlay.panel.frame().bottom(), area.bottom());
+    checkPanel(overlay, QStringLiteral("11-menu-near-the-bottom"), desktop);
+    if (QTest::currentTestFailed())
+        return;
+    // ... and back where it was dropped when the menu folds.
+    QVERIFY(clickAt(onPill(overlay.panel, pill, QPoint(124, 26))));
+    QTRY_VERIFY_WITH_TIMEOUT(!pill->isMenuShown(), kServerWait);
+    QTRY_COMPARE_WITH_TIMEOUT(overlay.panel.frame(), dropped, kServerWait);
+    checkPanel(overlay, QStringLiteral("12-menu-folded"), desktop);
+    if (QTest::currentTestFailed())
+        return;
+
     // The pill's end control ends the meeting and takes the panel away; "Start Meeting" brings a
     // new pill, placed afresh (no meeting window: 20 down), with all its window hints again.
-    QVERIFY(clickAt(glass + QPoint(170, 26)));
+    QVERIFY(clickAt(onPill(overlay.panel, pill, QPoint(170, 26))));
     QTRY_VERIFY_WITH_TIMEOUT(!overlay.window()->isVisible(), kServerWait);
     QTRY_VERIFY_WITH_TIMEOUT(!overlay.coordinator.currentMeeting(), kServerWait);
     QVERIFY(TestTasks::run(overlay.coordinator.startManualMeeting(QStringLiteral("Manual Meeting"))).finished);
@@ -349,7 +427,7 @@ void OverlayScenarioX11Test::theMeetingRoad()
     QCOMPARE(overlay.panel.frame().topLeft() + overlay.shown<MeetingAssistantView>()->glassOrigin(),
              QPoint(right - 204 - 20, area.y() + 20));
     QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call")));
-    checkPanel(overlay, QStringLiteral("10-new-meeting-pill"), desktop);
+    checkPanel(overlay, QStringLiteral("13-new-meeting-pill"), desktop);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(activeWindow(), meeting);
@@ -370,7 +448,7 @@ void OverlayScenarioX11Test::theShapeFollowsTheCompositor()
     QProcess compositor;
     compositor.start(QStringLiteral("xcompmgr"), {});
     QVERIFY2(compositor.waitForStarted(), "xcompmgr (scripts/install.sh)");
-    const QRegion whole(QRect(QPoint(0, 0), panel.frame().size()));
+    const QRegion whole(QRect(QPoint(0, 0), onServer(panel.frame()).size()));
     QTRY_VERIFY_WITH_TIMEOUT((shape(id, XCB_SHAPE_SK_BOUNDING) ^ whole).isEmpty(), kServerWait);
     QVERIFY((shape(id, XCB_SHAPE_SK_INPUT) ^ visible).isEmpty());
 

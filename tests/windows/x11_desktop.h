@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegion>
+#include <QScreen>
 #include <QStringList>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -123,6 +124,24 @@ inline QImage grabScreen()
     const QImage image(xcb_get_image_data(reply.get()), screen->width_in_pixels, screen->height_in_pixels,
                        QImage::Format_RGB32);
     return image.copy();
+}
+
+// Device pixels per logical pixel of Qt's (QT_SCALE_FACTOR, Xft.dpi) on the primary screen.
+inline qreal displayScale()
+{
+    return QGuiApplication::primaryScreen()->devicePixelRatio();
+}
+
+// Where a point or a frame of Qt's is on the server, for the tests' servers with one screen at
+// the origin: scaled and rounded as Qt itself hands geometry to the server.
+inline QPoint onServer(QPoint logical)
+{
+    return logical * displayScale();
+}
+
+inline QRect onServer(const QRect &logical)
+{
+    return QRect(onServer(logical.topLeft()), logical.size() * displayScale());
 }
 
 // Moves the pointer, or presses or releases its left button, through the X server.

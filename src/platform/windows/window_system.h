@@ -32,8 +32,9 @@ struct WindowInfo
     WindowId id = 0;
     QString title; // may be empty
     std::optional<WindowApplication> owner; // none when the window names no application
-    // The window with its decorations, in desktop coordinates (origin top left, y down; the
-    // coordinates of QScreen::geometry()).
+    // The window with its decorations, in desktop coordinates (origin top left, y down) as the
+    // window server counts them: device pixels, which are QScreen::geometry()'s only at a
+    // display scale of 1.
     QRect frame;
     // Shown to the user: mapped, not minimised, and on the current virtual desktop.
     bool isOnScreen = false;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QSize>
+
+class QWidget;
+
+// How much of its screen a window may take: the available area of the screen it is on (else the
+// primary screen's), less the frame the window manager draws around it (known once the window is
+// on the screen, none before).
+class ScreenRoom
+{
+public:
+    static QSize of(const QWidget &widget);
+
+    // Keeps `widget`'s minimum size at `wanted`, or within the room of its window where that is
+    // smaller, so that a window never has to be larger than its screen: looked at again whenever
+    // the window is shown or exposed, moves to another screen, or that screen's available area
+    // changes. What no longer fits then scrolls, or is squeezed by its layout.
+    static void keepMinimum(QWidget &widget, QSize wanted);
+};
