@@ -132,6 +132,17 @@ private:
         return std::nullopt;
     }
 
+    // The screen in a window the size of the main window's content area.
+    void showScreen(QWidget &window, const KnowledgeBaseServices &services)
+    {
+        window.resize(960, 740);
+        m_view = new KnowledgeBaseView(services, &window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_view);
+        window.show();
+    }
+
     // Opens the add form with the name typed and the file chosen, and submits it.
     void addFile(FakeFilePicker &picker, const QString &name, const QString &path)
     {
@@ -168,12 +179,7 @@ private Q_SLOTS:
         FakeDelay delay;
         FakeFilePicker picker;
         QWidget window;
-        window.resize(960, 740);
-        m_view = new KnowledgeBaseView({&app.knowledgeBaseAPIService, &delay, &picker}, &window);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_view);
-        window.show();
+        showScreen(window, {&app.knowledgeBaseAPIService, &delay, &picker});
         KnowledgeBaseViewModel *viewModel = m_view->viewModel();
         QTRY_VERIFY_WITH_TIMEOUT(!viewModel->isLoading(), 10000);
 
@@ -231,12 +237,7 @@ private Q_SLOTS:
         FakeDelay delay;
         FakeFilePicker picker;
         QWidget window;
-        window.resize(960, 740);
-        m_view = new KnowledgeBaseView({&app.knowledgeBaseAPIService, &delay, &picker}, &window);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_view);
-        window.show();
+        showScreen(window, {&app.knowledgeBaseAPIService, &delay, &picker});
         KnowledgeBaseViewModel *viewModel = m_view->viewModel();
         QTRY_VERIFY_WITH_TIMEOUT(!viewModel->isLoading(), 10000);
         QVERIFY2(!viewModel->errorMessage(), qPrintable(viewModel->errorMessage().value_or(QString())));
