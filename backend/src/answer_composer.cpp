@@ -1,5 +1,6 @@
 #include "answer_composer.h"
 
+#include "answering_sentences.h"
 #include "passage_splitter.h"
 #include "search_terms.h"
 
@@ -97,9 +98,14 @@ QString AnswerComposer::quote(const QString &passage, const QStringList &terms)
     const QStringList sentences = PassageSplitter::sentences(passage);
     if (sentences.isEmpty())
         return {};
+    // The best of the sentences that can answer (of all, when none can).
+    const QList<bool> answering = AnsweringSentences::of(sentences);
+    const bool anyAnswering = answering.contains(true);
     qsizetype best = 0;
     int bestScore = -1;
     for (qsizetype index = 0; index < sentences.size(); ++index) {
+        if (anyAnswering && !answering.at(index))
+            continue;
         const int score = SearchTerms::matchedIn(sentences.at(index), terms);
         if (score > bestScore) {
             best = index;

@@ -18,7 +18,8 @@ public:
     static QString compose(const QList<KnowledgeSearch::Hit> &hits, const QStringList &terms);
     static QString nothingFound();
 
-    // The sentences of a passage around the one that holds most of the terms.
+    // The sentences of a passage around the one that holds most of the terms among those that
+    // can answer (AnsweringSentences).
     static QString quote(const QString &passage, const QStringList &terms);
 
     // Text as one line of Markdown that shows exactly that text.

@@ -1,5 +1,6 @@
 #include "knowledge_discovery.h"
 
+#include "answering_sentences.h"
 #include "next_steps.h"
 #include "text_terms.h"
 
@@ -92,10 +93,10 @@ KnowledgeAnalysis KnowledgeDiscovery::analyse(const TranscriptText &transcript,
     for (const CustomerQuestions::Question &question : questions) {
         switch (question.outcome) {
         case CustomerQuestions::Outcome::Unanswered:
-            addGap(QStringLiteral("Not answered in the meeting: ") + quoted(question.text));
+            addGap(AnsweringSentences::kNotAnswered + QStringLiteral(": ") + quoted(question.text));
             break;
         case CustomerQuestions::Outcome::Promised:
-            addGap(QStringLiteral("Answer promised after the meeting: ") + quoted(question.text));
+            addGap(AnsweringSentences::kAnswerPromised + QStringLiteral(": ") + quoted(question.text));
             used.insert(question.answerSentence);
             break;
         case CustomerQuestions::Outcome::Answered:

@@ -183,7 +183,7 @@ Reply KnowledgeEndpoints::update(const QHttpServerRequest &request, const QStrin
             } else {
                 // Passages of another address no longer describe the item.
                 if (after->baseUrl != before->baseUrl)
-                    m_indexer.indexNow(id, after->version, {});
+                    m_indexer.clearPassages(id, after->version);
                 if (!after->baseUrl.isEmpty())
                     m_indexer.indexAddress(id, *after);
             }

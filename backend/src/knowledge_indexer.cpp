@@ -28,11 +28,43 @@ QList<QUrl> linkedPages(const QUrl &base, const QList<QUrl> &links)
     return pages;
 }
 
+// What a write of passages says about the item's text.
+enum class Written {
+    Read,    // all the text read: the item is indexed, or failed when there was none
+    Cut,     // the text read, with a cap's part left out
+    Cleared, // nothing read: the earlier passages go, what became of the text is recorded elsewhere
+};
+
+Written writtenFrom(const ExtractedDocument &document)
+{
+    return document.isCut() ? Written::Cut : Written::Read;
+}
+
+void recordIndexing(const KnowledgeStore &store, const QString &itemId, qint64 version, bool hasPassages,
+                    Written written)
+{
+    if (written == Written::Cleared)
+        return;
+    if (!hasPassages) {
+        store.setIndexing(itemId, version, KnowledgeStore::Indexing::Failed,
+                          QStringLiteral("No text was found in the document: a scanned page or an image holds "
+                                         "none that can be read"));
+    } else if (written == Written::Cut) {
+        store.setIndexing(itemId, version, KnowledgeStore::Indexing::Cut,
+                          QStringLiteral("Only the first part of the text was added: it is longer than %1 "
+                                         "characters or %2 pages")
+                              .arg(ExtractedDocument::kMaximumCharacters)
+                              .arg(PdfReader::kMaximumPages));
+    } else {
+        store.setIndexing(itemId, version, KnowledgeStore::Indexing::Indexed);
+    }
+}
+
 // Replaces the item's passages and records what became of its text, while the item still has
 // the content of the version; alongside is written with the swap to the new passages (or alone,
 // when there is none).
 void writePassages(const KnowledgeStore &store, const KnowledgeSearch &search, const QString &itemId, qint64 version,
-                   const QList<PassageSplitter::Passage> &passages, bool isCut,
+                   const QList<PassageSplitter::Passage> &passages, Written written,
                    const std::function<void()> &alongside = {})
 {
     const auto companyId = store.companyWhileCurrent(itemId, version);
@@ -46,15 +78,7 @@ void writePassages(const KnowledgeStore &store, const KnowledgeSearch &search, c
             alongside();
         if (!store.companyWhileCurrent(itemId, version))
             return false;
-        if (isCut) {
-            store.setIndexing(itemId, version, KnowledgeStore::Indexing::Cut,
-                              QStringLiteral("Only the first part of the text was added: it is longer than %1 "
-                                             "characters or %2 pages")
-                                  .arg(ExtractedDocument::kMaximumCharacters)
-                                  .arg(PdfReader::kMaximumPages));
-        } else {
-            store.setIndexing(itemId, version, KnowledgeStore::Indexing::Indexed);
-        }
+        recordIndexing(store, itemId, version, !passages.isEmpty(), written);
         return true;
     });
 }
@@ -128,7 +152,7 @@ void KnowledgeIndexer::fileRead(const QString &itemId, qint64 version, const Doc
         return;
     }
     // The item's earlier passages describe a file it no longer has.
-    indexNow(itemId, version, {});
+    clearPassages(itemId, version);
     m_store.setIndexing(itemId, version, KnowledgeStore::Indexing::Refused, *result.refusal);
     m_uploads.drop(itemId, version);
     m_uploads.discard(itemId, version);
@@ -151,8 +175,13 @@ void KnowledgeIndexer::indexAddress(const QString &itemId, const KnowledgeStore:
 
 void KnowledgeIndexer::indexNow(const QString &itemId, qint64 version, const ExtractedDocument &document)
 {
-    writePassages(m_store, m_search, itemId, version, PassageSplitter::split(document), document.isCut());
+    writePassages(m_store, m_search, itemId, version, PassageSplitter::split(document), writtenFrom(document));
     announcePassages(itemId, version);
+}
+
+void KnowledgeIndexer::clearPassages(const QString &itemId, qint64 version)
+{
+    writePassages(m_store, m_search, itemId, version, {}, Written::Cleared);
 }
 
 void KnowledgeIndexer::indexInBackground(const QString &itemId, qint64 version, const ExtractedDocument &document,
@@ -161,8 +190,8 @@ void KnowledgeIndexer::indexInBackground(const QString &itemId, qint64 version, 
     m_writer.run(
         [itemId, version, document, more = std::move(more)](const Database &) -> BackgroundWriter::Write {
             const QList<PassageSplitter::Passage> passages = PassageSplitter::split(document);
-            return [itemId, version, passages, isCut = document.isCut(), more](const Database &database) {
-                writePassages(KnowledgeStore(database), KnowledgeSearch(database), itemId, version, passages, isCut,
+            return [itemId, version, passages, written = writtenFrom(document), more](const Database &database) {
+                writePassages(KnowledgeStore(database), KnowledgeSearch(database), itemId, version, passages, written,
                               [&] {
                                   if (more)
                                       more(database);

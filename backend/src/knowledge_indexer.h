@@ -24,8 +24,8 @@ class KnowledgeSearch;
 // thread. The passages replace the item's earlier ones only while the item still has the
 // content they were made from, so a slow job never overwrites a newer upload or address. A
 // page that cannot be fetched leaves the item's earlier passages in place. The item records
-// what became of its text (indexed, cut, refused); an uploaded file is kept until its text is
-// indexed, and resume() takes up at start what a stop interrupted.
+// what became of its text (indexed, cut, refused, failed when it held none); an uploaded file is
+// kept until its text is indexed, and resume() takes up at start what a stop interrupted.
 class KnowledgeIndexer : public QObject {
     Q_OBJECT
 
@@ -42,8 +42,12 @@ public:
     // context is destroyed first.
     void checkPdf(const QString &companyId, const QByteArray &pdf, QObject *context, DocumentReader::Checked done);
     void indexAddress(const QString &itemId, const KnowledgeStore::Content &content);
-    // Indexes text read already, at once (the demo data, an item that lost its text).
+    // Indexes text read already, at once (the demo data); a document without text leaves the
+    // item failed.
     void indexNow(const QString &itemId, qint64 version, const ExtractedDocument &document);
+    // Removes the item's passages at once (it lost the content they came from), recording
+    // nothing about its text.
+    void clearPassages(const QString &itemId, qint64 version);
     // Indexes again what was pending when the backend stopped (kept files and web items), and
     // removes the passages it left half-written.
     void resume();

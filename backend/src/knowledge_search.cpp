@@ -1,5 +1,6 @@
 #include "knowledge_search.h"
 
+#include "answering_sentences.h"
 #include "database.h"
 #include "markdown_reader.h"
 #include "search_terms.h"
@@ -49,10 +50,14 @@ QList<KnowledgeSearch::Hit> KnowledgeSearch::search(const QString &companyId, co
         hit.meetingStartMs = query.value(3).toLongLong();
         hit.section = query.value(4).toString();
         hit.text = query.value(5).toString();
-        hit.matchedTerms = SearchTerms::matchedIn(
-            hit.sourceName + QLatin1Char('\n') + hit.section + QLatin1Char('\n') + hit.text, terms);
-        if (hit.matchedTerms >= required)
-            hits.append(hit);
+        const QString heading = hit.sourceName + QLatin1Char('\n') + hit.section + QLatin1Char('\n');
+        if (SearchTerms::matchedIn(heading + hit.text, terms) < required)
+            continue;
+        // Only what can answer counts: a passage that merely repeats the question, or says it
+        // went unanswered, counts as holding none of its words.
+        const QString answering = AnsweringSentences::in(hit.text);
+        hit.matchedTerms = answering.isEmpty() ? 0 : SearchTerms::matchedIn(heading + answering, terms);
+        hits.append(hit);
     }
     // Passages that hold more of the question's words first; the index's ranking within that.
     std::stable_sort(hits.begin(), hits.end(),

@@ -40,7 +40,9 @@ public:
         qint64 meetingStartMs = 0; // meetings only
         QString section; // heading of the passage within its source; may be empty
         QString text; // the passage
-        int matchedTerms = 0; // how many of the query's terms it holds
+        // How many of the query's terms its answering sentences hold, with its source's name and
+        // section; none when it has no answering sentence (AnsweringSentences).
+        int matchedTerms = 0;
     };
 
     explicit KnowledgeSearch(const Database &database);

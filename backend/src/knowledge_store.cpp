@@ -20,7 +20,7 @@ const QString kContentColumns = QStringLiteral(
     "SELECT company_id, type, base_url, discover_sub_urls, sub_urls, content_version, id FROM knowledge_items ");
 
 const QStringList kIndexingNames{QStringLiteral("pending"), QStringLiteral("indexed"), QStringLiteral("cut"),
-                                 QStringLiteral("refused")};
+                                 QStringLiteral("refused"), QStringLiteral("failed")};
 
 QVariant nullText()
 {

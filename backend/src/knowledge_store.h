@@ -46,8 +46,8 @@ public:
     };
 
     // What became of an item's text, shown as "indexing_status" (with "indexing_note" saying
-    // why when it was cut or refused).
-    enum class Indexing { Pending, Indexed, Cut, Refused };
+    // why when it was cut, refused or failed: the document held no text).
+    enum class Indexing { Pending, Indexed, Cut, Refused, Failed };
 
     // What indexing an item needs to know.
     struct Content {

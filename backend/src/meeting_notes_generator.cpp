@@ -1,5 +1,6 @@
 #include "meeting_notes_generator.h"
 
+#include "answering_sentences.h"
 #include "customer_questions.h"
 #include "key_sentences.h"
 #include "meeting_type_classifier.h"
@@ -91,10 +92,10 @@ QString questionsSection(const QList<CustomerQuestions::Question> &questions)
             text += QStringLiteral("  - Answered: ") + quote(question.answer) + u'\n';
             break;
         case CustomerQuestions::Outcome::Promised:
-            text += QStringLiteral("  - Answer promised after the meeting\n");
+            text += QStringLiteral("  - ") + AnsweringSentences::kAnswerPromised + u'\n';
             break;
         case CustomerQuestions::Outcome::Unanswered:
-            text += QStringLiteral("  - Not answered in the meeting\n");
+            text += QStringLiteral("  - ") + AnsweringSentences::kNotAnswered + u'\n';
             break;
         }
     }

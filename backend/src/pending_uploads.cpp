@@ -14,7 +14,8 @@ namespace {
 
 const char *const kSchema[] = {
     // What became of an item's text: "pending" until indexed, "indexed", "cut" when caps left
-    // text out, "refused" when it could not be read within its budget (indexing_note says why).
+    // text out, "refused" when it could not be read within its budget, "failed" when it held no
+    // text (indexing_note says why).
     "ALTER TABLE knowledge_items ADD COLUMN indexing_status TEXT NOT NULL DEFAULT 'indexed'",
     "ALTER TABLE knowledge_items ADD COLUMN indexing_note TEXT",
     // Uploads kept inside the database by older builds; tidy() moves them to files.

@@ -3,6 +3,8 @@
 #include "support/test_backend.h"
 
 #include "answer_composer.h"
+#include "answering_sentences.h"
+#include "wire_format.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,6 +54,49 @@ QStringList textsOf(const QJsonValue &array)
     for (const QJsonValue &value : array.toArray())
         texts.append(value.toString());
     return texts;
+}
+
+QString meetingIdIn(const HttpReply &reply)
+{
+    return reply.status == 200 ? jsonText(reply.object(), "id") : QString();
+}
+
+// A meeting recorded and processed into notes in which the customer asked the question and the
+// seller talked past it; whether every request succeeded.
+bool recordMeetingWithUnansweredQuestion(TestBackend &backend, const QString &token, const QString &question)
+{
+    const QDateTime started = backend.clock().now().addSecs(-1200);
+    const auto at = [&](int seconds) { return WireFormat::timestamp(started.addSecs(seconds).toMSecsSinceEpoch()); };
+    const auto json = [](const QJsonObject &body) { return QJsonDocument(body).toJson(QJsonDocument::Compact); };
+    const QString id =
+        meetingIdIn(backend.http().send("POST", QStringLiteral("/meeting/live"),
+                                        json({{QStringLiteral("started_datetime_utc"), at(0)},
+                                              {QStringLiteral("meeting_application"), QStringLiteral("zoom")}}),
+                                        HttpClient::bearer(token)));
+    if (id.isEmpty())
+        return false;
+    const QJsonArray transcript{
+        QJsonObject{{QStringLiteral("speaker"), QStringLiteral("You")},
+                    {QStringLiteral("text"), QStringLiteral("Thanks for joining, let me share my screen.")},
+                    {QStringLiteral("timestamp"), at(5)}},
+        QJsonObject{{QStringLiteral("speaker"), QStringLiteral("Others")},
+                    {QStringLiteral("text"), question},
+                    {QStringLiteral("timestamp"), at(30)}},
+        QJsonObject{
+            {QStringLiteral("speaker"), QStringLiteral("You")},
+            {QStringLiteral("text"), QStringLiteral("First the dashboards: they show each warehouse at a glance.")},
+            {QStringLiteral("timestamp"), at(40)}},
+    };
+    const QJsonObject update{{QStringLiteral("transcript"), transcript},
+                             {QStringLiteral("instant_answer_logs"), QJsonArray()}};
+    return backend.http()
+               .send("PUT", QStringLiteral("/meeting/live/") + id, json(update), HttpClient::bearer(token))
+               .status
+        == 200
+        && backend.http()
+               .send("POST", QStringLiteral("/meeting/process/") + id, json({}), HttpClient::bearer(token))
+               .status
+        == 200;
 }
 
 } // namespace
@@ -118,6 +163,71 @@ private Q_SLOTS:
         QVERIFY2(firstQuote.startsWith(QLatin1String("Plan: Business; Price: $1,450 per month")), qPrintable(answer));
         QVERIFY2(!firstQuote.contains(QLatin1String("Starter")) && !firstQuote.contains(QLatin1String("Enterprise")),
                  qPrintable(answer));
+    }
+
+    // The notes of an earlier meeting in which the same question was asked and not answered hold
+    // all of its words, yet say nothing: what answers it comes first.
+    void anEarlierUnansweredQuestionDoesNotRankAboveTheAnswer_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("answering");
+        QTest::newRow("price") << "What does the business plan cost per month?"
+                               << "Plan: Business; Price: $1,450 per month";
+        QTest::newRow("discount") << "Is there a discount for annual billing?"
+                                  << "Source: **Pricing sheet 2025**";
+    }
+
+    void anEarlierUnansweredQuestionDoesNotRankAboveTheAnswer()
+    {
+        QFETCH(QString, question);
+        QFETCH(QString, answering);
+        TestBackend backend([](BackendOptions &options) { options.liveMeetings.processingDelayMs = 0; });
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        QVERIFY(recordMeetingWithUnansweredQuestion(backend, admin.accessToken, question));
+        const QString notes =
+            jsonText(backend.http().get(QStringLiteral("/meeting/user?limit=1"), admin.accessToken).array().first(),
+                     "meeting_notes");
+        QVERIFY2(notes.contains(question + QStringLiteral("\n  - ") + AnsweringSentences::kNotAnswered),
+                 qPrintable(notes));
+
+        const HttpReply reply = send(backend, kAnswerPath, answerBody({question}), admin.accessToken);
+        QCOMPARE(reply.status, 200);
+        const QString answer = jsonText(reply.object(), "response_text");
+        const QString firstBlock = answer.section(QStringLiteral("\n\n> "), 1, 1);
+        QVERIFY2(firstBlock.contains(answering), qPrintable(answer));
+        // The unanswered question is quoted, if at all, after every passage that answers.
+        const qsizetype unanswered = answer.indexOf(AnsweringSentences::kNotAnswered);
+        QVERIFY2(unanswered < 0 || !answer.mid(unanswered).contains(QLatin1String("Source: **")), qPrintable(answer));
+    }
+
+    // A passage counts by what it says, not by what it asks or by the notes' outcome lines.
+    void onlyAnsweringSentencesCount_data()
+    {
+        QTest::addColumn<QString>("passage");
+        QTest::addColumn<QString>("answering");
+        QTest::newRow("unanswered in the notes")
+            << "Others: What does the business plan cost per month? Not answered in the meeting" << "";
+        QTest::newRow("answer promised, question without its mark")
+            << "Others: so what would it cost for three warehouses\nAnswer promised after the meeting" << "";
+        QTest::newRow("spoken question among key points")
+            << "Others: what does the business plan cost per month\nYou: First the dashboards."
+            << "You: First the dashboards.";
+        QTest::newRow("answered in the notes")
+            << "Others: Can you connect to our ERP?\nAnswered: Yes, through its reporting API."
+            << "Answered: Yes, through its reporting API.";
+        QTest::newRow("an FAQ entry") << "Is there a discount? Yes, 10 % for two years."
+                                      << "Yes, 10 % for two years.";
+        QTest::newRow("a table row") << "Plan: Business; Price: $1,450 per month"
+                                     << "Plan: Business; Price: $1,450 per month";
+        QTest::newRow("a labelled statement") << "Note: how we store data is set out below."
+                                              << "Note: how we store data is set out below.";
+    }
+
+    void onlyAnsweringSentencesCount()
+    {
+        QFETCH(QString, passage);
+        QFETCH(QString, answering);
+        QCOMPARE(AnsweringSentences::in(passage), answering);
     }
 
     void nearlyIdenticalPassagesAreQuotedOnce()

@@ -200,6 +200,29 @@ private Q_SLOTS:
         QVERIFY(requests.answer(question).contains(QStringLiteral("**Warranty** · Page 2")));
     }
 
+    // A document that yields no text (a scanned PDF) is recorded as failed, saying so, not as indexed.
+    void aDocumentWithoutTextIsRecordedAsFailed_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("pdf of scanned pages") << "scan.pdf" << testPdf({{}, {}});
+        QTest::newRow("text file of blanks") << "blank.txt" << QByteArray(" \n\n\t\n");
+    }
+
+    void aDocumentWithoutTextIsRecordedAsFailed()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        TestBackend backend;
+        const KnowledgeRequests requests(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
+        QCOMPARE(requests.create(textFile(QStringLiteral("Scan"), fileName.toUtf8(), content)).status, 200);
+        QTRY_COMPARE_WITH_TIMEOUT(indexingOf(requests, QStringLiteral("Scan")), QStringLiteral("failed"),
+                                  kIndexingWaitMs);
+        QCOMPARE(jsonText(requests.itemNamed(QStringLiteral("Scan")), "indexing_note"),
+                 QStringLiteral("No text was found in the document: a scanned page or an image holds none that can "
+                                "be read"));
+    }
+
     void aWebAddressIsFetchedWithItsLinkedPages()
     {
         TestBackend backend;

@@ -49,7 +49,7 @@ QString KnowledgeBaseView::FormMode::identifier() const
 KnowledgeBaseView::KnowledgeBaseView(const KnowledgeBaseServices &services, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
-    , m_viewModel(new KnowledgeBaseViewModel(services.apiService, this))
+    , m_viewModel(new KnowledgeBaseViewModel(services.apiService, this, services.delay))
 {
     setObjectName(QStringLiteral("KnowledgeBaseView"));
     setAutoFillBackground(true);

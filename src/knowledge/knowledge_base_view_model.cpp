@@ -4,6 +4,7 @@
 #include "core/failure_description.h"
 #include "core/tasks.h"
 #include "knowledge/knowledge_base_api_service.h"
+#include "platform/clock/delay.h"
 
 #include <QPointer>
 
@@ -31,9 +32,11 @@ bool isPlatformItem(const KnowledgeItem &item)
 
 } // namespace
 
-KnowledgeBaseViewModel::KnowledgeBaseViewModel(KnowledgeBaseAPIService *apiService, QObject *parent)
+KnowledgeBaseViewModel::KnowledgeBaseViewModel(KnowledgeBaseAPIService *apiService, QObject *parent,
+                                               Delay *readingDelay)
     : QObject(parent)
     , m_apiService(apiService)
+    , m_readingDelay(readingDelay)
 {
     Tasks::launch(QStringLiteral("Loading knowledge items"), loadKnowledgeItems());
 }
@@ -169,6 +172,48 @@ void KnowledgeBaseViewModel::setKnowledgeItems(QList<KnowledgeItem> items)
 {
     m_knowledgeItems = std::move(items);
     Q_EMIT knowledgeItemsChanged();
+    if (m_readingDelay && !m_followingReading && hasItemsBeingRead())
+        Tasks::launch(QStringLiteral("Following the knowledge items being read"), followReading());
+}
+
+bool KnowledgeBaseViewModel::hasItemsBeingRead() const
+{
+    return std::any_of(m_knowledgeItems.cbegin(), m_knowledgeItems.cend(),
+                       [](const KnowledgeItem &item) { return item.isBeingRead(); });
+}
+
+QCoro::Task<void> KnowledgeBaseViewModel::followReading()
+{
+    QPointer<KnowledgeBaseViewModel> self(this);
+    m_followingReading = true;
+    for (int check = 0; check < kReadingChecks && hasItemsBeingRead(); ++check) {
+        co_await m_readingDelay->wait(kReadingCheckInterval);
+        if (!self)
+            co_return;
+        std::optional<QList<KnowledgeItem>> fetched;
+        try {
+            fetched = co_await m_apiService->fetchKnowledgeItems(kPageSize, 0);
+        } catch (...) {
+            // The next check tries again; the user's own operations report failures.
+        }
+        if (!self)
+            co_return;
+        if (!fetched)
+            continue;
+        QList<KnowledgeItem> items = m_knowledgeItems;
+        bool changed = false;
+        for (KnowledgeItem &item : items) {
+            const auto found = std::find_if(fetched->cbegin(), fetched->cend(),
+                                            [&item](const KnowledgeItem &newer) { return newer.id == item.id; });
+            if (item.isBeingRead() && found != fetched->cend() && !found->isBeingRead()) {
+                item = *found;
+                changed = true;
+            }
+        }
+        if (changed)
+            setKnowledgeItems(std::move(items));
+    }
+    m_followingReading = false;
 }
 
 void KnowledgeBaseViewModel::setLoading(bool loading)

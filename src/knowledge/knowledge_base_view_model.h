@@ -10,8 +10,10 @@
 #include <QSet>
 #include <QUuid>
 
+#include <chrono>
 #include <optional>
 
+class Delay;
 class KnowledgeBaseAPIService;
 
 // The knowledge items of the company as last loaded, in two sections, with the loading and
@@ -21,6 +23,11 @@ class KnowledgeBaseAPIService;
 //
 // No operation throws: a failure becomes errorMessage and leaves the list as it was.
 //
+// Given a delay, it follows the items whose content the backend is still reading: every
+// kReadingCheckInterval (at most kReadingChecks times) it fetches the list quietly, without the
+// loading state or an error text, and takes the new record of each such item, so a reading that
+// failed shows in the item's row without a refresh.
+//
 // Mend: a create or update asked for while one is in flight, and a deletion of an item whose
 // deletion is in flight, does nothing and returns false.
 class KnowledgeBaseViewModel : public QObject
@@ -29,9 +36,13 @@ class KnowledgeBaseViewModel : public QObject
 
 public:
     static constexpr int kPageSize = 100;
+    static constexpr std::chrono::seconds kReadingCheckInterval{2};
+    static constexpr int kReadingChecks = 30;
 
-    // The client is not owned and outlives the view model.
-    explicit KnowledgeBaseViewModel(KnowledgeBaseAPIService *apiService, QObject *parent = nullptr);
+    // The client and the delay are not owned and outlive the view model; without a delay, items
+    // being read are not followed.
+    explicit KnowledgeBaseViewModel(KnowledgeBaseAPIService *apiService, QObject *parent = nullptr,
+                                    Delay *readingDelay = nullptr);
 
     const QList<KnowledgeItem> &knowledgeItems() const { return m_knowledgeItems; }
     bool isLoading() const { return m_isLoading; }
@@ -68,11 +79,15 @@ Q_SIGNALS:
 
 private:
     void setKnowledgeItems(QList<KnowledgeItem> items);
+    bool hasItemsBeingRead() const;
+    QCoro::Task<void> followReading();
     void setLoading(bool loading);
     void setSubmitting(bool submitting);
     void setDeleting(const QUuid &itemId, bool deleting);
 
     KnowledgeBaseAPIService *m_apiService;
+    Delay *m_readingDelay;
+    bool m_followingReading = false;
     QList<KnowledgeItem> m_knowledgeItems;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;

@@ -34,6 +34,20 @@ struct KnowledgeItem
     bool discoverSubUrls = false;
     std::optional<QList<QString>> subUrls;
     QList<ContextFileItem> contextFiles;
+    // What became of the item's text on the local backend: "pending", "indexed", "cut",
+    // "refused" or "failed", with a note saying why for the last three. Read as plain text, so a
+    // value this app does not know shows nothing rather than failing the reply.
+    std::optional<QString> indexingStatus;
+    std::optional<QString> indexingNote;
+
+    // Whether the backend is still reading the item's content.
+    bool isBeingRead() const { return indexingStatus == QLatin1String("pending"); }
+    // Whether reading the item's content failed: it held no text, could not be read within its
+    // budget, or its page could not be fetched.
+    bool readingFailed() const
+    {
+        return indexingStatus == QLatin1String("failed") || indexingStatus == QLatin1String("refused");
+    }
 
     static constexpr auto jsonFields()
     {
@@ -54,6 +68,8 @@ struct KnowledgeItem
             jsonField("discover_sub_urls", &KnowledgeItem::discoverSubUrls),
             jsonField("sub_urls", &KnowledgeItem::subUrls),
             jsonField("context_files", &KnowledgeItem::contextFiles),
+            jsonField("indexing_status", &KnowledgeItem::indexingStatus),
+            jsonField("indexing_note", &KnowledgeItem::indexingNote),
         };
     }
 };

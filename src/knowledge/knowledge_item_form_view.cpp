@@ -3,6 +3,7 @@
 #include "core/tasks.h"
 #include "knowledge/file_box.h"
 #include "knowledge/knowledge_base_view_model.h"
+#include "knowledge/knowledge_file_reader.h"
 #include "knowledge/modern_text_field.h"
 #include "ui/color.h"
 #include "ui/divider.h"
@@ -16,7 +17,6 @@
 #include "ui/theme_binding.h"
 #include "ui/toggle_switch.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -406,30 +406,32 @@ QStringList KnowledgeItemFormView::subUrls() const
 
 QCoro::Task<void> KnowledgeItemFormView::submitForm()
 {
-    if (m_viewModel->isSubmitting() || !validateForm())
+    if (m_viewModel->isSubmitting() || m_readingFile || !validateForm())
         co_return;
 
+    QPointer<KnowledgeItemFormView> self(this);
     const bool isUrl = m_selectedType == KnowledgeItemType::url;
     std::optional<QByteArray> file;
     std::optional<QString> fileName;
     if (!isUrl && m_selectedFile) {
-        QFile reading(*m_selectedFile);
-        QByteArray bytes;
-        if (reading.open(QIODevice::ReadOnly))
-            bytes = reading.readAll();
-        if (!reading.isOpen() || reading.error() != QFileDevice::NoError) {
-            setFileError(QStringLiteral("Failed to read file: ") + reading.errorString());
+        QString path = *m_selectedFile;
+        fileName = QFileInfo(path).fileName();
+        setReadingFile(true);
+        std::variant<QByteArray, QString> read = co_await KnowledgeFileReader::read(std::move(path));
+        if (!self)
+            co_return;
+        setReadingFile(false);
+        if (const QString *error = std::get_if<QString>(&read)) {
+            setFileError(*error);
             co_return;
         }
-        file = std::move(bytes);
-        fileName = QFileInfo(*m_selectedFile).fileName();
+        file = std::get<QByteArray>(std::move(read));
     }
 
     const QString name = m_nameField->text();
     const QString description = m_descriptionEditor->toPlainText();
     const QString baseUrl = m_baseUrlField->text();
     const bool discoverSubUrls = m_discoverToggle->isChecked();
-    QPointer<KnowledgeItemFormView> self(this);
     bool succeeded = false;
     if (!isEditing()) {
         CreateKnowledgeItemRequest request;
@@ -484,13 +486,19 @@ void KnowledgeItemFormView::refreshFileBox()
 
 void KnowledgeItemFormView::refreshFooter()
 {
-    const bool submitting = m_viewModel->isSubmitting();
+    const bool submitting = m_viewModel->isSubmitting() || m_readingFile;
     m_cancelButton->setEnabled(!submitting);
     m_submitButton->setEnabled(!submitting);
     if (isEditing())
         m_submitButton->setText(submitting ? QStringLiteral("Updating...") : QStringLiteral("Update"));
     else
         m_submitButton->setText(submitting ? QStringLiteral("Creating...") : QStringLiteral("Create"));
+}
+
+void KnowledgeItemFormView::setReadingFile(bool reading)
+{
+    m_readingFile = reading;
+    refreshFooter();
 }
 
 void KnowledgeItemFormView::refreshHeight()

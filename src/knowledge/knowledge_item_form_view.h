@@ -21,8 +21,9 @@ class ToggleSwitch;
 
 // The sheet that adds a knowledge item (no item given) or edits one: name, type (when adding),
 // description, and either the web address with its discovery settings or the file. It checks the
-// fields, reads the chosen file when submitted, hands the request to the view model and, when the
-// backend took it, calls onSuccess and asks to be dismissed. A refused request leaves everything
+// fields, reads the chosen file when submitted (off the GUI thread, refusing one larger than an
+// upload may be before reading it), hands the request to the view model and, when the backend
+// took it, calls onSuccess and asks to be dismissed. A refused request leaves everything
 // as entered; the view model's error text says why.
 //
 // Mends: only the fields of the item's type are sent (a web item no file, a file item no
@@ -76,6 +77,7 @@ private:
     void refreshSections();
     void refreshFileBox();
     void refreshFooter();
+    void setReadingFile(bool reading);
     void refreshHeight();
     QStringList subUrls() const;
 
@@ -90,6 +92,7 @@ private:
     std::optional<QString> m_nameError;
     std::optional<QString> m_baseUrlError;
     std::optional<QString> m_fileError;
+    bool m_readingFile = false; // the chosen file is being read, off the GUI thread
 
     QWidget *m_header = nullptr;
     QWidget *m_footer = nullptr;

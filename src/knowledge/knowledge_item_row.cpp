@@ -18,6 +18,24 @@ namespace {
 constexpr int kButtonSize = 28;
 constexpr int kButtonSymbolSize = 12;
 
+// The backend could not read the item's content: the reason in the danger colour.
+QWidget *readingFailure(const KnowledgeItem &item)
+{
+    auto *line = new QWidget;
+    line->setObjectName(QStringLiteral("readingFailed"));
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 2, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 11, Color::danger()), 0,
+                   Qt::AlignTop);
+    const QString note = item.indexingNote.value_or(QString()).isEmpty() ? QStringLiteral("Its text could not be read")
+                                                                         : *item.indexingNote;
+    auto *text = (new StyledLabel(note, SystemTextStyle::caption()))->color(Color::danger())->wrapped();
+    text->setObjectName(QStringLiteral("readingFailedNote"));
+    row->addWidget(text, 1);
+    return line;
+}
+
 QWidget *nameColumn(const KnowledgeItem &item)
 {
     const bool isUrl = item.type == KnowledgeItemType::url;
@@ -42,6 +60,8 @@ QWidget *nameColumn(const KnowledgeItem &item)
         description->setObjectName(QStringLiteral("description"));
         texts->addWidget(description);
     }
+    if (item.readingFailed())
+        texts->addWidget(readingFailure(item));
     row->addLayout(texts, 1);
     return column;
 }

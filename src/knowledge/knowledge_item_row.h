@@ -9,8 +9,9 @@
 class FilledButton;
 
 // One line of a knowledge section's table: the type's icon, the name with a shortened
-// description, the type badge, the creation date (medium style) and the buttons open (web items
-// with an address), edit and delete, each calling its action. It keeps no state of its own.
+// description (and, when the backend could not read the item's content, why), the type badge, the creation date (medium
+// style) and the buttons open (web items with an address), edit and delete, each calling its action. It keeps no state
+// of its own.
 class KnowledgeItemRow : public QWidget
 {
     Q_OBJECT

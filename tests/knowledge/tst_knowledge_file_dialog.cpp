@@ -120,7 +120,7 @@ private Q_SLOTS:
         QVERIFY(!f.form->fileError());
 
         QTest::mouseClick(f.form->findChild<QWidget *>(QStringLiteral("submit")), Qt::LeftButton);
-        QCOMPARE(f.client.creates.size(), 1);
+        QTRY_COMPARE(f.client.creates.size(), 1);
         QCOMPARE(f.client.creates.first().file, std::optional<QByteArray>("%PDF-1.4 prices"));
         QCOMPARE(f.client.creates.first().fileName, std::optional<QString>(QStringLiteral("price list.pdf")));
 
@@ -171,6 +171,7 @@ private Q_SLOTS:
             break;
         }
         QTest::mouseClick(f.form->findChild<QWidget *>(QStringLiteral("submit")), Qt::LeftButton);
+        QTRY_VERIFY(f.form->fileError());
         QVERIFY(f.client.creates.isEmpty());
         const QString error = f.form->fileError().value_or(QString());
         QVERIFY2(error.startsWith(QStringLiteral("Failed to read file: ")) && error.size() > 21, qPrintable(error));

@@ -3,6 +3,7 @@
 #include "fake_knowledge_client.h"
 #include "knowledge/file_box.h"
 #include "knowledge/knowledge_base_view_model.h"
+#include "knowledge/knowledge_file_reader.h"
 #include "knowledge/knowledge_item_form_view.h"
 #include "knowledge_items.h"
 #include "app/dialog_file_picker.h"
@@ -283,7 +284,7 @@ private Q_SLOTS:
 
         QSignalSpy dismissed(f.form.get(), &KnowledgeItemFormView::dismissRequested);
         f.click(QStringLiteral("submit"));
-        QCOMPARE(f.client.creates.size(), 1);
+        QTRY_COMPARE(f.client.creates.size(), 1); // once the file has been read
         const CreateKnowledgeItemRequest &sent = f.client.creates.first();
         QCOMPARE(sent.name, QStringLiteral("  Price list  "));
         QCOMPARE(sent.type, KnowledgeItemType::file);
@@ -389,6 +390,7 @@ private Q_SLOTS:
         const QString path = writeFile(directory, QStringLiteral("pricing-2026.csv"), "plan;price");
         f.chooseFile(path);
         f.click(QStringLiteral("submit"));
+        QTRY_COMPARE(f.client.updates.size(), 1);
         sent = f.client.updates.takeFirst();
         QCOMPARE(sent.file, std::optional<QByteArray>("plan;price"));
         QCOMPARE(sent.fileName, std::optional<QString>(QStringLiteral("pricing-2026.csv")));
@@ -403,6 +405,7 @@ private Q_SLOTS:
         f.chooseFile(path);
         QVERIFY(QFile::remove(path));
         f.click(QStringLiteral("submit"));
+        QTRY_VERIFY(f.form->fileError());
         QVERIFY(f.client.creates.isEmpty());
         QVERIFY(!f.viewModel.isSubmitting());
         QVERIFY(f.form->fileError());
@@ -413,9 +416,46 @@ private Q_SLOTS:
         // A folder cannot be read as a file either.
         f.chooseFile(directory.path());
         f.click(QStringLiteral("submit"));
+        QTRY_VERIFY(f.form->fileError());
         QVERIFY(f.client.creates.isEmpty());
         QVERIFY2(f.form->fileError() && f.form->fileError()->startsWith(QStringLiteral("Failed to read file: ")),
                  qPrintable(f.form->fileError().value_or(QString())));
+    }
+
+    // A file larger than the backend takes in one upload is refused with the limit named, before
+    // a byte of it is read or sent; one that fits is read off the GUI thread and sent whole.
+    void fileSizeIsCheckedBeforeReading_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("100 MB") << qint64(100) * 1024 * 1024 << false;
+        QTest::newRow("one byte too many") << KnowledgeFileReader::kMaximumFileBytes + 1 << false;
+        QTest::newRow("at the limit") << KnowledgeFileReader::kMaximumFileBytes << true;
+    }
+
+    void fileSizeIsCheckedBeforeReading()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, sent);
+        QTemporaryDir directory;
+        const QString path = writeFile(directory, QStringLiteral("scan.pdf"), "%PDF-1.4");
+        QVERIFY(QFile::resize(path, size)); // sparse: nothing written
+        FormFixture f;
+        f.type(QStringLiteral("name"), QStringLiteral("Scan"));
+        f.chooseFile(path);
+        f.click(QStringLiteral("submit"));
+        if (sent) {
+            QTRY_COMPARE(f.client.creates.size(), 1);
+            QCOMPARE(qint64(f.client.creates.first().file.value_or(QByteArray()).size()), size);
+            QVERIFY(!f.form->fileError());
+            return;
+        }
+        QTRY_VERIFY(f.form->fileError());
+        QCOMPARE(*f.form->fileError(), KnowledgeFileReader::tooLargeMessage());
+        QVERIFY(f.form->fileError()->contains(QLatin1String("25 MB")));
+        QVERIFY(f.shows(QStringLiteral("fileError")));
+        QVERIFY(f.client.creates.isEmpty());
+        QVERIFY(f.child(QStringLiteral("submit"))->isEnabled());
     }
 
     void failedChecksSendNothing()

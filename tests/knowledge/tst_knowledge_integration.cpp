@@ -6,6 +6,7 @@
 #include "api/transcript_item.h"
 #include "knowledge/knowledge_base_view.h"
 #include "knowledge/knowledge_base_view_model.h"
+#include "knowledge/knowledge_file_reader.h"
 #include "knowledge/knowledge_item_form_view.h"
 #include "knowledge/knowledge_item_row.h"
 #include "support/app_fixture.h"
@@ -18,6 +19,7 @@
 #include "ui/sheet_overlay.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include "ui/destructive_confirmation.h"
 #include "ui/liquid_glass_button.h"
@@ -106,7 +108,11 @@ private:
     bool submit()
     {
         QTest::mouseClick(form()->findChild<QWidget *>(QStringLiteral("submit")), Qt::LeftButton);
-        if (!QTest::qWaitFor([this] { return !m_view->viewModel()->isSubmitting(); }, 20000))
+        // The file is read first, then sent: until the form closes or says what went wrong.
+        const auto ended = [this] {
+            return !m_view->formMode() || m_view->viewModel()->errorMessage() || (form() && form()->fileError());
+        };
+        if (!QTest::qWaitFor(ended, 20000))
             return false;
         return !m_view->viewModel()->errorMessage() && !m_view->formMode();
     }
@@ -126,9 +132,79 @@ private:
         return std::nullopt;
     }
 
+    // The screen in a window the size of the main window's content area.
+    void showScreen(QWidget &window, const KnowledgeBaseServices &services)
+    {
+        window.resize(960, 740);
+        m_view = new KnowledgeBaseView(services, &window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_view);
+        window.show();
+    }
+
+    // Opens the add form with the name typed and the file chosen, and submits it.
+    void addFile(FakeFilePicker &picker, const QString &name, const QString &path)
+    {
+        m_view->showAddForm();
+        form()->findChild<QLineEdit *>(QStringLiteral("name"))->setText(name);
+        QTest::mouseClick(form()->findChild<QWidget *>(QStringLiteral("fileBox")), Qt::LeftButton);
+        picker.choose({path});
+        QTest::mouseClick(form()->findChild<QWidget *>(QStringLiteral("submit")), Qt::LeftButton);
+    }
+
     KnowledgeBaseView *m_view = nullptr;
 
 private Q_SLOTS:
+    // A scanned PDF holds no text: its row, which starts as being read, comes to say so without a
+    // refresh; a file larger than one upload may be is refused in the form, naming the limit,
+    // and never reaches the backend.
+    void filesTheBackendCannotUseSayWhy()
+    {
+        LocalBackend server;
+        QVERIFY2(!server.url().isEmpty(), server.output().constData());
+        AppFixture app(server.url());
+        app.colorScheme.setColorScheme(ColorScheme::light);
+        app.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
+        QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoAdmin)));
+        QTemporaryDir directory;
+        QFile scan(directory.filePath(QStringLiteral("scan.pdf")));
+        QVERIFY(scan.open(QIODevice::WriteOnly));
+        scan.write(testPdf({{}, {}})); // two pages without text, as a scanner makes them
+        scan.close();
+        QFile huge(directory.filePath(QStringLiteral("huge.pdf")));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(100) * 1024 * 1024)); // sparse
+        huge.close();
+
+        FakeDelay delay;
+        FakeFilePicker picker;
+        QWidget window;
+        showScreen(window, {&app.knowledgeBaseAPIService, &delay, &picker});
+        KnowledgeBaseViewModel *viewModel = m_view->viewModel();
+        QTRY_VERIFY_WITH_TIMEOUT(!viewModel->isLoading(), 10000);
+
+        addFile(picker, QStringLiteral("Scanned contract"), scan.fileName());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->formMode(), 10000);
+        QVERIFY(row(QStringLiteral("Scanned contract")));
+        QVERIFY(row(QStringLiteral("Scanned contract"))->item().isBeingRead());
+        QTRY_VERIFY_WITH_TIMEOUT((delay.elapse(), row(QStringLiteral("Scanned contract"))->item().readingFailed()),
+                                 20000);
+        auto *note = row(QStringLiteral("Scanned contract"))->findChild<QLabel *>(QStringLiteral("readingFailedNote"));
+        QVERIFY(note && note->isVisibleTo(&window));
+        QCOMPARE(note->text(),
+                 QStringLiteral("No text was found in the document: a scanned page or an image holds "
+                                "none that can be read"));
+        QVERIFY(!row(QStringLiteral("Pricing sheet 2025"))->findChild<QWidget *>(QStringLiteral("readingFailed")));
+
+        const qsizetype listed = backendList(app).size();
+        addFile(picker, QStringLiteral("Huge"), huge.fileName());
+        QTRY_VERIFY_WITH_TIMEOUT(form()->fileError(), 10000);
+        QCOMPARE(*form()->fileError(), KnowledgeFileReader::tooLargeMessage());
+        QVERIFY(form()->fileError()->contains(QLatin1String("25 MB")));
+        QVERIFY(!viewModel->errorMessage());
+        QCOMPARE(backendList(app).size(), listed);
+    }
+
     void addEditAndDeleteThroughTheScreen()
     {
         LocalBackend server({QStringLiteral("--allow-private-fetch")}); // the pages are served on loopback
@@ -161,12 +237,7 @@ private Q_SLOTS:
         FakeDelay delay;
         FakeFilePicker picker;
         QWidget window;
-        window.resize(960, 740);
-        m_view = new KnowledgeBaseView({&app.knowledgeBaseAPIService, &delay, &picker}, &window);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_view);
-        window.show();
+        showScreen(window, {&app.knowledgeBaseAPIService, &delay, &picker});
         KnowledgeBaseViewModel *viewModel = m_view->viewModel();
         QTRY_VERIFY_WITH_TIMEOUT(!viewModel->isLoading(), 10000);
         QVERIFY2(!viewModel->errorMessage(), qPrintable(viewModel->errorMessage().value_or(QString())));

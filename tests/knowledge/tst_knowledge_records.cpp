@@ -119,6 +119,40 @@ private Q_SLOTS:
         QCOMPARE(outcome.error, error);
     }
 
+    // What became of the item's text is plain text: a value this app does not know reads as
+    // neither being read nor failed, and never fails the reply.
+    void readingOutcome_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("beingRead");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("absent") << itemWith(QStringLiteral("indexing_status"), std::nullopt) << false << false;
+        QTest::newRow("null") << itemWith(QStringLiteral("indexing_status"), QJsonValue()) << false << false;
+        QTest::newRow("pending") << itemWith(QStringLiteral("indexing_status"), QJsonValue(QStringLiteral("pending")))
+                                 << true << false;
+        QTest::newRow("indexed") << itemWith(QStringLiteral("indexing_status"), QJsonValue(QStringLiteral("indexed")))
+                                 << false << false;
+        QTest::newRow("cut") << itemWith(QStringLiteral("indexing_status"), QJsonValue(QStringLiteral("cut"))) << false
+                             << false;
+        QTest::newRow("failed") << itemWith(QStringLiteral("indexing_status"), QJsonValue(QStringLiteral("failed")))
+                                << false << true;
+        QTest::newRow("refused") << itemWith(QStringLiteral("indexing_status"), QJsonValue(QStringLiteral("refused")))
+                                 << false << true;
+        QTest::newRow("unknown") << itemWith(QStringLiteral("indexing_status"), QJsonValue(QStringLiteral("archived")))
+                                 << false << false;
+    }
+
+    void readingOutcome()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, beingRead);
+        QFETCH(bool, failed);
+        const DecodeOutcome<KnowledgeItem> outcome = decodeOutcome<KnowledgeItem>(json);
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(outcome.value->isBeingRead(), beingRead);
+        QCOMPARE(outcome.value->readingFailed(), failed);
+    }
+
     void decodedCreators()
     {
         const auto platform = decodeOutcome<KnowledgeItem>(itemWith(QStringLiteral("created_by"), QJsonValue(QStringLiteral("platform"))));

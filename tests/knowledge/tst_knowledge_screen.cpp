@@ -399,6 +399,38 @@ private Q_SLOTS:
         QVERIFY(!sheet);
     }
 
+    // An item whose content the backend could not read says why, in the danger colour, under its
+    // name; one without a note still says that its text could not be read.
+    void aRowSaysWhyItsContentCouldNotBeRead()
+    {
+        ScreenFixture f;
+        KnowledgeItem scan = make(QStringLiteral("Scan"));
+        scan.indexingStatus = QStringLiteral("failed");
+        scan.indexingNote = QStringLiteral("No text was found in the document");
+        KnowledgeItem refused = make(QStringLiteral("Refused"), KnowledgeItemType::url);
+        refused.indexingStatus = QStringLiteral("refused");
+        KnowledgeItem indexed = make(QStringLiteral("Indexed"));
+        indexed.indexingStatus = QStringLiteral("indexed");
+        f.client.answerList({scan, refused, indexed, make(QStringLiteral("Plain"))});
+
+        const auto note = [&f](const QString &name) {
+            return f.row(name)->findChild<QLabel *>(QStringLiteral("readingFailedNote"));
+        };
+        QVERIFY(note(QStringLiteral("Scan"))->isVisibleTo(&f.window));
+        QCOMPARE(note(QStringLiteral("Scan"))->text(), QStringLiteral("No text was found in the document"));
+        QCOMPARE(note(QStringLiteral("Scan"))->palette().color(QPalette::WindowText),
+                 Color::danger().resolve(ColorScheme::light));
+        QCOMPARE(note(QStringLiteral("Refused"))->text(), QStringLiteral("Its text could not be read"));
+        QVERIFY(!note(QStringLiteral("Indexed")));
+        QVERIFY(!note(QStringLiteral("Plain")));
+        // The note lies inside its row, below the name.
+        KnowledgeItemRow *row = f.row(QStringLiteral("Scan"));
+        const QRect noteArea(note(QStringLiteral("Scan"))->mapTo(row, QPoint()), note(QStringLiteral("Scan"))->size());
+        QVERIFY(row->rect().contains(noteArea));
+        const QLabel *name = row->findChild<QLabel *>(QStringLiteral("name"));
+        QVERIFY(noteArea.top() >= name->mapTo(row, QPoint(0, name->height())).y());
+    }
+
     void screensInBothSchemes_data() { addColourSchemeRows(); }
 
     void screensInBothSchemes()
@@ -418,6 +450,11 @@ private Q_SLOTS:
         KnowledgeItem guide = make(QStringLiteral("Implementation guide"), KnowledgeItemType::url);
         guide.description = QStringLiteral("Step-by-step rollout plan for new customers: data connectors, roles, dashboards and training.");
         items.insert(1, guide);
+        KnowledgeItem scan = make(QStringLiteral("Signed contract (scan)"));
+        scan.indexingStatus = QStringLiteral("failed");
+        scan.indexingNote = QStringLiteral("No text was found in the document: a scanned page or an image holds none "
+                                           "that can be read");
+        items.insert(1, scan);
         auto refreshing = f.view->refreshList();
         f.client.answerList(items);
         f.viewModel()->setSuccessMessage(QStringLiteral("Knowledge item created successfully"));

@@ -3,8 +3,10 @@
 #include "fake_knowledge_client.h"
 #include "knowledge/knowledge_base_view_model.h"
 #include "knowledge_items.h"
+#include "support/fake_delay.h"
 #include "support/task_runner.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace KnowledgeItems;
@@ -29,6 +31,42 @@ private Q_SLOTS:
         // "initial_sales_playbook" belongs to the platform.
         QCOMPARE(names(viewModel.platformGeneratedItems()),
                  (QStringList{QStringLiteral("Security and compliance FAQ"), QStringLiteral("Initial sales playbook")}));
+    }
+
+    // An item whose content the backend is still reading is checked again quietly until its
+    // reading has ended, so a failure shows without a refresh.
+    void itemsBeingReadAreFollowedQuietly()
+    {
+        FakeKnowledgeClient client;
+        FakeDelay delay;
+        KnowledgeBaseViewModel viewModel(&client, nullptr, &delay);
+        KnowledgeItem scan = make(QStringLiteral("Scan"));
+        scan.indexingStatus = QStringLiteral("pending");
+        const KnowledgeItem other = make(QStringLiteral("Other"));
+        client.answerList({scan, other});
+        QCOMPARE(delay.requested(), QList<std::chrono::milliseconds>{KnowledgeBaseViewModel::kReadingCheckInterval});
+        QSignalSpy loading(&viewModel, &KnowledgeBaseViewModel::isLoadingChanged);
+
+        // A check that fails shows nothing and is tried again.
+        delay.elapse();
+        QTRY_COMPARE(client.calls.size(), 2);
+        client.fail(APIError::forbidden());
+        QTRY_COMPARE(delay.requested().size(), 2);
+        delay.elapse();
+        QTRY_COMPARE(client.calls.size(), 3);
+        // The item's new record replaces it; an item added elsewhere waits for a real load.
+        KnowledgeItem failed = scan;
+        failed.indexingStatus = QStringLiteral("failed");
+        failed.indexingNote = QStringLiteral("No text was found in the document");
+        client.answerList({make(QStringLiteral("Added elsewhere")), failed, other});
+        QCOMPARE(names(viewModel.knowledgeItems()), (QStringList{QStringLiteral("Scan"), QStringLiteral("Other")}));
+        QVERIFY(viewModel.knowledgeItems().first().readingFailed());
+        QCOMPARE(viewModel.knowledgeItems().first().indexingNote, failed.indexingNote);
+        QVERIFY(loading.isEmpty());
+        QVERIFY(!viewModel.errorMessage());
+        // Nothing is being read any more: no further check.
+        QCOMPARE(delay.requested().size(), 2);
+        QCOMPARE(client.waiting(), 0);
     }
 
     void emptyListGivesTwoEmptySections()
