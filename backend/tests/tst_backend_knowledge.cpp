@@ -6,6 +6,7 @@
 #include "support/test_pdf.h"
 
 #include "company_texts.h"
+#include "domain_language_model.h"
 #include "database.h"
 #include "extracted_document.h"
 #include "knowledge_form.h"
@@ -327,7 +328,9 @@ private Q_SLOTS:
             wholeCompany ? backend.http().remove(QStringLiteral("/settings/company"), token) : requests.remove(itemId);
         QCOMPARE(removed.status, 204);
         QVERIFY(passagesLeft() > 0); // answered before they are all gone
-        QVERIFY(!CompanyTexts::read(data, companyId).join(u' ').contains(QLatin1String("glacier")));
+        QVERIFY(!CompanyTexts::read(data, companyId, DomainLanguageModel::kMaxCompanyCharacters)
+                     .join(u' ')
+                     .contains(QLatin1String("glacier")));
         if (!wholeCompany)
             QVERIFY(!requests.answer(QStringLiteral("How often is the glacier pump serviced?"))
                          .contains(QLatin1String("ninety")));
