@@ -250,6 +250,8 @@ private Q_SLOTS:
         const QString mismatch = run.mismatch(kept);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(run.meeting->sink.updates.last(), run.meeting->viewModel->transcript());
+        // Said once all that was kept has gone out, which may be just after the last turn came.
+        QTRY_COMPARE_WITH_TIMEOUT(lines.lines().filter(QStringLiteral("of audio kept while reconnecting")).size(), 1, 10'000);
         QCOMPARE(lines.lines().filter(QStringLiteral("dropped the oldest")).size(), earlyKept ? 0 : 1);
         QVERIFY(!lines.lines().join('\n').contains(QStringLiteral("code: 1008")));
         QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription()).succeeded());
