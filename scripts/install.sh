@@ -12,7 +12,7 @@ packages=(
   libxcb1-dev libxcb-ewmh-dev libxcb-shape0-dev libxcb-xfixes0-dev libpulse-dev
   fonts-materialdesignicons-webfont
   dbus dbus-x11 gnome-keyring libsecret-tools
-  xvfb openbox xcompmgr x11-utils xdg-utils xdotool desktop-file-utils
+  xvfb openbox xfwm4 metacity xcompmgr x11-utils xdg-utils xdotool desktop-file-utils
   pulseaudio pulseaudio-utils trayer
   libpocketsphinx-dev pocketsphinx-en-us
   libsoxr-dev libspeexdsp-dev espeak-ng sox valgrind
