@@ -27,18 +27,26 @@ Authenticator::Authenticator(const SessionStore &sessions, const UserDirectory &
 
 Authenticator::Caller Authenticator::require(const QHttpServerRequest &request) const
 {
-    static const QByteArray kScheme("bearer ");
-    const QByteArray header = authorizationHeader(request).trimmed();
-    if (!header.left(kScheme.size()).toLower().startsWith(kScheme))
+    const auto caller = callerOf(authorizationHeader(request));
+    if (!caller)
         throw HttpError::unauthorized();
+    return *caller;
+}
+
+std::optional<Authenticator::Caller> Authenticator::callerOf(const QByteArray &authorization) const
+{
+    static const QByteArray kScheme("bearer ");
+    const QByteArray header = authorization.trimmed();
+    if (!header.left(kScheme.size()).toLower().startsWith(kScheme))
+        return std::nullopt;
     const QString token = QString::fromLatin1(header.mid(kScheme.size()).trimmed());
     if (token.isEmpty())
-        throw HttpError::unauthorized();
+        return std::nullopt;
     const auto session = m_sessions.findByAccessToken(token);
     if (!session)
-        throw HttpError::unauthorized();
+        return std::nullopt;
     const auto user = m_users.user(session->userId);
     if (!user)
-        throw HttpError::unauthorized();
-    return {*session, *user};
+        return std::nullopt;
+    return Caller{*session, *user};
 }

@@ -4,6 +4,8 @@
 
 #include <QJsonObject>
 
+#include <optional>
+
 class QHttpServerRequest;
 class UserDirectory;
 
@@ -25,8 +27,12 @@ public:
     Authenticator(const SessionStore &sessions, const UserDirectory &users);
 
     Caller require(const QHttpServerRequest &request) const;
+    // Whether an Authorization header's value names a signed-in user, as require checks it.
+    bool accepts(const QByteArray &authorization) const { return callerOf(authorization).has_value(); }
 
 private:
+    std::optional<Caller> callerOf(const QByteArray &authorization) const;
+
     const SessionStore &m_sessions;
     const UserDirectory &m_users;
 };

@@ -33,7 +33,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_meetings(m_database)
     , m_authenticator(m_sessions, m_users)
     , m_knowledge(m_database, m_backgroundWriter, m_searchUpkeep, m_authenticator, clock, options.documentReading,
-                  FetchTargets(options.allowPrivateFetchTargets), options.uploadQuotaBytes)
+                  FetchTargets(options.allowPrivateFetchTargets), options.uploadQuotaBytes, options.freeDiskBytes)
     , m_companyDomains(m_database)
     , m_calendars(m_database)
     , m_demoCalendars(m_calendars, m_users, m_companyDomains, clock, options.demoMeetingLead * 1000)
@@ -49,6 +49,8 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_server(m_router, m_database, options.readerThreads,
                [this](const QHttpServerRequest &request) { return m_liveMeetingKnobs.replyDelay(request); })
 {
+    // A disk that filled up may need the room of files nothing names for the start's own writes.
+    m_knowledge.indexer().removeOrphanFiles();
     DomainLanguageModel::removeAbandoned();
     if (m_database.isNew()) {
         DemoSeed::populate(m_database, m_users, m_meetings, m_calendars, clock);
@@ -84,7 +86,8 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_knowledge.indexer().setMaximumFetches(descriptors.fetches);
 
     const quint16 port =
-        m_server.start(options.host, options.port, limits, HostPolicy(!options.isLoopbackOnly()), clock);
+        m_server.start(options.host, options.port, limits, HostPolicy(!options.isLoopbackOnly()), clock,
+                       [this](const QByteArray &authorization) { return m_authenticator.accepts(authorization); });
     if (port == 0) {
         throw std::runtime_error(QStringLiteral("Cannot listen on %1 port %2")
                                      .arg(options.host.toString(), QString::number(options.port))

@@ -3,6 +3,7 @@
 #include "connection_limits.h"
 #include "document_reader.h"
 #include "live_meeting_options.h"
+#include "pending_uploads.h"
 #include "stream_options.h"
 #include "upload_quota.h"
 
@@ -34,6 +35,7 @@ struct BackendOptions
     DocumentReader::Budget documentReading;     // uploaded files and fetched pages; its program is this executable
     bool allowPrivateFetchTargets = false;      // web items may lead to this machine and its network
     qint64 uploadQuotaBytes = UploadQuota::kDefaultCompanyBytes; // uploaded files a company may keep
+    qint64 freeDiskBytes = PendingUploads::kDefaultFreeDiskBytes; // an upload's file leaves this much of the disk free
     int readerThreads = defaultReaderThreads(); // answer requests that only read; 0: none
 
     // Half the processor's threads, from one to four.

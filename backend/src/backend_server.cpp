@@ -38,9 +38,9 @@ BackendServer::BackendServer(const Router &router, const Database &database, int
 BackendServer::~BackendServer() = default;
 
 quint16 BackendServer::start(const QHostAddress &host, quint16 port, const ConnectionLimits &limits,
-                             const HostPolicy &hosts, const Clock &clock)
+                             const HostPolicy &hosts, const Clock &clock, GuardedTcpServer::SignedIn signedIn)
 {
-    auto *listener = new GuardedTcpServer(limits, hosts, clock, this);
+    auto *listener = new GuardedTcpServer(limits, hosts, clock, std::move(signedIn), this);
     if (!listener->listen(host, port)) {
         delete listener;
         return 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "guarded_tcp_server.h"
+
 #include <QAbstractHttpServer>
 #include <QHostAddress>
 #include <QHttpServerResponse>
@@ -11,7 +13,6 @@
 class Clock;
 struct ConnectionLimits;
 class Database;
-class GuardedTcpServer;
 class HostPolicy;
 class ReaderPool;
 class Reply;
@@ -39,7 +40,7 @@ public:
     // Listens on the address through a GuardedTcpServer with these limits; returns the port,
     // or 0 when it cannot listen.
     quint16 start(const QHostAddress &host, quint16 port, const ConnectionLimits &limits, const HostPolicy &hosts,
-                  const Clock &clock);
+                  const Clock &clock, GuardedTcpServer::SignedIn signedIn);
     // What the guard's timer does every second; for tests that move the clock.
     void closeExpiredConnections();
 

@@ -10,6 +10,11 @@ struct ConnectionLimits
     qint64 requestTimeoutMs = 60'000;      // from the first byte of a request to the end of its body
     qint64 idleTimeoutMs = 30'000;         // a kept-alive connection with no request under way
     qint64 lingerTimeoutMs = 2'000;        // a refused connection left to read its error reply
+    // A request whose head and body arrive slower than this on average, once its first moments
+    // have passed, is cut: a client cannot hold a connection (or what its body reserved) by
+    // sending a byte now and then.
+    qint64 minRequestBytesPerSecond = 1024;
+    qint64 slowRequestGraceMs = 2'000;
     qint64 maxHeadBytes = 16 * 1024;       // request line and headers
     qint64 maxBodyBytes = 32 * 1024 * 1024;
     // A JSON body is parsed whole on the request thread before anything checks it: this is room
@@ -22,4 +27,7 @@ struct ConnectionLimits
     // Bodies being received at once, all connections together (Qt holds about three copies of
     // each until its request is complete).
     qint64 maxBodyBytesInFlight = 128 * 1024 * 1024;
+    // A larger body takes its share of those only for a signed-in client (a valid access token);
+    // other requests with one are answered 401 before it is read.
+    qint64 maxBodyBytesWithoutSignIn = 64 * 1024;
 };

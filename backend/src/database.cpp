@@ -7,6 +7,7 @@
 #include "transcription_key_store.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
 
@@ -132,6 +133,8 @@ Statements upgradeTo(Database::SchemaVersion version)
         return PendingUploads::fileSchema();
     case Database::SchemaVersion::PassagesRemovedBehind:
         return KnowledgeSchema::passagesRemovedBehind();
+    case Database::SchemaVersion::SearchByCompany:
+        return KnowledgeSchema::searchByCompany();
     }
     return {};
 }
@@ -143,7 +146,10 @@ constexpr int kBusyTimeoutMs = 10'000;
 
 [[noreturn]] void fail(const QString &what, const QSqlError &error)
 {
-    throw std::runtime_error((what + QStringLiteral(": ") + error.text()).toStdString());
+    const std::string message = (what + QStringLiteral(": ") + error.text()).toStdString();
+    if (error.nativeErrorCode() == QString::number(SQLITE_FULL))
+        throw Database::StorageFull(message);
+    throw std::runtime_error(message);
 }
 
 // A statement whose rows a caller is still reading.
@@ -289,7 +295,7 @@ void Database::commit() const
     try {
         execute(QStringLiteral("COMMIT"));
     } catch (...) {
-        execute(QStringLiteral("ROLLBACK"));
+        rollbackOpenTransaction();
         throw;
     }
 }
@@ -303,6 +309,16 @@ void Database::rollback() const
         return;
     }
     resetStatements();
+    rollbackOpenTransaction();
+}
+
+void Database::rollbackOpenTransaction() const
+{
+    // A failure such as a full disk makes SQLite roll the transaction back by itself.
+    const QVariant handle = m_connection.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0
+        && sqlite3_get_autocommit(*static_cast<sqlite3 *const *>(handle.constData())))
+        return;
     execute(QStringLiteral("ROLLBACK"));
 }
 

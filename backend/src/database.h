@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <stdexcept>
+
 // The backend's SQLite file (write-ahead log, synchronous=NORMAL).
 //
 // How store code uses it:
@@ -45,6 +47,12 @@ class Database
 {
 public:
     class Transaction;
+    // What a statement throws when the disk (or the file's size limit) has no room for what it writes.
+    class StorageFull : public std::runtime_error
+    {
+    public:
+        using std::runtime_error::runtime_error;
+    };
 
     enum class Access {
         ReadWrite, // the one connection that writes: makes and upgrades the schema
@@ -73,8 +81,9 @@ public:
         HiddenPassages,        // passages written a batch at a time, hidden until they replace the old
         UploadFiles,           // uploads waiting as files; the size of each item's uploaded file
         PassagesRemovedBehind, // passages of what was removed are removed after the request
+        SearchByCompany,       // the text index matches within one company
     };
-    static constexpr SchemaVersion kCurrentSchemaVersion = SchemaVersion::PassagesRemovedBehind;
+    static constexpr SchemaVersion kCurrentSchemaVersion = SchemaVersion::SearchByCompany;
 
     // True when the file held no tables before this object opened it.
     bool isNew() const { return m_versionAtOpen == 0; }
@@ -95,6 +104,7 @@ private:
     void begin() const;
     void commit() const;
     void rollback() const;
+    void rollbackOpenTransaction() const;
     void resetStatements() const;
     void createSchema(int fromVersion);
 

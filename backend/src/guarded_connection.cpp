@@ -1,6 +1,7 @@
 #include "guarded_connection.h"
 
 #include "guarded_tcp_server.h"
+#include "rate_limiter.h"
 #include "request_log.h"
 
 #include <QTcpSocket>
@@ -11,6 +12,7 @@ GuardedConnection::GuardedConnection(QTcpSocket *socket, GuardedTcpServer *serve
     : QObject(socket)
     , m_socket(socket)
     , m_server(server)
+    , m_peer(RateLimiter::clientAt(socket->peerAddress()))
     , m_framer(server->limits(), server->hosts())
     , m_deadlineMs(acceptedAtMs + server->limits().idleTimeoutMs)
 {
@@ -36,7 +38,13 @@ void GuardedConnection::followParser()
 
 bool GuardedConnection::hasExpired(qint64 nowMs) const
 {
-    return m_deadlineMs != 0 && nowMs >= m_deadlineMs;
+    if (m_deadlineMs != 0 && nowMs >= m_deadlineMs)
+        return true;
+    if (!isReceivingRequest())
+        return false;
+    const ConnectionLimits &limits = m_server->limits();
+    const qint64 elapsedMs = nowMs - m_requestStartMs;
+    return elapsedMs > limits.slowRequestGraceMs && m_requestBytes * 1000 < limits.minRequestBytesPerSecond * elapsedMs;
 }
 
 bool GuardedConnection::isIdle() const
@@ -45,15 +53,40 @@ bool GuardedConnection::isIdle() const
         && !m_replies.hasPending() && m_socket->bytesAvailable() == 0 && m_socket->bytesToWrite() == 0;
 }
 
-void GuardedConnection::close()
+bool GuardedConnection::isReceivingRequest() const
 {
     const RequestFramer::Phase phase = m_framer.phase();
-    if (!m_refused && (phase == RequestFramer::Phase::Head || phase == RequestFramer::Phase::Body)) {
-        m_socket->write(HttpError(HttpError::StatusCode::RequestTimeout,
-                                  QStringLiteral("The request did not arrive in time"), QStringLiteral("timeout"))
-                            .closingReply());
+    return !m_refused && m_server && (phase == RequestFramer::Phase::Head || phase == RequestFramer::Phase::Body);
+}
+
+bool GuardedConnection::canGiveWay() const
+{
+    return isIdle() || (isReceivingRequest() && !m_replies.hasPending() && m_socket->bytesToWrite() == 0);
+}
+
+qint64 GuardedConnection::waitingSinceMs() const
+{
+    // An idle connection's deadline is its idle time-out from its last request.
+    return isReceivingRequest() ? m_requestStartMs : m_deadlineMs - m_server->limits().idleTimeoutMs;
+}
+
+void GuardedConnection::close()
+{
+    end(HttpError(HttpError::StatusCode::RequestTimeout, QStringLiteral("The request did not arrive in time"),
+                  QStringLiteral("timeout")));
+}
+
+void GuardedConnection::giveWay()
+{
+    end(GuardedTcpServer::tooManyConnections());
+}
+
+void GuardedConnection::end(const HttpError &replyToRequestUnderWay)
+{
+    if (isReceivingRequest()) {
+        m_socket->write(replyToRequestUnderWay.closingReply());
         m_socket->flush();
-        log(int(HttpError::StatusCode::RequestTimeout));
+        log(int(replyToRequestUnderWay.status()));
     }
     m_deadlineMs = 0;
     releaseBody();
@@ -76,18 +109,20 @@ void GuardedConnection::beforeParser()
         refuse(*error);
         return;
     }
-    if (!reserveBody()) {
-        refuse(HttpError(HttpError::StatusCode::ServiceUnavailable,
-                         QStringLiteral("Too much is being uploaded at once; try again shortly"),
-                         QStringLiteral("busy")));
+    if (const auto error = reserveBody()) {
+        refuse(*error);
         return;
     }
+    const qint64 arrived = available - m_unread;
     m_unread = available;
     const RequestFramer::Phase phase = m_framer.phase();
     const bool requestUnderWay = phase == RequestFramer::Phase::Head || phase == RequestFramer::Phase::Body;
-    if (requestUnderWay &&
-        (phaseBefore == RequestFramer::Phase::BetweenRequests || m_framer.completedRequests() != completedBefore))
+    if (requestUnderWay
+        && (phaseBefore == RequestFramer::Phase::BetweenRequests || m_framer.completedRequests() != completedBefore)) {
         m_requestStartMs = nowMs();
+        m_requestBytes = 0;
+    }
+    m_requestBytes += arrived;
     // Set here too: after a request it cannot parse, Qt's parser leaves the connection open and
     // disconnects it from every slot, afterParser included; the deadline then closes it.
     updateDeadline();
@@ -136,20 +171,28 @@ void GuardedConnection::updateDeadline()
     m_completedSeen = m_framer.completedRequests();
 }
 
-bool GuardedConnection::reserveBody()
+std::optional<HttpError> GuardedConnection::reserveBody()
 {
+    const ConnectionLimits &limits = m_server->limits();
     const qint64 needed = m_framer.bodyBytes();
-    const bool largeJson = m_framer.bodyIsJson() && needed > m_server->limits().largeJsonBodyBytes;
+    const bool largeJson = m_framer.bodyIsJson() && needed > limits.largeJsonBodyBytes;
     if (needed == m_reservedBodyBytes && largeJson == m_holdsLargeJsonBody)
-        return true;
+        return std::nullopt;
     releaseBody();
+    // What the bodies in flight may take goes to clients who can use it, checked before any of it
+    // is taken.
+    if (needed > limits.maxBodyBytesWithoutSignIn && !m_server->isSignedIn(m_framer.authorization()))
+        return HttpError::unauthorized();
+    const HttpError busy(HttpError::StatusCode::ServiceUnavailable,
+                         QStringLiteral("Too much is being uploaded at once; try again shortly"),
+                         QStringLiteral("busy"));
     if (largeJson && !m_server->reserveLargeJsonBody())
-        return false;
+        return busy;
     m_holdsLargeJsonBody = largeJson;
     if (needed > 0 && !m_server->reserveBodyBytes(needed))
-        return false;
+        return busy;
     m_reservedBodyBytes = needed;
-    return true;
+    return std::nullopt;
 }
 
 void GuardedConnection::releaseBody()

@@ -2,17 +2,19 @@
 
 #include "clock.h"
 #include "guarded_connection.h"
-#include "http_error.h"
 #include "request_log.h"
 
 #include <QTcpSocket>
 
+#include <tuple>
+
 GuardedTcpServer::GuardedTcpServer(const ConnectionLimits &limits, const HostPolicy &hosts, const Clock &clock,
-                                   QObject *parent)
+                                   SignedIn signedIn, QObject *parent)
     : QTcpServer(parent)
     , m_limits(limits)
     , m_hosts(hosts)
     , m_clock(clock)
+    , m_signedIn(std::move(signedIn))
 {
     m_sweep.setInterval(1000);
     connect(&m_sweep, &QTimer::timeout, this, &GuardedTcpServer::closeExpiredConnections);
@@ -41,17 +43,31 @@ void GuardedTcpServer::closeExpiredConnections()
     }
 }
 
-bool GuardedTcpServer::closeLongestIdle()
+HttpError GuardedTcpServer::tooManyConnections()
 {
-    GuardedConnection *longest = nullptr;
+    return HttpError(HttpError::StatusCode::ServiceUnavailable,
+                     QStringLiteral("Too many connections; try again shortly"), QStringLiteral("too_many_connections"));
+}
+
+bool GuardedTcpServer::makeRoom()
+{
+    QHash<QString, int> perPeer;
+    for (const GuardedConnection *connection : std::as_const(m_connections))
+        ++perPeer[connection->peer()];
+    // The client holding the most gives way first; of its connections, an idle one before one
+    // receiving a request; the one that has waited the longest first.
+    const auto rank = [&](const GuardedConnection *connection) {
+        return std::make_tuple(-perPeer.value(connection->peer()), !connection->isIdle(), connection->waitingSinceMs());
+    };
+    GuardedConnection *chosen = nullptr;
     for (GuardedConnection *connection : std::as_const(m_connections)) {
-        if (connection->isIdle() && (!longest || connection->idleDeadlineMs() < longest->idleDeadlineMs()))
-            longest = connection;
+        if (connection->canGiveWay() && (!chosen || rank(connection) < rank(chosen)))
+            chosen = connection;
     }
-    if (!longest)
+    if (!chosen)
         return false;
-    QTcpSocket *socket = m_connections.key(longest);
-    longest->close();
+    QTcpSocket *socket = m_connections.key(chosen);
+    chosen->giveWay();
     forget(socket); // its watch goes with the socket, later
     return true;
 }
@@ -80,12 +96,9 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor)
         return;
     }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    if (m_connections.size() >= m_limits.maxConnections && !closeLongestIdle()) {
+    if (m_connections.size() >= m_limits.maxConnections && !makeRoom()) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        socket->write(HttpError(HttpError::StatusCode::ServiceUnavailable,
-                                QStringLiteral("Too many connections; try again shortly"),
-                                QStringLiteral("too_many_connections"))
-                          .closingReply());
+        socket->write(tooManyConnections().closingReply());
         socket->disconnectFromHost();
         RequestLog::writeRefused({}, {}, int(HttpError::StatusCode::ServiceUnavailable));
         return;

@@ -19,6 +19,13 @@ HttpError HttpError::unauthorized()
     return {StatusCode::Unauthorized, QStringLiteral("Not authenticated"), QStringLiteral("not_authenticated")};
 }
 
+HttpError HttpError::insufficientStorage()
+{
+    return described(StatusCode::InsufficientStorage,
+                     QStringLiteral("The server's disk is too full to store this; nothing was changed"),
+                     QStringLiteral("insufficient_storage"));
+}
+
 HttpError HttpError::forbidden(const QString &message)
 {
     return {StatusCode::Forbidden, message, QStringLiteral("forbidden")};

@@ -21,6 +21,8 @@ public:
     static HttpError notFound(const QString &message);
     static HttpError badRequest(const QString &message, const QString &code);
     static HttpError validation(const QJsonArray &detail);
+    // 507: the disk has no room for what the request would write.
+    static HttpError insufficientStorage();
     // An error whose "detail" is the message as text, for clients that show that text.
     static HttpError described(StatusCode status, const QString &message, const QString &code);
 

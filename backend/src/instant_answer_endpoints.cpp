@@ -4,7 +4,9 @@
 #include "answer_service.h"
 #include "authenticator.h"
 #include "clock.h"
+#include "database.h"
 #include "json_body.h"
+#include "knowledge_search.h"
 #include "question_finder.h"
 #include "router.h"
 #include "transcript_reader.h"
@@ -43,20 +45,24 @@ QStringList otherQuestions(const QStringList &texts, const QString &answered)
     return questions;
 }
 
-QJsonObject answerReply(const QString &answer, const QString &question)
+// The answer is searched on a reader thread: a company with a large index keeps no one else
+// waiting.
+Reply answerReply(const QString &companyId, const QString &question)
 {
-    QJsonObject reply{{QStringLiteral("response_text"), answer}};
-    if (!question.isEmpty())
-        reply.insert(QStringLiteral("answered_question"), question);
-    return reply;
+    return Reply::reading([companyId, question](const Database &database) -> QHttpServerResponse {
+        const KnowledgeSearch search(database);
+        QJsonObject reply{{QStringLiteral("response_text"), AnswerService(search).answer(companyId, question)}};
+        if (!question.isEmpty())
+            reply.insert(QStringLiteral("answered_question"), question);
+        return reply;
+    });
 }
 
 } // namespace
 
-InstantAnswerEndpoints::InstantAnswerEndpoints(const AnswerService &answers, const AnswerLogStore &log,
-                                               const Authenticator &authenticator, const Clock &clock)
-    : m_answers(answers)
-    , m_log(log)
+InstantAnswerEndpoints::InstantAnswerEndpoints(const AnswerLogStore &log, const Authenticator &authenticator,
+                                               const Clock &clock)
+    : m_log(log)
     , m_authenticator(authenticator)
     , m_clock(clock)
 {
@@ -75,7 +81,7 @@ void InstantAnswerEndpoints::addRoutes(Router &router) const
         [this](const QHttpServerRequest &request, const QStringList &) { return answerChosenQuestion(request); });
 }
 
-QHttpServerResponse InstantAnswerEndpoints::answerTranscript(const QHttpServerRequest &request) const
+Reply InstantAnswerEndpoints::answerTranscript(const QHttpServerRequest &request) const
 {
     const Authenticator::Caller caller = m_authenticator.require(request);
     ValidationErrors errors;
@@ -93,13 +99,11 @@ QHttpServerResponse InstantAnswerEndpoints::answerTranscript(const QHttpServerRe
     errors.throwIfAny();
 
     const QString question = QuestionFinder::questionToAnswer(current->text, textsOf(*history));
-    const QString answer = m_answers.answer(caller.companyId(), question);
     m_log.record(caller.userId(), caller.companyId(), *requestId, m_clock.now().toMSecsSinceEpoch());
-    return answerReply(answer, question);
+    return answerReply(caller.companyId(), question);
 }
 
-QHttpServerResponse InstantAnswerEndpoints::questionOptions(const QHttpServerRequest &request,
-                                                            const QString &requestId) const
+Reply InstantAnswerEndpoints::questionOptions(const QHttpServerRequest &request, const QString &requestId) const
 {
     const Authenticator::Caller caller = m_authenticator.require(request);
     ValidationErrors errors;
@@ -115,19 +119,24 @@ QHttpServerResponse InstantAnswerEndpoints::questionOptions(const QHttpServerReq
     const QString question = texts.isEmpty()
         ? QString()
         : QuestionFinder::questionToAnswer(texts.constLast(), texts.first(texts.size() - 1));
-    QStringList options = otherQuestions(texts, question);
-    for (const QString &related : m_answers.relatedQuestions(caller.companyId(), question)) {
-        const bool known = std::any_of(options.cbegin(), options.cend(), [&](const QString &listed) {
-            return QuestionFinder::sameQuestion(listed, related);
+    return Reply::reading(
+        [companyId = caller.companyId(), question, others = otherQuestions(texts, question)](const Database &database) {
+            QStringList options = others;
+            const KnowledgeSearch search(database);
+            for (const QString &related : AnswerService(search).relatedQuestions(companyId, question)) {
+                const bool known = std::any_of(options.cbegin(), options.cend(), [&](const QString &listed) {
+                    return QuestionFinder::sameQuestion(listed, related);
+                });
+                if (!known)
+                    options.append(related);
+            }
+            return QHttpServerResponse(
+                QJsonObject{{QStringLiteral("answered_question"), question},
+                            {QStringLiteral("other_question_options"), QJsonArray::fromStringList(options)}});
         });
-        if (!known)
-            options.append(related);
-    }
-    return QJsonObject{{QStringLiteral("answered_question"), question},
-                       {QStringLiteral("other_question_options"), QJsonArray::fromStringList(options)}};
 }
 
-QHttpServerResponse InstantAnswerEndpoints::answerChosenQuestion(const QHttpServerRequest &request) const
+Reply InstantAnswerEndpoints::answerChosenQuestion(const QHttpServerRequest &request) const
 {
     const Authenticator::Caller caller = m_authenticator.require(request);
     ValidationErrors errors;
@@ -142,8 +151,6 @@ QHttpServerResponse InstantAnswerEndpoints::answerChosenQuestion(const QHttpServ
     }
     errors.throwIfAny();
 
-    const QString asked = question->simplified();
-    const QString answer = m_answers.answer(caller.companyId(), asked);
     m_log.record(caller.userId(), caller.companyId(), QString(), m_clock.now().toMSecsSinceEpoch());
-    return answerReply(answer, asked);
+    return answerReply(caller.companyId(), question->simplified());
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QHttpServerResponse>
+#include "reply.h"
 
 class AnswerLogStore;
-class AnswerService;
 class Authenticator;
 class Clock;
 class Router;
@@ -12,7 +11,8 @@ class Router;
 // question recognised there with other questions worth asking, and an answer to a question the
 // user picked. Stateless between calls, so the options may be asked before the answer. Every
 // answer is logged (its time only) for the meeting it falls into. Neither the transcript nor
-// the questions nor the answers reach the server's log.
+// the questions nor the answers reach the server's log. The knowledge is searched on a reader
+// thread, beside other requests.
 class InstantAnswerEndpoints {
 public:
     // Only the latest lines of a long transcript are searched for questions.
@@ -20,17 +20,15 @@ public:
     static constexpr int kMaximumHistoryQuestions = 3;
     static constexpr qsizetype kMaximumQuestionLength = 2000;
 
-    InstantAnswerEndpoints(const AnswerService &answers, const AnswerLogStore &log, const Authenticator &authenticator,
-                           const Clock &clock);
+    InstantAnswerEndpoints(const AnswerLogStore &log, const Authenticator &authenticator, const Clock &clock);
 
     void addRoutes(Router &router) const;
 
 private:
-    QHttpServerResponse answerTranscript(const QHttpServerRequest &request) const;
-    QHttpServerResponse questionOptions(const QHttpServerRequest &request, const QString &requestId) const;
-    QHttpServerResponse answerChosenQuestion(const QHttpServerRequest &request) const;
+    Reply answerTranscript(const QHttpServerRequest &request) const;
+    Reply questionOptions(const QHttpServerRequest &request, const QString &requestId) const;
+    Reply answerChosenQuestion(const QHttpServerRequest &request) const;
 
-    const AnswerService &m_answers;
     const AnswerLogStore &m_log;
     const Authenticator &m_authenticator;
     const Clock &m_clock;

@@ -220,6 +220,7 @@ QHttpServerResponse KnowledgeEndpoints::remove(const QHttpServerRequest &request
     const auto id = WireFormat::canonicalId(itemId);
     if (!id || !m_store.remove(*id, caller.companyId()))
         throw itemNotFound();
+    m_indexer.removeFiles(*id);
     m_searchUpkeep.request();
     return QHttpServerResponse(QHttpServerResponse::StatusCode::NoContent);
 }

@@ -51,6 +51,11 @@ public:
     // Indexes again what was pending when the backend stopped (kept files and web items), and
     // removes the passages it left half-written.
     void resume();
+    // First thing at start, before anything else writes: removes the upload files no waiting
+    // upload names.
+    void removeOrphanFiles() const { m_uploads.removeOrphans(); }
+    // Removes the files of an item that is being removed: none of them is read any more.
+    void removeFiles(const QString &itemId) const { m_uploads.discardAll(itemId); }
     // Pages fetched at once, all items together.
     void setMaximumFetches(int count) { m_fetcher.setMaximumConcurrentFetches(count); }
 

@@ -137,6 +137,29 @@ const char *const kPassagesRemovedBehind[] = {
     " INSERT INTO search_removed_sources(meeting_id) VALUES (old.id); END",
 };
 
+const char *const kSearchByCompany[] = {
+    // The index also holds each passage's company, so that a search matches within one company
+    // only instead of finding every company's passages and dropping the others'.
+    "DROP TRIGGER search_passages_added",
+    "DROP TRIGGER search_passages_removed",
+    "DROP TRIGGER search_passages_changed",
+    "DROP TABLE search_index",
+    "CREATE VIRTUAL TABLE search_index USING fts5(source, section, body, company_id, content='search_passages',"
+    " content_rowid='id', tokenize='porter unicode61 remove_diacritics 2')",
+    "INSERT INTO search_index(search_index) VALUES ('rebuild')",
+    "CREATE TRIGGER search_passages_added AFTER INSERT ON search_passages BEGIN"
+    " INSERT INTO search_index(rowid, source, section, body, company_id)"
+    " VALUES (new.id, new.source, new.section, new.body, new.company_id); END",
+    "CREATE TRIGGER search_passages_removed AFTER DELETE ON search_passages BEGIN"
+    " INSERT INTO search_index(search_index, rowid, source, section, body, company_id)"
+    " VALUES ('delete', old.id, old.source, old.section, old.body, old.company_id); END",
+    "CREATE TRIGGER search_passages_changed AFTER UPDATE OF source, section, body, company_id ON search_passages BEGIN"
+    " INSERT INTO search_index(search_index, rowid, source, section, body, company_id)"
+    " VALUES ('delete', old.id, old.source, old.section, old.body, old.company_id);"
+    " INSERT INTO search_index(rowid, source, section, body, company_id)"
+    " VALUES (new.id, new.source, new.section, new.body, new.company_id); END",
+};
+
 } // namespace
 
 std::span<const char *const> KnowledgeSchema::statements()
@@ -152,4 +175,9 @@ std::span<const char *const> KnowledgeSchema::hiddenPassages()
 std::span<const char *const> KnowledgeSchema::passagesRemovedBehind()
 {
     return kPassagesRemovedBehind;
+}
+
+std::span<const char *const> KnowledgeSchema::searchByCompany()
+{
+    return kSearchByCompany;
 }

@@ -12,4 +12,6 @@ public:
     static std::span<const char *const> hiddenPassages();
     // Passages that outlive what they come from until they are removed behind the request.
     static std::span<const char *const> passagesRemovedBehind();
+    // The company of each passage in the text index, to match within one company.
+    static std::span<const char *const> searchByCompany();
 };

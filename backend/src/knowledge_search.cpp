@@ -3,6 +3,7 @@
 #include "answering_sentences.h"
 #include "database.h"
 #include "markdown_reader.h"
+#include "passage_ranking.h"
 #include "search_terms.h"
 
 #include <algorithm>
@@ -30,18 +31,24 @@ QList<KnowledgeSearch::Hit> KnowledgeSearch::search(const QString &companyId, co
         return {};
 
     const int required = std::max(1, int(std::ceil(options.minimumCoverage * double(terms.size()) - 1e-9)));
+    // The index matches within the company only and hands over its newest matching passages
+    // only: a company with a huge index costs the same as a small one, and costs others nothing.
+    // They are ranked here (the index's own ranking would count each term over every company).
+    const QString match = QStringLiteral("company_id : %1 AND {source section body} : (%2)")
+                              .arg(SearchTerms::anyOf({companyId}), SearchTerms::anyOf(terms));
     QSqlQuery query = m_database.run(
         QStringLiteral(
             "SELECT p.knowledge_item_id, p.meeting_id, COALESCE(k.name, m.title), m.start_at, p.section, p.body "
-            "FROM search_index JOIN search_passages p ON p.id = search_index.rowid "
+            "FROM (SELECT rowid AS id FROM search_index WHERE search_index MATCH ? ORDER BY rowid DESC LIMIT ?) "
+            "matched "
+            "JOIN search_passages p ON p.id = matched.id "
             "LEFT JOIN knowledge_items k ON k.id = p.knowledge_item_id AND k.company_id = p.company_id "
             "LEFT JOIN meetings m ON m.id = p.meeting_id AND m.company_id = p.company_id "
-            "WHERE search_index MATCH ? AND p.company_id = ? AND p.hidden = 0 "
+            "WHERE p.company_id = ? AND p.hidden = 0 "
             "AND ((? AND k.id IS NOT NULL) OR (? AND m.id IS NOT NULL)) "
-            "ORDER BY bm25(search_index, 1.5, 2.0, 1.0), p.id LIMIT ?"),
-        {SearchTerms::anyOf(terms), companyId, options.knowledgeItems, options.meetingNotes,
-         options.limit * kCandidateFactor});
-    QList<Hit> hits;
+            "ORDER BY p.id"),
+        {match, kMostWeighedPassages, companyId, options.knowledgeItems, options.meetingNotes});
+    QList<Hit> candidates;
     while (query.next()) {
         Hit hit;
         hit.source = query.value(0).isNull() ? Source::MeetingNotes : Source::KnowledgeItem;
@@ -50,6 +57,10 @@ QList<KnowledgeSearch::Hit> KnowledgeSearch::search(const QString &companyId, co
         hit.meetingStartMs = query.value(3).toLongLong();
         hit.section = query.value(4).toString();
         hit.text = query.value(5).toString();
+        candidates.append(hit);
+    }
+    QList<Hit> hits;
+    for (Hit &hit : PassageRanking::best(candidates, terms, options.limit * kCandidateFactor)) {
         const QString heading = hit.sourceName + QLatin1Char('\n') + hit.section + QLatin1Char('\n');
         if (SearchTerms::matchedIn(heading + hit.text, terms) < required)
             continue;
@@ -59,7 +70,7 @@ QList<KnowledgeSearch::Hit> KnowledgeSearch::search(const QString &companyId, co
         hit.matchedTerms = answering.isEmpty() ? 0 : SearchTerms::matchedIn(heading + answering, terms);
         hits.append(hit);
     }
-    // Passages that hold more of the question's words first; the index's ranking within that.
+    // Passages that hold more of the question's words first; the ranking within that.
     std::stable_sort(hits.begin(), hits.end(),
                      [](const Hit &a, const Hit &b) { return a.matchedTerms > b.matchedTerms; });
     if (hits.size() > options.limit)

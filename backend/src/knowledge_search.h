@@ -15,8 +15,9 @@ class Database;
 // been extracted (replaceItemPassages); meeting notes when they have been written
 // (refreshMeetingNotes, on the background thread); a search takes the index as it stands and
 // never does either. The passages of a removed item or meeting are never found again, and are
-// removed behind the request that removed it (removePassagesOfRemovedSources). Every search is
-// confined to one company.
+// removed behind the request that removed it (removePassagesOfRemovedSources). Every search
+// matches within one company only and weighs at most kMostWeighedPassages of its matching
+// passages (the newest), so that its work stays bounded however large any company's index is.
 //
 // Used by the instant answers and by the meeting preparation:
 //     const auto hits = search.search(companyId, QStringLiteral("Is our data encrypted at rest?"));
@@ -24,6 +25,8 @@ class Database;
 class KnowledgeSearch {
 public:
     enum class Source { KnowledgeItem, MeetingNotes };
+
+    static constexpr int kMostWeighedPassages = 2000;
 
     struct Options {
         int limit = 8;

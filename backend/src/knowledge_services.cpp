@@ -6,17 +6,16 @@
 KnowledgeServices::KnowledgeServices(const Database &database, BackgroundWriter &writer, SearchUpkeep &searchUpkeep,
                                      const Authenticator &authenticator, const Clock &clock,
                                      const DocumentReader::Budget &documentReading, FetchTargets fetchTargets,
-                                     qint64 uploadQuotaBytes)
+                                     qint64 uploadQuotaBytes, qint64 freeDiskBytes)
     : m_database(database)
     , m_store(database)
     , m_search(database)
-    , m_uploads(database)
+    , m_uploads(database, freeDiskBytes)
     , m_quota(database, uploadQuotaBytes)
     , m_answerLog(database)
-    , m_answers(m_search)
     , m_indexer(m_store, m_search, m_uploads, writer, documentReading, fetchTargets)
     , m_knowledgeEndpoints(database, m_store, m_quota, m_indexer, searchUpkeep, authenticator, clock)
-    , m_answerEndpoints(m_answers, m_answerLog, authenticator, clock)
+    , m_answerEndpoints(m_answerLog, authenticator, clock)
 {
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "answer_log_store.h"
-#include "answer_service.h"
 #include "instant_answer_endpoints.h"
 #include "knowledge_endpoints.h"
 #include "knowledge_indexer.h"
@@ -20,14 +19,14 @@ class SearchUpkeep;
 class UserDirectory;
 
 // Everything of the knowledge base and the instant answers, built together: the item store,
-// the search index, the indexer, the answer service and log, and their endpoints. Other parts
+// the search index, the indexer, the answer log, and their endpoints. Other parts
 // of the backend search the company's knowledge through search().
 class KnowledgeServices {
 public:
     KnowledgeServices(const Database &database, BackgroundWriter &writer, SearchUpkeep &searchUpkeep,
                       const Authenticator &authenticator, const Clock &clock,
-                      const DocumentReader::Budget &documentReading, FetchTargets fetchTargets,
-                      qint64 uploadQuotaBytes);
+                      const DocumentReader::Budget &documentReading, FetchTargets fetchTargets, qint64 uploadQuotaBytes,
+                      qint64 freeDiskBytes);
 
     void addRoutes(Router &router) const;
     // The demo companies' knowledge items (for a new database).
@@ -47,7 +46,6 @@ private:
     PendingUploads m_uploads;
     UploadQuota m_quota;
     AnswerLogStore m_answerLog;
-    AnswerService m_answers;
     KnowledgeIndexer m_indexer;
     KnowledgeEndpoints m_knowledgeEndpoints;
     InstantAnswerEndpoints m_answerEndpoints;

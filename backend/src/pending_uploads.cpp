@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlQuery>
+#include <QStorageInfo>
 
 #include <stdexcept>
 
@@ -45,9 +46,10 @@ QString fileName(const QString &itemId, qint64 version)
 
 } // namespace
 
-PendingUploads::PendingUploads(const Database &database)
+PendingUploads::PendingUploads(const Database &database, qint64 freeDiskBytes)
     : m_database(database)
     , m_folder(QFileInfo(database.filePath()).absolutePath() + QStringLiteral("/uploads"))
+    , m_freeDiskBytes(freeDiskBytes)
 {
 }
 
@@ -71,12 +73,21 @@ void PendingUploads::keep(const Upload &upload, QByteArrayView bytes) const
     if (!QDir().mkpath(m_folder))
         throw std::runtime_error(("Cannot create " + m_folder).toStdString());
     QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const qint64 available = QStorageInfo(m_folder).bytesAvailable();
+    if (available >= 0 && available - bytes.size() < m_freeDiskBytes)
+        throw Database::StorageFull(("No room for an upload in " + m_folder).toStdString());
     QSaveFile file(fileOf(upload.itemId, upload.version));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
-        throw std::runtime_error(("Cannot keep an upload in " + m_folder + ": " + file.errorString()).toStdString());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit()) {
+        const std::string problem = ("Cannot keep an upload in " + m_folder + ": " + file.errorString()).toStdString();
+        if (file.error() == QFileDevice::ResourceError)
+            throw Database::StorageFull(problem);
+        throw std::runtime_error(problem);
+    }
     m_database.run(QStringLiteral("INSERT OR REPLACE INTO knowledge_upload_files (item_id, content_version, kind) "
                                   "VALUES (?, ?, ?)"),
                    {upload.itemId, upload.version, int(upload.kind)});
+    // What the item had waiting is stale: its file goes now, and is never read.
+    removeFilesOf(upload.itemId, upload.version);
 }
 
 void PendingUploads::drop(const QString &itemId, qint64 version) const
@@ -88,6 +99,20 @@ void PendingUploads::drop(const QString &itemId, qint64 version) const
 void PendingUploads::discard(const QString &itemId, qint64 version) const
 {
     QFile::remove(fileOf(itemId, version));
+}
+
+void PendingUploads::discardAll(const QString &itemId) const
+{
+    removeFilesOf(itemId, -1);
+}
+
+void PendingUploads::removeFilesOf(const QString &itemId, qint64 keptVersion) const
+{
+    const QDir folder(m_folder);
+    for (const QString &name : folder.entryList({itemId + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+        if (name != fileName(itemId, keptVersion))
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 QList<PendingUploads::Upload> PendingUploads::all() const
@@ -120,7 +145,10 @@ void PendingUploads::tidy() const
         m_database.run(QStringLiteral("DELETE FROM knowledge_uploads WHERE item_id = ?"), {itemId});
         transaction.commit();
     }
+}
 
+void PendingUploads::removeOrphans() const
+{
     QSet<QString> waiting;
     for (const Upload &upload : all())
         waiting.insert(fileName(upload.itemId, upload.version));

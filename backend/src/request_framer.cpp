@@ -75,6 +75,7 @@ std::optional<HttpError> RequestFramer::feed(QByteArrayView bytes)
             m_head.clear();
             m_method.clear();
             m_target.clear();
+            m_authorization.clear();
             break;
         case Phase::Head: {
             const qsizetype lineEnd = bytes.indexOf('\n', at);
@@ -157,6 +158,8 @@ std::optional<HttpError> RequestFramer::endOfHead()
             webSocketKey = value;
         else if (name == "sec-websocket-version")
             webSocketVersion = value;
+        else if (name == "authorization")
+            m_authorization = value;
     }
 
     if (hosts.size() != 1)

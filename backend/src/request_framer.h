@@ -42,6 +42,8 @@ public:
     // The method and target of the request under way (or the last one), for the log.
     QByteArray method() const { return m_method; }
     QByteArray target() const { return m_target; }
+    // The Authorization header of the request under way (or the last one).
+    QByteArray authorization() const { return m_authorization; }
 
 private:
     std::optional<HttpError> endOfHead();
@@ -59,4 +61,5 @@ private:
     bool m_closeRequested = false;
     QByteArray m_method;
     QByteArray m_target;
+    QByteArray m_authorization;
 };

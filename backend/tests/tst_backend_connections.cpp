@@ -5,6 +5,7 @@
 #include "guarded_tcp_server.h"
 
 #include <QTest>
+#include <QUuid>
 
 #include <memory>
 #include <vector>
@@ -21,6 +22,14 @@ ConnectionLimits smallLimits()
     limits.maxHeadBytes = 1024;
     limits.maxBodyBytes = kBodyLimit;
     limits.maxJsonBodyBytes = kBodyLimit;
+    return limits;
+}
+
+// Time-outs alone, without the floor rate that cuts a slow request sooner.
+ConnectionLimits smallLimitsWithoutFloorRate()
+{
+    ConnectionLimits limits = smallLimits();
+    limits.minRequestBytesPerSecond = 0;
     return limits;
 }
 
@@ -392,26 +401,136 @@ private Q_SLOTS:
     }
 
     // At the cap with a request under way on every connection, a new one is refused.
+    // At the cap with a request being answered on every connection, a new one is refused.
     void connectionsBeyondTheCapAreRefused()
     {
-        TestBackend backend(smallLimits());
+        const auto backend = std::make_unique<TestBackend>([](BackendOptions &options) {
+            options.limits = smallLimits();
+            options.liveMeetings.replyDelaysMs = {{LiveMeetingOptions::Operation::Create, kHeldBackMs}};
+        });
+        const QByteArray heldBack =
+            filledIn("POST /meeting/live HTTP/1.1\r\nHOSTContent-Length: 0\r\n\r\n", backend->port(), {});
         Connections open;
         for (int index = 0; index < kConnectionCap; ++index) {
-            open.push_back(std::make_unique<RawConnection>(backend.port()));
-            open.back()->send("GET /auth/verify HTTP/1.1\r\n");
+            open.push_back(std::make_unique<RawConnection>(backend->port()));
+            open.back()->send(heldBack);
             QVERIFY(open.back()->isConnected());
         }
-        RawConnection refused(backend.port());
+        RawConnection refused(backend->port());
         const HttpReply reply = refused.readReply();
         QCOMPARE(reply.status, 503);
         QCOMPARE(jsonText(reply.object(), "code"), QStringLiteral("too_many_connections"));
         QVERIFY(refused.waitForClose());
 
-        // The connections within the cap are served, and a closed one makes room.
-        open.front()->send(hostHeader(backend.port()) + "\r\n");
-        QCOMPARE(open.front()->readReply().status, 401);
-        open.pop_back();
-        QVERIFY(servesANewConnection(backend.port()));
+        // The connections within the cap are answered, and then make room.
+        for (const auto &connection : open)
+            QCOMPARE(connection->readReply().status, 401);
+        QVERIFY(servesANewConnection(backend->port()));
+    }
+
+    // Connections that trickle their requests do not keep others out: at the cap, the one of
+    // them that has been receiving its request the longest is closed for a new one, and a
+    // signed-in client is served while the others go on trickling.
+    void atTheCapTricklingRequestsMakeRoom()
+    {
+        TestBackend backend(smallLimits());
+        const QString token = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        const QByteArray trickled = "POST /auth/refresh HTTP/1.1\r\n" + hostHeader(backend.port())
+            + "Content-Type: application/json\r\nContent-Length: 60000\r\n\r\n{";
+        Connections trickling;
+        for (int index = 0; index < kConnectionCap; ++index) {
+            trickling.push_back(std::make_unique<RawConnection>(backend.port()));
+            trickling.back()->send(trickled);
+            backend.letTimePass(10);
+        }
+        RawConnection client(backend.port());
+        client.send(
+            filledIn("GET /meeting/user HTTP/1.1\r\nHOSTAuthorization: Bearer TOKEN\r\n\r\n", backend.port(), token));
+        QCOMPARE(client.readReply().status, 200);
+        const HttpReply closed = trickling.front()->readReply();
+        QCOMPARE(closed.status, 503);
+        QCOMPARE(jsonText(closed.object(), "code"), QStringLiteral("too_many_connections"));
+        for (std::size_t other = 1; other < trickling.size(); ++other)
+            QVERIFY(trickling.at(other)->isConnected());
+    }
+
+    // A request whose head or body arrives slower than the floor rate is cut once its first
+    // moments are over; one arriving at a useful rate goes on.
+    void aRequestArrivingTooSlowlyIsCut_data()
+    {
+        QTest::addColumn<QByteArray>("start"); // "HOST" stands for a valid Host header line
+        QTest::addColumn<int>("bytesPerSecond");
+        QTest::addColumn<bool>("cut");
+        const QByteArray body = "POST /auth/refresh HTTP/1.1\r\nHOSTContent-Type: application/json\r\n"
+                                "Content-Length: 60000\r\n\r\n{";
+        QTest::newRow("head, a byte a second") << QByteArray("GET /auth/verify HTTP/1.1\r\nHOST") << 1 << true;
+        QTest::newRow("body, a byte a second") << body << 1 << true;
+        QTest::newRow("body, 512 bytes a second") << body << 512 << true;
+        QTest::newRow("body, 2 KB a second") << body << 2048 << false;
+    }
+
+    void aRequestArrivingTooSlowlyIsCut()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(int, bytesPerSecond);
+        QFETCH(bool, cut);
+        const ConnectionLimits limits = smallLimits();
+        TestBackend backend(limits);
+        RawConnection client(backend.port());
+        client.send(start.replace("HOST", hostHeader(backend.port())));
+        const qint64 seconds = limits.slowRequestGraceMs / 1000 + 3;
+        for (qint64 second = 0; second < seconds && client.isConnected(); ++second) {
+            backend.letTimePass(1000);
+            client.send(QByteArray(bytesPerSecond, 'x'));
+        }
+        if (cut) {
+            QCOMPARE(client.readReply().status, 408);
+            QVERIFY(client.waitForClose());
+        } else {
+            QVERIFY(client.isConnected());
+        }
+    }
+
+    // Bodies larger than a form or a refresh take their share of the bodies in flight (and the
+    // turn of a large JSON body) only for a signed-in client: others cannot hold it, and a
+    // signed-in client's body is received beside them.
+    void theUploadBudgetGoesToSignedInClients_data()
+    {
+        QTest::addColumn<ConnectionLimits>("limits");
+        ConnectionLimits bytes = smallLimits();
+        bytes.maxBodyBytesInFlight = kBodyLimit + kBodyLimit / 2;
+        bytes.maxBodyBytesWithoutSignIn = 1024;
+        QTest::newRow("bytes") << bytes;
+        ConnectionLimits largeJson = smallLimits();
+        largeJson.largeJsonBodyBytes = kBodyLimit / 2;
+        largeJson.maxLargeJsonBodies = 1;
+        largeJson.maxBodyBytesWithoutSignIn = 1024;
+        QTest::newRow("large JSON bodies") << largeJson;
+    }
+
+    void theUploadBudgetGoesToSignedInClients()
+    {
+        QFETCH(ConnectionLimits, limits);
+        TestBackend backend(limits);
+        const QString token = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        const QByteArray head = "PUT /meeting/live/" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)
+            + " HTTP/1.1\r\nHOSTContent-Type: application/json\r\nContent-Length: " + QByteArray::number(kBodyLimit)
+            + "\r\n";
+        QByteArray body = "{\"transcript\": [], \"instant_answer_logs\": []}";
+        body.append(QByteArray(kBodyLimit - body.size(), ' '));
+
+        Connections unsigned_;
+        for (const QByteArray &authorization : {QByteArray(), QByteArray("Authorization: Bearer made-up\r\n")}) {
+            unsigned_.push_back(std::make_unique<RawConnection>(backend.port()));
+            unsigned_.back()->send(filledIn(head + authorization + "\r\n{", backend.port(), {}));
+            const HttpReply refused = unsigned_.back()->readReply();
+            QCOMPARE(refused.status, 401);
+            QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("not_authenticated"));
+            QVERIFY(unsigned_.back()->waitForClose());
+        }
+        RawConnection signedIn(backend.port());
+        signedIn.send(filledIn(head + "Authorization: Bearer TOKEN\r\n\r\n", backend.port(), token) + body);
+        QCOMPARE(signedIn.readReply().status, 404);
     }
 
     // Connections kept alive with nothing under way do not keep others out: at the cap, the
@@ -442,17 +561,16 @@ private Q_SLOTS:
         QCOMPARE(busy.readReply().status, 401);
     }
 
-    // Half-sent requests at the cap keep every other client out only until the header time-out.
+    // Half-sent requests are closed at the header time-out (when the floor rate has not cut them before).
     void halfSentRequestsAreClosedAtTheHeaderTimeOut()
     {
-        const ConnectionLimits limits = smallLimits();
+        const ConnectionLimits limits = smallLimitsWithoutFloorRate();
         TestBackend backend(limits);
         Connections halfSent;
         for (int index = 0; index < kConnectionCap; ++index) {
             halfSent.push_back(std::make_unique<RawConnection>(backend.port()));
             halfSent.back()->send("GET /auth/verify HTTP/1.1\r\n" + hostHeader(backend.port()));
         }
-        QCOMPARE(RawConnection(backend.port()).readReply().status, 503);
 
         backend.letTimePass(limits.headerTimeoutMs - 1);
         // Still open: the rest of its head is answered.
@@ -472,7 +590,7 @@ private Q_SLOTS:
     // A head sent a few bytes at a time does not win time: the time-out counts from its first byte.
     void aTrickledHeadIsCutAtTheHeaderTimeOut()
     {
-        const ConnectionLimits limits = smallLimits();
+        const ConnectionLimits limits = smallLimitsWithoutFloorRate();
         TestBackend backend(limits);
         RawConnection client(backend.port());
         const QByteArray request = verifyRequest(backend.port());
@@ -489,7 +607,7 @@ private Q_SLOTS:
 
     void aBodyThatStopsIsCutAtTheRequestTimeOut()
     {
-        const ConnectionLimits limits = smallLimits();
+        const ConnectionLimits limits = smallLimitsWithoutFloorRate();
         TestBackend backend(limits);
         RawConnection client(backend.port());
         client.send("POST /auth/refresh HTTP/1.1\r\n" + hostHeader(backend.port()) +

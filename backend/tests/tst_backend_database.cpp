@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -85,6 +86,39 @@ private Q_SLOTS:
         }
         QCOMPARE(countNamed(database, QStringLiteral("kept")), 1);
         QCOMPARE(countNamed(database, QStringLiteral("dropped")), 0);
+    }
+
+    // A disk with no room (here the file's own page limit) fails the write with StorageFull; what
+    // SQLite rolled back by itself is not rolled back again, and the connection goes on.
+    void aWriteWithoutRoomFailsAsAWholeAndTheConnectionGoesOn()
+    {
+        QTemporaryDir directory;
+        const Database database(directory.filePath(QStringLiteral("data.sqlite")));
+        QSqlQuery pages = database.run(QStringLiteral("PRAGMA page_count"));
+        QVERIFY(pages.next());
+        const qint64 pageCount = pages.value(0).toLongLong();
+        pages.finish();
+        database.run(QStringLiteral("PRAGMA max_page_count = %1").arg(pageCount));
+        for (const bool nested : {false, true}) {
+            try {
+                Database::Transaction transaction(database);
+                addCompany(database, QStringLiteral("before"));
+                std::optional<Database::Transaction> savepoint;
+                if (nested)
+                    savepoint.emplace(database);
+                database.run(QStringLiteral("INSERT INTO companies (id, name, type, pricing_plan, enabled_features) "
+                                            "VALUES ('large', ?, 'organization', 'business', '[]')"),
+                             {QString(200'000, QLatin1Char('x'))});
+                QFAIL("the write found room");
+            } catch (const Database::StorageFull &) {
+            }
+            QCOMPARE(countNamed(database, QStringLiteral("before")), 0);
+        }
+        database.run(QStringLiteral("PRAGMA max_page_count = %1").arg(pageCount * 1000));
+        Database::Transaction transaction(database);
+        addCompany(database, QStringLiteral("after"));
+        transaction.commit();
+        QCOMPARE(countNamed(database, QStringLiteral("after")), 1);
     }
 
     void anInnerScopeIsASavepointOfTheOuter()

@@ -1,9 +1,12 @@
 #include "support/expectations.h"
 #include "support/knowledge_requests.h"
+#include "support/raw_connection.h"
 #include "support/test_backend.h"
 
 #include "answer_composer.h"
 #include "answering_sentences.h"
+#include "database.h"
+#include "knowledge_search.h"
 #include "wire_format.h"
 
 #include <QJsonArray>
@@ -276,6 +279,51 @@ private Q_SLOTS:
             QVERIFY2(!answer.contains(QLatin1String("$1,450")) && !answer.contains(QLatin1String("Midlands")),
                      qPrintable(answer));
         }
+    }
+
+    // A company with a large index keeps no one else waiting: its answer is searched beside the
+    // other clients' requests, which are served while it is.
+    void anotherClientIsServedWhileALargeIndexIsSearched()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const auto globex = backend.signIn().signIn(TestBackend::kEnterpriseAdmin);
+        const QString passage = QStringLiteral("The price per seat for annual enterprise contracts includes volume "
+                                               "discounts, onboarding, support and single sign-on.");
+        {
+            // Written as the indexer writes a large item, through a connection of the test's own.
+            Database database(backend.databaseFile());
+            QSqlQuery item = database.run(QStringLiteral("SELECT k.id, k.company_id FROM knowledge_items k "
+                                                         "JOIN users u ON u.company_id = k.company_id "
+                                                         "WHERE u.email = ? LIMIT 1"),
+                                          {QString::fromLatin1(TestBackend::kAdmin)});
+            QVERIFY(item.next());
+            const QString itemId = item.value(0).toString();
+            const QString companyId = item.value(1).toString();
+            item.finish();
+            Database::Transaction transaction(database);
+            KnowledgeSearch(database).replaceItemPassages(
+                itemId, companyId, QList<PassageSplitter::Passage>(20'000, {QString(), passage}), [] { return true; });
+            transaction.commit();
+        }
+        const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(backend.port()) + "\r\n";
+        const QByteArray question =
+            QJsonDocument(answerBody({QStringLiteral("What is the price per seat for annual enterprise contracts with "
+                                                     "volume discounts, onboarding, support and single sign-on?")}))
+                .toJson(QJsonDocument::Compact);
+        RawConnection asking(backend.port());
+        asking.send("POST " + kAnswerPath.toLatin1() + " HTTP/1.1\r\n" + host + "Authorization: Bearer "
+                    + admin.accessToken.toLatin1() + "\r\nContent-Type: application/json\r\nContent-Length: "
+                    + QByteArray::number(question.size()) + "\r\n\r\n" + question);
+        RawConnection other(backend.port());
+        other.send("GET /meeting/user HTTP/1.1\r\n" + host + "Authorization: Bearer " + globex.accessToken.toLatin1()
+                   + "\r\n\r\n");
+        QCOMPARE(other.readReply().status, 200);
+        QVERIFY(asking.isConnected());
+        QVERIFY2(!asking.hasReceived(), "the answer came before the other client was served");
+        const HttpReply answer = asking.readReply();
+        QCOMPARE(answer.status, 200);
+        QVERIFY(jsonText(answer.object(), "response_text").contains(QLatin1String("single sign-on")));
     }
 
     void optionsNameTheOtherQuestionsAndCloseOnesFromTheKnowledge()

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <limits>
+
 namespace {
 
 constexpr int kIndexingWaitMs = 10'000;
@@ -555,6 +557,44 @@ private Q_SLOTS:
             requests.answer(QStringLiteral("When does the loading dock close?")).contains(QLatin1String("at nine")),
             kTimeLimitMs + kIndexingWaitMs);
         QTRY_VERIFY(!waiting());
+    }
+
+    // The file an item no longer has (deleted, or replaced by a newer upload) is removed with the
+    // request, while the company's reading turn is still taken, and never read.
+    void aStaleOrDeletedFileIsRemovedAtOnce()
+    {
+        TestBackend backend([](BackendOptions &options) { options.documentReading.timeLimitMs = 3000; });
+        const KnowledgeRequests requests(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
+        QCOMPARE(requests.create(textFile(QStringLiteral("Bomb"), "bomb.pdf", nestedFormPdf(7, 10))).status, 200);
+        const HttpReply replaced = requests.create(textFile(QStringLiteral("Dock"), "dock.txt", "Closes at nine."));
+        const HttpReply deleted = requests.create(textFile(QStringLiteral("Gate"), "gate.txt", "Opens at six."));
+        QCOMPARE(replaced.status, 200);
+        QCOMPARE(deleted.status, 200);
+        const QString replacedId = jsonText(replaced.object(), "id");
+        const QString deletedId = jsonText(deleted.object(), "id");
+        QCOMPARE(requests.update(replacedId, MultipartBody().file("dock.txt", "Closes at ten.")).status, 200);
+        QCOMPARE(requests.remove(deletedId).status, 204);
+
+        const QDir uploads(backend.dataDirectory() + QStringLiteral("/uploads"));
+        QCOMPARE(uploads.entryList({replacedId + QStringLiteral(".*")}, QDir::Files).size(), 1);
+        QCOMPARE(uploads.entryList({deletedId + QStringLiteral(".*")}, QDir::Files).size(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            requests.answer(QStringLiteral("When does the dock close?")).contains(QLatin1String("at ten")),
+            3000 + kIndexingWaitMs);
+    }
+
+    // On a disk short of room a write is refused with 507 and changes nothing.
+    void aWriteOnAFullDiskIsRefused()
+    {
+        TestBackend backend(
+            [](BackendOptions &options) { options.freeDiskBytes = std::numeric_limits<qint64>::max() / 2; });
+        const KnowledgeRequests requests(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
+        const QStringList before = jsonTexts(requests.list().array(), "name");
+        const HttpReply refused = requests.create(textFile(QStringLiteral("Dock"), "dock.txt", "Closes at nine."));
+        QCOMPARE(refused.status, 507);
+        QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("insufficient_storage"));
+        QCOMPARE(jsonTexts(requests.list().array(), "name"), before);
+        QVERIFY(QDir(backend.dataDirectory() + QStringLiteral("/uploads")).entryList(QDir::Files).isEmpty());
     }
 
     // Text beyond the cap is left out, and the item says so.

@@ -5,8 +5,11 @@
 #include "meeting_store.h"
 #include "user_directory.h"
 
+#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -71,6 +74,42 @@ struct SearchFixture {
         for (const KnowledgeSearch::Hit &hit : search.search(companyId.isEmpty() ? company : companyId, text, options))
             hits.append(hit.sourceName + QStringLiteral(": ") + hit.text);
         return hits;
+    }
+
+    // An item of the company with the same passage many times over, written as the indexer does.
+    void addItemOf(const QString &companyId, qsizetype passages, const QString &text)
+    {
+        KnowledgeStore::NewItem item;
+        item.companyId = companyId;
+        item.name = QStringLiteral("Price list");
+        item.type = QStringLiteral("file");
+        item.knowledgeSource = QStringLiteral("user_uploaded");
+        item.createdBy = QStringLiteral("platform");
+        const QString id = items.add(item, 0);
+        Database::Transaction transaction(database);
+        search.replaceItemPassages(id, companyId, QList<PassageSplitter::Passage>(passages, {QString(), text}),
+                                   [] { return true; });
+        // Merged into one segment, as the index's own merging brings a large index over time:
+        // a search then pays for the passages it reads, not for the pieces of the index.
+        database.run(QStringLiteral("INSERT INTO search_index(search_index) VALUES ('optimize')"));
+        transaction.commit();
+    }
+
+    // The work of a search of the company: the steps of SQLite's virtual machine it takes, in
+    // tens, counted by SQLite's progress handler on the fixture's connection.
+    qint64 workOfSearching(const QString &text)
+    {
+        const QSqlDatabase connection = QSqlDatabase::database(QSqlDatabase::connectionNames().constFirst(), false);
+        sqlite3 *handle = *static_cast<sqlite3 *const *>(connection.driver()->handle().constData());
+        qint64 tens = 0;
+        const auto count = [](void *counter) {
+            ++*static_cast<qint64 *>(counter);
+            return 0;
+        };
+        sqlite3_progress_handler(handle, 10, count, &tens);
+        const bool answered = !search.search(company, text).isEmpty();
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+        return answered ? tens : -1;
     }
 
     int passages()
@@ -212,6 +251,37 @@ private Q_SLOTS:
         QCOMPARE(fixture.found(QStringLiteral("What does the business plan cost?")).size(), 1);
         QVERIFY(fixture.found(QStringLiteral("what is the")).isEmpty());
         QVERIFY(fixture.found(QStringLiteral("\" OR * NEAR(")).isEmpty());
+    }
+
+    // A search matches within its company: another company's large index adds nothing to it.
+    void anotherCompanysIndexCostsASearchNothing()
+    {
+        SearchFixture fixture;
+        const QString question = QStringLiteral("What is the price per seat?");
+        fixture.addItemOf(fixture.company, 1, QStringLiteral("The price per seat is $10 a month."));
+        const qint64 alone = fixture.workOfSearching(question);
+        QVERIFY(alone > 0);
+        fixture.addItemOf(fixture.other, 20'000, QStringLiteral("Our price per seat is negotiable."));
+        const qint64 beside = fixture.workOfSearching(question);
+        QVERIFY2(beside < 2 * alone, qPrintable(QStringLiteral("%1 beside, %2 alone").arg(beside).arg(alone)));
+    }
+
+    // The work of one search is bounded however many of its company's passages match.
+    void theWorkOfOneSearchIsBounded()
+    {
+        SearchFixture fixture;
+        const QString question = QStringLiteral("What is the price per seat?");
+        fixture.addItemOf(fixture.company, KnowledgeSearch::kMostWeighedPassages,
+                          QStringLiteral("The price per seat is $10 a month."));
+        const qint64 bounded = fixture.workOfSearching(question);
+        QVERIFY(bounded > 0);
+        fixture.addItemOf(fixture.company, 3 * KnowledgeSearch::kMostWeighedPassages,
+                          QStringLiteral("The price per seat is $12 a month."));
+        const qint64 larger = fixture.workOfSearching(question);
+        QVERIFY2(larger <= bounded + bounded / 10,
+                 qPrintable(QStringLiteral("%1 with four times the passages, %2 before").arg(larger).arg(bounded)));
+        // The newest passages are the ones weighed.
+        QVERIFY(fixture.found(question).constFirst().contains(QLatin1String("$12")));
     }
 
     void deletingTheCompanyDeletesItsIndex()

@@ -1,0 +1,362 @@
+// What another client gets from the local backend while a hostile local process holds on to it:
+// 260 connections that each declare a 400 KB body and send a byte a second; 260 that send an
+// unfinished head a byte a second; four that declare 32 MiB bodies and one that declares an 8 MB
+// JSON body, without signing in, and trickle them; and a company with a large index asking instant
+// answers back to back. The attackers open a new connection whenever one is closed. The other
+// client (a signed-in user of another company) sends its request every 50 ms; each row gives the
+// longest wait of its requests and the share of them answered as they should be.
+//
+//     bench_backend_hostile [--backend PATH] [--passages N]
+
+#include "backend_process.h"
+#include "bench_report.h"
+#include "clock.h"
+#include "database.h"
+#include "knowledge_store.h"
+#include "session_store.h"
+#include "support/multipart_body.h"
+#include "support/test_paths.h"
+#include "user_directory.h"
+#include "wire_format.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kProbeGapMs = 50;
+constexpr int kRowMs = 12'000;
+constexpr int kDefaultPassages = 400'000;
+
+struct Prepared
+{
+    QString otherToken;  // a user of a small company
+    QString askingToken; // a user of the company with the large index
+};
+
+// A new database with two companies and a user of each; the second has an item of passages
+// passages (written as rows, the index kept by the file's own triggers).
+Prepared prepare(const QString &directory, int passages)
+{
+    SystemClock clock;
+    const Database database(directory + QStringLiteral("/verbalo-backend.sqlite"));
+    const UserDirectory users(database);
+    const auto addUser = [&](const QString &company, const QString &email) {
+        const QString companyId =
+            users.addCompany({company, QStringLiteral("organization"), QStringLiteral("business"), {}});
+        const QString userId = users.addUser(
+            {email, QStringLiteral("company_user"), companyId, QStringLiteral("Hostile"), QStringLiteral("Test"), {}});
+        return std::make_pair(companyId, SessionStore(database, clock, 3600).issue(userId).accessToken);
+    };
+    Prepared prepared;
+    prepared.otherToken = addUser(QStringLiteral("Other Company"), QStringLiteral("other@bench.example")).second;
+    const auto [askingCompany, askingToken] =
+        addUser(QStringLiteral("Large Company"), QStringLiteral("large@bench.example"));
+    prepared.askingToken = askingToken;
+
+    KnowledgeStore::NewItem item;
+    item.companyId = askingCompany;
+    item.name = QStringLiteral("Tiny sections");
+    item.type = QStringLiteral("file");
+    item.knowledgeSource = QStringLiteral("user_uploaded");
+    item.createdBy = QStringLiteral("platform");
+    const QString itemId = KnowledgeStore(database).add(item, clock.now().toMSecsSinceEpoch());
+    Database::Transaction transaction(database);
+    for (int index = 0; index < passages; ++index) {
+        database.run(QStringLiteral("INSERT INTO search_passages (company_id, knowledge_item_id, position, source, "
+                                    "section, body) VALUES (?, ?, ?, ?, ?, ?)"),
+                     {askingCompany, itemId, index, item.name, QStringLiteral("Section %1").arg(index),
+                      QStringLiteral("Pricing %1: the price per seat for the pilot is reported per region and "
+                                     "warehouse.")
+                          .arg(index)});
+    }
+    transaction.commit();
+    return prepared;
+}
+
+// Connections that each send a head and then a byte a second, opened again a moment after the
+// backend closes one.
+class Trickle
+{
+public:
+    Trickle(quint16 port, int connections, QByteArray head)
+        : m_port(port)
+        , m_head(std::move(head))
+    {
+        for (int index = 0; index < connections; ++index)
+            open();
+        m_drip.setInterval(1000);
+        QObject::connect(&m_drip, &QTimer::timeout, [this] {
+            for (const auto &socket : m_sockets) {
+                if (socket->state() == QAbstractSocket::ConnectedState)
+                    socket->write("x");
+            }
+        });
+        m_drip.start();
+    }
+
+    ~Trickle()
+    {
+        m_stopping = true;
+        for (const auto &socket : m_sockets)
+            socket->abort();
+    }
+
+private:
+    void open()
+    {
+        auto socket = std::make_unique<QTcpSocket>();
+        QTcpSocket *raw = socket.get();
+        QObject::connect(raw, &QTcpSocket::connected, raw, [this, raw] { raw->write(m_head); });
+        QObject::connect(raw, &QTcpSocket::readyRead, raw, [raw] { raw->readAll(); });
+        QObject::connect(raw, &QTcpSocket::disconnected, raw, [this, raw] {
+            if (m_stopping)
+                return;
+            QTimer::singleShot(200, raw, [this, raw] {
+                if (!m_stopping)
+                    raw->connectToHost(QStringLiteral("127.0.0.1"), m_port);
+            });
+        });
+        raw->connectToHost(QStringLiteral("127.0.0.1"), m_port);
+        m_sockets.push_back(std::move(socket));
+    }
+
+    quint16 m_port;
+    QByteArray m_head;
+    std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
+    QTimer m_drip;
+    bool m_stopping = false;
+};
+
+struct Request
+{
+    QByteArray method;
+    QString path;
+    QByteArray body;
+    QByteArray contentType;
+    QString token;
+};
+
+// Sends the request again 50 ms after each reply for kRowMs; the longest wait, and how many of
+// the replies had the status wanted.
+struct Probed
+{
+    double longestMs = 0;
+    int sent = 0;
+    int served = 0;
+};
+
+Probed probe(quint16 port, const Request &request, int wanted)
+{
+    QNetworkAccessManager client;
+    client.setProxy(QNetworkProxy::NoProxy);
+    Probed probed;
+    QEventLoop loop;
+    QElapsedTimer row;
+    row.start();
+    std::function<void()> next = [&] {
+        if (row.elapsed() >= kRowMs) {
+            loop.quit();
+            return;
+        }
+        QNetworkRequest sent(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(request.path)));
+        sent.setRawHeader("Authorization", "Bearer " + request.token.toLatin1());
+        if (!request.contentType.isEmpty())
+            sent.setRawHeader("Content-Type", request.contentType);
+        sent.setTransferTimeout(30'000);
+        QElapsedTimer waited;
+        waited.start();
+        QNetworkReply *reply = client.sendCustomRequest(sent, request.method, request.body);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply, waited] {
+            probed.longestMs = std::max(probed.longestMs, double(waited.nsecsElapsed()) / 1e6);
+            ++probed.sent;
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == wanted)
+                ++probed.served;
+            reply->deleteLater();
+            QTimer::singleShot(kProbeGapMs, &loop, next);
+        });
+    };
+    next();
+    loop.exec();
+    return probed;
+}
+
+void report(const QString &what, const Probed &probed)
+{
+    std::fprintf(stderr, "bench_backend_hostile: %s: %d of %d served\n", qPrintable(what), probed.served, probed.sent);
+    BenchReport::row(QStringLiteral("Backend under attack, other client's longest wait: ") + what, probed.longestMs,
+                     QStringLiteral("ms"), 0);
+    BenchReport::row(QStringLiteral("Backend under attack, other client's requests served: ") + what,
+                     probed.sent ? 100.0 * probed.served / probed.sent : 0, QStringLiteral("%"), 0);
+}
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// A transcript of about bytes of JSON.
+QByteArray transcript(qsizetype bytes)
+{
+    QJsonArray lines;
+    const QString text =
+        QStringLiteral("Can your pilot report delivery performance per region and warehouse? ").repeated(3);
+    const QString at = WireFormat::timestamp(QDateTime::currentMSecsSinceEpoch() - 3600'000);
+    while (lines.size() * (text.size() + 80) < bytes) {
+        lines.append(QJsonObject{{QStringLiteral("speaker"), QStringLiteral("You")},
+                                 {QStringLiteral("text"), text},
+                                 {QStringLiteral("timestamp"), at}});
+    }
+    return json({{QStringLiteral("transcript"), lines}, {QStringLiteral("instant_answer_logs"), QJsonArray()}});
+}
+
+QByteArray send(quint16 port, const Request &request)
+{
+    QNetworkAccessManager client;
+    client.setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest sent(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(request.path)));
+    sent.setRawHeader("Authorization", "Bearer " + request.token.toLatin1());
+    sent.setRawHeader("Content-Type", request.contentType);
+    QNetworkReply *reply = client.sendCustomRequest(sent, request.method, request.body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    return reply->readAll();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption backendOption(QStringLiteral("backend"), QStringLiteral("The verbalo-backend program."),
+                                           QStringLiteral("path"), TestPaths::backendExecutable());
+    const QCommandLineOption passagesOption(QStringLiteral("passages"),
+                                            QStringLiteral("Passages of the company with the large index."),
+                                            QStringLiteral("count"), QString::number(kDefaultPassages));
+    parser.addOption(backendOption);
+    parser.addOption(passagesOption);
+    parser.addHelpOption();
+    parser.process(app);
+
+    QTemporaryDir data;
+    const int passages = parser.value(passagesOption).toInt();
+    const Prepared prepared = prepare(data.path(), passages);
+    QProcess backend;
+    const auto port = BackendProcess::start(backend, parser.value(backendOption),
+                                            {QStringLiteral("--data-dir"), data.path()}, "bench_backend_hostile");
+    if (!port)
+        return 1;
+    const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(*port) + "\r\n";
+    const Request meetings{"GET", QStringLiteral("/meeting/user"), {}, {}, prepared.otherToken};
+
+    const QString meetingId =
+        QJsonDocument::fromJson(send(*port,
+                                     {"POST", QStringLiteral("/meeting/live"),
+                                      json({{QStringLiteral("started_datetime_utc"),
+                                             WireFormat::timestamp(QDateTime::currentMSecsSinceEpoch() - 3600'000)},
+                                            {QStringLiteral("meeting_application"), QStringLiteral("zoom")}}),
+                                      "application/json", prepared.otherToken}))
+            .object()
+            .value(QLatin1String("id"))
+            .toString();
+    const Request largeTranscript{"PUT", QStringLiteral("/meeting/live/") + meetingId, transcript(1400 * 1024),
+                                  "application/json", prepared.otherToken};
+    MultipartBody form;
+    form.text(QStringLiteral("name"), QStringLiteral("Notes"))
+        .text(QStringLiteral("type"), QStringLiteral("file"))
+        .file("notes.txt", QByteArray(500 * 1024, 'a'));
+    const Request upload{"POST", QStringLiteral("/knowledge-base"), form.finish(), form.contentType(),
+                         prepared.otherToken};
+
+    {
+        const Trickle bodies(*port, 260,
+                             "POST /meeting/live/" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)
+                                 + " HTTP/1.1\r\n" + host
+                                 + "Content-Type: application/json\r\nContent-Length: 409600\r\n\r\n");
+        report(QStringLiteral("260 connections trickling 400 KB bodies, GET /meeting/user"),
+               probe(*port, meetings, 200));
+    }
+    {
+        const Trickle heads(*port, 260, "GET /auth/verify HTTP/1.1\r\n" + host + "X-Trickle: ");
+        report(QStringLiteral("260 connections trickling heads, GET /meeting/user"), probe(*port, meetings, 200));
+    }
+    {
+        const Trickle budget(*port, 4,
+                             "POST /knowledge-base HTTP/1.1\r\n" + host
+                                 + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 33554432\r\n\r\n");
+        report(QStringLiteral("four 32 MiB bodies trickling, 1.4 MB transcript PUT"),
+               probe(*port, largeTranscript, 200));
+        report(QStringLiteral("four 32 MiB bodies trickling, 500 KB upload"), probe(*port, upload, 200));
+    }
+    {
+        const Trickle largeJson(*port, 1,
+                                "PUT /meeting/live/" + meetingId.toLatin1() + " HTTP/1.1\r\n" + host
+                                    + "Content-Type: application/json\r\nContent-Length: 8388000\r\n\r\n");
+        report(QStringLiteral("an 8 MB JSON body trickling, 1.4 MB transcript PUT"),
+               probe(*port, largeTranscript, 200));
+    }
+    {
+        // The large company asks one answer after another meanwhile.
+        const QByteArray question =
+            json({{QStringLiteral("question"), QStringLiteral("What is the price per seat for the pilot?")}});
+        bool asking = true;
+        int answers = 0;
+        double longestAnswerMs = 0;
+        QNetworkAccessManager askingClient;
+        askingClient.setProxy(QNetworkProxy::NoProxy);
+        std::function<void()> ask = [&] {
+            if (!asking)
+                return;
+            QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/in-meeting-assistant/answer/"
+                                                        "for-fine-tuned-question")
+                                             .arg(*port)));
+            request.setRawHeader("Authorization", "Bearer " + prepared.askingToken.toLatin1());
+            request.setRawHeader("Content-Type", "application/json");
+            QElapsedTimer took;
+            took.start();
+            QNetworkReply *reply = askingClient.post(request, question);
+            QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply, took] {
+                ++answers;
+                longestAnswerMs = std::max(longestAnswerMs, double(took.nsecsElapsed()) / 1e6);
+                reply->deleteLater();
+                ask();
+            });
+        };
+        ask();
+        report(QStringLiteral("%1 passages of another company asked back to back, GET /meeting/user").arg(passages),
+               probe(*port, meetings, 200));
+        asking = false;
+        std::fprintf(stderr, "bench_backend_hostile: %d answers of the large company, the longest %.0f ms\n", answers,
+                     longestAnswerMs);
+        BenchReport::row(
+            QStringLiteral("Backend under attack, longest answer of the company with %1 passages").arg(passages),
+            longestAnswerMs, QStringLiteral("ms"), 0);
+        QEventLoop settle;
+        QTimer::singleShot(3000, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
+    backend.kill();
+    backend.waitForFinished(5000);
+    return 0;
+}
