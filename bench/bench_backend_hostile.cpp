@@ -213,14 +213,19 @@ QByteArray json(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-// A transcript of about bytes of JSON.
+// A transcript of about bytes of JSON, within the caps of a live meeting's transcript (short
+// lines, so that it holds fewer characters of text than the cap).
 QByteArray transcript(qsizetype bytes)
 {
     QJsonArray lines;
-    const QString text =
-        QStringLiteral("Can your pilot report delivery performance per region and warehouse? ").repeated(3);
+    const QString text = QStringLiteral("Can you report per region?");
     const QString at = WireFormat::timestamp(QDateTime::currentMSecsSinceEpoch() - 3600'000);
-    while (lines.size() * (text.size() + 80) < bytes) {
+    const qsizetype perLine = json({{QStringLiteral("speaker"), QStringLiteral("You")},
+                                    {QStringLiteral("text"), text},
+                                    {QStringLiteral("timestamp"), at}})
+                                  .size()
+        + 1;
+    while (lines.size() * perLine < bytes) {
         lines.append(QJsonObject{{QStringLiteral("speaker"), QStringLiteral("You")},
                                  {QStringLiteral("text"), text},
                                  {QStringLiteral("timestamp"), at}});
