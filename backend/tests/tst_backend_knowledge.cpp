@@ -371,8 +371,8 @@ private Q_SLOTS:
                                       backend.signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken);
 
         QCOMPARE(backend.http().remove(QStringLiteral("/settings/company"), token).status, 204);
-        const QString meetingId =
-            other.processMeetingSaying(QStringLiteral("Does the glacier pump need a service plan?"), backend.clock().now());
+        const QString meetingId = other.processMeetingSaying(
+            QStringLiteral("Does the glacier pump need a service plan?"), backend.clock().now());
         QVERIFY(!meetingId.isEmpty());
         backend.clock().advance(LiveMeetingOptions::kDefaultProcessingDelaySeconds * 1000);
         const auto hasNotes = [&] {

@@ -839,7 +839,9 @@ private Q_SLOTS:
 
         const QString text = QStringLiteral("Can Quorvane sync our ledger with the warehouse every night?");
         if (inNotes) {
-            QVERIFY(!KnowledgeRequests(backend.http(), accessToken).processMeetingSaying(text, backend.clock().now()).isEmpty());
+            QVERIFY(!KnowledgeRequests(backend.http(), accessToken)
+                         .processMeetingSaying(text, backend.clock().now())
+                         .isEmpty());
         } else {
             const KnowledgeRequests knowledge(backend.http(), accessToken);
             QCOMPARE(

@@ -72,8 +72,8 @@ QString KnowledgeRequests::processMeetingSaying(const QString &line, const QDate
         && send("PUT", QStringLiteral("/meeting/live/") + id,
                 {{QStringLiteral("transcript"), QJsonArray{said}},
                  {QStringLiteral("instant_answer_logs"), QJsonArray()}})
-               .status
-        == 200
+                .status
+            == 200
         && send("POST", QStringLiteral("/meeting/process/") + id, {}).status == 200;
     return asked ? id : QString();
 }
