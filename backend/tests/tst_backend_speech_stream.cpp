@@ -70,6 +70,12 @@ public:
     QString accessToken() const { return m_accessToken; }
 
     QString key() { return StreamClient::fetchKey(m_backend->http(), m_accessToken); }
+    // A fresh key of another user of the backend's data, who signs in for it.
+    QString keyOf(const char *email)
+    {
+        return StreamClient::fetchKey(m_backend->http(),
+                                      m_backend->signIn().signIn(QString::fromLatin1(email)).accessToken);
+    }
 
     // A stream opened with a fresh key that has begun (a QTest failure is recorded otherwise).
     std::unique_ptr<StreamClient> begin(const StreamClient::Query &query = {})
@@ -719,10 +725,6 @@ private Q_SLOTS:
             options.stream.maxStreams = 3;
             options.stream.maxStreamsPerUser = 2;
         });
-        const auto keyOf = [&service](const char *email) {
-            return StreamClient::fetchKey(service.backend().http(),
-                                          service.backend().signIn().signIn(QString::fromLatin1(email)).accessToken);
-        };
         const auto refusal = [&service](const QString &key) {
             auto client = std::make_unique<StreamClient>(service.backend().http().base());
             client->open(key);
@@ -734,9 +736,9 @@ private Q_SLOTS:
         QCOMPARE(refusal(service.key()), std::pair(4029, QStringLiteral("Too many streams open for this user")));
 
         StreamClient colleague(service.backend().http().base());
-        colleague.open(keyOf(TestBackend::kPlainUser));
+        colleague.open(service.keyOf(TestBackend::kPlainUser));
         QVERIFY(colleague.waitForBegin());
-        QCOMPARE(refusal(keyOf(TestBackend::kEnterpriseAdmin)),
+        QCOMPARE(refusal(service.keyOf(TestBackend::kEnterpriseAdmin)),
                  std::pair(4013, QStringLiteral("Too many streams open on the server; try again later")));
 
         // An ended stream makes room at once.
@@ -755,10 +757,6 @@ private Q_SLOTS:
             options.stream.maxStreams = 2;
             options.stream.maxStreamsPerUser = 2;
         });
-        const auto keyOf = [&service](const char *email) {
-            return StreamClient::fetchKey(service.backend().http(),
-                                          service.backend().signIn().signIn(QString::fromLatin1(email)).accessToken);
-        };
         // Audio sent has arrived once the stream answers a ping sent after it.
         const auto send = [](StreamClient &client, const QByteArray &audio) {
             client.sendAudio(audio);
@@ -774,7 +772,7 @@ private Q_SLOTS:
         QVERIFY(send(*speaking, SpeechAudio::silence(300) + m_first));
 
         StreamClient early(service.backend().http().base());
-        early.open(keyOf(TestBackend::kPlainUser));
+        early.open(service.keyOf(TestBackend::kPlainUser));
         QVERIFY(early.waitForClose());
         QCOMPARE(early.closeCode(), 4013);
 
@@ -785,7 +783,7 @@ private Q_SLOTS:
         QVERIFY(!silent->isClosed() && !speaking->isClosed());
 
         StreamClient waiting(service.backend().http().base());
-        waiting.open(keyOf(TestBackend::kEnterpriseAdmin));
+        waiting.open(service.keyOf(TestBackend::kEnterpriseAdmin));
         QVERIFY2(waiting.waitForBegin(), qPrintable(waiting.closeReason()));
         QVERIFY(silent->waitForClose());
         QCOMPARE(silent->closeCode(), 4030);
