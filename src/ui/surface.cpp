@@ -35,7 +35,10 @@ Surface *Surface::withCardStyle(const CardStyle &style)
 Surface *Surface::withShadow(const DropShadow &shadow)
 {
     m_shadow = shadow;
-    leaveRoomFor(shadow.reach());
+    // Room above and below only: the shape keeps the full width its column gives it, in line with
+    // the cards beside it, and the shadow's soft sides fall within the shape's own width.
+    const QMarginsF reach = shadow.reach();
+    leaveRoomFor(QMarginsF(0, reach.top(), 0, reach.bottom()));
     return this;
 }
 

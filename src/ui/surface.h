@@ -27,7 +27,7 @@ public:
 
     Surface *withOutline(const DynamicColor &color, qreal width);
     Surface *withCardStyle(const CardStyle &style);
-    // A shadow under the shape, with room for it in the contents margins.
+    // A shadow under the shape, with room for it above and below in the contents margins.
     Surface *withShadow(const DropShadow &shadow);
 
     // The fill from now on, blended over the duration with the ease-in-out curve (at once for 0).
