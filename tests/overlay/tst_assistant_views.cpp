@@ -9,6 +9,7 @@
 #include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
 #include "overlay_doubles.h"
+#include "support/animations.h"
 #include "support/fake_appearance.h"
 #include "support/fake_delay.h"
 #include "support/fake_window_system.h"
@@ -142,15 +143,6 @@ struct Panel
 QVariantAnimation *animationOf(AnimatedValue *value)
 {
     return value ? value->findChild<QVariantAnimation *>() : nullptr;
-}
-
-// Whether any animation of the widget's runs.
-bool anyAnimationRuns(QWidget *widget)
-{
-    const QList<QAbstractAnimation *> animations = widget->findChildren<QAbstractAnimation *>();
-    return std::any_of(animations.cbegin(), animations.cend(), [](const QAbstractAnimation *animation) {
-        return animation->state() == QAbstractAnimation::Running;
-    });
 }
 
 // A mouse event of the server's at a place of the screen at a time, to a widget at a place of its own.
@@ -363,7 +355,7 @@ private Q_SLOTS:
             const auto *effect = qobject_cast<QGraphicsOpacityEffect *>(pill->menu()->graphicsEffect());
             return effect ? effect->opacity() : 1.0;
         };
-        QVERIFY(!anyAnimationRuns(pill));
+        QVERIFY(activeAnimations(pill).isEmpty());
 
         pressMoveRelease(pill, 120, 0);
         QVariantAnimation *animation = animationOf(pill->findChild<AnimatedValue *>(QStringLiteral("menuReveal")));
@@ -384,7 +376,7 @@ private Q_SLOTS:
         animation->setCurrentTime(200);
         QCOMPARE(opacity(), 1.0);
         QVERIFY(!pill->menu()->graphicsEffect()); // drawn as it is at rest
-        QVERIFY(!anyAnimationRuns(pill));
+        QVERIFY(activeAnimations(pill).isEmpty());
 
         pressMoveRelease(pill, 120, 0);
         QVERIFY(!pill->isMenuShown());
@@ -398,7 +390,7 @@ private Q_SLOTS:
         animation->setCurrentTime(200);
         QVERIFY(!pill->menu()->isVisible());
         QTRY_COMPARE(pill->size(), folded);
-        QVERIFY(!anyAnimationRuns(pill));
+        QVERIFY(activeAnimations(pill).isEmpty());
     }
 
     void theMenuButtonAndTheEndControlGrowUnderThePointer_data()
@@ -436,7 +428,7 @@ private Q_SLOTS:
         QVERIFY(scale->value() - early < (early - 1.0) * 2); // slowing into its end
         animation->setCurrentTime(150);
         QCOMPARE(scale->value(), 1.05);
-        QVERIFY(!anyAnimationRuns(pill));
+        QVERIFY(activeAnimations(pill).isEmpty());
         QVERIFY(symbol->grab().toImage() != rest);
 
         QEvent leave(QEvent::Leave);
@@ -446,7 +438,7 @@ private Q_SLOTS:
         animation->setCurrentTime(150);
         QCOMPARE(scale->value(), 1.0);
         QCOMPARE(symbol->grab().toImage(), rest);
-        QVERIFY(!anyAnimationRuns(pill));
+        QVERIFY(activeAnimations(pill).isEmpty());
     }
 
     // A double click on the menu button where unfolding moves the panel (at the bottom of the
