@@ -139,7 +139,7 @@ void AssemblyAIStreamingClient::sendAudio(const QByteArray &data)
     m_webSocket->sendBinary(data);
 }
 
-QCoro::Task<void> AssemblyAIStreamingClient::disconnectFromService()
+QCoro::Task<void> AssemblyAIStreamingClient::disconnectFromService(std::chrono::milliseconds terminationWait)
 {
     if (m_connectionState == AssemblyAIConnectionState::disconnected)
         co_return;
@@ -157,7 +157,7 @@ QCoro::Task<void> AssemblyAIStreamingClient::disconnectFromService()
     QPointer<AssemblyAIStreamingClient> self(this);
     if (hasSession) {
         // The last turns of the meeting arrive before "Termination".
-        co_await waitForSignalOrDelay(this, &AssemblyAIStreamingClient::conversationEnded, m_delay, kTerminationWait);
+        co_await waitForSignalOrDelay(this, &AssemblyAIStreamingClient::conversationEnded, m_delay, terminationWait);
         if (!self)
             co_return;
     }

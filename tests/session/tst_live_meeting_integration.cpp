@@ -4,6 +4,7 @@
 // sound server by the backend's scripted speech-to-text stream, with the assistant pill answering
 // the customer's question from the company's knowledge and ending the meeting.
 #include "app/main_layout_view.h"
+#include "app/meeting_end_at_quit.h"
 #include "live_meeting_support.h"
 #include "overlay/instant_answer_view.h"
 #include "overlay/instant_answer_view_model.h"
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void transcribedMeeting();
     void assistantAnswersWhatWasAsked();
     void speechDuringABackendOutageIsKept();
+    void aQuitDuringAMeetingStoresItsLastSentence();
 };
 
 void LiveMeetingIntegrationTest::wholeMeeting()
@@ -239,6 +241,56 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
     QCOMPARE(stored->transcript.at(1).speaker, QStringLiteral("You"));
     QVERIFY2(stored->meetingNotes.contains(QStringLiteral("security whitepaper"), Qt::CaseInsensitive),
              qPrintable(stored->meetingNotes));
+}
+
+// Verbalo quits 2 s after the customer's sentence, before any sync tick: once the event loop has
+// ended, the meeting is ended within the quit's bound, so the sentence is stored and processed
+// now rather than lost to "No transcript was recorded" at the next start.
+void LiveMeetingIntegrationTest::aQuitDuringAMeetingStoresItsLastSentence()
+{
+    const QStringList script{QStringLiteral("how much does the enterprise plan cost per seat")};
+    QTemporaryFile scriptFile;
+    QVERIFY(writeScript(scriptFile, script));
+    const QByteArray question = SpeechAudio::trimmed(SpeechAudio::speak(script.at(0)));
+    QVERIFY(!question.isEmpty());
+
+    SignedInApp fixture({QStringLiteral("--stt-script"), scriptFile.fileName()});
+    QVERIFY2(fixture.signedIn, fixture.server.output().constData());
+    AppFixture &app = fixture.app;
+    MainLayoutView layout(app.context());
+    layout.show();
+    QVERIFY(startTranscribedMeeting(app, layout));
+    const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
+    QVERIFY(session && session->serverMeetingId);
+    const QString meetingId = *session->serverMeetingId;
+    {
+        SpeechPlayer player(*app.soundServer,
+                            {{AudioStreamKind::systemAudio, SpeechAudio::silence(300) + question},
+                             {AudioStreamKind::systemAudio, SpeechAudio::silence(1500)}});
+        QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() == 1; }, 30000));
+    }
+    QTest::qWait(2000);
+    QCOMPARE(storedMeeting(fixture.server.url(), meetingId)->transcript.size(), 0);
+
+    // Quit as the tray's "Quit" does: the application's event loop ends first.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QElapsedTimer quitting;
+    quitting.start();
+    QVERIFY(endMeetingBeforeExit(app.activeMeetingCoordinator, kMeetingEndAtQuitWait));
+    qInfo() << "the meeting ended" << quitting.elapsed() << "ms after the quit";
+    QVERIFY(!app.soundServer->isStarted());
+    QVERIFY(!app.meetingSessionManager.currentSession());
+    std::optional<Meeting> stored;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            stored = storedMeeting(fixture.server.url(), meetingId);
+            return stored && !stored->meetingNotes.isEmpty();
+        },
+        15000));
+    QCOMPARE(stored->transcript.size(), 1);
+    QCOMPARE(stored->transcript.first().speaker, QStringLiteral("Others"));
+    QVERIFY(!app.settings.contains(QLatin1String(kKey)));
 }
 
 // "Start Meeting" shows the pill; the customer's question is transcribed; a click on the pill's
