@@ -61,6 +61,25 @@ bool writeScript(QTemporaryFile &file, const QStringList &lines)
     return file.open() && file.write(lines.join(QLatin1Char('\n')).toUtf8()) >= 0 && file.flush();
 }
 
+// A script for the backend's scripted stream and each of its lines spoken by espeak-ng.
+struct ScriptedSpeech
+{
+    explicit ScriptedSpeech(const QStringList &lines)
+    {
+        ready = writeScript(file, lines);
+        for (const QString &line : lines) {
+            spoken.append(SpeechAudio::trimmed(SpeechAudio::speak(line)));
+            ready = ready && !spoken.last().isEmpty();
+        }
+    }
+    // The backend's options that make it recognise the script.
+    QStringList backendOptions() const { return {QStringLiteral("--stt-script"), file.fileName()}; }
+
+    QTemporaryFile file;
+    QList<QByteArray> spoken;
+    bool ready = false;
+};
+
 // The local backend (processing live meetings at once, with further options) and the app signed
 // in to it through the browser as the demo user, its clock at the real time.
 struct SignedInApp
@@ -248,13 +267,11 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
 // now rather than lost to "No transcript was recorded" at the next start.
 void LiveMeetingIntegrationTest::aQuitDuringAMeetingStoresItsLastSentence()
 {
-    const QStringList script{QStringLiteral("how much does the enterprise plan cost per seat")};
-    QTemporaryFile scriptFile;
-    QVERIFY(writeScript(scriptFile, script));
-    const QByteArray question = SpeechAudio::trimmed(SpeechAudio::speak(script.at(0)));
-    QVERIFY(!question.isEmpty());
+    ScriptedSpeech speech({QStringLiteral("how much does the enterprise plan cost per seat")});
+    QVERIFY(speech.ready);
+    const QByteArray question = speech.spoken.at(0);
 
-    SignedInApp fixture({QStringLiteral("--stt-script"), scriptFile.fileName()});
+    SignedInApp fixture(speech.backendOptions());
     QVERIFY2(fixture.signedIn, fixture.server.output().constData());
     AppFixture &app = fixture.app;
     MainLayoutView layout(app.context());
@@ -298,13 +315,11 @@ void LiveMeetingIntegrationTest::aQuitDuringAMeetingStoresItsLastSentence()
 // meeting, which the backend turns into notes.
 void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
 {
-    const QStringList script{QStringLiteral("so what does the business plan cost per month")};
-    QTemporaryFile scriptFile;
-    QVERIFY(writeScript(scriptFile, script));
-    const QByteArray question = SpeechAudio::trimmed(SpeechAudio::speak(script.at(0)));
-    QVERIFY(!question.isEmpty());
+    ScriptedSpeech speech({QStringLiteral("so what does the business plan cost per month")});
+    QVERIFY(speech.ready);
+    const QByteArray question = speech.spoken.at(0);
 
-    SignedInApp fixture({QStringLiteral("--stt-script"), scriptFile.fileName()});
+    SignedInApp fixture(speech.backendOptions());
     QVERIFY2(fixture.signedIn, fixture.server.output().constData());
     LocalBackend &server = fixture.server;
     AppFixture &app = fixture.app;

@@ -27,7 +27,8 @@ struct Spoken
 // Feeds audio through the scripted sound server 50 ms at a time, the speech on the system audio
 // or the microphone and silence on the other, moving the clock by each piece and waiting until
 // the capture has made its chunk. In real time, each piece also waits until the wall clock has
-// reached the capture clock (which starts at the wall time).
+// reached the capture clock (which starts at the wall time), and a capture clock left behind while
+// the test waited is brought up to the wall clock with silence first.
 class FastCapture
 {
 public:
@@ -58,6 +59,16 @@ private:
     static constexpr qsizetype kPieceBytes = 1600;
 
     void feed(const QByteArray &audio, AudioStreamKind speaker = AudioStreamKind::systemAudio)
+    {
+        // In real time the capture does not pause while the test waits: the silence of the wait
+        // comes first.
+        const qint64 behindMs = m_clock.now().msecsTo(QDateTime::currentDateTimeUtc());
+        if (m_realTime && behindMs >= 50)
+            feedPieces(SpeechAudio::silence(int(behindMs - behindMs % 50)), speaker);
+        feedPieces(audio, speaker);
+    }
+
+    void feedPieces(const QByteArray &audio, AudioStreamKind speaker)
     {
         const AudioBlockFormat format{16'000, 1, AudioSampleType::int16, true};
         const AudioStreamKind quiet =

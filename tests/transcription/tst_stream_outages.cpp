@@ -146,6 +146,26 @@ struct OutageRun
         capture->silence(2000);
         return QTest::qWaitFor([&] { return hasSaid(sentence); }, timeoutMs);
     }
+    // Starts the meeting with the customer's sentence, kills the backend and, while it is down for
+    // `outageMs` on the capture clock, the user, the customer and the user again speak (at 3, 30
+    // and 50 s); then starts the backend again. True when each step went as planned.
+    bool speakThroughAnOutage(qint64 outageMs)
+    {
+        if (!startAndSay(kBefore))
+            return false;
+        backend.kill();
+        if (!waitForStatus(QStringLiteral("Disconnected"), 5000))
+            return false;
+        const QDateTime outage = clock->now();
+        capture->silence(3000);
+        capture->say(kEarly, AudioStreamKind::microphone);
+        capture->silenceUntil(outage, 30'000);
+        capture->say(kLate);
+        capture->silenceUntil(outage, 50'000);
+        capture->say(kAfter, AudioStreamKind::microphone);
+        capture->silenceUntil(outage, outageMs);
+        return backend.restart();
+    }
     // Prints the run and says what in the transcript differs from `expected`.
     QString mismatch(const QList<Spoken> &expected) const
     {
@@ -219,19 +239,7 @@ private Q_SLOTS:
     {
         OutageRun run;
         DiagnosticCapture lines;
-        QVERIFY2(run.startAndSay(kBefore), run.backend.output().constData());
-
-        run.backend.kill();
-        QVERIFY(run.waitForStatus(QStringLiteral("Disconnected"), 5000));
-        const QDateTime outage = run.clock->now();
-        run.capture->silence(3000);
-        run.capture->say(kEarly, AudioStreamKind::microphone);
-        run.capture->silenceUntil(outage, 30'000);
-        run.capture->say(kLate);
-        run.capture->silenceUntil(outage, 50'000);
-        run.capture->say(kAfter, AudioStreamKind::microphone);
-        run.capture->silenceUntil(outage, 60'000);
-        QVERIFY(run.backend.restart());
+        QVERIFY2(run.speakThroughAnOutage(60'000), run.backend.output().constData());
         QVERIFY(run.waitForStatus(QStringLiteral("Connected"), 30'000));
         QTest::qWait(3000);
         QVERIFY(run.meeting->viewModel->hasKeptAudio());
@@ -254,19 +262,7 @@ private Q_SLOTS:
     {
         OutageRun run(OutageRun::Pace::realTime);
         DiagnosticCapture lines;
-        QVERIFY2(run.startAndSay(kBefore), run.backend.output().constData());
-
-        run.backend.kill();
-        QVERIFY(run.waitForStatus(QStringLiteral("Disconnected"), 5000));
-        const QDateTime outage = run.clock->now();
-        run.capture->silence(3000);
-        run.capture->say(kEarly, AudioStreamKind::microphone);
-        run.capture->silenceUntil(outage, 30'000);
-        run.capture->say(kLate);
-        run.capture->silenceUntil(outage, 50'000);
-        run.capture->say(kAfter, AudioStreamKind::microphone);
-        run.capture->silenceUntil(outage, 62'000);
-        QVERIFY(run.backend.restart());
+        QVERIFY2(run.speakThroughAnOutage(62'000), run.backend.output().constData());
         qInfo().noquote() << "backend back" << QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
         // The app's back-off reaches 30 s between attempts by now.
         for (int waited = 0; waited < 45 && run.status() != QStringLiteral("Connected"); ++waited)
