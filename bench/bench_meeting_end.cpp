@@ -57,8 +57,12 @@ double endingTime(int keptSeconds, int *sentencesStored, bool *dropped)
         if (!backend.restart() || !QTest::qWaitFor([&] { return status() == QLatin1String("Connected"); }, 30'000))
             return -1;
     } else {
+        // Fed faster than real time: the end comes once the sentence is recognised, as it would be
+        // by the time it was said.
         capture.say(kSentences.first());
         capture.silence(2000);
+        if (!QTest::qWaitFor([&] { return !meeting.viewModel->transcript().isEmpty(); }, 30'000))
+            return -1;
     }
     DiagnosticCapture lines;
     QElapsedTimer ending;
@@ -67,7 +71,8 @@ double endingTime(int keptSeconds, int *sentencesStored, bool *dropped)
         return -1;
     const double seconds = double(ending.elapsed()) / 1000.0;
     *sentencesStored = int(meeting.viewModel->transcript().size());
-    *dropped = !lines.lines().filter(QStringLiteral("could be sent")).isEmpty();
+    *dropped = !lines.lines().filter(QStringLiteral("could be sent")).isEmpty()
+        || !lines.lines().filter(QStringLiteral("may be missing")).isEmpty();
     std::fprintf(stderr, "%d s kept: %d of %lld sentences stored, %s\n", keptSeconds, *sentencesStored,
                  static_cast<long long>(capture.spoken.size()), *dropped ? "some dropped" : "nothing dropped");
     return seconds;

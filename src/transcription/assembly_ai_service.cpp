@@ -69,11 +69,11 @@ QCoro::Task<void> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
 {
     QPointer<AssemblyAIService> self(this);
     const bool catchingUp = m_keepOpen && !m_pendingAudio.isEmpty() && keptAudioWait.count() > 0;
+    std::chrono::milliseconds left = keptAudioWait;
     if (catchingUp) {
         Diagnostics::print(QStringLiteral("⏳ AssemblyAI: Sending %1 of kept audio before the stream closes")
                                .arg(PendingAudioBuffer::durationText(m_pendingAudio.bytes())));
         // The stream is still reopened while it is down, and the catch-up goes on at its pace.
-        std::chrono::milliseconds left = keptAudioWait;
         while (!m_pendingAudio.isEmpty() && left.count() > 0) {
             const QDateTime waitStarted = m_clock->now();
             const bool changed =
@@ -96,8 +96,10 @@ QCoro::Task<void> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
         Q_EMIT audioDropped(unsent);
     }
     reportDroppedAudio();
-    co_await m_streamingClient->disconnectFromService(catchingUp ? std::chrono::milliseconds(kCaughtUpTerminationWait)
-                                                                 : AssemblyAIStreamingClient::kTerminationWait);
+    // After a catch-up the service still recognises what it queued before it ends the conversation.
+    co_await m_streamingClient->disconnectFromService(
+        catchingUp ? std::max<std::chrono::milliseconds>(kCaughtUpTerminationWait, left)
+                   : std::chrono::milliseconds(AssemblyAIStreamingClient::kTerminationWait));
 }
 
 void AssemblyAIService::handleAudioChunk(const AudioChunk &chunk)

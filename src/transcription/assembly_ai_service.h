@@ -57,8 +57,9 @@ public:
     static constexpr std::chrono::milliseconds kCatchUpInterval{100};
     // How long a stream must take audio before a later loss starts the back-off from its first wait.
     static constexpr std::chrono::seconds kStreamHeld{20};
-    // How long the end waits for the last turns after the kept audio has gone out (the service
-    // recognises what it has queued first).
+    // How long the end waits at least for the last turns after the kept audio has gone out (the
+    // service recognises what it has queued first); longer when the wait for the kept audio left
+    // more of its bound.
     static constexpr std::chrono::seconds kCaughtUpTerminationWait{20};
 
     bool isConnected() const { return m_isConnected; }
@@ -71,8 +72,9 @@ public:
     // From now on a stream that drops or cannot open is reopened, and audio is kept meanwhile.
     void keepStreamOpen();
     // Sends the audio still kept (reopening the stream if needed) for at most keptAudioWait, then
-    // ends the client's conversation (the last turns still arrive); returns once the socket is
-    // closed. Nothing is reopened after it; audio still kept then is dropped with a line.
+    // ends the client's conversation (the last turns still arrive, waited for as long as is left
+    // of keptAudioWait, at least kCaughtUpTerminationWait); returns once the socket is closed.
+    // Nothing is reopened after it; audio still kept then is dropped with a line.
     QCoro::Task<void> stopStreaming(std::chrono::milliseconds keptAudioWait);
     // Records the chunk's source now, then hands its bytes to the client, or keeps them while the
     // stream is being reopened.
