@@ -157,13 +157,14 @@ QCoro::Task<void> AssemblyAIStreamingClient::disconnectFromService(std::chrono::
     QPointer<AssemblyAIStreamingClient> self(this);
     if (hasSession) {
         // The last turns of the meeting arrive before "Termination".
-        const bool ended =
-            co_await waitForSignalOrDelay(this, &AssemblyAIStreamingClient::conversationEnded, m_delay, terminationWait);
+        const bool ended = co_await waitForSignalOrDelay(this, &AssemblyAIStreamingClient::conversationEnded, m_delay,
+                                                         terminationWait);
         if (!self)
             co_return;
         if (!ended)
-            Diagnostics::print(QStringLiteral("⚠️ AssemblyAI: No Termination within %1 s, closing: the last turns may be missing")
-                                   .arg(double(terminationWait.count()) / 1000.0));
+            Diagnostics::print(
+                QStringLiteral("⚠️ AssemblyAI: No Termination within %1 s, closing: the last turns may be missing")
+                    .arg(double(terminationWait.count()) / 1000.0));
     }
     m_webSocket->disconnectFromServer(QWebSocketProtocol::CloseCodeNormal);
 }
