@@ -3,11 +3,14 @@
 #include "app/app_delegate.h"
 #include "app/app_services.h"
 #include "app/main_window.h"
+#include "app/meeting_end_at_quit.h"
+#include "app/quit_signals.h"
 #include "app/single_instance.h"
 #include "app/startup_task.h"
 #include "app/system_platform.h"
 #include "app/tray_icon.h"
 #include "app/window_activation.h"
+#include "core/diagnostics.h"
 #include "core/tasks.h"
 
 #include <QApplication>
@@ -52,5 +55,13 @@ int main(int argc, char *argv[])
     // Addresses given to this start are handled once the app is up.
     if (!launchUrls.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, launchUrls] { delegate.openUrls(launchUrls); });
-    return app.exec();
+    // A kill or the desktop session ending quits as "Quit" does.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, [](int signal) {
+        Diagnostics::print(QStringLiteral("ℹ️ Signal %1: quitting").arg(signal));
+        QCoreApplication::quit();
+    });
+    const int exitCode = app.exec();
+    endMeetingBeforeExit(services.activeMeetingCoordinator, kMeetingEndAtQuitWait);
+    return exitCode;
 }

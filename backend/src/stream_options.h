@@ -20,7 +20,7 @@ struct StreamOptions
     // time; the app sends audio kept through an outage at a slower pace (see README).
     static constexpr qint64 kDefaultAudioBurstMs = 30'000;
     static constexpr double kDefaultAudioPace = 4.0;
-    static constexpr qint64 kDefaultMaxQueuedAudioMs = 150'000;
+    static constexpr qint64 kDefaultMaxQueuedAudioMs = 120'000;
     // What a stream costs: its decoder (about 90 MB), its thread's stack and buffers.
     static constexpr qint64 kStreamMemoryBytes = 128LL * 1024 * 1024;
 

@@ -107,7 +107,10 @@ QString menuSymbol(bool menuShown)
     return menuShown ? QStringLiteral("line.3.horizontal.decrease") : QStringLiteral("line.3.horizontal");
 }
 
-// The quiet mark over the logo: a small dot in the warning colour, at half strength.
+} // namespace
+
+// The quiet mark over the logo, a small dot at half strength: the transcription failed or lost
+// audio (warning colour), or the meeting is finishing while kept audio goes out (accent colour).
 class TranscriptionMark : public QWidget
 {
 public:
@@ -115,14 +118,21 @@ public:
     {
         setFixedSize(8, 8);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setToolTip(QStringLiteral("Transcription is not connected"));
-        setAccessibleName(QStringLiteral("Transcription is not connected"));
+    }
+
+    void showSaying(const QString &text, bool finishing)
+    {
+        setToolTip(text);
+        setAccessibleName(text);
+        m_finishing = finishing;
+        setVisible(true);
+        update();
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QColor color = Color::glassWarning();
+        QColor color = m_finishing ? Color::glassAccent() : Color::glassWarning();
         color.setAlphaF(0.7f);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -130,9 +140,10 @@ protected:
         painter.setBrush(color);
         painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
-};
 
-} // namespace
+private:
+    bool m_finishing = false;
+};
 
 MeetingAssistantView::MeetingAssistantView(std::function<void()> onExpand, std::function<void()> onEndMeeting,
                                            InMeetingMenuActions menuActions, LiveTranscription *transcription,
@@ -158,6 +169,7 @@ MeetingAssistantView::MeetingAssistantView(std::function<void()> onExpand, std::
 
     m_logo = new PillLogo;
     m_transcriptionMark = new TranscriptionMark;
+    m_transcriptionMark->hide();
     m_transcriptionMark->setParent(m_logo);
     m_transcriptionMark->move(PillLogo::kRoom + 92 - 8 - 6, PillLogo::kRoom + 5);
     row->addWidget(m_logo);
@@ -184,6 +196,10 @@ MeetingAssistantView::MeetingAssistantView(std::function<void()> onExpand, std::
         connect(m_transcription, &LiveTranscription::connectionStatusChanged, this,
                 &MeetingAssistantView::updateTranscriptionMark);
         connect(m_transcription, &LiveTranscription::errorMessageChanged, this,
+                &MeetingAssistantView::updateTranscriptionMark);
+        connect(m_transcription, &LiveTranscription::finishingChanged, this,
+                &MeetingAssistantView::updateTranscriptionMark);
+        connect(m_transcription, &LiveTranscription::droppedAudioChanged, this,
                 &MeetingAssistantView::updateTranscriptionMark);
     }
     updateTranscriptionMark();
@@ -303,9 +319,23 @@ bool MeetingAssistantView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+QString MeetingAssistantView::transcriptionMarkText() const
+{
+    return m_transcriptionMark->isHidden() ? QString() : m_transcriptionMark->toolTip();
+}
+
 void MeetingAssistantView::updateTranscriptionMark()
 {
-    m_transcriptionMark->setVisible(m_transcription && m_transcription->hasFailed());
+    if (!m_transcription)
+        m_transcriptionMark->hide();
+    else if (m_transcription->isFinishing())
+        m_transcriptionMark->showSaying(QString::fromUtf8(kFinishingText), true);
+    else if (m_transcription->hasFailed())
+        m_transcriptionMark->showSaying(QString::fromUtf8(kNotConnectedText), false);
+    else if (m_transcription->droppedAudioBytes() > 0)
+        m_transcriptionMark->showSaying(QString::fromUtf8(kLostAudioText), false);
+    else
+        m_transcriptionMark->hide();
 }
 
 #include "moc_meeting_assistant_view.cpp"

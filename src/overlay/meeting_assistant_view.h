@@ -69,6 +69,12 @@ public:
     // Whether the menu is unfolded (or unfolding); a menu folding in still shows until it has.
     bool isMenuShown() const;
     bool showsTranscriptionMark() const;
+    // What the mark on the logo says (its tool tip); empty when it is not shown.
+    QString transcriptionMarkText() const;
+
+    static constexpr auto kFinishingText = "Finishing the transcript";
+    static constexpr auto kNotConnectedText = "Transcription is not connected";
+    static constexpr auto kLostAudioText = "Some audio could not be transcribed";
     // The glass row: the drag handle, where clicks are judged.
     QWidget *row() const;
     // Where the row's glass begins in the pill (the shadow reaches beyond it), once laid out.
@@ -100,7 +106,7 @@ private:
     LiquidGlassContainer *m_row = nullptr;
     PillLogo *m_logo = nullptr;
     class PillSymbol *m_menuSymbol = nullptr;
-    QWidget *m_transcriptionMark = nullptr;
+    class TranscriptionMark *m_transcriptionMark = nullptr;
     InMeetingMenuView *m_menu = nullptr;
     bool m_menuShown = false;
     AnimatedValue *m_menuReveal = nullptr; // the menu's opacity

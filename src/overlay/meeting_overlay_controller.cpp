@@ -101,7 +101,8 @@ void MeetingOverlayController::rebuildTranscriptionPipeline()
 {
     // The old chain stops detached: the task keeps it until it has stopped.
     if (m_transcription)
-        Tasks::launch(QStringLiteral("Transcription stop"), stop(std::move(m_transcription)));
+        Tasks::launch(QStringLiteral("Transcription stop"),
+                      stop(std::move(m_transcription), LiveTranscription::kKeptAudioWait));
     m_transcription = m_dependencies.makeTranscription();
     Q_EMIT transcriptionViewModelChanged();
     Tasks::launch(QStringLiteral("Transcription start"), startTranscription());
@@ -121,23 +122,29 @@ QCoro::Task<void> MeetingOverlayController::startTranscription()
     Q_EMIT transcriptionStartFinished();
 }
 
-QCoro::Task<void> MeetingOverlayController::stopTranscription()
+QCoro::Task<void> MeetingOverlayController::stopTranscription(std::chrono::milliseconds keptAudioWait)
 {
     // The panel and the remembered positions stay as they are: only hiding the overlay forgets them.
+    const std::optional<quint64> finishingShow = std::exchange(m_finishingShow, std::nullopt);
     if (!m_transcription)
         co_return;
     std::unique_ptr<LiveTranscription> transcription = std::move(m_transcription);
     Q_EMIT transcriptionViewModelChanged();
-    co_await stop(std::move(transcription));
+    QPointer<MeetingOverlayController> self(this);
+    co_await stop(std::move(transcription), keptAudioWait);
+    // The pill that showed the meeting finishing goes, unless something else was shown since.
+    if (self && finishingShow && *finishingShow == m_showCount)
+        hide();
 }
 
-QCoro::Task<void> MeetingOverlayController::stop(std::unique_ptr<LiveTranscription> transcription)
+QCoro::Task<void> MeetingOverlayController::stop(std::unique_ptr<LiveTranscription> transcription,
+                                                 std::chrono::milliseconds keptAudioWait)
 {
     QPointer<MeetingOverlayController> self(this);
     // A start still under way would start the capture after the stop: let it finish first.
     while (self && m_startingTranscriptions.contains(transcription.get()))
         co_await qCoro(this, &MeetingOverlayController::transcriptionStartFinished);
-    co_await transcription->stopTranscription();
+    co_await transcription->stopTranscription(keptAudioWait);
 }
 
 QCoro::Task<void> MeetingOverlayController::placeAssistant(quint64 show)
@@ -192,7 +199,12 @@ QCoro::Task<void> MeetingOverlayController::placeInstantAnswer(quint64 show)
 
 void MeetingOverlayController::endMeetingFromPill()
 {
-    hide();
+    // With audio kept through an outage still to go out, the pill stays and shows the meeting
+    // finishing until the transcription has stopped.
+    if (m_transcription && m_transcription->hasKeptAudio() && m_currentMode == MeetingViewMode::assistant)
+        m_finishingShow = m_showCount;
+    else
+        hide();
     if (m_coordinator)
         Tasks::launch(QStringLiteral("Ending the meeting"), m_coordinator->endMeeting(false));
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ActiveMeetingCoordinator;
 class Delay;
@@ -86,8 +87,9 @@ public:
     // Builds the next transcription and starts it; one still running goes on stopping detached.
     void rebuildTranscriptionPipeline();
     // Stops and drops the transcription (the meeting ended) and forgets the remembered positions;
-    // what the panel shows and the mode stay.
-    QCoro::Task<void> stopTranscription() override;
+    // what the panel shows and the mode stay, except for a pill left showing that the meeting is
+    // finishing (ended from the pill while kept audio went out), which goes once it has finished.
+    QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait) override;
 
 Q_SIGNALS:
     void currentModeChanged(MeetingViewMode mode);
@@ -101,7 +103,7 @@ protected:
 private:
     void setCurrentMode(MeetingViewMode mode);
     QCoro::Task<void> startTranscription();
-    QCoro::Task<void> stop(std::unique_ptr<LiveTranscription> transcription);
+    QCoro::Task<void> stop(std::unique_ptr<LiveTranscription> transcription, std::chrono::milliseconds keptAudioWait);
     QCoro::Task<void> placeAssistant(quint64 show);
     QCoro::Task<void> placeInstantAnswer(quint64 show);
     void endMeetingFromPill();
@@ -123,4 +125,6 @@ private:
     MeetingViewMode m_shownMode = MeetingViewMode::hidden;
     // Counts the shows, so that a placement finishing after a later show does nothing.
     quint64 m_showCount = 0;
+    // The show of the pill left up while the meeting finishes; none when no pill waits so.
+    std::optional<quint64> m_finishingShow;
 };

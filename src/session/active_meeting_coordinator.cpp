@@ -107,13 +107,13 @@ QCoro::Task<void> ActiveMeetingCoordinator::attachCalendarEvent(CalendarEvent ev
     Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Attached calendar event to existing meeting"));
 }
 
-QCoro::Task<void> ActiveMeetingCoordinator::endMeeting(bool automatic)
+QCoro::Task<void> ActiveMeetingCoordinator::endMeeting(bool automatic, std::chrono::milliseconds keptAudioWait)
 {
     Diagnostics::print(QStringLiteral("🔄 ActiveMeetingCoordinator: Ending meeting Triggered"));
     QPointer<ActiveMeetingCoordinator> self(this);
     if (!m_currentMeeting) {
         Diagnostics::print(timeStamp() + QStringLiteral("⚠️ ActiveMeetingCoordinator: Cannot end meeting - none exists"));
-        co_await m_overlay.stopTranscription();
+        co_await m_overlay.stopTranscription(keptAudioWait);
         co_return;
     }
     const ActiveMeetingData meeting = *m_currentMeeting;
@@ -122,7 +122,7 @@ QCoro::Task<void> ActiveMeetingCoordinator::endMeeting(bool automatic)
     if (!automatic && meeting.window)
         m_ignoredMeetings.addUserEndedCooldown(*meeting.window);
     publish(std::nullopt);
-    co_await m_overlay.stopTranscription();
+    co_await m_overlay.stopTranscription(keptAudioWait);
     if (!self)
         co_return;
     co_await m_sessionManager.endSession(std::move(session), automatic);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/active_meeting_coordination.h"
+#include "transcription/live_transcription.h"
 
 #include <QObject>
 
@@ -37,8 +38,10 @@ public:
     QCoro::Task<void> attachWindow(MeetingWindowData window) override;
     QCoro::Task<void> attachCalendarEvent(CalendarEvent event) override;
     // `automatic` is passed on to the session's end (true skips its final sync). A meeting with a
-    // window ended by hand holds that window back from detection for an hour.
-    QCoro::Task<void> endMeeting(bool automatic);
+    // window ended by hand holds that window back from detection for an hour. The transcription
+    // sends what it kept through an outage for at most keptAudioWait before its stream closes.
+    QCoro::Task<void> endMeeting(bool automatic,
+                                 std::chrono::milliseconds keptAudioWait = LiveTranscription::kKeptAudioWait);
     // Suspends the end detection of the current meeting, if any.
     void suppressEndDetectionForCurrentMeeting();
 

@@ -2,6 +2,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
+
 // What the live-meeting side asks of the meeting overlay: show the assistant once the live meeting
 // exists (which also starts the meeting's transcription), stop and drop the transcription when
 // the meeting ends, and ask whether the meeting ended when its window is gone. The overlay
@@ -12,8 +14,9 @@ public:
     virtual ~MeetingOverlayControl() = default;
 
     virtual void showAssistant() = 0;
-    // Does nothing when no transcription runs.
-    virtual QCoro::Task<void> stopTranscription() = 0;
+    // Does nothing when no transcription runs. Audio kept through an outage is sent for at most
+    // keptAudioWait first.
+    virtual QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait) = 0;
     // "Did the meeting end?": its answer ends the meeting or lifts the suspended end detection.
     virtual void showMeetingEndedPrompt() = 0;
 };

@@ -21,6 +21,7 @@ MeetingSessionManager::MeetingSessionManager(MeetingTrackingAPI &api, const Cale
     , m_calendar(calendar)
     , m_settings(settings)
     , m_clock(clock)
+    , m_timers(timers)
     , m_syncTimer(timers.makeTimer())
 {
     connect(m_syncTimer.get(), &Timer::timeout, this, &MeetingSessionManager::onSyncTick);
@@ -134,7 +135,7 @@ QCoro::Task<void> MeetingSessionManager::syncAndCheckInactivity(std::shared_ptr<
     co_await checkInactivity(session);
 }
 
-QCoro::Task<bool> MeetingSessionManager::syncToServer(std::shared_ptr<MeetingSession> session)
+QCoro::Task<bool> MeetingSessionManager::syncToServer(std::shared_ptr<MeetingSession> session, bool *passing)
 {
     if (!session->serverMeetingId) {
         Diagnostics::print(QStringLiteral("⚠️ No server meeting ID, skipping sync"));
@@ -153,6 +154,8 @@ QCoro::Task<bool> MeetingSessionManager::syncToServer(std::shared_ptr<MeetingSes
         sent = true;
     } catch (const Error &error) {
         failure = error.description();
+        if (passing)
+            *passing = ProcessingRetryPolicy::keepsMeetingAfter(error);
     }
     if (!self)
         co_return false;
@@ -212,7 +215,9 @@ QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSessi
             if (!self)
                 co_return;
         }
-        co_await syncToServer(session);
+        // Sent even when nothing is new: the backend takes the last sync as the meeting's end.
+        session->needsSync = true;
+        co_await syncLastTime(session);
         if (!self)
             co_return;
     }
@@ -222,6 +227,31 @@ QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSessi
     clearSession(session);
     if (settled)
         forgetStoredMeeting(meetingId);
+}
+
+QCoro::Task<void> MeetingSessionManager::syncLastTime(std::shared_ptr<MeetingSession> session)
+{
+    QPointer<MeetingSessionManager> self(this);
+    std::chrono::milliseconds wait = kFinalSyncFirstRetry;
+    for (int attempt = 1;; ++attempt) {
+        bool passing = false;
+        if (co_await syncToServer(session, &passing))
+            co_return;
+        if (!self)
+            co_return;
+        if (!passing || attempt == kFinalSyncAttempts)
+            break;
+        Diagnostics::print(
+            QStringLiteral("🔄 Sending the meeting's last transcript again in %1 s...").arg(wait.count() / 1000.0));
+        const std::unique_ptr<Timer> retry = m_timers.makeTimer();
+        retry->start(wait);
+        co_await qCoro(retry.get(), &Timer::timeout);
+        if (!self)
+            co_return;
+        wait *= 2;
+    }
+    Diagnostics::print(QStringLiteral(
+        "⚠️ The meeting's last transcript could not be sent: its notes are made from what was sent before"));
 }
 
 QCoro::Task<bool> MeetingSessionManager::processMeeting(QString meetingId)

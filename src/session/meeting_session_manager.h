@@ -36,7 +36,9 @@ class TimerSource;
 // - No transcript update is lost: a sync clears needsSync only when the transcript it sent is still
 //   the newest; syncs of a session never overlap (a tick is skipped while one is in flight, the
 //   final sync waits for it), so an older transcript never overwrites a newer one on the backend.
-// - The final sync of a manual end does not check inactivity (no second processing).
+// - The final sync of a manual end does not check inactivity (no second processing), and a failure
+//   that can pass by itself (ProcessingRetryPolicy) is tried again after 1, 2, 4 and 8 seconds
+//   before the end goes on without it, with a line.
 // - "live_meeting_id" stays after a failed processing request only when the failure can pass by
 //   itself (ProcessingRetryPolicy: network, time-out, 401, 408, 429, 5xx); the next start tries
 //   again. A meeting kept so is processed before a new live meeting's identifier replaces it.
@@ -49,6 +51,8 @@ public:
     static constexpr std::chrono::seconds kSyncInterval{30};
     static constexpr std::chrono::seconds kInactivityThreshold{600};
     static constexpr int kCalendarMatchMinutes = 5;
+    static constexpr int kFinalSyncAttempts = 5;
+    static constexpr std::chrono::seconds kFinalSyncFirstRetry{1};
 
     // Nothing is owned; everything outlives the manager.
     MeetingSessionManager(MeetingTrackingAPI &api, const CalendarEventMonitor &calendar, QSettings &settings,
@@ -85,8 +89,11 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> createMeetingOnServer(std::shared_ptr<MeetingSession> session);
     // Sends the transcript when the session needs it. True when the inactivity check may follow
-    // (nothing to send, or sent); false without backend identifier or after a failure.
-    QCoro::Task<bool> syncToServer(std::shared_ptr<MeetingSession> session);
+    // (nothing to send, or sent); false without backend identifier or after a failure, which
+    // *passing tells apart when given: a failure that asking again may mend.
+    QCoro::Task<bool> syncToServer(std::shared_ptr<MeetingSession> session, bool *passing = nullptr);
+    // The sync of a manual end, tried again after a passing failure.
+    QCoro::Task<void> syncLastTime(std::shared_ptr<MeetingSession> session);
     QCoro::Task<void> syncAndCheckInactivity(std::shared_ptr<MeetingSession> session);
     QCoro::Task<void> checkInactivity(std::shared_ptr<MeetingSession> session);
     // True when the stored identifier may go: processed, or a failure that asking again cannot mend.
@@ -107,6 +114,7 @@ private:
     const CalendarEventMonitor &m_calendar;
     QSettings &m_settings;
     const Clock &m_clock;
+    TimerSource &m_timers;
     std::unique_ptr<Timer> m_syncTimer;
     std::weak_ptr<MeetingSession> m_syncTimerSession;
     std::shared_ptr<MeetingSession> m_currentSession;

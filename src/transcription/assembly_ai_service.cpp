@@ -4,6 +4,7 @@
 #include "core/tasks.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
+#include "platform/clock/signal_wait.h"
 #include "transcription/assembly_ai_streaming_client.h"
 
 #include <QPointer>
@@ -60,22 +61,45 @@ void AssemblyAIService::startStreaming()
 void AssemblyAIService::keepStreamOpen()
 {
     m_keepOpen = true;
-    m_backoff.reset();
     if (m_streamingClient->connectionState() == AssemblyAIConnectionState::disconnected)
         scheduleReopen();
 }
 
-QCoro::Task<void> AssemblyAIService::stopStreaming()
+QCoro::Task<void> AssemblyAIService::stopStreaming(std::chrono::milliseconds keptAudioWait)
 {
+    QPointer<AssemblyAIService> self(this);
+    const bool catchingUp = m_keepOpen && !m_pendingAudio.isEmpty() && keptAudioWait.count() > 0;
+    std::chrono::milliseconds left = keptAudioWait;
+    if (catchingUp) {
+        Diagnostics::print(QStringLiteral("⏳ AssemblyAI: Sending %1 of kept audio before the stream closes")
+                               .arg(PendingAudioBuffer::durationText(m_pendingAudio.bytes())));
+        // The stream is still reopened while it is down, and the catch-up goes on at its pace.
+        while (!m_pendingAudio.isEmpty() && left.count() > 0) {
+            const QDateTime waitStarted = m_clock->now();
+            const bool changed =
+                co_await waitForSignalOrDelay(this, &AssemblyAIService::hasKeptAudioChanged, m_delay, left);
+            if (!self)
+                co_return;
+            if (!changed)
+                break;
+            left -= std::chrono::milliseconds(std::max<qint64>(0, waitStarted.msecsTo(m_clock->now())));
+        }
+    }
     m_keepOpen = false;
     m_catchUpTimer.stop();
     if (!m_pendingAudio.isEmpty()) {
+        const qsizetype unsent = m_pendingAudio.bytes();
         Diagnostics::print(QStringLiteral("⚠️ AssemblyAI: Stream closed before %1 of kept audio could be sent")
-                               .arg(PendingAudioBuffer::durationText(m_pendingAudio.bytes())));
+                               .arg(PendingAudioBuffer::durationText(unsent)));
         m_pendingAudio.takeAll();
+        noteKeptAudio();
+        Q_EMIT audioDropped(unsent);
     }
     reportDroppedAudio();
-    return m_streamingClient->disconnectFromService();
+    // After a catch-up the service still recognises what it queued before it ends the conversation.
+    co_await m_streamingClient->disconnectFromService(
+        catchingUp ? std::max<std::chrono::milliseconds>(kCaughtUpTerminationWait, left)
+                   : std::chrono::milliseconds(AssemblyAIStreamingClient::kTerminationWait));
 }
 
 void AssemblyAIService::handleAudioChunk(const AudioChunk &chunk)
@@ -83,6 +107,7 @@ void AssemblyAIService::handleAudioChunk(const AudioChunk &chunk)
     m_speakerTracker.record(chunk.source, m_clock->now());
     if (m_keepOpen && (!m_streamingClient->isReadyForAudio() || !m_pendingAudio.isEmpty())) {
         m_pendingAudio.append(chunk);
+        noteKeptAudio();
         return;
     }
     send(chunk);
@@ -90,8 +115,15 @@ void AssemblyAIService::handleAudioChunk(const AudioChunk &chunk)
 
 void AssemblyAIService::send(const AudioChunk &chunk)
 {
-    if (m_streamingClient->isReadyForAudio())
+    if (m_streamingClient->isReadyForAudio()) {
         m_sentAudio.append(chunk);
+        // A stream that has taken audio for a while has held: the next loss starts afresh.
+        if (m_streamBegan.isValid()
+            && m_streamBegan.msecsTo(m_clock->now()) >= std::chrono::milliseconds(kStreamHeld).count()) {
+            m_backoff.reset();
+            m_streamBegan = {};
+        }
+    }
     m_streamingClient->sendAudio(chunk.data);
 }
 
@@ -100,14 +132,18 @@ void AssemblyAIService::handleClientState(AssemblyAIConnectionState state)
     const bool wasConnected = m_isConnected;
     m_isConnected = state == AssemblyAIConnectionState::connected;
     if (m_isConnected) {
-        m_backoff.reset();
+        m_streamBegan = m_clock->now();
         m_sentAudio.startStream();
         startCatchUp();
     } else {
         m_catchUpTimer.stop();
+        m_streamBegan = {};
         // What the lost stream had not finished recognising is sent again, before what was kept.
-        if (wasConnected && m_keepOpen)
+        if (wasConnected && m_keepOpen) {
             m_pendingAudio.prepend(m_sentAudio.takeUnconfirmed());
+            m_pendingAudio.addDroppedBytes(m_sentAudio.takeDroppedBytes());
+            noteKeptAudio();
+        }
         if (state == AssemblyAIConnectionState::disconnected && m_keepOpen)
             scheduleReopen();
     }
@@ -165,13 +201,26 @@ void AssemblyAIService::catchUp(qsizetype bytes)
     Diagnostics::print(QStringLiteral("✅ AssemblyAI: Sent %1 of audio kept while reconnecting")
                            .arg(PendingAudioBuffer::durationText(m_catchUpBytes)));
     reportDroppedAudio();
+    noteKeptAudio();
 }
 
 void AssemblyAIService::reportDroppedAudio()
 {
-    if (const qsizetype dropped = m_pendingAudio.takeDroppedBytes())
-        Diagnostics::print(QStringLiteral("⚠️ AssemblyAI: Outage longer than the audio buffer, dropped the oldest %1 of audio")
-                               .arg(PendingAudioBuffer::durationText(dropped)));
+    if (const qsizetype dropped = m_pendingAudio.takeDroppedBytes()) {
+        Diagnostics::print(
+            QStringLiteral("⚠️ AssemblyAI: Outage longer than the audio buffer, dropped the oldest %1 of audio")
+                .arg(PendingAudioBuffer::durationText(dropped)));
+        Q_EMIT audioDropped(dropped);
+    }
+}
+
+void AssemblyAIService::noteKeptAudio()
+{
+    const bool hasKeptAudio = !m_pendingAudio.isEmpty();
+    if (hasKeptAudio == m_hasKeptAudio)
+        return;
+    m_hasKeptAudio = hasKeptAudio;
+    Q_EMIT hasKeptAudioChanged(hasKeptAudio);
 }
 
 void AssemblyAIService::setWebRTCMicMode(bool enabled)
@@ -192,7 +241,12 @@ void AssemblyAIService::didConnect(const QString &sessionId)
 void AssemblyAIService::handleTurn(const AssemblyAIStreamingMessage::Turn &turn)
 {
     const QDateTime now = m_clock->now();
-    const QString speaker = m_speakerTracker.speakerLabel(now);
+    // Whose voice the turn's words were heard in; the source sent recently when the turn has no
+    // word times or their audio is no longer kept.
+    const std::optional<AudioSource> heard = turn.wordsStartMs
+        ? m_sentAudio.sourceOf(*turn.wordsStartMs, turn.wordsEndMs.value_or(*turn.wordsStartMs))
+        : std::nullopt;
+    const QString speaker = heard ? AudioSourceTracker::label(*heard) : m_speakerTracker.speakerLabel(now);
     const QDateTime captured =
         turn.wordsStartMs ? m_sentAudio.captureTime(*turn.wordsStartMs) : m_sentAudio.newestCaptureTime();
     if (turn.endOfTurn && turn.wordsEndMs)

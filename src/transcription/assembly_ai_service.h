@@ -20,17 +20,21 @@ class Clock;
 class Delay;
 
 // Between the streaming client and the transcription session: turns every turn into at most one
-// transcript segment labelled "You" or "Others" and timed when its first word was captured,
+// transcript segment, labelled "You" or "Others" by the source of the audio its words were heard
+// in and timed when its first word was captured,
 // mirrors the client's state as isConnected, and sends each captured chunk to the client after
 // recording its source.
 //
 // Once told to keep the stream open (while the meeting runs), a stream that drops or cannot open
-// is reopened with a new key after a back-off (1, 2, 4 ... up to 30 seconds); the audio captured
+// is reopened with a new key after a back-off (1, 2, 4 ... up to 30 seconds, each wait give or take
+// a fifth, starting again from 1 s only once a stream has held for kStreamHeld); the audio captured
 // meanwhile is kept, in order and bounded (PendingAudioBuffer), together with the audio the lost
 // stream had been sent after its last finished turn (which it may never have recognised). Once
 // the new session has begun, the kept audio goes first, ahead of any new audio: kCatchUpBurst at
 // once, then kCatchUpPace times real time, a pace a real-time recogniser keeps up with; new audio
-// queues behind it until it is all sent.
+// queues behind it until it is all sent. Ending the stream waits, within a bound, until the kept
+// audio has gone out and its turns are back. Kept audio that has to be dropped (beyond the
+// buffer, or unsent at the end) is counted, said once in the log and reported on audioDropped.
 //
 // Lives on the network thread of its chain, with its client (which it owns) and the client's
 // WebSocket; its slots run there and its signals are emitted there (connect to them with a
@@ -42,13 +46,21 @@ class AssemblyAIService : public QObject, private AssemblyAIStreamingClientDeleg
 public:
     // Takes the client as a child. delay: the back-off waits (its wait may end on any thread).
     AssemblyAIService(AssemblyAIStreamingClient *streamingClient, std::shared_ptr<const Clock> clock,
-                      std::shared_ptr<Delay> delay, ReconnectBackoff::Schedule reconnect = {},
+                      std::shared_ptr<Delay> delay, ReconnectBackoff::Schedule reconnect = kDefaultReconnect,
                       QObject *parent = nullptr);
     ~AssemblyAIService() override;
 
+    static constexpr ReconnectBackoff::Schedule kDefaultReconnect{std::chrono::seconds(1), std::chrono::seconds(30),
+                                                                  0.2};
     static constexpr std::chrono::seconds kCatchUpBurst{10};
     static constexpr double kCatchUpPace = 3.0;
     static constexpr std::chrono::milliseconds kCatchUpInterval{100};
+    // How long a stream must take audio before a later loss starts the back-off from its first wait.
+    static constexpr std::chrono::seconds kStreamHeld{20};
+    // How long the end waits at least for the last turns after the kept audio has gone out (the
+    // service recognises what it has queued first); longer when the wait for the kept audio left
+    // more of its bound.
+    static constexpr std::chrono::seconds kCaughtUpTerminationWait{20};
 
     bool isConnected() const { return m_isConnected; }
     AssemblyAIStreamingClient *streamingClient() const { return m_streamingClient; }
@@ -59,9 +71,11 @@ public:
     void startStreaming();
     // From now on a stream that drops or cannot open is reopened, and audio is kept meanwhile.
     void keepStreamOpen();
-    // Ends the client's conversation (the last turns still arrive); returns once the socket is
-    // closed. Nothing is reopened after it; audio still kept is dropped with a line.
-    QCoro::Task<void> stopStreaming();
+    // Sends the audio still kept (reopening the stream if needed) for at most keptAudioWait, then
+    // ends the client's conversation (the last turns still arrive, waited for as long as is left
+    // of keptAudioWait, at least kCaughtUpTerminationWait); returns once the socket is closed.
+    // Nothing is reopened after it; audio still kept then is dropped with a line.
+    QCoro::Task<void> stopStreaming(std::chrono::milliseconds keptAudioWait);
     // Records the chunk's source now, then hands its bytes to the client, or keeps them while the
     // stream is being reopened.
     void handleAudioChunk(const AudioChunk &chunk);
@@ -75,6 +89,10 @@ Q_SIGNALS:
     void connectionEnded();
     void transcriptSegmentPublished(const TranscriptSegment &segment);
     void errorOccurred(const QString &description);
+    // Audio is kept to be sent (an outage or its catch-up), or all of it has gone.
+    void hasKeptAudioChanged(bool hasKeptAudio);
+    // Kept audio was dropped: the buffer's bound, or unsent at the end (bytes of 16 kHz audio).
+    void audioDropped(qsizetype bytes);
 
 private:
     void didConnect(const QString &sessionId) override;
@@ -88,6 +106,7 @@ private:
     void startCatchUp();
     void catchUp(qsizetype bytes);
     void reportDroppedAudio();
+    void noteKeptAudio();
 
     AssemblyAIStreamingClient *m_streamingClient;
     std::shared_ptr<const Clock> m_clock;
@@ -101,4 +120,6 @@ private:
     StreamAudioLog m_sentAudio;
     QTimer m_catchUpTimer;
     qsizetype m_catchUpBytes = 0; // kept when the session began
+    bool m_hasKeptAudio = false;  // as last reported
+    QDateTime m_streamBegan;      // the current stream's "Begin"; null once the back-off was reset
 };

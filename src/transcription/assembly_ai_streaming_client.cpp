@@ -139,7 +139,7 @@ void AssemblyAIStreamingClient::sendAudio(const QByteArray &data)
     m_webSocket->sendBinary(data);
 }
 
-QCoro::Task<void> AssemblyAIStreamingClient::disconnectFromService()
+QCoro::Task<void> AssemblyAIStreamingClient::disconnectFromService(std::chrono::milliseconds terminationWait)
 {
     if (m_connectionState == AssemblyAIConnectionState::disconnected)
         co_return;
@@ -157,9 +157,14 @@ QCoro::Task<void> AssemblyAIStreamingClient::disconnectFromService()
     QPointer<AssemblyAIStreamingClient> self(this);
     if (hasSession) {
         // The last turns of the meeting arrive before "Termination".
-        co_await waitForSignalOrDelay(this, &AssemblyAIStreamingClient::conversationEnded, m_delay, kTerminationWait);
+        const bool ended = co_await waitForSignalOrDelay(this, &AssemblyAIStreamingClient::conversationEnded, m_delay,
+                                                         terminationWait);
         if (!self)
             co_return;
+        if (!ended)
+            Diagnostics::print(
+                QStringLiteral("⚠️ AssemblyAI: No Termination within %1 s, closing: the last turns may be missing")
+                    .arg(double(terminationWait.count()) / 1000.0));
     }
     m_webSocket->disconnectFromServer(QWebSocketProtocol::CloseCodeNormal);
 }

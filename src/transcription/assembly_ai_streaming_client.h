@@ -37,7 +37,8 @@ public:
         int sampleRate = 16000;
     };
 
-    // How long disconnectFromService waits for "Termination" before it closes the socket.
+    // How long disconnectFromService waits for "Termination" before it closes the socket, unless
+    // told otherwise.
     static constexpr std::chrono::seconds kTerminationWait{3};
 
     // The client does not own webSocket, delay or the delegate; webSocket and delay outlive it.
@@ -67,10 +68,10 @@ public:
     // Sends one chunk as a binary frame when a session has begun; drops it otherwise (one line per
     // outage, and the count once the outage ends).
     void sendAudio(const QByteArray &data);
-    // Ends the conversation: sends "Terminate", waits for "Termination" (at most
-    // kTerminationWait), then closes the socket with 1000. An attempt without a session is closed
-    // at once. Returns when the socket is closed; never fails.
-    QCoro::Task<void> disconnectFromService();
+    // Ends the conversation: sends "Terminate", waits for "Termination" (at most terminationWait),
+    // then closes the socket with 1000. An attempt without a session is closed at once. Returns
+    // when the socket is closed; never fails.
+    QCoro::Task<void> disconnectFromService(std::chrono::milliseconds terminationWait = kTerminationWait);
 
     void handleTextMessage(const QString &text);
 

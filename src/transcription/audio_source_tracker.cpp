@@ -16,6 +16,10 @@ QString AudioSourceTracker::speakerLabel(const QDateTime &time) const
         if (event.timestamp <= cutOff && (!chosen || event.timestamp > chosen->timestamp))
             chosen = &event;
     }
-    const AudioSource source = chosen ? chosen->source : m_currentSource;
+    return label(chosen ? chosen->source : m_currentSource);
+}
+
+QString AudioSourceTracker::label(AudioSource source)
+{
     return source == AudioSource::microphone ? QStringLiteral("You") : QStringLiteral("Others");
 }

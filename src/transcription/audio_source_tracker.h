@@ -25,8 +25,10 @@ public:
 
     // Records one chunk's source; forgets events more than 10 seconds before `time`.
     void record(AudioSource source, const QDateTime &time);
-    // "You" for the microphone, "Others" for the system audio or both.
+    // The label of the source recorded about 2 seconds before `time`.
     QString speakerLabel(const QDateTime &time) const;
+    // "You" for the microphone, "Others" for the system audio or both.
+    static QString label(AudioSource source);
 
     const QList<Event> &events() const { return m_events; }
     AudioSource currentSource() const { return m_currentSource; }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 // What the overlay needs of one meeting's running transcription: start and stop it, read the
@@ -19,6 +20,9 @@ class LiveTranscription : public QObject
 public:
     using QObject::QObject;
 
+    // How long a stop waits, at most, for audio kept through an outage to be sent and recognised.
+    static constexpr std::chrono::seconds kKeptAudioWait{90};
+
     // The finished segments, in the order they arrived.
     virtual const QList<TranscriptSegment> &transcript() const = 0;
     // The segment being spoken, if any.
@@ -28,9 +32,17 @@ public:
     // A failed start or a lost connection, until the next start.
     virtual const std::optional<QString> &errorMessage() const = 0;
 
-    // Never fail: a failure shows in errorMessage.
+    // Audio kept through an outage still waits to be sent.
+    bool hasKeptAudio() const { return m_hasKeptAudio; }
+    // A stop is under way that first sends the kept audio and waits for its turns.
+    bool isFinishing() const { return m_isFinishing; }
+    // How much kept audio had to be dropped in this meeting (bytes of 16 kHz audio); 0 when none.
+    qsizetype droppedAudioBytes() const { return m_droppedAudioBytes; }
+
+    // Never fail: a failure shows in errorMessage. A stop sends the audio kept through an outage
+    // for at most keptAudioWait first.
     virtual QCoro::Task<void> startTranscription() = 0;
-    virtual QCoro::Task<void> stopTranscription() = 0;
+    virtual QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait = kKeptAudioWait) = 0;
 
     // A transcription that is not connected and says why: its start failed or its connection dropped.
     bool hasFailed() const
@@ -43,4 +55,33 @@ Q_SIGNALS:
     void currentSegmentChanged();
     void connectionStatusChanged(const QString &status);
     void errorMessageChanged();
+    void hasKeptAudioChanged();
+    void finishingChanged();
+    void droppedAudioChanged();
+
+protected:
+    void setHasKeptAudio(bool hasKeptAudio)
+    {
+        if (m_hasKeptAudio == hasKeptAudio)
+            return;
+        m_hasKeptAudio = hasKeptAudio;
+        Q_EMIT hasKeptAudioChanged();
+    }
+    void setFinishing(bool isFinishing)
+    {
+        if (m_isFinishing == isFinishing)
+            return;
+        m_isFinishing = isFinishing;
+        Q_EMIT finishingChanged();
+    }
+    void addDroppedAudio(qsizetype bytes)
+    {
+        m_droppedAudioBytes += bytes;
+        Q_EMIT droppedAudioChanged();
+    }
+
+private:
+    bool m_hasKeptAudio = false;
+    bool m_isFinishing = false;
+    qsizetype m_droppedAudioBytes = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transcription/assembly_ai_service.h"
 #include "transcription/transcription_api_service.h"
 #include "transcription/transcription_session_coordinator.h"
 
@@ -22,7 +23,7 @@ struct MeetingTranscriptionSettings
     std::shared_ptr<const Clock> clock;
     std::shared_ptr<Delay> delay;                 // used on the GUI and the network thread
     std::chrono::milliseconds connectTimeout = TranscriptionSessionCoordinator::kDefaultConnectTimeout;
-    ReconnectBackoff::Schedule streamReconnect;  // waits before reopening a lost stream
+    ReconnectBackoff::Schedule streamReconnect = AssemblyAIService::kDefaultReconnect; // before reopening a lost stream
     ReconnectBackoff::Schedule captureRestart = TranscriptionSessionCoordinator::kDefaultCaptureRestart;
 };
 

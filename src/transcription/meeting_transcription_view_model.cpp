@@ -56,6 +56,10 @@ MeetingTranscriptionViewModel::MeetingTranscriptionViewModel(
             &MeetingTranscriptionViewModel::handleFinalSegment);
     connect(m_coordinator.get(), &TranscriptionSessionCoordinator::errorOccurred, this,
             [this](const QString &description) { setErrorMessage(description); });
+    connect(m_coordinator.get(), &TranscriptionSessionCoordinator::hasKeptAudioChanged, this,
+            &MeetingTranscriptionViewModel::setHasKeptAudio);
+    connect(m_coordinator.get(), &TranscriptionSessionCoordinator::audioDropped, this,
+            &MeetingTranscriptionViewModel::addDroppedAudio);
 }
 
 MeetingTranscriptionViewModel::~MeetingTranscriptionViewModel()
@@ -106,13 +110,15 @@ QCoro::Task<void> MeetingTranscriptionViewModel::startTranscription()
     setRecording(false);
 }
 
-QCoro::Task<void> MeetingTranscriptionViewModel::stopTranscription()
+QCoro::Task<void> MeetingTranscriptionViewModel::stopTranscription(std::chrono::milliseconds keptAudioWait)
 {
     setRecording(false);
+    setFinishing(hasKeptAudio() && keptAudioWait.count() > 0);
     QPointer<MeetingTranscriptionViewModel> self(this);
-    co_await m_coordinator->stopSession();
+    co_await m_coordinator->stopSession(keptAudioWait);
     if (!self)
         co_return;
+    setFinishing(false);
     Diagnostics::print(QStringLiteral("🎬 Transcription recording stopped"));
 }
 

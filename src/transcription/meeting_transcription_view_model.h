@@ -43,7 +43,7 @@ public:
 
     // Never fails: a failure shows in errorMessage.
     QCoro::Task<void> startTranscription() override;
-    QCoro::Task<void> stopTranscription() override;
+    QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait = kKeptAudioWait) override;
 
     // "Disconnected", "Connecting", "Connected".
     static QString statusText(TranscriptionConnectionState state);

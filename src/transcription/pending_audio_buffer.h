@@ -25,6 +25,8 @@ public:
     QList<AudioChunk> takeAll();
     // The oldest chunks that together hold at most `bytes` (at least one when any is kept).
     QList<AudioChunk> takeFront(qsizetype bytes);
+    // Counts audio dropped elsewhere before it could be kept.
+    void addDroppedBytes(qsizetype bytes) { m_droppedBytes += bytes; }
     // Forgets the dropped count; returns it.
     qsizetype takeDroppedBytes();
 

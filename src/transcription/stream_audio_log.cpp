@@ -3,6 +3,8 @@
 #include "transcription/pending_audio_buffer.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace {
 
@@ -29,7 +31,10 @@ void StreamAudioLog::append(const AudioChunk &chunk)
     m_endBytes += chunk.data.size();
     m_bytes += chunk.data.size();
     while (m_bytes > m_capacityBytes && m_entries.size() > 1) {
-        m_bytes -= m_entries.front().chunk.data.size();
+        const Entry &oldest = m_entries.front();
+        const qint64 end = oldest.startBytes + oldest.chunk.data.size();
+        m_droppedBytes += qsizetype(std::max<qint64>(0, end - std::max(oldest.startBytes, m_confirmedBytes)));
+        m_bytes -= oldest.chunk.data.size();
         m_entries.pop_front();
     }
 }
@@ -58,6 +63,28 @@ QDateTime StreamAudioLog::captureTime(qint64 streamMs) const
 QDateTime StreamAudioLog::newestCaptureTime() const
 {
     return m_entries.empty() ? QDateTime() : m_entries.back().chunk.timestamp;
+}
+
+std::optional<AudioSource> StreamAudioLog::sourceOf(qint64 fromMs, qint64 toMs) const
+{
+    const qint64 from = fromMs * kBytesPerMs;
+    const qint64 to = std::max(toMs * kBytesPerMs, from + 1);
+    std::array<qint64, 3> heard{}; // bytes of each source inside the stretch
+    for (const Entry &entry : m_entries) {
+        const qint64 overlap =
+            std::min(to, entry.startBytes + entry.chunk.data.size()) - std::max(from, entry.startBytes);
+        if (overlap > 0)
+            heard.at(std::size_t(entry.chunk.source)) += overlap;
+    }
+    const auto most = std::max_element(heard.cbegin(), heard.cend());
+    if (*most == 0)
+        return std::nullopt;
+    return AudioSource(most - heard.cbegin());
+}
+
+qsizetype StreamAudioLog::takeDroppedBytes()
+{
+    return std::exchange(m_droppedBytes, 0);
 }
 
 QList<AudioChunk> StreamAudioLog::takeUnconfirmed()

@@ -7,12 +7,14 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
 
 // The audio handed to the current stream, in order: where each chunk begins in the stream (the
 // service's word times count from the stream's first sample) and when it was captured. Answers
 // when the audio at a point of the stream was captured, and gives back the audio after the last
-// finished turn when the stream is lost before that audio was recognised. Keeps at most
-// `capacity` of audio, dropping the oldest.
+// finished turn when the stream is lost before that audio was recognised, and whose voice a
+// stretch of the stream carries. Keeps at most `capacity` of audio, dropping the oldest; what it
+// drops before it was recognised is counted.
 class StreamAudioLog
 {
 public:
@@ -27,9 +29,14 @@ public:
     // audio for a point beyond it; null when no chunk of the point is kept or it has no time.
     QDateTime captureTime(qint64 streamMs) const;
     QDateTime newestCaptureTime() const;
+    // The source that most of the audio from `fromMs` to `toMs` of the stream came from; none
+    // when no chunk of that stretch is kept.
+    std::optional<AudioSource> sourceOf(qint64 fromMs, qint64 toMs) const;
     // The chunks that begin at or after the last finished turn, oldest first; the log is empty
     // afterwards.
     QList<AudioChunk> takeUnconfirmed();
+    // The audio dropped before it was recognised, since the last call.
+    qsizetype takeDroppedBytes();
 
 private:
     struct Entry
@@ -40,7 +47,8 @@ private:
 
     qsizetype m_capacityBytes;
     std::deque<Entry> m_entries;
-    qsizetype m_bytes = 0;       // held in m_entries
-    qint64 m_endBytes = 0;       // the stream's length so far
-    qint64 m_confirmedBytes = 0; // recognised up to here
+    qsizetype m_bytes = 0;        // held in m_entries
+    qint64 m_endBytes = 0;        // the stream's length so far
+    qint64 m_confirmedBytes = 0;  // recognised up to here
+    qsizetype m_droppedBytes = 0; // unrecognised audio dropped for the capacity
 };

@@ -12,9 +12,9 @@
 namespace {
 
 // True once the service's conversation has ended and its socket is closed.
-QCoro::Task<bool> stopStreamingOf(AssemblyAIService *service)
+QCoro::Task<bool> stopStreamingOf(AssemblyAIService *service, std::chrono::milliseconds keptAudioWait)
 {
-    co_await service->stopStreaming();
+    co_await service->stopStreaming(keptAudioWait);
     co_return true;
 }
 
@@ -46,6 +46,15 @@ TranscriptionSessionCoordinator::TranscriptionSessionCoordinator(
             &TranscriptionSessionCoordinator::handleServiceConnectionEnded, Qt::QueuedConnection);
     connect(network, &AssemblyAIService::transcriptSegmentPublished, this,
             &TranscriptionSessionCoordinator::handleSegment, Qt::QueuedConnection);
+    connect(
+        network, &AssemblyAIService::hasKeptAudioChanged, this,
+        [this](bool hasKeptAudio) {
+            m_hasKeptAudio = hasKeptAudio;
+            Q_EMIT hasKeptAudioChanged(hasKeptAudio);
+        },
+        Qt::QueuedConnection);
+    connect(network, &AssemblyAIService::audioDropped, this, &TranscriptionSessionCoordinator::audioDropped,
+            Qt::QueuedConnection);
 }
 
 TranscriptionSessionCoordinator::~TranscriptionSessionCoordinator()
@@ -75,7 +84,7 @@ QCoro::Task<void> TranscriptionSessionCoordinator::startSession()
         m_isStarting = false;
         setConnectionState(TranscriptionConnectionState::disconnected);
         // The attempt is abandoned: a connection arriving later is not left open.
-        co_await closeStream();
+        co_await closeStream(std::chrono::milliseconds(0));
         throw TranscriptionSessionCoordinatorError();
     }
 
@@ -90,7 +99,7 @@ QCoro::Task<void> TranscriptionSessionCoordinator::startSession()
     m_isStarting = false;
     if (captureFailure) {
         setConnectionState(TranscriptionConnectionState::disconnected);
-        co_await closeStream();
+        co_await closeStream(std::chrono::milliseconds(0));
         std::rethrow_exception(captureFailure);
     }
     m_isSessionActive = true;
@@ -100,7 +109,7 @@ QCoro::Task<void> TranscriptionSessionCoordinator::startSession()
     showActiveState();
 }
 
-QCoro::Task<void> TranscriptionSessionCoordinator::stopSession()
+QCoro::Task<void> TranscriptionSessionCoordinator::stopSession(std::chrono::milliseconds keptAudioWait)
 {
     if (!m_isSessionActive)
         co_return;
@@ -110,17 +119,18 @@ QCoro::Task<void> TranscriptionSessionCoordinator::stopSession()
     co_await m_captureCoordinator->stopCapture();
     if (!self)
         co_return;
-    co_await closeStream();
+    co_await closeStream(keptAudioWait);
     if (!self)
         co_return;
     setConnectionState(TranscriptionConnectionState::disconnected);
 }
 
-QCoro::Task<void> TranscriptionSessionCoordinator::closeStream()
+QCoro::Task<void> TranscriptionSessionCoordinator::closeStream(std::chrono::milliseconds keptAudioWait)
 {
     AssemblyAIService *network = m_service.get();
     try {
-        co_await runTaskOnThreadOf<bool>(network, [network] { return stopStreamingOf(network); });
+        co_await runTaskOnThreadOf<bool>(network,
+                                         [network, keptAudioWait] { return stopStreamingOf(network, keptAudioWait); });
     } catch (const AbandonedWork &) {
         // The chain is going away; its client closes the socket as it goes.
     }
@@ -218,7 +228,9 @@ void TranscriptionSessionCoordinator::handleSegment(const TranscriptSegment &seg
     }
     m_currentSegment.reset();
     Q_EMIT currentSegmentChanged(m_currentSegment);
-    Q_EMIT finalSegmentPublished(segment);
+    // A turn that ended without words ends the segment being spoken and adds nothing.
+    if (!segment.text.trimmed().isEmpty())
+        Q_EMIT finalSegmentPublished(segment);
 }
 
 void TranscriptionSessionCoordinator::showActiveState()

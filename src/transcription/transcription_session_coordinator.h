@@ -60,9 +60,12 @@ public:
     // failed (as soon as it failed), or the capture's error when it does not start; the
     // connection is closed then.
     QCoro::Task<void> startSession();
-    // Stops the capture, then ends the streaming conversation (the turns still open arrive and
-    // are published); does nothing without an active session.
-    QCoro::Task<void> stopSession();
+    // Stops the capture, sends the audio kept through an outage for at most keptAudioWait, then
+    // ends the streaming conversation (the turns still open arrive and are published); does
+    // nothing without an active session.
+    QCoro::Task<void> stopSession(std::chrono::milliseconds keptAudioWait);
+    // Audio kept through an outage still waits to be sent.
+    bool hasKeptAudio() const { return m_hasKeptAudio; }
 
 Q_SIGNALS:
     void connectionStateChanged(TranscriptionConnectionState state);
@@ -73,6 +76,9 @@ Q_SIGNALS:
     void serviceBecameReady();
     // The connection attempt of a start has ended: the session began or the connection failed.
     void startAttemptEnded();
+    void hasKeptAudioChanged(bool hasKeptAudio);
+    // Kept audio was dropped (bytes of 16 kHz audio).
+    void audioDropped(qsizetype bytes);
 
 private:
     void handleServiceConnected(bool isConnected);
@@ -82,7 +88,7 @@ private:
     void handleSegment(const TranscriptSegment &segment);
     void showActiveState();
     void setConnectionState(TranscriptionConnectionState state);
-    QCoro::Task<void> closeStream();
+    QCoro::Task<void> closeStream(std::chrono::milliseconds keptAudioWait);
 
     std::unique_ptr<AudioCaptureCoordinating> m_captureCoordinator;
     ThreadOwned<AssemblyAIService> m_service;
@@ -96,4 +102,5 @@ private:
     bool m_isServiceConnected = false;
     bool m_isCapturing = false;        // the capture of the active session records
     bool m_isRestartingCapture = false;
+    bool m_hasKeptAudio = false;
 };

@@ -31,8 +31,9 @@ public:
         if (holdStart)
             co_await qCoro(this, &FakeLiveTranscription::startReleased);
     }
-    QCoro::Task<void> stopTranscription() override
+    QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait = kKeptAudioWait) override
     {
+        lastKeptAudioWait = keptAudioWait;
         ++stops;
         stoppedBeforeStartEnded = holdStart;
         m_isStopping = true;
@@ -60,6 +61,10 @@ public:
         holdStart = false;
         Q_EMIT startReleased();
     }
+    using LiveTranscription::addDroppedAudio;
+    using LiveTranscription::setFinishing;
+    using LiveTranscription::setHasKeptAudio;
+
     void releaseStop()
     {
         holdStop = false;
@@ -68,6 +73,7 @@ public:
 
     int starts = 0;
     int stops = 0;
+    std::chrono::milliseconds lastKeptAudioWait{-1};
     bool holdStart = false;
     bool holdStop = false;
     bool stoppedBeforeStartEnded = false;

@@ -341,6 +341,38 @@ private Q_SLOTS:
         QCOMPARE(destroyed.at(0).at(0).toBool(), false);
     }
 
+    // Ended from the pill while audio kept through an outage still goes out: the pill stays and
+    // says the meeting is finishing until the transcription has stopped, then goes.
+    void endingWithKeptAudioShowsThePillFinishing()
+    {
+        Rig rig;
+        rig.startMeeting();
+        QPointer<FakeLiveTranscription> transcription = rig.transcription();
+        transcription->setHasKeptAudio(true);
+        transcription->holdStop = true;
+        rig.clickPill(MeetingAssistantView::kMenuButtonEnd + 10);
+        QCOMPARE(transcription->stops, 1);
+        QCOMPARE(transcription->lastKeptAudioWait, std::chrono::milliseconds(LiveTranscription::kKeptAudioWait));
+        QVERIFY(rig.panelShown());
+        transcription->setFinishing(true);
+        QCOMPARE(rig.pill()->transcriptionMarkText(), QString::fromUtf8(MeetingAssistantView::kFinishingText));
+        transcription->releaseStop();
+        rig.settle();
+        QVERIFY(!rig.panelShown());
+        QVERIFY(!rig.coordinator.currentMeeting());
+    }
+
+    // Audio that had to be dropped leaves a quiet mark on the pill, also once connected again.
+    void thePillMarksDroppedAudio()
+    {
+        Rig rig;
+        rig.startMeeting();
+        rig.transcription()->setConnection(QStringLiteral("Connected"), std::nullopt);
+        QVERIFY(rig.pill()->transcriptionMarkText().isEmpty());
+        rig.transcription()->addDroppedAudio(64'000);
+        QCOMPARE(rig.pill()->transcriptionMarkText(), QString::fromUtf8(MeetingAssistantView::kLostAudioText));
+    }
+
     // Mend: a dead transcription shows on the pill.
     void thePillMarksATranscriptionThatIsNotConnected()
     {

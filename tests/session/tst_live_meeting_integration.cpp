@@ -4,6 +4,7 @@
 // sound server by the backend's scripted speech-to-text stream, with the assistant pill answering
 // the customer's question from the company's knowledge and ending the meeting.
 #include "app/main_layout_view.h"
+#include "app/meeting_end_at_quit.h"
 #include "live_meeting_support.h"
 #include "overlay/instant_answer_view.h"
 #include "overlay/instant_answer_view_model.h"
@@ -60,6 +61,25 @@ bool writeScript(QTemporaryFile &file, const QStringList &lines)
     return file.open() && file.write(lines.join(QLatin1Char('\n')).toUtf8()) >= 0 && file.flush();
 }
 
+// A script for the backend's scripted stream and each of its lines spoken by espeak-ng.
+struct ScriptedSpeech
+{
+    explicit ScriptedSpeech(const QStringList &lines)
+    {
+        ready = writeScript(file, lines);
+        for (const QString &line : lines) {
+            spoken.append(SpeechAudio::trimmed(SpeechAudio::speak(line)));
+            ready = ready && !spoken.last().isEmpty();
+        }
+    }
+    // The backend's options that make it recognise the script.
+    QStringList backendOptions() const { return {QStringLiteral("--stt-script"), file.fileName()}; }
+
+    QTemporaryFile file;
+    QList<QByteArray> spoken;
+    bool ready = false;
+};
+
 // The local backend (processing live meetings at once, with further options) and the app signed
 // in to it through the browser as the demo user, its clock at the real time.
 struct SignedInApp
@@ -90,6 +110,7 @@ private Q_SLOTS:
     void transcribedMeeting();
     void assistantAnswersWhatWasAsked();
     void speechDuringABackendOutageIsKept();
+    void aQuitDuringAMeetingStoresItsLastSentence();
 };
 
 void LiveMeetingIntegrationTest::wholeMeeting()
@@ -241,18 +262,64 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
              qPrintable(stored->meetingNotes));
 }
 
+// Verbalo quits 2 s after the customer's sentence, before any sync tick: once the event loop has
+// ended, the meeting is ended within the quit's bound, so the sentence is stored and processed
+// now rather than lost to "No transcript was recorded" at the next start.
+void LiveMeetingIntegrationTest::aQuitDuringAMeetingStoresItsLastSentence()
+{
+    ScriptedSpeech speech({QStringLiteral("how much does the enterprise plan cost per seat")});
+    QVERIFY(speech.ready);
+    const QByteArray question = speech.spoken.at(0);
+
+    SignedInApp fixture(speech.backendOptions());
+    QVERIFY2(fixture.signedIn, fixture.server.output().constData());
+    AppFixture &app = fixture.app;
+    MainLayoutView layout(app.context());
+    layout.show();
+    QVERIFY(startTranscribedMeeting(app, layout));
+    const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
+    QVERIFY(session && session->serverMeetingId);
+    const QString meetingId = *session->serverMeetingId;
+    {
+        SpeechPlayer player(*app.soundServer,
+                            {{AudioStreamKind::systemAudio, SpeechAudio::silence(300) + question},
+                             {AudioStreamKind::systemAudio, SpeechAudio::silence(1500)}});
+        QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() == 1; }, 30000));
+    }
+    QTest::qWait(2000);
+    QCOMPARE(storedMeeting(fixture.server.url(), meetingId)->transcript.size(), 0);
+
+    // Quit as the tray's "Quit" does: the application's event loop ends first.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QElapsedTimer quitting;
+    quitting.start();
+    QVERIFY(endMeetingBeforeExit(app.activeMeetingCoordinator, kMeetingEndAtQuitWait));
+    qInfo() << "the meeting ended" << quitting.elapsed() << "ms after the quit";
+    QVERIFY(!app.soundServer->isStarted());
+    QVERIFY(!app.meetingSessionManager.currentSession());
+    std::optional<Meeting> stored;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            stored = storedMeeting(fixture.server.url(), meetingId);
+            return stored && !stored->meetingNotes.isEmpty();
+        },
+        15000));
+    QCOMPARE(stored->transcript.size(), 1);
+    QCOMPARE(stored->transcript.first().speaker, QStringLiteral("Others"));
+    QVERIFY(!app.settings.contains(QLatin1String(kKey)));
+}
+
 // "Start Meeting" shows the pill; the customer's question is transcribed; a click on the pill's
 // logo opens the answers, which quote the seeded pricing sheet; the pill's end control ends the
 // meeting, which the backend turns into notes.
 void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
 {
-    const QStringList script{QStringLiteral("so what does the business plan cost per month")};
-    QTemporaryFile scriptFile;
-    QVERIFY(writeScript(scriptFile, script));
-    const QByteArray question = SpeechAudio::trimmed(SpeechAudio::speak(script.at(0)));
-    QVERIFY(!question.isEmpty());
+    ScriptedSpeech speech({QStringLiteral("so what does the business plan cost per month")});
+    QVERIFY(speech.ready);
+    const QByteArray question = speech.spoken.at(0);
 
-    SignedInApp fixture({QStringLiteral("--stt-script"), scriptFile.fileName()});
+    SignedInApp fixture(speech.backendOptions());
     QVERIFY2(fixture.signedIn, fixture.server.output().constData());
     LocalBackend &server = fixture.server;
     AppFixture &app = fixture.app;

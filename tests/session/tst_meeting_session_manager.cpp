@@ -1,5 +1,6 @@
 // The live-meeting session against a fake backend: creation, the 30-second sync, the inactivity
 // end, the end and the recovery after a crash, and the races between them.
+#include "core/tasks.h"
 #include "detection/calendar_event_monitor.h"
 #include "platform/clock/clock.h"
 #include "session/meeting_session_manager.h"
@@ -86,6 +87,9 @@ private Q_SLOTS:
     void endWhileCreationPendingStartsNothing();
     void endingAnOldSessionLeavesTheNewOne();
     void manualEndAfterSilenceProcessesOnce();
+    void finalSyncIsTriedAgainAfterAPassingFailure_data();
+    void finalSyncIsTriedAgainAfterAPassingFailure();
+    void finalSyncTellsTheEndEvenWithNothingNew();
     void processingOutcomeDecidesTheStoredId_data();
     void processingOutcomeDecidesTheStoredId();
     void recovery();
@@ -360,6 +364,72 @@ void MeetingSessionManagerTest::manualEndAfterSilenceProcessesOnce()
     QCOMPARE(rig.api.callsOf(Kind::update).size(), 1);
     QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
     QVERIFY(!rig.sessions.currentSession());
+}
+
+// The last sync of a manual end meets a busy backend (503): it is sent again after 1, 2, 4 and
+// 8 seconds; a failure that asking again cannot mend is not. Processing is asked for afterwards
+// either way, with a line when the transcript could not be sent.
+void MeetingSessionManagerTest::finalSyncIsTriedAgainAfterAPassingFailure_data()
+{
+    QTest::addColumn<std::optional<APIError>>("failure");
+    QTest::addColumn<int>("failures"); // before the backend takes it
+    QTest::addColumn<int>("updates");
+    QTest::addColumn<bool>("gaveUp");
+    const std::optional<APIError> busy = APIError::serverError(503, QStringLiteral("busy"));
+    QTest::newRow("busy twice") << busy << 2 << 3 << false;
+    QTest::newRow("busy four times") << busy << 4 << 5 << false;
+    QTest::newRow("busy throughout") << busy << 99 << 5 << true;
+    QTest::newRow("refused") << std::optional<APIError>(APIError::clientError(400, QStringLiteral("bad"))) << 99 << 1
+                             << true;
+}
+
+void MeetingSessionManagerTest::finalSyncIsTriedAgainAfterAPassingFailure()
+{
+    QFETCH(std::optional<APIError>, failure);
+    QFETCH(int, failures);
+    QFETCH(int, updates);
+    QFETCH(bool, gaveUp);
+    Rig rig;
+    rig.start();
+    rig.say(QStringLiteral("the last words"));
+    rig.api.failWith(Kind::update, failure);
+    DiagnosticCapture diagnostics;
+    bool ended = false;
+    Tasks::launch(QStringLiteral("End"), [](MeetingSessionManager *sessions, bool *done) -> QCoro::Task<void> {
+        co_await sessions->endSession(false);
+        *done = true;
+    }(&rig.sessions, &ended));
+    QList<qint64> waits;
+    for (std::chrono::milliseconds wait{1000}; !ended && waits.size() < 10; wait *= 2) {
+        QCoreApplication::processEvents();
+        if (rig.api.callsOf(Kind::update).size() >= failures)
+            rig.api.failWith(Kind::update, std::nullopt);
+        if (ended)
+            break;
+        waits.append(wait.count());
+        rig.timers.fireActive(wait);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(ended);
+    QCOMPARE(rig.api.callsOf(Kind::update).size(), updates);
+    QCOMPARE(rig.updatedTexts(updates - 1), QStringList{QStringLiteral("the last words")});
+    QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
+    QCOMPARE(diagnostics.lines().filter(QStringLiteral("last transcript could not be sent")).size(), gaveUp ? 1 : 0);
+}
+
+// Ended with nothing new since the last tick: the last sync still goes, so the backend records
+// the meeting's end at the end, not at the last words.
+void MeetingSessionManagerTest::finalSyncTellsTheEndEvenWithNothingNew()
+{
+    Rig rig;
+    rig.start();
+    rig.say(QStringLiteral("one"));
+    rig.tick();
+    QCOMPARE(rig.api.callsOf(Kind::update).size(), 1);
+    rig.clock.advance(120'000);
+    QVERIFY(TestTasks::run(rig.sessions.endSession(false)).finished);
+    QCOMPARE(rig.api.callsOf(Kind::update).size(), 2);
+    QCOMPARE(rig.updatedTexts(1), QStringList{QStringLiteral("one")});
 }
 
 void MeetingSessionManagerTest::processingOutcomeDecidesTheStoredId_data()

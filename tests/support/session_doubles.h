@@ -95,15 +95,17 @@ class RecordingOverlay final : public MeetingOverlayControl
 {
 public:
     void showAssistant() override { ++assistantShown; }
-    QCoro::Task<void> stopTranscription() override
+    QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait) override
     {
         ++transcriptionStops;
+        keptAudioWaits.append(keptAudioWait);
         co_return;
     }
     void showMeetingEndedPrompt() override { ++endedPrompts; }
 
     int assistantShown = 0;
     int transcriptionStops = 0;
+    QList<std::chrono::milliseconds> keptAudioWaits;
     int endedPrompts = 0;
 };
 

@@ -34,7 +34,7 @@ struct Meeting
         std::chrono::milliseconds connectTimeout = TranscriptionSessionCoordinator::kDefaultConnectTimeout;
         TranscriptionAPIService::KeyFetcher fetchKey; // the key the chain uses instead of the backend's
         std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>();
-        ReconnectBackoff::Schedule streamReconnect;
+        ReconnectBackoff::Schedule streamReconnect = AssemblyAIService::kDefaultReconnect;
     };
 
     Meeting(const QUrl &baseURL, const QString &accessToken, Options options)

@@ -1,6 +1,7 @@
 // The tables behind reconnecting: the back-off between attempts, the bound of the audio kept
 // during an outage, and the one line per outage for skipped chunks.
 #include "support/diagnostic_capture.h"
+#include "transcription/assembly_ai_service.h"
 #include "transcription/pending_audio_buffer.h"
 #include "transcription/reconnect_backoff.h"
 #include "transcription/skipped_chunk_log.h"
@@ -59,6 +60,19 @@ private Q_SLOTS:
             got.append(backoff.next().count());
         }
         QCOMPARE(got, waits);
+    }
+
+    // Each wait moves by up to a fifth of itself at random, so clients cut off together do not all
+    // come back at once; the doubling goes on from the wait without its jitter.
+    void backoffWaitsCarryJitter()
+    {
+        QList<double> randoms{0.0, 0.5, 0.999999, 0.25};
+        ReconnectBackoff backoff({1000ms, 30000ms, 0.2}, [&randoms] { return randoms.takeFirst(); });
+        QList<qint64> got;
+        for (int i = 0; i < 4; ++i)
+            got.append(backoff.next().count());
+        QCOMPARE(got, (QList<qint64>{800, 2000, 4799, 7200}));
+        QCOMPARE(AssemblyAIService::kDefaultReconnect.jitter, 0.2);
     }
 
     void defaultsAreOneToThirtySecondsAndTwoMinutes()

@@ -6,6 +6,7 @@
 #include "transcription/assembly_ai_service.h"
 #include "transcription/assembly_ai_streaming_client.h"
 #include "transcription/audio_source_tracker.h"
+#include "transcription/stream_audio_log.h"
 #include "transcription/web_socket_client.h"
 
 #include <QSignalSpy>
@@ -21,6 +22,13 @@ QDateTime at(double seconds)
     return kStart.addMSecs(qint64(seconds * 1000));
 }
 
+// One chunk handed to a stream, or a new stream when `ms` is 0.
+struct Sent
+{
+    AudioSource source;
+    int ms;
+};
+
 struct Recorded
 {
     AudioSource source;
@@ -31,6 +39,7 @@ struct Recorded
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Recorded>)
+Q_DECLARE_METATYPE(QList<Sent>)
 
 // Who a turn is attributed to, and which turns become segments.
 class SpeakerAttributionTest : public QObject
@@ -71,6 +80,68 @@ private Q_SLOTS:
                 tracker.record(run.source, kStart.addMSecs(ms));
         }
         QCOMPARE(tracker.speakerLabel(at(turnAt)), speaker);
+    }
+
+    // A turn's speaker is the source of the audio its words were heard in, however late the turn
+    // comes back (kept audio is recognised long after it was captured).
+    void labelsTheSourceOfTheTurnsOwnAudio_data()
+    {
+        QTest::addColumn<QList<Sent>>("sent");
+        QTest::addColumn<qint64>("fromMs");
+        QTest::addColumn<qint64>("toMs");
+        QTest::addColumn<QString>("speaker"); // empty: none known
+
+        const Sent mic1s{AudioSource::microphone, 1000};
+        const Sent system1s{AudioSource::systemAudio, 1000};
+        QTest::newRow("words in the microphone's audio after the system's")
+            << QList<Sent>{system1s, mic1s} << qint64(1200) << qint64(1800) << QStringLiteral("You");
+        QTest::newRow("words in the system's audio after the microphone's")
+            << QList<Sent>{mic1s, system1s, mic1s} << qint64(1100) << qint64(1900) << QStringLiteral("Others");
+        QTest::newRow("a turn over both: most of it in the microphone's")
+            << QList<Sent>{system1s, mic1s, mic1s} << qint64(600) << qint64(3000) << QStringLiteral("You");
+        QTest::newRow("both at once is Others")
+            << QList<Sent>{{AudioSource::mixed, 2000}} << qint64(0) << qint64(2000) << QStringLiteral("Others");
+        QTest::newRow("a single point") << QList<Sent>{system1s, mic1s} << qint64(1500) << qint64(1500)
+                                        << QStringLiteral("You");
+        QTest::newRow("a new stream counts from its own start")
+            << QList<Sent>{mic1s, {AudioSource::mixed, 0}, system1s} << qint64(100) << qint64(900)
+            << QStringLiteral("Others");
+        QTest::newRow("audio no longer kept") << QList<Sent>{mic1s} << qint64(5000) << qint64(6000) << QString();
+        QTest::newRow("audio dropped for the capacity")
+            << QList<Sent>{mic1s, mic1s, mic1s, system1s, system1s} << qint64(0) << qint64(900) << QString();
+    }
+    void labelsTheSourceOfTheTurnsOwnAudio()
+    {
+        QFETCH(QList<Sent>, sent);
+        QFETCH(qint64, fromMs);
+        QFETCH(qint64, toMs);
+        QFETCH(QString, speaker);
+        StreamAudioLog log(std::chrono::seconds(3));
+        for (const Sent &chunk : sent) {
+            if (chunk.ms == 0)
+                log.startStream();
+            else
+                log.append(AudioChunk{QByteArray(chunk.ms * 32, '\0'), chunk.source, kStart});
+        }
+        const std::optional<AudioSource> source = log.sourceOf(fromMs, toMs);
+        QCOMPARE(source ? AudioSourceTracker::label(*source) : QString(), speaker);
+    }
+
+    // Audio dropped from the log before its turn was finished is counted once; audio already
+    // recognised is not.
+    void countsOnlyUnrecognisedAudioItDrops()
+    {
+        StreamAudioLog log(std::chrono::seconds(2));
+        for (int i = 0; i < 3; ++i)
+            log.append(AudioChunk{QByteArray(32'000, '\0'), AudioSource::microphone, kStart});
+        QCOMPARE(log.takeDroppedBytes(), qsizetype(32'000));
+        QCOMPARE(log.takeDroppedBytes(), qsizetype(0));
+        log.confirmUpTo(3500);
+        for (int i = 0; i < 2; ++i)
+            log.append(AudioChunk{QByteArray(32'000, '\0'), AudioSource::microphone, kStart});
+        QCOMPARE(log.takeDroppedBytes(), qsizetype(0)); // 1 to 3 s, recognised
+        log.append(AudioChunk{QByteArray(32'000, '\0'), AudioSource::microphone, kStart});
+        QCOMPARE(log.takeDroppedBytes(), qsizetype(16'000)); // 3 to 4 s, recognised up to 3.5 s
     }
 
     void keepsTenSecondsOfHistory()

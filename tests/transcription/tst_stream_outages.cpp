@@ -1,9 +1,13 @@
-// Outages of the speech-to-text stream against the local backend with real recognition: the
-// backend killed for a minute and for longer than the audio kept, and frozen (SIGSTOP). Captured
-// audio is fed through the scripted sound server faster than real time on a clock of the test's
-// own, so each chunk's capture time is known exactly; the reconnecting and the sending of kept
-// audio run in real time against the real backend and its flood guard.
+// Outages of the speech-to-text stream against the local backend with real recognition. Most
+// cases feed the captured audio through the scripted sound server faster than real time on a
+// clock of the test's own, so each chunk's capture time is known exactly: their "60 s" and
+// "150 s" outages last that long on the test's clock, while the backend is down for about half a
+// second of wall time and the stream is tried again every 250 ms to 1 s; the reconnecting and the
+// sending of kept audio run in real time against the real backend and its flood guard. One case
+// runs in wall time: the backend killed for more than a minute, the app's own back-off, and the
+// meeting ended while the kept audio is still going out.
 
+#include "fast_capture.h"
 #include "meeting_on_backend.h"
 #include "support/diagnostic_capture.h"
 #include "support/http_client.h"
@@ -28,67 +32,6 @@ const QString kEarly = QStringLiteral("please send me the updated proposal by fr
 const QString kLate = QStringLiteral("how many users do you have");
 const QString kAfter = QStringLiteral("thank you for your time");
 
-// What was said, and when (the capture clock at its first sample).
-struct Spoken
-{
-    QString sentence;
-    QDateTime at;
-};
-
-// Feeds audio through the scripted sound server 50 ms at a time, the speech on the system audio
-// and silence on the microphone, moving the clock by each piece and waiting until the capture has
-// made its chunk; returns when the speech begins.
-class FastCapture
-{
-public:
-    FastCapture(Meeting &meeting, SharedFakeClock &clock)
-        : m_meeting(meeting)
-        , m_clock(clock)
-    {
-    }
-
-    void silence(int ms) { feed(SpeechAudio::silence(ms)); }
-    // Silence until `ms` after `mark` on the capture clock.
-    void silenceUntil(const QDateTime &mark, qint64 ms)
-    {
-        silence(int(std::max<qint64>(0, ms - mark.msecsTo(m_clock.now()))));
-    }
-    // Speaks the sentence; notes when.
-    void say(const QString &sentence)
-    {
-        spoken.append({sentence, m_clock.now()});
-        feed(SpeechAudio::trimmed(SpeechAudio::speak(sentence)));
-    }
-
-    QList<Spoken> spoken;
-
-private:
-    static constexpr qsizetype kPieceBytes = 1600;
-
-    void feed(const QByteArray &audio)
-    {
-        const AudioBlockFormat format{16'000, 1, AudioSampleType::int16, true};
-        for (qsizetype offset = 0; offset < audio.size(); offset += kPieceBytes) {
-            const QByteArray piece = audio.mid(offset, kPieceBytes).leftJustified(kPieceBytes, '\0');
-            const qint64 before = m_meeting.chunks.load();
-            m_clock.advance(50);
-            m_meeting.soundServer->deliver(
-                {AudioStreamKind::systemAudio, format, piece, std::chrono::steady_clock::now()});
-            m_meeting.soundServer->deliver(
-                {AudioStreamKind::microphone, format, QByteArray(kPieceBytes, '\0'), std::chrono::steady_clock::now()});
-            QElapsedTimer waited;
-            waited.start();
-            while (m_meeting.chunks.load() == before && !waited.hasExpired(5000))
-                std::this_thread::yield();
-            if (offset % (20 * kPieceBytes) == 0)
-                QCoreApplication::processEvents();
-        }
-    }
-
-    Meeting &m_meeting;
-    SharedFakeClock &m_clock;
-};
-
 QStringList finalTexts(const QList<TranscriptSegment> &transcript)
 {
     QStringList texts;
@@ -97,8 +40,9 @@ QStringList finalTexts(const QList<TranscriptSegment> &transcript)
     return texts;
 }
 
-// The stored transcript holds these sentences, each as one or more segments in order, the first
-// of each stamped within a second of when it was said; nothing else.
+// The stored transcript holds these sentences, each as one or more segments in order with the
+// speaker who said it, the first of each stamped within a second of when it was said; nothing
+// else.
 QString transcriptMismatch(const QList<TranscriptSegment> &transcript, const QList<Spoken> &expected)
 {
     qsizetype next = 0;
@@ -115,6 +59,8 @@ QString transcriptMismatch(const QList<TranscriptSegment> &transcript, const QLi
         }
         if (best < 0)
             return QStringLiteral("\"%1\" was not said").arg(segment.text);
+        if (segment.speaker != expected.at(best).speaker)
+            return QStringLiteral("\"%1\" is stored as said by %2").arg(segment.text, segment.speaker);
         if (matched.isEmpty() || matched.last() != best) {
             if (best != next)
                 return QStringLiteral("\"%1\" is out of order").arg(segment.text);
@@ -136,7 +82,7 @@ void printTimeline(const QList<Spoken> &spoken, const QList<TranscriptSegment> &
                    const QList<QPair<QDateTime, QString>> &states)
 {
     for (const Spoken &said : spoken)
-        qInfo().noquote() << "said  " << said.at.toString(Qt::ISODateWithMs) << said.sentence;
+        qInfo().noquote() << "said  " << said.at.toString(Qt::ISODateWithMs) << said.speaker << said.sentence;
     for (const TranscriptSegment &segment : transcript)
         qInfo().noquote() << "stored" << segment.timestamp.toString(Qt::ISODateWithMs) << segment.speaker
                           << segment.text;
@@ -144,24 +90,34 @@ void printTimeline(const QList<Spoken> &spoken, const QList<TranscriptSegment> &
         qInfo().noquote() << "pill  " << at.toString(Qt::ISODateWithMs) << state;
 }
 
-// The local backend with a signed-in user, and a meeting transcribed on it with quick reconnects
-// (a stream is tried again within a second), its capture fed by the test on its own clock.
+// The local backend with a signed-in user, and a meeting transcribed on it, its capture fed by
+// the test on its own clock: with quick reconnects (a stream is tried again within a second), or
+// in real time with the app's own back-off.
 struct OutageRun
 {
-    OutageRun()
+    enum class Pace { fast, realTime };
+
+    explicit OutageRun(Pace pace = Pace::fast)
     {
         HttpClient http{QUrl(backend.url())};
         SignInDriver signIn(http);
         token = signIn.signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        const bool realTime = pace == Pace::realTime;
         meeting = std::make_unique<Meeting>(
             QUrl(backend.url()), token,
             Meeting::Options{.clock = clock,
-                             .streamReconnect = {std::chrono::milliseconds(250), std::chrono::seconds(1)}});
-        capture = std::make_unique<FastCapture>(*meeting, *clock);
-        QObject::connect(meeting->viewModel.get(), &LiveTranscription::connectionStatusChanged,
-                         meeting->viewModel.get(), [this] {
-                             states.append({QDateTime::currentDateTimeUtc(), status()});
-                         });
+                             .streamReconnect = realTime ? AssemblyAIService::kDefaultReconnect
+                                                         : ReconnectBackoff::Schedule{std::chrono::milliseconds(250),
+                                                                                      std::chrono::seconds(1)}});
+        capture = std::make_unique<FastCapture>(*meeting, *clock, realTime);
+        LiveTranscription *transcription = meeting->viewModel.get();
+        QObject::connect(transcription, &LiveTranscription::connectionStatusChanged, transcription, [this] {
+            states.append({QDateTime::currentDateTimeUtc(), status()});
+        });
+        QObject::connect(transcription, &LiveTranscription::finishingChanged, transcription, [this, transcription] {
+            states.append({QDateTime::currentDateTimeUtc(),
+                           transcription->isFinishing() ? QStringLiteral("Finishing") : QStringLiteral("Finished")});
+        });
     }
 
     QString status() const { return meeting->viewModel->connectionStatus(); }
@@ -184,11 +140,31 @@ struct OutageRun
         capture->silence(1000);
         return sayAndWait(sentence, 60'000);
     }
-    bool sayAndWait(const QString &sentence, int timeoutMs)
+    bool sayAndWait(const QString &sentence, int timeoutMs, AudioStreamKind speaker = AudioStreamKind::systemAudio)
     {
-        capture->say(sentence);
+        capture->say(sentence, speaker);
         capture->silence(2000);
         return QTest::qWaitFor([&] { return hasSaid(sentence); }, timeoutMs);
+    }
+    // Starts the meeting with the customer's sentence, kills the backend and, while it is down for
+    // `outageMs` on the capture clock, the user, the customer and the user again speak (at 3, 30
+    // and 50 s); then starts the backend again. True when each step went as planned.
+    bool speakThroughAnOutage(qint64 outageMs)
+    {
+        if (!startAndSay(kBefore))
+            return false;
+        backend.kill();
+        if (!waitForStatus(QStringLiteral("Disconnected"), 5000))
+            return false;
+        const QDateTime outage = clock->now();
+        capture->silence(3000);
+        capture->say(kEarly, AudioStreamKind::microphone);
+        capture->silenceUntil(outage, 30'000);
+        capture->say(kLate);
+        capture->silenceUntil(outage, 50'000);
+        capture->say(kAfter, AudioStreamKind::microphone);
+        capture->silenceUntil(outage, outageMs);
+        return backend.restart();
     }
     // Prints the run and says what in the transcript differs from `expected`.
     QString mismatch(const QList<Spoken> &expected) const
@@ -255,6 +231,53 @@ private Q_SLOTS:
         QCOMPARE(lines.lines().filter(QStringLiteral("dropped the oldest")).size(), earlyKept ? 0 : 1);
         QVERIFY(!lines.lines().join('\n').contains(QStringLiteral("code: 1008")));
         QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription()).succeeded());
+    }
+
+    // The meeting ends 3 s after the stream is back, while what was kept through the outage is still
+    // going out: the end waits for it, and every sentence is stored once, with its speaker.
+    void aMeetingEndedDuringTheCatchUpKeepsEverySentence()
+    {
+        OutageRun run;
+        DiagnosticCapture lines;
+        QVERIFY2(run.speakThroughAnOutage(60'000), run.backend.output().constData());
+        QVERIFY(run.waitForStatus(QStringLiteral("Connected"), 30'000));
+        QTest::qWait(3000);
+        QVERIFY(run.meeting->viewModel->hasKeptAudio());
+
+        QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription(), std::chrono::seconds(120)).succeeded());
+        const QString mismatch = run.mismatch(run.capture->spoken);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QCOMPARE(run.meeting->sink.updates.last(), run.meeting->viewModel->transcript());
+        QVERIFY(lines.lines().filter(QStringLiteral("could be sent")).isEmpty());
+        QVERIFY(!run.meeting->viewModel->isFinishing());
+        QVERIFY(std::any_of(run.states.cbegin(), run.states.cend(),
+                            [](const auto &state) { return state.second == QStringLiteral("Finishing"); }));
+    }
+
+    // In wall time: the backend is killed for more than a minute while the user and a customer
+    // speak, the app reopens the stream with its own back-off, and the meeting is ended 3 s after
+    // the stream is back while the kept audio still goes out. Every sentence is stored once, with
+    // its speaker and the time it was said.
+    void aMinuteLongOutageInWallTime()
+    {
+        OutageRun run(OutageRun::Pace::realTime);
+        DiagnosticCapture lines;
+        QVERIFY2(run.speakThroughAnOutage(62'000), run.backend.output().constData());
+        qInfo().noquote() << "backend back" << QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+        // The app's back-off reaches 30 s between attempts by now.
+        for (int waited = 0; waited < 45 && run.status() != QStringLiteral("Connected"); ++waited)
+            run.capture->silence(1000);
+        QCOMPARE(run.status(), QStringLiteral("Connected"));
+        run.capture->silence(3000);
+
+        QElapsedTimer ending;
+        ending.start();
+        QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription(), std::chrono::seconds(120)).succeeded());
+        qInfo() << "ending took" << ending.elapsed() << "ms";
+        const QString mismatch = run.mismatch(run.capture->spoken);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QVERIFY(lines.lines().filter(QStringLiteral("could be sent")).isEmpty());
+        QVERIFY(!lines.lines().join('\n').contains(QStringLiteral("code: 1008")));
     }
 
     // A frozen backend keeps its socket open and answers nothing: the connection counts as lost

@@ -171,10 +171,13 @@ private Q_SLOTS:
         QCOMPARE(fixture.delay->requested(), (QList<std::chrono::milliseconds>{AssemblyAIStreamingClient::kTerminationWait}));
         QVERIFY(!stop.isReady());
         QVERIFY(peer.isClientConnected());
+        DiagnosticCapture lines;
         fixture.delay->elapse();
         QVERIFY(QTest::qWaitFor([&] { return stop.isReady(); }));
         QVERIFY(QTest::qWaitFor([&] { return peer.closeCodes.size() == 1; }));
         QCOMPARE(peer.closeCodes.first(), 1000);
+        // What the service had not answered yet is lost: said once.
+        QCOMPARE(lines.lines().filter(QStringLiteral("the last turns may be missing")).size(), 1);
     }
 
     void afterTerminationChunksAreDroppedAndTheSocketStays()

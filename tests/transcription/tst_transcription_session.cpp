@@ -312,6 +312,43 @@ private Q_SLOTS:
                               QStringLiteral("🔄 AssemblyAI: Reconnecting in 0.04 s...")}));
     }
 
+    // A stream that begins and is then refused (the catch-up closed with 1008) has not held: the
+    // back-off goes on growing instead of starting over at every "Begin". Once a stream has taken
+    // audio for 20 s, the next loss starts from the first wait again.
+    void aRefusedCatchUpBacksOffUntilAStreamHolds()
+    {
+        Chain chain;
+        QVERIFY(chain.start());
+        DiagnosticCapture lines;
+        const auto chunk = [&chain] {
+            return AudioChunk{QByteArray(1600, 'a'), AudioSource::systemAudio, chain.clock->now()};
+        };
+        Q_EMIT chain.capture->audioChunkReady(chunk());
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 1; }));
+        for (int connection = 2; connection <= 5; ++connection) {
+            chain.peer.close(QWebSocketProtocol::CloseCode(1008),
+                             QStringLiteral("Audio arrives faster than it can be recognised"));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return chain.peer.connections == connection && chain.peer.isClientConnected(); }));
+            chain.peer.sendBegin(QStringLiteral("session-%1").arg(connection));
+            QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Connected"); }));
+        }
+        // This one holds: it takes audio for 20 s.
+        chain.clock->advance(20'000);
+        const qsizetype sent = chain.peer.binary.size();
+        Q_EMIT chain.capture->audioChunkReady(chunk());
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() > sent; }));
+        chain.peer.close(QWebSocketProtocol::CloseCode(1008),
+                         QStringLiteral("Audio arrives faster than it can be recognised"));
+        QVERIFY(QTest::qWaitFor([&] { return lines.lines().filter(QStringLiteral("Reconnecting in")).size() == 5; }));
+        QCOMPARE(lines.lines().filter(QStringLiteral("Reconnecting in")),
+                 (QStringList{QStringLiteral("🔄 AssemblyAI: Reconnecting in 0.01 s..."),
+                              QStringLiteral("🔄 AssemblyAI: Reconnecting in 0.02 s..."),
+                              QStringLiteral("🔄 AssemblyAI: Reconnecting in 0.04 s..."),
+                              QStringLiteral("🔄 AssemblyAI: Reconnecting in 0.04 s..."),
+                              QStringLiteral("🔄 AssemblyAI: Reconnecting in 0.01 s...")}));
+    }
+
     // A start whose connection fails ends at once, not after the 20-second wait (whose delay
     // never ends here).
     void aFailedStartEndsAtOnce()

@@ -1,0 +1,47 @@
+#include "app/meeting_end_at_quit.h"
+
+#include "core/diagnostics.h"
+#include "core/tasks.h"
+#include "session/active_meeting_coordinator.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QCoro::Task<void> endMeeting(ActiveMeetingCoordinator *coordinator, std::shared_ptr<bool> ended,
+                             QPointer<QEventLoop> waiting)
+{
+    co_await coordinator->endMeeting(false, std::chrono::milliseconds(0));
+    *ended = true;
+    if (waiting)
+        waiting->quit();
+}
+
+} // namespace
+
+bool endMeetingBeforeExit(ActiveMeetingCoordinator &coordinator, std::chrono::milliseconds limit)
+{
+    if (!coordinator.currentMeeting())
+        return true;
+    Diagnostics::print(QStringLiteral("🔄 Quitting during a meeting: ending it first"));
+    QElapsedTimer took;
+    took.start();
+    QEventLoop loop;
+    auto ended = std::make_shared<bool>(false);
+    Tasks::launch(QStringLiteral("Ending the meeting at quit"), endMeeting(&coordinator, ended, &loop));
+    if (!*ended) {
+        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (*ended)
+        Diagnostics::print(QStringLiteral("✅ Meeting ended before quitting (%1 ms)").arg(took.elapsed()));
+    else
+        Diagnostics::print(
+            QStringLiteral("⚠️ Quit before the meeting had ended; it is processed at the next start"));
+    return *ended;
+}

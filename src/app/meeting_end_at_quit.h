@@ -1,0 +1,15 @@
+#pragma once
+
+#include <chrono>
+
+class ActiveMeetingCoordinator;
+
+// Verbalo is quitting (the window closed without a tray, "Quit", a signal): a meeting still under
+// way is ended as the pill's end control ends it (its stream closed, the transcript synced a last
+// time, its processing asked for), without waiting for audio kept through an outage, on a local
+// event loop for at most `limit`. True when it ended in time (or none ran); a meeting not ended in
+// time stays stored and is processed at the next start.
+bool endMeetingBeforeExit(ActiveMeetingCoordinator &coordinator, std::chrono::milliseconds limit);
+
+// How long a quit waits for the meeting to end.
+inline constexpr std::chrono::seconds kMeetingEndAtQuitWait{8};

@@ -1,0 +1,97 @@
+#pragma once
+
+// Feeding a meeting's capture on the test's own clock: what the outage tests and the benchmark of
+// a meeting's end share.
+
+#include "meeting_on_backend.h"
+#include "support/shared_fake_clock.h"
+#include "support/speech_audio.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+
+#include <thread>
+
+// What was said, by whom ("You" on the microphone, "Others" on the system audio), and when (the
+// capture clock at its first sample).
+struct Spoken
+{
+    QString sentence;
+    QDateTime at;
+    QString speaker;
+};
+
+// Feeds audio through the scripted sound server 50 ms at a time, the speech on the system audio
+// or the microphone and silence on the other, moving the clock by each piece and waiting until
+// the capture has made its chunk. In real time, each piece also waits until the wall clock has
+// reached the capture clock (which starts at the wall time), and a capture clock left behind while
+// the test waited is brought up to the wall clock with silence first.
+class FastCapture
+{
+public:
+    FastCapture(Meeting &meeting, SharedFakeClock &clock, bool realTime = false)
+        : m_meeting(meeting)
+        , m_clock(clock)
+        , m_realTime(realTime)
+    {
+    }
+
+    void silence(int ms) { feed(SpeechAudio::silence(ms)); }
+    // Silence until `ms` after `mark` on the capture clock.
+    void silenceUntil(const QDateTime &mark, qint64 ms)
+    {
+        silence(int(std::max<qint64>(0, ms - mark.msecsTo(m_clock.now()))));
+    }
+    // Speaks the sentence on the system audio, or on the microphone; notes when.
+    void say(const QString &sentence, AudioStreamKind speaker = AudioStreamKind::systemAudio)
+    {
+        const bool you = speaker == AudioStreamKind::microphone;
+        spoken.append({sentence, m_clock.now(), you ? QStringLiteral("You") : QStringLiteral("Others")});
+        feed(SpeechAudio::trimmed(SpeechAudio::speak(sentence)), speaker);
+    }
+
+    QList<Spoken> spoken;
+
+private:
+    static constexpr qsizetype kPieceBytes = 1600;
+
+    void feed(const QByteArray &audio, AudioStreamKind speaker = AudioStreamKind::systemAudio)
+    {
+        // In real time the capture does not pause while the test waits: the silence of the wait
+        // comes first.
+        const qint64 behindMs = m_clock.now().msecsTo(QDateTime::currentDateTimeUtc());
+        if (m_realTime && behindMs >= 50)
+            feedPieces(SpeechAudio::silence(int(behindMs - behindMs % 50)), speaker);
+        feedPieces(audio, speaker);
+    }
+
+    void feedPieces(const QByteArray &audio, AudioStreamKind speaker)
+    {
+        const AudioBlockFormat format{16'000, 1, AudioSampleType::int16, true};
+        const AudioStreamKind quiet =
+            speaker == AudioStreamKind::microphone ? AudioStreamKind::systemAudio : AudioStreamKind::microphone;
+        for (qsizetype offset = 0; offset < audio.size(); offset += kPieceBytes) {
+            const QByteArray piece = audio.mid(offset, kPieceBytes).leftJustified(kPieceBytes, '\0');
+            const qint64 before = m_meeting.chunks.load();
+            m_clock.advance(50);
+            while (m_realTime && QDateTime::currentDateTimeUtc() < m_clock.now())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            m_meeting.soundServer->deliver({speaker, format, piece, std::chrono::steady_clock::now()});
+            m_meeting.soundServer->deliver(
+                {quiet, format, QByteArray(kPieceBytes, '\0'), std::chrono::steady_clock::now()});
+            QElapsedTimer waited;
+            waited.start();
+            while (m_meeting.chunks.load() == before && !waited.hasExpired(5000))
+                std::this_thread::yield();
+            if (offset % (20 * kPieceBytes) == 0)
+                QCoreApplication::processEvents();
+        }
+    }
+
+    Meeting &m_meeting;
+    SharedFakeClock &m_clock;
+    bool m_realTime;
+};
