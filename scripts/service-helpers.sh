@@ -27,20 +27,26 @@ wait_for() {
   done
 }
 
-# start_x_display WIDTHxHEIGHT DIR: Xvfb on a display number of its choosing, then openbox, ready
-# once it has set _NET_SUPPORTING_WM_CHECK on the root window. Exports DISPLAY; xvfb_pid is the
-# server's process. Logs go to DIR.
+# start_x_display WIDTHxHEIGHT DIR [WINDOW_MANAGER]: Xvfb on a display number of its choosing, then
+# the window manager (openbox unless xfwm4 is named), ready once it has set
+# _NET_SUPPORTING_WM_CHECK on the root window. Exports DISPLAY; xvfb_pid is the server's process.
+# Logs go to DIR.
 start_x_display() {
-  local size=$1 dir=$2
+  local size=$1 dir=$2 window_manager=${3:-openbox}
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/xvfb-display" \
     >"$dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   started+=("$xvfb_pid")
   wait_for Xvfb test -s "$dir/xvfb-display"
   export DISPLAY=":$(head -n 1 "$dir/xvfb-display")"
-  openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+  case "$window_manager" in
+    openbox) openbox --sm-disable >"$dir/openbox.log" 2>&1 & ;;
+    # Its settings come over the session bus (xfconfd); no compositor of its own.
+    xfwm4) NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >"$dir/xfwm4.log" 2>&1 & ;;
+    *) echo "${service_owner:-services}: unknown window manager $window_manager" >&2; exit 2 ;;
+  esac
   started+=("$!")
-  wait_for openbox window_manager_ready
+  wait_for "$window_manager" window_manager_ready
 }
 
 window_manager_ready() {

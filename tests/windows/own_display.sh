@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a test on an X server of its own: Xvfb at the size asked for, the openbox window manager
-# and, for "composited", the xcompmgr compositing manager. Stops exactly what it started.
+# Runs a test on an X server of its own: Xvfb at the size asked for, a window manager (openbox, or
+# the one VERBALO_TEST_WINDOW_MANAGER names: xfwm4) and, for "composited", the xcompmgr
+# compositing manager. Stops exactly what it started.
 #   own_display.sh WIDTHxHEIGHT plain|composited command [args...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,7 +17,8 @@ trap 'stop_started; rm -rf "$runtime"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-start_x_display "$size" "$runtime"
+export VERBALO_TEST_WINDOW_MANAGER=${VERBALO_TEST_WINDOW_MANAGER:-openbox}
+start_x_display "$size" "$runtime" "$VERBALO_TEST_WINDOW_MANAGER"
 if [ "$compositor" = composited ]; then
   xcompmgr >"$runtime/xcompmgr.log" 2>&1 &
   started+=("$!")
