@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 constexpr QSize kOpeningSize(1200, 800);
 }
@@ -38,8 +40,10 @@ bool MainWindow::event(QEvent *event)
         break;
     case QEvent::LayoutRequest: // the minimum sizes of what it shows may have changed
     case QEvent::Resize:
-    case QEvent::WindowStateChange:
         fitSoon();
+        break;
+    case QEvent::WindowStateChange:
+        placeSoon();
         break;
     default:
         break;
@@ -55,7 +59,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         watched->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] { setWindowIcon(AppIcon::icon()); });
     } else if (watched == m_watchedWindow && event->type() == QEvent::Expose && m_watchedWindow->isExposed()) {
-        fitSoon(); // the window manager's frame is known now
+        placeSoon(); // the window manager's frame is known now
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -66,7 +70,13 @@ void MainWindow::followScreen(QScreen *screen)
         m_screen->disconnect(this);
     m_screen = screen;
     if (screen)
-        connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::fitSoon);
+        connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::placeSoon);
+    placeSoon();
+}
+
+void MainWindow::placeSoon()
+{
+    m_placePending = true;
     fitSoon();
 }
 
@@ -88,10 +98,13 @@ void MainWindow::fitOnScreen()
         return;
     const QSize room = ScreenRoom::of(*this);
     const QSize fitted = size().boundedTo(room).expandedTo(minimumSize());
-    if (fitted != size())
+    const bool resized = fitted != size();
+    if (resized)
         resize(fitted);
+    // Where a user put the window stays as it is until it comes on screen again or is shrunk.
+    const bool place = std::exchange(m_placePending, false) || resized;
     const QScreen *shownOn = screen();
-    if (!shownOn)
+    if (!place || !shownOn)
         return;
     const QRect available = shownOn->availableGeometry();
     const QRect frame(frameGeometry().topLeft(), frameGeometry().size() - size() + fitted);

@@ -13,7 +13,8 @@ class QScreen;
 // available area holds less. Whenever it comes on the screen (also back from the tray), its
 // screens change what they need, it is un-maximised, or the screen's available area changes, its
 // frame (known once the window manager has it) is kept wholly within that area: shrunk to the
-// room there as far as the minimum sizes of what it shows allow, and moved into it.
+// room there as far as the minimum sizes of what it shows allow, and moved into it (a window the
+// user moved partly off the screen is moved back only when it comes on screen again or shrinks).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -29,11 +30,14 @@ protected:
 
 private:
     void followScreen(QScreen *screen);
-    // Fits the window once the events of this turn are handled, however often it is asked.
+    // Fits the window to the room on its screen once the events of this turn are handled, however
+    // often it is asked; placeSoon also moves its frame into the screen's available area.
     void fitSoon();
+    void placeSoon();
     void fitOnScreen();
 
     QPointer<QWindow> m_watchedWindow;
     QPointer<QScreen> m_screen;
     bool m_fitQueued = false;
+    bool m_placePending = false;
 };
