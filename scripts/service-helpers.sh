@@ -1,6 +1,6 @@
 # Sourced by the scripts that start private services for a command (test-services.sh and the
 # tests' own X displays): remember what was started, wait for a service to come up, start an X
-# server with the openbox window manager, and stop exactly what was started.
+# server with a window manager, and stop exactly what was started.
 # The sourcing script names itself in service_owner, for its messages.
 
 started=()
@@ -28,7 +28,7 @@ wait_for() {
 }
 
 # start_x_display WIDTHxHEIGHT DIR [WINDOW_MANAGER]: Xvfb on a display number of its choosing, then
-# the window manager (openbox unless xfwm4 is named), ready once it has set
+# the window manager (openbox unless xfwm4 or metacity is named), ready once it has set
 # _NET_SUPPORTING_WM_CHECK on the root window. Exports DISPLAY; xvfb_pid is the server's process.
 # Logs go to DIR.
 start_x_display() {
@@ -43,6 +43,7 @@ start_x_display() {
     openbox) openbox --sm-disable >"$dir/openbox.log" 2>&1 & ;;
     # Its settings come over the session bus (xfconfd); no compositor of its own.
     xfwm4) NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >"$dir/xfwm4.log" 2>&1 & ;;
+    metacity) NO_AT_BRIDGE=1 metacity --compositor=none --sm-disable >"$dir/metacity.log" 2>&1 & ;;
     *) echo "${service_owner:-services}: unknown window manager $window_manager" >&2; exit 2 ;;
   esac
   started+=("$!")

@@ -1,12 +1,12 @@
 #include "detection/calendar_event_detector.h"
 
+#include "core/date_text.h"
 #include "core/diagnostics.h"
 #include "core/tasks.h"
 #include "detection/calendar_event_monitor.h"
 #include "detection/ignored_meetings_helper.h"
 #include "detection/meeting_prompt_presenter.h"
 #include "platform/clock/clock.h"
-#include "core/date_text.h"
 #include "platform/clock/timer.h"
 #include "session/active_meeting_coordination.h"
 
@@ -16,7 +16,8 @@
 
 CalendarEventDetector::CalendarEventDetector(CalendarEventMonitor &monitor, ActiveMeetingCoordination &coordinator,
                                              IgnoredMeetingsHelper &ignoredMeetings, MeetingPromptPresenter &prompts,
-                                             const Clock &clock, TimerSource &timers, ScreenArea screenArea, QObject *parent)
+                                             const Clock &clock, TimerSource &timers, ScreenArea screenArea,
+                                             QObject *parent)
     : QObject(parent)
     , m_monitor(monitor)
     , m_coordinator(coordinator)
@@ -64,10 +65,12 @@ void CalendarEventDetector::handleCalendarEvent(const CalendarEvent &event)
 {
     const QString stamp = QLatin1Char('[') + DateText::mediumTime(m_clock.now()) + QLatin1Char(']');
     if (m_coordinator.currentMeeting()) {
-        Diagnostics::print(stamp + QStringLiteral("🔄 CalendarEventDetector: Handling calendar event with active meeting"));
+        Diagnostics::print(stamp
+                           + QStringLiteral("🔄 CalendarEventDetector: Handling calendar event with active meeting"));
         attachToActiveMeeting(event);
     } else {
-        Diagnostics::print(stamp + QStringLiteral("🔄 CalendarEventDetector: Handling calendar event without active meeting"));
+        Diagnostics::print(stamp
+                           + QStringLiteral("🔄 CalendarEventDetector: Handling calendar event without active meeting"));
         showCalendarPrompt(event);
     }
 }
@@ -81,35 +84,29 @@ void CalendarEventDetector::attachToActiveMeeting(const CalendarEvent &event)
 
 void CalendarEventDetector::showCalendarPrompt(const CalendarEvent &event)
 {
-    if (m_promptsOnScreen.contains(event.eventId))
-        return;
+    // Raised at every check until the event begins, also while its last prompt is still on the
+    // screen: the new prompt takes the old one's place (which then answers nothing) and brings
+    // it forward again.
     const std::optional<QRect> area = m_screenArea();
     if (!area)
         return;
     QPointer<CalendarEventDetector> self(this);
-    const QString eventId = event.eventId;
-    const auto answered = [self, eventId] {
-        if (self)
-            self->m_promptsOnScreen.remove(eventId);
-        return bool(self);
-    };
     PromptActions actions;
-    actions.onJoin = [self, answered, event] {
-        if (answered())
+    actions.onJoin = [self, event] {
+        if (self)
             Tasks::launch(QStringLiteral("Meeting start"), self->m_coordinator.startMeetingFromCalendarEvent(event));
     };
-    actions.onDecline = [self, answered, eventId] {
-        if (answered())
+    actions.onDecline = [self, eventId = event.eventId] {
+        if (self)
             self->m_ignoredMeetings.dismissCalendarEvent(eventId);
     };
-    actions.onWithdrawn = answered;
-    m_promptsOnScreen.insert(eventId);
     m_prompts.showCalendarMeetingPrompt(event, promptFrame(*area), std::move(actions));
 }
 
 QRect CalendarEventDetector::promptFrame(const QRect &availableArea)
 {
-    return QRect(QPoint(availableArea.x() + availableArea.width() - kPromptSize.width() - 10, availableArea.y() + 20), kPromptSize);
+    return QRect(QPoint(availableArea.x() + availableArea.width() - kPromptSize.width() - 10, availableArea.y() + 20),
+                 kPromptSize);
 }
 
 std::optional<QRect> CalendarEventDetector::mainScreenArea()

@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QRect>
-#include <QSet>
 #include <QSize>
 #include <QString>
 
@@ -67,6 +66,4 @@ private:
     const Clock &m_clock;
     std::unique_ptr<Timer> m_timer;
     ScreenArea m_screenArea;
-    // Events (by event id) whose prompt is on screen and not answered yet.
-    QSet<QString> m_promptsOnScreen;
 };

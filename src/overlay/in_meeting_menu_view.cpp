@@ -8,8 +8,11 @@
 #include "ui/theme_binding.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <QVBoxLayout>
 
 namespace {
@@ -112,6 +115,8 @@ InMeetingMenuView::InMeetingMenuView(InMeetingMenuActions actions, QWidget *pare
         if (eventId && m_actions.openMeetingPrep)
             m_actions.openMeetingPrep(*eventId);
     });
+    m_helpCenter->installEventFilter(this);
+    m_meetingPrep->installEventFilter(this);
     if (m_actions.watchCalendarEvent)
         m_actions.watchCalendarEvent(this, [this] { refresh(); });
     refresh();
@@ -122,6 +127,26 @@ QRect InMeetingMenuView::glassGeometry() const
     if (QLayout *outer = layout())
         outer->activate();
     return m_glass->glassRect().toRect().translated(m_glass->pos());
+}
+
+void InMeetingMenuView::holdPressesNear(QPointF globalPosition, quint64 timestamp)
+{
+    m_unfoldingPress = std::make_pair(globalPosition, timestamp);
+}
+
+bool InMeetingMenuView::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched != m_helpCenter && watched != m_meetingPrep)
+        || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        || !m_unfoldingPress)
+        return false;
+    const auto *mouse = static_cast<const QMouseEvent *>(event);
+    const QStyleHints *hints = QGuiApplication::styleHints();
+    const auto [position, timestamp] = *m_unfoldingPress;
+    const bool soon =
+        mouse->timestamp() >= timestamp && mouse->timestamp() - timestamp < quint64(hints->mouseDoubleClickInterval());
+    const bool near = (mouse->globalPosition() - position).manhattanLength() <= hints->mouseDoubleClickDistance();
+    return soon && near; // the button is never down: its release clicks nothing
 }
 
 void InMeetingMenuView::refresh()

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QAbstractButton;
 
@@ -39,9 +41,19 @@ public:
     // The menu's glass in the menu's coordinates (its shadow reaches beyond it).
     QRect glassGeometry() const;
 
+    // The menu unfolded at a press at `globalPosition` at `timestamp` (the event's, in
+    // milliseconds). Unfolding may move the panel so that a row lies under that place: a press
+    // there within the double-click time and distance (the second click of a double click) is no
+    // press on the row.
+    void holdPressesNear(QPointF globalPosition, quint64 timestamp);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     InMeetingMenuActions m_actions;
     QAbstractButton *m_helpCenter;
     QAbstractButton *m_meetingPrep;
     class LiquidGlassContainer *m_glass;
+    std::optional<std::pair<QPointF, quint64>> m_unfoldingPress;
 };

@@ -162,11 +162,18 @@ InstantAnswerView::InstantAnswerView(InstantAnswerViewModel *viewModel, std::fun
     auto *other = new QVBoxLayout(m_otherQuestions);
     other->setContentsMargins(0, 0, 0, 0);
     other->setSpacing(10);
+    // The heading on a glass plate of its own: without a compositing manager the panel shows
+    // only what it draws, and bare text would lie straight on the meeting below.
+    auto *headingPlate = new LiquidGlassContainer(8, true, false);
+    headingPlate->setObjectName(QStringLiteral("otherQuestionsHeading"));
+    auto *headingLayout = new QHBoxLayout(headingPlate);
+    headingLayout->setContentsMargins(4, 4, 4, 4);
     auto *heading =
         (new StyledLabel(QStringLiteral("Other Questions"), TextStyle::weighted(TextStyle::caption(), QFont::DemiBold)))
             ->color(glassPrimary(0.6));
     heading->setContentsMargins(4, 0, 4, 0);
-    other->addWidget(heading);
+    headingLayout->addWidget(heading);
+    other->addWidget(headingPlate, 0, Qt::AlignLeft);
 
     m_placeholders = new QWidget;
     auto *placeholders = new QVBoxLayout(m_placeholders);
@@ -201,8 +208,8 @@ InstantAnswerView::InstantAnswerView(InstantAnswerViewModel *viewModel, std::fun
             m_onClose();
     });
     for (auto signal : {&InstantAnswerViewModel::askedQuestionChanged, &InstantAnswerViewModel::answerChanged,
-                        &InstantAnswerViewModel::isLoadingAnswerChanged, &InstantAnswerViewModel::isLoadingOptionsChanged,
-                        &InstantAnswerViewModel::errorMessageChanged})
+                        &InstantAnswerViewModel::isLoadingAnswerChanged,
+                        &InstantAnswerViewModel::isLoadingOptionsChanged, &InstantAnswerViewModel::errorMessageChanged})
         connect(m_viewModel, signal, this, &InstantAnswerView::refresh);
     connect(m_viewModel, &InstantAnswerViewModel::questionOptionsChanged, this, &InstantAnswerView::rebuildOptions);
     rebuildOptions();
@@ -310,7 +317,9 @@ bool InstantAnswerView::showsOtherQuestions() const
 
 int InstantAnswerView::placeholderCount() const
 {
-    return m_placeholders->isHidden() ? 0 : m_placeholders->findChildren<QWidget *>(QStringLiteral("optionPlaceholder")).size();
+    return m_placeholders->isHidden()
+        ? 0
+        : m_placeholders->findChildren<QWidget *>(QStringLiteral("optionPlaceholder")).size();
 }
 
 QList<QAbstractButton *> InstantAnswerView::optionButtons() const

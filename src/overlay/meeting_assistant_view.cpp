@@ -2,6 +2,7 @@
 
 #include "overlay/in_meeting_menu_view.h"
 #include "transcription/live_transcription.h"
+#include "ui/animated_value.h"
 #include "ui/appearance.h"
 #include "ui/color.h"
 #include "ui/glass_material.h"
@@ -9,24 +10,30 @@
 #include "ui/motion.h"
 #include "ui/symbol_icon.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSpacerItem>
 #include <QSvgRenderer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <cmath>
 
-// One of the row's two symbol buttons: drawn a little larger while the pointer is over it. It
-// takes no mouse presses itself: they go on to the row.
+// One of the row's two symbol buttons: grown to 1.05 about its centre while the pointer is over it
+// (ease-out, 0.15 seconds). It takes no mouse presses itself: they go on to the row.
 class PillSymbol : public QWidget
 {
 public:
-    PillSymbol(const QString &symbolName, int pixelSize)
+    static constexpr qreal kHoverScale = 1.05;
+
+    PillSymbol(const QString &objectName, const QString &symbolName, int pixelSize)
         : m_symbolName(symbolName)
         , m_pixelSize(pixelSize)
+        , m_scale(new AnimatedValue(
+              1.0, kHoverDuration, Motion::easeOut(), [this](qreal) { update(); }, this))
     {
+        setObjectName(objectName);
         setFixedSize(48, 40);
     }
 
@@ -38,64 +45,47 @@ public:
     const QString &symbol() const { return m_symbolName; }
 
 protected:
-    void enterEvent(QEnterEvent *) override
-    {
-        m_isHovered = true;
-        update();
-    }
-    void leaveEvent(QEvent *) override
-    {
-        m_isHovered = false;
-        update();
-    }
+    void enterEvent(QEnterEvent *) override { m_scale->animateTo(kHoverScale); }
+    void leaveEvent(QEvent *) override { m_scale->animateTo(1.0); }
     void paintEvent(QPaintEvent *) override
     {
         QColor color = GlassMaterial::primary(Appearance::shared()->colorScheme());
         color.setAlphaF(0.8f);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const int size = int(std::lround(m_pixelSize * (m_isHovered ? 1.05 : 1.0)));
-        SymbolIcon::paint(painter, QRectF(rect()), m_symbolName, size, color);
+        const QPointF centre = QRectF(rect()).center();
+        painter.translate(centre);
+        painter.scale(m_scale->value(), m_scale->value());
+        painter.translate(-centre);
+        SymbolIcon::paint(painter, QRectF(rect()), m_symbolName, m_pixelSize, color);
     }
 
 private:
     QString m_symbolName;
     int m_pixelSize;
-    bool m_isHovered = false;
+    AnimatedValue *m_scale;
 };
 
 PillLogo::PillLogo(QWidget *parent)
     : LiquidGlassContainer(16, true, false, parent)
     , m_renderer(new QSvgRenderer(QStringLiteral(":/images/verbalo-logo.svg"), this))
-    , m_hoverAnimation(new QVariantAnimation(this))
+    , m_hoverScale(new AnimatedValue(
+          1.0, kHoverDuration, Motion::easeOut(), [this](qreal value) { setScale(value); }, this))
 {
     setFixedSize(92 + 2 * kRoom, 40 + 2 * kRoom);
     setContentsMargins(kRoom, kRoom, kRoom, kRoom);
-    m_hoverAnimation->setDuration(kHoverMilliseconds);
-    m_hoverAnimation->setEasingCurve(Motion::easeOut());
-    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        setScale(value.toReal());
-    });
 }
 
 void PillLogo::enterEvent(QEnterEvent *event)
 {
-    animateTo(kHoverScale);
+    m_hoverScale->animateTo(kHoverScale);
     LiquidGlassContainer::enterEvent(event);
 }
 
 void PillLogo::leaveEvent(QEvent *event)
 {
-    animateTo(1.0);
+    m_hoverScale->animateTo(1.0);
     LiquidGlassContainer::leaveEvent(event);
-}
-
-void PillLogo::animateTo(qreal target)
-{
-    m_hoverAnimation->stop();
-    m_hoverAnimation->setStartValue(scale());
-    m_hoverAnimation->setEndValue(target);
-    m_hoverAnimation->start();
 }
 
 void PillLogo::paintEvent(QPaintEvent *event)
@@ -172,13 +162,21 @@ MeetingAssistantView::MeetingAssistantView(std::function<void()> onExpand, std::
     m_transcriptionMark->move(PillLogo::kRoom + 92 - 8 - 6, PillLogo::kRoom + 5);
     row->addWidget(m_logo);
 
-    m_menuSymbol = new PillSymbol(menuSymbol(false), 18);
+    m_menuSymbol = new PillSymbol(QStringLiteral("menuButton"), menuSymbol(false), 18);
     row->addWidget(m_menuSymbol);
-    row->addWidget(new PillSymbol(QStringLiteral("xmark"), 14));
+    row->addWidget(new PillSymbol(QStringLiteral("endControl"), QStringLiteral("xmark"), 14));
     column->addWidget(m_row, 0, Qt::AlignHCenter);
+    m_row->installEventFilter(this);
 
     m_menu = new InMeetingMenuView(std::move(menuActions), this);
     m_menu->hide();
+    m_menuReveal = new AnimatedValue(
+        0.0, kMenuDuration, Motion::easeInOut(), [this](qreal opacity) { showMenuAt(opacity); }, this);
+    m_menuReveal->setObjectName(QStringLiteral("menuReveal"));
+    connect(m_menuReveal, &AnimatedValue::arrived, this, [this] {
+        if (!m_menuShown)
+            setMenuUnfolded(false);
+    });
     m_menuSpace = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
     column->addItem(m_menuSpace);
 
@@ -195,7 +193,7 @@ MeetingAssistantView::~MeetingAssistantView() = default;
 
 bool MeetingAssistantView::isMenuShown() const
 {
-    return !m_menu->isHidden();
+    return m_menuShown;
 }
 
 bool MeetingAssistantView::showsTranscriptionMark() const
@@ -245,15 +243,40 @@ void MeetingAssistantView::clickAt(QPoint rowPosition)
 
 void MeetingAssistantView::toggleMenu()
 {
-    const bool show = m_menu->isHidden();
-    if (show)
+    // Unfolding makes room for the menu at once and fades it in; folding fades it out and then
+    // gives the room back.
+    m_menuShown = !m_menuShown;
+    m_menuSymbol->setSymbol(menuSymbol(m_menuShown));
+    if (m_menuShown) {
         m_menu->refresh();
-    m_menu->setVisible(show);
-    m_menuSymbol->setSymbol(menuSymbol(show));
+        m_menu->holdPressesNear(m_pressPosition, m_pressTimestamp);
+        setMenuUnfolded(true);
+    }
+    m_menuReveal->animateTo(m_menuShown ? 1.0 : 0.0);
+}
+
+void MeetingAssistantView::setMenuUnfolded(bool unfolded)
+{
+    m_menu->setVisible(unfolded);
     const QSize menu = m_menu->sizeHint();
-    m_menuSpace->changeSize(show ? menu.width() : 0, show ? menu.height() - menuOverlap() : 0, QSizePolicy::Fixed,
-                            QSizePolicy::Fixed);
+    m_menuSpace->changeSize(unfolded ? menu.width() : 0, unfolded ? menu.height() - menuOverlap() : 0,
+                            QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout()->invalidate();
+}
+
+void MeetingAssistantView::showMenuAt(qreal opacity)
+{
+    // Faded through an effect only while it moves: at rest the menu draws as it is.
+    if (opacity >= 1.0) {
+        m_menu->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_menu->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect;
+        m_menu->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
 }
 
 int MeetingAssistantView::menuOverlap() const
@@ -267,6 +290,17 @@ void MeetingAssistantView::resizeEvent(QResizeEvent *event)
     const QSize menu = m_menu->sizeHint();
     m_menu->setGeometry(
         QRect(QPoint((width() - menu.width()) / 2, m_row->geometry().bottom() + 1 - menuOverlap()), menu));
+}
+
+bool MeetingAssistantView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_row
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto *mouse = static_cast<const QMouseEvent *>(event);
+        m_pressPosition = mouse->globalPosition();
+        m_pressTimestamp = mouse->timestamp();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MeetingAssistantView::updateTranscriptionMark()

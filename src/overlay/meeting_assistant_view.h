@@ -6,16 +6,20 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 
 class InMeetingMenuView;
 class LiveTranscription;
+class AnimatedValue;
 class QSvgRenderer;
-class QVariantAnimation;
 struct InMeetingMenuActions;
 
+// How long the pill's controls take to grow under the pointer, and to shrink back.
+inline constexpr std::chrono::milliseconds kHoverDuration{150};
+
 // The pill's logo on its own glass (92 × 40), grown to 1.02 about its centre while the pointer is
-// over it. The widget keeps kRoom around the glass for that growth.
+// over it (ease-out, 0.15 seconds). The widget keeps kRoom around the glass for that growth.
 class PillLogo : public LiquidGlassContainer
 {
     Q_OBJECT
@@ -23,7 +27,6 @@ class PillLogo : public LiquidGlassContainer
 public:
     static constexpr int kRoom = 1;
     static constexpr qreal kHoverScale = 1.02;
-    static constexpr int kHoverMilliseconds = 150;
 
     explicit PillLogo(QWidget *parent = nullptr);
 
@@ -33,15 +36,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void animateTo(qreal target);
-
     QSvgRenderer *m_renderer;
-    QVariantAnimation *m_hoverAnimation;
+    AnimatedValue *m_hoverScale;
 };
 
 // The assistant pill that floats over a live meeting: a glass row of the logo (opens the instant
 // answers), the menu button (folds the in-meeting menu out below the row and back) and the end
-// control (ends the meeting). The row is the pill's drag handle; what a click on it does
+// control (ends the meeting); the menu button and the end control grow to 1.05 under the pointer.
+// The row is the pill's drag handle; what a click on it does
 // (clickAt, on release) is decided by where the press was, measured from the row's left edge
 // (its glass): below 100 the logo, then up to 148 the menu button, then up to 204 the end
 // control. A small quiet mark on the logo shows while the meeting's transcription is not
@@ -56,12 +58,15 @@ public:
     static constexpr int kMenuButtonEnd = 148;
     // Between the row's glass and the menu's.
     static constexpr int kMenuGap = 12;
+    // How long the menu takes to fold out or in (ease-in-out).
+    static constexpr std::chrono::milliseconds kMenuDuration{200};
 
     // The transcription is watched, not owned, and may be null or go away.
     MeetingAssistantView(std::function<void()> onExpand, std::function<void()> onEndMeeting,
                          InMeetingMenuActions menuActions, LiveTranscription *transcription, QWidget *parent = nullptr);
     ~MeetingAssistantView() override;
 
+    // Whether the menu is unfolded (or unfolding); a menu folding in still shows until it has.
     bool isMenuShown() const;
     bool showsTranscriptionMark() const;
     // The glass row: the drag handle, where clicks are judged.
@@ -79,9 +84,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void toggleMenu();
+    void setMenuUnfolded(bool unfolded);
+    void showMenuAt(qreal opacity);
     // How far the menu's shadow margin reaches up into the row's.
     int menuOverlap() const;
     void updateTranscriptionMark();
@@ -94,7 +102,12 @@ private:
     class PillSymbol *m_menuSymbol = nullptr;
     QWidget *m_transcriptionMark = nullptr;
     InMeetingMenuView *m_menu = nullptr;
+    bool m_menuShown = false;
+    AnimatedValue *m_menuReveal = nullptr; // the menu's opacity
     // The room the unfolded menu takes below the row; the menu itself lies over it, reaching up
     // into the row's shadow, so that the two glasses are kMenuGap apart.
     class QSpacerItem *m_menuSpace = nullptr;
+    // The last press on the row: where on the screen, and when (the event's milliseconds).
+    QPointF m_pressPosition;
+    quint64 m_pressTimestamp = 0;
 };

@@ -123,8 +123,7 @@ QCoro::Task<void> MeetingOverlayController::startTranscription()
 
 QCoro::Task<void> MeetingOverlayController::stopTranscription()
 {
-    // The meeting ended: its positions go with it.
-    m_dependencies.placement.clearPositions();
+    // The panel and the remembered positions stay as they are: only hiding the overlay forgets them.
     if (!m_transcription)
         co_return;
     std::unique_ptr<LiveTranscription> transcription = std::move(m_transcription);

@@ -2,8 +2,9 @@
 
 #include "overlay/compositor_watch.h"
 #include "overlay/panel_frame_keeper.h"
-#include "overlay/x11_panel_hints.h"
+#include "overlay/panel_stack_keeper.h"
 #include "overlay/x11_panel_shape.h"
+#include "overlay/x11_panel_window.h"
 #include "ui/device_pixels.h"
 
 #include <QBitmap>
@@ -16,7 +17,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QWindow>
 
 namespace {
 constexpr QSize kInitialSize{204, 72};
@@ -55,9 +55,14 @@ QSize OverlayPanel::contentSize(QWidget &content)
 
 void OverlayPanel::createWindow()
 {
-    auto *window = new QWidget(nullptr,
-                               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                                   | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+    // No window manager manages it: one stacks a focused full-screen window above any window it
+    // keeps above the others, and may map a new window over it. Unmanaged, it shows on every
+    // desktop, stays out of the taskbar, the pager and window cycling, and a click on it leaves
+    // the focus with the window that had it; it keeps itself above the managed windows.
+    auto *window =
+        new QWidget(nullptr,
+                    Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint
+                        | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
     window->setObjectName(QStringLiteral("OverlayPanel"));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_TranslucentBackground);
@@ -70,10 +75,10 @@ void OverlayPanel::createWindow()
     m_frame = initialGeometry();
     window->setGeometry(m_frame);
     window->installEventFilter(this);
-    window->winId(); // the native window, to hear when it is on the screen
-    window->windowHandle()->installEventFilter(this);
+    window->winId(); // the native window
     m_window = window;
     m_frameKeeper = new PanelFrameKeeper(*window);
+    new PanelStackKeeper(*window);
     m_compositor = new CompositorWatch(window);
     m_repaintCheck.setSingleShot(true);
     m_repaintCheck.setInterval(kRepaintCheckDelay);
@@ -91,11 +96,8 @@ void OverlayPanel::show(QWidget *content, std::optional<QRect> frame)
     content->installEventFilter(this);
     if (frame)
         setFrame(*frame);
-    if (m_window->isHidden()) {
-        applyFloatingPanelHints(*m_window);
+    if (m_window->isHidden())
         updateShape(); // before it maps: no frame of black
-        m_reapplyHintsWhenExposed = true;
-    }
     m_window->show();
     m_window->raise();
     m_frameKeeper->hold(m_frame);
@@ -144,19 +146,7 @@ bool OverlayPanel::eventFilter(QObject *watched, QEvent *event)
         scheduleShapeUpdate();
     else if (watched == m_window.data() && event->type() == QEvent::UpdateRequest && !m_repaintCheck.isActive())
         m_repaintCheck.start();
-    else if (m_window && watched == m_window->windowHandle() && event->type() == QEvent::Expose)
-        reapplyHintsOnScreen();
     return QObject::eventFilter(watched, event);
-}
-
-void OverlayPanel::reapplyHintsOnScreen()
-{
-    if (!m_reapplyHintsWhenExposed || !m_window->windowHandle()->isExposed())
-        return;
-    m_reapplyHintsWhenExposed = false;
-    // The window manager may still have been letting go of the window hidden a moment ago when
-    // its hints were set, and dropped them: the hints hold.
-    applyFloatingPanelHints(*m_window);
 }
 
 void OverlayPanel::scheduleShapeUpdate()

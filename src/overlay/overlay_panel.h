@@ -12,18 +12,18 @@
 class CompositorWatch;
 class PanelFrameKeeper;
 
-// The process's one floating panel: a frameless, translucent window above every ordinary window,
-// on every virtual desktop, left out of the taskbar and the pager, and never given the keyboard
+// The process's one floating panel: a frameless, translucent window above every ordinary window
+// (a focused full-screen one too), on every virtual desktop, left out of the taskbar, the pager
+// and window cycling, and never given the keyboard
 // focus (showing it or clicking it leaves the active window where it was). It shows one content
 // at a time; showing another content replaces (and deletes) the one before. Made at the first
 // show and kept for the life of the owner; hiding only orders it out and empties it.
 //
 // Mends:
-// - The window manager forgets the desktop and skip states of a window it unmaps: they are set
-//   again before every show, not only when the window is made, and once more when it is on the
-//   screen. A window shown (again) may come up elsewhere than its frame, or be let go of by a
-//   window manager still busy with the hide before: the frame is kept on the X server until the
-//   window manager has settled (PanelFrameKeeper).
+// - Window managers stack a focused full-screen window above the windows they keep above the
+//   others: the window is one no window manager manages, kept above the managed ones by
+//   PanelStackKeeper. The frame it was given is kept on the X server until the window has
+//   settled there (PanelFrameKeeper).
 // - The window takes exactly the frames it is given: it never keeps the size limits of a content
 //   shown before.
 // - Only what the content draws takes the screen and the pointer: the window's shape follows the
@@ -72,7 +72,6 @@ Q_SIGNALS:
 private:
     void createWindow();
     void removeContent();
-    void reapplyHintsOnScreen();
     void scheduleShapeUpdate();
     void updateShape();
 
@@ -82,7 +81,6 @@ private:
     CompositorWatch *m_compositor = nullptr;
     PanelFrameKeeper *m_frameKeeper = nullptr;
     bool m_shapeUpdateScheduled = false;
-    bool m_reapplyHintsWhenExposed = false; // shown again: its hints are asked for once it is on screen
     QTimer m_repaintCheck;
     // The shape last given to the window, and whether a compositor ran then.
     QRegion m_shape;

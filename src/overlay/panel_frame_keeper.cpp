@@ -1,6 +1,6 @@
 #include "overlay/panel_frame_keeper.h"
 
-#include "overlay/x11_panel_hints.h"
+#include "overlay/x11_panel_window.h"
 #include "ui/device_pixels.h"
 
 #include <QEvent>

@@ -1,11 +1,13 @@
 #include "overlay/prompt_view.h"
 
 #include "core/diagnostics.h"
-#include "platform/clock/timer.h"
 #include "overlay/overlay_panel.h"
+#include "platform/clock/timer.h"
+#include "ui/animated_value.h"
 #include "ui/color.h"
 #include "ui/drop_shadow.h"
 #include "ui/font.h"
+#include "ui/motion.h"
 #include "ui/styled_label.h"
 #include "ui/theme_binding.h"
 
@@ -18,20 +20,28 @@
 #include <QVBoxLayout>
 
 // A prompt's button: drawn at 0.98 of its size about its centre while held down or while its
-// click waits to be answered.
+// click waits to be answered, shrinking and growing back with an ease-out of 0.1 seconds.
 class PromptButton : public QPushButton
 {
 public:
     static constexpr qreal kPressedScale = 0.98;
 
-    using QPushButton::QPushButton;
+    explicit PromptButton(const QString &text)
+        : QPushButton(text)
+        , m_scale(new AnimatedValue(
+              1.0, PromptView::kPressAnimation, Motion::easeOut(), [this](qreal) { update(); }, this))
+    {
+        m_scale->setObjectName(QStringLiteral("pressScale"));
+        connect(this, &QPushButton::pressed, this, &PromptButton::followPress);
+        // Looked at once the release's click (which may hold the button pressed) has been handled.
+        connect(this, &QPushButton::released, this, &PromptButton::followPress, Qt::QueuedConnection);
+    }
 
     void setPressed(bool pressed)
     {
         m_isPressed = pressed;
-        update();
+        followPress();
     }
-    qreal scale() const { return m_isPressed || isDown() ? kPressedScale : 1.0; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -42,13 +52,16 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QPointF centre = QRectF(rect()).center();
         painter.translate(centre);
-        painter.scale(scale(), scale());
+        painter.scale(m_scale->value(), m_scale->value());
         painter.translate(-centre);
         style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
     }
 
 private:
+    void followPress() { m_scale->animateTo(m_isPressed || isDown() ? kPressedScale : 1.0); }
+
     bool m_isPressed = false;
+    AnimatedValue *m_scale;
 };
 
 namespace {

@@ -26,7 +26,7 @@ struct PromptTexts
 
 // One prompt in the overlay panel: the texts, the primary and the dismiss button, and a silent
 // 60-second countdown after which the dismiss answer is taken. A clicked button shows itself
-// pressed (0.98 of its size) and answers 0.1 seconds later. The first answer (a button or the
+// pressed (shrinking to 0.98 of its size) and answers 0.1 seconds later. The first answer (a button or the
 // countdown) stops the countdown, orders the panel out and runs its action, once. A prompt that
 // leaves the panel unanswered (another content took its place) runs only its withdrawn action.
 class PromptView : public QWidget
@@ -36,6 +36,8 @@ class PromptView : public QWidget
 public:
     static constexpr int kCountdownSeconds = 60;
     static constexpr std::chrono::milliseconds kPressDelay{100};
+    // How long a button takes to shrink when pressed, and to grow back.
+    static constexpr std::chrono::milliseconds kPressAnimation{100};
 
     // The panel and the timer source are not owned and outlive the view.
     PromptView(const PromptTexts &texts, PromptActions actions, OverlayPanel &panel, TimerSource &timers);

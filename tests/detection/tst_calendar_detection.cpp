@@ -58,7 +58,7 @@ private Q_SLOTS:
     void leadTimeBoundaries_data();
     void leadTimeBoundaries();
     void checksAtOnceAndEveryTenSeconds();
-    void promptOnScreenIsNotRaisedAgain();
+    void promptOnScreenIsRaisedAgainAtEveryCheck();
     void decliningHoldsTheEventBackForADay();
     void joiningStartsTheMeeting();
     void activeMeetingTakesTheFirstDueEvent();
@@ -105,37 +105,32 @@ void CalendarDetectionTest::checksAtOnceAndEveryTenSeconds()
     rig.detector->start(); // a second start replaces the timer and checks at once
     QCOMPARE(rig.timers.count(), 1);
     QCOMPARE(rig.raised(), 1);
-    // Each check raises it again once the last prompt has left the screen, until the event begins.
-    for (int check = 0; check < 4; ++check) {
-        rig.lastPrompt().onWithdrawn();
+    // Each check raises it again, until the event begins.
+    for (int check = 0; check < 4; ++check)
         rig.nextCheck();
-    }
     QCOMPARE(rig.raised(), 5); // at 0, 10, 20, 30 and 40 seconds
-    rig.lastPrompt().onWithdrawn();
-    rig.nextCheck(); // 50 s: the event has begun
+    rig.nextCheck();           // 50 s: the event has begun
     QCOMPARE(rig.raised(), 5);
 
     rig.detector->stop();
     QVERIFY(!rig.detector->isRunning());
 }
 
-// A calendar prompt still on screen is not raised again at the next check; one that was
-// withdrawn unanswered is.
-void CalendarDetectionTest::promptOnScreenIsNotRaisedAgain()
+// A calendar prompt still on screen is raised again at every check (brought forward anew);
+// once it is declined (or runs out, its own decline) it is not.
+void CalendarDetectionTest::promptOnScreenIsRaisedAgainAtEveryCheck()
 {
     Rig rig;
     rig.monitor.setUpcomingEvents({rig.event(QStringLiteral("a"), 55'000)});
     rig.detector->start();
     rig.nextCheck();
     rig.nextCheck();
-    QCOMPARE(rig.raised(), 1);
-    rig.lastPrompt().onWithdrawn();
-    rig.nextCheck();
-    QCOMPARE(rig.raised(), 2);
-    // Running out (the prompt's own decline) follows the rules of a decline.
+    QCOMPARE(rig.raised(), 3);
+    for (const auto &prompt : std::as_const(rig.prompts.calendarPrompts))
+        QCOMPARE(prompt.event.eventId, QStringLiteral("a"));
     rig.lastPrompt().onDecline();
     rig.nextCheck();
-    QCOMPARE(rig.raised(), 2);
+    QCOMPARE(rig.raised(), 3);
 }
 
 void CalendarDetectionTest::decliningHoldsTheEventBackForADay()
@@ -145,7 +140,6 @@ void CalendarDetectionTest::decliningHoldsTheEventBackForADay()
     rig.detector->start();
     QCOMPARE(rig.raised(), 2);
     rig.prompts.calendarPrompts.first().actions.onDecline();
-    rig.prompts.calendarPrompts.last().actions.onWithdrawn();
     rig.nextCheck();
     QCOMPARE(rig.raised(), 3);
     QCOMPARE(rig.prompts.calendarPrompts.last().event.eventId, QStringLiteral("b"));
@@ -174,7 +168,8 @@ void CalendarDetectionTest::joiningStartsTheMeeting()
     QCOMPARE(rig.raised(), 1);
     QVERIFY(rig.coordinator.attachedEvents.isEmpty());
     QCOMPARE(diagnostics.lines().size(), 1);
-    QVERIFY(diagnostics.lines().first().endsWith(QStringLiteral("🔄 CalendarEventDetector: Handling calendar event with active meeting")));
+    QVERIFY(diagnostics.lines().first().endsWith(
+        QStringLiteral("🔄 CalendarEventDetector: Handling calendar event with active meeting")));
 }
 
 void CalendarDetectionTest::activeMeetingTakesTheFirstDueEvent()
@@ -196,7 +191,8 @@ void CalendarDetectionTest::activeMeetingTakesTheFirstDueEvent()
 void CalendarDetectionTest::eventsInListOrder()
 {
     Rig rig;
-    rig.monitor.setUpcomingEvents({rig.event(QStringLiteral("later"), 50'000), rig.event(QStringLiteral("sooner"), 10'000),
+    rig.monitor.setUpcomingEvents({rig.event(QStringLiteral("later"), 50'000),
+                                   rig.event(QStringLiteral("sooner"), 10'000),
                                    rig.event(QStringLiteral("far"), 600'000)});
     rig.detector->checkUpcomingEvents();
     QCOMPARE(rig.raised(), 2);
@@ -214,7 +210,6 @@ void CalendarDetectionTest::promptPlacement()
     rig.detector->checkUpcomingEvents();
     QCOMPARE(rig.prompts.calendarPrompts.first().frame, QRect(1560, 20, 350, 160));
     // Without a screen the prompt cannot be placed and is not shown; it is once one is there.
-    rig.lastPrompt().onWithdrawn();
     rig.screen.reset();
     rig.detector->checkUpcomingEvents();
     QCOMPARE(rig.raised(), 1);
@@ -231,7 +226,8 @@ void CalendarDetectionTest::logLines()
     rig.detector->checkUpcomingEvents();
     QCOMPARE(diagnostics.lines().size(), 1);
     static const QRegularExpression line(
-        QStringLiteral("^\\[\\d{1,2}:\\d{2}:\\d{2}( [AP]M)?\\]🔄 CalendarEventDetector: Handling calendar event without active meeting$"));
+        QStringLiteral("^\\[\\d{1,2}:\\d{2}:\\d{2}( [AP]M)?\\]🔄 CalendarEventDetector: Handling calendar event without "
+                       "active meeting$"));
     QVERIFY2(line.match(diagnostics.lines().first()).hasMatch(), qPrintable(diagnostics.lines().first()));
 }
 
@@ -244,7 +240,6 @@ void CalendarDetectionTest::detectorGoneBeforeTheAnswer()
     rig.detector.reset();
     actions.onJoin();
     actions.onDecline();
-    actions.onWithdrawn();
     QVERIFY(rig.coordinator.calendarStarts.isEmpty());
     QVERIFY(!rig.ignored.isCalendarEventDismissed(QStringLiteral("a")));
 }

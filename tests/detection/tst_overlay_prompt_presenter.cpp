@@ -12,11 +12,13 @@
 #include "support/fake_timer_source.h"
 #include "support/fake_window_system.h"
 #include "support/task_runner.h"
+#include "ui/animated_value.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QVariantAnimation>
 #include <QtTest>
 
 namespace {
@@ -32,8 +34,8 @@ struct Answers
 
 ActiveMeetingData placement(std::optional<quint32> windowId = 3u)
 {
-    return ActiveMeetingData::windowStart({QStringLiteral("us.zoom.xos"), QStringLiteral("Zoom"), QStringLiteral("Zoom Meeting"), windowId,
-                                           QDateTime::currentDateTimeUtc()},
+    return ActiveMeetingData::windowStart({QStringLiteral("us.zoom.xos"), QStringLiteral("Zoom"),
+                                           QStringLiteral("Zoom Meeting"), windowId, QDateTime::currentDateTimeUtc()},
                                           MeetingPlatform::zoom, QDateTime::currentDateTimeUtc());
 }
 
@@ -88,7 +90,8 @@ private Q_SLOTS:
 void OverlayPromptPresenterTest::meetingDetectedPrompt()
 {
     Prompts prompts;
-    WindowInfo meeting{3, QStringLiteral("Zoom Meeting"), WindowApplication{QStringLiteral("us.zoom.xos"), QStringLiteral("Zoom"), {}},
+    WindowInfo meeting{3, QStringLiteral("Zoom Meeting"),
+                       WindowApplication{QStringLiteral("us.zoom.xos"), QStringLiteral("Zoom"), {}},
                        QRect(100, 100, 400, 300), true};
     prompts.windows.setWindows({meeting});
     Answers answers;
@@ -110,13 +113,21 @@ void OverlayPromptPresenterTest::meetingDetectedPrompt()
     QPointer<QPushButton> dismiss = button(window, QStringLiteral("dismissButton"));
     FakeTimer *countdown = prompts.countdown();
     const QImage atRest = primary->grab().toImage();
+    // The button's press animation, run to its end.
+    const auto pressSettled = [&primary] {
+        auto *animation = primary->findChild<AnimatedValue *>()->findChild<QVariantAnimation *>();
+        animation->setCurrentTime(animation->duration());
+    };
     QTest::mouseClick(primary, Qt::LeftButton);
+    QCoreApplication::processEvents();
     // The click shows the button pressed (drawn smaller) and answers 0.1 seconds later.
     QVERIFY(answers.given.isEmpty());
+    pressSettled();
     QVERIFY(primary->grab().toImage() != atRest);
     dismiss->click(); // a second answer right after the first does nothing
     prompts.timers.fireActive(PromptView::kPressDelay);
     QCOMPARE(answers.given, QStringList{QStringLiteral("join")});
+    pressSettled();
     QCOMPARE(primary->grab().toImage(), atRest);
     QCOMPARE(diagnostics.lines().first(), QStringLiteral("🔄 BaseNotificationView: Primary button tapped"));
     QVERIFY(!prompts.presenter.promptWindow());
@@ -133,10 +144,17 @@ void OverlayPromptPresenterTest::promptTexts_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("primary");
     QTest::addColumn<QString>("dismiss");
-    const QString longTitle = QStringLiteral("<b>Quarterly review with a very long title that has to wrap onto a second line</b>");
-    QTest::newRow("calendar") << "calendar" << "Meeting in 1 minute" << longTitle << "Activate Verbalo" << "Not for this meeting";
-    QTest::newRow("ended") << "ended" << QString() << "Did the meeting end?" << "Save Meeting" << "Continue tracking";
-    QTest::newRow("prep") << "prep" << "Meeting in 5 minutes" << longTitle << "Open Meeting Prep" << "Dismiss";
+    const QString longTitle =
+        QStringLiteral("<b>Quarterly review with a very long title that has to wrap onto a second line</b>");
+    QTest::newRow("calendar") << "calendar"
+                              << "Meeting in 1 minute" << longTitle << "Activate Verbalo"
+                              << "Not for this meeting";
+    QTest::newRow("ended") << "ended" << QString() << "Did the meeting end?"
+                           << "Save Meeting"
+                           << "Continue tracking";
+    QTest::newRow("prep") << "prep"
+                          << "Meeting in 5 minutes" << longTitle << "Open Meeting Prep"
+                          << "Dismiss";
 }
 
 void OverlayPromptPresenterTest::promptTexts()
@@ -266,8 +284,10 @@ void OverlayPromptPresenterTest::placementFallsBackToThePrimaryScreen_data()
     const WindowInfo hidden{7, {}, zoom, QRect(5, 5, 50, 50), false};
     const WindowInfo shown{8, {}, zoom, QRect(10, 10, 60, 60), true};
     const WindowInfo foreign{9, {}, other, QRect(20, 20, 70, 70), true};
-    QTest::newRow("window gone, application shown") << false << QList<WindowInfo>{foreign, hidden, shown} << std::optional<QRect>(shown.frame);
-    QTest::newRow("no window of the application") << false << QList<WindowInfo>{foreign, hidden} << std::optional<QRect>();
+    QTest::newRow("window gone, application shown")
+        << false << QList<WindowInfo>{foreign, hidden, shown} << std::optional<QRect>(shown.frame);
+    QTest::newRow("no window of the application")
+        << false << QList<WindowInfo>{foreign, hidden} << std::optional<QRect>();
     QTest::newRow("list cannot be read") << true << QList<WindowInfo>{shown} << std::optional<QRect>();
 }
 
@@ -282,10 +302,13 @@ void OverlayPromptPresenterTest::placementFallsBackToThePrimaryScreen()
         prompts.windows.setFailure(QStringLiteral("no window manager"));
     DiagnosticCapture diagnostics;
     QCOMPARE(*TestTasks::run(prompts.placement.meetingWindowFrame(QStringLiteral("us.zoom.xos"), 3u)).value, frame);
-    QCOMPARE(diagnostics.lines(), listFails ? QStringList{QStringLiteral("   ⚠️ Failed to get meeting window frame: no window manager")}
-                                            : QStringList());
-    QCOMPARE(*TestTasks::run(prompts.placement.promptFrame(placement(), QSize(350, 140))).value, prompts.expectedPromptFrame(QSize(350, 140)));
-    QCOMPARE(*TestTasks::run(prompts.placement.promptFrame(std::nullopt, QSize(380, 220))).value, prompts.expectedPromptFrame(QSize(380, 220)));
+    QCOMPARE(diagnostics.lines(),
+             listFails ? QStringList{QStringLiteral("   ⚠️ Failed to get meeting window frame: no window manager")}
+                       : QStringList());
+    QCOMPARE(*TestTasks::run(prompts.placement.promptFrame(placement(), QSize(350, 140))).value,
+             prompts.expectedPromptFrame(QSize(350, 140)));
+    QCOMPARE(*TestTasks::run(prompts.placement.promptFrame(std::nullopt, QSize(380, 220))).value,
+             prompts.expectedPromptFrame(QSize(380, 220)));
 }
 
 QTEST_MAIN(OverlayPromptPresenterTest)

@@ -9,16 +9,22 @@
 #include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
 #include "overlay_doubles.h"
+#include "support/animations.h"
 #include "support/fake_appearance.h"
 #include "support/fake_delay.h"
 #include "support/fake_window_system.h"
 #include "support/screenshot.h"
 #include "support/shared_image_loader.h"
+#include "ui/animated_value.h"
 #include "ui/appearance.h"
+#include "ui/motion.h"
 
 #include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QStyleHints>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ColorScheme)
@@ -78,8 +84,7 @@ struct Clicks
     MeetingAssistantView *pill(std::optional<QString> eventId = std::nullopt)
     {
         event.eventId = std::move(eventId);
-        InMeetingMenuActions menu{[this] { done.append(QStringLiteral("help")); },
-                                  [this] { return event.eventId; },
+        InMeetingMenuActions menu{[this] { done.append(QStringLiteral("help")); }, [this] { return event.eventId; },
                                   [this](const QString &id) { done.append(QStringLiteral("prep ") + id); },
                                   [this](QObject *context, std::function<void()> changed) {
                                       QObject::connect(&event, &EventSource::changed, context, std::move(changed));
@@ -114,14 +119,11 @@ struct Panel
     FakeInstantAnswerAPI api;
     FakeDelay delay;
     int closed = 0;
-    InstantAnswerView *view = new InstantAnswerView(new InstantAnswerViewModel(&transcription, api, delay),
-                                                    [this] { ++closed; });
+    InstantAnswerView *view =
+        new InstantAnswerView(new InstantAnswerViewModel(&transcription, api, delay), [this] { ++closed; });
     Backdrop window{view};
 
-    Panel()
-    {
-        window.show();
-    }
+    Panel() { window.show(); }
     void elapse()
     {
         delay.elapse();
@@ -137,7 +139,23 @@ struct Panel
     }
 };
 
-const QString kAnswer = QStringLiteral("The **business** plan costs $1,450 per month.\n\nSource: **Pricing sheet 2025** · Plans");
+// The animation that moves `value`; its time is the test's to set.
+QVariantAnimation *animationOf(AnimatedValue *value)
+{
+    return value ? value->findChild<QVariantAnimation *>() : nullptr;
+}
+
+// A mouse event of the server's at a place of the screen at a time, to a widget at a place of its own.
+void sendMouse(QWidget *widget, QEvent::Type type, QPoint local, QPoint global, quint64 timestamp)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(local), QPointF(local), QPointF(global), Qt::LeftButton, buttons, {});
+    event.setTimestamp(timestamp);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+const QString kAnswer =
+    QStringLiteral("The **business** plan costs $1,450 per month.\n\nSource: **Pricing sheet 2025** · Plans");
 
 } // namespace
 
@@ -226,8 +244,8 @@ private Q_SLOTS:
         PillLogo *logo = pill->logo();
         QCOMPARE(logo->glassRect().toRect(), QRect(PillLogo::kRoom, PillLogo::kRoom, 92, 40));
         // The logo's glass starts where clicks on the logo start: 8 points into the row's glass.
-        QCOMPARE(logo->mapTo(pill->row(), QPoint(PillLogo::kRoom, PillLogo::kRoom)) -
-                     pill->row()->contentsRect().topLeft(),
+        QCOMPARE(logo->mapTo(pill->row(), QPoint(PillLogo::kRoom, PillLogo::kRoom))
+                     - pill->row()->contentsRect().topLeft(),
                  QPoint(8, 6));
         // The room left of the glass, halfway down: clear at rest, covered by the grown glass.
         const auto edgeAlpha = [logo] { return logo->grab().toImage().pixelColor(0, logo->height() / 2).alpha(); };
@@ -237,7 +255,8 @@ private Q_SLOTS:
         QEnterEvent enter(QPointF(40, 20), QPointF(40, 20), logo->mapToGlobal(QPointF(40, 20)));
         QCoreApplication::sendEvent(logo, &enter);
         QTRY_COMPARE(logo->scale(), PillLogo::kHoverScale);
-        QVERIFY2(edgeAlpha() > restAlpha, qPrintable(QStringLiteral("%1 at rest, %2 hovered").arg(restAlpha).arg(edgeAlpha())));
+        QVERIFY2(edgeAlpha() > restAlpha,
+                 qPrintable(QStringLiteral("%1 at rest, %2 hovered").arg(restAlpha).arg(edgeAlpha())));
 
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(logo, &leave);
@@ -292,7 +311,8 @@ private Q_SLOTS:
         // Choosing an option: its question at once, the answer loading, the previous question first.
         panel.view->optionButtons().at(1)->click();
         panel.expect(QStringLiteral("Where is our data hosted?"), QStringLiteral("Generating answer..."), true);
-        QCOMPARE(panel.view->optionButtons().at(0)->text(), QStringLiteral("What does the business plan cost per month"));
+        QCOMPARE(panel.view->optionButtons().at(0)->text(),
+                 QStringLiteral("What does the business plan cost per month"));
         panel.api.last(PendingAnswerCall::Kind::chosenQuestion)
             ->fail(APIError::serverError(503, QStringLiteral("busy")));
         QVERIFY(panel.view->showsError());
@@ -316,9 +336,145 @@ private Q_SLOTS:
         panel.view->refreshButton()->click();
         panel.elapse();
         panel.api.last(PendingAnswerCall::Kind::answer)->fail(APIError::unauthorized());
-        panel.api.last(PendingAnswerCall::Kind::options)->reply(optionsReply(QStringLiteral("Is customer data encrypted?"), {}));
+        panel.api.last(PendingAnswerCall::Kind::options)
+            ->reply(optionsReply(QStringLiteral("Is customer data encrypted?"), {}));
         panel.expect(QStringLiteral("Is customer data encrypted?"),
                      QStringLiteral("Failed to get answer: ") + APIError::unauthorized().description(), false);
+    }
+
+    // The menu fades in over 0.2 seconds, ease-in-out, with its room made at once; folding fades it
+    // out and then gives the room back. Nothing moves once it has arrived.
+    void theMenuFoldsOutAndInOverAFifthOfASecond()
+    {
+        Clicks clicks;
+        MeetingAssistantView *pill = clicks.pill(QStringLiteral("event-1"));
+        Backdrop window(pill);
+        window.show();
+        const QSize folded = pill->size();
+        const auto opacity = [pill] {
+            const auto *effect = qobject_cast<QGraphicsOpacityEffect *>(pill->menu()->graphicsEffect());
+            return effect ? effect->opacity() : 1.0;
+        };
+        QVERIFY(activeAnimations(pill).isEmpty());
+
+        pressMoveRelease(pill, 120, 0);
+        QVariantAnimation *animation = animationOf(pill->findChild<AnimatedValue *>(QStringLiteral("menuReveal")));
+        QVERIFY(animation);
+        QCOMPARE(animation->duration(), 200);
+        QCOMPARE(animation->easingCurve(), Motion::easeInOut());
+        QVERIFY(pill->menu()->isVisible());
+        QTRY_VERIFY(pill->size().height() > folded.height() + 60); // the room comes at once
+        qreal last = -1;
+        for (int time : {0, 50, 100, 150}) {
+            animation->setCurrentTime(time);
+            QVERIFY2(opacity() > last && opacity() < 1.0,
+                     qPrintable(QStringLiteral("%1 at %2 ms").arg(opacity()).arg(time)));
+            last = opacity();
+        }
+        animation->setCurrentTime(100);
+        QVERIFY(qAbs(opacity() - 0.5) < 0.01); // as slow at both ends
+        animation->setCurrentTime(200);
+        QCOMPARE(opacity(), 1.0);
+        QVERIFY(!pill->menu()->graphicsEffect()); // drawn as it is at rest
+        QVERIFY(activeAnimations(pill).isEmpty());
+
+        pressMoveRelease(pill, 120, 0);
+        QVERIFY(!pill->isMenuShown());
+        last = 2;
+        for (int time : {0, 50, 100, 150}) {
+            animation->setCurrentTime(time);
+            QVERIFY(opacity() < last && opacity() > 0.0);
+            last = opacity();
+            QVERIFY(pill->menu()->isVisible()); // still there while it fades
+        }
+        animation->setCurrentTime(200);
+        QVERIFY(!pill->menu()->isVisible());
+        QTRY_COMPARE(pill->size(), folded);
+        QVERIFY(activeAnimations(pill).isEmpty());
+    }
+
+    void theMenuButtonAndTheEndControlGrowUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("menu button") << QStringLiteral("menuButton");
+        QTest::newRow("end control") << QStringLiteral("endControl");
+    }
+
+    // To 1.05 over 0.15 seconds, ease-out, and back when the pointer leaves; drawn larger too.
+    void theMenuButtonAndTheEndControlGrowUnderThePointer()
+    {
+        QFETCH(QString, control);
+        Clicks clicks;
+        MeetingAssistantView *pill = clicks.pill();
+        Backdrop window(pill);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *symbol = pill->findChild<QWidget *>(control);
+        QVERIFY(symbol);
+        auto *scale = symbol->findChild<AnimatedValue *>();
+        QVariantAnimation *animation = animationOf(scale);
+        QVERIFY(animation);
+        const QImage rest = symbol->grab().toImage();
+        QCOMPARE(scale->value(), 1.0);
+
+        QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), symbol->mapToGlobal(QPointF(20, 20)));
+        QCoreApplication::sendEvent(symbol, &enter);
+        QCOMPARE(animation->duration(), 150);
+        QCOMPARE(animation->easingCurve(), Motion::easeOut());
+        animation->setCurrentTime(40);
+        const qreal early = scale->value();
+        animation->setCurrentTime(110);
+        QVERIFY(early > 1.0 && scale->value() > early && scale->value() < 1.05);
+        QVERIFY(scale->value() - early < (early - 1.0) * 2); // slowing into its end
+        animation->setCurrentTime(150);
+        QCOMPARE(scale->value(), 1.05);
+        QVERIFY(activeAnimations(pill).isEmpty());
+        QVERIFY(symbol->grab().toImage() != rest);
+
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(symbol, &leave);
+        animation->setCurrentTime(75);
+        QVERIFY(scale->value() > 1.0 && scale->value() < 1.05);
+        animation->setCurrentTime(150);
+        QCOMPARE(scale->value(), 1.0);
+        QCOMPARE(symbol->grab().toImage(), rest);
+        QVERIFY(activeAnimations(pill).isEmpty());
+    }
+
+    // A double click on the menu button where unfolding moves the panel (at the bottom of the
+    // screen) puts the second click on a row of the menu: within the double-click time and
+    // distance of the first it does nothing there. A later click, or one elsewhere, acts.
+    void theSecondClickOfADoubleClickIsNoClickOnARow()
+    {
+        Clicks clicks;
+        MeetingAssistantView *pill = clicks.pill(QStringLiteral("event-1"));
+        Backdrop window(pill);
+        window.show();
+        QWidget *row = pill->row();
+        const QPoint onMenuButton = row->contentsRect().topLeft() + QPoint(120, 20);
+        const QPoint there = row->mapToGlobal(onMenuButton);
+        const quint64 first = 100'000;
+        sendMouse(row, QEvent::MouseButtonPress, onMenuButton, there, first);
+        sendMouse(row, QEvent::MouseButtonRelease, onMenuButton, there, first + 60);
+        QVERIFY(pill->isMenuShown());
+
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        QAbstractButton *help = pill->menu()->helpCenterButton();
+        const QPoint onHelp = help->rect().center();
+        // The panel moved: the help row lies where the first click was.
+        sendMouse(help, QEvent::MouseButtonDblClick, onHelp, there, first + 120);
+        sendMouse(help, QEvent::MouseButtonRelease, onHelp, there, first + 180);
+        sendMouse(help, QEvent::MouseButtonPress, onHelp, there + QPoint(1, 1), first + interval - 1);
+        sendMouse(help, QEvent::MouseButtonRelease, onHelp, there + QPoint(1, 1), first + interval);
+        QCOMPARE(clicks.done, QStringList());
+        QVERIFY(pill->isMenuShown());
+
+        sendMouse(help, QEvent::MouseButtonPress, onHelp, there, first + interval);
+        sendMouse(help, QEvent::MouseButtonRelease, onHelp, there, first + interval + 50);
+        QCOMPARE(clicks.done, QStringList{QStringLiteral("help")});
+        sendMouse(help, QEvent::MouseButtonPress, onHelp, help->mapToGlobal(onHelp), first + 200);
+        sendMouse(help, QEvent::MouseButtonRelease, onHelp, help->mapToGlobal(onHelp), first + 250);
+        QCOMPARE(clicks.done, (QStringList{QStringLiteral("help"), QStringLiteral("help")}));
     }
 
     void screenshots_data() { addColourSchemeRows(); }

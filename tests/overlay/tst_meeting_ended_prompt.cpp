@@ -17,6 +17,8 @@
 #include "support/fake_window_system.h"
 #include "support/session_stack.h"
 #include "support/task_runner.h"
+#include "ui/animated_value.h"
+#include "ui/motion.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QVariantAnimation>
 #include <QtTest>
 
 namespace {
@@ -43,7 +46,8 @@ struct Rig : SessionStack
 
     QUuid startZoomMeeting()
     {
-        const MeetingWindowData window{kZoom.bundleIdentifier, kZoom.name, QStringLiteral("Zoom Meeting"), 5u, clock.now()};
+        const MeetingWindowData window{kZoom.bundleIdentifier, kZoom.name, QStringLiteral("Zoom Meeting"), 5u,
+                                       clock.now()};
         [&] { QVERIFY(TestTasks::run(coordinator.startMeetingFromWindow(window, MeetingPlatform::zoom)).finished); }();
         coordinator.suppressEndDetectionForCurrentMeeting(); // as the end detector does before asking
         return coordinator.currentMeeting() ? coordinator.currentMeeting()->id : QUuid();
@@ -69,6 +73,7 @@ private Q_SLOTS:
     void keepGoingWatchesTheMeetingAgain();
     void noMeetingNoQuestion();
     void questionAboutAnEndedMeeting();
+    void aPressedButtonShrinksOverATenthOfASecond();
 };
 
 void MeetingEndedPromptTest::besideTheMeetingAndSaveEndsIt()
@@ -149,6 +154,43 @@ void MeetingEndedPromptTest::questionAboutAnEndedMeeting()
     QCoreApplication::processEvents();
     QVERIFY(rig.coordinator.currentMeeting());
     QCOMPARE(rig.coordinator.currentMeeting()->id, other);
+}
+
+// A prompt's button shrinks to 0.98 when pressed, ease-out over 0.1 seconds, and stays so until
+// its answer is taken; nothing moves at rest.
+void MeetingEndedPromptTest::aPressedButtonShrinksOverATenthOfASecond()
+{
+    Rig rig;
+    QVERIFY(!rig.startZoomMeeting().isNull());
+    rig.ask();
+    QPushButton *save = rig.button("primaryButton");
+    auto *scale = save->findChild<AnimatedValue *>(QStringLiteral("pressScale"));
+    QVERIFY(scale);
+    auto *animation = scale->findChild<QVariantAnimation *>();
+    QCOMPARE(scale->value(), 1.0);
+    QCOMPARE(animation->state(), QAbstractAnimation::Stopped);
+    const QImage rest = save->grab().toImage();
+
+    QTest::mousePress(save, Qt::LeftButton);
+    QCOMPARE(animation->duration(), 100);
+    QCOMPARE(animation->easingCurve(), Motion::easeOut());
+    qreal last = 1.0;
+    for (int time : {20, 50, 80}) {
+        animation->setCurrentTime(time);
+        QVERIFY2(scale->value() < last && scale->value() > 0.98, qPrintable(QString::number(scale->value())));
+        last = scale->value();
+    }
+    animation->setCurrentTime(100);
+    QCOMPARE(scale->value(), 0.98);
+    QVERIFY(save->grab().toImage() != rest);
+
+    // Released: the click waits 0.1 seconds for its answer, still pressed.
+    QTest::mouseRelease(save, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(scale->value(), 0.98);
+    QCOMPARE(animation->state(), QAbstractAnimation::Stopped);
+    rig.timers.fireActive(PromptView::kPressDelay);
+    QTRY_VERIFY(!rig.coordinator.currentMeeting());
 }
 
 QTEST_MAIN(MeetingEndedPromptTest)

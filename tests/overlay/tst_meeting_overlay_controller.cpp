@@ -196,26 +196,27 @@ private Q_SLOTS:
         QVERIFY(rig.coordinator.currentMeeting());
     }
 
-    // Mend: "Save Meeting" ends the meeting and forgets where the pill was, so the next meeting's
-    // pill is placed afresh, not where the last one was dragged.
-    void saveMeetingEndsItAndTheNextPillIsPlacedAfresh()
+    // "Save Meeting" ends the meeting and nothing hides the overlay: the remembered positions stay,
+    // and the next meeting's pill comes back where the last one was dragged.
+    void saveMeetingEndsItAndTheNextPillComesBackWhereItWas()
     {
         Rig rig;
         rig.startMeeting();
-        const QRect placed = rig.panel.window()->geometry();
-        rig.placement.rememberPosition(Mode::assistant, QPoint(15, 600)); // dragged away
+        const QPoint dragged(15, 200);
+        rig.placement.rememberPosition(Mode::assistant, dragged);
+        rig.placement.rememberPosition(Mode::instantAnswer, QPoint(40, 20));
         rig.controller.showMeetingEndedPrompt();
         rig.promptButton(QStringLiteral("primaryButton"))->click();
         rig.timers.fireActive(PromptView::kPressDelay);
         rig.settle();
         QVERIFY(!rig.coordinator.currentMeeting());
         QVERIFY(!rig.panelShown());
-        QVERIFY(!rig.placement.assistantPosition());
-        QVERIFY(!rig.placement.instantAnswerPosition());
+        QVERIFY(rig.placement.assistantPosition() == dragged);
+        QVERIFY(rig.placement.instantAnswerPosition() == QPoint(40, 20));
 
         rig.startMeeting();
         QVERIFY(rig.pill());
-        QCOMPARE(rig.panel.window()->geometry(), placed);
+        QCOMPARE(rig.panel.window()->geometry().topLeft(), dragged);
     }
 
     // Mend: a prompt that took the panel from the pill gives it back when it goes.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a test on an X server of its own: Xvfb at the size asked for, a window manager (openbox, or
-# the one VERBALO_TEST_WINDOW_MANAGER names: xfwm4) and, for "composited", the xcompmgr
+# the one VERBALO_TEST_WINDOW_MANAGER names: xfwm4 or metacity) and, for "composited", the xcompmgr
 # compositing manager. Stops exactly what it started.
 #   own_display.sh WIDTHxHEIGHT plain|composited command [args...]
 set -euo pipefail

@@ -1,5 +1,5 @@
 // The overlay panel on a real X server with openbox: the meeting-detected prompt appears beside
-// the meeting's window, above it, on every desktop and out of the taskbar, and neither showing it
+// the meeting's window, above it, as a window no window manager manages, and neither showing it
 // nor clicking its button takes the active window from the meeting; a view in the panel drags it
 // and the next show comes back where it was dropped.
 #include "overlay/overlay_drag_helper.h"
@@ -96,16 +96,12 @@ void OverlayPanelX11Test::promptBesideTheMeetingKeepsItActive()
     const QRect expected(QPoint(area.x() + area.width() - 350 - 20, area.y() + 40), QSize(350, 140));
     QTRY_COMPARE(window->frameGeometry(), expected);
 
-    // Every desktop (openbox keeps this in _NET_WM_DESKTOP alone, not as a sticky state), no
-    // taskbar or pager, above ordinary windows.
+    // A window no window manager manages (so on every desktop, out of the taskbar and the
+    // pager), above the managed ones, also once the meeting is raised again.
     const xcb_window_t id = panelWindow(window);
-    QTRY_COMPARE(windowProperty(id, "_NET_WM_DESKTOP"), QList<quint32>{0xFFFFFFFF});
-    const QList<quint32> states = windowProperty(id, "_NET_WM_STATE");
-    for (const char *state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"})
-        QVERIFY2(states.contains(atom(state)), state);
+    QVERIFY(isUnmanaged(id));
     QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call"))); // raises the meeting window
-    QTRY_VERIFY(windowProperty(rootWindow(), "_NET_CLIENT_LIST_STACKING").indexOf(id)
-                > windowProperty(rootWindow(), "_NET_CLIENT_LIST_STACKING").indexOf(meeting));
+    QTRY_VERIFY(isAboveManagedWindows(id));
     QCOMPARE(activeWindow(), meeting);
 
     // A real click on the dismiss button answers the prompt and leaves the meeting active.

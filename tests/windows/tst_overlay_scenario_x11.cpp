@@ -6,9 +6,10 @@
 // screen and comes back onto it, and its menu unfolds near the bottom of the screen and folds
 // back to where the pill was. Runs at display scales 1, 2 and 1.5, where Qt's coordinates are not
 // the server's. After every step the panel's window is read back from the X server: its frame is
-// the one its placement gives (in device pixels), it lies wholly on the screen, it is on every desktop, above the
-// others and out of the taskbar and the pager, its shape holds only what it draws, and the meeting
-// keeps the focus. Without a compositor the pixels around what the panel draws are the desktop's.
+// the one its placement gives (in device pixels), it lies wholly on the screen, it is a window no
+// window manager manages (so on every desktop, out of the taskbar and the pager) above all the
+// managed ones, its shape holds only what it draws, and the meeting keeps the focus. Without a compositor the pixels
+// around what the panel draws are the desktop's.
 #include "detection/calendar_event_monitor.h"
 #include "detection/ignored_meetings_helper.h"
 #include "overlay/compositor_watch.h"
@@ -19,6 +20,7 @@
 #include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
+#include "overlay_rig.h"
 #include "platform/clock/timer.h"
 #include "platform/windows/bundle_identifiers.h"
 #include "platform/windows/x11_window_system.h"
@@ -41,65 +43,6 @@
 using namespace X11Desktop;
 
 namespace {
-
-// How long the server and the window manager may take on a busy machine.
-constexpr int kServerWait = 20000;
-
-// The app's overlay on the real window list, with the test's transcription and answers.
-struct Overlay : SessionStack
-{
-    IgnoredMeetingsHelper ignored{clock};
-    X11WindowSystem windows{QCoreApplication::applicationPid()};
-    OverlayPanel panel;
-    OverlayPlacement placement{windows};
-    QtTimerSource promptTimers; // the prompts' buttons and countdown run on real time
-    OverlayPromptPresenter prompts{panel, placement, promptTimers};
-    FakeInstantAnswerAPI answers;
-    FakeDelay delay;
-    MeetingOverlayController controller{{panel,
-                                         placement,
-                                         prompts,
-                                         ignored,
-                                         answers,
-                                         delay,
-                                         [] { return std::make_unique<FakeLiveTranscription>(); },
-                                         {}}};
-    ActiveMeetingCoordinator coordinator{sessions, controller, ignored, clock};
-
-    Overlay() { controller.setMeetingCoordinator(&coordinator); }
-
-    QWidget *window() const { return panel.window(); }
-    xcb_window_t windowId() const { return xcb_window_t(panel.window()->winId()); }
-    template<typename View>
-    View *shown() const
-    {
-        return panel.window() && panel.window()->isVisible() ? qobject_cast<View *>(panel.content()) : nullptr;
-    }
-    FakeLiveTranscription *transcription() const
-    {
-        return static_cast<FakeLiveTranscription *>(controller.transcriptionViewModel());
-    }
-    // Answers every request still open: the question, its options, the answer.
-    void answerAll(int round)
-    {
-        delay.elapse();
-        const QList<std::shared_ptr<PendingAnswerCall>> open = answers.calls; // a reply may ask again
-        for (const auto &call : open) {
-            if (call->isSettled)
-                continue;
-            if (call->kind == PendingAnswerCall::Kind::options)
-                call->reply(
-                    optionsReply(QStringLiteral("What is the budget for the next quarter?"),
-                                 {QStringLiteral("Who owns the hiring plan?"), QStringLiteral("When is the launch?"),
-                                  QStringLiteral("Which risks are open?")}));
-            else
-                call->reply(answerReply(QStringLiteral("**Budget, round %1.** The plan keeps spending flat:\n\n"
-                                                       "- engineering: 60%\n- sales: 25%\n- operations: 15%\n\n"
-                                                       "The next review is on the first Monday of the quarter.")
-                                            .arg(round)));
-        }
-    }
-};
 
 // Where to click a widget on the server.
 QPoint centreOf(QWidget *widget)
@@ -205,12 +148,10 @@ void OverlayScenarioX11Test::checkPanel(Overlay &overlay, const QString &step, c
     QCOMPARE(frameOnScreen(id), onServerFrame);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QVERIFY2(screen.contains(overlay.panel.frame()), what);
-    // On every desktop, above the others, out of the taskbar and the pager (a window shown again
-    // right after it was hidden gets them from the window manager a moment after it maps).
-    QTRY_COMPARE_WITH_TIMEOUT(windowProperty(id, "_NET_WM_DESKTOP"), QList<quint32>{0xFFFFFFFF}, kServerWait);
-    for (const char *state : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
-        QTRY_VERIFY2_WITH_TIMEOUT(windowProperty(id, "_NET_WM_STATE").contains(atom(state)), what + ": " + state,
-                                  kServerWait);
+    // No window manager's: on every desktop, out of the taskbar, the pager and window cycling,
+    // and above every window a window manager manages.
+    QVERIFY2(isUnmanaged(id), what);
+    QTRY_VERIFY2_WITH_TIMEOUT(isAboveManagedWindows(id), what, kServerWait);
 
     // Only what the panel draws takes the pointer, and without a compositor only that shows.
     QTest::qWait(100); // the window's content drawn after a change of its layout

@@ -87,6 +87,47 @@ inline bool isViewable(xcb_window_t window)
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+// Whether no window manager manages the window: it bypasses them (override-redirect) and is in
+// no client list, so no taskbar, pager or window cycling shows it.
+inline bool isUnmanaged(xcb_window_t window)
+{
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection(), xcb_get_window_attributes(connection(), window), nullptr),
+        &std::free);
+    return attributes && attributes->override_redirect
+        && !windowProperty(rootWindow(), "_NET_CLIENT_LIST").contains(window);
+}
+
+// The root's children from the bottom of the stack to its top.
+inline QList<xcb_window_t> stackingOrder()
+{
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(connection(), xcb_query_tree(connection(), rootWindow()), nullptr), &std::free);
+    if (!tree)
+        return {};
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    return QList<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
+}
+
+// Whether the window stands above every window on the screen that a window manager manages
+// (the frames it puts around them among them).
+inline bool isAboveManagedWindows(xcb_window_t window)
+{
+    const QList<xcb_window_t> order = stackingOrder();
+    const qsizetype own = order.indexOf(window);
+    if (own < 0)
+        return false;
+    for (qsizetype index = own + 1; index < order.size(); ++index) {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(connection(), xcb_get_window_attributes(connection(), order.at(index)),
+                                            nullptr),
+            &std::free);
+        if (attributes && !attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            return false;
+    }
+    return true;
+}
+
 // Where the window shows on the screen: its frame on the root once it is viewable, none before
 // (while the window manager takes a window on, it may pass through other places unmapped).
 inline QRect frameOnScreen(xcb_window_t window)

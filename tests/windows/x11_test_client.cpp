@@ -3,11 +3,13 @@
 // output ("ok" with any result, or "error" and the reason). Each command returns once the window
 // manager shows its effect.
 //
-//   open NAME INSTANCE CLASS TITLE [PID]   a 400x300 window; WM_CLASS left out when both are empty;
-//                                          _NET_WM_PID is PID, or this process's  -> ok ID
+//   open NAME INSTANCE CLASS TITLE [PID]   a 400x300 window, dark grey (0x202124); WM_CLASS left out
+//                                          when both are empty; _NET_WM_PID is PID, or this
+//                                          process's  -> ok ID
 //   title NAME TITLE                        changes _NET_WM_NAME and WM_NAME
 //   activate NAME                           asks the window manager to activate it
 //   minimize NAME                           asks the window manager to iconify it
+//   fullscreen NAME                         asks the window manager to show it full screen
 //   desktop NAME N                          moves it to virtual desktop N
 //   close NAME                              destroys it
 //   stacking ID...                          overwrites the root's _NET_CLIENT_LIST_STACKING
@@ -29,6 +31,9 @@
 #include <vector>
 
 namespace {
+
+// What the windows show: a dark page, as many meetings are.
+constexpr uint32_t kBackground = 0x202124;
 
 xcb_connection_t *connection = nullptr;
 xcb_ewmh_connection_t ewmh;
@@ -148,9 +153,9 @@ std::string run(const std::vector<std::string> &command)
     if (verb == "open") {
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
         const xcb_window_t window = xcb_generate_id(connection);
-        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        const uint32_t values[] = {kBackground, XCB_EVENT_MASK_PROPERTY_CHANGE};
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, 100, 100, 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen->root_visual, XCB_CW_EVENT_MASK, &events);
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
         const std::string &instance = command.at(2);
         const std::string &klass = command.at(3);
         if (!instance.empty() || !klass.empty()) {
@@ -184,6 +189,21 @@ std::string run(const std::vector<std::string> &command)
     if (verb == "minimize") {
         clientMessage(window, atom("WM_CHANGE_STATE"), {3}); // IconicState
         return waitFor([window] { return !viewable(window); }) ? "ok" : "error\tnot minimised";
+    }
+    if (verb == "fullscreen") {
+        const xcb_atom_t fullscreen = atom("_NET_WM_STATE_FULLSCREEN");
+        clientMessage(window, ewmh._NET_WM_STATE, {1, fullscreen, 0, 1});
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        return waitFor([window, fullscreen, screen] {
+                   xcb_get_geometry_reply_t *geometry =
+                       xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+                   const bool covers = geometry && geometry->width == screen->width_in_pixels
+                       && geometry->height == screen->height_in_pixels;
+                   free(geometry);
+                   return covers && contains(cardinals(window, ewmh._NET_WM_STATE), fullscreen);
+               })
+            ? "ok"
+            : "error\tnot full screen";
     }
     if (verb == "desktop") {
         const uint32_t desktop = uint32_t(std::stoul(command.at(2)));

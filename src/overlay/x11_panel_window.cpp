@@ -1,4 +1,4 @@
-#include "overlay/x11_panel_hints.h"
+#include "overlay/x11_panel_window.h"
 
 #include <QGuiApplication>
 #include <QRect>
@@ -34,65 +34,10 @@ xcb_window_t rootOf(xcb_connection_t *connection)
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
-// Asks the window manager for a change of a mapped window's property.
-void sendToWindowManager(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t type,
-                         const std::array<uint32_t, 5> &data)
-{
-    const xcb_window_t root = rootOf(connection);
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = type;
-    for (size_t index = 0; index < data.size(); ++index)
-        message.data.data32[index] = data[index];
-    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
-}
-
 template<typename Reply>
 using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
 
-// The hints as properties of a window that is not mapped (the window manager reads them when it
-// takes the window on). Qt adds its own states when it maps the window itself; "above" is one of
-// them, written here too for a window mapped without Qt.
-void writeHints(xcb_connection_t *connection, xcb_window_t id)
-{
-    const uint32_t allDesktops = 0xFFFFFFFF;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, internAtom(connection, "_NET_WM_DESKTOP"),
-                        XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
-    const std::array<xcb_atom_t, 4> states{
-        internAtom(connection, "_NET_WM_STATE_STICKY"), internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-        internAtom(connection, "_NET_WM_STATE_SKIP_PAGER"), internAtom(connection, "_NET_WM_STATE_ABOVE")};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, internAtom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM,
-                        32, uint32_t(states.size()), states.data());
-}
-
 } // namespace
-
-void applyFloatingPanelHints(QWidget &window)
-{
-    xcb_connection_t *connection = x11Connection();
-    if (!connection)
-        return;
-    const auto id = xcb_window_t(window.winId());
-    if (window.isVisible()) {
-        constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
-        constexpr uint32_t kAdd = 1;
-        constexpr uint32_t kFromApplication = 1;
-        const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-        sendToWindowManager(connection, id, internAtom(connection, "_NET_WM_DESKTOP"),
-                            {kAllDesktops, kFromApplication, 0, 0, 0});
-        sendToWindowManager(connection, id, state,
-                            {kAdd, internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                             internAtom(connection, "_NET_WM_STATE_SKIP_PAGER"), kFromApplication, 0});
-        sendToWindowManager(connection, id, state,
-                            {kAdd, internAtom(connection, "_NET_WM_STATE_ABOVE"), 0, kFromApplication, 0});
-    } else {
-        writeHints(connection, id);
-    }
-    xcb_flush(connection);
-}
 
 std::optional<PanelWindowState> panelWindowState(QWidget &window)
 {
@@ -148,9 +93,7 @@ void mapPanelWindow(QWidget &window, const QRect &frame)
     xcb_connection_t *connection = x11Connection();
     if (!connection)
         return;
-    const auto id = xcb_window_t(window.winId());
-    writeHints(connection, id);
     placePanelWindow(window, frame);
-    xcb_map_window(connection, id);
+    xcb_map_window(connection, xcb_window_t(window.winId()));
     xcb_flush(connection);
 }

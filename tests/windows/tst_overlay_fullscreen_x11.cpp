@@ -1,0 +1,196 @@
+// The in-meeting overlay over a meeting shown full screen and focused, on a desktop of its own
+// under each window manager (openbox, xfwm4, metacity), with and without a compositing manager
+// (see CMakeLists.txt): the pill, the answer panel and the meeting-ended prompt stand above the
+// meeting in the server's stacking order and show on the screen, every text of the answer panel on
+// the panel's own fill (never on the dark meeting), on every desktop, and clicks on them leave
+// the meeting focused.
+#include "overlay/compositor_watch.h"
+#include "overlay/instant_answer_view.h"
+#include "overlay/meeting_assistant_view.h"
+#include "overlay_rig.h"
+#include "platform/windows/bundle_identifiers.h"
+#include "support/fake_appearance.h"
+#include "support/shared_image_loader.h"
+#include "support/task_runner.h"
+#include "x11_client_process.h"
+#include "x11_desktop.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QtTest>
+
+using namespace X11Desktop;
+
+namespace {
+
+// The meeting's page (x11_test_client's windows).
+constexpr QRgb kMeetingColour = 0xff202124;
+
+QPoint centreOf(QWidget *widget)
+{
+    return onServer(widget->mapToGlobal(widget->rect().center()));
+}
+
+// Of the pixels of `region` (server coordinates), how many show the meeting.
+int meetingPixels(const QImage &shot, const QRegion &region)
+{
+    int count = 0;
+    for (const QRect &rect : region) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                count += shot.pixel(x, y) == kMeetingColour;
+        }
+    }
+    return count;
+}
+
+// Asks the window manager to show desktop `desktop` and waits until it does.
+bool switchToDesktop(quint32 desktop)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = rootWindow();
+    message.type = atom("_NET_CURRENT_DESKTOP");
+    message.data.data32[0] = desktop;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection(), 0, rootWindow(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection());
+    return QTest::qWaitFor(
+        [desktop] { return windowProperty(rootWindow(), "_NET_CURRENT_DESKTOP") == QList<quint32>{desktop}; },
+        kServerWait);
+}
+
+} // namespace
+
+class OverlayFullScreenX11Test : public QObject
+{
+    Q_OBJECT
+
+    FakeAppearance m_appearance{ColorScheme::light}; // dark text: what a dark meeting would swallow
+    SharedImageLoader m_images;
+    QString m_setup; // window manager and compositor, for the grabs' names
+    quint32 m_meeting = 0;
+
+    // The panel stands above the meeting, shows on the screen and leaves it the focus.
+    void checkOverTheMeeting(Overlay &overlay, const QString &step);
+
+private Q_SLOTS:
+    void initTestCase();
+    void theOverlayStaysOverAFullScreenMeeting();
+};
+
+void OverlayFullScreenX11Test::initTestCase()
+{
+    QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "runs on an X server (own_display.sh)");
+    Q_INIT_RESOURCE(app_images);
+    const bool composited = qEnvironmentVariable("VERBALO_TEST_COMPOSITOR") == QLatin1String("composited");
+    QTRY_COMPARE_WITH_TIMEOUT(CompositorWatch().isActive(), composited, kServerWait);
+    m_setup = qEnvironmentVariable("VERBALO_TEST_WINDOW_MANAGER", QStringLiteral("openbox")) + QLatin1Char('-')
+        + (composited ? QStringLiteral("composited") : QStringLiteral("plain"));
+}
+
+void OverlayFullScreenX11Test::checkOverTheMeeting(Overlay &overlay, const QString &step)
+{
+    const QByteArray what = (m_setup + QLatin1Char(' ') + step).toUtf8();
+    const xcb_window_t id = overlay.windowId();
+    QTRY_VERIFY2_WITH_TIMEOUT(isViewable(id) && frameOnRoot(id) == onServer(overlay.panel.frame()), what, kServerWait);
+    QTest::qWait(400); // whatever the window manager does after the show, and the panel drawn
+    const QImage shot = grabScreen();
+    const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
+    if (!directory.isEmpty())
+        shot.save(QDir(directory).filePath(QStringLiteral("fullscreen-%1-%2.png").arg(m_setup, step)));
+
+    // On the screen: what the panel draws shows, not the meeting under it.
+    const QRegion visible = overlay.panel.visibleRegion().translated(onServer(overlay.panel.frame()).topLeft());
+    qsizetype area = 0;
+    for (const QRect &rect : visible)
+        area += qsizetype(rect.width()) * rect.height();
+    const int covered = meetingPixels(shot, visible);
+    QVERIFY2(area > 0 && covered < area / 20,
+             qPrintable(QStringLiteral("%1: %2 of %3 pixels of the panel show the meeting")
+                            .arg(QString::fromUtf8(what))
+                            .arg(covered)
+                            .arg(area)));
+    // Above every window a window manager stacks, itself none of theirs: on every desktop, out of the taskbar, the
+    // pager and window cycling.
+    QVERIFY2(isAboveManagedWindows(id), what);
+    QVERIFY2(isUnmanaged(id), what);
+    QCOMPARE(activeWindow(), m_meeting);
+}
+
+void OverlayFullScreenX11Test::theOverlayStaysOverAFullScreenMeeting()
+{
+    X11ClientProcess client;
+    QVERIFY(client.isReady());
+    m_meeting = client.open(QStringLiteral("call"), QStringLiteral("google-chrome"), QStringLiteral("Google-chrome"),
+                            QStringLiteral("Meet - Weekly sync - Google Chrome"));
+    QVERIFY(m_meeting);
+    QVERIFY(client.act(QStringLiteral("fullscreen"), QStringLiteral("call")));
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call")));
+
+    Overlay overlay;
+    const MeetingWindowData window{QString::fromLatin1(BundleIdentifiers::kChrome), QStringLiteral("Google Chrome"),
+                                   QStringLiteral("Meet - Weekly sync"), m_meeting, QDateTime::currentDateTimeUtc()};
+    QVERIFY(TestTasks::run(overlay.coordinator.startMeetingFromWindow(window, MeetingPlatform::googleMeet)).finished);
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
+    overlay.transcription()->setTranscript({liveLine(QStringLiteral("What is our budget for the next quarter?"))});
+    checkOverTheMeeting(overlay, QStringLiteral("1-pill"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // The meeting is focused (and raised) again, and is shown full screen anew: the pill stays.
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call")));
+    QVERIFY(client.act(QStringLiteral("fullscreen"), QStringLiteral("call")));
+    checkOverTheMeeting(overlay, QStringLiteral("2-pill-after-refocus"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // On another desktop it is there too, and back on the meeting's.
+    QVERIFY(switchToDesktop(1));
+    QTRY_VERIFY_WITH_TIMEOUT(isViewable(overlay.windowId()), kServerWait);
+    QVERIFY(switchToDesktop(0));
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call")));
+
+    // A real click on the logo opens the answers; the meeting keeps the focus. Every text of the
+    // panel, "Other Questions" among them, lies on the panel's own fill.
+    MeetingAssistantView *pill = overlay.shown<MeetingAssistantView>();
+    QVERIFY(clickAt(onServer(overlay.panel.frame().topLeft() + pill->glassOrigin() + QPoint(50, 26))));
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<InstantAnswerView>(), kServerWait);
+    InstantAnswerView *answers = overlay.shown<InstantAnswerView>();
+    QTRY_VERIFY_WITH_TIMEOUT((overlay.answerAll(1), answers->optionButtons().size() == 3), kServerWait);
+    QTRY_VERIFY_WITH_TIMEOUT(answers->answerAreaText().contains(QStringLiteral("round 1")), kServerWait);
+    checkOverTheMeeting(overlay, QStringLiteral("3-answers"));
+    if (QTest::currentTestFailed())
+        return;
+    const QImage shot = grabScreen();
+    for (QLabel *text : answers->findChildren<QLabel *>()) {
+        if (!text->isVisible() || text->text().isEmpty())
+            continue;
+        const QRect onScreen = onServer(QRect(text->mapToGlobal(QPoint(0, 0)), text->size()));
+        QVERIFY2(meetingPixels(shot, onScreen) == 0,
+                 qPrintable(QStringLiteral("\"%1\" shows the meeting around its letters").arg(text->text())));
+    }
+
+    // "Close" brings the pill back; "Did the meeting end?" comes over the meeting too, and
+    // "Continue tracking" answers it.
+    QVERIFY(clickAt(centreOf(answers->closeButton())));
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
+    QCOMPARE(activeWindow(), m_meeting);
+    overlay.controller.showMeetingEndedPrompt();
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.prompts.promptWindow(), kServerWait);
+    checkOverTheMeeting(overlay, QStringLiteral("4-meeting-ended-prompt"));
+    if (QTest::currentTestFailed())
+        return;
+    auto *keepGoing = overlay.prompts.promptWindow()->findChild<QAbstractButton *>(QStringLiteral("dismissButton"));
+    QVERIFY(clickAt(centreOf(keepGoing)));
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
+    checkOverTheMeeting(overlay, QStringLiteral("5-pill-continued"));
+    overlay.panel.orderOut();
+}
+
+QTEST_MAIN(OverlayFullScreenX11Test)
+#include "tst_overlay_fullscreen_x11.moc"
