@@ -2,6 +2,7 @@
 
 #include "api/meetings_api_service.h"
 #include "app/main_layout_view_model.h"
+#include "app/sidebar_column.h"
 #include "app/sidebar_view.h"
 #include "app/start_meeting_button.h"
 #include "auth/settings_view.h"
@@ -13,18 +14,45 @@
 #include "meetings/meetings_list_view.h"
 #include "prep/meeting_prep_view.h"
 #include "ui/color.h"
+#include "ui/plain_button.h"
 #include "ui/screen_room.h"
 #include "ui/screen_switcher.h"
 #include "ui/sheet_overlay.h"
+#include "ui/symbol_label.h"
 #include "ui/theme_binding.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kDetailFadeMilliseconds = 200;
 constexpr int kTabModeKind = 0;
 constexpr int kToolbarSpacing = 24;
+
+// The toolbar's control that hides and shows the sidebar, named after what it does next.
+PlainButton *sidebarToggle(SidebarColumn *column)
+{
+    auto *toggle = new PlainButton;
+    toggle->setObjectName(QStringLiteral("toggleSidebar"));
+    auto *layout = new QHBoxLayout(toggle);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->addWidget(new SymbolLabel(QStringLiteral("sidebar.left"), 18, Color::textSecondary()));
+    const auto name = [toggle, column] {
+        const QString action = column->visibility() == SidebarColumn::Visibility::all ? QStringLiteral("Hide Sidebar")
+                                                                                      : QStringLiteral("Show Sidebar");
+        toggle->setAccessibleName(action);
+        toggle->setToolTip(action + QStringLiteral(" (")
+                           + MainLayoutView::toggleSidebarKeys().toString(QKeySequence::NativeText)
+                           + QStringLiteral(")"));
+    };
+    QObject::connect(column, &SidebarColumn::visibilityChanged, toggle, name);
+    QObject::connect(toggle, &PlainButton::clicked, column, &SidebarColumn::toggle);
+    name();
+    return toggle;
+}
+
 } // namespace
 
 MainLayoutView::MainLayoutView(const AppContext &context, QWidget *parent)
@@ -32,8 +60,24 @@ MainLayoutView::MainLayoutView(const AppContext &context, QWidget *parent)
     , m_context(context)
     , m_viewModel(new MainLayoutViewModel(context, this))
     , m_modeSwitcher(new ScreenSwitcher(kDetailFadeMilliseconds, this))
+    , m_sidebarColumn(new SidebarColumn(this))
 {
     setObjectName(QStringLiteral("MainLayoutView"));
+    // The sidebar from the keyboard, while the tabs are shown: hidden and shown again, narrower
+    // and wider.
+    const auto addKeys = [this](const QKeySequence &keys, auto action) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, action] {
+            if (m_shownPage.isEmpty())
+                action(m_sidebarColumn);
+        });
+    };
+    addKeys(toggleSidebarKeys(), [](SidebarColumn *column) { column->toggle(); });
+    addKeys(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_BracketLeft),
+            [](SidebarColumn *column) { column->setWidth(column->width() - SidebarColumn::kWidthStep); });
+    addKeys(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_BracketRight),
+            [](SidebarColumn *column) { column->setWidth(column->width() + SidebarColumn::kWidthStep); });
     ScreenRoom::keepMinimum(*this, QSize(1200, 800));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -43,9 +87,15 @@ MainLayoutView::MainLayoutView(const AppContext &context, QWidget *parent)
     refreshMode();
 }
 
+QKeySequence MainLayoutView::toggleSidebarKeys()
+{
+    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S);
+}
+
 void MainLayoutView::activate()
 {
     m_viewModel->activate();
+    m_sidebarColumn->setVisibility(SidebarColumn::Visibility::all);
 }
 
 void MainLayoutView::deactivate()
@@ -92,14 +142,8 @@ void MainLayoutView::refreshMode()
 
 QWidget *MainLayoutView::buildTabMode(QWidget *parent)
 {
-    auto *tabMode = new QWidget(parent);
-    auto *columns = new QHBoxLayout(tabMode);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(0);
     auto *sidebar = new SidebarView(m_viewModel, m_context.router);
-    sidebar->resize(240, sidebar->height());
     connect(sidebar, &SidebarView::accountSettingsRequested, this, &MainLayoutView::presentSettings);
-    columns->addWidget(sidebar);
 
     auto *detail = new QWidget;
     detail->setObjectName(QStringLiteral("detailColumn"));
@@ -110,6 +154,7 @@ QWidget *MainLayoutView::buildTabMode(QWidget *parent)
     detailColumn->setSpacing(0);
     auto *toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(kToolbarSpacing, 10, 0, 10);
+    toolbar->addWidget(sidebarToggle(m_sidebarColumn));
     toolbar->addStretch();
     auto *startMeeting = new StartMeetingButton;
     connect(startMeeting, &StartMeetingButton::clicked, m_viewModel, [viewModel = m_viewModel] {
@@ -130,8 +175,7 @@ QWidget *MainLayoutView::buildTabMode(QWidget *parent)
     // Back from a page: the meetings list where it stood (another tab starts afresh).
     showTab(std::exchange(m_meetingsPlace, std::nullopt));
     detailColumn->addWidget(tabSwitcher, 1);
-    columns->addWidget(detail, 1);
-    return tabMode;
+    return m_sidebarColumn->split(sidebar, detail, parent);
 }
 
 QWidget *MainLayoutView::buildTabScreen(QWidget *parent, std::optional<MeetingsListView::Place> meetingsPlace) const

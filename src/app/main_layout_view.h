@@ -11,6 +11,8 @@
 class MainLayoutViewModel;
 class ScreenSwitcher;
 class SheetOverlay;
+class SidebarColumn;
+class QKeySequence;
 
 // The signed-in user's window: the sidebar with the tab's screen beside it, or, while the
 // router has a page open, that page across the whole window. Owns the settings sheet.
@@ -22,6 +24,10 @@ public:
     explicit MainLayoutView(const AppContext &context, QWidget *parent = nullptr);
 
     MainLayoutViewModel *viewModel() const { return m_viewModel; }
+    // The sidebar's visibility and width, kept while the layout lives.
+    SidebarColumn *sidebarColumn() const { return m_sidebarColumn; }
+    // The keys that hide and show the sidebar; Ctrl+Alt+[ and ] make it narrower and wider.
+    static QKeySequence toggleSidebarKeys();
 
     // The layout came on screen / is leaving it.
     void activate();
@@ -37,6 +43,7 @@ private:
     AppContext m_context;
     MainLayoutViewModel *m_viewModel;
     ScreenSwitcher *m_modeSwitcher;
+    SidebarColumn *m_sidebarColumn;
     QString m_shownPage;
     int m_pageCount = 0;
     QPointer<SheetOverlay> m_settingsSheet;

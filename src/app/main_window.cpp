@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 constexpr QSize kOpeningSize(1200, 800);
 }
@@ -27,11 +29,24 @@ MainWindow::MainWindow(const AppContext &context, QWidget *parent)
 bool MainWindow::event(QEvent *event)
 {
     const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::Show && !m_watchingFirstExpose && windowHandle()) {
-        m_watchingFirstExpose = true;
-        windowHandle()->installEventFilter(this);
-    } else if (event->type() == QEvent::LayoutRequest && m_fitPending) {
-        fitOnScreen(); // the minimum sizes below have followed the frame now known
+    switch (event->type()) {
+    case QEvent::Show:
+        if (windowHandle() && windowHandle() != m_watchedWindow) {
+            m_watchedWindow = windowHandle();
+            m_watchedWindow->installEventFilter(this);
+            connect(m_watchedWindow, &QWindow::screenChanged, this, &MainWindow::followScreen);
+            followScreen(m_watchedWindow->screen());
+        }
+        break;
+    case QEvent::LayoutRequest: // the minimum sizes of what it shows may have changed
+    case QEvent::Resize:
+        fitSoon();
+        break;
+    case QEvent::WindowStateChange:
+        placeSoon();
+        break;
+    default:
+        break;
     }
     return handled;
 }
@@ -43,25 +58,53 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == centralWidget() && event->type() == QEvent::Paint) {
         watched->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] { setWindowIcon(AppIcon::icon()); });
-    } else if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
-        watched->removeEventFilter(this);
-        m_fitPending = true;
-        QTimer::singleShot(0, this, &MainWindow::fitOnScreen);
+    } else if (watched == m_watchedWindow && event->type() == QEvent::Expose && m_watchedWindow->isExposed()) {
+        placeSoon(); // the window manager's frame is known now
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::followScreen(QScreen *screen)
+{
+    if (m_screen)
+        m_screen->disconnect(this);
+    m_screen = screen;
+    if (screen)
+        connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::placeSoon);
+    placeSoon();
+}
+
+void MainWindow::placeSoon()
+{
+    m_placePending = true;
+    fitSoon();
+}
+
+void MainWindow::fitSoon()
+{
+    if (m_fitQueued)
+        return;
+    m_fitQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitQueued = false;
+        fitOnScreen();
+    });
+}
+
 void MainWindow::fitOnScreen()
 {
-    // Only now is the window manager's frame known: the window with it fits the available area,
-    // as soon as the minimum sizes of what it shows allow.
+    // A maximised or full-screen window is the window manager's to place.
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
     const QSize room = ScreenRoom::of(*this);
-    const QSize fitted = size().boundedTo(room);
-    if (fitted != size())
+    const QSize fitted = size().boundedTo(room).expandedTo(minimumSize());
+    const bool resized = fitted != size();
+    if (resized)
         resize(fitted);
-    m_fitPending = size().width() > room.width() || size().height() > room.height();
+    // Where a user put the window stays as it is until it comes on screen again or is shrunk.
+    const bool place = std::exchange(m_placePending, false) || resized;
     const QScreen *shownOn = screen();
-    if (!shownOn)
+    if (!place || !shownOn)
         return;
     const QRect available = shownOn->availableGeometry();
     const QRect frame(frameGeometry().topLeft(), frameGeometry().size() - size() + fitted);

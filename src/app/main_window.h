@@ -1,15 +1,20 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 struct AppContext;
+class QScreen;
 
 // The application's one window, "Verbalo", showing the root view. It is made once: a new colour
 // scheme re-colours its screens in place (theme_binding.h). It comes up with the small sizes of
 // the app's icon and takes all of them once its first frame is drawn: the large ones would hold
 // that frame up by tens of milliseconds. It opens at 1200 by 800, or smaller where the screen's
-// available area holds less, and then, once the window manager's frame is known, with that frame
-// wholly on the screen.
+// available area holds less. Whenever it comes on the screen (also back from the tray), its
+// screens change what they need, it is un-maximised, or the screen's available area changes, its
+// frame (known once the window manager has it) is kept wholly within that area: shrunk to the
+// room there as far as the minimum sizes of what it shows allow, and moved into it (a window the
+// user moved partly off the screen is moved back only when it comes on screen again or shrinks).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -24,8 +29,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void followScreen(QScreen *screen);
+    // Fits the window to the room on its screen once the events of this turn are handled, however
+    // often it is asked; placeSoon also moves its frame into the screen's available area.
+    void fitSoon();
+    void placeSoon();
     void fitOnScreen();
 
-    bool m_watchingFirstExpose = false;
-    bool m_fitPending = false; // shown larger than the room its screen has, until it fits
+    QPointer<QWindow> m_watchedWindow;
+    QPointer<QScreen> m_screen;
+    bool m_fitQueued = false;
+    bool m_placePending = false;
 };

@@ -90,7 +90,8 @@ QWidget *RootView::buildMainScreen(QWidget *parent)
     auto *mainScreen = new QWidget(parent);
     auto *layers = new QStackedLayout(mainScreen);
     layers->setStackingMode(QStackedLayout::StackAll);
-    m_mainLayout = new MainLayoutView(m_context);
+    // Made inside the window, so that its minimum size follows the room the window has.
+    m_mainLayout = new MainLayoutView(m_context, mainScreen);
     layers->addWidget(m_mainLayout);
 
     OnboardingState *onboardingState = m_context.onboardingState;

@@ -1,6 +1,5 @@
 #include "app/session_binding.h"
 
-#include "core/app_router.h"
 #include "core/app_state.h"
 #include "auth/authentication_manager.h"
 #include "detection/detection_orchestrator.h"
@@ -19,7 +18,6 @@ void SessionBinding::handleSignOut()
     m_context.appState->clearSession();
     m_context.detectionOrchestrator->stop();
     m_context.meetingPrepNotificationService->stopMonitoring();
-    m_context.router->selectTab(MainLayoutTab::home);
 }
 
 #include "moc_session_binding.cpp"

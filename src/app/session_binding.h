@@ -5,9 +5,9 @@
 #include <QObject>
 
 // Carries the sign-in session into the rest of the app: a started session becomes the app
-// state's user and company; at sign-out the app state is cleared, meeting detection and the
-// preparation reminder stop, and the main window returns to the home tab with an empty trail,
-// so the next user never lands on the previous user's page.
+// state's user and company; at sign-out the app state is cleared and meeting detection and the
+// preparation reminder stop. The router is left as it is: signed in again, the tab and any page
+// that was open show again.
 class SessionBinding : public QObject
 {
     Q_OBJECT

@@ -7,9 +7,10 @@
 #include "core/tasks.h"
 #include "ui/color.h"
 #include "ui/divider.h"
+#include "ui/elided_label.h"
 #include "ui/focus_ring.h"
+#include "ui/font.h"
 #include "ui/scroll_area.h"
-#include "ui/styled_label.h"
 #include "ui/symbol_icon.h"
 #include "ui/theme_binding.h"
 
@@ -50,8 +51,6 @@ SidebarView::SidebarView(MainLayoutViewModel *viewModel, AppRouter *router, QWid
     setObjectName(QStringLiteral("sidebar"));
     setAutoFillBackground(true);
     ThemeBinding::bindPalette(this, QPalette::Window, Color::secondaryBackground());
-    setMinimumWidth(220);
-    setMaximumWidth(300);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
@@ -98,11 +97,10 @@ QWidget *SidebarView::buildHeader()
     row->addWidget(m_avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
-    m_userName = new StyledLabel(QString(), 12, QFont::Medium);
-    m_userName->color(Color::textPrimary());
+    // Long names end with an ellipsis and show whole in their tool tips.
+    m_userName = new ElidedLabel(QString(), Font::system(12, QFont::Medium), Color::textPrimary());
     m_userName->setObjectName(QStringLiteral("userName"));
-    m_companyName = new StyledLabel(QString(), 11, QFont::Normal);
-    m_companyName->color(Color::textSecondary());
+    m_companyName = new ElidedLabel(QString(), Font::system(11), Color::textSecondary());
     m_companyName->setObjectName(QStringLiteral("companyName"));
     names->addWidget(m_userName);
     names->addWidget(m_companyName);

@@ -7,7 +7,7 @@ class AppRouter;
 class AvatarView;
 class MainLayoutViewModel;
 class QListWidget;
-class StyledLabel;
+class ElidedLabel;
 
 // The main layout's sidebar: the user and company, the tab list bound to the router's tab,
 // and the account actions.
@@ -31,8 +31,8 @@ private:
     MainLayoutViewModel *m_viewModel;
     AppRouter *m_router;
     AvatarView *m_avatar = nullptr;
-    StyledLabel *m_userName = nullptr;
-    StyledLabel *m_companyName = nullptr;
+    ElidedLabel *m_userName = nullptr;
+    ElidedLabel *m_companyName = nullptr;
     QListWidget *m_tabs = nullptr;
     AccountActionButton *m_accountSettings = nullptr;
 };

@@ -39,14 +39,19 @@ QWidget *attendeeRow(const CalendarAttendee &attendee)
     layout->addWidget(new AttendeeAvatar, 0, Qt::AlignVCenter);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
+    // Name and e-mail both start at the row's leading edge, whatever the script of the name (a
+    // right-to-left name would otherwise stand at the far end).
+    const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignAbsolute | Qt::AlignVCenter;
     if (attendee.displayName && !attendee.displayName->isEmpty()) {
         auto *name = (new StyledLabel(*attendee.displayName, Font::bodyMedium()))->color(Color::textPrimary());
         name->setObjectName(QStringLiteral("displayName"));
+        name->setAlignment(leading);
         names->addWidget(name);
     }
     if (attendee.email && !attendee.email->isEmpty()) {
         auto *email = (new StyledLabel(*attendee.email, Font::caption()))->color(Color::textSecondary());
         email->setObjectName(QStringLiteral("email"));
+        email->setAlignment(leading);
         names->addWidget(email);
     }
     layout->addLayout(names, 1);

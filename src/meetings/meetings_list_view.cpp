@@ -22,7 +22,10 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QScrollBar>
+#include <QUuid>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -98,6 +101,8 @@ MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, co
         disconnect(*restoring);
     });
     m_viewModel->restore(std::move(place->pages));
+    // Then what happened meanwhile: the first page afresh, the further pages kept behind it.
+    Tasks::launch(QStringLiteral("Loading meetings"), m_viewModel->reloadMeetings());
 }
 
 MeetingsListView::Place MeetingsListView::place() const
@@ -168,6 +173,20 @@ void MeetingsListView::refreshState()
 
 void MeetingsListView::rebuildList()
 {
+    // The card at the top of the view stays there when the list is built anew around it.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    std::optional<QUuid> anchor;
+    int anchorOffset = 0;
+    if (bar->value() > 0) {
+        for (const MeetingCard *card : m_list->findChildren<MeetingCard *>()) {
+            const int top = card->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
+            if (top + card->height() > bar->value()) {
+                anchor = card->meeting().id;
+                anchorOffset = top - bar->value();
+                break;
+            }
+        }
+    }
     while (QLayoutItem *item = m_listColumn->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -178,6 +197,25 @@ void MeetingsListView::rebuildList()
     const QMap<int, QList<Meeting>> byMonth = m_viewModel->previousMeetingsByMonth();
     for (int key : m_viewModel->sortedMonthKeys())
         m_listColumn->addWidget(buildSection(MonthKey::title(key), byMonth.value(key)));
+    if (!anchor)
+        return;
+    // Once the new list is laid out (its range has changed, and the layouts of every part have
+    // run); where that card is gone the position stays as it was.
+    auto keeping = std::make_shared<QMetaObject::Connection>();
+    *keeping = connect(bar, &QScrollBar::rangeChanged, this, [this, bar, anchor, anchorOffset, keeping] {
+        disconnect(*keeping);
+        QMetaObject::invokeMethod(
+            this,
+            [this, bar, anchor, anchorOffset] {
+                for (const MeetingCard *card : m_list->findChildren<MeetingCard *>()) {
+                    if (card->meeting().id == *anchor) {
+                        bar->setValue(card->mapTo(m_scroll->widget(), QPoint(0, 0)).y() - anchorOffset);
+                        return;
+                    }
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QWidget *MeetingsListView::buildSection(const QString &title, const QList<Meeting> &meetings)

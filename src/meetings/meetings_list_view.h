@@ -18,9 +18,10 @@ class ScrollArea;
 // The Meetings page: the user's recorded meetings from its own view model, a section of the
 // last seven days and one per older month (newest first), "Load more" for further pages, a
 // loading view, an empty state and an error banner. A card opens that meeting's page through
-// the router. The first page is loaded when the page is made, i.e. each time it comes on screen,
-// unless the page is made to show again where an earlier one was (back from a meeting): then it
-// shows the pages that one had loaded, scrolled as it was.
+// the router. The first page is loaded when the page is made, i.e. each time it comes on screen.
+// A page made to show again where an earlier one was (back from a meeting) shows the pages that
+// one had loaded, scrolled as it was, and then loads the first page afresh, keeping the further
+// pages behind it; a list built anew keeps the card at the top of the view where it was.
 class MeetingsListView : public QWidget
 {
     Q_OBJECT

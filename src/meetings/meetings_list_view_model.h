@@ -54,6 +54,12 @@ public:
 
     // Loads the first page and replaces the list. Never fails to its caller.
     QCoro::Task<void> loadMeetings();
+    // Loads the first page afresh in place of the first page shown, and keeps the further pages
+    // loaded so far behind it where the fresh page still leads into them: what it holds now is
+    // not listed twice, and what it no longer lists is gone. Where the fresh page ends the list,
+    // or shares no meeting with what was shown, it replaces the list as loadMeetings does. Never
+    // fails to its caller.
+    QCoro::Task<void> reloadMeetings();
     // Loads the next page and appends it. Never fails to its caller.
     QCoro::Task<void> loadMoreMeetings();
 
@@ -72,6 +78,7 @@ Q_SIGNALS:
     void hasMoreChanged();
 
 private:
+    QCoro::Task<void> loadFirstPage(bool keepFurtherPages);
     QDateTime recentBound() const;
     void setMeetings(QList<Meeting> meetings);
     void setIsLoading(bool isLoading);

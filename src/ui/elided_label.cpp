@@ -1,14 +1,16 @@
 #include "ui/elided_label.h"
 
+#include "ui/theme_binding.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
 ElidedLabel::ElidedLabel(const QString &text, const QFont &font, const DynamicColor &color, QWidget *parent)
     : QWidget(parent)
     , m_text(text)
-    , m_color(color)
 {
     setFont(font);
+    ThemeBinding::bindPalette(this, QPalette::WindowText, color);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -41,7 +43,7 @@ void ElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setOpacity(m_opacity);
-    painter.setPen(m_color.current());
+    painter.setPen(palette().color(QPalette::WindowText));
     const QString shown = QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, width());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }

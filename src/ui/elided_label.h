@@ -5,9 +5,9 @@
 #include <QFont>
 #include <QWidget>
 
-// One line of plain text in a font and colour token, cut with an ellipsis at the end when the
-// width is too small; the whole text is its tool tip then. It asks for the width of the whole
-// text but accepts any.
+// One line of plain text in a font and colour token (its palette's window text), cut with an
+// ellipsis at the end when the width is too small; the whole text is its tool tip then. It asks
+// for the width of the whole text but accepts any.
 class ElidedLabel : public QWidget
 {
     Q_OBJECT
@@ -31,6 +31,5 @@ private:
     void updateToolTip();
 
     QString m_text;
-    DynamicColor m_color;
     qreal m_opacity = 1.0;
 };

@@ -72,6 +72,7 @@ constexpr Symbol kSymbols[] = {
     {"questionmark.circle.fill", 0xF2D7}, // help-circle
     {"shield", 0xF499}, // shield-outline
     {"shield.lefthalf.fill", 0xF498}, // shield
+    {"sidebar.left", 0xF0CC}, // border-left
     {"sparkles", 0xF068}, // auto-fix
     {"text.bubble", 0xF36A}, // message-text-outline
     {"text.bubble.fill", 0xF369}, // message-text

@@ -7,6 +7,7 @@
 #include "support/metatypes.h"
 #include "support/screenshot.h"
 #include "ui/appearance.h"
+#include "ui/elided_label.h"
 
 #include <QLabel>
 #include "ui/destructive_confirmation.h"
@@ -72,8 +73,9 @@ private Q_SLOTS:
 
         // The main layout with the user's name and company.
         QVERIFY(QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("MainLayoutView")) != nullptr; }));
-        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("userName"))->text(), QStringLiteral("Alex Morgan"));
-        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("companyName"))->text(), QStringLiteral("Northwind Analytics"));
+        QCOMPARE(window.findChild<ElidedLabel *>(QStringLiteral("userName"))->text(), QStringLiteral("Alex Morgan"));
+        QCOMPARE(window.findChild<ElidedLabel *>(QStringLiteral("companyName"))->text(),
+                 QStringLiteral("Northwind Analytics"));
         QVERIFY(window.minimumSize().width() >= 1200 && window.minimumSize().height() >= 800);
         QVERIFY(app.detectionOrchestrator.isRunning());
         saveScreenshot(&window, QStringLiteral("main-layout"), scheme);

@@ -5,6 +5,7 @@
 #include "support/app_fixture.h"
 #include "support/diagnostic_capture.h"
 #include "support/task_runner.h"
+#include "ui/elided_label.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -113,10 +114,9 @@ private Q_SLOTS:
         app.signIn(AppFixture::user(UserRole::companyUser, firstName, lastName), AppFixture::company());
         MainLayoutView layout(app.context());
         layout.show();
-        const auto *userName = layout.findChild<QLabel *>(QStringLiteral("userName"));
-        QCOMPARE(userName->text(), name);
-        QCOMPARE(userName->textFormat(), Qt::PlainText);
-        QCOMPARE(layout.findChild<QLabel *>(QStringLiteral("companyName"))->text(), QStringLiteral("Northwind Analytics"));
+        QCOMPARE(layout.findChild<ElidedLabel *>(QStringLiteral("userName"))->text(), name);
+        QCOMPARE(layout.findChild<ElidedLabel *>(QStringLiteral("companyName"))->text(),
+                 QStringLiteral("Northwind Analytics"));
         QCOMPARE(layout.findChild<AvatarView *>(QStringLiteral("avatar"))->initial(), initial);
     }
 

@@ -6,6 +6,7 @@
 #include "support/task_runner.h"
 #include "ui/card_style.h"
 #include "ui/color.h"
+#include "ui/elided_label.h"
 #include "ui/markdown_theme.h"
 #include "ui/markdown_view.h"
 
@@ -98,8 +99,8 @@ private Q_SLOTS:
         RootView root(app.context());
         root.show();
         QVERIFY(app.detectionOrchestrator.isRunning());
-        app.router.showMeetingPrep(QStringLiteral("event-1"), NavigationSource::home());
-        app.router.setRootTab(MainLayoutTab::meetings);
+        app.router.selectTab(MainLayoutTab::meetings);
+        app.router.showMeetingPrep(QStringLiteral("event-1"), NavigationSource::meetingsList());
 
         QVERIFY(TestTasks::run(app.authentication.manager.signOut()).succeeded());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -110,10 +111,15 @@ private Q_SLOTS:
         QVERIFY(!app.detectionOrchestrator.isRunning());
         QVERIFY(!app.meetingPrepNotificationService.isMonitoring());
         QVERIFY(!app.appState.currentUser());
-        // The next user starts on the home tab with an empty trail.
-        QCOMPARE(app.router.rootTab(), MainLayoutTab::home);
-        QVERIFY(!app.router.isShowingDetail());
-        QVERIFY(app.router.navigationHistory().isEmpty());
+        // Signing out leaves the router as it is: signed in again, the page that was open shows
+        // again, with its trail back to the tab last selected.
+        QCOMPARE(app.router.rootTab(), MainLayoutTab::meetings);
+        QVERIFY(app.router.meetingPrep());
+        QCOMPARE(app.router.navigationHistory(), QList<NavigationSource>{NavigationSource::meetingsList()});
+        app.signIn(AppFixture::user(), AppFixture::company());
+        QVERIFY(visibleChild(&root, QStringLiteral("MeetingPrepView")));
+        app.router.goBack();
+        QTRY_VERIFY(visibleChild(&root, QStringLiteral("MeetingsListView")));
     }
 
     void aNewColourSchemeKeepsTheScreenAndItsState()
@@ -144,7 +150,7 @@ private Q_SLOTS:
         QPointer<QWidget> settings = visibleChild(&window, QStringLiteral("SettingsView"));
         QVERIFY(settings);
         QPointer<QWidget> root = window.centralWidget();
-        auto *userName = window.findChild<QLabel *>(QStringLiteral("userName"));
+        auto *userName = window.findChild<ElidedLabel *>(QStringLiteral("userName"));
         // A point of the settings card away from its edge and text, as the screen shows it.
         const QMarginsF reach = CardStyle::shadowLarge().reach();
         const QPoint onCard = settings->mapTo(&window, QPoint(qCeil(reach.left()) + 12, qCeil(reach.top()) + 12));

@@ -4,8 +4,23 @@
 // user needs lies on the screen inside the window, as the server has the window: each control of
 // the signed-in sidebar (Account settings opens from a real click), "Continue to test mode"
 // reached with Tab before sign-in, and "Back to Login" (a real click) while the browser signs in.
+// On a display of its own (tests/windows/own_display.sh, under openbox and xfwm4) the signed-in
+// window's frame also lies in the work area on every road a user takes to it, with and without a
+// bottom panel that reserves its room. And the sidebar as a user handles it: long names end with
+// an ellipsis and show whole in a real tool tip, its edge dragged with the pointer resizes it,
+// its toolbar control and its keys hide and show it; the meetings list, back from a meeting,
+// shows what happened meanwhile and keeps its pages and the place where the user was.
+#include "app/app_delegate.h"
+#include "app/main_layout_view.h"
 #include "app/main_window.h"
+#include "app/startup_task.h"
+#include "app/window_activation.h"
+#include "meetings/meeting_card.h"
+#include "meetings/meetings_list_view.h"
+#include "session/meeting_tracking_api_service.h"
 #include "support/app_fixture.h"
+#include "support/local_backend.h"
+#include "support/task_runner.h"
 #include "windows/x11_desktop.h"
 
 #include <QAbstractButton>
@@ -13,13 +28,64 @@
 #include <QDir>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
+#include <QToolTip>
 
 using namespace X11Desktop;
 
 namespace {
 
 constexpr int kServerWait = 10000;
+constexpr auto kDemoUserEmail = "alex.morgan@northwind-analytics.example";
+
+// How a user comes to the signed-in window.
+enum class Road { signIn, savedSession, fromTray, unmaximised };
+
+// A desktop panel along the bottom of the screen, as a dock window that reserves its height
+// (_NET_WM_STRUT_PARTIAL), for as long as this object lives.
+class BottomPanel
+{
+public:
+    explicit BottomPanel(int height)
+        : m_window(xcb_generate_id(connection()))
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection())).data;
+        const quint32 fill = 0x303040;
+        xcb_create_window(connection(), XCB_COPY_FROM_PARENT, m_window, screen->root, 0,
+                          int16_t(screen->height_in_pixels - height), screen->width_in_pixels, uint16_t(height), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &fill);
+        const quint32 dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, m_window, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+                            32, 1, &dock);
+        const quint32 strut[12] = {0, 0, 0, quint32(height), 0, 0, 0, 0, 0, 0, 0, quint32(screen->width_in_pixels - 1)};
+        xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, m_window, atom("_NET_WM_STRUT_PARTIAL"),
+                            XCB_ATOM_CARDINAL, 32, 12, strut);
+        xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, m_window, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32,
+                            4, strut);
+        // Where it asks to be, at its size: window managers place other windows where they like.
+        const quint32 width = screen->width_in_pixels;
+        const quint32 y = screen->height_in_pixels - quint32(height);
+        const quint32 place = 1 | 2 | 4 | 8 | 16 | 32; // user and program position and size, minimum, maximum
+        const quint32 hints[18] = {place, 0, y, width, quint32(height), width, quint32(height), width, quint32(height)};
+        xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NORMAL_HINTS,
+                            XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+        xcb_map_window(connection(), m_window);
+        xcb_flush(connection());
+    }
+    ~BottomPanel()
+    {
+        xcb_destroy_window(connection(), m_window);
+        xcb_flush(connection());
+    }
+    BottomPanel(const BottomPanel &) = delete;
+    BottomPanel &operator=(const BottomPanel &) = delete;
+
+private:
+    xcb_window_t m_window;
+};
 
 // The desktop's work area, as the window manager publishes it.
 QRect workArea()
@@ -61,6 +127,12 @@ QString outOfReach(QWidget &window, QWidget *control)
     return outOfReach(window, QRect(control->mapToGlobal(QPoint(0, 0)), control->size()));
 }
 
+// The screen's height, as the server has it.
+int screenHeight()
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->height_in_pixels;
+}
+
 void saveScreen(const QString &what)
 {
     const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
@@ -77,12 +149,18 @@ class WindowFitX11Test : public QObject
 {
     Q_OBJECT
 
+    std::optional<BottomPanel> m_panel;
+
     // Shows the window and waits until the window manager has it where it stays.
     static bool showAndSettle(MainWindow &window)
     {
         window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            return false;
+        return QTest::qWaitForWindowExposed(&window) && settle(window);
+    }
+
+    // Waits until the window stays where the window manager has it.
+    static bool settle(MainWindow &window)
+    {
         QRect last;
         return QTest::qWaitFor(
             [&] {
@@ -110,6 +188,37 @@ class WindowFitX11Test : public QObject
                  qPrintable(QDebug::toString(window.minimumSize())));
         if (room.width() >= 1200 && room.height() >= 800)
             QCOMPARE(window.size(), QSize(1200, 800));
+    }
+
+    // The browser's part of a sign-in through the local backend, from the app's request to the
+    // callback handed to the app.
+    static bool signInThroughBrowser(AppFixture &app)
+    {
+        AppDelegate delegate(app.authentication.oauth);
+        auto signIn = app.authentication.manager.signIn(OAuthProvider::google);
+        if (!QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, kServerWait))
+            return false;
+        delegate.openUrls(
+            {LocalBackend::chooseAccount(app.browser.opened().first(), QString::fromLatin1(kDemoUserEmail))});
+        return TestTasks::run(std::move(signIn), std::chrono::milliseconds(kServerWait)).succeeded()
+            && app.authentication.manager.authenticationState() == AuthenticationState::authenticated;
+    }
+
+    // The whole frame lies in the work area, and so does every account action of the sidebar.
+    static void checkSignedInWindowInWorkArea(MainWindow &window)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("MainLayoutView")), kServerWait);
+        QTest::qWait(400); // the screen's fade-in
+        QVERIFY(settle(window));
+        const QRect area = workArea();
+        const QRect frame = frameWithDecoration(window);
+        QVERIFY2(area.contains(frame),
+                 qPrintable(QDebug::toString(frame) + QStringLiteral(" in ") + QDebug::toString(area)
+                            + QStringLiteral(", window ") + QDebug::toString(window.size())));
+        for (const char *name : {"Help", "Account settings", "Sign Out"}) {
+            const QString fault = outOfReach(window, visibleChild(&window, QString::fromLatin1(name)));
+            QVERIFY2(fault.isEmpty(), qPrintable(QString::fromLatin1(name) + QStringLiteral(": ") + fault));
+        }
     }
 
 private Q_SLOTS:
@@ -151,6 +260,292 @@ private Q_SLOTS:
         QVERIFY(clickAt(onServer(settings->mapToGlobal(settings->rect().center()))));
         QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("SettingsView")), kServerWait);
     }
+
+    void signedInFrameLiesInWorkArea_data()
+    {
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<int>("panelHeight");
+        // The panel changes the desktop's work area: only on a display of the test's own.
+        const bool ownDisplay = !qEnvironmentVariableIsEmpty("VERBALO_TEST_WINDOW_MANAGER");
+        for (const int panel : {0, 30}) {
+            if (panel && !ownDisplay)
+                continue;
+            const QByteArray suffix = panel ? QByteArray(" with a bottom panel") : QByteArray();
+            QTest::newRow("signed in" + suffix) << Road::signIn << panel;
+            QTest::newRow("saved session" + suffix) << Road::savedSession << panel;
+            QTest::newRow("back from the tray" + suffix) << Road::fromTray << panel;
+            QTest::newRow("unmaximised" + suffix) << Road::unmaximised << panel;
+        }
+    }
+
+    void signedInFrameLiesInWorkArea()
+    {
+        QFETCH(Road, road);
+        QFETCH(int, panelHeight);
+        // One panel for every row that has one: the window manager takes a while over a new one.
+        if (!panelHeight)
+            m_panel.reset();
+        else if (!m_panel)
+            m_panel.emplace(panelHeight);
+        if (panelHeight) {
+            QTRY_COMPARE_WITH_TIMEOUT(workArea().bottom() + 1, screenHeight() - panelHeight, kServerWait);
+            QTRY_COMPARE_WITH_TIMEOUT(onServer(QGuiApplication::primaryScreen()->availableGeometry()), workArea(),
+                                      kServerWait);
+        }
+        LocalBackend server;
+        QVERIFY2(!server.url().isEmpty(), server.output().constData());
+        AppFixture app(server.url());
+        app.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
+        app.onboardingState.setHasCompletedRegistration(true);
+        app.onboardingState.setHasCompletedTutorial(true);
+
+        if (road == Road::savedSession) {
+            // An earlier run signed in and left its tokens; this start restores them.
+            AppFixture earlier(server.url());
+            earlier.clock.set(app.clock.now());
+            QVERIFY(signInThroughBrowser(earlier));
+            QVERIFY(earlier.item.stored());
+            app.item.setStored(*earlier.item.stored());
+        }
+        MainWindow window(app.context());
+        QVERIFY(showAndSettle(window));
+        if (road == Road::savedSession) {
+            auto startup = runStartupTask(&app.authentication.manager, &app.meetingSessionManager);
+            app.delay.elapse();
+            QVERIFY(TestTasks::run(std::move(startup), std::chrono::milliseconds(kServerWait)).succeeded());
+            QCOMPARE(app.authentication.manager.authenticationState(), AuthenticationState::authenticated);
+        } else {
+            app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
+            QTest::qWait(400); // the screen's fade-in
+            QVERIFY(settle(window));
+            QVERIFY(signInThroughBrowser(app));
+        }
+        checkSignedInWindowInWorkArea(window);
+        if (QTest::currentTestFailed())
+            return;
+
+        if (road == Road::fromTray) {
+            window.close(); // into the tray
+            QTRY_VERIFY_WITH_TIMEOUT(!isViewable(xcb_window_t(window.winId())), kServerWait);
+            bringToFront(window);
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            checkSignedInWindowInWorkArea(window);
+        } else if (road == Road::unmaximised) {
+            window.showMaximized();
+            QTRY_VERIFY_WITH_TIMEOUT(window.isMaximized(), kServerWait);
+            QVERIFY(settle(window));
+            window.showNormal();
+            QTRY_VERIFY_WITH_TIMEOUT(!window.isMaximized(), kServerWait);
+            checkSignedInWindowInWorkArea(window);
+        }
+        if (QTest::currentTestFailed() || road != Road::signIn)
+            return;
+        saveScreen(QStringLiteral("signed-in-%1%2")
+                       .arg(qEnvironmentVariable("VERBALO_TEST_WINDOW_MANAGER", QStringLiteral("openbox")),
+                            panelHeight ? QStringLiteral("-bottom-panel") : QString()));
+    }
+
+    void longNamesEndWithAnEllipsisAndShowWholeInTheirToolTips()
+    {
+        const QString firstName = QStringLiteral("Maximiliana-Josefina");
+        const QString lastName = QStringLiteral("Wolfeschlegelsteinhausenbergerdorff");
+        Company company = AppFixture::company();
+        company.name = QStringLiteral("Northwind Analytics and Consolidated Holdings of the Example Coast");
+        AppFixture app;
+        app.onboardingState.setHasCompletedTutorial(true);
+        app.signIn(AppFixture::user(UserRole::companyAdmin, firstName, lastName), company);
+        MainWindow window(app.context());
+        QVERIFY(showAndSettle(window));
+        QTest::qWait(400); // the screen's fade-in
+        QWidget *sidebar = visibleChild(&window, QStringLiteral("sidebar"));
+        QVERIFY(sidebar);
+        const QRect sidebarOnScreen(sidebar->mapToGlobal(QPoint(0, 0)), sidebar->size());
+
+        const QList<std::pair<const char *, QString>> names{{"userName", firstName + QLatin1Char(' ') + lastName},
+                                                            {"companyName", company.name}};
+        for (const auto &[objectName, whole] : names) {
+            QWidget *label = visibleChild(&window, QString::fromLatin1(objectName));
+            QVERIFY(label);
+            // Ends within the sidebar, drawn whole (not cut mid-letter by the sidebar's edge).
+            const QRect onScreen(label->mapToGlobal(QPoint(0, 0)), label->size());
+            QVERIFY2(sidebarOnScreen.contains(onScreen), objectName);
+            QCOMPARE(label->visibleRegion().boundingRect(), label->rect());
+            QVERIFY2(label->fontMetrics().horizontalAdvance(whole) > label->width(), objectName);
+            // A real pointer over it shows the whole name.
+            QToolTip::hideText();
+            QVERIFY(pointerTo(onServer(label->mapToGlobal(label->rect().center()))));
+            QTRY_VERIFY2_WITH_TIMEOUT(QToolTip::isVisible() && QToolTip::text().contains(whole), objectName,
+                                      kServerWait);
+        }
+        saveScreen(QStringLiteral("long-names"));
+        QVERIFY(pointerTo(QPoint(0, 0)));
+    }
+
+    void sidebarResizesAndHidesFromItsControlsAndKeys()
+    {
+        AppFixture app;
+        app.onboardingState.setHasCompletedTutorial(true);
+        app.signIn(AppFixture::user(), AppFixture::company());
+        MainWindow window(app.context());
+        QVERIFY(showAndSettle(window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::qWait(400); // the screen's fade-in
+        QWidget *sidebar = visibleChild(&window, QStringLiteral("sidebar"));
+        QVERIFY(sidebar);
+        QCOMPARE(sidebar->width(), 240);
+        const auto detailLeft = [&window] {
+            QWidget *detail = visibleChild(&window, QStringLiteral("detailColumn"));
+            return detail ? detail->mapTo(&window, QPoint(0, 0)).x() : -1;
+        };
+
+        // Its edge, dragged with the pointer, between 220 and 300.
+        const auto dragEdge = [&window](int by) {
+            QWidget *edge = visibleChild(&window, QStringLiteral("sidebarEdge"));
+            if (!edge)
+                return false;
+            const QPoint from = onServer(edge->mapToGlobal(edge->rect().center()));
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval()); // a new press, not a double click
+            // Step by step, as a hand moves, with the app following each step.
+            const QList<QStringList> steps{
+                {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())},
+                {QStringLiteral("mousedown"), QStringLiteral("1")},
+                {QStringLiteral("mousemove"), QString::number(from.x() + by / 2), QString::number(from.y())},
+                {QStringLiteral("mousemove"), QString::number(from.x() + by), QString::number(from.y())},
+                {QStringLiteral("mouseup"), QStringLiteral("1")}};
+            for (const QStringList &step : steps) {
+                if (!pointer(step))
+                    return false;
+                QTest::qWait(50);
+            }
+            return true;
+        };
+        QVERIFY(dragEdge(40));
+        QTRY_COMPARE_WITH_TIMEOUT(sidebar->width(), 280, kServerWait);
+        QVERIFY(dragEdge(100));
+        QTRY_COMPARE_WITH_TIMEOUT(sidebar->width(), 300, kServerWait);
+        QVERIFY(dragEdge(-200));
+        QTRY_COMPARE_WITH_TIMEOUT(sidebar->width(), 220, kServerWait);
+        QTRY_COMPARE(detailLeft(), 220 + 4);
+
+        // Its toolbar control hides it, and shows it again as wide as it was.
+        QWidget *toggle = visibleChild(&window, QStringLiteral("toggleSidebar"));
+        QVERIFY(toggle);
+        QCOMPARE(toggle->accessibleName(), QStringLiteral("Hide Sidebar"));
+        QVERIFY(clickAt(onServer(toggle->mapToGlobal(toggle->rect().center()))));
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleChild(&window, QStringLiteral("sidebar")), kServerWait);
+        QTRY_COMPARE(detailLeft(), 0);
+        QCOMPARE(toggle->accessibleName(), QStringLiteral("Show Sidebar"));
+        saveScreen(QStringLiteral("sidebar-hidden"));
+        QVERIFY(clickAt(onServer(toggle->mapToGlobal(toggle->rect().center()))));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("sidebar")), kServerWait);
+        QCOMPARE(sidebar->width(), 220);
+
+        // The keys, pressed on the keyboard: hide, show, wider and narrower.
+        const auto press = [](const char *keys) { return pointer({QStringLiteral("key"), QString::fromLatin1(keys)}); };
+        QVERIFY(press("ctrl+alt+s"));
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleChild(&window, QStringLiteral("sidebar")), kServerWait);
+        QVERIFY(press("ctrl+alt+s"));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("sidebar")), kServerWait);
+        QVERIFY(press("ctrl+alt+bracketright"));
+        QTRY_COMPARE_WITH_TIMEOUT(sidebar->width(), 240, kServerWait);
+        QVERIFY(press("ctrl+alt+bracketleft"));
+        QVERIFY(press("ctrl+alt+bracketleft"));
+        QTRY_COMPARE_WITH_TIMEOUT(sidebar->width(), 220, kServerWait);
+
+        // A page over the whole window and back: the sidebar as the user left it.
+        QVERIFY(press("ctrl+alt+s"));
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleChild(&window, QStringLiteral("sidebar")), kServerWait);
+        app.router.showMeetingPrep(QStringLiteral("event-1"), NavigationSource::home(), PrepTab::overviewAndTips);
+        QTRY_VERIFY(visibleChild(&window, QStringLiteral("MeetingPrepView")));
+        app.router.goBack();
+        QTRY_VERIFY(visibleChild(&window, QStringLiteral("detailColumn")));
+        QVERIFY(!visibleChild(&window, QStringLiteral("sidebar")));
+        QVERIFY(press("ctrl+alt+s"));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("sidebar")), kServerWait);
+        QCOMPARE(visibleChild(&window, QStringLiteral("sidebar"))->width(), 220);
+    }
+
+    void backToMeetingsShowsWhatHappenedMeanwhileInPlace()
+    {
+        LocalBackend server;
+        QVERIFY2(!server.url().isEmpty(), server.output().constData());
+        AppFixture app(server.url());
+        app.clock.set(QDateTime::currentDateTimeUtc());
+        app.onboardingState.setHasCompletedRegistration(true);
+        app.onboardingState.setHasCompletedTutorial(true);
+        QVERIFY(signInThroughBrowser(app));
+        MainWindow window(app.context());
+        QVERIFY(showAndSettle(window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        app.router.selectTab(MainLayoutTab::meetings);
+        const auto list = [&window] {
+            return qobject_cast<MeetingsListView *>(visibleChild(&window, QStringLiteral("MeetingsListView")));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(list() && list()->viewModel()->meetings().size() == 30, kServerWait);
+        QWidget *loadMore = visibleChild(&window, QStringLiteral("loadMore"));
+        QVERIFY(loadMore);
+        QScrollBar *bar = list()->findChild<QScrollArea *>()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QTRY_COMPARE(loadMore->visibleRegion().boundingRect(), loadMore->rect());
+        QVERIFY(clickAt(onServer(loadMore->mapToGlobal(loadMore->rect().center()))));
+        QTRY_COMPARE_WITH_TIMEOUT(list()->viewModel()->meetings().size(), 60, kServerWait);
+        QTRY_VERIFY(!list()->viewModel()->isLoading());
+
+        // Scrolled into the second page; the card at the top of the view and where it stands.
+        QScrollArea *scroll = list()->findChild<QScrollArea *>();
+        const int firstPageEnd = bar->maximum();
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > firstPageEnd);
+        QTest::qWait(100);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() * 3 / 4);
+        QTest::qWait(100);
+        const auto topCard = [&scroll]() -> std::pair<QUuid, int> {
+            const int value = scroll->verticalScrollBar()->value();
+            for (const MeetingCard *card : scroll->widget()->findChildren<MeetingCard *>()) {
+                const int top = card->mapTo(scroll->widget(), QPoint(0, 0)).y();
+                if (top + card->height() > value)
+                    return {card->meeting().id, top - value};
+            }
+            return {};
+        };
+        const auto [topMeeting, topOffset] = topCard();
+        QVERIFY(!topMeeting.isNull());
+        MeetingCard *opened = nullptr;
+        for (MeetingCard *card : scroll->widget()->findChildren<MeetingCard *>()) {
+            if (card->visibleRegion().boundingRect() == card->rect()) {
+                opened = card;
+                break;
+            }
+        }
+        QVERIFY(opened);
+        QVERIFY(clickAt(onServer(opened->mapToGlobal(opened->rect().center()))));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("backButton")), kServerWait);
+
+        // Meanwhile a meeting is recorded and processed.
+        LiveMeetingMetadata metadata;
+        metadata.startedDateTimeUtc = QDateTime::currentDateTimeUtc();
+        metadata.meetingTitleOrId = QStringLiteral("Renewal call with Fabrikam");
+        const auto created = TestTasks::run(app.meetingTrackingAPIService.createMeeting(metadata));
+        QVERIFY(created.succeeded());
+        QVERIFY(TestTasks::run(app.meetingTrackingAPIService.processMeeting(created.value->id)).succeeded());
+
+        QWidget *back = visibleChild(&window, QStringLiteral("backButton"));
+        QCOMPARE(back->accessibleName(), QStringLiteral("Back to Meetings"));
+        QVERIFY(clickAt(onServer(back->mapToGlobal(back->rect().center()))));
+        QTRY_VERIFY_WITH_TIMEOUT(list() && !list()->viewModel()->meetings().isEmpty()
+                                     && list()->viewModel()->meetings().constFirst().id == QUuid(created.value->id),
+                                 kServerWait);
+        // Both pages still there, the new meeting on top, the user's card where it stood.
+        QCOMPARE(list()->viewModel()->meetings().size(), 61);
+        QVERIFY(list()->viewModel()->hasMore());
+        scroll = list()->findChild<QScrollArea *>();
+        QTRY_COMPARE(topCard(), std::make_pair(topMeeting, topOffset));
+        saveScreen(QStringLiteral("back-to-meetings"));
+    }
+
+    void cleanupTestCase() { m_panel.reset(); }
 
     void signedOutEveryControlIsReachable()
     {

@@ -349,6 +349,37 @@ private Q_SLOTS:
         QVERIFY(!visibleButton(*view, QStringLiteral("showMoreUpcoming"))->font().underline());
     }
 
+    // A 1,000-character title ends with an ellipsis on one line: its card is as compact as
+    // its neighbours', upcoming and recorded alike.
+    void aLongTitleKeepsItsCardCompact()
+    {
+        HomeFixture f;
+        QString title;
+        while (title.size() < 1000)
+            title += QStringLiteral("Quarterly business review with the regional team ");
+        title.truncate(1000);
+        QJsonArray events{eventJson(QStringLiteral("short"), f.now(), 60),
+                          eventJson(QStringLiteral("long"), f.now(), 120)};
+        QJsonObject longEvent = events[1].toObject();
+        longEvent.insert(QStringLiteral("event_title"), title);
+        events[1] = longEvent;
+        QJsonArray stored = meetings(2, f.now());
+        QJsonObject longMeeting = stored[1].toObject();
+        longMeeting.insert(QStringLiteral("meeting_title"), title);
+        stored[1] = longMeeting;
+        f.replyWith(true, events, stored);
+        auto view = f.open();
+        for (const char *kind : {"upcomingCard", "recordedMeetingCard"}) {
+            QList<HomeCard *> cards;
+            for (HomeCard *card : view->findChildren<HomeCard *>(QString::fromLatin1(kind))) {
+                if (card->isVisibleTo(view.get()))
+                    cards.append(card);
+            }
+            QCOMPARE(cards.size(), 2);
+            QCOMPARE(cards[0]->height(), cards[1]->height());
+        }
+    }
+
     void dayHeadings()
     {
         HomeFixture f;

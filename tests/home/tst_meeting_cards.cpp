@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <ctime>
@@ -200,6 +201,47 @@ private Q_SLOTS:
         QCOMPARE(m_router.selectedMeeting()->meetingId, upperCase);
         QCOMPARE(m_router.navigationHistory().constLast(), NavigationSource::home());
         m_router.goBack();
+    }
+
+    // A very long title ends with an ellipsis on one line: the card stays as compact as with a
+    // short one, whatever the width it is given.
+    void aLongTitleKeepsTheCardCompact_data()
+    {
+        QTest::addColumn<bool>("event");
+        QTest::newRow("event card") << true;
+        QTest::newRow("recorded meeting card") << false;
+    }
+
+    void aLongTitleKeepsTheCardCompact()
+    {
+        QFETCH(bool, event);
+        const auto cardIn = [&](QWidget &window, const QString &title) -> QWidget * {
+            auto *column = new QVBoxLayout(&window);
+            QWidget *card = nullptr;
+            if (event) {
+                CalendarEvent value = calendarEvent();
+                value.eventTitle = title;
+                value.isExternalMeeting = true;
+                card = new CalendarEventCard(value, CalendarEventCard::Variant::upcoming, &m_router);
+            } else {
+                card = new RecordedMeetingCard(recordedMeeting(title), &m_router);
+            }
+            column->addWidget(card);
+            column->addStretch();
+            window.resize(820, 600);
+            window.show();
+            return card;
+        };
+        QWidget shortWindow;
+        QWidget *shortCard = cardIn(shortWindow, QStringLiteral("Intro call"));
+        QWidget longWindow;
+        QWidget *longCard = cardIn(longWindow, QString(1000, QLatin1Char('w')));
+        QVERIFY(QTest::qWaitForWindowExposed(&longWindow));
+        QCOMPARE(longCard->height(), shortCard->height());
+        QCOMPARE(longCard->width(), shortCard->width());
+        auto *title = longCard->findChild<ElidedLabel *>(QStringLiteral("title"));
+        QVERIFY(title->width() < title->fontMetrics().horizontalAdvance(title->text()));
+        QVERIFY(title->toolTip().contains(title->text()));
     }
 
     void highlightFollowsTheScreen()

@@ -172,6 +172,32 @@ private Q_SLOTS:
     void detailTabs_data() { schemes_data(); }
 
     // The notes placeholder with only knowledge gaps; the transcript with both speakers' styles.
+    // A 1,000-character title takes at most its two lines, the last ending with an ellipsis:
+    // its card is only as much taller as that second line.
+    void aLongTitleKeepsTheCardCompact()
+    {
+        QString title;
+        while (title.size() < 1000)
+            title += QStringLiteral("Quarterly business review with the regional team ");
+        title.truncate(1000);
+        AppRouter router;
+        FakeClock clock;
+        clock.set(kNow);
+        FakeMeetingsClient client;
+        auto *list = new MeetingsListView(&router, client, clock);
+        ScreenWindow shown(list);
+        client.userMeetingCalls[0].reply.answer({sampleMeeting(QStringLiteral("Intro call"), kNow.addSecs(-3600)),
+                                                 sampleMeeting(title, kNow.addSecs(-7200))});
+        settle();
+        QTest::qWait(50);
+        const QList<MeetingCard *> cards = shownChildren<MeetingCard>(list, QStringLiteral("meetingCard"));
+        QCOMPARE(cards.size(), 2);
+        const QWidget *longTitle = cards[1]->findChild<QWidget *>(QStringLiteral("title"));
+        const int line = longTitle->fontMetrics().lineSpacing();
+        QCOMPARE(longTitle->height(), 2 * line);
+        QCOMPARE(cards[1]->height(), cards[0]->height() + line);
+    }
+
     void detailTabs()
     {
         QFETCH(ColorScheme, scheme);
