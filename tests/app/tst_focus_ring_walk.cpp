@@ -2,6 +2,7 @@
 // that Tab reaches shows the app's focus ring, and the ring is seen in a grab of the whole
 // screen (not clipped by the window's edge, a scroll area or a neighbour).
 #include "app/main_window.h"
+#include "support/animations.h"
 #include "support/app_fixture.h"
 #include "support/drawn_contrast.h"
 #include "support/metatypes.h"
@@ -160,8 +161,10 @@ private Q_SLOTS:
             press("Account settings");
         else if (screen.endsWith(QLatin1String("set-up"))) {
             press("Set up my company");
-            if (screen.startsWith(QLatin1String("work")))
+            if (screen.startsWith(QLatin1String("work"))) {
                 press("accordionLink");
+                finishAnimations(&window);
+            }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
