@@ -10,7 +10,7 @@ packages=(
   libcmark-gfm-dev libcmark-gfm-extensions-dev libplist-dev
   libpoppler-cpp-dev libsqlite3-dev
   libxcb1-dev libxcb-ewmh-dev libxcb-shape0-dev libxcb-xfixes0-dev libpulse-dev
-  fonts-materialdesignicons-webfont
+  fonts-materialdesignicons-webfont fonts-quicksand
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb openbox xfwm4 metacity xcompmgr x11-utils xdg-utils xdotool desktop-file-utils
   pulseaudio pulseaudio-utils trayer

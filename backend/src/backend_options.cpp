@@ -51,8 +51,8 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
         QStringLiteral("Let web items fetch pages from this machine and private networks (for testing only)."));
     const QCommandLineOption uploadQuota(
         QStringLiteral("upload-quota-mb"),
-        QStringLiteral("Megabytes of uploaded files one company may keep (default %1).")
-            .arg(UploadQuota::kDefaultCompanyBytes / (1024 * 1024)),
+        QStringLiteral("Megabytes (of 1,000,000 bytes) of uploaded files one company may keep (default %1).")
+            .arg(UploadQuota::kDefaultCompanyBytes / UploadSizes::kMegabyte),
         QStringLiteral("megabytes"));
     parser.addOptions({help, host, allowRemote, port, dataDir, fresh, lifetime, prepDelay, demoLead, allowPrivateFetch,
                        uploadQuota});
@@ -97,7 +97,7 @@ std::variant<BackendOptions, BackendOptions::Message> BackendOptions::parse(cons
         const qint64 megabytes = parser.value(uploadQuota).toLongLong(&ok);
         if (!ok || megabytes < 1 || megabytes > 1024 * 1024)
             return error(QStringLiteral("Not a number of megabytes from 1 to 1048576: ") + parser.value(uploadQuota));
-        options.uploadQuotaBytes = megabytes * 1024 * 1024;
+        options.uploadQuotaBytes = megabytes * UploadSizes::kMegabyte;
     }
     if (parser.isSet(lifetime)) {
         bool ok = false;

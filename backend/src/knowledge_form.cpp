@@ -16,7 +16,9 @@ MultipartForm parsed(const QHttpServerRequest &request)
 {
     if (request.body().size() > KnowledgeForm::kMaximumUploadBytes) {
         throw HttpError::described(HttpError::StatusCode::PayloadTooLarge,
-                                   QStringLiteral("The upload is larger than the limit of 25 MB"),
+                                   QStringLiteral("The upload is larger than %1, the most the knowledge base "
+                                                  "takes in one upload")
+                                       .arg(UploadSizes::megabytes(KnowledgeForm::kMaximumUploadBytes)),
                                    QStringLiteral("payload_too_large"));
     }
     const QByteArray contentType = request.value("Content-Type");
@@ -136,5 +138,9 @@ const MultipartForm::Part *KnowledgeForm::file() const
         refuse(QStringLiteral("The file name is longer than %1 characters").arg(kMaximumFileNameLength));
     if (part->fileName->contains(QChar(0)))
         refuse(QStringLiteral("The file name holds a NUL character"));
+    if (part->body.size() > kMaximumFileBytes) {
+        throw HttpError::described(HttpError::StatusCode::PayloadTooLarge, UploadSizes::knowledgeFileTooLarge(),
+                                   QStringLiteral("payload_too_large"));
+    }
     return part;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "multipart_form.h"
+#include "upload_sizes.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -10,12 +11,16 @@
 class QHttpServerRequest;
 
 // The multipart form of a knowledge-item upload, read field by field. Every refusal is an
-// HttpError whose "detail" says what is wrong, which the app shows as it is: 413 for a body
-// over the upload limit, 415 for a body that is not multipart/form-data, 422 for a malformed
-// body or field. Fields the form does not ask for are ignored.
-class KnowledgeForm {
+// HttpError whose "detail" says what is wrong, which the app shows as it is: 413 for a file
+// over the knowledge file limit or a body over the upload limit, 415 for a body that is not
+// multipart/form-data, 422 for a malformed body or field. Fields the form does not ask for are
+// ignored.
+class KnowledgeForm
+{
 public:
-    static constexpr qsizetype kMaximumUploadBytes = 25 * 1024 * 1024;
+    static constexpr qsizetype kMaximumFileBytes = UploadSizes::kMaximumKnowledgeFileBytes;
+    // The file and room for the other fields, which their own limits keep far smaller.
+    static constexpr qsizetype kMaximumUploadBytes = kMaximumFileBytes + UploadSizes::kMegabyte;
     static constexpr qsizetype kMaximumAddressLength = 2048;
     static constexpr qsizetype kMaximumListedAddresses = 25;
     static constexpr qsizetype kMaximumFileNameLength = 255;
@@ -36,7 +41,7 @@ public:
     const MultipartForm::Part *file() const;
 
     // A field that must be present.
-    template <typename T>
+    template<typename T>
     static T required(std::optional<T> value, const QString &field)
     {
         if (!value)

@@ -4,8 +4,9 @@
 
 class Router;
 
-// What stands in for the product web site and the public picture folder: plain legal pages
-// ("/legal/terms-of-service", "/legal/privacy-policy") and the tutorial's pictures
+// What stands in for the product web site, its help centre and the public picture folder: plain
+// legal pages ("/legal/terms-of-service", "/legal/privacy-policy"), the help page ("/help") and
+// the tutorial's pictures
 // ("/tutorial/<scheme>/<name>.png", one fixed set drawn for the light and one for the dark
 // colour scheme). No sign-in needed.
 class PublicPages
@@ -18,6 +19,6 @@ public:
     static void addRoutes(Router &router);
 
 private:
-    static QHttpServerResponse legalPage(const QString &title, const QString &body);
+    static QHttpServerResponse plainPage(const QString &title, const QString &body);
     static QHttpServerResponse tutorialPicture(const QString &scheme, const QString &name);
 };

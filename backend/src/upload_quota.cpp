@@ -2,17 +2,9 @@
 
 #include "database.h"
 #include "http_error.h"
+#include "upload_sizes.h"
 
 #include <QSqlQuery>
-
-namespace {
-
-QString megabytes(qint64 bytes)
-{
-    return QString::number(double(bytes) / (1024 * 1024), 'f', 1);
-}
-
-} // namespace
 
 UploadQuota::UploadQuota(const Database &database, qint64 companyBytes)
     : m_database(database)
@@ -31,10 +23,9 @@ void UploadQuota::require(const QString &companyId, qint64 bytes, const QString 
         return;
     throw HttpError::described(
         HttpError::StatusCode::PayloadTooLarge,
-        QStringLiteral("The company's uploaded files would pass its quota of %1 MB: it keeps %2 MB, and this file "
-                       "is %3 MB. Delete items it no longer needs to make room.")
-            .arg(m_companyBytes / (1024 * 1024))
-            .arg(megabytes(kept), megabytes(bytes)),
+        QStringLiteral("The company's uploaded files would pass its quota of %1: it keeps %2, and this file "
+                       "is %3. Delete items it no longer needs to make room.")
+            .arg(UploadSizes::megabytes(m_companyBytes), UploadSizes::megabytes(kept), UploadSizes::megabytes(bytes)),
         QStringLiteral("quota_exceeded"));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "upload_sizes.h"
+
 #include <QString>
 
 class Database;
@@ -9,7 +11,7 @@ class Database;
 class UploadQuota
 {
 public:
-    static constexpr qint64 kDefaultCompanyBytes = 100LL * 1024 * 1024;
+    static constexpr qint64 kDefaultCompanyBytes = 100 * UploadSizes::kMegabyte;
 
     UploadQuota(const Database &database, qint64 companyBytes);
 

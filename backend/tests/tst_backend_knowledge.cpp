@@ -6,12 +6,13 @@
 #include "support/test_pdf.h"
 
 #include "company_texts.h"
-#include "domain_language_model.h"
 #include "database.h"
+#include "domain_language_model.h"
 #include "extracted_document.h"
 #include "knowledge_form.h"
 #include "live_meeting_options.h"
 #include "page_fetcher.h"
+#include "upload_sizes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,8 +51,8 @@ void expectItemShape(const QJsonObject &item)
                          QStringLiteral("initial_sales_playbook")})
                 .contains(jsonText(item, "knowledge_source")));
     const QJsonValue creator = item.value(QLatin1String("created_by"));
-    QVERIFY(creator == QJsonValue(QStringLiteral("platform")) ||
-            (!jsonText(creator, "id").isEmpty() && !jsonText(creator, "email").isEmpty()));
+    QVERIFY(creator == QJsonValue(QStringLiteral("platform"))
+            || (!jsonText(creator, "id").isEmpty() && !jsonText(creator, "email").isEmpty()));
     QVERIFY(isWireTimestamp(jsonText(item, "created_at")));
     QVERIFY(item.value(QLatin1String("discover_sub_urls")).isBool());
     QCOMPARE(item.value(QLatin1String("context_files")), QJsonValue(QJsonArray()));
@@ -143,7 +144,8 @@ int pendingAmong(const KnowledgeRequests &requests, const QStringList &names)
 
 // The company's knowledge items: listing, multipart uploads of files and web addresses,
 // changes, deletion, the text indexed from them and the limits and errors of each call.
-class TestBackendKnowledge : public QObject {
+class TestBackendKnowledge : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -571,11 +573,22 @@ private Q_SLOTS:
         QVERIFY(!uploader.hasReceived());
     }
 
+    // A file of exactly the limit is taken (and one byte more is not: refusedUploadsSayWhy).
+    void aFileOfTheLimitIsTaken()
+    {
+        TestBackend backend;
+        const KnowledgeRequests requests(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
+        const HttpReply created = requests.create(textFile(
+            QStringLiteral("Limit"), "limit.txt",
+            QByteArray("Freight is booked a week ahead. ").repeated(UploadSizes::kMaximumKnowledgeFileBytes / 32)));
+        QCOMPARE(created.status, 200);
+    }
+
     // A company keeps at most its quota of uploaded files, read or waiting to be read; a
     // deleted item gives its room back.
     void uploadsBeyondTheQuotaAreRefused()
     {
-        TestBackend backend([](BackendOptions &options) { options.uploadQuotaBytes = 4 * 1024 * 1024; });
+        TestBackend backend([](BackendOptions &options) { options.uploadQuotaBytes = 4 * UploadSizes::kMegabyte; });
         const KnowledgeRequests requests(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
         const KnowledgeRequests globex(backend.http(),
                                        backend.signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken);
@@ -590,8 +603,10 @@ private Q_SLOTS:
 
         const HttpReply refused = requests.create(textFile(QStringLiteral("Freight 4"), "f.txt", text));
         QCOMPARE(refused.status, 413);
-        QVERIFY2(jsonText(refused.object(), "detail").contains(QLatin1String("quota of 4 MB")),
-                 refused.body.constData());
+        // Sizes in the one unit of the app and the backend: a megabyte of 1,000,000 bytes.
+        QCOMPARE(jsonText(refused.object(), "detail"),
+                 QStringLiteral("The company's uploaded files would pass its quota of 4 MB: it keeps 4 MB, and this "
+                                "file is 1 MB. Delete items it no longer needs to make room."));
         QCOMPARE(jsonTexts(requests.list().array(), "name"), before);
         // A new file for an item takes the place of its old one; another company has its own quota.
         QCOMPARE(requests.update(ids.constFirst(), MultipartBody().file("f2.txt", text)).status, 200);
@@ -832,7 +847,21 @@ private Q_SLOTS:
         QTest::newRow("over the limit")
             << QByteArray()
             << textFile(QStringLiteral("big"), "big.txt", QByteArray(KnowledgeForm::kMaximumUploadBytes, 'a')).finish()
-            << 413 << QStringLiteral("The upload is larger than the limit of 25 MB");
+            << 413
+            << QStringLiteral("The upload is larger than 26 MB, the most the knowledge base takes in one upload");
+        // A file's limit in the same unit as the app's: 25 MB is 25,000,000 bytes; a body past the
+        // file and its fields' room (26 MB) is refused before it is read.
+        const QString fileTooLarge =
+            QStringLiteral("The file is larger than 25 MB, the most the knowledge base takes in one upload");
+        const QString uploadTooLarge =
+            QStringLiteral("The upload is larger than 26 MB, the most the knowledge base takes in one upload");
+        for (const auto &[size, detail] :
+             {std::pair{qsizetype(25'000'001), fileTooLarge}, std::pair{qsizetype(26'148'865), uploadTooLarge},
+              std::pair{qsizetype(26'214'400), uploadTooLarge}}) {
+            QTest::addRow("file of %lld bytes", qlonglong(size))
+                << QByteArray() << textFile(QStringLiteral("big"), "big.txt", QByteArray(size, 'a')).finish() << 413
+                << detail;
+        }
     }
 
     void refusedUploadsSayWhy()

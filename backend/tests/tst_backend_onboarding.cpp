@@ -302,6 +302,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("type");
         QTest::newRow("terms") << "/legal/terms-of-service" << 200 << QByteArray("text/html; charset=utf-8");
         QTest::newRow("privacy") << "/legal/privacy-policy" << 200 << QByteArray("text/html; charset=utf-8");
+        QTest::newRow("help") << "/help" << 200 << QByteArray("text/html; charset=utf-8");
         for (const QString &scheme : PublicPages::tutorialPictureSchemes()) {
             for (const QString &name : PublicPages::tutorialPictureNames()) {
                 const QString path = QStringLiteral("/tutorial/%1/%2").arg(scheme, name);

@@ -1,5 +1,7 @@
 #include "app/dialog_file_picker.h"
 
+#include "ui/stock_palette.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -102,6 +104,9 @@ void DialogFilePicker::pickFile(QWidget *parent, const QList<FileContentType> &t
 {
     auto *dialog = new QFileDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's own dialog, drawn in the app's colours of the current scheme.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    StockPalette::bind(dialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setOption(QFileDialog::HideNameFilterDetails);

@@ -2,10 +2,10 @@
 
 #include "platform/files/file_picker.h"
 
-// The desktop's file dialog, window-modal over the parent. Its first name filter admits every
-// given content type at once; one filter per content type follows, in the order given. It opens
-// in the folder of the last file chosen through it, or in the user's home folder. A choice that
-// is not a local file is a failure.
+// Qt's file dialog in the app's colours (following the colour scheme), window-modal over the parent. Its first name
+// filter admits every given content type at once; one filter per content type follows, in the order given. It opens in
+// the folder of the last file chosen through it, or in the user's home folder. A choice that is not a local file is a
+// failure.
 class DialogFilePicker final : public FilePicker
 {
 public:

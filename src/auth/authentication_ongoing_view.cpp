@@ -5,6 +5,7 @@
 #include "auth/oauth_service.h"
 #include "ui/back_button.h"
 #include "ui/busy_indicator.h"
+#include "ui/font.h"
 #include "ui/styled_label.h"
 #include "ui/svg_image.h"
 #include "ui/system_colors.h"
@@ -49,7 +50,7 @@ AuthenticationOngoingView::AuthenticationOngoingView(const AppContext &context, 
     column->addLayout(middle);
     column->addStretch();
 
-    auto *back = new BackButton(QStringLiteral("Back to Login"));
+    auto *back = new BackButton(QStringLiteral("Back to Login"), QStringLiteral("arrow.left"), Font::rounded(13));
     back->setObjectName(QStringLiteral("backToLogin"));
     back->setCursor(Qt::PointingHandCursor);
     AuthenticationManager *manager = context.authManager;

@@ -1,12 +1,15 @@
 #include "auth/loading_auth_state_view.h"
 
 #include "auth/authentication_manager.h"
+#include "ui/appearance.h"
 #include "ui/busy_indicator.h"
 #include "ui/color.h"
+#include "ui/glass_material.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
 #include "ui/system_colors.h"
 
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,6 +75,12 @@ void LoadingAuthStateView::refresh()
     const auto error = m_authManager->lastError();
     m_issue->setVisible(error.has_value());
     m_issueText->setText(error ? error->description() : QString());
+}
+
+void LoadingAuthStateView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    GlassMaterial::paintFill(painter, QRectF(rect()), 0, Appearance::shared()->colorScheme());
 }
 
 #include "moc_loading_auth_state_view.cpp"

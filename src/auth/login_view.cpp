@@ -31,11 +31,20 @@ LoginView::LoginView(const AppContext &context, QWidget *parent)
     layout->addWidget(m_stack);
 }
 
-// The last sign-in error, in the app's text colour on a card of its own so it reads on the
-// glowing background in either colour scheme, with "Try Again" where trying again can help.
+// The last sign-in error in 14-point medium text of the system orange at 0.9, on a card of its
+// own so it reads on the glowing background in either colour scheme, with "Try Again" where
+// trying again can help. On the light card the orange is the desktop's increased-contrast
+// shade, which small text needs to read at 4.5:1.
 namespace {
 constexpr int kErrorPanelWidth = 420;
 constexpr int kErrorPanelPadding = 20;
+
+const DynamicColor &errorOrange()
+{
+    static const DynamicColor orange =
+        DynamicColor(QColor(0xC9, 0x34, 0x00), Color::warning().resolve(ColorScheme::dark)).withOpacity(0.9);
+    return orange;
+}
 } // namespace
 
 QWidget *LoginView::buildErrorPanel(AuthenticationManager *manager, QWidget *parent)
@@ -47,7 +56,7 @@ QWidget *LoginView::buildErrorPanel(AuthenticationManager *manager, QWidget *par
     column->setContentsMargins(kErrorPanelPadding, 14, kErrorPanelPadding, 14);
     column->setSpacing(10);
     auto *errorLabel = new StyledLabel(QString(), 14, QFont::Medium);
-    errorLabel->color(Color::textPrimary())->centred()->wrapped();
+    errorLabel->color(errorOrange())->centred()->wrapped();
     errorLabel->setObjectName(QStringLiteral("signInError"));
     column->addWidget(errorLabel);
     auto *retry = new BorderedButton(QStringLiteral("Try Again"));

@@ -1,6 +1,7 @@
 #include "core/app_links.h"
 
 #include "core/configuration.h"
+#include "core/secure_web_address.h"
 #include "core/url_opener.h"
 
 namespace AppLinks {
@@ -26,8 +27,9 @@ QString tutorialImageBase()
 
 void openHelpCentre()
 {
+    // Over https, or over http from this machine only (the local backend's page).
     const QUrl address = configuredAddress(QStringLiteral("HelpCenterURLs"));
-    if (address.isValid())
+    if (isSecureWebAddress(address))
         UrlOpener::shared()->open(address);
 }
 

@@ -28,8 +28,8 @@ QString dayHeaderTitle(const QDate &day, const QDateTime &now, const QLocale &lo
         return QStringLiteral("Today");
     if (days == 1)
         return QStringLiteral("Tomorrow");
-    // A week ahead is the same weekday as today: from there on the date says which day it is.
-    if (days >= 2 && days <= 6)
+    // Up to a week ahead by its weekday (a week ahead shares today's), beyond that by its date.
+    if (days >= 2 && days <= 7)
         return locale.toString(day, QStringLiteral("dddd"));
     return locale.toString(day, QStringLiteral("MMMM d"));
 }

@@ -20,5 +20,5 @@ struct UpcomingDayGroup
 QList<UpcomingDayGroup> groupUpcomingByDay(const QList<CalendarEvent> &events);
 
 // The heading of a day group, seen at `now`: "Today", "Tomorrow", the weekday name for a day 2
-// to 6 days ahead, otherwise the month name and day number ("March 12"), in the locale.
+// to 7 days ahead, otherwise the month name and day number ("March 12"), in the locale.
 QString dayHeaderTitle(const QDate &day, const QDateTime &now, const QLocale &locale = QLocale());

@@ -1,7 +1,9 @@
 #include "knowledge/knowledge_base_api_service.h"
 
 #include "api/json_writer.h"
+#include "core/diagnostics.h"
 #include "knowledge/multipart_form_body.h"
+#include "platform/clock/delay.h"
 
 #include <QUrl>
 
@@ -41,6 +43,25 @@ void attachMultipart(APIRequest &request, const MultipartFormBody &body)
 }
 
 } // namespace
+
+KnowledgeBaseAPIService::KnowledgeBaseAPIService(QNetworkAccessManager &network, QString baseURL, Delay *busyDelay)
+    : BaseAPIService(network, std::move(baseURL))
+    , m_busyDelay(busyDelay)
+{
+}
+
+QCoro::Task<KnowledgeBaseAPIService::HttpReply> KnowledgeBaseAPIService::transferUpload(APIRequest request)
+{
+    for (int retry = 0;; ++retry) {
+        HttpReply reply = co_await transfer(request);
+        if (reply.status != 503 || !m_busyDelay || retry == kBusyRetries)
+            co_return reply;
+        const std::chrono::milliseconds wait = kFirstBusyWait * (1 << retry);
+        Diagnostics::print(QStringLiteral("⚠️ Knowledge upload: the backend is busy (503), trying again in %1 s")
+                               .arg(wait.count() / 1000));
+        co_await m_busyDelay->wait(wait);
+    }
+}
 
 QString KnowledgeBaseAPIService::itemPath(const QUuid &id)
 {
@@ -94,7 +115,7 @@ QCoro::Task<KnowledgeItem> KnowledgeBaseAPIService::createKnowledgeItem(CreateKn
     addFileIfNamed(body, request.file, request.fileName);
     attachMultipart(post, body);
 
-    const HttpReply reply = co_await transfer(std::move(post));
+    const HttpReply reply = co_await transferUpload(std::move(post));
     co_return itemFromReply(reply, QStringLiteral("Failed to create knowledge item"));
 }
 
@@ -113,7 +134,7 @@ QCoro::Task<KnowledgeItem> KnowledgeBaseAPIService::updateKnowledgeItem(UpdateKn
     addFileIfNamed(body, request.file, request.fileName);
     attachMultipart(put, body);
 
-    const HttpReply reply = co_await transfer(std::move(put));
+    const HttpReply reply = co_await transferUpload(std::move(put));
     co_return itemFromReply(reply, QStringLiteral("Failed to update knowledge item"));
 }
 

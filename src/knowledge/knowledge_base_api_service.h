@@ -9,6 +9,10 @@
 #include <QList>
 #include <QUuid>
 
+#include <chrono>
+
+class Delay;
+
 // The backend client of the knowledge base.
 //
 // The list goes through the request core like every read (APIError for every failure, the one
@@ -22,11 +26,17 @@
 // A transport failure reaches the caller as NetworkFailure and a 200 body that is not an item as
 // DecodingError, neither wrapped in an APIError.
 //
-// Mends: names go into the multipart headers escaped (MultipartFormBody).
+// Mends: names go into the multipart headers escaped (MultipartFormBody). Given a delay, a create
+// or update that the backend answers 503 (busy: its room for uploads is taken) is sent again after
+// 1, 2 and 4 seconds; a fourth 503 is the operation's error like any other status.
 class KnowledgeBaseAPIService : public BaseAPIService
 {
 public:
-    using BaseAPIService::BaseAPIService;
+    static constexpr int kBusyRetries = 3;
+    static constexpr std::chrono::milliseconds kFirstBusyWait{1000};
+
+    // The delay (not owned, outliving the client) paces the retries; without one there are none.
+    KnowledgeBaseAPIService(QNetworkAccessManager &network, QString baseURL, Delay *busyDelay = nullptr);
 
     // GET "/knowledge-base?limit=<limit>&offset=<offset>"
     virtual QCoro::Task<QList<KnowledgeItem>> fetchKnowledgeItems(int limit, int offset);
@@ -38,9 +48,13 @@ public:
     virtual QCoro::Task<void> deleteKnowledgeItem(QUuid id);
 
 private:
+    // Sends a create or update, again after a 503 while retries are left.
+    QCoro::Task<HttpReply> transferUpload(APIRequest request);
     // A request of create, update or delete; throws invalidURL before anything is sent.
     APIRequest ownRequest(const QByteArray &method, const QString &path);
     static QString itemPath(const QUuid &id);
     // The item of a 200 reply; the error of any other status.
     static KnowledgeItem itemFromReply(const HttpReply &reply, const QString &failureText);
+
+    Delay *m_busyDelay;
 };

@@ -5,6 +5,7 @@
 #include "knowledge/update_knowledge_item_request.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -27,6 +28,9 @@ class KnowledgeBaseAPIService;
 // kReadingCheckInterval (at most kReadingChecks times) it fetches the list quietly, without the
 // loading state or an error text, and takes the new record of each such item, so a reading that
 // failed shows in the item's row without a refresh.
+//
+// A saved item whose text the backend is still reading gets its success text only once the
+// reading ended well; one whose reading failed never gets one (its row says what went wrong).
 //
 // Mend: a create or update asked for while one is in flight, and a deletion of an item whose
 // deletion is in flight, does nothing and returns false.
@@ -81,6 +85,9 @@ private:
     void setKnowledgeItems(QList<KnowledgeItem> items);
     bool hasItemsBeingRead() const;
     QCoro::Task<void> followReading();
+    // Says that the item was saved (successText), unless its text could not be read; an item
+    // still being read says so when its reading has ended.
+    void announceSaved(const KnowledgeItem &item, const QString &successText);
     void setLoading(bool loading);
     void setSubmitting(bool submitting);
     void setDeleting(const QUuid &itemId, bool deleting);
@@ -94,4 +101,6 @@ private:
     std::optional<QString> m_successMessage;
     bool m_isSubmitting = false;
     QSet<QUuid> m_deletingItemIds;
+    // The success texts of saved items still being read.
+    QHash<QUuid, QString> m_savedWhileReading;
 };

@@ -10,12 +10,6 @@ namespace {
 constexpr qint64 kChunkBytes = 1024 * 1024;
 } // namespace
 
-QString KnowledgeFileReader::tooLargeMessage()
-{
-    return QStringLiteral("The file is larger than %1 MB, the most the knowledge base takes in one upload")
-        .arg(kMaximumUploadBytes / (1024 * 1024));
-}
-
 QCoro::Task<std::variant<QByteArray, QString>> KnowledgeFileReader::read(QString path)
 {
     // Lives in this coroutine's frame, which waits for the work to end.
@@ -27,7 +21,7 @@ QCoro::Task<std::variant<QByteArray, QString>> KnowledgeFileReader::read(QString
             return;
         }
         if (file.size() > kMaximumFileBytes) {
-            result = tooLargeMessage();
+            result = UploadSizes::knowledgeFileTooLarge();
             return;
         }
         // In pieces, so a file that grows meanwhile (or a device without a size) stops at the limit.
@@ -38,7 +32,7 @@ QCoro::Task<std::variant<QByteArray, QString>> KnowledgeFileReader::read(QString
         if (file.error() != QFileDevice::NoError)
             result = QStringLiteral("Failed to read file: ") + file.errorString();
         else if (bytes.size() > kMaximumFileBytes)
-            result = tooLargeMessage();
+            result = UploadSizes::knowledgeFileTooLarge();
         else
             result = std::move(bytes);
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/sizes/upload_sizes.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -12,14 +14,9 @@
 class KnowledgeFileReader
 {
 public:
-    // The most the backend takes in one upload, the whole multipart body.
-    static constexpr qint64 kMaximumUploadBytes = 25 * 1024 * 1024;
-    // What the form's other fields (name, type, description, addresses) may need of it.
-    static constexpr qint64 kFieldsRoom = 64 * 1024;
-    static constexpr qint64 kMaximumFileBytes = kMaximumUploadBytes - kFieldsRoom;
+    // The most the backend takes of a knowledge file.
+    static constexpr qint64 kMaximumFileBytes = UploadSizes::kMaximumKnowledgeFileBytes;
 
     // The file's bytes, or the text saying why they were not read.
     static QCoro::Task<std::variant<QByteArray, QString>> read(QString path);
-
-    static QString tooLargeMessage();
 };

@@ -42,6 +42,8 @@ struct KnowledgeItem
 
     // Whether the backend is still reading the item's content.
     bool isBeingRead() const { return indexingStatus == QLatin1String("pending"); }
+    // Whether only the first part of the item's text was kept (it passed a cap of the backend).
+    bool textWasCut() const { return indexingStatus == QLatin1String("cut"); }
     // Whether reading the item's content failed: it held no text, could not be read within its
     // budget, or its page could not be fetched.
     bool readingFailed() const

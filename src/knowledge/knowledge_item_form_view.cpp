@@ -12,6 +12,7 @@
 #include "ui/scroll_area.h"
 #include "ui/segmented_picker.h"
 #include "ui/styled_label.h"
+#include "ui/symbol_label.h"
 #include "ui/system_colors.h"
 #include "ui/system_text_style.h"
 #include "ui/theme_binding.h"
@@ -299,9 +300,25 @@ QWidget *KnowledgeItemFormView::buildFileSection()
 QWidget *KnowledgeItemFormView::buildFooter()
 {
     auto *footer = new QWidget;
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(24, 24, 24, 24);
+    auto *column = new QVBoxLayout(footer);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    m_submitErrorRow = new QWidget;
+    m_submitErrorRow->setObjectName(QStringLiteral("submitErrorRow"));
+    auto *errorRow = new QHBoxLayout(m_submitErrorRow);
+    errorRow->setContentsMargins(0, 0, 0, 0);
+    errorRow->setSpacing(8);
+    errorRow->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.circle.fill"), 14, Color::danger()), 0,
+                        Qt::AlignTop);
+    m_submitErrorText =
+        (new StyledLabel(QString(), SystemTextStyle::subheadline()))->color(Color::textPrimary())->wrapped();
+    m_submitErrorText->setObjectName(QStringLiteral("submitError"));
+    errorRow->addWidget(m_submitErrorText, 1);
+    m_submitErrorRow->hide();
+    column->addWidget(m_submitErrorRow);
+    auto *row = new QHBoxLayout;
     row->setSpacing(12);
+    column->addLayout(row);
     m_cancelButton = footerButton(QStringLiteral("cancel"), QStringLiteral("Cancel"), Color::textPrimary(), Color::secondaryBackground());
     connect(m_cancelButton, &QAbstractButton::clicked, this, &KnowledgeItemFormView::dismissRequested);
     row->addWidget(m_cancelButton);
@@ -343,6 +360,14 @@ void KnowledgeItemFormView::setFileError(std::optional<QString> error)
     m_fileError = std::move(error);
     m_fileBox->setHasError(m_fileError.has_value());
     showError(m_fileErrorText, m_fileError);
+    refreshHeight();
+}
+
+void KnowledgeItemFormView::setSubmitError(std::optional<QString> error)
+{
+    m_submitError = std::move(error);
+    m_submitErrorText->setText(m_submitError.value_or(QString()));
+    m_submitErrorRow->setVisible(m_submitError.has_value());
     refreshHeight();
 }
 
@@ -410,6 +435,7 @@ QCoro::Task<void> KnowledgeItemFormView::submitForm()
         co_return;
 
     QPointer<KnowledgeItemFormView> self(this);
+    setSubmitError(std::nullopt);
     const bool isUrl = m_selectedType == KnowledgeItemType::url;
     std::optional<QByteArray> file;
     std::optional<QString> fileName;
@@ -458,8 +484,12 @@ QCoro::Task<void> KnowledgeItemFormView::submitForm()
         request.fileName = std::move(fileName);
         succeeded = co_await m_viewModel->updateItem(std::move(request));
     }
-    if (!self || !succeeded)
+    if (!self)
         co_return;
+    if (!succeeded) {
+        setSubmitError(m_viewModel->errorMessage().value_or(QStringLiteral("The knowledge item was not saved")));
+        co_return;
+    }
     if (m_onSuccess)
         m_onSuccess();
     Q_EMIT dismissRequested();

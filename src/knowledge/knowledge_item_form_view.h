@@ -26,6 +26,10 @@ class ToggleSwitch;
 // took it, calls onSuccess and asks to be dismissed. A refused request leaves everything
 // as entered; the view model's error text says why.
 //
+// Mend: the sheet itself shows why a request was refused or failed (the quota, a file the
+// backend would not take), above its buttons, until the next submission: the screen's banner
+// lies behind the sheet and clears itself.
+//
 // Mends: only the fields of the item's type are sent (a web item no file, a file item no
 // address); when editing, the description is always sent, so clearing it clears it on the
 // backend; a submit while a request is in flight does nothing.
@@ -49,6 +53,8 @@ public:
     const std::optional<QString> &nameError() const { return m_nameError; }
     const std::optional<QString> &baseUrlError() const { return m_baseUrlError; }
     const std::optional<QString> &fileError() const { return m_fileError; }
+    // Why the last request was refused or failed, as the sheet shows it.
+    const std::optional<QString> &submitError() const { return m_submitError; }
 
     // Checks every field, setting the error text of each that fails; clears none.
     bool validateForm();
@@ -72,6 +78,7 @@ private:
     void setNameError(std::optional<QString> error);
     void setBaseUrlError(std::optional<QString> error);
     void setFileError(std::optional<QString> error);
+    void setSubmitError(std::optional<QString> error);
     void setSelectedFile(const QString &path);
     void openFilePicker();
     void refreshSections();
@@ -92,6 +99,7 @@ private:
     std::optional<QString> m_nameError;
     std::optional<QString> m_baseUrlError;
     std::optional<QString> m_fileError;
+    std::optional<QString> m_submitError;
     bool m_readingFile = false; // the chosen file is being read, off the GUI thread
 
     QWidget *m_header = nullptr;
@@ -111,6 +119,8 @@ private:
     QWidget *m_fileSection = nullptr;
     FileBox *m_fileBox = nullptr;
     StyledLabel *m_fileErrorText = nullptr;
+    QWidget *m_submitErrorRow = nullptr;
+    StyledLabel *m_submitErrorText = nullptr;
     FilledButton *m_cancelButton = nullptr;
     FilledButton *m_submitButton = nullptr;
 };

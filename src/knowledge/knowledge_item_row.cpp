@@ -18,20 +18,42 @@ namespace {
 constexpr int kButtonSize = 28;
 constexpr int kButtonSymbolSize = 12;
 
-// The backend could not read the item's content: the reason in the danger colour.
-QWidget *readingFailure(const KnowledgeItem &item)
+// What became of the item's text when that is anything but all of it read: still being read
+// (secondary text), only its first part kept (the warning colour) or nothing read (the danger
+// colour), with the backend's note saying why. An indexed item shows none.
+QWidget *readingStatus(const KnowledgeItem &item)
 {
+    struct Look
+    {
+        QString objectName;
+        QString symbol;
+        DynamicColor color;
+        QString fallbackNote;
+    };
+    const QString note = item.indexingNote.value_or(QString());
+    std::optional<Look> look;
+    if (item.isBeingRead())
+        look = Look{QStringLiteral("beingRead"), QStringLiteral("clock"), Color::textSecondary(),
+                    QStringLiteral("Being read...")};
+    else if (item.textWasCut())
+        look = Look{QStringLiteral("readingCut"), QStringLiteral("exclamationmark.triangle.fill"), Color::warning(),
+                    QStringLiteral("Only the first part of its text was added")};
+    else if (item.readingFailed())
+        look = Look{QStringLiteral("readingFailed"), QStringLiteral("exclamationmark.triangle.fill"), Color::danger(),
+                    QStringLiteral("Its text could not be read")};
+    if (!look)
+        return nullptr;
     auto *line = new QWidget;
-    line->setObjectName(QStringLiteral("readingFailed"));
+    line->setObjectName(look->objectName);
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 2, 0, 0);
     row->setSpacing(4);
-    row->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 11, Color::danger()), 0,
-                   Qt::AlignTop);
-    const QString note = item.indexingNote.value_or(QString()).isEmpty() ? QStringLiteral("Its text could not be read")
-                                                                         : *item.indexingNote;
-    auto *text = (new StyledLabel(note, SystemTextStyle::caption()))->color(Color::danger())->wrapped();
-    text->setObjectName(QStringLiteral("readingFailedNote"));
+    row->addWidget(new SymbolLabel(look->symbol, 11, look->color), 0, Qt::AlignTop);
+    auto *text =
+        (new StyledLabel(item.isBeingRead() || note.isEmpty() ? look->fallbackNote : note, SystemTextStyle::caption()))
+            ->color(look->color)
+            ->wrapped();
+    text->setObjectName(look->objectName + QStringLiteral("Note"));
     row->addWidget(text, 1);
     return line;
 }
@@ -60,8 +82,8 @@ QWidget *nameColumn(const KnowledgeItem &item)
         description->setObjectName(QStringLiteral("description"));
         texts->addWidget(description);
     }
-    if (item.readingFailed())
-        texts->addWidget(readingFailure(item));
+    if (QWidget *status = readingStatus(item))
+        texts->addWidget(status);
     row->addLayout(texts, 1);
     return column;
 }

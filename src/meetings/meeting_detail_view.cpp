@@ -169,7 +169,8 @@ QWidget *MeetingDetailView::buildSidePanel(const Meeting &meeting)
     panel->addWidget(new MeetingHeaderCard(meeting));
     if (meeting.calendarEvent && meeting.calendarEvent->meetingAttendees && !meeting.calendarEvent->meetingAttendees->isEmpty())
         panel->addWidget(new AttendeesSection(*meeting.calendarEvent->meetingAttendees));
-    panel->addWidget(buildQuickLinks(meeting));
+    if (meeting.calendarEvent)
+        panel->addWidget(buildQuickLinks(meeting));
 
     RelatedMeetingsSection::Options options;
     options.formatDate = [](const QDateTime &start) { return DateText::longDate(start); };
@@ -191,8 +192,6 @@ QWidget *MeetingDetailView::buildQuickLinks(const Meeting &meeting)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget((new StyledLabel(QStringLiteral("Quick Links"), Font::subheading()))->color(Color::textPrimary()));
-    if (!meeting.calendarEvent)
-        return section;
 
     auto *prep = new OutlinedCardButton;
     prep->setObjectName(QStringLiteral("prepMaterials"));

@@ -39,6 +39,7 @@ private:
     QWidget *buildErrorView();
     QWidget *buildContent(const Meeting &meeting);
     QWidget *buildSidePanel(const Meeting &meeting);
+    // The links of a meeting from the calendar (its preparation); a meeting without one has none.
     QWidget *buildQuickLinks(const Meeting &meeting);
     QWidget *buildTabPane();
     void selectTab(MeetingTab tab);

@@ -429,6 +429,7 @@ QWidget *MeetingPrepView::buildTabPane(const MeetingPrepData &prep)
         auto *band = new BarBand;
         auto *row = new QHBoxLayout(band);
         row->setContentsMargins(32, 24, 32, 16);
+        row->setSpacing(12);
         QStringList names;
         for (const LLMResearchResultForCompany &result : results)
             names.append(result.companyOfficialName);
@@ -440,6 +441,10 @@ QWidget *MeetingPrepView::buildTabPane(const MeetingPrepData &prep)
             m_selectedCompanyIndex = index;
             showTabContent();
         });
+        auto *title = (new StyledLabel(QStringLiteral("Company"), Font::bodyMedium()))->color(Color::textPrimary());
+        title->setObjectName(QStringLiteral("companyPickerTitle"));
+        title->setBuddy(picker);
+        row->addWidget(title, 0, Qt::AlignVCenter);
         row->addWidget(picker);
         row->addStretch();
         column->addWidget(band);

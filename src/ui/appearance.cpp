@@ -2,6 +2,7 @@
 
 #include "core/shared_instance.h"
 #include "platform/appearance/color_scheme_source.h"
+#include "ui/stock_palette.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ Appearance::Appearance(ColorSchemeSource &source, std::optional<ColorScheme> for
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
     m_colorScheme = decide();
+    StockPalette::applyToToolTips(m_colorScheme);
 }
 
 void Appearance::setForcedScheme(std::optional<ColorScheme> forced)
@@ -59,6 +61,7 @@ void Appearance::update()
     if (scheme == m_colorScheme)
         return;
     m_colorScheme = scheme;
+    StockPalette::applyToToolTips(m_colorScheme);
     Q_EMIT colorSchemeChanged();
     // Widgets that resolve their colour tokens while painting draw again in the new scheme.
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {

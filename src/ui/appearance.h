@@ -11,7 +11,8 @@ class ColorSchemeSource;
 // Decides whether the app draws light or dark, and tells everything when that changes.
 // In order: a forced scheme (VERBALO_COLOR_SCHEME=dark|light), the desktop's stated preference,
 // and otherwise the lightness of the application palette's window colour. After a change every
-// window is painted again; widgets re-apply their colour tokens through theme_binding.h.
+// window is painted again; widgets re-apply their colour tokens through theme_binding.h, and
+// tooltips take the scheme's stock palette.
 class Appearance : public QObject
 {
     Q_OBJECT

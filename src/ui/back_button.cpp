@@ -12,8 +12,13 @@ constexpr int kRingRoom = 4;
 }
 
 BackButton::BackButton(const QString &label, QWidget *parent)
+    : BackButton(label, QStringLiteral("chevron.left"), Font::bodyMedium(), parent)
+{
+}
+
+BackButton::BackButton(const QString &label, const QString &symbol, const QFont &font, QWidget *parent)
     : PlainButton(parent)
-    , m_label(new StyledLabel(label, Font::bodyMedium()))
+    , m_label(new StyledLabel(label, font))
 {
     setObjectName(QStringLiteral("backButton"));
     setAccessibleName(label);
@@ -22,7 +27,7 @@ BackButton::BackButton(const QString &label, QWidget *parent)
     // Room for the focus ring around the chevron and the words.
     row->setContentsMargins(kRingRoom, kRingRoom, kRingRoom, kRingRoom);
     row->setSpacing(6);
-    row->addWidget(new SymbolLabel(QStringLiteral("chevron.left"), 14, Color::textSecondary()), 0, Qt::AlignVCenter);
+    row->addWidget(new SymbolLabel(symbol, 14, Color::textSecondary()), 0, Qt::AlignVCenter);
     row->addWidget(m_label, 0, Qt::AlignVCenter);
 }
 

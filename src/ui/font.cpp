@@ -1,6 +1,7 @@
 #include "ui/font.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 
 namespace Font {
 
@@ -12,11 +13,18 @@ QFont system(int pixelSize, QFont::Weight weight)
     return font;
 }
 
-#define VERBALO_FONT_TOKEN(name, pixelSize, weight)                                                          \
-    QFont name()                                                                                           \
-    {                                                                                                      \
-        static const QFont token = system(pixelSize, weight);                                              \
-        return token;                                                                                      \
+QFont rounded(int pixelSize, QFont::Weight weight)
+{
+    QFont font = system(pixelSize, weight);
+    font.setFamilies(QStringList{QStringLiteral("Quicksand"), font.family()});
+    return font;
+}
+
+#define VERBALO_FONT_TOKEN(name, pixelSize, weight)                                                                    \
+    QFont name()                                                                                                       \
+    {                                                                                                                  \
+        static const QFont token = system(pixelSize, weight);                                                          \
+        return token;                                                                                                  \
     }
 
 VERBALO_FONT_TOKEN(heading1, 32, QFont::Bold)

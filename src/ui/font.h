@@ -21,5 +21,8 @@ QFont caption();
 
 // The system font at a pixel size and weight, for the few places that size text themselves.
 QFont system(int pixelSize, QFont::Weight weight = QFont::Normal);
+// The rounded design of the system font (Quicksand, installed with the app's packages), or the
+// system font where it is missing.
+QFont rounded(int pixelSize, QFont::Weight weight = QFont::Normal);
 
 } // namespace Font

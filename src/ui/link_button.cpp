@@ -5,15 +5,25 @@
 
 LinkButton::LinkButton(const QString &text, const DynamicColor &color, int pixelSize, QWidget *parent)
     : QPushButton(text, parent)
+    , m_color(color)
+    , m_pixelSize(pixelSize)
 {
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
+    setSidePadding(kSidePadding, kSidePadding);
+    FocusRing::attach(this, 3);
+}
+
+void LinkButton::setSidePadding(int leading, int trailing)
+{
     ThemeBinding::bindStyleSheet(
         this,
-        QStringLiteral("QPushButton { border: none; padding: 3px 6px; font-size: %1px; text-decoration: underline; color: %2; outline: none; }")
-            .arg(pixelSize),
-        {color});
-    FocusRing::attach(this, 3);
+        QStringLiteral("QPushButton { border: none; padding: 3px %1px 3px %2px; font-size: %3px;"
+                       " text-decoration: underline; color: %4; outline: none; }")
+            .arg(trailing)
+            .arg(leading)
+            .arg(m_pixelSize),
+        {m_color});
 }
 
 #include "moc_link_button.cpp"

@@ -284,19 +284,13 @@ void MarkdownDocumentBuilder::buildHeading(cmark_node *node, const Container &co
 {
     const int level = cmark_node_get_heading_level(node);
     if (level > 3) {
-        // A paragraph in the text's size, set off by its weight (notes put their own headings
-        // at level 4 below the titles of the meetings they recap).
+        // Body text: a paragraph that keeps its level for what reads the document's structure.
         buildParagraph(node, container);
         m_cursor->mergeBlockFormat([level] {
             QTextBlockFormat format;
             format.setHeadingLevel(level);
             return format;
         }());
-        QTextCursor heading(m_cursor->block());
-        heading.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        QTextCharFormat weight;
-        weight.setFontWeight(m_theme.deepHeadingWeight);
-        heading.mergeCharFormat(weight);
         return;
     }
     const MarkdownTheme::Heading &heading = m_theme.headings[level - 1];

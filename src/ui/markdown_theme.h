@@ -29,9 +29,8 @@ struct MarkdownTheme
 
     QColor link;
 
-    // Levels 1 to 3; deeper headings are paragraphs in this weight.
+    // Levels 1 to 3; deeper headings are body text.
     Heading headings[3] = {{24, QFont::Bold, 16, 8}, {20, QFont::DemiBold, 12, 6}, {18, QFont::DemiBold, 12, 6}};
-    QFont::Weight deepHeadingWeight = QFont::DemiBold;
 
     // Extra space between the lines of a paragraph, relative to its font size.
     qreal paragraphLineSpacing = 0.2;

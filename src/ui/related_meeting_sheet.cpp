@@ -1,9 +1,9 @@
 #include "ui/related_meeting_sheet.h"
 
 #include "ui/color.h"
+#include "ui/filled_button.h"
 #include "ui/font.h"
 #include "ui/markdown_view.h"
-#include "ui/plain_button.h"
 #include "ui/scroll_area.h"
 #include "ui/sheet_overlay.h"
 #include "ui/snake_case_label.h"
@@ -19,6 +19,7 @@
 namespace {
 
 constexpr QSize kSheetSize(700, 600);
+constexpr int kCloseSize = 24;
 
 // The header's background with a faint line along its bottom edge.
 class SheetHeader : public QWidget
@@ -74,8 +75,10 @@ QWidget *RelatedMeetingSheet::buildHeader(const QString &dateText)
     date->setObjectName(QStringLiteral("date"));
     details->addWidget(date, 0, Qt::AlignVCenter);
     if (!m_note.meetingType.isEmpty()) {
-        details->addWidget((new StyledLabel(QStringLiteral("•"), font()))->color(Color::textTertiary()), 0, Qt::AlignVCenter);
-        auto *type = (new StyledLabel(formatSnakeCaseLabel(m_note.meetingType), Font::bodySmall()))->color(Color::accentPrimary());
+        details->addWidget((new StyledLabel(QStringLiteral("•"), font()))->color(Color::textTertiary()), 0,
+                           Qt::AlignVCenter);
+        auto *type = (new StyledLabel(formatSnakeCaseLabel(m_note.meetingType), Font::bodySmall()))
+                         ->color(Color::accentPrimary());
         type->setObjectName(QStringLiteral("meetingType"));
         details->addWidget(type, 0, Qt::AlignVCenter);
     }
@@ -83,13 +86,17 @@ QWidget *RelatedMeetingSheet::buildHeader(const QString &dateText)
     titles->addLayout(details);
     row->addLayout(titles, 1);
 
-    auto *close = new PlainButton;
+    // "xmark.circle.fill": the cross cut out of a filled circle, drawn as the other sheets' round
+    // close buttons are (the icon font's glyph for it is a square).
+    auto *close =
+        new FilledButton(QString(), Font::system(12, QFont::Bold), Color::secondaryBackground(), Color::textTertiary());
     close->setObjectName(QStringLiteral("closeSheet"));
     close->setAccessibleName(QStringLiteral("Close"));
-    auto *closeLayout = new QHBoxLayout(close);
-    closeLayout->setContentsMargins(0, 0, 0, 0);
-    closeLayout->addWidget(new SymbolLabel(QStringLiteral("xmark.circle.fill"), 24, Color::textTertiary()));
-    connect(close, &PlainButton::clicked, this, &RelatedMeetingSheet::closeRequested);
+    close->setSymbol(QStringLiteral("xmark"), 14);
+    close->setPadding(QMargins());
+    close->setCornerRadius(kCloseSize / 2.0);
+    close->setFixedSize(kCloseSize, kCloseSize);
+    connect(close, &QAbstractButton::clicked, this, &RelatedMeetingSheet::closeRequested);
     row->addWidget(close, 0, Qt::AlignVCenter);
     return header;
 }
@@ -102,7 +109,8 @@ QWidget *RelatedMeetingSheet::buildNotes()
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     if (m_note.meetingNotes.isEmpty()) {
-        auto *none = (new StyledLabel(QStringLiteral("No meeting notes available"), Font::bodyMedium()))->color(Color::textSecondary());
+        auto *none = (new StyledLabel(QStringLiteral("No meeting notes available"), Font::bodyMedium()))
+                         ->color(Color::textSecondary());
         none->setObjectName(QStringLiteral("noNotes"));
         column->addWidget(none);
     } else {

@@ -2,11 +2,14 @@
 
 #include "core/secure_web_address.h"
 #include "core/url_opener.h"
+#include "ui/focus_ring.h"
 #include "ui/link_button.h"
 #include "ui/styled_label.h"
 #include "ui/system_colors.h"
 
 #include <QHBoxLayout>
+
+#include <cmath>
 
 namespace {
 constexpr int kPixelSize = 14;
@@ -29,11 +32,15 @@ TermsAgreementText::TermsAgreementText(const QUrl &website, QWidget *parent)
         button->setObjectName(objectName);
         connect(button, &QPushButton::clicked, this, [this, path] { openPage(path); });
         row->addWidget(button);
+        return button;
     };
     words(QStringLiteral("By signing in, you agree to the "));
-    link(QStringLiteral("Terms of Service"), QStringLiteral("termsOfService"), QStringLiteral("/legal/terms-of-service"));
+    link(QStringLiteral("Terms of Service"), QStringLiteral("termsOfService"),
+         QStringLiteral("/legal/terms-of-service"));
     words(QStringLiteral(" and "));
-    link(QStringLiteral("Privacy Policy"), QStringLiteral("privacyPolicy"), QStringLiteral("/legal/privacy-policy"));
+    // The full stop follows the link as it would a word: no wider than the ring needs.
+    link(QStringLiteral("Privacy Policy"), QStringLiteral("privacyPolicy"), QStringLiteral("/legal/privacy-policy"))
+        ->setSidePadding(LinkButton::kSidePadding, int(std::ceil(FocusRing::kWidth)));
     words(QStringLiteral("."));
     row->addStretch();
 }

@@ -16,6 +16,7 @@
 #include "ui/terms_agreement_text.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -287,6 +288,40 @@ private Q_SLOTS:
         for (const QUrl &url : browser.opened())
             texts.append(url.toString());
         QCOMPARE(texts, opened);
+    }
+
+    // The sentence ends "Privacy Policy." with the full stop close to the link's last letter: the
+    // ink of the two is at most 4 pixels apart, the ring's width and the glyphs' own sides (the
+    // link's focus room once put 8 between them, a space and more).
+    void termsSentenceEndsWithoutAGap()
+    {
+        FakeAppearance appearance;
+        TermsAgreementText terms{QUrl(QStringLiteral("https://verbalo.example"))};
+        terms.resize(terms.sizeHint());
+        QImage image(terms.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        terms.render(&image);
+        const auto *link = terms.findChild<QWidget *>(QStringLiteral("privacyPolicy"));
+        QVERIFY(link);
+        const auto inked = [&image](int x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (qGray(image.pixel(x, y)) < 200)
+                    return true;
+            }
+            return false;
+        };
+        int linkEnd = -1;
+        for (int x = link->geometry().left(); x <= link->geometry().right(); ++x) {
+            if (inked(x))
+                linkEnd = x;
+        }
+        int stop = -1;
+        for (int x = link->geometry().right() + 1; x < image.width() && stop < 0; ++x) {
+            if (inked(x))
+                stop = x;
+        }
+        QVERIFY(linkEnd >= 0 && stop > linkEnd);
+        QVERIFY2(stop - linkEnd - 1 <= 4, qPrintable(QStringLiteral("gap of %1 pixels").arg(stop - linkEnd - 1)));
     }
 
     void tutorialSlideSet_data()

@@ -221,8 +221,8 @@ private Q_SLOTS:
         MainLayoutView layout(app.context());
         layout.show();
         QTest::mouseClick(qobject_cast<QPushButton *>(visibleChild(&layout, QStringLiteral("Help"))), Qt::LeftButton);
-        QCOMPARE(app.browser.opened().size(), 1);
-        QCOMPARE(app.browser.opened().first().scheme(), QStringLiteral("https"));
+        // In the local set-up the local backend's help page (served at "/help", on its default port).
+        QCOMPARE(app.browser.opened(), QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:8787/help"))});
     }
 };
 

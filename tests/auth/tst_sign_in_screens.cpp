@@ -9,7 +9,9 @@
 #include "support/metatypes.h"
 #include "support/screenshot.h"
 #include "support/task_runner.h"
+#include "ui/glass_material.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -40,11 +42,76 @@ private Q_SLOTS:
         AuthenticationView view(app.context());
         view.show();
         QVERIFY(visibleChild(&view, QStringLiteral("LoadingAuthStateView")));
-        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("stateText"))->text(), QStringLiteral("Checking authentication..."));
+        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("stateText"))->text(),
+                 QStringLiteral("Checking authentication..."));
         QCOMPARE(visibleChild(&view, QStringLiteral("issueText")) != nullptr, issueShown);
         if (issueShown)
             QCOMPARE(view.findChild<QLabel *>(QStringLiteral("issueText"))->text(),
                      QStringLiteral("Authentication data is corrupted. Please sign in again."));
+    }
+
+    // The status card lies on the translucent glass material, edge to edge, in both schemes.
+    void statusCardIsOnTheMaterial_data() { addColourSchemeRows(); }
+
+    void statusCardIsOnTheMaterial()
+    {
+        QFETCH(ColorScheme, scheme);
+        FakeAppearance appearance(scheme);
+        AppFixture app;
+        app.appearance.setForcedScheme(scheme);
+        AuthenticationView view(app.context());
+        view.resize(800, 600);
+        view.show();
+        QWidget *card = visibleChild(&view, QStringLiteral("LoadingAuthStateView"));
+        QVERIFY(card);
+        QImage plain(card->size(), QImage::Format_ARGB32_Premultiplied);
+        plain.fill(Qt::transparent);
+        card->render(&plain, {}, {}, QWidget::RenderFlags());
+        const QColor material = GlassMaterial::fill(scheme);
+        for (const QPoint corner : {QPoint(1, 1), QPoint(card->width() - 2, card->height() - 2)}) {
+            const QColor shown = plain.pixelColor(corner);
+            QVERIFY2(std::abs(shown.red() - material.red()) <= 2 && std::abs(shown.green() - material.green()) <= 2
+                         && std::abs(shown.blue() - material.blue()) <= 2
+                         && std::abs(shown.alpha() - material.alpha()) <= 2,
+                     qPrintable(shown.name(QColor::HexArgb)));
+        }
+    }
+
+    // The sign-in error as 14-pixel medium text in the system orange at 0.9 (its increased-
+    // contrast shade on the light card); "Back to Login" with the arrow in the rounded font.
+    void signInErrorAndBackToLoginLook_data() { addColourSchemeRows(); }
+
+    void signInErrorAndBackToLoginLook()
+    {
+        QFETCH(ColorScheme, scheme);
+        FakeAppearance appearance(scheme);
+        AppFixture app;
+        app.appearance.setForcedScheme(scheme);
+        app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
+        app.authentication.manager.setLastError(AuthenticationError(AuthenticationError::Case::networkError));
+        LoginView login(app.context());
+        login.show();
+        const auto *label = login.findChild<QLabel *>(QStringLiteral("signInError"));
+        QColor orange = scheme == ColorScheme::dark ? QColor(0xFF, 0x9F, 0x0A) : QColor(0xC9, 0x34, 0x00);
+        orange.setAlphaF(0.9);
+        QCOMPARE(label->palette().color(QPalette::WindowText), orange);
+        QCOMPARE(label->font().pixelSize(), 14);
+        QCOMPARE(label->font().weight(), QFont::Medium);
+
+        app.authentication.manager.setAuthenticationState(AuthenticationState::authenticating);
+        AuthenticationView waiting(app.context());
+        waiting.show();
+        auto *back = visibleChild(&waiting, QStringLiteral("backToLogin"));
+        QVERIFY(back);
+        QVERIFY(visibleChild(back, QStringLiteral("arrow.left")));
+        QVERIFY(!visibleChild(back, QStringLiteral("chevron.left")));
+        const QLabel *text = nullptr;
+        for (const QLabel *candidate : back->findChildren<QLabel *>()) {
+            if (candidate->text() == QLatin1String("Back to Login"))
+                text = candidate;
+        }
+        QVERIFY(text);
+        QCOMPARE(QFontInfo(text->font()).family(), QStringLiteral("Quicksand"));
     }
 
     void authenticatedShowsNothing()
@@ -140,8 +207,10 @@ private Q_SLOTS:
         AuthenticationView view(app.context());
         view.show();
         QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("signInLink")), Qt::LeftButton);
-        QTest::mouseClick(visibleChild(&view, QStringLiteral("LoginView"))->findChildren<OAuthButton *>().at(0), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; }));
+        QTest::mouseClick(visibleChild(&view, QStringLiteral("LoginView"))->findChildren<OAuthButton *>().at(0),
+                          Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         QVERIFY(!visibleChild(&view, QStringLiteral("RegisterStartView")));
@@ -168,7 +237,8 @@ private Q_SLOTS:
         QFETCH(int, error);
         AppFixture app;
         app.onboardingState.setHasCompletedRegistration(true);
-        AuthTokens tokens{QStringLiteral("stored"), QStringLiteral("r"), QStringLiteral("Bearer"), std::nullopt, app.clock.now()};
+        AuthTokens tokens{QStringLiteral("stored"), QStringLiteral("r"), QStringLiteral("Bearer"), std::nullopt,
+                          app.clock.now()};
         tokens.expiresAt = app.clock.now().addSecs(3600);
         app.item.setStored(tokens.toJson());
         app.backend.setReply("GET", "/auth/verify", FakeReply::json(200, AuthReplies::verification()));
@@ -183,7 +253,8 @@ private Q_SLOTS:
         QCOMPARE(app.authentication.manager.authenticationState(), AuthenticationState::checking);
         QVERIFY(!app.authentication.manager.lastError());
         app.delay.elapse();
-        QVERIFY(QTest::qWaitFor([&] { return app.authentication.manager.authenticationState() == AuthenticationState::authenticated; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return app.authentication.manager.authenticationState() == AuthenticationState::authenticated; }));
         QCOMPARE(app.backend.requestsTo("GET", QStringLiteral("/auth/verify")).size(), 1);
     }
 
@@ -192,7 +263,8 @@ private Q_SLOTS:
         AppFixture app;
         app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
         app.onboardingState.setHasCompletedRegistration(true);
-        app.backend.setReply("POST", QStringLiteral("/auth/login-url/microsoft"), FakeReply::json(500, QByteArray("{}")));
+        app.backend.setReply("POST", QStringLiteral("/auth/login-url/microsoft"),
+                             FakeReply::json(500, QByteArray("{}")));
         LoginView view(app.context());
         view.show();
         const QList<OAuthButton *> buttons = view.findChildren<OAuthButton *>();
@@ -206,10 +278,13 @@ private Q_SLOTS:
         }
 
         // The failed sign-in leaves the screen ready again, with the reason under the buttons.
-        QVERIFY(QTest::qWaitFor([&] { return app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; }));
         for (OAuthButton *button : buttons)
             QVERIFY(!button->isLoading());
-        QVERIFY(view.findChild<QLabel *>(QStringLiteral("signInError"))->text().startsWith(QStringLiteral("Authentication failed: ")));
+        QVERIFY(view.findChild<QLabel *>(QStringLiteral("signInError"))
+                    ->text()
+                    .startsWith(QStringLiteral("Authentication failed: ")));
         QCOMPARE(app.backend.requestsTo("POST", QStringLiteral("/auth/login-url/microsoft")).size(), 1);
     }
 
@@ -240,10 +315,12 @@ private Q_SLOTS:
         QVERIFY(visibleChild(&view, QStringLiteral("RegisterStartView")));
         QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("signInLink")), Qt::LeftButton);
         QVERIFY(visibleChild(&view, QStringLiteral("LoginView")));
-        QTest::mouseClick(qobject_cast<QPushButton *>(visibleChild(&view, QStringLiteral("registerLink"))), Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<QPushButton *>(visibleChild(&view, QStringLiteral("registerLink"))),
+                          Qt::LeftButton);
         QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("RegisterStartView")).size(), 2);
         // The innermost page's "Back" (the last one made).
-        QTest::mouseClick(view.findChildren<QAbstractButton *>(QStringLiteral("navigationBack")).last(), Qt::LeftButton);
+        QTest::mouseClick(view.findChildren<QAbstractButton *>(QStringLiteral("navigationBack")).last(),
+                          Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("RegisterStartView")).size(), 1);
         QVERIFY(visibleChild(&view, QStringLiteral("LoginView")));
@@ -295,7 +372,8 @@ private Q_SLOTS:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         };
         QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("signInLink")), Qt::LeftButton);
-        QTest::mouseClick(qobject_cast<QPushButton *>(visibleChild(&view, QStringLiteral("registerLink"))), Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<QPushButton *>(visibleChild(&view, QStringLiteral("registerLink"))),
+                          Qt::LeftButton);
         QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("RegisterStartView")).size(), 2);
 
         // Two stacks can go back here: the inner one does.

@@ -65,8 +65,8 @@ private Q_SLOTS:
         QTest::newRow("tomorrow") << QDate(2026, 6, 11) << "Tomorrow";
         QTest::newRow("two days") << QDate(2026, 6, 12) << "Friday";
         QTest::newRow("six days: weekday") << QDate(2026, 6, 16) << "Tuesday";
-        // A weekday name a week ahead would read as today's weekday.
-        QTest::newRow("seven days: month and day") << QDate(2026, 6, 17) << "June 17";
+        // A week ahead is still headed by its weekday, the same as today's; a day more by its date.
+        QTest::newRow("seven days: weekday") << QDate(2026, 6, 17) << "Wednesday";
         QTest::newRow("eight days: month and day") << QDate(2026, 6, 18) << "June 18";
         QTest::newRow("yesterday") << QDate(2026, 6, 9) << "June 9";
         QTest::newRow("next year") << QDate(2027, 1, 2) << "January 2";
@@ -83,12 +83,12 @@ private Q_SLOTS:
     void headerTitlesCountCalendarDays()
     {
         // From Saturday 24 October 2026 in Berlin a week has one hour more (the clocks go back on
-        // the 25th): the day six days ahead is still headed by its weekday, the seventh by its date.
+        // the 25th): the day seven days ahead is still headed by its weekday, the eighth by its date.
         qputenv("TZ", "Europe/Berlin");
         tzset();
         const QDateTime now = utc(QStringLiteral("2026-10-24T06:00:00Z"));
-        QCOMPARE(dayHeaderTitle(QDate(2026, 10, 30), now, QLocale(QLocale::English)), QStringLiteral("Friday"));
-        QCOMPARE(dayHeaderTitle(QDate(2026, 10, 31), now, QLocale(QLocale::English)), QStringLiteral("October 31"));
+        QCOMPARE(dayHeaderTitle(QDate(2026, 10, 31), now, QLocale(QLocale::English)), QStringLiteral("Saturday"));
+        QCOMPARE(dayHeaderTitle(QDate(2026, 11, 1), now, QLocale(QLocale::English)), QStringLiteral("November 1"));
         QCOMPARE(dayHeaderTitle(QDate(2026, 10, 27), now, QLocale(QLocale::German)), QStringLiteral("Dienstag"));
         qputenv("TZ", "Asia/Tokyo");
         tzset();

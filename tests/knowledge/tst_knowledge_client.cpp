@@ -2,6 +2,7 @@
 // status of each operation.
 #include "knowledge/knowledge_base_api_service.h"
 #include "knowledge/multipart_form_body.h"
+#include "platform/clock/delay.h"
 #include "support/api_fixture.h"
 #include "support/fake_authorization_source.h"
 #include "support/fake_backend.h"
@@ -76,6 +77,19 @@ CreateKnowledgeItemRequest webItem()
 Q_DECLARE_METATYPE(Result)
 Q_DECLARE_METATYPE(FakeReply)
 
+// A delay that ends at once and remembers how long it was asked to wait.
+class RecordingDelay final : public Delay
+{
+public:
+    QCoro::Task<void> wait(std::chrono::milliseconds duration) override
+    {
+        requested.append(duration);
+        co_return;
+    }
+
+    QList<std::chrono::milliseconds> requested;
+};
+
 class KnowledgeClientTest : public QObject
 {
     Q_OBJECT
@@ -83,6 +97,65 @@ class KnowledgeClientTest : public QObject
     QNetworkAccessManager m_network;
 
 private Q_SLOTS:
+    // A backend busy with other uploads answers 503: create and update send the same request
+    // again after 1, 2 and 4 seconds, and after the third retry the 503 is the error the user sees.
+    void uploadsAreRetriedWhileTheBackendIsBusy_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("busyReplies");
+        QTest::addColumn<bool>("withDelay");
+        QTest::addColumn<QList<int>>("waits");
+        QTest::addColumn<Result>("expected");
+        const Result busy{QStringLiteral("APIError"), QStringLiteral("Too many uploads at once")};
+        QTest::newRow("create: busy twice") << "create" << 2 << true << QList<int>{1000, 2000} << Result{};
+        QTest::newRow("update: busy once") << "update" << 1 << true << QList<int>{1000} << Result{};
+        QTest::newRow("create: busy four times") << "create" << 4 << true << QList<int>{1000, 2000, 4000} << busy;
+        QTest::newRow("update: busy four times") << "update" << 4 << true << QList<int>{1000, 2000, 4000} << busy;
+        QTest::newRow("no delay, no retry") << "create" << 1 << false << QList<int>{} << busy;
+    }
+
+    void uploadsAreRetriedWhileTheBackendIsBusy()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, busyReplies);
+        QFETCH(bool, withDelay);
+        QFETCH(QList<int>, waits);
+        QFETCH(Result, expected);
+        FakeBackend backend;
+        const bool isCreate = operation == QLatin1String("create");
+        const QByteArray method = isCreate ? "POST" : "PUT";
+        const QString path = isCreate ? QStringLiteral("/knowledge-base") : kItemPath;
+        for (int reply = 0; reply < busyReplies; ++reply)
+            backend.enqueue(method, path,
+                            FakeReply::json(503, QByteArray(R"({"detail": "Too many uploads at once"})")));
+        backend.setReply(method, path, FakeReply::json(200, oneItem()));
+        RecordingDelay delay;
+        KnowledgeBaseAPIService service(m_network, backend.baseURL(), withDelay ? &delay : nullptr);
+
+        CreateKnowledgeItemRequest create;
+        create.name = QStringLiteral("Price list");
+        create.type = KnowledgeItemType::file;
+        create.file = QByteArray("%PDF-1.4 price list");
+        create.fileName = QStringLiteral("prices.pdf");
+        UpdateKnowledgeItemRequest update;
+        update.itemId = kItemId;
+        update.file = create.file;
+        update.fileName = create.fileName;
+        const Result result = isCreate ? resultOf(TestTasks::run(service.createKnowledgeItem(create)))
+                                       : resultOf(TestTasks::run(service.updateKnowledgeItem(update)));
+        QCOMPARE(result.errorType, expected.errorType);
+        QCOMPARE(result.description, expected.description);
+        QList<int> waited;
+        for (const std::chrono::milliseconds wait : delay.requested)
+            waited.append(int(wait.count()));
+        QCOMPARE(waited, waits);
+        // Every attempt is the whole request again.
+        const QList<RecordedRequest> sent = backend.requestsTo(method, path);
+        QCOMPARE(sent.size(), waits.size() + 1);
+        for (const RecordedRequest &request : sent)
+            QVERIFY(request.body.contains("%PDF-1.4 price list"));
+    }
+
     void createSendsItsPartsAsExactBytes()
     {
         FakeBackend backend;

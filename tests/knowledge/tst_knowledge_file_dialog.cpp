@@ -9,7 +9,10 @@
 #include "knowledge/knowledge_item_form_view.h"
 #include "knowledge_items.h"
 #include "support/fake_appearance.h"
+#include "support/screenshot.h"
+#include "ui/color.h"
 
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -90,6 +93,40 @@ private Q_SLOTS:
         QVERIFY(m_home.isValid());
         qputenv("HOME", QFile::encodeName(m_home.path()));
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
+
+    // The dialog is drawn in the app's colours of the scheme, and follows a change of it while open.
+    void theDialogFollowsTheColourScheme_data() { addColourSchemeRows(); }
+
+    void theDialogFollowsTheColourScheme()
+    {
+        QFETCH(ColorScheme, scheme);
+        DialogFilePicker picker;
+        DialogFormFixture f(picker);
+        f.appearance.setColorScheme(scheme);
+        writeFile(m_home.filePath(QStringLiteral("notes.txt")), "notes");
+        QFileDialog *dialog = f.openDialog();
+        QVERIFY(dialog);
+        const auto listFill = [dialog] {
+            for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>()) {
+                if (view->isVisible()
+                    && (view->objectName() == QLatin1String("treeView")
+                        || view->objectName() == QLatin1String("listView"))) {
+                    const QImage shown = view->viewport()->grab().toImage();
+                    return shown.pixelColor(shown.width() - 4, shown.height() - 4); // below the files
+                }
+            }
+            return QColor();
+        };
+        QCOMPARE(listFill(), Color::cardBackground().resolve(scheme));
+        QCOMPARE(dialog->palette().color(QPalette::Window), Color::appBackground().resolve(scheme));
+        QCOMPARE(dialog->palette().color(QPalette::WindowText), Color::textPrimary().resolve(scheme));
+        saveScreenshot(dialog, QStringLiteral("file-dialog"), scheme);
+
+        const ColorScheme other = scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+        f.appearance.setColorScheme(other);
+        QCOMPARE(listFill(), Color::cardBackground().resolve(other));
+        dialog->reject();
     }
 
     void theOpenedFileIsTheFormsFileAndIsSent()

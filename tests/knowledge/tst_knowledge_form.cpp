@@ -1,14 +1,14 @@
 // The add and edit form: its two modes, the field checks, the file read when submitting, the
 // request it builds for each type, and its buttons while a request is in flight.
+#include "app/dialog_file_picker.h"
 #include "fake_knowledge_client.h"
 #include "knowledge/file_box.h"
 #include "knowledge/knowledge_base_view_model.h"
 #include "knowledge/knowledge_file_reader.h"
 #include "knowledge/knowledge_item_form_view.h"
 #include "knowledge_items.h"
-#include "app/dialog_file_picker.h"
-#include "support/fake_file_picker.h"
 #include "support/fake_appearance.h"
+#include "support/fake_file_picker.h"
 #include "support/keyboard_walk.h"
 #include "support/task_runner.h"
 #include "ui/filled_button.h"
@@ -39,7 +39,8 @@ struct FormFixture
     explicit FormFixture(std::optional<KnowledgeItem> editItem = std::nullopt)
     {
         client.answerList(editItem ? QList<KnowledgeItem>{*editItem} : QList<KnowledgeItem>{});
-        form = std::make_unique<KnowledgeItemFormView>(&viewModel, editItem, [this] { ++successes; }, &picker);
+        form = std::make_unique<KnowledgeItemFormView>(
+            &viewModel, editItem, [this] { ++successes; }, &picker);
         form->show();
     }
 
@@ -77,7 +78,8 @@ KnowledgeItem webItem()
     KnowledgeItem item = make(QStringLiteral("Docs"), KnowledgeItemType::url);
     item.description = QStringLiteral("Product docs");
     item.discoverSubUrls = true;
-    item.subUrls = QList<QString>{QStringLiteral("https://docs.example.com/a"), QStringLiteral("https://docs.example.com/b")};
+    item.subUrls =
+        QList<QString>{QStringLiteral("https://docs.example.com/a"), QStringLiteral("https://docs.example.com/b")};
     return item;
 }
 
@@ -156,8 +158,10 @@ private Q_SLOTS:
         QCOMPARE(web.child<FilledButton>(QStringLiteral("submit"))->text(), QStringLiteral("Update"));
         QVERIFY(!web.child(QStringLiteral("type")));
         QCOMPARE(web.child<QLineEdit>(QStringLiteral("name"))->text(), QStringLiteral("Docs"));
-        QCOMPARE(web.child<QPlainTextEdit>(QStringLiteral("description"))->toPlainText(), QStringLiteral("Product docs"));
-        QCOMPARE(web.child<QLineEdit>(QStringLiteral("baseUrl"))->text(), QStringLiteral("https://docs.example.com/docs"));
+        QCOMPARE(web.child<QPlainTextEdit>(QStringLiteral("description"))->toPlainText(),
+                 QStringLiteral("Product docs"));
+        QCOMPARE(web.child<QLineEdit>(QStringLiteral("baseUrl"))->text(),
+                 QStringLiteral("https://docs.example.com/docs"));
         QVERIFY(web.child<QAbstractButton>(QStringLiteral("discoverSubUrls"))->isChecked());
         QVERIFY(web.shows(QStringLiteral("subUrls")));
         QCOMPARE(web.child<QPlainTextEdit>(QStringLiteral("subUrls"))->toPlainText(),
@@ -169,9 +173,10 @@ private Q_SLOTS:
         QVERIFY(file.shows(QStringLiteral("fileBox")));
         QVERIFY(!file.shows(QStringLiteral("baseUrl")));
         QCOMPARE(file.child<FileBox>(QStringLiteral("fileBox"))->text(), QStringLiteral("Upload new file to replace"));
-        QVERIFY(file.form->findChildren<QLabel *>().end()
-                != std::find_if(file.form->findChildren<QLabel *>().begin(), file.form->findChildren<QLabel *>().end(),
-                                [](QLabel *label) { return label->text() == QStringLiteral("Replace File (optional)"); }));
+        QVERIFY(
+            file.form->findChildren<QLabel *>().end()
+            != std::find_if(file.form->findChildren<QLabel *>().begin(), file.form->findChildren<QLabel *>().end(),
+                            [](QLabel *label) { return label->text() == QStringLiteral("Replace File (optional)"); }));
     }
 
     void fieldChecks_data()
@@ -183,18 +188,29 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("errors"); // name, address, file
         const QString none;
         QTest::newRow("blank name") << false << " \t " << none << true << QStringList{"Name is required", none, none};
-        QTest::newRow("name with blanks around") << false << "  Pricing  " << none << true << QStringList{none, none, none};
-        QTest::newRow("no file") << false << "Pricing" << none << false << QStringList{none, none, "File is required for FILE type"};
-        QTest::newRow("blank address") << true << "Docs" << "   " << false << QStringList{none, "URL is required for URL type", none};
-        QTest::newRow("leading blank")
-            << true << "Docs" << " https://docs.example.com" << false
-            << QStringList{none, "Please enter a valid URL (must start with http:// or https://)", none};
-        QTest::newRow("other scheme") << true << "Docs" << "ftp://docs.example.com" << false
-                                      << QStringList{none, "Please enter a valid URL (must start with http:// or https://)", none};
-        QTest::newRow("capital scheme") << true << "Docs" << "HTTPS://Docs.Example.com" << false << QStringList{none, none, none};
-        QTest::newRow("scheme alone") << true << "Docs" << "http://" << false << QStringList{none, none, none};
-        QTest::newRow("everything missing") << true << "" << "" << false
-                                            << QStringList{"Name is required", "URL is required for URL type", none};
+        QTest::newRow("name with blanks around")
+            << false << "  Pricing  " << none << true << QStringList{none, none, none};
+        QTest::newRow("no file") << false << "Pricing" << none << false
+                                 << QStringList{none, none, "File is required for FILE type"};
+        QTest::newRow("blank address") << true << "Docs"
+                                       << "   " << false << QStringList{none, "URL is required for URL type", none};
+        QTest::newRow("leading blank") << true << "Docs"
+                                       << " https://docs.example.com" << false
+                                       << QStringList{none,
+                                                      "Please enter a valid URL (must start with http:// or https://)",
+                                                      none};
+        QTest::newRow("other scheme") << true << "Docs"
+                                      << "ftp://docs.example.com" << false
+                                      << QStringList{none,
+                                                     "Please enter a valid URL (must start with http:// or https://)",
+                                                     none};
+        QTest::newRow("capital scheme") << true << "Docs"
+                                        << "HTTPS://Docs.Example.com" << false << QStringList{none, none, none};
+        QTest::newRow("scheme alone") << true << "Docs"
+                                      << "http://" << false << QStringList{none, none, none};
+        QTest::newRow("everything missing")
+            << true << ""
+            << "" << false << QStringList{"Name is required", "URL is required for URL type", none};
     }
 
     void fieldChecks()
@@ -244,8 +260,9 @@ private Q_SLOTS:
         QTemporaryDir directory;
         FormFixture f;
         f.click(QStringLiteral("fileBox"));
-        QCOMPARE(f.picker.types(), (QList<FileContentType>{FileContentType::data, FileContentType::pdf, FileContentType::plainText,
-                                                          FileContentType::text, FileContentType::json, FileContentType::xml}));
+        QCOMPARE(f.picker.types(),
+                 (QList<FileContentType>{FileContentType::data, FileContentType::pdf, FileContentType::plainText,
+                                         FileContentType::text, FileContentType::json, FileContentType::xml}));
         f.picker.fail();
         QCOMPARE(f.form->fileError(), std::optional<QString>(QStringLiteral("Failed to select file")));
         QVERIFY(f.child<FileBox>(QStringLiteral("fileBox"))->hasError());
@@ -334,14 +351,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("discover");
         QTest::addColumn<std::optional<QList<QString>>>("subUrls");
         QTest::newRow("two with blanks and an empty line")
-            << "  https://a.example/x \n\n\thttps://a.example/y\t\n" << true
-            << std::optional<QList<QString>>(QList<QString>{"https://a.example/x", "https://a.example/y"});
+            << "  https://a.example/x \n\n\thttps://a.example/y\t\n"
+            << true << std::optional<QList<QString>>(QList<QString>{"https://a.example/x", "https://a.example/y"});
         QTest::newRow("only blank lines") << " \n\t\n   " << true << std::optional<QList<QString>>();
         QTest::newRow("discovery off keeps the loaded ones")
             << "https://docs.example.com/a\nhttps://docs.example.com/b" << false
-            << std::optional<QList<QString>>(QList<QString>{"https://docs.example.com/a", "https://docs.example.com/b"});
+            << std::optional<QList<QString>>(
+                   QList<QString>{"https://docs.example.com/a", "https://docs.example.com/b"});
         QTest::newRow("duplicates stay") << "https://a.example\nhttps://a.example" << true
-                                         << std::optional<QList<QString>>(QList<QString>{"https://a.example", "https://a.example"});
+                                         << std::optional<QList<QString>>(
+                                                QList<QString>{"https://a.example", "https://a.example"});
     }
 
     void editingAnAddressSendsItsFieldsAndClearedOnes()
@@ -382,15 +401,25 @@ private Q_SLOTS:
         QVERIFY(!sent.baseUrl && !sent.discoverSubUrls && !sent.subUrls);
         QCOMPARE(sent.description, std::optional<QString>(QString()));
 
-        // Refused: the sheet stays with what was entered and can be sent again, the file read anew.
-        f.client.fail(APIError::validationError(QStringLiteral("The upload is larger than the limit of 25 MB")));
+        // Refused: the sheet stays with what was entered and can be sent again, the file read anew;
+        // the sheet itself says why (the screen's banner lies behind it), until the next try.
+        const QString refusal =
+            QStringLiteral("The company's uploaded files would pass its quota of 100 MB: it keeps "
+                           "99.5 MB, and this file is 1.2 MB. Delete items it no longer needs to make room.");
+        f.client.fail(APIError::validationError(refusal));
         QCOMPARE(f.successes, 0);
         QVERIFY(f.child(QStringLiteral("submit"))->isEnabled());
-        QCOMPARE(f.viewModel.errorMessage(), std::optional<QString>(QStringLiteral("The upload is larger than the limit of 25 MB")));
+        QCOMPARE(f.viewModel.errorMessage(), std::optional<QString>(refusal));
+        QTRY_VERIFY(f.shows(QStringLiteral("submitError")));
+        QCOMPARE(f.text(QStringLiteral("submitError")), refusal);
+        QCOMPARE(f.form->submitError(), std::optional<QString>(refusal));
+        f.viewModel.setErrorMessage(std::nullopt); // the banner clears itself; the sheet keeps its text
+        QVERIFY(f.shows(QStringLiteral("submitError")));
         const QString path = writeFile(directory, QStringLiteral("pricing-2026.csv"), "plan;price");
         f.chooseFile(path);
         f.click(QStringLiteral("submit"));
         QTRY_COMPARE(f.client.updates.size(), 1);
+        QVERIFY(!f.shows(QStringLiteral("submitError")));
         sent = f.client.updates.takeFirst();
         QCOMPARE(sent.file, std::optional<QByteArray>("plan;price"));
         QCOMPARE(sent.fileName, std::optional<QString>(QStringLiteral("pricing-2026.csv")));
@@ -409,7 +438,8 @@ private Q_SLOTS:
         QVERIFY(f.client.creates.isEmpty());
         QVERIFY(!f.viewModel.isSubmitting());
         QVERIFY(f.form->fileError());
-        QVERIFY2(f.form->fileError()->startsWith(QStringLiteral("Failed to read file: ")), qPrintable(*f.form->fileError()));
+        QVERIFY2(f.form->fileError()->startsWith(QStringLiteral("Failed to read file: ")),
+                 qPrintable(*f.form->fileError()));
         QVERIFY(f.form->fileError()->size() > QStringLiteral("Failed to read file: ").size());
         QVERIFY(f.shows(QStringLiteral("fileError")));
 
@@ -428,9 +458,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<bool>("sent");
-        QTest::newRow("100 MB") << qint64(100) * 1024 * 1024 << false;
-        QTest::newRow("one byte too many") << KnowledgeFileReader::kMaximumFileBytes + 1 << false;
-        QTest::newRow("at the limit") << KnowledgeFileReader::kMaximumFileBytes << true;
+        // One unit everywhere: a megabyte is 1,000,000 bytes, and "25 MB" means 25,000,000.
+        QTest::newRow("100 MB") << qint64(100'000'000) << false;
+        QTest::newRow("25 MiB") << qint64(26'214'400) << false;
+        QTest::newRow("old limit and a byte") << qint64(26'148'865) << false;
+        QTest::newRow("one byte too many") << qint64(25'000'001) << false;
+        QTest::newRow("exactly 25 MB") << qint64(25'000'000) << true;
     }
 
     void fileSizeIsCheckedBeforeReading()
@@ -451,8 +484,9 @@ private Q_SLOTS:
             return;
         }
         QTRY_VERIFY(f.form->fileError());
-        QCOMPARE(*f.form->fileError(), KnowledgeFileReader::tooLargeMessage());
-        QVERIFY(f.form->fileError()->contains(QLatin1String("25 MB")));
+        QCOMPARE(*f.form->fileError(), UploadSizes::knowledgeFileTooLarge());
+        QCOMPARE(*f.form->fileError(),
+                 QStringLiteral("The file is larger than 25 MB, the most the knowledge base takes in one upload"));
         QVERIFY(f.shows(QStringLiteral("fileError")));
         QVERIFY(f.client.creates.isEmpty());
         QVERIFY(f.child(QStringLiteral("submit"))->isEnabled());
@@ -485,7 +519,8 @@ private Q_SLOTS:
         QVERIFY(DialogFilePicker::nameFilter(FileContentType::xml).contains(QStringLiteral("*.xml")));
         QVERIFY(DialogFilePicker::nameFilter(FileContentType::plainText).contains(QStringLiteral("*.txt")));
         const QString text = DialogFilePicker::nameFilter(FileContentType::text);
-        QVERIFY2(text.startsWith(QStringLiteral("Text files (")) && text.contains(QStringLiteral("*.txt")), qPrintable(text.left(200)));
+        QVERIFY2(text.startsWith(QStringLiteral("Text files (")) && text.contains(QStringLiteral("*.txt")),
+                 qPrintable(text.left(200)));
     }
 };
 

@@ -10,19 +10,20 @@
 #include "knowledge/knowledge_item_form_view.h"
 #include "knowledge/knowledge_item_row.h"
 #include "support/app_fixture.h"
-#include "support/local_backend.h"
 #include "support/demo_sign_in.h"
 #include "support/fake_delay.h"
 #include "support/fake_file_picker.h"
+#include "support/local_backend.h"
+#include "support/screenshot.h"
 #include "support/task_runner.h"
 #include "support/test_pdf.h"
 #include "ui/sheet_overlay.h"
 
+#include "ui/destructive_confirmation.h"
+#include "ui/liquid_glass_button.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include "ui/destructive_confirmation.h"
-#include "ui/liquid_glass_button.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -199,10 +200,121 @@ private Q_SLOTS:
         const qsizetype listed = backendList(app).size();
         addFile(picker, QStringLiteral("Huge"), huge.fileName());
         QTRY_VERIFY_WITH_TIMEOUT(form()->fileError(), 10000);
-        QCOMPARE(*form()->fileError(), KnowledgeFileReader::tooLargeMessage());
+        QCOMPARE(*form()->fileError(), UploadSizes::knowledgeFileTooLarge());
         QVERIFY(form()->fileError()->contains(QLatin1String("25 MB")));
         QVERIFY(!viewModel->errorMessage());
         QCOMPARE(backendList(app).size(), listed);
+    }
+
+    // What became of each upload shows where the user looks, in both schemes: a text cut to its
+    // first part and a file still being read look unlike a fully indexed row; a scanned PDF gets
+    // no success text, only the failure; the quota refusal shows in the open sheet, in the same
+    // unit as every other size (a megabyte of 1,000,000 bytes).
+    void resultsShowWhereTheUserLooks_data() { addColourSchemeRows(); }
+
+    void resultsShowWhereTheUserLooks()
+    {
+        QFETCH(ColorScheme, scheme);
+        LocalBackend server({QStringLiteral("--upload-quota-mb"), QStringLiteral("5")});
+        QVERIFY2(!server.url().isEmpty(), server.output().constData());
+        AppFixture app(server.url());
+        app.colorScheme.setColorScheme(scheme);
+        app.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
+        QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoAdmin)));
+        QTemporaryDir directory;
+        const auto write = [&directory](const QString &name, const QByteArray &bytes) {
+            QFile file(directory.filePath(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                return QString();
+            return file.fileName();
+        };
+        // 2,100,000 bytes of text: more than the 2,000,000 characters an item's text keeps.
+        const QString manual = write(QStringLiteral("manual.txt"),
+                                     QByteArray("Every pallet is scanned at the dock door.\n").repeated(50'000));
+        const QString scan = write(QStringLiteral("scan.pdf"), testPdf({{}, {}}));
+        const QString large =
+            write(QStringLiteral("large.txt"), QByteArray("Freight is booked a week ahead.\n").repeated(93'750));
+        QVERIFY(!manual.isEmpty() && !scan.isEmpty() && !large.isEmpty());
+
+        FakeDelay delay;
+        FakeFilePicker picker;
+        QWidget window;
+        showScreen(window, {&app.knowledgeBaseAPIService, &delay, &picker});
+        KnowledgeBaseViewModel *viewModel = m_view->viewModel();
+        QTRY_VERIFY_WITH_TIMEOUT(!viewModel->isLoading(), 10000);
+        QStringList successes;
+        QStringList errors;
+        connect(viewModel, &KnowledgeBaseViewModel::successMessageChanged, &window,
+                [&] { successes.append(viewModel->successMessage().value_or(QString())); });
+        connect(viewModel, &KnowledgeBaseViewModel::errorMessageChanged, &window,
+                [&] { errors.append(viewModel->errorMessage().value_or(QString())); });
+        const auto shows = [this, &window](const QString &name, const QString &status) {
+            auto *line = row(name) ? row(name)->findChild<QWidget *>(status) : nullptr;
+            return line && line->isVisibleTo(&window);
+        };
+        const QStringList statuses{QStringLiteral("beingRead"), QStringLiteral("readingCut"),
+                                   QStringLiteral("readingFailed")};
+        const auto statusOf = [&](const QString &name) {
+            QStringList shown;
+            for (const QString &status : statuses) {
+                if (shows(name, status))
+                    shown.append(status);
+            }
+            return shown.join(QLatin1Char(','));
+        };
+
+        addFile(picker, QStringLiteral("Dock manual"), manual);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->formMode(), 10000);
+        addFile(picker, QStringLiteral("Scanned contract"), scan);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->formMode(), 10000);
+        QTRY_COMPARE(statusOf(QStringLiteral("Scanned contract")), QStringLiteral("beingRead"));
+        QCOMPARE(row(QStringLiteral("Scanned contract"))->findChild<QLabel *>(QStringLiteral("beingReadNote"))->text(),
+                 QStringLiteral("Being read..."));
+        QCOMPARE(statusOf(QStringLiteral("Pricing sheet 2025")), QString()); // indexed
+        QCOMPARE(successes.filter(QStringLiteral("successfully")).size(),
+                 statusOf(QStringLiteral("Dock manual")) == QLatin1String("beingRead") ? 0 : 1);
+        saveScreenshot(&window, QStringLiteral("knowledge-being-read"), scheme);
+
+        // Once the backend has read both, the next quiet check brings their outcome to the rows.
+        const auto readByTheBackend = [&] {
+            const QList<KnowledgeItem> items = backendList(app);
+            const auto manualItem = named(items, QStringLiteral("Dock manual"));
+            const auto scanItem = named(items, QStringLiteral("Scanned contract"));
+            return manualItem && scanItem && !manualItem->isBeingRead() && !scanItem->isBeingRead();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readByTheBackend(), 60000);
+        delay.elapse();
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(QStringLiteral("Dock manual")), QStringLiteral("readingCut"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(QStringLiteral("Scanned contract")), QStringLiteral("readingFailed"), 10000);
+        QVERIFY(row(QStringLiteral("Dock manual"))
+                    ->findChild<QLabel *>(QStringLiteral("readingCutNote"))
+                    ->text()
+                    .startsWith(QStringLiteral("Only the first part of the text was added")));
+        // One success, for the manual; for the scan only its row's note, never a success.
+        QCOMPARE(successes.filter(QStringLiteral("successfully")),
+                 QStringList{QStringLiteral("Knowledge item created successfully")});
+        QCOMPARE(errors.filter(QStringLiteral("Scanned contract")), QStringList());
+        saveScreenshot(&window, QStringLiteral("knowledge-read"), scheme);
+
+        // 2.1 MB kept and 3 MB more pass the quota of 5 MB: the open sheet says so.
+        const qsizetype listed = backendList(app).size();
+        addFile(picker, QStringLiteral("Freight"), large);
+        QTRY_VERIFY_WITH_TIMEOUT(form() && form()->submitError(), 10000);
+        QCOMPARE(*form()->submitError(),
+                 QStringLiteral("The company's uploaded files would pass its quota of 5 MB: it keeps 2.1 MB, and this "
+                                "file is 3 MB. Delete items it no longer needs to make room."));
+        auto *shown = form()->findChild<QLabel *>(QStringLiteral("submitError"));
+        QVERIFY(shown && shown->isVisibleTo(&window));
+        QCOMPARE(shown->text(), *form()->submitError());
+        QVERIFY(form()->visibleRegion().contains(shown->mapTo(form(), shown->rect().center())));
+        QCOMPARE(backendList(app).size(), listed);
+        saveScreenshot(&window, QStringLiteral("knowledge-quota"), scheme);
+
+        // The next try starts without the old text.
+        form()->findChild<QLineEdit *>(QStringLiteral("name"))->setText(QString());
+        QTest::mouseClick(form()->findChild<QWidget *>(QStringLiteral("submit")), Qt::LeftButton);
+        QVERIFY(form()->nameError());
+        QVERIFY(form()->submitError()); // a check that fails sends nothing and keeps it
     }
 
     void addEditAndDeleteThroughTheScreen()
@@ -216,13 +328,16 @@ private Q_SLOTS:
         AnswerClient answers(app.network, server.url());
 
         FakeBackend pages;
-        pages.setReply("GET", QStringLiteral("/audit-policy"),
-                       FakeReply::text(200, page(QStringLiteral("Quillfeather audit policy"),
-                                                 QStringLiteral("Quillfeather keeps audit logs for 400 days before they are deleted.")),
-                                       "text/html; charset=utf-8"));
+        pages.setReply(
+            "GET", QStringLiteral("/audit-policy"),
+            FakeReply::text(200,
+                            page(QStringLiteral("Quillfeather audit policy"),
+                                 QStringLiteral("Quillfeather keeps audit logs for 400 days before they are deleted.")),
+                            "text/html; charset=utf-8"));
         pages.setReply("GET", QStringLiteral("/audit-policy-2026"),
-                       FakeReply::text(200, page(QStringLiteral("Quillfeather audit policy 2026"),
-                                                 QStringLiteral("Since 2026 Quillfeather keeps audit logs for 730 days.")),
+                       FakeReply::text(200,
+                                       page(QStringLiteral("Quillfeather audit policy 2026"),
+                                            QStringLiteral("Since 2026 Quillfeather keeps audit logs for 730 days.")),
                                        "text/html; charset=utf-8"));
         QTemporaryDir directory;
         // A name with double quotes travels in the multipart header and comes back as it was.
@@ -247,7 +362,9 @@ private Q_SLOTS:
         // Add the PDF.
         QTest::mouseClick(m_view->findChild<QWidget *>(QStringLiteral("addItem")), Qt::LeftButton);
         form()->findChild<QLineEdit *>(QStringLiteral("name"))->setText(QStringLiteral("Zephyrine warranty"));
-        form()->findChild<QPlainTextEdit *>(QStringLiteral("description"))->setPlainText(QStringLiteral("Sensor warranty terms"));
+        form()
+            ->findChild<QPlainTextEdit *>(QStringLiteral("description"))
+            ->setPlainText(QStringLiteral("Sensor warranty terms"));
         QTest::mouseClick(form()->findChild<QWidget *>(QStringLiteral("fileBox")), Qt::LeftButton);
         picker.choose({pdf.fileName()});
         QVERIFY2(submit(), qPrintable(viewModel->errorMessage().value_or(QStringLiteral("form still open"))));
@@ -259,7 +376,9 @@ private Q_SLOTS:
         m_view->showAddForm();
         form()->findChild<QLineEdit *>(QStringLiteral("name"))->setText(QStringLiteral("Quillfeather audit policy"));
         form()->setSelectedType(KnowledgeItemType::url);
-        form()->findChild<QLineEdit *>(QStringLiteral("baseUrl"))->setText(pages.baseURL() + QStringLiteral("/audit-policy"));
+        form()
+            ->findChild<QLineEdit *>(QStringLiteral("baseUrl"))
+            ->setText(pages.baseURL() + QStringLiteral("/audit-policy"));
         QVERIFY2(submit(), qPrintable(viewModel->errorMessage().value_or(QStringLiteral("form still open"))));
         QVERIFY(row(QStringLiteral("Quillfeather audit policy")));
         QCOMPARE(viewModel->knowledgeItems().size(), seeded + 2);
@@ -273,34 +392,41 @@ private Q_SLOTS:
                                  20000);
 
         // Edit the PDF: a new name, the description cleared.
-        QTest::mouseClick(row(QStringLiteral("Zephyrine warranty"))->findChild<QWidget *>(QStringLiteral("edit")), Qt::LeftButton);
+        QTest::mouseClick(row(QStringLiteral("Zephyrine warranty"))->findChild<QWidget *>(QStringLiteral("edit")),
+                          Qt::LeftButton);
         form()->findChild<QLineEdit *>(QStringLiteral("name"))->setText(QStringLiteral("Zephyrine sensor warranty"));
         form()->findChild<QPlainTextEdit *>(QStringLiteral("description"))->clear();
         QVERIFY2(submit(), qPrintable(viewModel->errorMessage().value_or(QStringLiteral("form still open"))));
         QVERIFY(row(QStringLiteral("Zephyrine sensor warranty")));
         QVERIFY(!row(QStringLiteral("Zephyrine warranty")));
-        const std::optional<KnowledgeItem> stored = named(backendList(app), QStringLiteral("Zephyrine sensor warranty"));
+        const std::optional<KnowledgeItem> stored =
+            named(backendList(app), QStringLiteral("Zephyrine sensor warranty"));
         QVERIFY(stored);
         QCOMPARE(stored->description.value_or(QString()), QString());
         QCOMPARE(stored->filePath, std::optional<QString>(pdfName));
 
         // Edit the web item: another address, whose text replaces the old one.
-        QTest::mouseClick(row(QStringLiteral("Quillfeather audit policy"))->findChild<QWidget *>(QStringLiteral("edit")),
-                          Qt::LeftButton);
-        form()->findChild<QLineEdit *>(QStringLiteral("baseUrl"))->setText(pages.baseURL() + QStringLiteral("/audit-policy-2026"));
+        QTest::mouseClick(
+            row(QStringLiteral("Quillfeather audit policy"))->findChild<QWidget *>(QStringLiteral("edit")),
+            Qt::LeftButton);
+        form()
+            ->findChild<QLineEdit *>(QStringLiteral("baseUrl"))
+            ->setText(pages.baseURL() + QStringLiteral("/audit-policy-2026"));
         QVERIFY2(submit(), qPrintable(viewModel->errorMessage().value_or(QStringLiteral("form still open"))));
         QTRY_VERIFY_WITH_TIMEOUT(answers.answerTo(QStringLiteral("How long does Quillfeather keep audit logs?"))
                                      .contains(QStringLiteral("730 days")),
                                  20000);
 
         // Delete the web item after confirming.
-        QTest::mouseClick(row(QStringLiteral("Quillfeather audit policy"))->findChild<QWidget *>(QStringLiteral("delete")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            row(QStringLiteral("Quillfeather audit policy"))->findChild<QWidget *>(QStringLiteral("delete")),
+            Qt::LeftButton);
         QTest::mouseClick(m_view->deleteConfirmation()->confirmButton(), Qt::LeftButton);
         delay.elapse();
         QTRY_VERIFY_WITH_TIMEOUT(!row(QStringLiteral("Quillfeather audit policy")), 10000);
         QVERIFY(!named(backendList(app), QStringLiteral("Quillfeather audit policy")));
-        QVERIFY(!answers.answerTo(QStringLiteral("How long does Quillfeather keep audit logs?")).contains(QStringLiteral("730 days")));
+        QVERIFY(!answers.answerTo(QStringLiteral("How long does Quillfeather keep audit logs?"))
+                     .contains(QStringLiteral("730 days")));
 
         // A fresh load shows the same list.
         auto reload = m_view->refreshList();

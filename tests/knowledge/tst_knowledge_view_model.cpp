@@ -29,8 +29,9 @@ private Q_SLOTS:
         QCOMPARE(names(viewModel.userUploadedItems()),
                  (QStringList{QStringLiteral("Pricing sheet 2025"), QStringLiteral("Product documentation")}));
         // "initial_sales_playbook" belongs to the platform.
-        QCOMPARE(names(viewModel.platformGeneratedItems()),
-                 (QStringList{QStringLiteral("Security and compliance FAQ"), QStringLiteral("Initial sales playbook")}));
+        QCOMPARE(
+            names(viewModel.platformGeneratedItems()),
+            (QStringList{QStringLiteral("Security and compliance FAQ"), QStringLiteral("Initial sales playbook")}));
     }
 
     // An item whose content the backend is still reading is checked again quietly until its
@@ -69,6 +70,52 @@ private Q_SLOTS:
         QCOMPARE(client.waiting(), 0);
     }
 
+    // A saved item still being read says it was saved only when its reading ended well: a
+    // scanned PDF that fails never shows a success text (its row says what went wrong).
+    void savedItemsBeingReadAnnounceTheirOutcome_data()
+    {
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("success");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("indexed") << "indexed"
+                                 << "Knowledge item created successfully" << QString();
+        QTest::newRow("cut") << "cut"
+                             << "Knowledge item created successfully" << QString();
+        QTest::newRow("failed") << "failed" << QString() << QString();
+        QTest::newRow("refused") << "refused" << QString() << QString();
+    }
+
+    void savedItemsBeingReadAnnounceTheirOutcome()
+    {
+        QFETCH(QString, outcome);
+        QFETCH(QString, success);
+        QFETCH(QString, error);
+        FakeKnowledgeClient client;
+        FakeDelay delay;
+        KnowledgeBaseViewModel viewModel(&client, nullptr, &delay);
+        client.answerList({make(QStringLiteral("Other"))});
+        KnowledgeItem scan = make(QStringLiteral("Scan"));
+        scan.indexingStatus = QStringLiteral("pending");
+        CreateKnowledgeItemRequest request;
+        request.name = scan.name;
+        auto creating = viewModel.createItem(request);
+        client.answerItem(scan);
+        QCOMPARE(TestTasks::run(std::move(creating)).value, std::optional<bool>(true));
+        QVERIFY(!viewModel.successMessage());
+        QVERIFY(!viewModel.errorMessage());
+
+        delay.elapse();
+        QTRY_COMPARE(client.waiting(), 1);
+        KnowledgeItem read = scan;
+        read.indexingStatus = outcome;
+        if (outcome == QLatin1String("failed") || outcome == QLatin1String("refused"))
+            read.indexingNote = QStringLiteral("No text was found");
+        client.answerList({read, make(QStringLiteral("Other"))});
+        QCOMPARE(viewModel.knowledgeItems().first().indexingStatus, std::optional<QString>(outcome));
+        QCOMPARE(viewModel.successMessage().value_or(QString()), success);
+        QCOMPARE(viewModel.errorMessage().value_or(QString()), error);
+    }
+
     void emptyListGivesTwoEmptySections()
     {
         FakeKnowledgeClient client;
@@ -90,7 +137,8 @@ private Q_SLOTS:
         QVERIFY(viewModel.isLoading());
         client.fail(APIError::forbidden());
         QVERIFY(!viewModel.isLoading());
-        QCOMPARE(viewModel.errorMessage(), std::optional<QString>(QStringLiteral("Failed to load knowledge items: Access forbidden")));
+        QCOMPARE(viewModel.errorMessage(),
+                 std::optional<QString>(QStringLiteral("Failed to load knowledge items: Access forbidden")));
         QCOMPARE(viewModel.knowledgeItems().size(), 4);
         QCOMPARE(viewModel.successMessage(), std::optional<QString>(QStringLiteral("earlier")));
 
@@ -131,7 +179,8 @@ private Q_SLOTS:
         QVERIFY(!viewModel.isSubmitting());
         QCOMPARE(viewModel.knowledgeItems().first().name, QStringLiteral("Battle cards"));
         QCOMPARE(viewModel.knowledgeItems().size(), 5);
-        QCOMPARE(viewModel.successMessage(), std::optional<QString>(QStringLiteral("Knowledge item created successfully")));
+        QCOMPARE(viewModel.successMessage(),
+                 std::optional<QString>(QStringLiteral("Knowledge item created successfully")));
         QCOMPARE(client.calls.size(), 2); // no reload
     }
 
@@ -141,11 +190,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("failure");
         QTest::addColumn<QString>("text");
         QTest::newRow("create refused with detail") << false << 0 << "The field \"name\" cannot be empty";
-        QTest::newRow("create refused without detail") << false << 1 << "Client error (422): Failed to create knowledge item";
-        QTest::newRow("create transport failure") << false << 2 << "Failed to create knowledge item: Connection refused";
-        QTest::newRow("create reply not an item") << false << 3 << "Failed to create knowledge item: Key not found at id";
+        QTest::newRow("create refused without detail")
+            << false << 1 << "Client error (422): Failed to create knowledge item";
+        QTest::newRow("create transport failure")
+            << false << 2 << "Failed to create knowledge item: Connection refused";
+        QTest::newRow("create reply not an item")
+            << false << 3 << "Failed to create knowledge item: Key not found at id";
         QTest::newRow("update refused with detail") << true << 0 << "The field \"name\" cannot be empty";
-        QTest::newRow("update refused without detail") << true << 1 << "Client error (422): Failed to update knowledge item";
+        QTest::newRow("update refused without detail")
+            << true << 1 << "Client error (422): Failed to update knowledge item";
         QTest::newRow("update transport failure") << true << 2 << "Failed to update knowledge item: Connection refused";
     }
 
@@ -171,8 +224,9 @@ private Q_SLOTS:
             client.fail(APIError::validationError(QStringLiteral("The field \"name\" cannot be empty")));
             break;
         case 1:
-            client.fail(APIError::clientError(422, isUpdate ? QStringLiteral("Failed to update knowledge item")
-                                                            : QStringLiteral("Failed to create knowledge item")));
+            client.fail(APIError::clientError(422,
+                                              isUpdate ? QStringLiteral("Failed to update knowledge item")
+                                                       : QStringLiteral("Failed to create knowledge item")));
             break;
         case 2:
             client.fail(NetworkFailure(QNetworkReply::ConnectionRefusedError, QStringLiteral("Connection refused")));
@@ -203,7 +257,8 @@ private Q_SLOTS:
         QCOMPARE(TestTasks::run(std::move(updating)).value, std::optional<bool>(true));
         QCOMPARE(viewModel.knowledgeItems().at(1).name, QStringLiteral("Docs (renamed)"));
         QCOMPARE(viewModel.knowledgeItems().size(), 4);
-        QCOMPARE(viewModel.successMessage(), std::optional<QString>(QStringLiteral("Knowledge item updated successfully")));
+        QCOMPARE(viewModel.successMessage(),
+                 std::optional<QString>(QStringLiteral("Knowledge item updated successfully")));
 
         // An item that has left the list meanwhile: nothing changes, and still a success.
         request.itemId = QUuid::createUuid();
@@ -270,7 +325,8 @@ private Q_SLOTS:
         client.fail(APIError::clientError(404, QStringLiteral("Failed to delete knowledge item")));
         QCOMPARE(TestTasks::run(std::move(deleting)).value, std::optional<bool>(false));
         QCOMPARE(viewModel.errorMessage(),
-                 std::optional<QString>(QStringLiteral("Failed to delete knowledge item: Client error (404): Failed to delete knowledge item")));
+                 std::optional<QString>(QStringLiteral(
+                     "Failed to delete knowledge item: Client error (404): Failed to delete knowledge item")));
         QCOMPARE(viewModel.knowledgeItems().size(), 4);
         QVERIFY(!viewModel.isDeleting(viewModel.knowledgeItems().at(0).id));
     }

@@ -15,9 +15,11 @@
 #include "support/screenshot.h"
 #include "support/shared_image_loader.h"
 #include "support/task_runner.h"
+#include "ui/color.h"
 #include "ui/markdown_view.h"
 #include "ui/related_meeting_sheet.h"
 
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QAbstractButton>
 #include <QScrollArea>
@@ -193,7 +195,15 @@ private Q_SLOTS:
         QVERIFY(sheet);
         QCOMPARE(sheet->note().meetingId, related.constFirst().meetingId);
         saveScreenshot(&shown.window, QStringLiteral("meeting-related-sheet"), scheme);
-        clickOn(shownChild(sheet, QStringLiteral("closeSheet")));
+        // The close button is round like every other sheet's: nothing drawn in its corners.
+        QWidget *close = shownChild(sheet, QStringLiteral("closeSheet"));
+        QImage drawn(close->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        close->render(&drawn, {}, {}, QWidget::RenderFlags());
+        QCOMPARE(drawn.pixelColor(1, 1).alpha(), 0);
+        QCOMPARE(drawn.pixelColor(close->width() - 2, close->height() - 2).alpha(), 0);
+        QCOMPARE(drawn.pixelColor(close->width() / 2, 3).rgb(), Color::textTertiary().resolve(scheme).rgb());
+        clickOn(close);
         QTRY_VERIFY(!shownChild(detail, QStringLiteral("relatedMeetingSheet")));
         clickOn(shownChild(detail, QStringLiteral("relatedMeetingsHeader")));
         QVERIFY(!shownChild(detail, QStringLiteral("relatedMeeting")));

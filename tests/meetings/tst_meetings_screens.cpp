@@ -223,6 +223,8 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(detail, QStringLiteral("relatedMeetingsEmpty")), QStringList{QStringLiteral("No related meetings found")});
         QVERIFY(!shownChild(detail, QStringLiteral("attendees")));
         QVERIFY(!shownChild(detail, QStringLiteral("prepMaterials")));
+        // Without a calendar event there are no links, and no heading over none.
+        QVERIFY(!shownChild(detail, QStringLiteral("quickLinks")));
         QCOMPARE(shownTexts(shownChild(detail, QStringLiteral("person.2.fill")), QStringLiteral("text")),
                  QStringList{QStringLiteral("Pilot Review")});
         QCOMPARE(shownTexts(detail, QStringLiteral("title")).mid(0, 2),

@@ -146,6 +146,10 @@ private Q_SLOTS:
         auto *picker = qobject_cast<SegmentedPicker *>(shownChild(prep.page, QStringLiteral("companyPicker")));
         QVERIFY(picker);
         QCOMPARE(picker->segments(), (QStringList{"Contoso", "Fabrikam"}));
+        // Titled "Company", before the segments.
+        QCOMPARE(shownTexts(prep.page, QStringLiteral("companyPickerTitle")), QStringList{QStringLiteral("Company")});
+        QVERIFY(shownChild(prep.page, QStringLiteral("companyPickerTitle"))->geometry().right()
+                < picker->geometry().left());
         QCOMPARE(picker->currentIndex(), 0);
         QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() * 3 / 4, picker->height() / 2));
         settle();

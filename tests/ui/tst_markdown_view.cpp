@@ -32,6 +32,8 @@ See www.example.com now.
 ## Title two
 ### Title three
 #### Title four
+##### Title five
+###### Title six
 
 > Quoted words
 
@@ -147,11 +149,16 @@ private Q_SLOTS:
             QCOMPARE(colourOf(format.foreground()), text);
         }
 
-        // Deeper headings keep the text's size and stand out by their weight, not as body text.
-        const QTextCharFormat levelFour = formatOf(document, QStringLiteral("Title four"));
-        QCOMPARE(pixelSize(levelFour), 14);
-        QCOMPARE(levelFour.fontWeight(), int(QFont::DemiBold));
-        QCOMPARE(blockContaining(document, QStringLiteral("Title four")).blockFormat().headingLevel(), 4);
+        // Deeper headings are body text: the size, weight and colour of a paragraph.
+        const QTextCharFormat body = formatOf(document, QStringLiteral("Plain"));
+        for (const auto &[title, level] :
+             {std::pair{"Title four", 4}, std::pair{"Title five", 5}, std::pair{"Title six", 6}}) {
+            const QTextCharFormat deep = formatOf(document, QString::fromLatin1(title));
+            QCOMPARE(pixelSize(deep), pixelSize(body));
+            QCOMPARE(deep.fontWeight(), body.fontWeight());
+            QCOMPARE(colourOf(deep.foreground()), colourOf(body.foreground()));
+            QCOMPARE(blockContaining(document, QString::fromLatin1(title)).blockFormat().headingLevel(), level);
+        }
 
         const QTextBlock paragraph = blockContaining(document, QStringLiteral("Plain"));
         QCOMPARE(paragraph.blockFormat().bottomMargin(), 12.0);

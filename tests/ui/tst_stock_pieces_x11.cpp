@@ -1,0 +1,155 @@
+// Qt's own pieces where the app shows them, as the X server shows them in both colour schemes:
+// tooltips in the scheme's colours instead of the stock pale yellow, and a date editor's calendar
+// pop-up with an outline and a shade, its month menu in the calendar's colours.
+#include "support/fake_appearance.h"
+#include "support/screenshot.h"
+#include "ui/color.h"
+#include "ui/themed_calendar.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+namespace {
+
+// The screen as the X server has it, in the window's logical pixels.
+QImage screenImage()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+QColor shownAt(const QImage &screen, const QPoint &global)
+{
+    return screen.pixelColor(global);
+}
+
+bool near(const QColor &shown, const QColor &expected, int tolerance = 4)
+{
+    return std::abs(shown.red() - expected.red()) <= tolerance
+        && std::abs(shown.green() - expected.green()) <= tolerance
+        && std::abs(shown.blue() - expected.blue()) <= tolerance;
+}
+
+QString describe(const QColor &shown, const QColor &expected)
+{
+    return QStringLiteral("shown %1, expected %2").arg(shown.name(), expected.name());
+}
+
+QWidget *visibleTopLevel(const char *className)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->inherits(className))
+            return widget;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class StockPiecesX11Test : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tooltipsFollowTheScheme_data() { addColourSchemeRows(); }
+
+    void tooltipsFollowTheScheme()
+    {
+        QFETCH(ColorScheme, scheme);
+        FakeAppearance appearance(scheme);
+        QWidget window;
+        window.resize(400, 200);
+        auto *button = new QPushButton(QStringLiteral("Edit"), &window);
+        button->move(40, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget *tip = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (QToolTip::showText(button->mapToGlobal(QPoint(10, 30)), QStringLiteral("Open URL"), button),
+             (tip = visibleTopLevel("QTipLabel")) && tip->windowHandle() && tip->windowHandle()->isExposed()),
+            10000);
+        QTest::qWait(100); // drawn by the server
+        const QImage screen = screenImage();
+        // A point of the tip's fill, inside its frame and left of its text.
+        const QColor fill = shownAt(screen, tip->mapToGlobal(QPoint(3, tip->height() / 2)));
+        const QColor expected = Color::elevatedBackground().resolve(scheme);
+        QVERIFY2(near(fill, expected), qPrintable(describe(fill, expected)));
+        QVERIFY(!near(fill, QColor(0xFF, 0xFF, 0xDC), 12)); // the stock tooltip's yellow
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipText), Color::textPrimary().resolve(scheme));
+        saveScreenshot(&window, QStringLiteral("tooltip"), scheme);
+        QToolTip::hideText();
+
+        // A change of the scheme reaches the next tooltip.
+        const ColorScheme other = scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+        appearance.setColorScheme(other);
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), Color::elevatedBackground().resolve(other));
+    }
+
+    void calendarPopupHasAFrame_data() { addColourSchemeRows(); }
+
+    void calendarPopupHasAFrame()
+    {
+        QFETCH(ColorScheme, scheme);
+        FakeAppearance appearance(scheme);
+        QWidget window;
+        window.resize(520, 420);
+        auto *column = new QVBoxLayout(&window);
+        auto *date = new QDateEdit(QDate(2026, 6, 10));
+        date->setCalendarPopup(true);
+        date->setCalendarWidget(new ThemedCalendar);
+        column->addWidget(date);
+        column->addStretch();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // The drop-down is at the editor's right end.
+        QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 8, date->height() / 2));
+        QWidget *popup = date->calendarWidget()->window();
+        QVERIFY(popup != date->calendarWidget());
+        QTRY_VERIFY(popup->isVisible() && popup->windowHandle()->isExposed());
+        QTest::qWait(100);
+        QImage screen = screenImage();
+        const QRect shown = QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+        const int middle = shown.center().y();
+        // The outline on the left edge, the shade along the right edge darker than the fill.
+        const QColor outline = shownAt(screen, QPoint(shown.left(), middle));
+        const QColor border = Color::borderPrimary().resolve(scheme);
+        QVERIFY2(near(outline, border, 6), qPrintable(describe(outline, border)));
+        const QColor fill = Color::appBackground().resolve(scheme);
+        const QColor shade = shownAt(screen, QPoint(shown.right() - 2, middle));
+        QVERIFY2(shade.lightness() < fill.lightness(), qPrintable(describe(shade, fill)));
+        saveScreenshot(&window, QStringLiteral("calendar-popup"), scheme);
+
+        // The month menu in the calendar's colours, with an outline of its own.
+        auto *monthButton = date->calendarWidget()->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(monthButton && monthButton->menu());
+        // Where the button drops it (a click would run the menu's own event loop until it closes).
+        QMenu *menu = monthButton->menu();
+        menu->popup(monthButton->mapToGlobal(QPoint(0, monthButton->height())));
+        QTRY_VERIFY(menu->isVisible() && menu->windowHandle()->isExposed());
+        QTest::qWait(100);
+        screen = screenImage();
+        const QRect menuShown = QRect(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+        const QColor menuEdge = shownAt(screen, QPoint(menuShown.left(), menuShown.center().y()));
+        QVERIFY2(near(menuEdge, border, 6), qPrintable(describe(menuEdge, border)));
+        const QColor menuFill = shownAt(screen, QPoint(menuShown.left() + 3, menuShown.center().y()));
+        const QColor card = Color::cardBackground().resolve(scheme);
+        QVERIFY2(near(menuFill, card, 6), qPrintable(describe(menuFill, card)));
+        saveScreenshot(&window, QStringLiteral("calendar-month-menu"), scheme);
+        menu->close();
+        popup->close();
+    }
+};
+
+QTEST_MAIN(StockPiecesX11Test)
+#include "tst_stock_pieces_x11.moc"
