@@ -8,11 +8,11 @@ LinkButton::LinkButton(const QString &text, const DynamicColor &color, int pixel
 {
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
-    ThemeBinding::bindStyleSheet(
-        this,
-        QStringLiteral("QPushButton { border: none; padding: 3px 6px; font-size: %1px; text-decoration: underline; color: %2; outline: none; }")
-            .arg(pixelSize),
-        {color});
+    ThemeBinding::bindStyleSheet(this,
+                                 QStringLiteral("QPushButton { border: none; padding: 5px 8px; font-size: %1px; "
+                                                "text-decoration: underline; color: %2; outline: none; }")
+                                     .arg(pixelSize),
+                                 {color});
     FocusRing::attach(this, 3);
 }
 

@@ -2,14 +2,20 @@
 // that Tab reaches shows the app's focus ring, and the ring is seen in a grab of the whole
 // screen (not clipped by the window's edge, a scroll area or a neighbour).
 #include "app/main_window.h"
+#include "core/app_router.h"
+#include "meetings/meeting_card.h"
+#include "prep/meeting_prep_view_model.h"
 #include "support/app_fixture.h"
+#include "support/demo_sign_in.h"
 #include "support/drawn_contrast.h"
+#include "support/local_backend.h"
 #include "support/metatypes.h"
 #include "support/screenshot.h"
 #include "ui/focus_ring.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -47,17 +53,90 @@ bool ringIsSeen(QWidget *control)
                 control->screen()->grabWindow(0, from.x(), from.y(), kMargin + ringWidth + 1, 1).toImage();
             if (shot.isNull())
                 return false;
-            const QRgb around = shot.pixel(0, 0);
-            const QRgb fill = shot.pixel(kMargin + ringWidth, 0);
+            // The grab has the screen's pixels: twice as many per side at a scale of 2.
+            const qreal scale = shot.devicePixelRatio();
+            const auto pixel = [&](int x) { return shot.pixel(qMin(int(x * scale), shot.width() - 1), 0); };
+            const QRgb around = pixel(0);
+            const QRgb fill = pixel(kMargin + ringWidth);
             bool standsOutFromAround = false;
             bool standsOutFromFill = false;
-            for (int x = kMargin; x < kMargin + ringWidth; ++x) {
+            for (int x = int(kMargin * scale); x < int((kMargin + ringWidth) * scale); ++x) {
                 standsOutFromAround = standsOutFromAround || contrast(shot.pixel(x, 0), around) >= 3;
                 standsOutFromFill = standsOutFromFill || contrast(shot.pixel(x, 0), fill) >= 3;
             }
             return standsOutFromAround && standsOutFromFill;
         },
         2000);
+}
+
+// The colour most pixels of `image` inside `area` have.
+QRgb commonest(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb found = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            found = it.key();
+        }
+    }
+    return found;
+}
+
+bool differs(QRgb one, QRgb other)
+{
+    return std::abs(qRed(one) - qRed(other)) > 24 || std::abs(qGreen(one) - qGreen(other)) > 24
+        || std::abs(qBlue(one) - qBlue(other)) > 24;
+}
+
+// Whether the ring of the focused control leaves what the control shows (its text, its symbol)
+// uncovered. Two grabs of the whole screen around the control, with its ring and with the ring
+// hidden: the pixels the ring changed must all be pixels where the control shows neither text
+// nor symbol, that is, none of them may stand out 2.5:1 both from the control's fill and from
+// what lies around the control. `where` gets the first covered pixel.
+bool ringLeavesContentClear(QWidget *control, QString *where)
+{
+    FocusRing *ring = FocusRing::of(control);
+    constexpr int kAround = 3;
+    const QRect onScreen(control->mapToGlobal(QPoint(-kAround, -kAround)),
+                         control->size() + QSize(2 * kAround, 2 * kAround));
+    const auto grab = [&] {
+        return control->screen()
+            ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+            .toImage();
+    };
+    const QImage withRing = grab();
+    ring->hide();
+    QImage without;
+    const bool repainted = QTest::qWaitFor([&] { return (without = grab()) != withRing; }, 2000);
+    ring->show();
+    (void)QTest::qWaitFor([&] { return grab() == withRing; }, 2000); // the ring drawn again for the next look
+    if (!repainted || without.size() != withRing.size()) {
+        *where = QStringLiteral("no repaint without the ring");
+        return false;
+    }
+    // In the grab's pixels, which are the screen's.
+    const qreal scale = without.devicePixelRatio();
+    const QRect inside(int(kAround * scale), int(kAround * scale), int(control->width() * scale),
+                       int(control->height() * scale));
+    const QRgb fill = commonest(without, inside.adjusted(2, 2, -2, -2));
+    const QRgb around = commonest(without, QRect(0, 0, without.width(), int(kAround * scale)));
+    for (int y = 0; y < withRing.height(); ++y) {
+        for (int x = 0; x < withRing.width(); ++x) {
+            const QRgb shown = without.pixel(x, y);
+            if (differs(withRing.pixel(x, y), shown) && contrast(shown, fill) >= 2.5
+                && contrast(shown, around) >= 2.5) {
+                *where = QStringLiteral("%1,%2").arg(x / scale - kAround).arg(y / scale - kAround);
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // Tabs once round the window from what has the focus and gives back every control on the way
@@ -75,9 +154,13 @@ QStringList controlsWithoutVisibleRing(QWidget *window, ColorScheme scheme, int 
         seen.append(focused);
         if (qobject_cast<QLineEdit *>(focused))
             continue;
+        QString covered;
         if (!ringIsSeen(focused)) {
             missing.append(nameOf(focused));
             saveScreenshot(window, QStringLiteral("focus-ring-missing-") + nameOf(focused), scheme);
+        } else if (!ringLeavesContentClear(focused, &covered)) {
+            missing.append(nameOf(focused) + QStringLiteral(" (covered at ") + covered + QLatin1Char(')'));
+            saveScreenshot(window, QStringLiteral("focus-ring-covers-") + nameOf(focused), scheme);
         }
     }
     *walked = int(seen.size());
@@ -141,7 +224,8 @@ private Q_SLOTS:
             app.signIn(userWithEmail(email), demoCompany());
         }
         MainWindow window(app.context());
-        window.resize(1200, 860);
+        // At a scale of 2 the screen holds less of the window.
+        window.resize(QSize(1200, 860).boundedTo(window.screen()->availableGeometry().size() - QSize(40, 60)));
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -169,6 +253,82 @@ private Q_SLOTS:
         const QStringList missing = controlsWithoutVisibleRing(&window, scheme, &walked);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
         QVERIFY2(walked >= 3, qPrintable(QString::number(walked)));
+    }
+
+    void meetingScreensShowTheirRings_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::light;
+        QTest::newRow("dark") << ColorScheme::dark;
+    }
+
+    // A past meeting of the demo data on the local backend, its notes, its transcript and every
+    // tab of its preparation: tab strips, section headers and links show rings clear of their text.
+    void meetingScreensShowTheirRings()
+    {
+        QFETCH(ColorScheme, scheme);
+        LocalBackend server{{QStringLiteral("--meeting-prep-delay"), QStringLiteral("200")}};
+        QVERIFY2(!server.url().isEmpty(), server.output().constData());
+        AppFixture app(server.url());
+        app.appearance.setForcedScheme(scheme);
+        app.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
+        app.onboardingState.setHasCompletedRegistration(true);
+        app.onboardingState.setHasCompletedTutorial(true);
+        MainWindow window(app.context());
+        window.resize(QSize(1200, 860).boundedTo(window.screen()->availableGeometry().size() - QSize(40, 60)));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY2(signInThroughTheBrowser(app, QStringLiteral("alex.morgan@northwind-analytics.example")),
+                 server.output().constData());
+        const auto waitFor = [&](const QString &name) {
+            QWidget *found = nullptr;
+            (void)QTest::qWaitFor([&] { return (found = visibleChild(&window, name)) != nullptr; },
+                                  15000); // none found: null
+            return found;
+        };
+        const auto walk = [&](const QString &screen) {
+            QTest::qWait(300); // the screen's fade-in
+            int walked = 0;
+            const QStringList missing = controlsWithoutVisibleRing(&window, scheme, &walked);
+            QVERIFY2(missing.isEmpty(), qPrintable(screen + QStringLiteral(": ") + missing.join(QStringLiteral(", "))));
+            QVERIFY2(walked >= 3, qPrintable(screen));
+        };
+
+        app.router.setRootTab(MainLayoutTab::meetings);
+        QVERIFY(waitFor(QStringLiteral("meetingCard")));
+        MeetingCard *withPrep = nullptr;
+        for (MeetingCard *card : window.findChildren<MeetingCard *>()) {
+            const Meeting &meeting = card->meeting();
+            if (!withPrep && meeting.calendarEvent && !meeting.meetingNotes.isEmpty()
+                && !meeting.meetingCustomerDomains.isEmpty())
+                withPrep = card;
+        }
+        QVERIFY(withPrep);
+        withPrep->click();
+        QVERIFY(waitFor(QStringLiteral("notes")));
+        walk(QStringLiteral("meeting notes"));
+        qobject_cast<QAbstractButton *>(waitFor(QStringLiteral("Transcript")))->click();
+        QVERIFY(waitFor(QStringLiteral("transcriptRow")));
+        walk(QStringLiteral("transcript"));
+
+        qobject_cast<QAbstractButton *>(waitFor(QStringLiteral("prepMaterials")))->click();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (int index = 0; index < app.timers.count(); ++index) {
+                    FakeTimer *timer = app.timers.timer(index);
+                    if (timer && timer->isActive() && timer->interval() == MeetingPrepViewModel::kPollingInterval)
+                        timer->fire();
+                }
+                return visibleChild(&window, QStringLiteral("prepContent")) != nullptr;
+            },
+            15000));
+        for (const PrepTab tab :
+             {PrepTab::overviewAndTips, PrepTab::talkingPoints, PrepTab::customerDetails, PrepTab::previousMeetings}) {
+            app.router.setPrepTab(tab);
+            QVERIFY(waitFor(QStringLiteral("prepTab")));
+            walk(QStringLiteral("preparation tab %1").arg(int(tab)));
+        }
     }
 };
 

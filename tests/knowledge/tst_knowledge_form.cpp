@@ -1,17 +1,20 @@
 // The add and edit form: its two modes, the field checks, the file read when submitting, the
 // request it builds for each type, and its buttons while a request is in flight.
+#include "api/api_error.h"
+#include "app/dialog_file_picker.h"
 #include "fake_knowledge_client.h"
 #include "knowledge/file_box.h"
 #include "knowledge/knowledge_base_view_model.h"
 #include "knowledge/knowledge_file_reader.h"
 #include "knowledge/knowledge_item_form_view.h"
 #include "knowledge_items.h"
-#include "app/dialog_file_picker.h"
-#include "support/fake_file_picker.h"
 #include "support/fake_appearance.h"
+#include "support/fake_file_picker.h"
 #include "support/keyboard_walk.h"
 #include "support/task_runner.h"
+#include "ui/color.h"
 #include "ui/filled_button.h"
+#include "ui/focus_ring.h"
 #include "ui/segmented_picker.h"
 
 #include <QAbstractButton>
@@ -39,7 +42,8 @@ struct FormFixture
     explicit FormFixture(std::optional<KnowledgeItem> editItem = std::nullopt)
     {
         client.answerList(editItem ? QList<KnowledgeItem>{*editItem} : QList<KnowledgeItem>{});
-        form = std::make_unique<KnowledgeItemFormView>(&viewModel, editItem, [this] { ++successes; }, &picker);
+        form = std::make_unique<KnowledgeItemFormView>(
+            &viewModel, editItem, [this] { ++successes; }, &picker);
         form->show();
     }
 
@@ -77,7 +81,8 @@ KnowledgeItem webItem()
     KnowledgeItem item = make(QStringLiteral("Docs"), KnowledgeItemType::url);
     item.description = QStringLiteral("Product docs");
     item.discoverSubUrls = true;
-    item.subUrls = QList<QString>{QStringLiteral("https://docs.example.com/a"), QStringLiteral("https://docs.example.com/b")};
+    item.subUrls =
+        QList<QString>{QStringLiteral("https://docs.example.com/a"), QStringLiteral("https://docs.example.com/b")};
     return item;
 }
 
@@ -149,6 +154,53 @@ private Q_SLOTS:
         QVERIFY(sent.discoverSubUrls);
     }
 
+    // A file item by keyboard alone: the focused name field turns its border to the accent, the
+    // file box shows the focus ring and opens the picker with Return, and Return on "Create"
+    // keeps the focus in the footer while it works (never on the close button, where the next
+    // Return would throw the form away) and back on "Create" after a failure.
+    void aFileItemByKeyboardKeepsTheFocusOnTheForm()
+    {
+        using namespace KeyboardWalk;
+        QTemporaryDir directory;
+        FormFixture f;
+        f.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        auto *name = f.child<QLineEdit>(QStringLiteral("name"));
+        const auto borderOf = [&](QWidget *field) {
+            const QImage shot = f.form->grab().toImage();
+            return shot.pixel(field->mapTo(f.form.get(), QPoint(0, field->height() / 2)));
+        };
+        const QRgb unfocused = borderOf(name);
+        typeInto(QStringLiteral("name"), QStringLiteral("Price list"));
+        QCOMPARE(QColor(borderOf(name)), Color::accentPrimary().current());
+        QVERIFY(QColor(unfocused) != Color::accentPrimary().current());
+
+        for (int step = 0; step < 4 && focused()->objectName() != QLatin1String("fileBox"); ++step)
+            tab();
+        QCOMPARE(focused()->objectName(), QStringLiteral("fileBox"));
+        QVERIFY(FocusRing::of(focused()) && FocusRing::of(focused())->isVisible());
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QCOMPARE(f.picker.requests(), 1);
+        f.picker.choose({writeFile(directory, QStringLiteral("price list.pdf"), "%PDF-1.4")});
+        QCOMPARE(focused()->objectName(), QStringLiteral("fileBox"));
+
+        tabPastButtonsTo(QStringLiteral("submit"));
+        QWidget *submit = focused();
+        QTest::keyClick(submit, Qt::Key_Return);
+        QTRY_COMPARE(f.client.creates.size(), 1);
+        QVERIFY(!submit->isEnabled());
+        QVERIFY(focused());
+        QVERIFY2(focused()->objectName() != QLatin1String("close"), "the close button took the focus");
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QTest::keyClick(focused(), Qt::Key_Space);
+        QVERIFY(f.form->isVisible());
+
+        f.client.fail(APIError::forbidden());
+        QTRY_VERIFY(submit->isEnabled());
+        QCOMPARE(focused(), submit);
+        QCOMPARE(f.successes, 0);
+    }
+
     void editModeStartsFromTheItem()
     {
         FormFixture web(webItem());
@@ -156,8 +208,10 @@ private Q_SLOTS:
         QCOMPARE(web.child<FilledButton>(QStringLiteral("submit"))->text(), QStringLiteral("Update"));
         QVERIFY(!web.child(QStringLiteral("type")));
         QCOMPARE(web.child<QLineEdit>(QStringLiteral("name"))->text(), QStringLiteral("Docs"));
-        QCOMPARE(web.child<QPlainTextEdit>(QStringLiteral("description"))->toPlainText(), QStringLiteral("Product docs"));
-        QCOMPARE(web.child<QLineEdit>(QStringLiteral("baseUrl"))->text(), QStringLiteral("https://docs.example.com/docs"));
+        QCOMPARE(web.child<QPlainTextEdit>(QStringLiteral("description"))->toPlainText(),
+                 QStringLiteral("Product docs"));
+        QCOMPARE(web.child<QLineEdit>(QStringLiteral("baseUrl"))->text(),
+                 QStringLiteral("https://docs.example.com/docs"));
         QVERIFY(web.child<QAbstractButton>(QStringLiteral("discoverSubUrls"))->isChecked());
         QVERIFY(web.shows(QStringLiteral("subUrls")));
         QCOMPARE(web.child<QPlainTextEdit>(QStringLiteral("subUrls"))->toPlainText(),
@@ -169,9 +223,10 @@ private Q_SLOTS:
         QVERIFY(file.shows(QStringLiteral("fileBox")));
         QVERIFY(!file.shows(QStringLiteral("baseUrl")));
         QCOMPARE(file.child<FileBox>(QStringLiteral("fileBox"))->text(), QStringLiteral("Upload new file to replace"));
-        QVERIFY(file.form->findChildren<QLabel *>().end()
-                != std::find_if(file.form->findChildren<QLabel *>().begin(), file.form->findChildren<QLabel *>().end(),
-                                [](QLabel *label) { return label->text() == QStringLiteral("Replace File (optional)"); }));
+        QVERIFY(
+            file.form->findChildren<QLabel *>().end()
+            != std::find_if(file.form->findChildren<QLabel *>().begin(), file.form->findChildren<QLabel *>().end(),
+                            [](QLabel *label) { return label->text() == QStringLiteral("Replace File (optional)"); }));
     }
 
     void fieldChecks_data()
@@ -183,18 +238,29 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("errors"); // name, address, file
         const QString none;
         QTest::newRow("blank name") << false << " \t " << none << true << QStringList{"Name is required", none, none};
-        QTest::newRow("name with blanks around") << false << "  Pricing  " << none << true << QStringList{none, none, none};
-        QTest::newRow("no file") << false << "Pricing" << none << false << QStringList{none, none, "File is required for FILE type"};
-        QTest::newRow("blank address") << true << "Docs" << "   " << false << QStringList{none, "URL is required for URL type", none};
-        QTest::newRow("leading blank")
-            << true << "Docs" << " https://docs.example.com" << false
-            << QStringList{none, "Please enter a valid URL (must start with http:// or https://)", none};
-        QTest::newRow("other scheme") << true << "Docs" << "ftp://docs.example.com" << false
-                                      << QStringList{none, "Please enter a valid URL (must start with http:// or https://)", none};
-        QTest::newRow("capital scheme") << true << "Docs" << "HTTPS://Docs.Example.com" << false << QStringList{none, none, none};
-        QTest::newRow("scheme alone") << true << "Docs" << "http://" << false << QStringList{none, none, none};
-        QTest::newRow("everything missing") << true << "" << "" << false
-                                            << QStringList{"Name is required", "URL is required for URL type", none};
+        QTest::newRow("name with blanks around")
+            << false << "  Pricing  " << none << true << QStringList{none, none, none};
+        QTest::newRow("no file") << false << "Pricing" << none << false
+                                 << QStringList{none, none, "File is required for FILE type"};
+        QTest::newRow("blank address") << true << "Docs"
+                                       << "   " << false << QStringList{none, "URL is required for URL type", none};
+        QTest::newRow("leading blank") << true << "Docs"
+                                       << " https://docs.example.com" << false
+                                       << QStringList{none,
+                                                      "Please enter a valid URL (must start with http:// or https://)",
+                                                      none};
+        QTest::newRow("other scheme") << true << "Docs"
+                                      << "ftp://docs.example.com" << false
+                                      << QStringList{none,
+                                                     "Please enter a valid URL (must start with http:// or https://)",
+                                                     none};
+        QTest::newRow("capital scheme") << true << "Docs"
+                                        << "HTTPS://Docs.Example.com" << false << QStringList{none, none, none};
+        QTest::newRow("scheme alone") << true << "Docs"
+                                      << "http://" << false << QStringList{none, none, none};
+        QTest::newRow("everything missing")
+            << true << ""
+            << "" << false << QStringList{"Name is required", "URL is required for URL type", none};
     }
 
     void fieldChecks()
@@ -244,8 +310,9 @@ private Q_SLOTS:
         QTemporaryDir directory;
         FormFixture f;
         f.click(QStringLiteral("fileBox"));
-        QCOMPARE(f.picker.types(), (QList<FileContentType>{FileContentType::data, FileContentType::pdf, FileContentType::plainText,
-                                                          FileContentType::text, FileContentType::json, FileContentType::xml}));
+        QCOMPARE(f.picker.types(),
+                 (QList<FileContentType>{FileContentType::data, FileContentType::pdf, FileContentType::plainText,
+                                         FileContentType::text, FileContentType::json, FileContentType::xml}));
         f.picker.fail();
         QCOMPARE(f.form->fileError(), std::optional<QString>(QStringLiteral("Failed to select file")));
         QVERIFY(f.child<FileBox>(QStringLiteral("fileBox"))->hasError());
@@ -334,14 +401,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("discover");
         QTest::addColumn<std::optional<QList<QString>>>("subUrls");
         QTest::newRow("two with blanks and an empty line")
-            << "  https://a.example/x \n\n\thttps://a.example/y\t\n" << true
-            << std::optional<QList<QString>>(QList<QString>{"https://a.example/x", "https://a.example/y"});
+            << "  https://a.example/x \n\n\thttps://a.example/y\t\n"
+            << true << std::optional<QList<QString>>(QList<QString>{"https://a.example/x", "https://a.example/y"});
         QTest::newRow("only blank lines") << " \n\t\n   " << true << std::optional<QList<QString>>();
         QTest::newRow("discovery off keeps the loaded ones")
             << "https://docs.example.com/a\nhttps://docs.example.com/b" << false
-            << std::optional<QList<QString>>(QList<QString>{"https://docs.example.com/a", "https://docs.example.com/b"});
+            << std::optional<QList<QString>>(
+                   QList<QString>{"https://docs.example.com/a", "https://docs.example.com/b"});
         QTest::newRow("duplicates stay") << "https://a.example\nhttps://a.example" << true
-                                         << std::optional<QList<QString>>(QList<QString>{"https://a.example", "https://a.example"});
+                                         << std::optional<QList<QString>>(
+                                                QList<QString>{"https://a.example", "https://a.example"});
     }
 
     void editingAnAddressSendsItsFieldsAndClearedOnes()
@@ -386,7 +455,8 @@ private Q_SLOTS:
         f.client.fail(APIError::validationError(QStringLiteral("The upload is larger than the limit of 25 MB")));
         QCOMPARE(f.successes, 0);
         QVERIFY(f.child(QStringLiteral("submit"))->isEnabled());
-        QCOMPARE(f.viewModel.errorMessage(), std::optional<QString>(QStringLiteral("The upload is larger than the limit of 25 MB")));
+        QCOMPARE(f.viewModel.errorMessage(),
+                 std::optional<QString>(QStringLiteral("The upload is larger than the limit of 25 MB")));
         const QString path = writeFile(directory, QStringLiteral("pricing-2026.csv"), "plan;price");
         f.chooseFile(path);
         f.click(QStringLiteral("submit"));
@@ -409,7 +479,8 @@ private Q_SLOTS:
         QVERIFY(f.client.creates.isEmpty());
         QVERIFY(!f.viewModel.isSubmitting());
         QVERIFY(f.form->fileError());
-        QVERIFY2(f.form->fileError()->startsWith(QStringLiteral("Failed to read file: ")), qPrintable(*f.form->fileError()));
+        QVERIFY2(f.form->fileError()->startsWith(QStringLiteral("Failed to read file: ")),
+                 qPrintable(*f.form->fileError()));
         QVERIFY(f.form->fileError()->size() > QStringLiteral("Failed to read file: ").size());
         QVERIFY(f.shows(QStringLiteral("fileError")));
 
@@ -485,7 +556,8 @@ private Q_SLOTS:
         QVERIFY(DialogFilePicker::nameFilter(FileContentType::xml).contains(QStringLiteral("*.xml")));
         QVERIFY(DialogFilePicker::nameFilter(FileContentType::plainText).contains(QStringLiteral("*.txt")));
         const QString text = DialogFilePicker::nameFilter(FileContentType::text);
-        QVERIFY2(text.startsWith(QStringLiteral("Text files (")) && text.contains(QStringLiteral("*.txt")), qPrintable(text.left(200)));
+        QVERIFY2(text.startsWith(QStringLiteral("Text files (")) && text.contains(QStringLiteral("*.txt")),
+                 qPrintable(text.left(200)));
     }
 };
 
