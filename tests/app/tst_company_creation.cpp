@@ -145,7 +145,9 @@ private Q_SLOTS:
         QTest::keyClick(abort, Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return f.shown() == RootView::Screen::authentication; }, 1000));
         QCOMPARE(f.app.backend.heldCount("POST", path), 1);
-        QCOMPARE(f.app.backend.heldCount("POST", kLogoutPath), 1);
+        // The logout was sent on the way out and is still unanswered.
+        QTRY_COMPARE(f.app.backend.heldCount("POST", kLogoutPath), 1);
+        QCOMPARE(f.shown(), RootView::Screen::authentication);
         QCOMPARE(f.app.authentication.manager.authenticationState(), AuthenticationState::unauthenticated);
         QVERIFY(!f.app.authentication.manager.currentTokens());
         QVERIFY(!f.app.appState.currentUser());

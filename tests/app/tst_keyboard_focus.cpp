@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "support/app_fixture.h"
 #include "support/focus_rings.h"
+#include "ui/destructive_confirmation.h"
 #include "ui/sheet_overlay.h"
 
 #include <QAbstractButton>
@@ -108,7 +109,9 @@ private Q_SLOTS:
         const std::unique_ptr<MainWindow> shown = showSignedIn(app, true);
         QVERIFY(shown);
         MainWindow &window = *shown;
-        window.findChild<QPushButton *>(QStringLiteral("Account settings"))->click();
+        auto *settingsButton = window.findChild<QPushButton *>(QStringLiteral("Account settings"));
+        settingsButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(settingsButton, Qt::Key_Return);
         QPointer<SheetOverlay> settings = window.findChild<SheetOverlay *>();
         QVERIFY(settings);
         auto *deleteButton =
@@ -116,19 +119,19 @@ private Q_SLOTS:
         QVERIFY(deleteButton);
         deleteButton->setFocus(Qt::TabFocusReason);
         QTest::keyClick(deleteButton, Qt::Key_Return);
-        QWidget *confirmation = visibleChild(&window, QStringLiteral("destructiveConfirmation"));
-        QVERIFY(confirmation);
+        QPointer<DestructiveConfirmation> confirmation = window.findChild<DestructiveConfirmation *>();
+        QVERIFY(confirmation && confirmation->isVisible());
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cancel"));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QVERIFY(!visibleChild(&window, QStringLiteral("destructiveConfirmation")));
+        QVERIFY(!confirmation || !confirmation->isVisible());
         QCOMPARE(QApplication::focusWidget(), deleteButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!settings || !settings->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!settings);
         // Back where the settings were opened from.
-        QCOMPARE(QApplication::focusWidget(), window.findChild<QPushButton *>(QStringLiteral("Account settings")));
+        QCOMPARE(QApplication::focusWidget(), settingsButton);
     }
 
     // Next, Get Started and Back hand the focus on to one another as the slides change: it never

@@ -285,7 +285,7 @@ private Q_SLOTS:
         // A past meeting with long notes and a transcript.
         MeetingCard *withNotes = nullptr;
         for (MeetingCard *card : window.findChildren<MeetingCard *>()) {
-            if (!withNotes && card->meeting().meetingNotes.size() > 1500)
+            if (!withNotes || card->meeting().meetingNotes.size() > withNotes->meeting().meetingNotes.size())
                 withNotes = card;
         }
         QVERIFY(withNotes);
@@ -293,10 +293,25 @@ private Q_SLOTS:
         QTest::keyClick(withNotes, Qt::Key_Return);
         QVERIFY(shown<MarkdownView>(&window, QStringLiteral("notes")));
         auto *tabContent = shown<QAbstractScrollArea>(&window, QStringLiteral("tabContent"));
-        QTRY_VERIFY(tabContent->verticalScrollBar()->maximum() > tabContent->viewport()->height());
-        QScrollBar *bar = tabContent->verticalScrollBar();
+        QTRY_VERIFY(tabContent->verticalScrollBar()->maximum() > 0);
         auto *notesTab = shown<QAbstractButton>(&window, QStringLiteral("Meeting Notes"));
         notesTab->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(notesTab, Qt::Key_End);
+        QCOMPARE(tabContent->verticalScrollBar()->value(), tabContent->verticalScrollBar()->maximum());
+        QCOMPARE(QApplication::focusWidget(), notesTab);
+        saveScreenshot(&window, QStringLiteral("keyboard-notes-end"), ColorScheme::light);
+        QTest::keyClick(notesTab, Qt::Key_Home);
+        QCOMPARE(tabContent->verticalScrollBar()->value(), 0);
+
+        // The transcript, chosen and scrolled from the keyboard, key by key.
+        QTest::keyClick(notesTab, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Transcript"));
+        QWidget *transcriptTab = QApplication::focusWidget();
+        QTest::keyClick(transcriptTab, Qt::Key_Return);
+        QVERIFY(shown(&window, QStringLiteral("transcriptRow")));
+        tabContent = shown<QAbstractScrollArea>(&window, QStringLiteral("tabContent"));
+        QTRY_VERIFY(tabContent->verticalScrollBar()->maximum() > 2 * tabContent->viewport()->height());
+        QScrollBar *bar = tabContent->verticalScrollBar();
         struct Press
         {
             Qt::Key key;
@@ -313,18 +328,9 @@ private Q_SLOTS:
         for (const Press &press : presses) {
             QTest::keyClick(QApplication::focusWidget(), press.key);
             QCOMPARE(bar->value(), press.expected());
-            QCOMPARE(QApplication::focusWidget(), notesTab);
+            QCOMPARE(QApplication::focusWidget(), transcriptTab);
         }
-        QTest::keyClick(notesTab, Qt::Key_End);
-        saveScreenshot(&window, QStringLiteral("keyboard-notes-end"), ColorScheme::light);
-
-        // The transcript, chosen and scrolled from the keyboard: its last line comes into view.
-        QTest::keyClick(notesTab, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Transcript"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QVERIFY(shown(&window, QStringLiteral("transcriptRow")));
-        tabContent = shown<QAbstractScrollArea>(&window, QStringLiteral("tabContent"));
-        QTRY_VERIFY(tabContent->verticalScrollBar()->maximum() > tabContent->viewport()->height());
+        // Its last line comes into view.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
         QCOMPARE(tabContent->verticalScrollBar()->value(), tabContent->verticalScrollBar()->maximum());
         QWidget *lastRow = nullptr;

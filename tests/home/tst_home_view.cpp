@@ -291,9 +291,25 @@ private Q_SLOTS:
             const int firstTop = stops.first()->mapTo(view.get(), QPoint()).y();
             for (qsizetype index = addAt + 1; index < stops.size(); ++index)
                 QVERIFY(stops.at(index)->mapTo(view.get(), QPoint()).y() < firstTop);
-            QVERIFY(addAt > view->findChildren<CalendarEventCard *>().size());
-            visibleButton(*view, QStringLiteral("showMoreUpcoming"))->click();
-            settle();
+            // Every meeting's control comes before it.
+            int cardStops = 0;
+            for (QWidget *card : view->findChildren<QWidget *>()) {
+                const bool meetingCard =
+                    qobject_cast<CalendarEventCard *>(card) || qobject_cast<RecordedMeetingCard *>(card);
+                if (meetingCard && card->isVisible()) {
+                    for (QWidget *stop : stops) {
+                        if (stop == card || card->isAncestorOf(stop)) {
+                            ++cardStops;
+                            QVERIFY(stops.indexOf(stop) < addAt);
+                        }
+                    }
+                }
+            }
+            QVERIFY(cardStops > 0);
+            if (round == 0) {
+                visibleButton(*view, QStringLiteral("showMoreUpcoming"))->click();
+                settle();
+            }
         }
     }
 
