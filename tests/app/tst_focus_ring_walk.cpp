@@ -265,6 +265,10 @@ private Q_SLOTS:
         const QStringList missing = controlsWithoutVisibleRing(&window, scheme, &walked);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
         QVERIFY2(walked >= 3, qPrintable(QString::number(walked)));
+        if (QWidget *skip = visibleChild(&window, QStringLiteral("skipTutorial"))) {
+            skip->setFocus(Qt::TabFocusReason);
+            saveScreenshot(&window, QStringLiteral("ring-on-skip"), scheme);
+        }
     }
 
     void meetingScreensShowTheirRings_data()
@@ -320,6 +324,8 @@ private Q_SLOTS:
         withPrep->click();
         QVERIFY(waitFor(QStringLiteral("notes")));
         walk(QStringLiteral("meeting notes"));
+        waitFor(QStringLiteral("Meeting Notes"))->setFocus(Qt::TabFocusReason);
+        saveScreenshot(&window, QStringLiteral("ring-on-tab-strip"), scheme);
         qobject_cast<QAbstractButton *>(waitFor(QStringLiteral("Transcript")))->click();
         QVERIFY(waitFor(QStringLiteral("transcriptRow")));
         walk(QStringLiteral("transcript"));
@@ -340,6 +346,10 @@ private Q_SLOTS:
             app.router.setPrepTab(tab);
             QVERIFY(waitFor(QStringLiteral("prepTab")));
             walk(QStringLiteral("preparation tab %1").arg(int(tab)));
+            if (QWidget *website = visibleChild(&window, QStringLiteral("website"))) {
+                website->setFocus(Qt::TabFocusReason);
+                saveScreenshot(&window, QStringLiteral("ring-on-website-link"), scheme);
+            }
         }
     }
 };

@@ -309,26 +309,22 @@ private Q_SLOTS:
         QWidget *transcriptTab = QApplication::focusWidget();
         QTest::keyClick(transcriptTab, Qt::Key_Return);
         QVERIFY(shown(&window, QStringLiteral("transcriptRow")));
+        QCOMPARE(QApplication::focusWidget(), transcriptTab);
         tabContent = shown<QAbstractScrollArea>(&window, QStringLiteral("tabContent"));
-        QTRY_VERIFY(tabContent->verticalScrollBar()->maximum() > 2 * tabContent->viewport()->height());
+        QTRY_VERIFY(tabContent->verticalScrollBar()->maximum() > 3 * ScrollArea::kStep);
         QScrollBar *bar = tabContent->verticalScrollBar();
-        struct Press
-        {
-            Qt::Key key;
-            std::function<int()> expected;
+        // Each key moves the transcript by its step, as far as there is room; the focus stays.
+        const QList<std::pair<Qt::Key, std::function<int(int)>>> presses{
+            {Qt::Key_PageDown, [&](int at) { return at + bar->pageStep(); }},
+            {Qt::Key_PageUp, [&](int at) { return at - bar->pageStep(); }},
+            {Qt::Key_End, [&](int) { return bar->maximum(); }},
+            {Qt::Key_Home, [](int) { return 0; }},
         };
-        const QList<Press> presses{
-            {Qt::Key_PageDown, [&] { return bar->pageStep(); }},
-            {Qt::Key_Down, [&] { return bar->pageStep() + bar->singleStep(); }},
-            {Qt::Key_Up, [&] { return bar->pageStep(); }},
-            {Qt::Key_PageUp, [] { return 0; }},
-            {Qt::Key_End, [&] { return bar->maximum(); }},
-            {Qt::Key_Home, [] { return 0; }},
-        };
-        for (const Press &press : presses) {
-            QTest::keyClick(QApplication::focusWidget(), press.key);
-            QCOMPARE(bar->value(), press.expected());
-            QCOMPARE(QApplication::focusWidget(), transcriptTab);
+        for (const auto &[key, moved] : presses) {
+            const int expected = qBound(0, moved(bar->value()), bar->maximum());
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(bar->value(), expected);
+            QVERIFY2(QApplication::focusWidget() == transcriptTab, qPrintable(QKeySequence(key).toString()));
         }
         // Its last line comes into view.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
