@@ -103,7 +103,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
         pageAddress.setHost(QHostAddress(QHostAddress::LocalHostIPv6).toString());
     m_authEndpoints = std::make_unique<AuthEndpoints>(m_logins, m_sessions, m_users, m_authenticator, pageAddress);
     m_authEndpoints->addRoutes(m_router);
-    m_signInPage = std::make_unique<SignInPage>(m_logins, m_users);
+    m_signInPage = std::make_unique<SignInPage>(m_logins, m_users, clock);
     m_signInPage->addRoutes(m_router);
     m_settingsEndpoints = std::make_unique<SettingsEndpoints>(m_users, m_authenticator, m_searchUpkeep);
     m_settingsEndpoints->addRoutes(m_router);

@@ -8,8 +8,9 @@
 class Database;
 
 // The text a company has written itself, for its speech model: the notes of its meetings and the
-// passages of its knowledge items, the newest first, in a fixed order so that unchanged text
-// reads the same; reading stops once maxCharacters have been read.
+// passages of its knowledge items, the newest first (the meetings held last, the items whose
+// content was written last), in a fixed order so that unchanged text reads the same; reading
+// stops once maxCharacters have been read.
 class CompanyTexts
 {
 public:

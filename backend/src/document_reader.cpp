@@ -55,10 +55,10 @@ void DocumentReader::read(const Source &source, QObject *context, Done done)
           });
 }
 
-void DocumentReader::check(const QByteArray &pdf, QObject *context, Checked done)
+void DocumentReader::check(QByteArrayView pdf, QObject *context, Checked done)
 {
     Source input;
-    input.bytes = pdf;
+    input.bytes = QByteArray::fromRawData(pdf.data(), pdf.size());
     start({QString::fromLatin1(kCheckTask), {}, {}}, input, context,
           [budget = m_budget, done = std::move(done)](const std::optional<QByteArray> &output) {
               if (!output)
@@ -116,7 +116,8 @@ void DocumentReader::start(const QStringList &arguments, const Source &input, QO
 
     child->start(budget.program, QStringList{QString::fromLatin1(kChildArgument)} + arguments);
     if (input.file.isEmpty()) {
-        child->write(input.bytes);
+        // Copied into the child's buffer now, however the bytes are held.
+        child->write(input.bytes.constData(), input.bytes.size());
         child->closeWriteChannel();
     }
 }

@@ -58,8 +58,9 @@ public:
     // Starts reading; done is called once, unless context is destroyed first.
     void read(const Source &source, QObject *context, Done done);
     // Starts checking that the PDF file opens (not damaged, not protected by a password); done
-    // is called once, unless context is destroyed first.
-    void check(const QByteArray &pdf, QObject *context, Checked done);
+    // is called once, unless context is destroyed first. The bytes are given to the child at
+    // once: they need to last only for the call.
+    void check(QByteArrayView pdf, QObject *context, Checked done);
 
     // The child's side: reads the document from standard input and writes its text as JSON to
     // standard output, or for a check what is wrong with it as text. arguments follow

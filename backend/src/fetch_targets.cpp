@@ -44,6 +44,37 @@ bool zeroes(const Q_IPV6ADDR &bytes, int from, int to)
     return std::all_of(bytes.c + from, bytes.c + to, [](quint8 byte) { return byte == 0; });
 }
 
+// Whether the address is in a range of IPv6 that is not the public internet (besides those that
+// carry an IPv4 address).
+bool isSpecialIPv6(const Q_IPV6ADDR &bytes)
+{
+    // The range's first bytes (those beyond the prefix length are zero) and prefix length.
+    struct Range
+    {
+        std::array<quint8, 8> network;
+        int prefix;
+    };
+    static constexpr std::array<Range, 8> kSpecial{{
+        {{0x00, 0x64, 0xff, 0x9b, 0x00, 0x01}, 48}, // NAT64 of a local network: its own translation
+        {{0x01, 0x00}, 64},                         // discard-only
+        {{0x20, 0x01, 0x0d, 0xb8}, 32},             // documentation
+        {{0x3f, 0xff}, 20},                         // documentation
+        {{0xfc}, 7},                                // unique local
+        {{0xfe, 0x80}, 10},                         // link-local
+        {{0xfe, 0xc0}, 10},                         // site-local
+        {{0xff}, 8},                                // multicast
+    }};
+    return std::any_of(kSpecial.begin(), kSpecial.end(), [&bytes](const Range &range) {
+        for (int bit = 0; bit < range.prefix; bit += 8) {
+            const int bits = std::min(8, range.prefix - bit);
+            const auto mask = quint8(0xff << (8 - bits));
+            if ((bytes.c[bit / 8] & mask) != range.network[std::size_t(bit / 8)])
+                return false;
+        }
+        return true;
+    });
+}
+
 } // namespace
 
 bool FetchTargets::isPublic(const QHostAddress &address)
@@ -67,9 +98,5 @@ bool FetchTargets::isPublic(const QHostAddress &address)
         return isPublicIPv4(ipv4At(bytes, 12));
     if (bytes.c[0] == 0x20 && bytes.c[1] == 0x02)
         return isPublicIPv4(ipv4At(bytes, 2));
-    const bool uniqueLocal = (bytes.c[0] & 0xfe) == 0xfc;                     // fc00::/7
-    const bool linkLocal = bytes.c[0] == 0xfe && (bytes.c[1] & 0xc0) == 0x80; // fe80::/10
-    const bool siteLocal = bytes.c[0] == 0xfe && (bytes.c[1] & 0xc0) == 0xc0; // fec0::/10
-    const bool multicast = bytes.c[0] == 0xff;
-    return !(uniqueLocal || linkLocal || siteLocal || multicast);
+    return !isSpecialIPv6(bytes);
 }

@@ -197,7 +197,8 @@ Reply KnowledgeEndpoints::afterCheck(const QString &companyId, const std::option
     if (!upload || upload->kind != KnowledgeContent::Kind::Pdf)
         return store();
     return Reply::later([this, companyId, upload, store = std::move(store)](Reply::Complete complete) {
-        m_indexer.checkPdf(companyId, upload->file->body.toByteArray(), &m_indexer,
+        // The form keeps the file's bytes: they are not copied while the check waits.
+        m_indexer.checkPdf(companyId, upload->file->body, upload->form, &m_indexer,
                            [this, store, complete](const std::optional<QString> &problem) {
                                complete(RequestTransaction::reply(m_database, [&] {
                                    if (problem)

@@ -108,10 +108,10 @@ void KnowledgeIndexer::indexFile(const QString &itemId, qint64 version, Knowledg
     readFile(upload);
 }
 
-void KnowledgeIndexer::checkPdf(const QString &companyId, const QByteArray &pdf, QObject *context,
-                                DocumentReader::Checked done)
+void KnowledgeIndexer::checkPdf(const QString &companyId, QByteArrayView pdf, std::shared_ptr<const void> holder,
+                                QObject *context, DocumentReader::Checked done)
 {
-    m_checking.check(companyId, pdf, context, std::move(done));
+    m_checking.check(companyId, pdf, std::move(holder), context, std::move(done));
 }
 
 void KnowledgeIndexer::resume()

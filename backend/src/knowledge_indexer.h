@@ -38,9 +38,10 @@ public:
 
     // Keeps the file (in the caller's transaction) and queues its reading.
     void indexFile(const QString &itemId, qint64 version, KnowledgeContent::Kind kind, QByteArrayView bytes);
-    // Checks that the company's PDF file opens; done is called with what is wrong with it, unless
-    // context is destroyed first.
-    void checkPdf(const QString &companyId, const QByteArray &pdf, QObject *context, DocumentReader::Checked done);
+    // Checks that the company's PDF file, which holder keeps, opens; done is called with what is
+    // wrong with it, unless context is destroyed first.
+    void checkPdf(const QString &companyId, QByteArrayView pdf, std::shared_ptr<const void> holder, QObject *context,
+                  DocumentReader::Checked done);
     void indexAddress(const QString &itemId, const KnowledgeStore::Content &content);
     // Indexes text read already, at once (the demo data); a document without text leaves the
     // item failed.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -101,39 +102,57 @@ void KnowledgeSearch::removeHiddenPassages() const
     removeInBatches(QStringLiteral("hidden = 1"), {});
 }
 
-void KnowledgeSearch::removePassagesOfRemovedSources() const
+bool KnowledgeSearch::removePassagesOfRemovedSources(int &batches) const
 {
     while (true) {
         QSqlQuery next = m_database.run(
             QStringLiteral("SELECT id, knowledge_item_id, meeting_id FROM search_removed_sources ORDER BY id LIMIT 1"));
         if (!next.next())
-            return;
+            return true;
         const qint64 id = next.value(0).toLongLong();
         const bool isItem = !next.value(1).isNull();
         const QString sourceId = isItem ? next.value(1).toString() : next.value(2).toString();
         next.finish();
-        removeInBatches(isItem ? QStringLiteral("knowledge_item_id = ?") : QStringLiteral("meeting_id = ?"),
-                        {sourceId});
+        if (!removeInBatches(isItem ? QStringLiteral("knowledge_item_id = ?") : QStringLiteral("meeting_id = ?"),
+                             {sourceId}, batches))
+            return false;
         Database::Transaction transaction(m_database);
         m_database.run(QStringLiteral("DELETE FROM search_removed_sources WHERE id = ?"), {id});
         transaction.commit();
     }
 }
 
-void KnowledgeSearch::removeInBatches(const QString &condition, const QVariantList &values) const
+bool KnowledgeSearch::bringUpToDateStep() const
+{
+    int batches = kUpkeepBatches;
+    if (!removePassagesOfRemovedSources(batches))
+        return false;
+    refreshMeetingNotes();
+    return true;
+}
+
+bool KnowledgeSearch::removeInBatches(const QString &condition, const QVariantList &values, int &batches) const
 {
     // Removing a passage reads its text again to take it out of the index: a batch at a time.
     const QString statement = QStringLiteral("DELETE FROM search_passages WHERE id IN (SELECT id FROM search_passages "
                                              "WHERE %1 LIMIT %2)")
                                   .arg(condition)
                                   .arg(kBatch);
-    while (true) {
+    while (batches > 0) {
+        --batches;
         Database::Transaction transaction(m_database);
         const int removed = m_database.run(statement, values).numRowsAffected();
         transaction.commit();
         if (removed < kBatch)
-            return;
+            return true;
     }
+    return false;
+}
+
+void KnowledgeSearch::removeInBatches(const QString &condition, const QVariantList &values) const
+{
+    int unbounded = std::numeric_limits<int>::max();
+    removeInBatches(condition, values, unbounded);
 }
 
 void KnowledgeSearch::refreshMeetingNotes() const

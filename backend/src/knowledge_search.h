@@ -23,6 +23,9 @@ class Database;
 //     for (const KnowledgeSearch::Hit &hit : hits) ... hit.sourceName, hit.section, hit.text
 class KnowledgeSearch {
 public:
+    // Batches of removal in one step of the upkeep (about a tenth of a second).
+    static constexpr int kUpkeepBatches = 20;
+
     enum class Source { KnowledgeItem, MeetingNotes };
 
     struct Options {
@@ -62,13 +65,18 @@ public:
                              const QList<PassageSplitter::Passage> &passages, const std::function<bool()> &swap) const;
     // Removes the hidden passages a stop left behind, a batch at a time.
     void removeHiddenPassages() const;
-    // Removes the passages of the items and meetings that are gone, a batch at a time.
-    void removePassagesOfRemovedSources() const;
-    // Both of the above, then refreshMeetingNotes: what keeps the index up to date behind the requests.
+    // Removes the passages of the items and meetings that are gone, a batch at a time, at most
+    // batches of them (counted down); whether none are left.
+    bool removePassagesOfRemovedSources(int &batches) const;
+    // One step of what keeps the index up to date behind the requests: removes at most
+    // kUpkeepBatches batches of the passages of removed sources, then, once none are left,
+    // refreshMeetingNotes; whether it is all done. A step is short whatever was removed, so
+    // that other work on the same thread goes on between steps.
+    bool bringUpToDateStep() const;
+    // Every step at once.
     void bringUpToDate() const
     {
-        removePassagesOfRemovedSources();
-        refreshMeetingNotes();
+        while (!bringUpToDateStep()) { }
     }
 
     // Indexes the notes of every meeting written since this last ran, one meeting per
@@ -83,6 +91,9 @@ private:
     void insertPassages(Source source, const QString &sourceId, const QString &companyId,
                         const QList<PassageSplitter::Passage> &passages, qsizetype firstPosition = 0,
                         bool hidden = false) const;
+    // Removes the passages that meet condition a batch at a time, at most batches of them
+    // (counted down); whether none are left.
+    bool removeInBatches(const QString &condition, const QVariantList &values, int &batches) const;
     void removeInBatches(const QString &condition, const QVariantList &values) const;
 
     const Database &m_database;

@@ -100,12 +100,17 @@ ps_decoder_t *PocketsphinxDecoderPool::load(const DomainLanguageModel &domain) c
         mixed = ngram_model_set_init(config, models, const_cast<char **>(names), weights, 2);
     }
     cmd_ln_free_r(config);
-    if (mixed == nullptr || ps_set_lm(decoder, "sales", mixed) < 0 || ps_set_search(decoder, "sales") < 0) {
-        for (ngram_model_t *part : models)
-            ngram_model_free(part);
+    // The mixed model holds references of its own to its parts (and the decoder's search one to
+    // it): these are released whatever happens, or each decoder loaded would leave its parts,
+    // the generic model's 27 MB among them, behind when it is freed.
+    for (ngram_model_t *part : models)
+        ngram_model_free(part);
+    const bool searching =
+        mixed != nullptr && ps_set_lm(decoder, "sales", mixed) >= 0 && ps_set_search(decoder, "sales") >= 0;
+    ngram_model_free(mixed);
+    if (!searching) {
         ps_free(decoder);
         throw std::runtime_error(("Cannot load the language models in " + m_modelDirectory).toStdString());
     }
-    ngram_model_free(mixed); // the decoder's search holds it now
     return decoder;
 }

@@ -20,11 +20,12 @@ void ReadingQueue::read(const QString &companyId, const DocumentReader::Source &
           });
 }
 
-void ReadingQueue::check(const QString &companyId, const QByteArray &pdf, QObject *context,
-                         DocumentReader::Checked done)
+void ReadingQueue::check(const QString &companyId, QByteArrayView pdf, std::shared_ptr<const void> holder,
+                         QObject *context, DocumentReader::Checked done)
 {
     queue(companyId, context,
-          [this, pdf, context = QPointer<QObject>(context), done = std::move(done)](std::function<void()> ended) {
+          [this, pdf, holder = std::move(holder), context = QPointer<QObject>(context),
+           done = std::move(done)](std::function<void()> ended) {
               m_reader.check(pdf, this, [context, done, ended](const std::optional<QString> &problem) {
                   if (context)
                       done(problem);

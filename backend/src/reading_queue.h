@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 // Documents waiting for a child reader, taken in turns of their companies (CompanyTurns):
 // kReaders children at once, at most one of each company, so that no company's documents hold
 // up another's.
@@ -22,9 +24,11 @@ public:
     // destroyed first.
     void read(const QString &companyId, const DocumentReader::Source &source, QObject *context,
               DocumentReader::Done done);
-    // Queues the check of the company's PDF file; done is called with what is wrong with it (none
-    // when it opens), unless context is destroyed first.
-    void check(const QString &companyId, const QByteArray &pdf, QObject *context, DocumentReader::Checked done);
+    // Queues the check of the company's PDF file, which holder keeps (nothing is copied while it
+    // waits); done is called with what is wrong with it (none when it opens), unless context is
+    // destroyed first.
+    void check(const QString &companyId, QByteArrayView pdf, std::shared_ptr<const void> holder, QObject *context,
+               DocumentReader::Checked done);
 
 private:
     // Starts the child; it calls ended once the child is done.

@@ -6,6 +6,9 @@
 
 #include <QTimer>
 
+#include <atomic>
+#include <memory>
+
 SearchUpkeep::SearchUpkeep(BackgroundWriter &writer, QObject *parent)
     : QObject(parent)
     , m_writer(writer)
@@ -21,12 +24,18 @@ void SearchUpkeep::request()
     QTimer::singleShot(0, this, &SearchUpkeep::start);
 }
 
+// A step at a time, each a job of its own: the others' jobs queued meanwhile run between steps.
 void SearchUpkeep::start()
 {
+    auto done = std::make_shared<std::atomic_bool>(true);
     m_writer.run(
-        [](const Database &) -> BackgroundWriter::Write {
-            return [](const Database &writing) { KnowledgeSearch(writing).bringUpToDate(); };
+        [done](const Database &) -> BackgroundWriter::Write {
+            return [done](const Database &writing) { *done = KnowledgeSearch(writing).bringUpToDateStep(); };
         },
-        this, [](bool) {});
+        this,
+        [this, done](bool) {
+            if (!*done)
+                request();
+        });
     m_queued = false;
 }

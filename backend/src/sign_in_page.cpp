@@ -72,9 +72,10 @@ QUrlQuery formFields(const QByteArray &body)
 
 } // namespace
 
-SignInPage::SignInPage(const LoginStore &logins, const UserDirectory &users)
+SignInPage::SignInPage(const LoginStore &logins, const UserDirectory &users, const Clock &clock)
     : m_logins(logins)
     , m_users(users)
+    , m_signUps(clock, 1.0 / kSecondsPerSignUp, kSignUpBurst)
 {
 }
 
@@ -113,6 +114,10 @@ QHttpServerResponse SignInPage::choose(const QString &provider, const QHttpServe
                            StatusCode::UnprocessableEntity);
 
     const auto existing = m_users.userIdForEmail(email);
+    if (!existing && !m_signUps.take(RateLimiter::clientAt(request.remoteAddress())))
+        return accountList(provider, loginId,
+                           QStringLiteral("Too many new accounts were made from this computer; try again in a minute."),
+                           StatusCode::TooManyRequests);
     const QString userId = existing ? *existing : m_users.addUser({email, QStringLiteral("company_user"), {}, {}, {}, {}});
     const QString code = m_logins.issueCode(login->id, userId, !existing);
 

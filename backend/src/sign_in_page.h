@@ -1,7 +1,10 @@
 #pragma once
 
+#include "rate_limiter.h"
+
 #include <QHttpServerResponse>
 
+class Clock;
 class LoginStore;
 class Router;
 class UserDirectory;
@@ -9,13 +12,17 @@ class UserDirectory;
 // The page that stands in for the Google and Microsoft sign-in pages. It lists the first
 // accounts this backend made (the demo accounts) and takes the e-mail address of any other
 // account or of a new one, then sends the browser back to the app's redirect address with a
-// one-time "code" and the sign-in's "state".
+// one-time "code" and the sign-in's "state". A client (see RateLimiter::clientAt) makes at
+// most kSignUpBurst new accounts at once and one more every kSecondsPerSignUp; beyond that its
+// new addresses are refused with 429 (its accounts sign in as ever).
 class SignInPage
 {
 public:
     static constexpr int kListedAccounts = 20;
+    static constexpr int kSignUpBurst = 20;
+    static constexpr double kSecondsPerSignUp = 30;
 
-    SignInPage(const LoginStore &logins, const UserDirectory &users);
+    SignInPage(const LoginStore &logins, const UserDirectory &users, const Clock &clock);
 
     void addRoutes(Router &router) const;
 
@@ -27,4 +34,5 @@ private:
 
     const LoginStore &m_logins;
     const UserDirectory &m_users;
+    mutable RateLimiter m_signUps;
 };

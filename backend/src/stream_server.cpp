@@ -73,6 +73,24 @@ std::optional<std::pair<QWebSocketProtocol::CloseCode, QString>> StreamServer::f
     return std::nullopt;
 }
 
+bool StreamServer::makeRoom()
+{
+    const QDateTime silentEnough = m_clock.now().addMSecs(-m_idleTimeoutMs);
+    StreamSession *silentLongest = nullptr;
+    QDateTime longestSince = silentEnough;
+    for (StreamSession *session : sessions()) {
+        const std::optional<QDateTime> since = session->silentSince();
+        if (since && *since <= longestSince) {
+            silentLongest = session;
+            longestSince = *since;
+        }
+    }
+    if (silentLongest == nullptr)
+        return false;
+    silentLongest->giveWay();
+    return true;
+}
+
 void StreamServer::acceptConnections()
 {
     while (m_http.hasPendingWebSocketConnections())
@@ -97,7 +115,10 @@ void StreamServer::admit(QWebSocket *socket)
         refuse(socket, kInvalidQuery, *reason);
         return;
     }
-    if (const auto full = fullFor(check.userId)) {
+    auto full = fullFor(check.userId);
+    if (full && full->first == kServerBusy && makeRoom())
+        full = fullFor(check.userId);
+    if (full) {
         refuse(socket, full->first, full->second);
         return;
     }

@@ -23,8 +23,9 @@ struct StreamOptions;
 // its raw "Authorization" value is a valid temporary key, its query asks for what the service
 // serves and neither its user nor the service has as many streams open as allowed; it is
 // refused by a close with kNotAuthorized, kInvalidQuery, kTooManyUserStreams or kServerBusy
-// and a reason. Each admitted connection becomes a session with a recognition thread of its
-// own; a session whose user has been deleted is ended with kNotAuthorized.
+// and a reason; when the service is full, a stream that has sent only silence for the idle
+// time-out gives way to the connection (the one silent longest). Each admitted connection becomes a session with a
+// recognition thread of its own; a session whose user has been deleted is ended with kNotAuthorized.
 class StreamServer : public QObject
 {
     Q_OBJECT
@@ -58,6 +59,9 @@ private:
     void refuse(QWebSocket *socket, QWebSocketProtocol::CloseCode code, const QString &reason);
     // Why the user may open no further stream now; none when they may.
     std::optional<std::pair<QWebSocketProtocol::CloseCode, QString>> fullFor(const QString &userId) const;
+    // Ends the stream silent longest, when one has been silent for the idle time-out; whether
+    // one gave way.
+    bool makeRoom();
 
     BackendServer &m_http;
     const TranscriptionKeyStore &m_keys;

@@ -16,6 +16,17 @@ namespace {
 
 constexpr qint64 kBytesPerMs = TurnTracker::kSampleRate * 2 / 1000;
 
+// Whether every sample of the audio (whole 16-bit samples) stays within kSilentPeak of zero.
+bool isSilence(const QByteArray &audio)
+{
+    for (qsizetype at = 0; at + 1 < audio.size(); at += 2) {
+        const auto sample = qint16(quint16(quint8(audio[at])) | quint16(quint8(audio[at + 1]) << 8));
+        if (sample > StreamSession::kSilentPeak || sample < -StreamSession::kSilentPeak)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 StreamSession::StreamSession(QWebSocket *socket, const Settings &settings, SpeechRecognizerFactory &recognizers,
@@ -76,6 +87,19 @@ void StreamSession::end(QWebSocketProtocol::CloseCode code, const QString &reaso
         finish({code, reason, false});
 }
 
+std::optional<QDateTime> StreamSession::silentSince() const
+{
+    if (m_state != State::Streaming)
+        return std::nullopt;
+    return m_lastSound;
+}
+
+void StreamSession::giveWay()
+{
+    std::fprintf(stderr, "A speech-to-text stream that sent only silence gave way to another\n");
+    close(kSessionIdle, QStringLiteral("Only silence within the idle time-out while other streams wait"));
+}
+
 // Audio before "Begin" is dropped, as is anything after the end was asked for.
 void StreamSession::onBinaryMessage(const QByteArray &frame)
 {
@@ -92,6 +116,8 @@ void StreamSession::onBinaryMessage(const QByteArray &frame)
         close(kOutpaced, QStringLiteral("Audio arrives faster than it can be recognised"));
         return;
     }
+    if (!isSilence(frame))
+        m_lastSound = m_lastActivity;
     m_backlog->queuedBytes += frame.size();
     QMetaObject::invokeMethod(m_worker, "takeAudio", Qt::QueuedConnection, Q_ARG(QByteArray, frame));
 }
@@ -117,6 +143,7 @@ void StreamSession::onReady()
     m_state = State::Streaming;
     m_sinceBegin.start();
     m_lastActivity = m_clock.now(); // the idle time-out runs from "Begin"
+    m_lastSound = m_lastActivity;
     m_socket->sendTextMessage(StreamMessages::begin(m_sessionId, m_settings.expiresAt.toMSecsSinceEpoch()));
 }
 

@@ -11,6 +11,7 @@
 #include <QWebSocketProtocol>
 
 #include <memory>
+#include <optional>
 
 class Clock;
 class QThread;
@@ -40,6 +41,8 @@ public:
     static constexpr auto kRecognizerUnavailable = QWebSocketProtocol::CloseCodeBadOperation; // 1011
     static constexpr auto kOutpaced = QWebSocketProtocol::CloseCodePolicyViolated;            // 1008
     static constexpr qint64 kMaximumFrameBytes = 1 << 20;
+    // Audio whose samples all stay within this of zero is silence (digital silence or all but).
+    static constexpr qint16 kSilentPeak = 16;
 
     struct Settings
     {
@@ -67,6 +70,12 @@ public:
     void checkTime(const QDateTime &now, qint64 idleTimeoutMs);
     // Sends the open turn, then closes with code and reason.
     void end(QWebSocketProtocol::CloseCode code, const QString &reason);
+    // Since when the client of the stream that has begun has sent nothing but silence (from
+    // "Begin" on); none before "Begin" and once it ends.
+    std::optional<QDateTime> silentSince() const;
+    // Closes at once with kSessionIdle, for a stream that only sends silence while another
+    // waits for its slot.
+    void giveWay();
 
 Q_SIGNALS:
     void ended();
@@ -95,6 +104,7 @@ private:
     const Clock &m_clock;
     QString m_sessionId;
     QDateTime m_lastActivity;
+    QDateTime m_lastSound; // audio that was not silence, or "Begin"
     std::shared_ptr<StreamBacklog> m_backlog;
     AudioPaceGuard m_pace;
     QElapsedTimer m_sinceBegin;

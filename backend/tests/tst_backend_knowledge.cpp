@@ -10,6 +10,7 @@
 #include "database.h"
 #include "extracted_document.h"
 #include "knowledge_form.h"
+#include "live_meeting_options.h"
 #include "page_fetcher.h"
 
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +70,40 @@ QJsonObject withoutIndexing(QJsonObject item)
 QString indexingOf(const KnowledgeRequests &requests, const QString &name)
 {
     return jsonText(requests.itemNamed(name), "indexing_status");
+}
+
+// An item "Pump manual" of the caller's company with a large text's worth of passages (100,000,
+// written straight into the file); an empty object when it could not be made.
+QJsonObject largeItem(const KnowledgeRequests &requests, const Database &data)
+{
+    if (requests
+            .create(
+                textFile(QStringLiteral("Pump manual"), "pump.txt", "The glacier pump is serviced every ninety days."))
+            .status
+        != 200)
+        return {};
+    QElapsedTimer waited;
+    waited.start();
+    while (indexingOf(requests, QStringLiteral("Pump manual")) != QLatin1String("indexed")) {
+        if (waited.elapsed() > kIndexingWaitMs)
+            return {};
+        QTest::qWait(20);
+    }
+    const QJsonObject item = requests.itemNamed(QStringLiteral("Pump manual"));
+    data.run(
+        QStringLiteral("INSERT INTO search_passages (company_id, knowledge_item_id, position, source, section, body) "
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                       "SELECT company_id, knowledge_item_id, position + i, source, section, body || ' Copy ' || i "
+                       "FROM search_passages, n WHERE knowledge_item_id = ?"),
+        {jsonText(item, "id")});
+    return item;
+}
+
+int passagesOf(const Database &data, const QString &itemId)
+{
+    QSqlQuery query =
+        data.run(QStringLiteral("SELECT COUNT(*) FROM search_passages WHERE knowledge_item_id = ?"), {itemId});
+    return query.next() ? query.value(0).toInt() : -1;
 }
 
 // A request written whole on a connection of its own, as a client that has sent it and waits.
@@ -300,29 +337,12 @@ private Q_SLOTS:
         TestBackend backend;
         const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
         const KnowledgeRequests requests(backend.http(), token);
-        QCOMPARE(requests
-                     .create(textFile(QStringLiteral("Pump manual"), "pump.txt",
-                                      "The glacier pump is serviced every ninety days."))
-                     .status,
-                 200);
-        QTRY_COMPARE_WITH_TIMEOUT(indexingOf(requests, QStringLiteral("Pump manual")), QStringLiteral("indexed"),
-                                  kIndexingWaitMs);
-        const QJsonObject item = requests.itemNamed(QStringLiteral("Pump manual"));
+        const Database data(backend.databaseFile());
+        const QJsonObject item = largeItem(requests, data);
+        QVERIFY(!item.isEmpty());
         const QString itemId = jsonText(item, "id");
         const QString companyId = jsonText(item, "company_id");
-        const Database data(backend.databaseFile());
-        // A large text's worth of passages, written straight into the file.
-        data.run(QStringLiteral(
-                     "INSERT INTO search_passages (company_id, knowledge_item_id, position, source, section, body) "
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
-                     "SELECT company_id, knowledge_item_id, position + i, source, section, body || ' Copy ' || i "
-                     "FROM search_passages, n WHERE knowledge_item_id = ?"),
-                 {itemId});
-        const auto passagesLeft = [&] {
-            QSqlQuery query =
-                data.run(QStringLiteral("SELECT COUNT(*) FROM search_passages WHERE knowledge_item_id = ?"), {itemId});
-            return query.next() ? query.value(0).toInt() : -1;
-        };
+        const auto passagesLeft = [&] { return passagesOf(data, itemId); };
 
         const HttpReply removed =
             wholeCompany ? backend.http().remove(QStringLiteral("/settings/company"), token) : requests.remove(itemId);
@@ -335,6 +355,68 @@ private Q_SLOTS:
             QVERIFY(!requests.answer(QStringLiteral("How often is the glacier pump serviced?"))
                          .contains(QLatin1String("ninety")));
         QTRY_COMPARE_WITH_TIMEOUT(passagesLeft(), 0, kIndexingWaitMs);
+    }
+
+    // Removing the passages of a deleted company with a large text goes in short steps: another
+    // company's meeting is made into notes on the same background thread while they are still
+    // being removed.
+    void anotherCompanysWorkIsServedWhileRemovedPassagesGo()
+    {
+        TestBackend backend;
+        const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        const Database data(backend.databaseFile());
+        const QJsonObject item = largeItem(KnowledgeRequests(backend.http(), token), data);
+        QVERIFY(!item.isEmpty());
+        const KnowledgeRequests other(backend.http(),
+                                      backend.signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken);
+
+        QCOMPARE(backend.http().remove(QStringLiteral("/settings/company"), token).status, 204);
+        const QString meetingId = other.processMeetingSaying(
+            QStringLiteral("Does the glacier pump need a service plan?"), backend.clock().now());
+        QVERIFY(!meetingId.isEmpty());
+        backend.clock().advance(LiveMeetingOptions::kDefaultProcessingDelaySeconds * 1000);
+        const auto hasNotes = [&] {
+            return !jsonText(backend.http().get(QStringLiteral("/meeting/") + meetingId, other.accessToken()).object(),
+                             "meeting_notes")
+                        .isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(hasNotes(), kIndexingWaitMs);
+        QVERIFY2(passagesOf(data, jsonText(item, "id")) > 0, "the notes waited for the whole removal");
+        QTRY_COMPARE_WITH_TIMEOUT(passagesOf(data, jsonText(item, "id")), 0, kIndexingWaitMs);
+    }
+
+    // A company's speech model reads its newest text first, whatever its items' identifiers: the
+    // item written last (also by a new file for an old item) comes first, so the newest words
+    // are in the model when the company's text is larger than the model reads.
+    void theSpeechModelReadsTheTextWrittenLastFirst()
+    {
+        TestBackend backend;
+        const KnowledgeRequests requests = thirdCompany(backend); // no meeting notes, read before knowledge
+        // Items until the newest one's identifier sorts before an older one's.
+        QStringList ids;
+        QString newestWord;
+        for (int index = 0; ids.size() < 2 || ids.constLast() == *std::max_element(ids.cbegin(), ids.cend()); ++index) {
+            backend.clock().advance(1000);
+            newestWord = QStringLiteral("zorblex%1").arg(QChar(u'a' + index));
+            const QString name = QStringLiteral("Note %1").arg(index);
+            const HttpReply created =
+                requests.create(textFile(name, "note.txt", ("The " + newestWord + " ships in May.").toUtf8()));
+            QCOMPARE(created.status, 200);
+            QTRY_COMPARE_WITH_TIMEOUT(indexingOf(requests, name), QStringLiteral("indexed"), kIndexingWaitMs);
+            ids.append(jsonText(created.object(), "id"));
+            QVERIFY(index < 40);
+        }
+        const QString companyId = jsonText(requests.itemNamed(QStringLiteral("Note 0")), "company_id");
+        const Database data(backend.databaseFile(), Database::Access::ReadOnly);
+        const auto firstRead = [&] { return CompanyTexts::read(data, companyId, 1).join(u' '); };
+        QVERIFY2(firstRead().contains(newestWord), qPrintable(firstRead()));
+
+        backend.clock().advance(1000);
+        QCOMPARE(requests.update(ids.constFirst(), MultipartBody().file("note.txt", "The quillfeather renews.")).status,
+                 200);
+        QTRY_COMPARE_WITH_TIMEOUT(indexingOf(requests, QStringLiteral("Note 0")), QStringLiteral("indexed"),
+                                  kIndexingWaitMs);
+        QVERIFY2(firstRead().contains(QLatin1String("quillfeather")), qPrintable(firstRead()));
     }
 
     void changesKeepAbsentFieldsAndClearEmptyOnes()

@@ -120,6 +120,19 @@ private:
     bool m_broken = false;
 };
 
+// The memory this process holds resident now, in megabytes.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0.0;
+}
+
 // The counts of an ARPA model's header, by order.
 QList<qint64> ngramCounts(const QString &arpaPath)
 {
@@ -463,6 +476,32 @@ private Q_SLOTS:
         knowledge.letGo();
         models.waitForRebuilds();
         QVERIFY(models.current(acmeId)->vocabulary().contains(QStringLiteral("brightwater")));
+    }
+
+    // Each change of a company's knowledge brings a new model, and its next stream a decoder of
+    // it; the decoders of older models are freed as the pool lets them go, with everything they
+    // loaded: over rounds of a new model and a stream of it, the memory held stays flat (each
+    // decoder left about 30 MB behind before).
+    void freedDecodersLeaveNoMemoryBehind()
+    {
+        const CommonWords common = CommonWords::load(PocketsphinxDecoderPool::installedModel());
+        CompanyLanguageModels models;
+        PocketsphinxDecoderPool pool(PocketsphinxDecoderPool::installedModel(), models);
+        constexpr int kRounds = 9;
+        constexpr int kSettledRound = 3; // the pool keeps kIdleDecoders by then
+        double settled = 0.0;
+        for (int round = 1; round <= kRounds; ++round) {
+            const auto model = DomainLanguageModel::build(
+                {QStringLiteral("Zephyrlux release %1 syncs your ledger every night.").arg(round)}, &common);
+            pool.release(model, pool.acquire(model));
+            if (round == kSettledRound)
+                settled = residentMegabytes();
+        }
+        const double grown = residentMegabytes() - settled;
+        QVERIFY2(grown < 60.0,
+                 qPrintable(QStringLiteral("%1 MB more after %2 further decoders")
+                                .arg(grown, 0, 'f', 0)
+                                .arg(kRounds - kSettledRound)));
     }
 
     // A company's model stays within its bounds at the largest text its knowledge holds, five

@@ -85,6 +85,28 @@ private Q_SLOTS:
         QCOMPARE(second.reply.value(QLatin1String("user")), first.reply.value(QLatin1String("user")));
     }
 
+    // New accounts from one client are limited: a burst, then one every so often; past that a
+    // new address is refused on the page, while its existing accounts still sign in.
+    void signUpsFromOneClientAreLimited()
+    {
+        TestBackend backend;
+        const auto signUp = [&backend](int index) {
+            const Authorization authorization = backend.signIn().start(QStringLiteral("google"));
+            return backend.signIn().choose(authorization, QStringLiteral("rep%1@flood.example").arg(index));
+        };
+        for (int index = 0; index < SignInPage::kSignUpBurst; ++index)
+            QCOMPARE(signUp(index).status, 302);
+        const HttpReply refused = signUp(SignInPage::kSignUpBurst);
+        QCOMPARE(refused.status, 429);
+        QVERIFY(refused.body.contains("Too many new accounts were made from this computer; try again in a minute."));
+        QVERIFY(!backend.signIn().signIn(QStringLiteral("rep0@flood.example")).accessToken.isEmpty());
+        QVERIFY(!backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken.isEmpty());
+
+        backend.clock().advance(qint64(SignInPage::kSecondsPerSignUp * 1000));
+        QCOMPARE(signUp(SignInPage::kSignUpBurst).status, 302);
+        QCOMPARE(signUp(SignInPage::kSignUpBurst + 1).status, 429);
+    }
+
     // Every mismatch refuses the exchange, and the code is spent by the attempt.
     void exchangeChecksStateRedirectVerifierAndProvider_data()
     {

@@ -48,31 +48,6 @@ QString companyOf(TestBackend &backend, const char *email)
     return users.user(*users.userIdForEmail(QString::fromLatin1(email)))->value("company_id").toString();
 }
 
-// A live meeting of the caller whose transcript is one line of the customer's, processed into
-// notes; whether every request succeeded.
-bool processMeetingSaying(TestBackend &backend, const QString &accessToken, const QString &line)
-{
-    const auto send = [&](const QByteArray &method, const QString &path, const QJsonObject &body) {
-        return backend.http().send(method, path, QJsonDocument(body).toJson(QJsonDocument::Compact),
-                                   HttpClient::bearer(accessToken));
-    };
-    const QString now = WireFormat::timestamp(backend.clock().now().toMSecsSinceEpoch());
-    const HttpReply started = send("POST", QStringLiteral("/meeting/live"),
-                                   {{QStringLiteral("started_datetime_utc"), now},
-                                    {QStringLiteral("meeting_application"), QStringLiteral("zoom")}});
-    const QString id = jsonText(started.object(), "id");
-    const QJsonObject said{{QStringLiteral("speaker"), QStringLiteral("Others")},
-                           {QStringLiteral("text"), line},
-                           {QStringLiteral("timestamp"), now}};
-    return started.status == 200
-        && send("PUT", QStringLiteral("/meeting/live/") + id,
-                {{QStringLiteral("transcript"), QJsonArray{said}},
-                 {QStringLiteral("instant_answer_logs"), QJsonArray()}})
-               .status
-        == 200
-        && send("POST", QStringLiteral("/meeting/process/") + id, {}).status == 200;
-}
-
 // The backend with a script of turn texts and a signed-in user who fetches keys.
 class ScriptedBackend
 {
@@ -95,6 +70,12 @@ public:
     QString accessToken() const { return m_accessToken; }
 
     QString key() { return StreamClient::fetchKey(m_backend->http(), m_accessToken); }
+    // A fresh key of another user of the backend's data, who signs in for it.
+    QString keyOf(const char *email)
+    {
+        return StreamClient::fetchKey(m_backend->http(),
+                                      m_backend->signIn().signIn(QString::fromLatin1(email)).accessToken);
+    }
 
     // A stream opened with a fresh key that has begun (a QTest failure is recorded otherwise).
     std::unique_ptr<StreamClient> begin(const StreamClient::Query &query = {})
@@ -744,10 +725,6 @@ private Q_SLOTS:
             options.stream.maxStreams = 3;
             options.stream.maxStreamsPerUser = 2;
         });
-        const auto keyOf = [&service](const char *email) {
-            return StreamClient::fetchKey(service.backend().http(),
-                                          service.backend().signIn().signIn(QString::fromLatin1(email)).accessToken);
-        };
         const auto refusal = [&service](const QString &key) {
             auto client = std::make_unique<StreamClient>(service.backend().http().base());
             client->open(key);
@@ -759,9 +736,9 @@ private Q_SLOTS:
         QCOMPARE(refusal(service.key()), std::pair(4029, QStringLiteral("Too many streams open for this user")));
 
         StreamClient colleague(service.backend().http().base());
-        colleague.open(keyOf(TestBackend::kPlainUser));
+        colleague.open(service.keyOf(TestBackend::kPlainUser));
         QVERIFY(colleague.waitForBegin());
-        QCOMPARE(refusal(keyOf(TestBackend::kEnterpriseAdmin)),
+        QCOMPARE(refusal(service.keyOf(TestBackend::kEnterpriseAdmin)),
                  std::pair(4013, QStringLiteral("Too many streams open on the server; try again later")));
 
         // An ended stream makes room at once.
@@ -769,6 +746,52 @@ private Q_SLOTS:
         QVERIFY(first->waitForClose());
         const auto third = service.begin();
         QVERIFY(!third->isClosed());
+    }
+
+    // Streams that send only silence hold their slots only while no one waits: when the service
+    // is full, the one silent for the idle time-out gives way to the next stream, which is served
+    // while the speaking one goes on; one silent for less does not.
+    void aStreamSendingOnlySilenceGivesWayWhenOthersWait()
+    {
+        ScriptedBackend service([](BackendOptions &options) {
+            options.stream.maxStreams = 2;
+            options.stream.maxStreamsPerUser = 2;
+        });
+        // Audio sent has arrived once the stream answers a ping sent after it.
+        const auto send = [](StreamClient &client, const QByteArray &audio) {
+            client.sendAudio(audio);
+            QSignalSpy pong(&client.socket(), &QWebSocket::pong);
+            client.socket().ping();
+            return pong.wait(StreamClient::kWaitMs);
+        };
+        const qint64 halfIdleMs = StreamOptions::kDefaultIdleTimeout * 1000 / 2;
+        const auto silent = service.begin();
+        const auto speaking = service.begin();
+        QVERIFY(send(*silent, SpeechAudio::silence(1000)));
+        service.backend().clock().advance(halfIdleMs);
+        QVERIFY(send(*speaking, SpeechAudio::silence(300) + m_first));
+
+        StreamClient early(service.backend().http().base());
+        early.open(service.keyOf(TestBackend::kPlainUser));
+        QVERIFY(early.waitForClose());
+        QCOMPARE(early.closeCode(), 4013);
+
+        service.backend().clock().advance(halfIdleMs);
+        QVERIFY(send(*silent, SpeechAudio::silence(1000))); // as is the speaking one's silence
+        QVERIFY(send(*speaking, SpeechAudio::silence(1000)));
+        service.checkSessions(); // both send audio: neither is idle
+        QVERIFY(!silent->isClosed() && !speaking->isClosed());
+
+        StreamClient waiting(service.backend().http().base());
+        waiting.open(service.keyOf(TestBackend::kEnterpriseAdmin));
+        QVERIFY2(waiting.waitForBegin(), qPrintable(waiting.closeReason()));
+        QVERIFY(silent->waitForClose());
+        QCOMPARE(silent->closeCode(), 4030);
+        QCOMPARE(silent->closeReason(),
+                 QStringLiteral("Only silence within the idle time-out while other streams wait"));
+        QVERIFY(!speaking->isClosed());
+        QVERIFY(send(*speaking, m_second + SpeechAudio::silence(1000)));
+        QVERIFY(speaking->waitFor([&] { return speaking->finalTurns().size() == 2; }));
     }
 
     // The stream of a company's user knows the company from its key, and the company's speech
@@ -814,7 +837,9 @@ private Q_SLOTS:
 
         const QString text = QStringLiteral("Can Quorvane sync our ledger with the warehouse every night?");
         if (inNotes) {
-            QVERIFY(processMeetingSaying(backend, accessToken, text));
+            QVERIFY(!KnowledgeRequests(backend.http(), accessToken)
+                         .processMeetingSaying(text, backend.clock().now())
+                         .isEmpty());
         } else {
             const KnowledgeRequests knowledge(backend.http(), accessToken);
             QCOMPARE(

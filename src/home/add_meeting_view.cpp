@@ -10,6 +10,7 @@
 #include "ui/color.h"
 #include "ui/focus_ring.h"
 #include "ui/font.h"
+#include "ui/motion.h"
 #include "ui/scroll_area.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
@@ -20,6 +21,7 @@
 #include "ui/text_style.h"
 #include "ui/theme_binding.h"
 #include "ui/themed_calendar.h"
+#include "ui/transition.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -559,6 +561,7 @@ void AddMeetingView::addAttendee()
     const QUuid id = m_form.addAttendee();
     QWidget *row = buildAttendeeRow(id);
     m_rows->addWidget(row);
+    Transition::reveal(row, Motion::easeInOut(kAttendeeRowMilliseconds));
     refreshRemoveButtons();
     row->findChild<QLineEdit *>(QStringLiteral("attendeeName"))->setFocus(Qt::OtherFocusReason);
 }
@@ -566,8 +569,11 @@ void AddMeetingView::addAttendee()
 void AddMeetingView::removeAttendee(const QUuid &id)
 {
     m_form.removeAttendee(id);
-    if (QWidget *row = m_rowWidgets.take(id))
+    if (QWidget *row = m_rowWidgets.take(id)) {
+        // The row goes at once; a picture of it closes up.
+        Transition::conceal(row, Motion::easeInOut(kAttendeeRowMilliseconds));
         delete row;
+    }
     refreshRemoveButtons();
 }
 

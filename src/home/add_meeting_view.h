@@ -34,6 +34,8 @@ class AddMeetingView : public QWidget
 public:
     static constexpr int kWidth = 600;
     static constexpr int kHeight = 700;
+    // Attendee rows come and go over this time, easing in and out.
+    static constexpr int kAttendeeRowMilliseconds = 200;
 
     // Starts at `now`; the view model is not owned.
     AddMeetingView(HomeViewModel *viewModel, const QDateTime &now, QWidget *parent = nullptr);

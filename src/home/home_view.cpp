@@ -19,6 +19,7 @@
 #include "ui/color.h"
 #include "ui/focus_ring.h"
 #include "ui/font.h"
+#include "ui/motion.h"
 #include "ui/navigation_title.h"
 #include "ui/scroll_area.h"
 #include "ui/sheet_overlay.h"
@@ -29,6 +30,7 @@
 #include "ui/tab_order.h"
 #include "ui/text_style.h"
 #include "ui/theme_binding.h"
+#include "ui/transition.h"
 
 #include "api/json_writer.h"
 
@@ -37,8 +39,11 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -500,12 +505,38 @@ void HomeView::refreshDayHeaders()
 
 void HomeView::showMorePastMeetings()
 {
-    m_viewModel->setVisiblePastCount(m_viewModel->visiblePastCount() + kShowMorePast);
+    animateShowMore(m_pastSection,
+                    [this] { m_viewModel->setVisiblePastCount(m_viewModel->visiblePastCount() + kShowMorePast); });
 }
 
 void HomeView::showMoreUpcomingMeetings()
 {
-    m_viewModel->setVisibleUpcomingCount(m_viewModel->visibleUpcomingCount() + kShowMoreUpcoming);
+    animateShowMore(m_upcomingSection, [this] {
+        m_viewModel->setVisibleUpcomingCount(m_viewModel->visibleUpcomingCount() + kShowMoreUpcoming);
+    });
+}
+
+void HomeView::animateShowMore(QWidget *section, const std::function<void()> &showMore)
+{
+    // The revealed cards (or days of them) open their room as they fade in; what was shown stays
+    // as it is, the focused button included.
+    const QList<HomeCard *> shown = section->findChildren<HomeCard *>();
+    const QSet<QWidget *> before(shown.cbegin(), shown.cend());
+    showMore();
+    QList<QWidget *> revealed;
+    for (HomeCard *card : section->findChildren<HomeCard *>()) {
+        if (before.contains(card))
+            continue;
+        QWidget *top = card;
+        while (top->parentWidget() != section && std::none_of(before.cbegin(), before.cend(), [&](QWidget *old) {
+                   return top->parentWidget()->isAncestorOf(old);
+               }))
+            top = top->parentWidget();
+        if (!revealed.contains(top))
+            revealed.append(top);
+    }
+    for (QWidget *widget : std::as_const(revealed))
+        Transition::reveal(widget, Motion::easeInOut(kShowMoreMilliseconds));
 }
 
 void HomeView::openAddMeetingSheet()

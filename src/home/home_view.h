@@ -50,6 +50,7 @@ class HomeView : public QWidget
 public:
     static constexpr int kShowMorePast = 5;
     static constexpr int kShowMoreUpcoming = 10;
+    static constexpr int kShowMoreMilliseconds = 200;
 
     explicit HomeView(const AppContext &context, QWidget *parent = nullptr);
     ~HomeView() override;
@@ -86,6 +87,8 @@ private:
                        const std::function<HomeCard *()> &make);
     void refreshDayHeaders();
     void refreshShowMoreHover();
+    // Runs showMore with the section's growth animated.
+    void animateShowMore(QWidget *section, const std::function<void()> &showMore);
     void handleCardHover(const QString &cardId, bool hovering);
     void handleClockTick();
     void setShowMoreHover(bool hovering);

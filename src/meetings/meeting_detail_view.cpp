@@ -2,6 +2,7 @@
 
 #include "api/meetings_client.h"
 #include "core/app_router.h"
+#include "core/date_text.h"
 #include "core/tasks.h"
 #include "meetings/attendees_section.h"
 #include "meetings/meeting_detail_view_model.h"
@@ -11,18 +12,19 @@
 #include "ui/back_button.h"
 #include "ui/busy_indicator.h"
 #include "ui/color.h"
+#include "ui/fade.h"
 #include "ui/font.h"
-#include "core/date_text.h"
+#include "ui/motion.h"
 #include "ui/outlined_card_button.h"
 #include "ui/related_meeting_sheet.h"
 #include "ui/related_meetings_section.h"
+#include "ui/scroll_area.h"
 #include "ui/sheet_overlay.h"
 #include "ui/shown_view.h"
 #include "ui/side_panel.h"
 #include "ui/state_page.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
-#include "ui/scroll_area.h"
 #include "ui/tab_content_area.h"
 #include "ui/tab_strip.h"
 #include "ui/theme_binding.h"
@@ -224,7 +226,13 @@ QWidget *MeetingDetailView::buildTabPane()
     column->setSpacing(0);
     m_tabStrip = new TabStrip({{QStringLiteral("doc.text.fill"), QStringLiteral("Meeting Notes")},
                                {QStringLiteral("text.bubble.fill"), QStringLiteral("Transcript")}});
-    connect(m_tabStrip, &TabStrip::tabPressed, this, [this](int index) { selectTab(MeetingTab(index)); });
+    connect(m_tabStrip, &TabStrip::tabPressed, this, [this](int index) {
+        const bool changes = MeetingTab(index) != m_selectedTab;
+        selectTab(MeetingTab(index));
+        // A pressed tab's content comes in with the default animation.
+        if (changes)
+            Fade::in(m_tabContent, Motion::standard().milliseconds);
+    });
     column->addWidget(m_tabStrip);
     m_tabContent = TabContentArea::make();
     column->addWidget(m_tabContent, 1);

@@ -8,8 +8,10 @@
 #include "ui/svg_image.h"
 #include "ui/symbol_label.h"
 #include "ui/terms_agreement_text.h"
+#include "ui/transition.h"
 
 #include <QHBoxLayout>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 namespace {
@@ -122,11 +124,10 @@ QAbstractButton *AuthRecommendationBox::accordionLink(const QString &text)
     if (!text.isEmpty())
         row->addWidget((new StyledLabel(text, 14, QFont::Medium))->color(Color::accentPrimary()));
     // The chevron turns over while open: pointing up.
-    m_closedChevron = new SymbolLabel(QStringLiteral("chevron.down"), 12, Color::accentPrimary());
-    m_openChevron = new SymbolLabel(QStringLiteral("chevron.up"), 12, Color::accentPrimary());
-    m_openChevron->hide();
-    row->addWidget(m_closedChevron);
-    row->addWidget(m_openChevron);
+    m_chevron = new SymbolLabel(QStringLiteral("chevron.down"), 12, Color::accentPrimary());
+    row->addWidget(m_chevron);
+    m_chevronTurn = new QPropertyAnimation(m_chevron, "rotation", this);
+    m_chevronTurn->setObjectName(QStringLiteral("chevronTurn"));
     connect(link, &QAbstractButton::clicked, this, [this] { setAccordionOpen(!m_isAccordionOpen); });
     return link;
 }
@@ -134,9 +135,17 @@ QAbstractButton *AuthRecommendationBox::accordionLink(const QString &text)
 void AuthRecommendationBox::setAccordionOpen(bool open)
 {
     m_isAccordionOpen = open;
-    m_signUp->setVisible(open);
-    m_closedChevron->setVisible(!open);
-    m_openChevron->setVisible(open);
+    const Motion::Timing timing = Motion::standard();
+    m_chevronTurn->stop();
+    m_chevronTurn->setDuration(timing.milliseconds);
+    m_chevronTurn->setEasingCurve(timing.curve);
+    m_chevronTurn->setStartValue(m_chevron->rotation());
+    m_chevronTurn->setEndValue(open ? 180.0 : 0.0);
+    m_chevronTurn->start();
+    if (open)
+        Transition::reveal(m_signUp, timing);
+    else
+        Transition::conceal(m_signUp, timing);
 }
 
 #include "moc_auth_recommendation_box.cpp"

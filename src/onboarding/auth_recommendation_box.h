@@ -7,11 +7,13 @@
 #include <optional>
 
 class QAbstractButton;
+class QPropertyAnimation;
 class SymbolLabel;
 
 // A tinted box recommending a sign-up with a Google or Microsoft work account: symbol, title and
 // description, then either the two sign-up buttons always (with the terms line and "Or continue
-// with personal email" under them), or a link that opens and closes them (an accordion), or,
+// with personal email" under them), or a link that opens and closes them (an accordion: the
+// buttons fade and move in from the top edge as the link's chevron turns over), or,
 // without a link, the header alone. The box signs in nobody itself: each click on a sign-up
 // button announces signUpRequested with its provider.
 class AuthRecommendationBox : public QWidget
@@ -34,7 +36,7 @@ private:
     void setAccordionOpen(bool open);
 
     QWidget *m_signUp = nullptr;
-    SymbolLabel *m_closedChevron = nullptr;
-    SymbolLabel *m_openChevron = nullptr;
+    SymbolLabel *m_chevron = nullptr;
+    QPropertyAnimation *m_chevronTurn = nullptr;
     bool m_isAccordionOpen = false;
 };

@@ -50,7 +50,7 @@ DemoSandboxCompanyCreationView::DemoSandboxCompanyCreationView(const AppContext 
 
 QWidget *DemoSandboxCompanyCreationView::demoCard()
 {
-    auto *card = (new Surface(Color::secondaryBackground(), 16))->withOutline(Color::accentPrimary(), 2);
+    Surface *card = OnboardingParts::primaryChoiceCard();
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(24);
@@ -76,7 +76,7 @@ QWidget *DemoSandboxCompanyCreationView::demoCard()
         checklist->addWidget(OnboardingParts::checklistItem(text));
     column->addLayout(checklist);
 
-    auto *start = new CompanyCreationButton(QStringLiteral("Start with demo data"), 48, 16);
+    auto *start = (new CompanyCreationButton(QStringLiteral("Start with demo data"), 48, 16))->withAccentShadow();
     start->setObjectName(QStringLiteral("startWithDemoData"));
     OnboardingViewModel *viewModel = m_viewModel;
     connect(start, &QPushButton::clicked, viewModel, [viewModel] {

@@ -20,6 +20,13 @@
 
 namespace OnboardingParts {
 
+Surface *primaryChoiceCard()
+{
+    return (new Surface(Color::secondaryBackground(), 16))
+        ->withOutline(Color::accentPrimary(), 2)
+        ->withShadow(DropShadow(QColor(0, 0, 0, 26), 10, QPointF(0, 4)));
+}
+
 QWidget *iconTile(const QString &symbolName, int symbolSize, int tileSize, qreal radius, const DynamicColor &color)
 {
     auto *tile = new Surface(color.withOpacity(0.1), radius);

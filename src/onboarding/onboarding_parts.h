@@ -12,12 +12,17 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
+class Surface;
 
 // Small pieces the onboarding screens share.
 namespace OnboardingParts {
 
 // A symbol centred on a rounded square tinted with its colour at 10 %.
 QWidget *iconTile(const QString &symbolName, int symbolSize, int tileSize, qreal radius, const DynamicColor &color);
+
+// The card of a screen's first choice: the secondary background rounded by 16, an accent outline 2
+// wide, and a shadow of black at 0.1 (radius 10, 4 down).
+Surface *primaryChoiceCard();
 
 // A label over its input, 6 apart; the label medium-weight in the primary text colour.
 QWidget *labelledField(const QString &label, int labelPixelSize, QWidget *input);

@@ -2,6 +2,7 @@
 
 #include "core/app_state.h"
 #include "onboarding/onboarding_state.h"
+#include "onboarding/page_dots.h"
 #include "onboarding/tutorial_slide_view.h"
 #include "ui/appearance.h"
 #include "ui/card_style.h"
@@ -11,6 +12,8 @@
 #include "ui/styled_label.h"
 #include "ui/surface.h"
 #include "ui/symbol_label.h"
+#include "ui/transition.h"
+#include "ui/widget_picture.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +23,11 @@
 namespace {
 
 constexpr int kCardWidth = 800;
+
+Motion::Timing slideSpring()
+{
+    return Motion::springTiming<Motion::Spring{0.4, 0.8}>();
+}
 
 // A symbol on a round secondary-background button.
 QAbstractButton *roundButton(const QString &objectName, const QString &symbol, int symbolSize, int padding,
@@ -83,8 +91,11 @@ OnboardingTutorialView::OnboardingTutorialView(OnboardingState *onboardingState,
     auto *column = new QVBoxLayout(card);
     column->setSpacing(0);
     column->addWidget(header());
-    m_slideHolder = new QVBoxLayout;
-    column->addLayout(m_slideHolder);
+    m_slideFrame = new QWidget;
+    m_slideFrame->setObjectName(QStringLiteral("slideFrame"));
+    m_slideHolder = new QVBoxLayout(m_slideFrame);
+    m_slideHolder->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_slideFrame);
     column->addWidget(footer());
     centre->addWidget(card, 0, Qt::AlignCenter);
     connect(Appearance::shared(), &Appearance::colorSchemeChanged, this, &OnboardingTutorialView::render);
@@ -118,9 +129,8 @@ QWidget *OnboardingTutorialView::footer()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(24, 24, 24, 24);
     row->setSpacing(12);
-    m_dots = new QHBoxLayout;
-    m_dots->setSpacing(6);
-    row->addLayout(m_dots);
+    m_dots = new PageDots;
+    row->addWidget(m_dots, 0, Qt::AlignVCenter);
     m_counter = (new StyledLabel(QString(), Font::bodySmall()))->color(Color::textTertiary());
     m_counter->setObjectName(QStringLiteral("slideCounter"));
     row->addWidget(m_counter);
@@ -153,8 +163,7 @@ void OnboardingTutorialView::showPreviousSlide()
 {
     if (m_currentSlide == 0)
         return;
-    --m_currentSlide;
-    render();
+    changeSlide(m_currentSlide - 1);
 }
 
 void OnboardingTutorialView::advance()
@@ -163,8 +172,7 @@ void OnboardingTutorialView::advance()
         completeTutorial();
         return;
     }
-    ++m_currentSlide;
-    render();
+    changeSlide(m_currentSlide + 1);
 }
 
 void OnboardingTutorialView::completeTutorial()
@@ -174,6 +182,23 @@ void OnboardingTutorialView::completeTutorial()
 
 void OnboardingTutorialView::render()
 {
+    Transition::finish(m_slideFrame);
+    const int count = int(showSlide());
+    m_dots->setPages(count, m_currentSlide);
+}
+
+void OnboardingTutorialView::changeSlide(int index)
+{
+    Transition::finish(m_slideFrame);
+    const QImage before = WidgetPicture::of(m_slideFrame);
+    m_currentSlide = index;
+    showSlide();
+    m_dots->moveTo(index);
+    Transition::crossfade(m_slideFrame, before, slideSpring());
+}
+
+qsizetype OnboardingTutorialView::showSlide()
+{
     const QList<TutorialSlide> all = slides();
     const int last = int(all.size()) - 1;
     while (QLayoutItem *item = m_slideHolder->takeAt(0)) {
@@ -181,17 +206,6 @@ void OnboardingTutorialView::render()
         delete item;
     }
     m_slideHolder->addWidget(new TutorialSlideView(all.at(m_currentSlide), m_imageLoader));
-
-    while (QLayoutItem *item = m_dots->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (int index = 0; index <= last; ++index) {
-        const bool current = index == m_currentSlide;
-        auto *dot = new Surface(current ? Color::accentPrimary() : Color::textTertiary().withOpacity(0.3), 4);
-        dot->setFixedSize(current ? 24 : 8, 8);
-        m_dots->addWidget(dot, 0, Qt::AlignVCenter);
-    }
     m_counter->setText(QStringLiteral("%1 of %2").arg(m_currentSlide + 1).arg(last + 1));
     // The focus stays on the button that moves on when the one that had it goes (Qt would hand it
     // to the next in the chain: the close button).
@@ -203,6 +217,7 @@ void OnboardingTutorialView::render()
     m_getStarted->setVisible(m_currentSlide == last);
     if (forwardFocused || (backFocused && !m_back->isVisible()))
         (m_currentSlide == last ? m_getStarted : m_next)->setFocus(Qt::OtherFocusReason);
+    return all.size();
 }
 
 void OnboardingTutorialView::paintEvent(QPaintEvent *)

@@ -7,8 +7,8 @@
 class AppState;
 class MarkdownImageLoader;
 class OnboardingState;
+class PageDots;
 class QAbstractButton;
-class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -39,15 +39,21 @@ protected:
 private:
     QWidget *header();
     QWidget *footer();
+    // The slide, the dots and the buttons as they are now, at once.
     void render();
+    // To another slide: the slide cross-fades and the dots move, each on its spring.
+    void changeSlide(int index);
+    // The current slide, the counter and the buttons; gives the number of slides.
+    qsizetype showSlide();
 
     OnboardingState *m_onboardingState;
     const AppState *m_appState;
     QString m_imageBaseURL;
     MarkdownImageLoader *m_imageLoader;
     int m_currentSlide = 0;
+    QWidget *m_slideFrame = nullptr;
     QVBoxLayout *m_slideHolder = nullptr;
-    QHBoxLayout *m_dots = nullptr;
+    PageDots *m_dots = nullptr;
     QLabel *m_counter = nullptr;
     QAbstractButton *m_back = nullptr;
     QAbstractButton *m_skip = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/tasks.h"
+#include "onboarding/corner_glow.h"
 #include "onboarding/demo_sandbox_login_view.h"
 #include "onboarding/feature_usage_pings.h"
 #include "onboarding/onboarding_layout.h"
@@ -16,9 +17,52 @@
 #include "ui/navigation_stack.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
+#include "ui/theme_binding.h"
 
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QVBoxLayout>
+
+namespace {
+
+// A bold title filled with the accent colour fading to 80 % of it from its leading edge to its
+// trailing one.
+class AccentGradientTitle final : public StyledLabel
+{
+public:
+    AccentGradientTitle(const QString &text, int pixelSize)
+        : StyledLabel(text, pixelSize, QFont::Bold)
+    {
+        setObjectName(QStringLiteral("accentGradientTitle"));
+        ThemeBinding::bind(this, QStringLiteral("gradient"), [this](ColorScheme) { fill(); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        StyledLabel::resizeEvent(event);
+        fill();
+    }
+
+private:
+    // The gradient spans the text as drawn, not the whole label.
+    void fill()
+    {
+        const QRect text =
+            fontMetrics().boundingRect(contentsRect(), int(alignment()) | Qt::TextWordWrap, this->text());
+        const QColor accent = Color::accentPrimary().current();
+        QColor faded = accent;
+        faded.setAlphaF(accent.alphaF() * 0.8f);
+        QLinearGradient gradient(text.left(), 0, text.right() + 1, 0);
+        gradient.setColorAt(0, accent);
+        gradient.setColorAt(1, faded);
+        QPalette colours = palette();
+        colours.setBrush(QPalette::WindowText, gradient);
+        setPalette(colours);
+    }
+};
+
+} // namespace
 
 RegisterStartView::RegisterStartView(const AppContext &context, QWidget *parent)
     : QWidget(parent)
@@ -40,7 +84,7 @@ QWidget *RegisterStartView::buildContent()
 
     auto *header = new QVBoxLayout;
     header->setSpacing(14);
-    header->addWidget((new StyledLabel(QStringLiteral("Welcome to Verbalo"), 42, QFont::Bold))->color(Color::accentPrimary())->centred());
+    header->addWidget((new AccentGradientTitle(QStringLiteral("Welcome to Verbalo"), 42))->centred());
     header->addWidget((new StyledLabel(QStringLiteral("Start by connecting your work account or test with demo data in a "
                                                       "sandbox environment."),
                                        18, QFont::Normal))
@@ -70,10 +114,12 @@ QWidget *RegisterStartView::buildContent()
 
 QWidget *RegisterStartView::workAccountCard()
 {
+    // The card's shadow is cut off with the rest of what lies outside it: none shows.
     auto *card = (new Surface(Color::secondaryBackground(), 16))->withOutline(Color::accentPrimary(), 2);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(22);
+    new CornerGlow(card, 16);
 
     auto *top = new QVBoxLayout;
     top->setSpacing(16);

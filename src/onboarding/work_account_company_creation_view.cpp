@@ -71,7 +71,7 @@ WorkAccountCompanyCreationView::WorkAccountCompanyCreationView(const AppContext 
 
 QWidget *WorkAccountCompanyCreationView::companyCard()
 {
-    auto *card = (new Surface(Color::secondaryBackground(), 16))->withOutline(Color::accentPrimary(), 2);
+    Surface *card = OnboardingParts::primaryChoiceCard();
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(11);
@@ -100,7 +100,9 @@ QWidget *WorkAccountCompanyCreationView::companyCard()
     connect(name, &QLineEdit::textEdited, m_viewModel, &OnboardingViewModel::setCompanyName);
     connect(website, &QLineEdit::textEdited, m_viewModel, &OnboardingViewModel::setCompanyWebsite);
 
-    auto *create = new CompanyCreationButton(QStringLiteral("Create my company workspace"), 42, 15);
+    auto *create = (new CompanyCreationButton(QStringLiteral("Create my company workspace"), 42, 15))
+                       ->withAccentShadow()
+                       ->withHoverGrowth();
     create->setObjectName(QStringLiteral("createCompany"));
     column->addWidget(create);
     QLabel *error = OnboardingParts::errorLabel(QStringLiteral("companyCreationError"));

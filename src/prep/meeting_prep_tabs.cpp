@@ -7,6 +7,7 @@
 #include "ui/font.h"
 #include "ui/link_button.h"
 #include "ui/markdown_view.h"
+#include "ui/motion.h"
 #include "ui/open_meeting_url.h"
 #include "ui/rounded_panel.h"
 #include "ui/styled_label.h"
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace MeetingPrepTabs {
 namespace {
@@ -133,16 +135,24 @@ private:
 };
 
 // One participant: avatar, name, role and address, the LinkedIn link, then the documentation.
-// The background lightens while the pointer is over the card.
+// The background lightens while the pointer is over the card, cross-fading over 0.2 s.
 class ParticipantCard : public CardFrame
 {
 public:
+    static constexpr int kHoverMilliseconds = 200;
+
     explicit ParticipantCard(const ParticipantResearchLLMResponse &participant)
         : CardFrame(CardStyle::shadowMedium(), Color::cardBackground())
-        , m_hovered(Color::elevatedBackground())
+        , m_hover(new QVariantAnimation(this))
     {
         setObjectName(QStringLiteral("participantCard"));
         setAttribute(Qt::WA_Hover);
+        m_hover->setObjectName(QStringLiteral("participantHover"));
+        m_hover->setDuration(kHoverMilliseconds);
+        m_hover->setEasingCurve(Motion::easeInOut());
+        m_hover->setStartValue(0.0);
+        m_hover->setEndValue(0.0);
+        connect(m_hover, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
         QVBoxLayout *column = cardColumn(this, 16);
         auto *header = new QHBoxLayout;
         header->setSpacing(12);
@@ -169,21 +179,43 @@ public:
         column->addWidget(documentation);
     }
 
+    // How far the background is from the card colour (0) towards the hovered one (1).
+    qreal hoverShare() const
+    {
+        const QVariant value = m_hover->currentValue();
+        return value.isValid() ? value.toReal() : 0.0;
+    }
+
 protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
+            const qreal from = hoverShare();
+            m_hover->stop();
+            m_hover->setStartValue(from);
+            m_hover->setEndValue(event->type() == QEvent::HoverEnter ? 1.0 : 0.0);
+            m_hover->start();
+        }
+        return CardFrame::event(event);
+    }
+
     void paintEvent(QPaintEvent *event) override
     {
-        if (!underMouse()) {
+        const qreal share = hoverShare();
+        if (share <= 0) {
             CardFrame::paintEvent(event);
             return;
         }
         const ColorScheme scheme = Appearance::shared()->colorScheme();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        CardStyle::shadowMedium().paintCard(painter, cardRect(), m_hovered.resolve(scheme), scheme);
+        const QColor fill =
+            Motion::blend(Color::cardBackground().resolve(scheme), Color::elevatedBackground().resolve(scheme), share);
+        CardStyle::shadowMedium().paintCard(painter, cardRect(), fill, scheme);
     }
 
 private:
-    DynamicColor m_hovered;
+    QVariantAnimation *m_hover;
 };
 
 void overviewTab(const LLMResearchResultForCompany &research, QVBoxLayout *column)

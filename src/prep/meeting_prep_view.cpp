@@ -2,6 +2,7 @@
 
 #include "api/meetings_client.h"
 #include "core/app_router.h"
+#include "core/date_text.h"
 #include "core/diagnostics.h"
 #include "core/error.h"
 #include "core/tasks.h"
@@ -13,13 +14,15 @@
 #include "ui/busy_indicator.h"
 #include "ui/clamped_label.h"
 #include "ui/color.h"
+#include "ui/fade.h"
 #include "ui/font.h"
-#include "core/date_text.h"
+#include "ui/motion.h"
 #include "ui/open_meeting_url.h"
 #include "ui/plain_button.h"
 #include "ui/related_meeting_sheet.h"
 #include "ui/related_meetings_section.h"
 #include "ui/rounded_panel.h"
+#include "ui/scroll_area.h"
 #include "ui/segmented_picker.h"
 #include "ui/sheet_overlay.h"
 #include "ui/shown_view.h"
@@ -29,10 +32,10 @@
 #include "ui/symbol_badge.h"
 #include "ui/symbol_label.h"
 #include "ui/system_colors.h"
-#include "ui/scroll_area.h"
 #include "ui/tab_content_area.h"
 #include "ui/tab_strip.h"
 #include "ui/theme_binding.h"
+#include "ui/transition.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -86,6 +89,14 @@ private:
     qreal m_radius;
 };
 
+// Points the chevron of a collapsible header for the list's state: up while open.
+void pointChevron(QWidget *header, bool expanded)
+{
+    auto *chevron = header->findChild<PlainButton *>(QStringLiteral("chevron"));
+    chevron->setAccessibleName(expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"));
+    chevron->findChild<SymbolLabel *>()->setRotation(expanded ? 180 : 0);
+}
+
 // A header that opens and closes a list: its title, then the chevron at the trailing edge.
 // Only the title and the chevron take the click.
 QWidget *collapsibleHeader(const QString &title, bool expanded, QWidget *receiver, std::function<void()> toggle)
@@ -99,15 +110,14 @@ QWidget *collapsibleHeader(const QString &title, bool expanded, QWidget *receive
     titleButton->layout()->setContentsMargins(0, 0, 0, 0);
     auto *chevron = new PlainButton;
     chevron->setObjectName(QStringLiteral("chevron"));
-    const QString symbol = expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
-    chevron->setAccessibleName(symbol);
-    (new QHBoxLayout(chevron))->addWidget(new SymbolLabel(symbol, 12, Color::textTertiary()));
+    (new QHBoxLayout(chevron))->addWidget(new SymbolLabel(QStringLiteral("chevron.down"), 12, Color::textTertiary()));
     chevron->layout()->setContentsMargins(0, 0, 0, 0);
     QObject::connect(titleButton, &PlainButton::clicked, receiver, toggle);
     QObject::connect(chevron, &PlainButton::clicked, receiver, toggle);
     row->addWidget(titleButton);
     row->addStretch();
     row->addWidget(chevron);
+    pointChevron(header, expanded);
     return header;
 }
 
@@ -355,12 +365,26 @@ QWidget *MeetingPrepView::buildParticipantsSection(const LLMResearchResultForCom
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(collapsibleHeader(QStringLiteral("Meeting Participants"), m_participantsExpanded, this, [this] {
-        m_participantsExpanded = !m_participantsExpanded;
-        refresh();
-    }));
-    if (!m_participantsExpanded)
-        return section;
+    // The list opens and closes with the default animation; the rest of the page stays.
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("participantList"));
+    auto *rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(12);
+    QWidget *header =
+        collapsibleHeader(QStringLiteral("Meeting Participants"), m_participantsExpanded, this, [this, list] {
+            m_participantsExpanded = !m_participantsExpanded;
+            pointChevron(list->parentWidget()->findChild<QWidget *>(QStringLiteral("participantsHeader")),
+                         m_participantsExpanded);
+            if (m_participantsExpanded)
+                Transition::reveal(list, Motion::standard());
+            else
+                Transition::conceal(list, Motion::standard());
+        });
+    header->setObjectName(QStringLiteral("participantsHeader"));
+    column->addWidget(header);
+    column->addWidget(list);
+    list->setVisible(m_participantsExpanded);
     for (const ParticipantResearchLLMResponse &participant : company.participantResearch) {
         auto *row = new OutlinedPanel(8);
         row->setObjectName(QStringLiteral("participantRow"));
@@ -389,7 +413,7 @@ QWidget *MeetingPrepView::buildParticipantsSection(const LLMResearchResultForCom
             texts->addWidget(link, 0, Qt::AlignLeft);
         }
         layout->addLayout(texts, 1);
-        column->addWidget(row);
+        rows->addWidget(row);
     }
     return section;
 }
@@ -424,7 +448,13 @@ QWidget *MeetingPrepView::buildTabPane(const MeetingPrepData &prep)
                                {QStringLiteral("lightbulb.fill"), QStringLiteral("Talking Points")},
                                {QStringLiteral("building.2.fill"), QStringLiteral("Company Details")},
                                {QStringLiteral("clock.arrow.circlepath"), QStringLiteral("Previous Meetings")}});
-    connect(m_tabStrip, &TabStrip::tabPressed, m_router, [router = m_router](int index) { router->setPrepTab(kTabs[index]); });
+    connect(m_tabStrip, &TabStrip::tabPressed, this, [this](int index) {
+        const bool changes = m_router->meetingPrep() && m_router->meetingPrep()->selectedTab != kTabs[index];
+        m_router->setPrepTab(kTabs[index]);
+        // A pressed tab's content comes in with the default animation.
+        if (changes && m_tabContent)
+            Fade::in(m_tabContent, Motion::standard().milliseconds);
+    });
     column->addWidget(m_tabStrip);
     m_tabContent = TabContentArea::make();
     column->addWidget(m_tabContent, 1);

@@ -1,58 +1,18 @@
 #include "ui/fade.h"
 
 #include "ui/motion.h"
+#include "ui/widget_picture.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
-#include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QVariantAnimation>
 #include <QWidget>
 
-#include <cstdlib>
-
-#include <sys/mman.h>
-
 namespace Fade {
 namespace {
-
-constexpr size_t kHugePage = size_t(2) << 20;
-
-// Blank memory for a picture of that many pixels. A window-sized picture is megabytes the
-// process has not touched before; taken 4 KB at a time (a page fault each, far dearer on a
-// virtual machine) they were most of what the fade cost when the app starts, so a picture of a
-// huge page or more is asked for in huge pages. Smaller ones, or when that memory is not to be
-// had, are an ordinary image.
-QImage blankPicture(QSize pixels)
-{
-    const qsizetype bytesPerLine = qsizetype(pixels.width()) * 4;
-    const size_t used = size_t(bytesPerLine) * size_t(pixels.height());
-    const size_t bytes = (used + kHugePage - 1) / kHugePage * kHugePage;
-    void *memory = used >= kHugePage ? std::aligned_alloc(kHugePage, bytes) : nullptr;
-    if (!memory)
-        return QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    ::madvise(memory, bytes, MADV_HUGEPAGE);
-    return QImage(static_cast<uchar *>(memory), pixels.width(), pixels.height(), bytesPerLine,
-                  QImage::Format_ARGB32_Premultiplied, [](void *taken) { std::free(taken); }, memory);
-}
-
-// A picture of the widget as QWidget::grab takes it. Null for a widget without area.
-QImage pictureOf(QWidget *widget)
-{
-    const qreal ratio = widget->devicePixelRatioF();
-    const QSize pixels = (QSizeF(widget->size()) * ratio).toSize();
-    if (pixels.isEmpty())
-        return {};
-    QImage picture = blankPicture(pixels);
-    if (picture.isNull())
-        return {};
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    widget->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    return picture;
-}
 
 // Covers a widget with its picture over the background, at the opacity the animation gives.
 // Opaque, so nothing beneath it is drawn while it fades. The picture is taken at the first step,
@@ -80,7 +40,7 @@ public:
         if (!m_widget)
             return;
         if (m_picture.isNull())
-            m_picture = pictureOf(m_widget);
+            m_picture = WidgetPicture::of(m_widget);
         m_opacity = opacity;
         update();
     }

@@ -7,6 +7,8 @@
 #include "ui/related_meeting_row.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
+#include "ui/transition.h"
+#include "ui/widget_picture.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -62,7 +64,12 @@ RelatedMeetingsSection::RelatedMeetingsSection(Options options, QWidget *parent)
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(12);
     auto *header = new SectionHeader(m_options.wholeHeaderClickable);
-    connect(header, &PlainButton::clicked, this, [this] { setExpanded(!m_isExpanded); });
+    // The user's toggle animates: the list opens or closes with the default animation.
+    connect(header, &PlainButton::clicked, this, [this] {
+        const QImage before = WidgetPicture::of(this);
+        setExpanded(!m_isExpanded);
+        Transition::crossfade(this, before, Motion::standard());
+    });
     m_column->addWidget(header);
     connect(this, &RelatedMeetingsSection::expandedChanged, header, [this, header] {
         header->setChevron(new SymbolLabel(m_isExpanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), 12,

@@ -10,17 +10,6 @@
 
 #include <cmath>
 
-namespace {
-
-QColor blend(const QColor &from, const QColor &to, qreal progress)
-{
-    const auto mix = [progress](float a, float b) { return a + (b - a) * float(progress); };
-    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
-                            mix(from.alphaF(), to.alphaF()));
-}
-
-} // namespace
-
 Surface::Surface(const DynamicColor &fill, qreal radius, QWidget *parent)
     : QWidget(parent)
     , m_fill(fill)
@@ -39,11 +28,25 @@ Surface *Surface::withOutline(const DynamicColor &color, qreal width)
 Surface *Surface::withCardStyle(const CardStyle &style)
 {
     m_cardStyle = &style;
-    const QMarginsF reach = style.reach();
+    leaveRoomFor(style.reach());
+    return this;
+}
+
+Surface *Surface::withShadow(const DropShadow &shadow)
+{
+    m_shadow = shadow;
+    // Room above and below only: the shape keeps the full width its column gives it, in line with
+    // the cards beside it, and the shadow's soft sides fall within the shape's own width.
+    const QMarginsF reach = shadow.reach();
+    leaveRoomFor(QMarginsF(0, reach.top(), 0, reach.bottom()));
+    return this;
+}
+
+void Surface::leaveRoomFor(const QMarginsF &reach)
+{
     setContentsMargins(int(std::ceil(reach.left())), int(std::ceil(reach.top())), int(std::ceil(reach.right())),
                        int(std::ceil(reach.bottom())));
     update();
-    return this;
 }
 
 void Surface::setFill(const DynamicColor &fill, int milliseconds)
@@ -74,7 +77,7 @@ void Surface::setFill(const DynamicColor &fill, int milliseconds)
 
 QRectF Surface::shapeRect() const
 {
-    if (!m_cardStyle)
+    if (!m_cardStyle && !m_shadow)
         return QRectF(rect());
     return QRectF(rect()).marginsRemoved(QMarginsF(contentsMargins()));
 }
@@ -87,10 +90,12 @@ void Surface::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_cardStyle)
         m_cardStyle->paintShadows(painter, shape);
+    if (m_shadow)
+        m_shadow->paint(painter, shape, m_radius);
 
     QColor fill = m_fill.resolve(scheme);
     if (m_previousFill && m_fillAnimation)
-        fill = blend(m_previousFill->resolve(scheme), fill, m_fillAnimation->currentValue().toReal());
+        fill = Motion::blend(m_previousFill->resolve(scheme), fill, m_fillAnimation->currentValue().toReal());
     QPainterPath path;
     path.addRoundedRect(shape, m_radius, m_radius);
     painter.fillPath(path, fill);

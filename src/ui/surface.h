@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/drop_shadow.h"
 #include "ui/dynamic_color.h"
 
 #include <QWidget>
@@ -10,8 +11,8 @@ class CardStyle;
 class QVariantAnimation;
 
 // A rounded shape filled with a colour token behind its children, optionally outlined and
-// given a card's edge and shadows. With a card style its contents margins leave room for the
-// shadows. A change of fill can be animated. Paints with the current scheme, so it follows a
+// given a card's edge and shadows, or a shadow of its own. With shadows its contents margins leave
+// room for them. A change of fill can be animated. Paints with the current scheme, so it follows a
 // change of the scheme by itself.
 //
 //     auto *banner = (new Surface(Color::cardBackground(), 16))
@@ -26,6 +27,8 @@ public:
 
     Surface *withOutline(const DynamicColor &color, qreal width);
     Surface *withCardStyle(const CardStyle &style);
+    // A shadow under the shape, with room for it above and below in the contents margins.
+    Surface *withShadow(const DropShadow &shadow);
 
     // The fill from now on, blended over the duration with the ease-in-out curve (at once for 0).
     void setFill(const DynamicColor &fill, int milliseconds = 0);
@@ -38,11 +41,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void leaveRoomFor(const QMarginsF &reach);
+
     DynamicColor m_fill;
     std::optional<DynamicColor> m_previousFill; // while a change of fill runs
     qreal m_radius;
     std::optional<DynamicColor> m_outline;
     qreal m_outlineWidth = 0;
     const CardStyle *m_cardStyle = nullptr;
+    std::optional<DropShadow> m_shadow;
     QVariantAnimation *m_fillAnimation = nullptr;
 };

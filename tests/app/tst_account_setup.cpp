@@ -7,6 +7,7 @@
 #include "onboarding/company_setup_view_model.h"
 #include "onboarding/onboarding_tutorial_view.h"
 #include "onboarding/tutorial_slide_view.h"
+#include "support/animations.h"
 #include "support/app_fixture.h"
 #include "support/fake_appearance.h"
 #include "support/focus_rings.h"
@@ -236,8 +237,10 @@ private Q_SLOTS:
         auto *link = named<QAbstractButton>(&work, QStringLiteral("accordionLink"));
         QVERIFY(!named<QWidget>(&work, QStringLiteral("signUpGoogle"))->isVisible());
         link->click();
+        finishAnimations(&work);
         QVERIFY(named<QWidget>(&work, QStringLiteral("signUpMicrosoft"))->isVisible());
         link->click();
+        finishAnimations(&work);
         QVERIFY(!named<QWidget>(&work, QStringLiteral("signUpMicrosoft"))->isVisible());
     }
 

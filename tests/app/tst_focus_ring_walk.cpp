@@ -5,6 +5,7 @@
 #include "core/app_router.h"
 #include "meetings/meeting_card.h"
 #include "prep/meeting_prep_view_model.h"
+#include "support/animations.h"
 #include "support/app_fixture.h"
 #include "support/demo_sign_in.h"
 #include "support/drawn_contrast.h"
@@ -256,8 +257,10 @@ private Q_SLOTS:
             press("Account settings");
         else if (screen.endsWith(QLatin1String("set-up"))) {
             press("Set up my company");
-            if (screen.startsWith(QLatin1String("work")))
+            if (screen.startsWith(QLatin1String("work"))) {
                 press("accordionLink");
+                finishAnimations(&window);
+            }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

@@ -17,6 +17,7 @@
 #include "onboarding/register_start_view.h"
 #include "onboarding/tutorial_slide_view.h"
 #include "onboarding/work_account_company_creation_view.h"
+#include "support/animations.h"
 #include "support/app_fixture.h"
 #include "support/local_backend.h"
 #include "support/screenshot.h"
@@ -24,11 +25,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ColorScheme)
@@ -146,8 +147,10 @@ struct RunningApp
         if (!shows("Set up my company"))
             return nullptr;
         AccountSetupView *sheet = openSetupSheet("WorkAccountSetupView");
-        if (sheet)
+        if (sheet) {
             sheet->findChild<QAbstractButton *>(QStringLiteral("accordionLink"))->click();
+            finishAnimations(sheet);
+        }
         return sheet;
     }
 
@@ -396,6 +399,7 @@ private Q_SLOTS:
         QVERIFY(sheet);
         running.screenshot(QStringLiteral("account-setup-work"), scheme);
         sheet->findChild<QAbstractButton *>(QStringLiteral("accordionLink"))->click();
+        finishAnimations(sheet);
         QVERIFY(sheet->findChild<QWidget *>(QStringLiteral("signUpGoogle"))->isVisible());
         running.screenshot(QStringLiteral("account-setup-work-open"), scheme);
 

@@ -2,12 +2,14 @@
 // behaves while the addition is in flight.
 #include "home/add_meeting_view.h"
 #include "home_test_support.h"
+#include "support/animations.h"
 #include "support/drawn_contrast.h"
 #include "support/fake_appearance.h"
 #include "support/focus_rings.h"
 #include "support/keyboard_walk.h"
 #include "support/screenshot.h"
 #include "ui/color.h"
+#include "ui/motion.h"
 #include "ui/sheet_overlay.h"
 
 #include <QAbstractButton>
@@ -133,6 +135,39 @@ private Q_SLOTS:
         QCOMPARE(view.form().attendees.size(), 1);
         QCOMPARE(view.form().attendees.at(0).email, QStringLiteral("kept@x.example"));
         QVERIFY(!rows.at(0)->findChild<QAbstractButton *>(QStringLiteral("removeAttendee"))->isEnabled());
+    }
+
+    // An attendee row's room opens over 0.2 s (ease-in-out) when it is added and closes as fast when
+    // it is removed, on a test clock; the form has the row at once either way.
+    void attendeeRowsComeAndGoOverTheirTime()
+    {
+        HomeViewModelFixture f;
+        AddMeetingView view(&f.viewModel, f.now());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const int height = rowsOf(view).at(0)->height();
+        button(view, QStringLiteral("addAttendee"))->click();
+        QCOMPARE(view.form().attendees.size(), 2);
+        QVariantAnimation *room = pausedAnimation(&view, QStringLiteral("transitionAnimation"));
+        QVERIFY(room);
+        QCOMPARE(room->duration(), 200);
+        const auto standIn = [&] { return view.findChild<QWidget *>(QStringLiteral("transitionStandIn"))->height(); };
+        for (const int time : {50, 100, 150}) {
+            room->setCurrentTime(time);
+            QCOMPARE(standIn(), qRound(height * Motion::easeInOut().valueForProgress(time / 200.0)));
+        }
+        finishAnimations(&view);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(rowsOf(view).at(1)->isVisible());
+
+        rowsOf(view).at(1)->findChild<QAbstractButton *>(QStringLiteral("removeAttendee"))->click();
+        QCOMPARE(rowsOf(view).size(), 1);
+        room = pausedAnimation(&view, QStringLiteral("transitionAnimation"));
+        QVERIFY(room);
+        room->setCurrentTime(100);
+        QCOMPARE(standIn(), height / 2);
+        finishAnimations(&view);
+        QVERIFY(activeAnimations(&view).isEmpty());
     }
 
     void pickersChangeOnlyWhatTheyShow()

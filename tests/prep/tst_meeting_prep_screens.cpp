@@ -8,6 +8,7 @@
 #include "prep/meeting_prep_view_model.h"
 #include "prep/meeting_time_line.h"
 #include "prep/prep_samples.h"
+#include "support/animations.h"
 #include "support/fake_appearance.h"
 #include "support/fake_meeting_prep_client.h"
 #include "support/fake_timer_source.h"
@@ -15,7 +16,9 @@
 #include "support/screenshot.h"
 #include "support/shared_image_loader.h"
 #include "ui/appearance.h"
+#include "ui/color.h"
 #include "ui/markdown_view.h"
+#include "ui/motion.h"
 #include "ui/segmented_picker.h"
 
 #include <QAbstractButton>
@@ -213,6 +216,43 @@ private Q_SLOTS:
         // An index outside the results draws nothing.
         std::unique_ptr<QWidget> outside(MeetingPrepTabs::make(PrepTab::talkingPoints, prep, 1));
         QVERIFY(outside->findChildren<QWidget *>().isEmpty());
+    }
+
+    // A participant card's background cross-fades to the hovered colour over 0.2 s (ease-in-out),
+    // on a test clock, and back when the pointer leaves.
+    void participantCardHoverCrossFades()
+    {
+        std::unique_ptr<QWidget> overview(MeetingPrepTabs::make(PrepTab::overviewAndTips, PrepSamples::prep(), 0));
+        overview->resize(700, 900);
+        overview->show();
+        QVERIFY(QTest::qWaitForWindowExposed(overview.get()));
+        QWidget *card = overview->findChild<QWidget *>(QStringLiteral("participantCard"));
+        QVERIFY(card);
+        const auto fill = [card] { return card->grab().toImage().pixelColor(card->width() / 2, card->height() - 14); };
+        // The same colour, give or take the rounding to 8 bits.
+        const auto near = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1
+                && std::abs(a.blue() - b.blue()) <= 1;
+        };
+        const ColorScheme scheme = Appearance::shared()->colorScheme();
+        const QColor plain = Color::cardBackground().resolve(scheme);
+        const QColor hovered = Color::elevatedBackground().resolve(scheme);
+        QVERIFY(!near(plain, hovered));
+        QVERIFY(near(fill(), plain));
+        QEvent enter(QEvent::HoverEnter);
+        QCoreApplication::sendEvent(card, &enter);
+        QVariantAnimation *hover = pausedAnimation(card, QStringLiteral("participantHover"));
+        QVERIFY(hover);
+        QCOMPARE(hover->duration(), 200);
+        hover->setCurrentTime(100);
+        QVERIFY(near(fill(), Motion::blend(plain, hovered, 0.5)));
+        hover->setCurrentTime(200);
+        QVERIFY(near(fill(), hovered));
+        QEvent leave(QEvent::HoverLeave);
+        QCoreApplication::sendEvent(card, &leave);
+        finishAnimations(card);
+        QVERIFY(near(fill(), plain));
+        QVERIFY(activeAnimations(overview.get()).isEmpty());
     }
 
     void initialsAndDocumentation()

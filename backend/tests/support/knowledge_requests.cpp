@@ -1,6 +1,9 @@
 #include "support/knowledge_requests.h"
 
+#include "wire_format.h"
+
 #include <QJsonArray>
+#include <QJsonDocument>
 
 KnowledgeRequests::KnowledgeRequests(HttpClient &http, QString accessToken)
     : m_http(http)
@@ -49,6 +52,30 @@ HttpReply KnowledgeRequests::ask(const QString &question) const
 QString KnowledgeRequests::answer(const QString &question) const
 {
     return ask(question).object().value(QLatin1String("response_text")).toString();
+}
+
+QString KnowledgeRequests::processMeetingSaying(const QString &line, const QDateTime &at) const
+{
+    const auto send = [this](const QByteArray &method, const QString &path, const QJsonObject &body) {
+        return m_http.send(method, path, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                           HttpClient::bearer(m_accessToken));
+    };
+    const QString when = WireFormat::timestamp(at.toMSecsSinceEpoch());
+    const HttpReply started = send("POST", QStringLiteral("/meeting/live"),
+                                   {{QStringLiteral("started_datetime_utc"), when},
+                                    {QStringLiteral("meeting_application"), QStringLiteral("zoom")}});
+    const QString id = started.object().value(QLatin1String("id")).toString();
+    const QJsonObject said{{QStringLiteral("speaker"), QStringLiteral("Others")},
+                           {QStringLiteral("text"), line},
+                           {QStringLiteral("timestamp"), when}};
+    const bool asked = started.status == 200
+        && send("PUT", QStringLiteral("/meeting/live/") + id,
+                {{QStringLiteral("transcript"), QJsonArray{said}},
+                 {QStringLiteral("instant_answer_logs"), QJsonArray()}})
+                .status
+            == 200
+        && send("POST", QStringLiteral("/meeting/process/") + id, {}).status == 200;
+    return asked ? id : QString();
 }
 
 QJsonObject KnowledgeRequests::itemNamed(const QString &name) const

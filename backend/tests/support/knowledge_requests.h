@@ -3,6 +3,8 @@
 #include "support/http_client.h"
 #include "support/multipart_body.h"
 
+#include <QDateTime>
+
 // The knowledge-base and instant-answer requests of the app, for the backend's tests.
 class KnowledgeRequests {
 public:
@@ -20,6 +22,13 @@ public:
     HttpReply ask(const QString &question) const;
     // The "response_text" of ask.
     QString answer(const QString &question) const;
+
+    // A live meeting of the caller started at `at` whose transcript is one line of the
+    // customer's, asked to be processed into notes (which feed the company's knowledge); its
+    // identifier, empty when a request failed.
+    QString processMeetingSaying(const QString &line, const QDateTime &at) const;
+
+    QString accessToken() const { return m_accessToken; }
 
     // The item of the list with that name; an empty object when there is none.
     QJsonObject itemNamed(const QString &name) const;

@@ -1,0 +1,143 @@
+// The local backend's memory over a working day of knowledge changes: rounds of a tiny upload to
+// a company's knowledge, its speech model rebuilt from it, and one stream of the company (which
+// loads a decoder of the new model, the pool freeing older ones). Prints the resident memory
+// after the first round and after the last, and the growth a round once the pool keeps as many
+// idle decoders as it may (from the third round on). The backend
+// runs as its own process, so an older build can be measured too.
+//
+//     bench_decoder_memory [--rounds 25] [--backend PATH]
+
+#include "backend_process.h"
+#include "bench_report.h"
+#include "process_stats.h"
+#include "support/http_client.h"
+#include "support/knowledge_requests.h"
+#include "support/speech_audio.h"
+#include "support/stream_client.h"
+#include "support/test_paths.h"
+
+#include "clock.h"
+#include "database.h"
+#include "session_store.h"
+#include "user_directory.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+// A rebuild of a tiny company's model takes well under this.
+constexpr int kRebuildWaitMs = 3000;
+
+// A new database in directory with a company and its user; an access token of that user.
+QString prepareUser(const QString &directory)
+{
+    SystemClock clock;
+    const Database database(directory + QStringLiteral("/verbalo-backend.sqlite"));
+    const UserDirectory users(database);
+    const QString company = users.addCompany(
+        {QStringLiteral("Memory Bench"), QStringLiteral("organization"), QStringLiteral("business"), {}});
+    const QString user = users.addUser({QStringLiteral("memory.bench@bench.example"),
+                                        QStringLiteral("company_user"),
+                                        company,
+                                        QStringLiteral("Memory"),
+                                        QStringLiteral("Bench"),
+                                        {}});
+    return SessionStore(database, clock, 3600).issue(user).accessToken;
+}
+
+// Whether the item of that name has its text indexed, waiting up to ten seconds.
+bool awaitIndexed(const KnowledgeRequests &requests, const QString &name)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10'000) {
+        const QString status = requests.itemNamed(name).value(QLatin1String("indexing_status")).toString();
+        if (status == QLatin1String("indexed"))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+// One stream: "Begin", a second of silence, "Terminate" and its close; whether it began.
+bool streamOnce(HttpClient &http, const QString &token)
+{
+    StreamClient client(http.base());
+    client.open(StreamClient::fetchKey(http, token));
+    if (!client.waitForBegin())
+        return false;
+    client.sendAudio(SpeechAudio::silence(1000));
+    client.terminate();
+    return client.waitForClose();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Rounds of upload and stream."),
+                                          QStringLiteral("count"), QStringLiteral("25"));
+    const QCommandLineOption backendOption(QStringLiteral("backend"), QStringLiteral("The backend's program."),
+                                           QStringLiteral("path"), TestPaths::backendExecutable());
+    parser.addOption(roundsOption);
+    parser.addOption(backendOption);
+    parser.addHelpOption();
+    parser.process(app);
+    constexpr int kSettledRound = 3;
+    const int rounds = std::max(kSettledRound + 1, parser.value(roundsOption).toInt());
+
+    QTemporaryDir data;
+    const QString token = prepareUser(data.path());
+    QProcess backend;
+    const auto port = BackendProcess::start(backend, parser.value(backendOption),
+                                            {QStringLiteral("--data-dir"), data.path()}, "bench_decoder_memory");
+    if (!port)
+        return 1;
+    HttpClient http(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(*port)));
+    const KnowledgeRequests requests(http, token);
+
+    double first = 0.0;
+    double settled = 0.0;
+    double last = 0.0;
+    for (int round = 1; round <= rounds; ++round) {
+        const QString name = QStringLiteral("Release note %1").arg(round);
+        const QByteArray text = "Release " + QByteArray::number(round) + " of the Zephyrlux ledger syncs every night.";
+        if (requests.create(KnowledgeRequests::fileItem(name, "note.txt", text)).status != 200
+            || !awaitIndexed(requests, name)) {
+            std::fprintf(stderr, "bench_decoder_memory: round %d: the upload was not indexed\n", round);
+            return 1;
+        }
+        QThread::msleep(kRebuildWaitMs);
+        if (!streamOnce(http, token)) {
+            std::fprintf(stderr, "bench_decoder_memory: round %d: the stream did not begin\n", round);
+            return 1;
+        }
+        // The stream's decoder goes back to the pool once its thread has ended.
+        QThread::msleep(500);
+        const double resident = memoryTotalMegabytes(backend.processId(), "Rss").value_or(0);
+        std::fprintf(stderr, "bench_decoder_memory: round %d: %.0f MB\n", round, resident);
+        if (round == 1)
+            first = resident;
+        if (round == kSettledRound)
+            settled = resident;
+        last = resident;
+    }
+    BenchReport::row(QStringLiteral("Backend, resident memory after 1 round of upload, model and stream"), first,
+                     QStringLiteral("MB"), 0);
+    BenchReport::row(QStringLiteral("Backend, resident memory after %1 rounds").arg(rounds), last, QStringLiteral("MB"),
+                     0);
+    BenchReport::row(QStringLiteral("Backend, memory growth a round after the third"),
+                     (last - settled) / double(rounds - kSettledRound), QStringLiteral("MB"), 1);
+    backend.kill();
+    backend.waitForFinished(5000);
+    return 0;
+}

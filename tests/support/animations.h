@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QAbstractAnimation>
+#include <QObject>
+#include <QVariantAnimation>
+
+// Driving animations on a test clock: the test sets the time; nothing waits.
+
+// Every animation under `root` that is running or paused.
+inline QList<QAbstractAnimation *> activeAnimations(const QObject *root)
+{
+    QList<QAbstractAnimation *> active;
+    for (QAbstractAnimation *animation : root->findChildren<QAbstractAnimation *>()) {
+        if (animation->state() != QAbstractAnimation::Stopped)
+            active.append(animation);
+    }
+    return active;
+}
+
+// Brings every animation under `root` to its end at once.
+inline void finishAnimations(const QObject *root)
+{
+    for (QAbstractAnimation *animation : activeAnimations(root))
+        animation->setCurrentTime(animation->totalDuration());
+}
+
+// The running animation of that object name under `root`, paused so the test sets its time; null
+// when none runs.
+inline QVariantAnimation *pausedAnimation(const QObject *root, const QString &objectName)
+{
+    for (QVariantAnimation *animation : root->findChildren<QVariantAnimation *>(objectName)) {
+        if (animation->state() == QAbstractAnimation::Running) {
+            animation->pause();
+            return animation;
+        }
+    }
+    return nullptr;
+}
