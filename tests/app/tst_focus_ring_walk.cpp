@@ -316,13 +316,7 @@ private Q_SLOTS:
 
         app.router.setRootTab(MainLayoutTab::meetings);
         QVERIFY(waitFor(QStringLiteral("meetingCard")));
-        MeetingCard *withPrep = nullptr;
-        for (MeetingCard *card : window.findChildren<MeetingCard *>()) {
-            const Meeting &meeting = card->meeting();
-            if (!withPrep && meeting.calendarEvent && !meeting.meetingNotes.isEmpty()
-                && !meeting.meetingCustomerDomains.isEmpty())
-                withPrep = card;
-        }
+        MeetingCard *withPrep = meetingCardWithPreparation(&window);
         QVERIFY(withPrep);
         withPrep->click();
         QVERIFY(waitFor(QStringLiteral("notes")));

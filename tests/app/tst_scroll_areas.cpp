@@ -166,13 +166,7 @@ private Q_SLOTS:
         app.router.setRootTab(MainLayoutTab::meetings);
         QVERIFY(shown(&window, QStringLiteral("meetingCard")));
         check(QStringLiteral("meetings"));
-        MeetingCard *withPrep = nullptr;
-        for (MeetingCard *card : window.findChildren<MeetingCard *>()) {
-            const Meeting &meeting = card->meeting();
-            if (!withPrep && meeting.calendarEvent && !meeting.meetingNotes.isEmpty()
-                && !meeting.meetingCustomerDomains.isEmpty())
-                withPrep = card;
-        }
+        MeetingCard *withPrep = meetingCardWithPreparation(&window);
         QVERIFY(withPrep);
         QTest::mouseClick(withPrep, Qt::LeftButton);
         auto *notes = shown<MarkdownView>(&window, QStringLiteral("notes"));
