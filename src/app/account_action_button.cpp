@@ -12,9 +12,10 @@ AccountActionButton::AccountActionButton(const QString &symbol, const QString &t
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     ThemeBinding::bindIcon(this, symbol, 15, Color::textSecondary());
-    ThemeBinding::bindStyleSheet(
-        this, QStringLiteral("QPushButton { border: none; text-align: left; padding: 4px 16px; font-size: 13px; color: %1; outline: none; }"),
-        {Color::textSecondary()});
+    ThemeBinding::bindStyleSheet(this,
+                                 QStringLiteral("QPushButton { border: none; text-align: left; padding: 5px 16px; "
+                                                "font-size: 13px; color: %1; outline: none; }"),
+                                 {Color::textSecondary()});
     FocusRing::attach(this, 6);
 }
 

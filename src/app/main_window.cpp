@@ -3,8 +3,10 @@
 #include "app/app_icon.h"
 #include "app/root_view.h"
 #include "ui/screen_room.h"
+#include "ui/scroll_area.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -113,6 +115,15 @@ void MainWindow::fitOnScreen()
         qBound(available.top(), frame.top(), qMax(available.top(), available.bottom() + 1 - frame.height())));
     if (origin != frame.topLeft())
         move(origin);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    // A scrolling key that no control used moves the content of the focused control's page.
+    if (ScrollArea::scrollNearFocus(this, event))
+        event->accept();
+    else
+        QMainWindow::keyPressEvent(event);
 }
 
 #include "moc_main_window.cpp"

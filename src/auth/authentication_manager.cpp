@@ -1,12 +1,13 @@
 #include "auth/authentication_manager.h"
 
 #include "api/api_error.h"
-#include "core/diagnostics.h"
-#include "core/shared_instance.h"
 #include "auth/auth_api_service.h"
 #include "auth/keychain_service.h"
 #include "auth/oauth_error.h"
 #include "auth/oauth_service.h"
+#include "core/diagnostics.h"
+#include "core/shared_instance.h"
+#include "core/tasks.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
 
@@ -17,7 +18,11 @@
 class AuthenticationManager::RefreshTurn
 {
 public:
-    explicit RefreshTurn(AuthenticationManager &manager) : m_manager(&manager) { manager.m_refreshInFlight = true; }
+    explicit RefreshTurn(AuthenticationManager &manager)
+        : m_manager(&manager)
+    {
+        manager.m_refreshInFlight = true;
+    }
     ~RefreshTurn()
     {
         if (!m_manager)
@@ -85,8 +90,8 @@ AuthenticationManager::Failure AuthenticationManager::failureOf(const Error &err
     case APIError::Kind::clientError:
         // The backend timed out or throttled the request: the tokens were not judged.
         return apiError->statusCode() == kRequestTimeout || apiError->statusCode() == kTooManyRequests
-                   ? Failure::unreachable
-                   : Failure::rejected;
+            ? Failure::unreachable
+            : Failure::rejected;
     default:
         return Failure::rejected;
     }
@@ -193,8 +198,8 @@ QCoro::Task<void> AuthenticationManager::requestRefresh(AuthTokens tokens)
         co_return;
     if (!reply) {
         const bool unreachable = failure == Failure::unreachable;
-        const AuthenticationError::Case error = unreachable ? AuthenticationError::Case::networkError
-                                                            : AuthenticationError::Case::refreshFailed;
+        const AuthenticationError::Case error =
+            unreachable ? AuthenticationError::Case::networkError : AuthenticationError::Case::refreshFailed;
         co_await endSession(generation, error, !unreachable);
         co_return;
     }
@@ -220,8 +225,9 @@ QCoro::Task<void> AuthenticationManager::signIn(OAuthProvider provider)
     const quint64 attempt = ++m_signInAttempt;
     // A signed-in user who signs in again (to move to another account) keeps the session when
     // that sign-in does not succeed, unless it ended meanwhile.
-    const bool wasSignedIn = m_currentTokens && (m_authenticationState == AuthenticationState::authenticated
-                                                 || m_authenticationState == AuthenticationState::authenticating);
+    const bool wasSignedIn = m_currentTokens
+        && (m_authenticationState == AuthenticationState::authenticated
+            || m_authenticationState == AuthenticationState::authenticating);
     setAuthenticationState(AuthenticationState::authenticating);
     setLastError(std::nullopt);
     std::optional<AuthenticationResponse> reply;
@@ -243,7 +249,8 @@ QCoro::Task<void> AuthenticationManager::signIn(OAuthProvider provider)
             co_return;
         error = m_lastError;
     }
-    setAuthenticationState(wasSignedIn && m_currentTokens ? AuthenticationState::authenticated : AuthenticationState::unauthenticated);
+    setAuthenticationState(wasSignedIn && m_currentTokens ? AuthenticationState::authenticated
+                                                          : AuthenticationState::unauthenticated);
     setLastError(error);
 }
 
@@ -261,19 +268,26 @@ QCoro::Task<bool> AuthenticationManager::handleAuthenticationResponse(Authentica
     co_return saved;
 }
 
+namespace {
+
+// The backend's part of a sign-out, left to finish behind the local one: only its failure is said.
+QCoro::Task<void> finishLogout(QCoro::Task<void> logout)
+{
+    try {
+        co_await std::move(logout);
+    } catch (const Error &error) {
+        Diagnostics::print(QStringLiteral("Failed to call logout endpoint: ") + error.description());
+    }
+}
+
+} // namespace
+
 QCoro::Task<void> AuthenticationManager::signOut()
 {
     QPointer<AuthenticationManager> self(this);
-    std::optional<QString> logoutFailure;
-    try {
-        co_await m_api.logout();
-    } catch (const Error &error) {
-        logoutFailure = error.description();
-    }
-    if (!self)
-        co_return;
-    if (logoutFailure)
-        Diagnostics::print(QStringLiteral("Failed to call logout endpoint: ") + *logoutFailure);
+    // Sent now, with the tokens still held; the user is signed out locally without waiting for
+    // the backend's answer, which may be long in coming.
+    Tasks::launch(QStringLiteral("Logout"), finishLogout(m_api.logout()));
     // Dropped before the deletion: a renewal still under way then finds them gone and saves nothing.
     setCurrentTokens(std::nullopt);
     co_await m_keychain.deleteTokens();

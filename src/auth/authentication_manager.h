@@ -55,8 +55,8 @@ public:
     // Ends authenticated on success. Otherwise signed out, or, when a user was signed in before
     // and still has that session, back to it untouched.
     QCoro::Task<void> signIn(OAuthProvider provider);
-    // Logs out at the backend (a failure there is printed and passed over), then clears the
-    // session whatever happened.
+    // Clears the session at once and sends the backend's logout, which finishes behind it (a
+    // failure there is printed and passed over): a held backend never keeps the user waiting.
     QCoro::Task<void> signOut();
 
     std::optional<QString> authorizationHeader() const override;

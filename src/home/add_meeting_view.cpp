@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -89,20 +90,44 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QDateEdit::paintEvent(event);
-        // The rectangle the picker itself lays out and answers clicks in.
+        QPainter painter(this);
+        painter.setOpacity(isEnabled() ? 1.0 : 0.5);
+        SymbolIcon::paint(painter, QRectF(calendarButton()), QStringLiteral("chevron.down"), kChevronSize,
+                          Color::textSecondary().current());
+    }
+
+    // F4, Alt+Down and Alt+Up open the calendar, as in a drop-down list; the arrows alone still
+    // change the part of the date under the cursor.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool alt =
+            event->modifiers() == Qt::AltModifier || event->modifiers() == (Qt::AltModifier | Qt::KeypadModifier);
+        const bool opens = (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier)
+            || (alt && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up));
+        if (!opens) {
+            QDateEdit::keyPressEvent(event);
+            return;
+        }
+        // The picker opens its calendar from a press on its button, and from nothing else.
+        const QPointF at = QRectF(calendarButton()).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        mousePressEvent(&press);
+        event->accept();
+    }
+
+private:
+    // The rectangle the picker itself lays out and answers clicks in.
+    QRect calendarButton() const
+    {
         QStyleOptionComboBox option;
         option.initFrom(this);
         option.editable = true;
         option.frame = true;
         option.subControls = QStyle::SC_All;
-        const QRect button = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
-        QPainter painter(this);
-        painter.setOpacity(isEnabled() ? 1.0 : 0.5);
-        SymbolIcon::paint(painter, QRectF(button), QStringLiteral("chevron.down"), kChevronSize,
-                          Color::textSecondary().current());
+        return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
     }
 
-private:
     static constexpr int kChevronSize = 16;
 };
 
@@ -284,7 +309,7 @@ QWidget *AddMeetingView::buildToolbar()
     m_cancel->setFlat(true);
     m_cancel->setFont(Font::bodyMedium());
     ThemeBinding::bindStyleSheet(
-        m_cancel, QStringLiteral("QPushButton { border: none; padding: 6px 4px; color: %1; outline: none; }"),
+        m_cancel, QStringLiteral("QPushButton { border: none; padding: 6px 8px; color: %1; outline: none; }"),
         {Color::textSecondary()});
     FocusRing::attach(m_cancel, 4);
     connect(m_cancel, &QPushButton::clicked, this, &AddMeetingView::cancel);

@@ -27,6 +27,7 @@
 #include "ui/surface.h"
 #include "ui/symbol_badge.h"
 #include "ui/symbol_label.h"
+#include "ui/tab_order.h"
 #include "ui/text_style.h"
 #include "ui/theme_binding.h"
 #include "ui/transition.h"
@@ -121,8 +122,9 @@ QPushButton *textButton(const QString &text, const QFont &font)
     button->setFlat(true);
     button->setFont(font);
     button->setCursor(Qt::PointingHandCursor);
-    ThemeBinding::bindStyleSheet(button, QStringLiteral("QPushButton { border: none; padding: 3px 6px; color: %1; outline: none; }"),
-                                 {Color::textSecondary()});
+    ThemeBinding::bindStyleSheet(
+        button, QStringLiteral("QPushButton { border: none; padding: 5px 8px; color: %1; outline: none; }"),
+        {Color::textSecondary()});
     FocusRing::attach(button, 3);
     return button;
 }
@@ -147,9 +149,9 @@ Surface *filledShape(const DynamicColor &fill, QSize size, qreal radius)
 HomeView::HomeView(const AppContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_viewModel(new HomeViewModel({*context.homeService, *context.meetingsService, *context.calendarMonitor,
-                                     *context.clock, *context.timers},
-                                    this))
+    , m_viewModel(new HomeViewModel(
+          {*context.homeService, *context.meetingsService, *context.calendarMonitor, *context.clock, *context.timers},
+          this))
     , m_currentTime(context.clock->now())
 {
     setObjectName(QStringLiteral("HomeView"));
@@ -178,10 +180,10 @@ HomeView::HomeView(const AppContext &context, QWidget *parent)
         m_shownUserId = user;
         Tasks::launch(QStringLiteral("Loading the home screen"), m_viewModel->reloadForNewAccount());
     });
-    context.notificationCenter->observe(NotificationCenter::kCompanyDidChange, this,
-                                        [viewModel = m_viewModel](const QVariantMap &) {
-                                            Tasks::launch(QStringLiteral("Loading the home screen"), viewModel->loadMeetings());
-                                        });
+    context.notificationCenter->observe(
+        NotificationCenter::kCompanyDidChange, this, [viewModel = m_viewModel](const QVariantMap &) {
+            Tasks::launch(QStringLiteral("Loading the home screen"), viewModel->loadMeetings());
+        });
 
     // On screen: the refresh, the clock of the now marker, and the first load.
     m_viewModel->startRefreshTimer();
@@ -272,8 +274,8 @@ QWidget *HomeView::buildDemoBanner()
     auto *row = new QHBoxLayout(banner);
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(16);
-    row->addWidget(new SymbolBadge({QStringLiteral("sparkles"), 20, Color::accentPrimary(), Color::accentSubtle(), 40}), 0,
-                   Qt::AlignVCenter);
+    row->addWidget(new SymbolBadge({QStringLiteral("sparkles"), 20, Color::accentPrimary(), Color::accentSubtle(), 40}),
+                   0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(label(QStringLiteral("You're in a demo workspace"), TextStyle::headline(), Color::textPrimary()));
@@ -302,7 +304,8 @@ QWidget *HomeView::buildErrorBox()
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
-    row->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 14, Color::danger()), 0, Qt::AlignVCenter);
+    row->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 14, Color::danger()), 0,
+                   Qt::AlignVCenter);
     m_errorText = label(QString(), TextStyle::callout(), Color::danger())->wrapped();
     m_errorText->setObjectName(QStringLiteral("errorText"));
     row->addWidget(m_errorText, 1);
@@ -322,10 +325,10 @@ QWidget *HomeView::buildCalendarNotice()
                    Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
-    texts->addWidget(label(QStringLiteral("Calendar Not Connected"), TextStyle::weighted(TextStyle::title3(), QFont::DemiBold),
-                           Color::textPrimary()));
-    texts->addWidget(label(QStringLiteral("Connect your calendar in settings to see your meetings."), TextStyle::callout(),
-                           Color::textSecondary())
+    texts->addWidget(label(QStringLiteral("Calendar Not Connected"),
+                           TextStyle::weighted(TextStyle::title3(), QFont::DemiBold), Color::textPrimary()));
+    texts->addWidget(label(QStringLiteral("Connect your calendar in settings to see your meetings."),
+                           TextStyle::callout(), Color::textSecondary())
                          ->wrapped());
     row->addLayout(texts, 1);
     return notice;
@@ -345,7 +348,8 @@ QWidget *HomeView::buildNowMarker()
     pillRow->setContentsMargins(12, 6, 12, 6);
     pillRow->setSpacing(6);
     pillRow->addWidget(filledShape(Color::success(), QSize(8, 8), 4), 0, Qt::AlignVCenter);
-    pillRow->addWidget(label(QStringLiteral("Now"), TextStyle::weighted(TextStyle::caption(), QFont::DemiBold), Color::textSecondary()));
+    pillRow->addWidget(label(QStringLiteral("Now"), TextStyle::weighted(TextStyle::caption(), QFont::DemiBold),
+                             Color::textSecondary()));
     m_nowTime = label(QString(), TextStyle::caption(), Color::textTertiary());
     m_nowTime->setObjectName(QStringLiteral("nowTime"));
     pillRow->addWidget(m_nowTime);
@@ -367,8 +371,9 @@ QWidget *HomeView::buildEmptyState()
     column->addWidget(new SymbolLabel(QStringLiteral("calendar"), 48, Color::textTertiary()), 0, Qt::AlignHCenter);
     column->addWidget(label(QStringLiteral("No meetings scheduled"), TextStyle::headline(), Color::textSecondary()), 0,
                       Qt::AlignHCenter);
-    column->addWidget(label(QStringLiteral("Your upcoming meetings will appear here"), TextStyle::callout(), Color::textTertiary()),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        label(QStringLiteral("Your upcoming meetings will appear here"), TextStyle::callout(), Color::textTertiary()),
+        0, Qt::AlignHCenter);
     return empty;
 }
 
@@ -378,7 +383,8 @@ QWidget *HomeView::buildAddMeetingButton()
     holder->setObjectName(QStringLiteral("addMeetingRow"));
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 16, 0, 0);
-    m_addMeetingButton = textButton(QStringLiteral("Add meeting manually"), TextStyle::weighted(TextStyle::caption(), QFont::Medium));
+    m_addMeetingButton =
+        textButton(QStringLiteral("Add meeting manually"), TextStyle::weighted(TextStyle::caption(), QFont::Medium));
     ThemeBinding::bindIcon(m_addMeetingButton, QStringLiteral("plus"), 10, Color::textSecondary());
     m_addMeetingButton->installEventFilter(this);
     connect(m_addMeetingButton, &QPushButton::clicked, this, &HomeView::openAddMeetingSheet);
@@ -389,9 +395,10 @@ QWidget *HomeView::buildAddMeetingButton()
 
 QPushButton *HomeView::showMoreButton(const QString &chevron)
 {
-    QPushButton *button = textButton(QStringLiteral("Show more"), TextStyle::weighted(TextStyle::caption(), QFont::Medium));
+    QPushButton *button =
+        textButton(QStringLiteral("Show more"), TextStyle::weighted(TextStyle::caption(), QFont::Medium));
     button->setObjectName(chevron == QLatin1String("chevron.up") ? QStringLiteral("showMorePast")
-                                                                  : QStringLiteral("showMoreUpcoming"));
+                                                                 : QStringLiteral("showMoreUpcoming"));
     // The chevron after the text.
     button->setLayoutDirection(Qt::RightToLeft);
     ThemeBinding::bindIcon(button, chevron, 10, Color::textSecondary());
@@ -551,8 +558,8 @@ void HomeView::openAccountSetupSheet(bool workAccount)
 {
     if (m_accountSetupSheet)
         return;
-    auto *sheet = new AccountSetupView(workAccount ? AccountSetupView::Kind::workAccount : AccountSetupView::Kind::personalAccount,
-                                       m_context);
+    auto *sheet = new AccountSetupView(
+        workAccount ? AccountSetupView::Kind::workAccount : AccountSetupView::Kind::personalAccount, m_context);
     m_accountSetupSheet = new SheetOverlay(sheet, window());
     connect(sheet, &AccountSetupView::dismissRequested, m_accountSetupSheet, &SheetOverlay::dismiss);
     // Closed means closed at once, though the overlay goes a moment later.
@@ -660,6 +667,8 @@ void HomeView::refreshTimeline()
     m_emptyState->setVisible(access && !hasUpcoming && !hasOngoing && !hasPast);
     m_addMeetingButton->parentWidget()->setVisible(access);
     refreshShowMoreHover();
+    // The rows come and go as meetings arrive: Tab follows the page from top to bottom.
+    TabOrder::followLayout(m_content);
 }
 
 #include "moc_home_view.cpp"

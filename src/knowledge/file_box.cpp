@@ -1,6 +1,7 @@
 #include "knowledge/file_box.h"
 
 #include "ui/color.h"
+#include "ui/focus_ring.h"
 #include "ui/symbol_icon.h"
 #include "ui/system_text_style.h"
 
@@ -23,6 +24,8 @@ FileBox::FileBox(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Return opens the file dialog as Space does.
+    FocusRing::attach(this, kRadius);
 }
 
 void FileBox::setLine(const QString &text, bool isFileName)
@@ -42,7 +45,8 @@ void FileBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(kOutlineWidth / 2, kOutlineWidth / 2, -kOutlineWidth / 2, -kOutlineWidth / 2);
+    const QRectF box =
+        QRectF(rect()).adjusted(kOutlineWidth / 2, kOutlineWidth / 2, -kOutlineWidth / 2, -kOutlineWidth / 2);
     QPainterPath shape;
     shape.addRoundedRect(box, kRadius, kRadius);
     painter.fillPath(shape, Color::secondaryBackground().current());

@@ -8,6 +8,7 @@
 #include "ui/color.h"
 #include "ui/divider.h"
 #include "ui/filled_button.h"
+#include "ui/focus_hold.h"
 #include "ui/font.h"
 #include "ui/scroll_area.h"
 #include "ui/segmented_picker.h"
@@ -31,8 +32,9 @@ namespace {
 constexpr int kFileTypeIndex = 0;
 constexpr int kUrlTypeIndex = 1;
 
-const QList<FileContentType> kPickedContentTypes{FileContentType::data, FileContentType::pdf, FileContentType::plainText,
-                                                  FileContentType::text, FileContentType::json, FileContentType::xml};
+const QList<FileContentType> kPickedContentTypes{FileContentType::data,      FileContentType::pdf,
+                                                 FileContentType::plainText, FileContentType::text,
+                                                 FileContentType::json,      FileContentType::xml};
 
 // The text without blanks and tabs at either end (line breaks stay).
 QString trimmedBlanksAndTabs(const QString &text)
@@ -60,7 +62,8 @@ QWidget *fieldLabel(const QString &text, bool required)
     row->setSpacing(4);
     row->addWidget((new StyledLabel(text, SystemTextStyle::subheadline(QFont::Medium)))->color(Color::textPrimary()));
     if (required)
-        row->addWidget((new StyledLabel(QStringLiteral("*"), SystemTextStyle::subheadline(QFont::Medium)))->color(Color::danger()));
+        row->addWidget((new StyledLabel(QStringLiteral("*"), SystemTextStyle::subheadline(QFont::Medium)))
+                           ->color(Color::danger()));
     row->addStretch();
     return label;
 }
@@ -106,10 +109,11 @@ QPlainTextEdit *textEditor(const QString &objectName, const QFont &font, int hei
     editor->setFixedHeight(height);
     editor->setTabChangesFocus(true);
     ScrollArea::style(editor);
-    ThemeBinding::bindStyleSheet(editor,
-                                 QStringLiteral("QPlainTextEdit { background-color: %1; color: %2; border: 1px solid %3;"
-                                                " border-radius: 6px; padding: 8px; }"),
-                                 {Color::secondaryBackground(), Color::textPrimary(), Color::borderPrimary()});
+    ThemeBinding::bindStyleSheet(
+        editor,
+        QStringLiteral("QPlainTextEdit { background-color: %1; color: %2; border: 1px solid %3;"
+                       " border-radius: 6px; padding: 8px; } QPlainTextEdit:focus { border-color: %4; }"),
+        {Color::secondaryBackground(), Color::textPrimary(), Color::borderPrimary(), Color::accentPrimary()});
     return editor;
 }
 
@@ -160,13 +164,15 @@ QWidget *KnowledgeItemFormView::buildHeader()
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(24, 24, 24, 24);
-    auto *title = (new StyledLabel(isEditing() ? QStringLiteral("Edit Knowledge Item") : QStringLiteral("Add Knowledge Item"),
-                                   SystemTextStyle::title2(QFont::DemiBold)))
-                      ->color(Color::textPrimary());
+    auto *title =
+        (new StyledLabel(isEditing() ? QStringLiteral("Edit Knowledge Item") : QStringLiteral("Add Knowledge Item"),
+                         SystemTextStyle::title2(QFont::DemiBold)))
+            ->color(Color::textPrimary());
     title->setObjectName(QStringLiteral("formTitle"));
     row->addWidget(title);
     row->addStretch();
-    auto *close = new FilledButton(QString(), Font::system(14, QFont::Medium), Color::textSecondary(), Color::secondaryBackground());
+    auto *close = new FilledButton(QString(), Font::system(14, QFont::Medium), Color::textSecondary(),
+                                   Color::secondaryBackground());
     close->setObjectName(QStringLiteral("close"));
     close->setSymbol(QStringLiteral("xmark"), 14);
     close->setPadding(QMargins());
@@ -250,10 +256,12 @@ QWidget *KnowledgeItemFormView::buildAddressSection()
     auto *discoveryTexts = new QVBoxLayout;
     discoveryTexts->setSpacing(4);
     discoveryTexts->addWidget(
-        (new StyledLabel(QStringLiteral("Discover Sub-URLs"), SystemTextStyle::subheadline(QFont::Medium)))->color(Color::textPrimary()));
-    discoveryTexts->addWidget((new StyledLabel(QStringLiteral("Automatically crawl and index linked pages from this URL"),
-                                               SystemTextStyle::caption()))
-                                  ->color(Color::textSecondary()));
+        (new StyledLabel(QStringLiteral("Discover Sub-URLs"), SystemTextStyle::subheadline(QFont::Medium)))
+            ->color(Color::textPrimary()));
+    discoveryTexts->addWidget(
+        (new StyledLabel(QStringLiteral("Automatically crawl and index linked pages from this URL"),
+                         SystemTextStyle::caption()))
+            ->color(Color::textSecondary()));
     discoveryRow->addLayout(discoveryTexts, 1);
     m_discoverToggle = new ToggleSwitch;
     m_discoverToggle->setObjectName(QStringLiteral("discoverSubUrls"));
@@ -266,17 +274,22 @@ QWidget *KnowledgeItemFormView::buildAddressSection()
     m_subUrlsSection = new QWidget;
     QVBoxLayout *subUrls = sectionLayout(m_subUrlsSection);
     subUrls->addWidget(fieldLabel(QStringLiteral("Sub-URLs (one per line)"), false));
-    m_subUrlsEditor = textEditor(QStringLiteral("subUrls"), [] {
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPixelSize(11);
-        return font;
-    }(), 120);
+    m_subUrlsEditor = textEditor(
+        QStringLiteral("subUrls"),
+        [] {
+            QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            font.setPixelSize(11);
+            return font;
+        }(),
+        120);
     if (m_editItem && m_editItem->subUrls)
         m_subUrlsEditor->setPlainText(m_editItem->subUrls->join(QLatin1Char('\n')));
     subUrls->addWidget(m_subUrlsEditor);
     subUrls->addWidget(
-        (new StyledLabel(QStringLiteral("Enter one URL per line. Empty lines will be ignored. Leave empty to re-discover all sub-URLs."),
-                         SystemTextStyle::caption()))
+        (new StyledLabel(
+             QStringLiteral(
+                 "Enter one URL per line. Empty lines will be ignored. Leave empty to re-discover all sub-URLs."),
+             SystemTextStyle::caption()))
             ->color(Color::textTertiary())
             ->wrapped());
     column->addWidget(m_subUrlsSection);
@@ -319,10 +332,12 @@ QWidget *KnowledgeItemFormView::buildFooter()
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     column->addLayout(row);
-    m_cancelButton = footerButton(QStringLiteral("cancel"), QStringLiteral("Cancel"), Color::textPrimary(), Color::secondaryBackground());
+    m_cancelButton = footerButton(QStringLiteral("cancel"), QStringLiteral("Cancel"), Color::textPrimary(),
+                                  Color::secondaryBackground());
     connect(m_cancelButton, &QAbstractButton::clicked, this, &KnowledgeItemFormView::dismissRequested);
     row->addWidget(m_cancelButton);
-    m_submitButton = footerButton(QStringLiteral("submit"), QString(), DynamicColor::fixed(Qt::white), Color::accentPrimary());
+    m_submitButton =
+        footerButton(QStringLiteral("submit"), QString(), DynamicColor::fixed(Qt::white), Color::accentPrimary());
     connect(m_submitButton, &QAbstractButton::clicked, this,
             [this] { Tasks::launch(QStringLiteral("Saving the knowledge item"), submitForm()); });
     row->addWidget(m_submitButton);
@@ -383,7 +398,8 @@ void KnowledgeItemFormView::setSelectedFile(const QString &path)
 
 void KnowledgeItemFormView::openFilePicker()
 {
-    m_filePicker->pickFile(this, kPickedContentTypes, [this](const FilePickerResult &result) { handleFileSelection(result); });
+    m_filePicker->pickFile(this, kPickedContentTypes,
+                           [this](const FilePickerResult &result) { handleFileSelection(result); });
 }
 
 void KnowledgeItemFormView::handleFileSelection(const FilePickerResult &result)
@@ -406,7 +422,8 @@ bool KnowledgeItemFormView::validateForm()
         if (trimmedBlanksAndTabs(baseUrl).isEmpty()) {
             setBaseUrlError(QStringLiteral("URL is required for URL type"));
             valid = false;
-        } else if (!baseUrl.toLower().startsWith(QLatin1String("http://")) && !baseUrl.toLower().startsWith(QLatin1String("https://"))) {
+        } else if (!baseUrl.toLower().startsWith(QLatin1String("http://"))
+                   && !baseUrl.toLower().startsWith(QLatin1String("https://"))) {
             setBaseUrlError(QStringLiteral("Please enter a valid URL (must start with http:// or https://)"));
             valid = false;
         }
@@ -517,8 +534,9 @@ void KnowledgeItemFormView::refreshFileBox()
 void KnowledgeItemFormView::refreshFooter()
 {
     const bool submitting = m_viewModel->isSubmitting() || m_readingFile;
-    m_cancelButton->setEnabled(!submitting);
-    m_submitButton->setEnabled(!submitting);
+    // The footer holds the focus meanwhile: Return never lands on the close button beside the form.
+    FocusHold::setEnabled(m_cancelButton, !submitting);
+    FocusHold::setEnabled(m_submitButton, !submitting);
     if (isEditing())
         m_submitButton->setText(submitting ? QStringLiteral("Updating...") : QStringLiteral("Update"));
     else
@@ -536,7 +554,8 @@ void KnowledgeItemFormView::refreshHeight()
     if (!m_footer)
         return;
     m_fields->adjustSize();
-    const int natural = m_header->sizeHint().height() + m_fields->sizeHint().height() + m_footer->sizeHint().height() + 2;
+    const int natural =
+        m_header->sizeHint().height() + m_fields->sizeHint().height() + m_footer->sizeHint().height() + 2;
     setFixedHeight(std::min(kMaximumHeight, natural));
 }
 

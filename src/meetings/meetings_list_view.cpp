@@ -17,6 +17,7 @@
 #include "ui/scroll_area.h"
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
+#include "ui/tab_order.h"
 #include "ui/theme_binding.h"
 
 #include <QHBoxLayout>
@@ -42,8 +43,8 @@ StyledLabel *sectionHeader(const QString &title)
 
 } // namespace
 
-MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, const Clock &clock, std::optional<Place> place,
-                                   QWidget *parent)
+MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, const Clock &clock,
+                                   std::optional<Place> place, QWidget *parent)
     : QWidget(parent)
     , m_router(router)
     , m_viewModel(new MeetingsListViewModel(client, clock, this))
@@ -117,7 +118,8 @@ QWidget *MeetingsListView::buildErrorBanner()
     auto *row = new QHBoxLayout(m_errorBanner);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
-    row->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 16, Color::warning()), 0, Qt::AlignVCenter);
+    row->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 16, Color::warning()), 0,
+                   Qt::AlignVCenter);
     auto *text = (new StyledLabel(QString(), Font::bodyMedium()))->color(Color::textPrimary())->wrapped();
     text->setObjectName(QStringLiteral("errorText"));
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -136,8 +138,9 @@ QWidget *MeetingsListView::buildLoadingView()
     auto *progress = new BusyIndicator(20);
     progress->setColor(Color::textSecondary());
     column->addWidget(progress, 0, Qt::AlignHCenter);
-    column->addWidget((new StyledLabel(QStringLiteral("Loading meetings..."), Font::bodyMedium()))->color(Color::textSecondary()), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(
+        (new StyledLabel(QStringLiteral("Loading meetings..."), Font::bodyMedium()))->color(Color::textSecondary()), 0,
+        Qt::AlignHCenter);
     return m_loadingView;
 }
 
@@ -150,8 +153,9 @@ QWidget *MeetingsListView::buildEmptyState()
     column->setSpacing(16);
     column->addWidget(new SymbolLabel(QStringLiteral("bubble.left.and.bubble.right"), 64, Color::textTertiary()), 0,
                       Qt::AlignHCenter);
-    column->addWidget((new StyledLabel(QStringLiteral("No meetings yet"), Font::heading3()))->color(Color::textPrimary()), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(
+        (new StyledLabel(QStringLiteral("No meetings yet"), Font::heading3()))->color(Color::textPrimary()), 0,
+        Qt::AlignHCenter);
     column->addWidget((new StyledLabel(QStringLiteral("Your recorded meetings will appear here"), Font::bodyMedium()))
                           ->color(Color::textSecondary()),
                       0, Qt::AlignHCenter);
@@ -197,6 +201,9 @@ void MeetingsListView::rebuildList()
     const QMap<int, QList<Meeting>> byMonth = m_viewModel->previousMeetingsByMonth();
     for (int key : m_viewModel->sortedMonthKeys())
         m_listColumn->addWidget(buildSection(MonthKey::title(key), byMonth.value(key)));
+    // The new rows come before "Load more" beneath them.
+    if (QWidget *content = m_scroll->widget())
+        TabOrder::followLayout(content);
     if (!anchor)
         return;
     // Once the new list is laid out (its range has changed, and the layouts of every part have

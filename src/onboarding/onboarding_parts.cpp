@@ -6,11 +6,11 @@
 #include "ui/color.h"
 #include "ui/focus_ring.h"
 #include "ui/font.h"
-#include "ui/system_colors.h"
-#include "ui/text_field_style.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
 #include "ui/symbol_label.h"
+#include "ui/system_colors.h"
+#include "ui/text_field_style.h"
 #include "ui/theme_binding.h"
 
 #include <QHBoxLayout>
@@ -55,7 +55,8 @@ QWidget *checklistItem(const QString &text)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(new SymbolLabel(QStringLiteral("checkmark"), 12, SystemColors::blue()), 0, Qt::AlignVCenter);
-    layout->addWidget((new StyledLabel(text, 14, QFont::Normal))->color(Color::textPrimary())->wrapped(), 1, Qt::AlignVCenter);
+    layout->addWidget((new StyledLabel(text, 14, QFont::Normal))->color(Color::textPrimary())->wrapped(), 1,
+                      Qt::AlignVCenter);
     return row;
 }
 
@@ -92,10 +93,11 @@ QPushButton *quietButton(const QString &text, const QString &objectName)
     button->setObjectName(objectName);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    ThemeBinding::bindStyleSheet(button,
-                                 QStringLiteral("QPushButton { border: none; padding: 3px 6px; font-size: 14px; font-weight: 500; color: %1;"
-                                                " outline: none; } QPushButton:disabled { color: %2; }"),
-                                 {Color::textSecondary(), Color::textSecondary().withOpacity(0.5)});
+    ThemeBinding::bindStyleSheet(
+        button,
+        QStringLiteral("QPushButton { border: none; padding: 5px 8px; font-size: 14px; font-weight: 500; color: %1;"
+                       " outline: none; } QPushButton:disabled { color: %2; }"),
+        {Color::textSecondary(), Color::textSecondary().withOpacity(0.5)});
     FocusRing::attach(button, 4);
     return button;
 }

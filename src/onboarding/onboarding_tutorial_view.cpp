@@ -30,8 +30,8 @@ Motion::Timing slideSpring()
 }
 
 // A symbol on a round secondary-background button.
-QAbstractButton *roundButton(const QString &objectName, const QString &symbol, int symbolSize, int padding, bool outlined,
-                             const DynamicColor &color)
+QAbstractButton *roundButton(const QString &objectName, const QString &symbol, int symbolSize, int padding,
+                             bool outlined, const DynamicColor &color)
 {
     auto *button = new PlainButton;
     button->setObjectName(objectName);
@@ -52,7 +52,8 @@ QAbstractButton *roundButton(const QString &objectName, const QString &symbol, i
 }
 
 // White text (and an arrow) on the accent colour.
-QAbstractButton *primaryButton(const QString &objectName, const QString &title, const QFont &font, int sidePadding, bool arrow)
+QAbstractButton *primaryButton(const QString &objectName, const QString &title, const QFont &font, int sidePadding,
+                               bool arrow)
 {
     auto *button = new PlainButton;
     button->setObjectName(objectName);
@@ -66,7 +67,8 @@ QAbstractButton *primaryButton(const QString &objectName, const QString &title, 
     row->setSpacing(6);
     row->addWidget((new StyledLabel(title, font))->color(DynamicColor::fixed(Qt::white)));
     if (arrow)
-        row->addWidget(new SymbolLabel(QStringLiteral("arrow.right"), 12, DynamicColor::fixed(Qt::white)), 0, Qt::AlignVCenter);
+        row->addWidget(new SymbolLabel(QStringLiteral("arrow.right"), 12, DynamicColor::fixed(Qt::white)), 0,
+                       Qt::AlignVCenter);
     outer->addWidget(face);
     return button;
 }
@@ -102,7 +104,8 @@ OnboardingTutorialView::OnboardingTutorialView(OnboardingState *onboardingState,
 
 QList<TutorialSlide> OnboardingTutorialView::slides() const
 {
-    const QString folder = Appearance::shared()->colorScheme() == ColorScheme::dark ? QStringLiteral("/dark") : QStringLiteral("/light");
+    const QString folder =
+        Appearance::shared()->colorScheme() == ColorScheme::dark ? QStringLiteral("/dark") : QStringLiteral("/light");
     return TutorialSlides::slidesFor(m_appState->currentCompany(), m_imageBaseURL + folder);
 }
 
@@ -113,7 +116,8 @@ QWidget *OnboardingTutorialView::header()
     row->setContentsMargins(24, 24, 24, 24);
     row->addWidget((new StyledLabel(QStringLiteral("Getting Started"), Font::heading2()))->color(Color::textPrimary()));
     row->addStretch();
-    QAbstractButton *close = roundButton(QStringLiteral("closeTutorial"), QStringLiteral("xmark"), 14, 8, false, Color::textTertiary());
+    QAbstractButton *close =
+        roundButton(QStringLiteral("closeTutorial"), QStringLiteral("xmark"), 14, 8, false, Color::textTertiary());
     connect(close, &QAbstractButton::clicked, this, &OnboardingTutorialView::completeTutorial);
     row->addWidget(close);
     return bar;
@@ -132,7 +136,8 @@ QWidget *OnboardingTutorialView::footer()
     row->addWidget(m_counter);
     row->addStretch();
 
-    m_back = roundButton(QStringLiteral("previousSlide"), QStringLiteral("arrow.left"), 14, 10, true, Color::textPrimary());
+    m_back =
+        roundButton(QStringLiteral("previousSlide"), QStringLiteral("arrow.left"), 14, 10, true, Color::textPrimary());
     connect(m_back, &QAbstractButton::clicked, this, &OnboardingTutorialView::showPreviousSlide);
     row->addWidget(m_back);
     auto *skip = new PlainButton;
@@ -147,7 +152,8 @@ QWidget *OnboardingTutorialView::footer()
     m_next = primaryButton(QStringLiteral("nextSlide"), QStringLiteral("Next"), Font::labelSmall(), 16, true);
     connect(m_next, &QAbstractButton::clicked, this, &OnboardingTutorialView::advance);
     row->addWidget(m_next);
-    m_getStarted = primaryButton(QStringLiteral("getStarted"), QStringLiteral("Get Started"), Font::labelMedium(), 20, false);
+    m_getStarted =
+        primaryButton(QStringLiteral("getStarted"), QStringLiteral("Get Started"), Font::labelMedium(), 20, false);
     connect(m_getStarted, &QAbstractButton::clicked, this, &OnboardingTutorialView::advance);
     row->addWidget(m_getStarted);
     return bar;
@@ -201,10 +207,16 @@ qsizetype OnboardingTutorialView::showSlide()
     }
     m_slideHolder->addWidget(new TutorialSlideView(all.at(m_currentSlide), m_imageLoader));
     m_counter->setText(QStringLiteral("%1 of %2").arg(m_currentSlide + 1).arg(last + 1));
+    // The focus stays on the button that moves on when the one that had it goes (Qt would hand it
+    // to the next in the chain: the close button).
+    const bool forwardFocused = m_next->hasFocus() || m_getStarted->hasFocus();
+    const bool backFocused = m_back->hasFocus();
     m_back->setVisible(m_currentSlide >= 1);
     m_skip->setVisible(m_currentSlide < last);
     m_next->setVisible(m_currentSlide < last);
     m_getStarted->setVisible(m_currentSlide == last);
+    if (forwardFocused || (backFocused && !m_back->isVisible()))
+        (m_currentSlide == last ? m_getStarted : m_next)->setFocus(Qt::OtherFocusReason);
     return all.size();
 }
 

@@ -40,7 +40,8 @@ namespace {
 // Kept out of the coroutines: g++ 12 cannot put a string literal's array into a coroutine frame.
 bool reportFormValidity(bool valid)
 {
-    Diagnostics::print(QStringLiteral("registerCompany, isFormValid: ") + (valid ? QStringLiteral("true") : QStringLiteral("false")));
+    Diagnostics::print(QStringLiteral("registerCompany, isFormValid: ")
+                       + (valid ? QStringLiteral("true") : QStringLiteral("false")));
     return valid;
 }
 
@@ -60,8 +61,20 @@ QString typedHost(const QString &address)
 
 QString failureText(bool ownCompany, const Error &error)
 {
-    return (ownCompany ? QStringLiteral("Failed to create company: ") : QStringLiteral("Failed to create demo workspace: "))
+    return (ownCompany ? QStringLiteral("Failed to create company: ")
+                       : QStringLiteral("Failed to create demo workspace: "))
         + error.description();
+}
+
+// A creation that ended after the user left its screen: what became of it, for the log only.
+void reportLateOutcome(bool ownCompany, const std::optional<Company> &company, const std::optional<QString> &failure)
+{
+    const QString what = ownCompany ? QStringLiteral("Company creation") : QStringLiteral("Demo workspace creation");
+    if (company)
+        Diagnostics::print(what + QStringLiteral(" finished after the user left: \"") + company->name
+                           + QStringLiteral("\" was created but not opened"));
+    else
+        Diagnostics::print(what + QStringLiteral(" ended after the user left: ") + failure.value_or(QString()));
 }
 
 } // namespace
@@ -99,8 +112,11 @@ QCoro::Task<void> OnboardingViewModel::create(Road road)
         failure = failureText(road == Road::ownCompany, error);
     }
     // The screen goes with the session: a reply that finds neither belongs to nobody on screen.
-    if (!self || self->m_abandoned || appState->currentUserId() != user)
+    // The user left without it, so it is not made theirs here; the log says how it ended.
+    if (!self || self->m_abandoned || appState->currentUserId() != user) {
+        reportLateOutcome(road == Road::ownCompany, company, failure);
         co_return;
+    }
     if (company) {
         appState->setCurrentCompany(company);
         onboardingState->setHasCompletedRegistration(true);

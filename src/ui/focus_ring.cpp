@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPainter>
 
 FocusRing::FocusRing(QWidget *control, qreal cornerRadius, const QMargins &inset)
@@ -17,6 +18,7 @@ FocusRing::FocusRing(QWidget *control, qreal cornerRadius, const QMargins &inset
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     control->installEventFilter(this);
+    keepLayoutClear();
     follow();
 }
 
@@ -27,6 +29,7 @@ FocusRing *FocusRing::attach(QWidget *control, qreal cornerRadius, const QMargin
         return new FocusRing(control, cornerRadius, inset);
     ring->m_cornerRadius = cornerRadius;
     ring->m_inset = inset;
+    ring->keepLayoutClear();
     ring->follow();
     return ring;
 }
@@ -51,6 +54,19 @@ QRectF FocusRing::ringRect() const
     return QRectF(m_control->rect().marginsRemoved(m_inset)).adjusted(half, half, -half, -half);
 }
 
+void FocusRing::keepLayoutClear()
+{
+    QLayout *layout = m_control->layout();
+    if (!layout)
+        return;
+    const QMargins margins = layout->contentsMargins();
+    const QMargins needed = m_inset + QMargins(kClearance, kClearance, kClearance, kClearance);
+    const QMargins clear(qMax(margins.left(), needed.left()), qMax(margins.top(), needed.top()),
+                         qMax(margins.right(), needed.right()), qMax(margins.bottom(), needed.bottom()));
+    if (clear != margins)
+        layout->setContentsMargins(clear);
+}
+
 void FocusRing::follow()
 {
     setGeometry(m_control->rect());
@@ -69,6 +85,9 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
     case QEvent::ChildAdded:
         follow();
+        break;
+    case QEvent::LayoutRequest:
+        keepLayoutClear();
         break;
     case QEvent::KeyPress:
         if (auto *button = qobject_cast<QAbstractButton *>(m_control); button && isEnterPress(event)) {

@@ -7,9 +7,11 @@
 // control a rounded ring, drawn over it while it has the keyboard focus (instead of the style's
 // square rectangle), and makes Enter and Return press a button as Space does. The ring is two
 // lines: the accent colour on the control's edge, which stands out from what lies around it, and
-// inside it a line in the card colour, which stands out from a fill in the accent colour. A control
-// that draws only its text keeps 3 pixels above and below it and 6 beside it, which the ring covers. The ring follows the control's size; `inset` leaves out a margin the control keeps
-// around what it draws (a glow, for instance).
+// inside it a line in the card colour, which stands out from a fill in the accent colour. The ring
+// never covers what the control shows: a control keeps kClearance free inside its edge (a control
+// with a layout gets at least that much as the layout's margins; one that paints its own text
+// or uses a style sheet's padding keeps it there). The ring follows the control's size; `inset`
+// leaves out a margin the control keeps around what it draws (a glow, for instance).
 //
 //     auto *button = new LiquidGlassButton(...);
 //     FocusRing::attach(button, button->cornerRadius() + 2, button->contentsMargins());
@@ -19,6 +21,8 @@ class FocusRing : public QWidget
 
 public:
     static constexpr qreal kWidth = 2;
+    // The room inside a control's edge that its ring takes (its two lines and a pixel's gap).
+    static constexpr int kClearance = int(2 * kWidth) + 1;
 
     // The ring of `control`, created on the first call; later calls change its shape.
     static FocusRing *attach(QWidget *control, qreal cornerRadius, const QMargins &inset = {});
@@ -37,6 +41,8 @@ protected:
 private:
     FocusRing(QWidget *control, qreal cornerRadius, const QMargins &inset);
     void follow();
+    // Widens the control's layout margins to leave the ring's room free.
+    void keepLayoutClear();
 
     QWidget *m_control;
     qreal m_cornerRadius;

@@ -18,7 +18,7 @@ void LinkButton::setSidePadding(int leading, int trailing)
 {
     ThemeBinding::bindStyleSheet(
         this,
-        QStringLiteral("QPushButton { border: none; padding: 3px %1px 3px %2px; font-size: %3px;"
+        QStringLiteral("QPushButton { border: none; padding: 5px %1px 5px %2px; font-size: %3px;"
                        " text-decoration: underline; color: %4; outline: none; }")
             .arg(trailing)
             .arg(leading)

@@ -1,5 +1,7 @@
 #include "ui/markdown_view.h"
 
+#include "ui/focus_ring.h"
+
 #include "core/url_opener.h"
 #include "ui/appearance.h"
 #include "ui/markdown_document_builder.h"
@@ -29,6 +31,10 @@ MarkdownView::MarkdownView(const QString &markdown, std::optional<int> maxHeight
     ScrollArea::style(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     viewport()->setAutoFillBackground(false);
+    // Tab reaches it (and its links): its ring lies in a margin around the text, never over it.
+    constexpr int kRoom = FocusRing::kClearance;
+    setViewportMargins(kRoom, kRoom, kRoom, kRoom);
+    FocusRing::attach(this, 6);
 
     connect(this, &QTextBrowser::anchorClicked, this, &MarkdownView::openLink);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -82,7 +88,7 @@ void MarkdownView::render(ColorScheme scheme)
 
 void MarkdownView::updateHeight()
 {
-    const int content = int(std::ceil(document()->size().height())) + 2 * frameWidth();
+    const int content = int(std::ceil(document()->size().height())) + 2 * frameWidth() + 2 * FocusRing::kClearance;
     setFixedHeight(m_maxHeight ? qMin(content, *m_maxHeight) : content);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/modal_layer.h"
 
+#include "ui/scroll_area.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -7,7 +9,7 @@ ModalLayer::ModalLayer(QWidget *parent)
     : QWidget(parent)
 {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (isVisible() && now && isBeneath(now))
+        if (isVisible() && !m_leaving && now && isBeneath(now))
             takeFocus();
     });
 }
@@ -64,6 +66,8 @@ bool ModalLayer::event(QEvent *event)
 
 bool ModalLayer::focusNextPrevChild(bool next)
 {
+    if (!isVisible())
+        return QWidget::focusNextPrevChild(next);
     const QList<QWidget *> controls = tabControls();
     if (controls.isEmpty())
         return true;
@@ -81,16 +85,57 @@ bool ModalLayer::focusNextPrevChild(bool next)
 
 void ModalLayer::keyPressEvent(QKeyEvent *event)
 {
-    // What the controls inside left alone does not reach the widgets beneath.
+    // What the controls inside left alone does not reach the widgets beneath; a scrolling key
+    // moves the layer's own content.
+    ScrollArea::scrollNearFocus(this, event);
     event->accept();
 }
 
 void ModalLayer::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    const QWidget *focused = QApplication::focusWidget();
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused != this && !isAncestorOf(focused))
+        m_focusBefore = focused;
     if (!focused || focused == this || !isAncestorOf(focused))
         takeFocus();
+}
+
+ModalLayer::~ModalLayer()
+{
+    // Destroyed while shown (a layer that faded out): the focus inside goes with it.
+    if (isVisible()) {
+        m_leaving = true;
+        returnFocus();
+    }
+}
+
+void ModalLayer::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    returnFocus();
+}
+
+void ModalLayer::returnFocus()
+{
+    QWidget *over = parentWidget();
+    const QWidget *focused = over ? over->window()->focusWidget() : nullptr;
+    if (!over || (focused && focused != this && !isAncestorOf(focused)))
+        return;
+    if (m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled()) {
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The control that opened it is gone: the first one beneath, else what lies beneath itself,
+    // where its keys (Escape) still arrive.
+    for (QWidget *next = over->nextInFocusChain(); next && next != over; next = next->nextInFocusChain()) {
+        if (over->isAncestorOf(next) && next != this && !isAncestorOf(next) && next->isVisible() && next->isEnabled()
+            && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    over->setFocus(Qt::OtherFocusReason);
 }
 
 #include "moc_modal_layer.cpp"

@@ -27,8 +27,26 @@ void ScreenSwitcher::showScreen(int kind, const Factory &factory)
     m_screen = factory(this);
     m_layout->addWidget(m_screen);
     m_screen->show();
+    focusNewScreen();
     if (previous != -1 && m_fadeMilliseconds > 0)
         Fade::in(m_screen, m_fadeMilliseconds);
+}
+
+void ScreenSwitcher::focusNewScreen()
+{
+    // The focus went with the old screen (or the new one has taken it already, for a layer of its own).
+    const QWidget *focused = window()->focusWidget();
+    if (focused && focused->isVisible() && !isAncestorOf(focused))
+        return;
+    if (focused && focused->isVisible() && m_screen->isAncestorOf(focused))
+        return;
+    for (QWidget *next = m_screen->nextInFocusChain(); next && next != m_screen; next = next->nextInFocusChain()) {
+        if (m_screen->isAncestorOf(next) && next->isVisible() && next->isEnabled()
+            && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 #include "moc_screen_switcher.cpp"

@@ -7,7 +7,8 @@
 class QVBoxLayout;
 
 // Holds one screen at a time. Showing a screen of another kind destroys the current one and
-// fades the new one in; asking again for the kind on screen keeps it as it is.
+// fades the new one in; asking again for the kind on screen keeps it as it is. The focus that
+// went with the old screen moves to the new one's first control.
 class ScreenSwitcher : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
     QWidget *currentScreen() const { return m_screen; }
 
 private:
+    void focusNewScreen();
+
     int m_fadeMilliseconds;
     QVBoxLayout *m_layout;
     QWidget *m_screen = nullptr;

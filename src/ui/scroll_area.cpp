@@ -4,6 +4,8 @@
 #include "ui/theme_binding.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
@@ -18,6 +20,75 @@ ScrollArea::ScrollArea(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     style(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showFocused(now); });
+}
+
+void ScrollArea::showFocused(QWidget *focused)
+{
+    // A click lands on what is already in sight; only the keyboard moves the focus out of it.
+    if (!focused || !widget() || !widget()->isAncestorOf(focused) || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    constexpr int kMargin = 8;
+    ensureWidgetVisible(focused, kMargin, kMargin);
+}
+
+bool ScrollArea::scrollByKey(QAbstractScrollArea *area, const QKeyEvent *event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    QScrollBar *bar = area->verticalScrollBar();
+    int target = bar->value();
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+        target -= bar->pageStep();
+        break;
+    case Qt::Key_PageDown:
+        target += bar->pageStep();
+        break;
+    case Qt::Key_Up:
+        target -= bar->singleStep();
+        break;
+    case Qt::Key_Down:
+        target += bar->singleStep();
+        break;
+    case Qt::Key_Home:
+        target = bar->minimum();
+        break;
+    case Qt::Key_End:
+        target = bar->maximum();
+        break;
+    default:
+        return false;
+    }
+    if (bar->maximum() == bar->minimum())
+        return false;
+    bar->setValue(qBound(bar->minimum(), target, bar->maximum()));
+    return true;
+}
+
+bool ScrollArea::scrollNearFocus(QWidget *scope, const QKeyEvent *event)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !scope->isAncestorOf(focused))
+        return false;
+    for (QWidget *around = focused->parentWidget(); around; around = around->parentWidget()) {
+        for (ScrollArea *area : around->findChildren<ScrollArea *>()) {
+            if (area->isVisible() && scrollByKey(area, event))
+                return true;
+        }
+        if (around == scope)
+            break;
+    }
+    return false;
+}
+
+void ScrollArea::keyPressEvent(QKeyEvent *event)
+{
+    // Left alone here, the key goes on to the area around this one, and then to the window.
+    if (scrollByKey(this, event))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void ScrollArea::setContent(QWidget *content)

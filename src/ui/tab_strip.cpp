@@ -1,6 +1,7 @@
 #include "ui/tab_strip.h"
 
 #include "ui/color.h"
+#include "ui/focus_ring.h"
 #include "ui/font.h"
 #include "ui/plain_button.h"
 #include "ui/symbol_icon.h"
@@ -13,6 +14,9 @@ namespace {
 constexpr int kSymbolSize = 14;
 constexpr int kGap = 8;
 constexpr int kBarHeight = 2;
+// Left free around the label for the focus ring; the strip's margins and spacing give it back, so
+// the labels stand where they would without it.
+constexpr int kRoom = FocusRing::kClearance;
 
 // One tab: the symbol and the title in a row, the bar under them across the label's width.
 class TabButton : public PlainButton
@@ -31,7 +35,8 @@ public:
     {
         const QFontMetrics metrics(font());
         const int rowHeight = qMax(kSymbolSize, metrics.height());
-        return {kSymbolSize + kGap + metrics.horizontalAdvance(m_tab.title), rowHeight + kGap + kBarHeight};
+        return QSize(kSymbolSize + kGap + metrics.horizontalAdvance(m_tab.title), rowHeight + kGap + kBarHeight)
+            + QSize(2 * kRoom, 2 * kRoom);
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -46,17 +51,21 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const QColor color = m_selected ? Color::accentPrimary().current() : Color::textSecondary().current();
-        const int rowHeight = height() - kGap - kBarHeight;
+        const QRect label = rect().marginsRemoved(QMargins(kRoom, kRoom, kRoom, kRoom));
+        const int rowHeight = label.height() - kGap - kBarHeight;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        SymbolIcon::paint(painter, QRectF(0, (rowHeight - kSymbolSize) / 2.0, kSymbolSize, kSymbolSize), m_tab.symbolName,
-                          kSymbolSize, color);
+        SymbolIcon::paint(painter,
+                          QRectF(label.left(), label.top() + (rowHeight - kSymbolSize) / 2.0, kSymbolSize, kSymbolSize),
+                          m_tab.symbolName, kSymbolSize, color);
         painter.setFont(font());
         painter.setPen(color);
-        painter.drawText(QRect(kSymbolSize + kGap, 0, width() - kSymbolSize - kGap, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         m_tab.title);
+        painter.drawText(
+            QRect(label.left() + kSymbolSize + kGap, label.top(), label.width() - kSymbolSize - kGap, rowHeight),
+            Qt::AlignLeft | Qt::AlignVCenter, m_tab.title);
         if (m_selected)
-            painter.fillRect(QRect(0, height() - kBarHeight, width(), kBarHeight), Color::accentPrimary().current());
+            painter.fillRect(QRect(label.left(), label.bottom() + 1 - kBarHeight, label.width(), kBarHeight),
+                             Color::accentPrimary().current());
     }
 
 private:
@@ -71,8 +80,8 @@ TabStrip::TabStrip(const QList<Tab> &tabs, QWidget *parent)
 {
     setObjectName(QStringLiteral("tabStrip"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(32, 24, 32, 16);
-    row->setSpacing(32);
+    row->setContentsMargins(32 - kRoom, 24 - kRoom, 32 - kRoom, 16 - kRoom);
+    row->setSpacing(32 - 2 * kRoom);
     for (int index = 0; index < tabs.size(); ++index) {
         auto *button = new TabButton(tabs.at(index));
         button->setSelected(index == m_selectedIndex);

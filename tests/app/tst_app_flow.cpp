@@ -9,9 +9,9 @@
 #include "ui/appearance.h"
 #include "ui/elided_label.h"
 
-#include <QLabel>
 #include "ui/destructive_confirmation.h"
 #include "ui/liquid_glass_button.h"
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -48,7 +48,8 @@ private Q_SLOTS:
         QVERIFY(visibleChild(&window, QStringLiteral("LoadingAuthStateView")));
         saveScreenshot(&window, QStringLiteral("checking"), scheme);
         app.delay.elapse();
-        QVERIFY(QTest::qWaitFor([&] { return app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; }));
         QVERIFY(QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("LoginView")) != nullptr; }));
         saveScreenshot(&window, QStringLiteral("sign-in"), scheme);
         auto *google = qobject_cast<QAbstractButton *>(visibleChild(&window, QStringLiteral("Continue with Google")));
@@ -65,14 +66,24 @@ private Q_SLOTS:
         QVERIFY(visibleChild(&window, QStringLiteral("AuthenticationOngoingView")));
         saveScreenshot(&window, QStringLiteral("waiting-for-browser"), scheme);
         QVERIFY2(QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, 10000),
-                 qPrintable(app.authentication.manager.lastError() ? app.authentication.manager.lastError()->description() : server.output()));
-        const QString callback = LocalBackend::chooseAccount(app.browser.opened().first(), QString::fromLatin1(kDemoUserEmail));
+                 qPrintable(app.authentication.manager.lastError()
+                                ? app.authentication.manager.lastError()->description()
+                                : server.output()));
+        const QString callback =
+            LocalBackend::chooseAccount(app.browser.opened().first(), QString::fromLatin1(kDemoUserEmail));
         QVERIFY2(callback.startsWith(QStringLiteral("verbalo://oauth")), qPrintable(callback));
         delegate.openUrls({callback});
-        QVERIFY(QTest::qWaitFor([&] { return app.authentication.manager.authenticationState() == AuthenticationState::authenticated; }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return app.authentication.manager.authenticationState() == AuthenticationState::authenticated; },
+            10000));
 
         // The main layout with the user's name and company.
         QVERIFY(QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("MainLayoutView")) != nullptr; }));
+        // The keyboard is on the new screen, not lost with the screen that waited for the browser.
+        QWidget *focused = window.focusWidget();
+        QVERIFY2(focused && focused->isVisible()
+                     && visibleChild(&window, QStringLiteral("MainLayoutView"))->isAncestorOf(focused),
+                 focused ? qPrintable(focused->objectName()) : "nothing has the focus");
         QCOMPARE(window.findChild<ElidedLabel *>(QStringLiteral("userName"))->text(), QStringLiteral("Alex Morgan"));
         QCOMPARE(window.findChild<ElidedLabel *>(QStringLiteral("companyName"))->text(),
                  QStringLiteral("Northwind Analytics"));
@@ -81,7 +92,8 @@ private Q_SLOTS:
         saveScreenshot(&window, QStringLiteral("main-layout"), scheme);
 
         // Account settings: delete the user, confirmed in the alert.
-        QTest::mouseClick(qobject_cast<QPushButton *>(visibleChild(&window, QStringLiteral("Account settings"))), Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<QPushButton *>(visibleChild(&window, QStringLiteral("Account settings"))),
+                          Qt::LeftButton);
         QVERIFY(visibleChild(&window, QStringLiteral("SettingsView")));
         saveScreenshot(&window, QStringLiteral("settings"), scheme);
         auto *deleteAccount = visibleChild(&window, QStringLiteral("Delete my user"))->findChild<QPushButton *>();
@@ -91,7 +103,9 @@ private Q_SLOTS:
         saveScreenshot(&window, QStringLiteral("delete-user-confirmation"), scheme);
         QTest::mouseClick(alert->confirmButton(), Qt::LeftButton);
 
-        QVERIFY(QTest::qWaitFor([&] { return app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; },
+            10000));
         QVERIFY(!app.appState.currentUser());
         QVERIFY(!app.onboardingState.hasCompletedRegistration());
         QVERIFY(!app.onboardingState.hasCompletedTutorial());

@@ -1,10 +1,11 @@
 // The two company creation screens in the app's window against held backend replies: "Abort"
 // while a creation runs, and where the keyboard stays while a creation runs and after it failed.
+#include "api/json_writer.h"
 #include "app/main_window.h"
 #include "app/root_view.h"
-#include "api/json_writer.h"
 #include "onboarding/onboarding_state.h"
 #include "support/app_fixture.h"
+#include "support/diagnostic_capture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -89,8 +90,9 @@ private Q_SLOTS:
             QTest::qWait(100);
             QVERIFY(f.app.backend.release("POST", kLogoutPath));
         }
-        QVERIFY(QTest::qWaitFor(
-            [&] { return f.app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; }));
+        QVERIFY(QTest::qWaitFor([&] {
+            return f.app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated;
+        }));
         if (!replyWhileSigningOut)
             QVERIFY(f.app.backend.release("POST", kDemoPath));
         QTest::qWait(400);
@@ -101,6 +103,64 @@ private Q_SLOTS:
         QVERIFY(!f.app.onboardingState.hasCompletedRegistration());
         QCOMPARE(f.shown(), RootView::Screen::authentication);
         QVERIFY(!visibleChild(f.window.get(), QStringLiteral("MainLayoutView")));
+    }
+
+    void abortLeavesAtOnceWhileTheBackendIsHeld_data()
+    {
+        QTest::addColumn<OnboardingFlow>("flow");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("lateLine");
+        QTest::newRow("Create my company workspace")
+            << OnboardingFlow::workAccount << "createCompany" << kRegisterPath
+            << QStringLiteral("Company creation finished after the user left: \"%1\" was created but not opened");
+        QTest::newRow("Start with demo data")
+            << OnboardingFlow::demoSandbox << "startWithDemoData" << kDemoPath
+            << QStringLiteral(
+                   "Demo workspace creation finished after the user left: \"%1\" was created but not opened");
+    }
+
+    // With the backend answering neither the creation nor the logout, "Abort" (from the keyboard)
+    // shows the sign-in screen while both requests are still held. The creation that succeeds
+    // afterwards is said in the log and is not made the user's company.
+    void abortLeavesAtOnceWhileTheBackendIsHeld()
+    {
+        QFETCH(OnboardingFlow, flow);
+        QFETCH(QString, button);
+        QFETCH(QString, path);
+        QFETCH(QString, lateLine);
+        CreationScreen f(flow);
+        QVERIFY(f.signedIn);
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.app.backend.hold("POST", path);
+        f.app.backend.hold("POST", kLogoutPath);
+        QTest::keyClicks(visibleChild(f.window.get(), QStringLiteral("companyName")), QStringLiteral("Tailspin"));
+        f.button(button)->click();
+        QVERIFY(QTest::qWaitFor([&] { return f.app.backend.heldCount("POST", path) == 1; }));
+
+        DiagnosticCapture capture;
+        QAbstractButton *abort = f.button(QStringLiteral("abortButton"));
+        QVERIFY(abort);
+        abort->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(abort, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return f.shown() == RootView::Screen::authentication; }, 1000));
+        QCOMPARE(f.app.backend.heldCount("POST", path), 1);
+        // The logout was sent on the way out and is still unanswered.
+        QTRY_COMPARE(f.app.backend.heldCount("POST", kLogoutPath), 1);
+        QCOMPARE(f.shown(), RootView::Screen::authentication);
+        QCOMPARE(f.app.authentication.manager.authenticationState(), AuthenticationState::unauthenticated);
+        QVERIFY(!f.app.authentication.manager.currentTokens());
+        QVERIFY(!f.app.appState.currentUser());
+
+        QVERIFY(f.app.backend.release("POST", path));
+        const QString line = lateLine.arg(AppFixture::company().name);
+        QTRY_VERIFY2(capture.lines().contains(line), qPrintable(capture.lines().join(QLatin1Char('\n'))));
+        QVERIFY(f.app.backend.release("POST", kLogoutPath));
+        QTRY_VERIFY(f.app.backend.heldCount("POST", kLogoutPath) == 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!f.app.appState.currentCompany());
+        QVERIFY(!f.app.onboardingState.hasCompletedRegistration());
+        QCOMPARE(f.shown(), RootView::Screen::authentication);
     }
 
     void keyboardStaysOnTheFormWhileCreating_data()

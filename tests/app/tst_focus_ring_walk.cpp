@@ -2,15 +2,21 @@
 // that Tab reaches shows the app's focus ring, and the ring is seen in a grab of the whole
 // screen (not clipped by the window's edge, a scroll area or a neighbour).
 #include "app/main_window.h"
+#include "core/app_router.h"
+#include "meetings/meeting_card.h"
+#include "prep/meeting_prep_view_model.h"
 #include "support/animations.h"
 #include "support/app_fixture.h"
+#include "support/demo_sign_in.h"
 #include "support/drawn_contrast.h"
+#include "support/local_backend.h"
 #include "support/metatypes.h"
 #include "support/screenshot.h"
 #include "ui/focus_ring.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -48,17 +54,102 @@ bool ringIsSeen(QWidget *control)
                 control->screen()->grabWindow(0, from.x(), from.y(), kMargin + ringWidth + 1, 1).toImage();
             if (shot.isNull())
                 return false;
-            const QRgb around = shot.pixel(0, 0);
-            const QRgb fill = shot.pixel(kMargin + ringWidth, 0);
+            // The grab has the screen's pixels: twice as many per side at a scale of 2.
+            const qreal scale = shot.devicePixelRatio();
+            const auto pixel = [&](int x) { return shot.pixel(qMin(int(x * scale), shot.width() - 1), 0); };
+            const QRgb around = pixel(0);
+            const QRgb fill = pixel(kMargin + ringWidth);
             bool standsOutFromAround = false;
             bool standsOutFromFill = false;
-            for (int x = kMargin; x < kMargin + ringWidth; ++x) {
+            for (int x = int(kMargin * scale); x < int((kMargin + ringWidth) * scale); ++x) {
                 standsOutFromAround = standsOutFromAround || contrast(shot.pixel(x, 0), around) >= 3;
                 standsOutFromFill = standsOutFromFill || contrast(shot.pixel(x, 0), fill) >= 3;
             }
             return standsOutFromAround && standsOutFromFill;
         },
         2000);
+}
+
+// The colour most pixels of `image` inside `area` have.
+QRgb commonest(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb found = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            found = it.key();
+        }
+    }
+    return found;
+}
+
+bool differs(QRgb one, QRgb other)
+{
+    return std::abs(qRed(one) - qRed(other)) > 24 || std::abs(qGreen(one) - qGreen(other)) > 24
+        || std::abs(qBlue(one) - qBlue(other)) > 24;
+}
+
+// Whether the ring of a focused control without a fill of its own leaves what the control shows
+// (its text, its symbol) uncovered. Two grabs of the whole screen around the control, with its ring and with the ring
+// hidden: the pixels the ring changed must all be pixels where the control shows neither text
+// nor symbol, that is, none of them may stand out 2.5:1 both from the control's fill and from
+// what lies around the control. `where` gets the first covered pixel.
+bool ringLeavesContentClear(QWidget *control, QString *where)
+{
+    FocusRing *ring = FocusRing::of(control);
+    constexpr int kAround = 3;
+    const QRect onScreen(control->mapToGlobal(QPoint(-kAround, -kAround)),
+                         control->size() + QSize(2 * kAround, 2 * kAround));
+    const auto grab = [&] {
+        return control->screen()
+            ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+            .toImage();
+    };
+    const QImage withRing = grab();
+    ring->hide();
+    QImage without;
+    const bool repainted = QTest::qWaitFor([&] { return (without = grab()) != withRing; }, 2000);
+    ring->show();
+    (void)QTest::qWaitFor([&] { return grab() == withRing; }, 2000); // the ring drawn again for the next look
+    // Nothing of the ring on the screen there: it covers nothing either.
+    if (!repainted || without.size() != withRing.size())
+        return true;
+    // In the grab's pixels, which are the screen's.
+    const qreal scale = without.devicePixelRatio();
+    const QRect inside(int(kAround * scale), int(kAround * scale), int(control->width() * scale),
+                       int(control->height() * scale));
+    const QRgb fill = commonest(without, inside.adjusted(2, 2, -2, -2));
+    const QRgb around = commonest(without, QRect(0, 0, without.width(), int(kAround * scale)));
+    // A control with a fill of its own keeps its text well inside the fill; the ring lies on
+    // the fill's edge. Looked at here: the controls that draw their text straight on what lies
+    // around them (links, quiet buttons, tabs, headers), whose text comes closest to their edge.
+    if (contrast(fill, around) > 1.1)
+        return true;
+    const QRectF outer =
+        ring->ringRect().adjusted(-FocusRing::kWidth, -FocusRing::kWidth, FocusRing::kWidth, FocusRing::kWidth);
+    const QRectF inner = ring->ringRect().adjusted(2 * FocusRing::kWidth, 2 * FocusRing::kWidth, -2 * FocusRing::kWidth,
+                                                   -2 * FocusRing::kWidth);
+    for (int y = 0; y < withRing.height(); ++y) {
+        for (int x = 0; x < withRing.width(); ++x) {
+            // Only where the ring's lines lie: elsewhere a change is the screen's, not the ring's.
+            const QPointF at(x / scale - kAround, y / scale - kAround);
+            if (!outer.contains(at) || inner.contains(at))
+                continue;
+            const QRgb shown = without.pixel(x, y);
+            if (differs(withRing.pixel(x, y), shown) && contrast(shown, fill) >= 2.5
+                && contrast(shown, around) >= 2.5) {
+                *where = QStringLiteral("%1,%2").arg(x / scale - kAround).arg(y / scale - kAround);
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // Tabs once round the window from what has the focus and gives back every control on the way
@@ -76,9 +167,13 @@ QStringList controlsWithoutVisibleRing(QWidget *window, ColorScheme scheme, int 
         seen.append(focused);
         if (qobject_cast<QLineEdit *>(focused))
             continue;
+        QString covered;
         if (!ringIsSeen(focused)) {
             missing.append(nameOf(focused));
             saveScreenshot(window, QStringLiteral("focus-ring-missing-") + nameOf(focused), scheme);
+        } else if (!ringLeavesContentClear(focused, &covered)) {
+            missing.append(nameOf(focused) + QStringLiteral(" (covered at ") + covered + QLatin1Char(')'));
+            saveScreenshot(window, QStringLiteral("focus-ring-covers-") + nameOf(focused), scheme);
         }
     }
     *walked = int(seen.size());
@@ -142,7 +237,8 @@ private Q_SLOTS:
             app.signIn(userWithEmail(email), demoCompany());
         }
         MainWindow window(app.context());
-        window.resize(1200, 860);
+        // At a scale of 2 the screen holds less of the window.
+        window.resize(QSize(1200, 860).boundedTo(window.screen()->availableGeometry().size() - QSize(40, 60)));
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -172,6 +268,86 @@ private Q_SLOTS:
         const QStringList missing = controlsWithoutVisibleRing(&window, scheme, &walked);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
         QVERIFY2(walked >= 3, qPrintable(QString::number(walked)));
+        if (QWidget *skip = visibleChild(&window, QStringLiteral("skipTutorial"))) {
+            skip->setFocus(Qt::TabFocusReason);
+            saveScreenshot(&window, QStringLiteral("ring-on-skip"), scheme);
+        }
+    }
+
+    void meetingScreensShowTheirRings_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::newRow("light") << ColorScheme::light;
+        QTest::newRow("dark") << ColorScheme::dark;
+    }
+
+    // A past meeting of the demo data on the local backend, its notes, its transcript and every
+    // tab of its preparation: tab strips, section headers and links show rings clear of their text.
+    void meetingScreensShowTheirRings()
+    {
+        QFETCH(ColorScheme, scheme);
+        LocalBackend server{{QStringLiteral("--meeting-prep-delay"), QStringLiteral("200")}};
+        QVERIFY2(!server.url().isEmpty(), server.output().constData());
+        AppFixture app(server.url());
+        app.appearance.setForcedScheme(scheme);
+        app.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
+        app.onboardingState.setHasCompletedRegistration(true);
+        app.onboardingState.setHasCompletedTutorial(true);
+        MainWindow window(app.context());
+        window.resize(QSize(1200, 860).boundedTo(window.screen()->availableGeometry().size() - QSize(40, 60)));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY2(signInThroughTheBrowser(app, QStringLiteral("alex.morgan@northwind-analytics.example")),
+                 server.output().constData());
+        const auto waitFor = [&](const QString &name) {
+            QWidget *found = nullptr;
+            (void)QTest::qWaitFor([&] { return (found = visibleChild(&window, name)) != nullptr; },
+                                  15000); // none found: null
+            return found;
+        };
+        const auto walk = [&](const QString &screen) {
+            QTest::qWait(300); // the screen's fade-in
+            int walked = 0;
+            const QStringList missing = controlsWithoutVisibleRing(&window, scheme, &walked);
+            QVERIFY2(missing.isEmpty(), qPrintable(screen + QStringLiteral(": ") + missing.join(QStringLiteral(", "))));
+            QVERIFY2(walked >= 3, qPrintable(screen));
+        };
+
+        app.router.setRootTab(MainLayoutTab::meetings);
+        QVERIFY(waitFor(QStringLiteral("meetingCard")));
+        MeetingCard *withPrep = meetingCardWithPreparation(&window);
+        QVERIFY(withPrep);
+        withPrep->click();
+        QVERIFY(waitFor(QStringLiteral("notes")));
+        walk(QStringLiteral("meeting notes"));
+        waitFor(QStringLiteral("Meeting Notes"))->setFocus(Qt::TabFocusReason);
+        saveScreenshot(&window, QStringLiteral("ring-on-tab-strip"), scheme);
+        qobject_cast<QAbstractButton *>(waitFor(QStringLiteral("Transcript")))->click();
+        QVERIFY(waitFor(QStringLiteral("transcriptRow")));
+        walk(QStringLiteral("transcript"));
+
+        qobject_cast<QAbstractButton *>(waitFor(QStringLiteral("prepMaterials")))->click();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (int index = 0; index < app.timers.count(); ++index) {
+                    FakeTimer *timer = app.timers.timer(index);
+                    if (timer && timer->isActive() && timer->interval() == MeetingPrepViewModel::kPollingInterval)
+                        timer->fire();
+                }
+                return visibleChild(&window, QStringLiteral("prepContent")) != nullptr;
+            },
+            15000));
+        for (const PrepTab tab :
+             {PrepTab::overviewAndTips, PrepTab::talkingPoints, PrepTab::customerDetails, PrepTab::previousMeetings}) {
+            app.router.setPrepTab(tab);
+            QVERIFY(waitFor(QStringLiteral("prepTab")));
+            walk(QStringLiteral("preparation tab %1").arg(int(tab)));
+            if (QWidget *website = visibleChild(&window, QStringLiteral("website"))) {
+                website->setFocus(Qt::TabFocusReason);
+                saveScreenshot(&window, QStringLiteral("ring-on-website-link"), scheme);
+            }
+        }
     }
 };
 

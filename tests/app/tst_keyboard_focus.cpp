@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 #include "support/app_fixture.h"
 #include "support/focus_rings.h"
+#include "ui/destructive_confirmation.h"
 #include "ui/sheet_overlay.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QListWidget>
 #include <QPointer>
@@ -73,7 +75,8 @@ private Q_SLOTS:
         // On the harmless "Close", never on a deletion: the next Space only closes.
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("close"));
 
-        QVERIFY2(buttonsWithoutFocusRing(&window).isEmpty(), qPrintable(buttonsWithoutFocusRing(&window).join(QStringLiteral(", "))));
+        QVERIFY2(buttonsWithoutFocusRing(&window).isEmpty(),
+                 qPrintable(buttonsWithoutFocusRing(&window).join(QStringLiteral(", "))));
 
         const QList<QWidget *> forward = tabThrough(12);
         for (QWidget *focused : forward)
@@ -96,6 +99,68 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!sheet);
         QCOMPARE(tabs->currentRow(), homeRow);
+    }
+
+    // A confirmation asked for from the settings sheet and cancelled gives the focus back to the
+    // button that asked; Escape then closes the settings.
+    void aCancelledConfirmationGivesTheFocusBack()
+    {
+        AppFixture app;
+        const std::unique_ptr<MainWindow> shown = showSignedIn(app, true);
+        QVERIFY(shown);
+        MainWindow &window = *shown;
+        auto *settingsButton = window.findChild<QPushButton *>(QStringLiteral("Account settings"));
+        settingsButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(settingsButton, Qt::Key_Return);
+        QPointer<SheetOverlay> settings = window.findChild<SheetOverlay *>();
+        QVERIFY(settings);
+        auto *deleteButton =
+            qobject_cast<QAbstractButton *>(visibleChild(settings, QStringLiteral("destructiveButton")));
+        QVERIFY(deleteButton);
+        deleteButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(deleteButton, Qt::Key_Return);
+        QPointer<DestructiveConfirmation> confirmation = window.findChild<DestructiveConfirmation *>();
+        QVERIFY(confirmation && confirmation->isVisible());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cancel"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!confirmation || !confirmation->isVisible());
+        QCOMPARE(QApplication::focusWidget(), deleteButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!settings || !settings->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!settings);
+        // Back where the settings were opened from.
+        QCOMPARE(QApplication::focusWidget(), settingsButton);
+    }
+
+    // Next, Get Started and Back hand the focus on to one another as the slides change: it never
+    // goes to the close button, where the next Return would end the tutorial.
+    void theTutorialKeepsTheFocusOnItsWayOn()
+    {
+        AppFixture app;
+        const std::unique_ptr<MainWindow> shown = showSignedIn(app, false);
+        QVERIFY(shown);
+        MainWindow &window = *shown;
+        auto *next = qobject_cast<QAbstractButton *>(visibleChild(&window, QStringLiteral("nextSlide")));
+        QVERIFY(next);
+        next->setFocus(Qt::TabFocusReason);
+        for (int slide = 0; slide < 10 && next->isVisible(); ++slide) {
+            QCOMPARE(QApplication::focusWidget(), next);
+            QTest::keyClick(next, Qt::Key_Return);
+        }
+        QWidget *getStarted = visibleChild(&window, QStringLiteral("getStarted"));
+        QVERIFY(getStarted);
+        QCOMPARE(QApplication::focusWidget(), getStarted);
+
+        // Back to the first slide from the back button, which goes away there.
+        QWidget *back = visibleChild(&window, QStringLiteral("previousSlide"));
+        QVERIFY(back);
+        back->setFocus(Qt::TabFocusReason);
+        while (back->isVisible())
+            QTest::keyClick(back, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), next);
+        QVERIFY(!app.onboardingState.hasCompletedTutorial());
     }
 
     void theTutorialKeepsTheKeyboardFromTheLayoutBeneath()

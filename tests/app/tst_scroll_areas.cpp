@@ -19,10 +19,14 @@
 #include "ui/side_panel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <functional>
 
 namespace {
 
@@ -51,7 +55,8 @@ QStringList faultsOfScrollAreas(const QWidget *window)
         const QString name = describe(area);
         for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
             const bool vertical = bar->orientation() == Qt::Vertical;
-            const Qt::ScrollBarPolicy policy = vertical ? area->verticalScrollBarPolicy() : area->horizontalScrollBarPolicy();
+            const Qt::ScrollBarPolicy policy =
+                vertical ? area->verticalScrollBarPolicy() : area->horizontalScrollBarPolicy();
             const QScrollBar *slim = vertical ? reference.verticalScrollBar() : reference.horizontalScrollBar();
             if (policy == Qt::ScrollBarAlwaysOn)
                 faults.append(name + QStringLiteral(": bar always shown"));
@@ -71,8 +76,8 @@ int scrolledByOneNotch(QWidget *over, QAbstractScrollArea *area)
 {
     const int before = area->verticalScrollBar()->value();
     const QPoint at = over->rect().center();
-    QWheelEvent wheel(QPointF(at), QPointF(over->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(at), QPointF(over->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(over, &wheel);
     return area->verticalScrollBar()->value() - before;
 }
@@ -161,12 +166,7 @@ private Q_SLOTS:
         app.router.setRootTab(MainLayoutTab::meetings);
         QVERIFY(shown(&window, QStringLiteral("meetingCard")));
         check(QStringLiteral("meetings"));
-        MeetingCard *withPrep = nullptr;
-        for (MeetingCard *card : window.findChildren<MeetingCard *>()) {
-            const Meeting &meeting = card->meeting();
-            if (!withPrep && meeting.calendarEvent && !meeting.meetingNotes.isEmpty() && !meeting.meetingCustomerDomains.isEmpty())
-                withPrep = card;
-        }
+        MeetingCard *withPrep = meetingCardWithPreparation(&window);
         QVERIFY(withPrep);
         QTest::mouseClick(withPrep, Qt::LeftButton);
         auto *notes = shown<MarkdownView>(&window, QStringLiteral("notes"));
@@ -177,8 +177,9 @@ private Q_SLOTS:
         check(QStringLiteral("meeting-notes"));
         // One step everywhere: the notes leave the wheel to their page (Qt hands an event that
         // nobody took to the parent), which moves as far per notch as home does.
-        QWheelEvent overNotes(QPointF(notes->viewport()->rect().center()), QPointF(notes->viewport()->mapToGlobal(notes->viewport()->rect().center())),
-                              QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent overNotes(QPointF(notes->viewport()->rect().center()),
+                              QPointF(notes->viewport()->mapToGlobal(notes->viewport()->rect().center())), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(notes->viewport(), &overNotes);
         QVERIFY(!overNotes.isAccepted());
         QCOMPARE(notes->verticalScrollBar()->value(), 0);
@@ -204,10 +205,11 @@ private Q_SLOTS:
                 return visibleChild(&window, QStringLiteral("prepContent")) != nullptr;
             },
             15000));
-        const QList<std::pair<PrepTab, QString>> prepTabs{{PrepTab::overviewAndTips, QStringLiteral("overview")},
-                                                          {PrepTab::talkingPoints, QStringLiteral("talking-points")},
-                                                          {PrepTab::customerDetails, QStringLiteral("company")},
-                                                          {PrepTab::previousMeetings, QStringLiteral("previous-meetings")}};
+        const QList<std::pair<PrepTab, QString>> prepTabs{
+            {PrepTab::overviewAndTips, QStringLiteral("overview")},
+            {PrepTab::talkingPoints, QStringLiteral("talking-points")},
+            {PrepTab::customerDetails, QStringLiteral("company")},
+            {PrepTab::previousMeetings, QStringLiteral("previous-meetings")}};
         for (const auto &[tab, name] : prepTabs) {
             app.router.setPrepTab(tab);
             QVERIFY(shown(&window, QStringLiteral("prepTab")));
@@ -229,6 +231,107 @@ private Q_SLOTS:
         check(QStringLiteral("knowledge-form-url"));
     }
 
+    // The keyboard alone: Tab from "Start Meeting" through the meetings list shows every control
+    // it reaches; a meeting's notes and transcript scroll to their ends with the page keys while
+    // the focus stays on the tab strip above them.
+    void theKeyboardScrollsLongContent()
+    {
+        RunningApp running;
+        QVERIFY2(running.start(ColorScheme::light), running.server.output().constData());
+        MainWindow &window = running.window;
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        running.app.router.setRootTab(MainLayoutTab::meetings);
+        auto *list = shown<MeetingsListView>(&window, QStringLiteral("MeetingsListView"));
+        QVERIFY(list
+                && QTest::qWaitFor(
+                    [&] { return list->viewModel()->meetings().size() == MeetingsListViewModel::kPageSize; }, 15000));
+        auto *scroll = shown<QScrollArea>(list, QStringLiteral("meetingsScroll"));
+        QVERIFY(shown(list, QStringLiteral("loadMore")));
+        QCoreApplication::processEvents();
+        QVERIFY(scroll->verticalScrollBar()->maximum() > scroll->viewport()->height());
+
+        shown<QWidget>(&window, QStringLiteral("startMeeting"))->setFocus(Qt::TabFocusReason);
+        QStringList reached;
+        for (int step = 0; step < 40; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            if (!scroll->widget()->isAncestorOf(focused))
+                break;
+            reached.append(focused->objectName());
+            QCoreApplication::processEvents();
+            const QRect inView(focused->mapTo(scroll->viewport(), QPoint()), focused->size());
+            QVERIFY2(scroll->viewport()->rect().contains(inView),
+                     qPrintable(QStringLiteral("step %1: %2 at %3,%4 %5x%6 outside the view")
+                                    .arg(step)
+                                    .arg(focused->objectName())
+                                    .arg(inView.x())
+                                    .arg(inView.y())
+                                    .arg(inView.width())
+                                    .arg(inView.height())));
+        }
+        // The meetings come first, in the order shown, and "Load more" under them last.
+        QVERIFY2(reached.size() > MeetingsListViewModel::kPageSize, qPrintable(reached.join(QLatin1Char(' '))));
+        QCOMPARE(reached.first(), QStringLiteral("meetingCard"));
+        QCOMPARE(reached.at(MeetingsListViewModel::kPageSize), QStringLiteral("loadMore"));
+
+        // A past meeting with long notes and a transcript.
+        MeetingCard *withNotes = nullptr;
+        for (MeetingCard *card : window.findChildren<MeetingCard *>()) {
+            if (!withNotes || card->meeting().meetingNotes.size() > withNotes->meeting().meetingNotes.size())
+                withNotes = card;
+        }
+        QVERIFY(withNotes);
+        withNotes->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(withNotes, Qt::Key_Return);
+        QVERIFY(shown<MarkdownView>(&window, QStringLiteral("notes")));
+        auto *tabContent = shown<QAbstractScrollArea>(&window, QStringLiteral("tabContent"));
+        QTRY_VERIFY(tabContent->verticalScrollBar()->maximum() > 0);
+        auto *notesTab = shown<QAbstractButton>(&window, QStringLiteral("Meeting Notes"));
+        notesTab->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(notesTab, Qt::Key_End);
+        QCOMPARE(tabContent->verticalScrollBar()->value(), tabContent->verticalScrollBar()->maximum());
+        QCOMPARE(QApplication::focusWidget(), notesTab);
+        saveScreenshot(&window, QStringLiteral("keyboard-notes-end"), ColorScheme::light);
+        QTest::keyClick(notesTab, Qt::Key_Home);
+        QCOMPARE(tabContent->verticalScrollBar()->value(), 0);
+
+        // The transcript, chosen and scrolled from the keyboard, key by key.
+        QTest::keyClick(notesTab, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Transcript"));
+        QWidget *transcriptTab = QApplication::focusWidget();
+        QTest::keyClick(transcriptTab, Qt::Key_Return);
+        QVERIFY(shown(&window, QStringLiteral("transcriptRow")));
+        QCOMPARE(QApplication::focusWidget(), transcriptTab);
+        tabContent = shown<QAbstractScrollArea>(&window, QStringLiteral("tabContent"));
+        QTRY_VERIFY(tabContent->verticalScrollBar()->maximum() > 3 * ScrollArea::kStep);
+        QScrollBar *bar = tabContent->verticalScrollBar();
+        // Each key moves the transcript by its step, as far as there is room; the focus stays.
+        const QList<std::pair<Qt::Key, std::function<int(int)>>> presses{
+            {Qt::Key_PageDown, [&](int at) { return at + bar->pageStep(); }},
+            {Qt::Key_PageUp, [&](int at) { return at - bar->pageStep(); }},
+            {Qt::Key_End, [&](int) { return bar->maximum(); }},
+            {Qt::Key_Home, [](int) { return 0; }},
+        };
+        for (const auto &[key, moved] : presses) {
+            const int expected = qBound(0, moved(bar->value()), bar->maximum());
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(bar->value(), expected);
+            QVERIFY2(QApplication::focusWidget() == transcriptTab, qPrintable(QKeySequence(key).toString()));
+        }
+        // Its last line comes into view.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(tabContent->verticalScrollBar()->value(), tabContent->verticalScrollBar()->maximum());
+        QWidget *lastRow = nullptr;
+        for (QWidget *row : tabContent->findChildren<QWidget *>(QStringLiteral("transcriptRow")))
+            lastRow = row;
+        QVERIFY(lastRow);
+        const QRect lastInView(lastRow->mapTo(tabContent->viewport(), QPoint()), lastRow->size());
+        QVERIFY(tabContent->viewport()->rect().contains(lastInView));
+        saveScreenshot(&window, QStringLiteral("keyboard-transcript-end"), ColorScheme::light);
+    }
+
     // "Back to Meetings" shows the pages loaded with "Load more", scrolled as they were.
     void backToMeetingsKeepsItsPlace()
     {
@@ -236,11 +339,14 @@ private Q_SLOTS:
         QVERIFY2(running.start(ColorScheme::light), running.server.output().constData());
         running.app.router.setRootTab(MainLayoutTab::meetings);
         auto *list = shown<MeetingsListView>(&running.window, QStringLiteral("MeetingsListView"));
-        QVERIFY(list && QTest::qWaitFor([&] { return list->viewModel()->meetings().size() == MeetingsListViewModel::kPageSize; }, 15000));
+        QVERIFY(list
+                && QTest::qWaitFor(
+                    [&] { return list->viewModel()->meetings().size() == MeetingsListViewModel::kPageSize; }, 15000));
         auto *loadMore = shown<QAbstractButton>(list, QStringLiteral("loadMore"));
         QVERIFY(loadMore);
         loadMore->click();
-        QVERIFY(QTest::qWaitFor([&] { return list->viewModel()->meetings().size() > MeetingsListViewModel::kPageSize; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return list->viewModel()->meetings().size() > MeetingsListViewModel::kPageSize; },
+                                15000));
         const int loaded = int(list->viewModel()->meetings().size());
         auto *scroll = shown<QAbstractScrollArea>(list, QStringLiteral("meetingsScroll"));
         QCoreApplication::processEvents();
@@ -270,7 +376,9 @@ private Q_SLOTS:
         running.app.router.setRootTab(MainLayoutTab::home);
         running.app.router.setRootTab(MainLayoutTab::meetings);
         list = shown<MeetingsListView>(&running.window, QStringLiteral("MeetingsListView"));
-        QVERIFY(list && QTest::qWaitFor([&] { return list->viewModel()->meetings().size() == MeetingsListViewModel::kPageSize; }, 15000));
+        QVERIFY(list
+                && QTest::qWaitFor(
+                    [&] { return list->viewModel()->meetings().size() == MeetingsListViewModel::kPageSize; }, 15000));
     }
 };
 

@@ -26,7 +26,8 @@ struct Fixture : AuthFixture
         QObject::connect(&manager, &AuthenticationManager::signedOut, [this] { ++signOuts; });
     }
 
-    QByteArray storedTokens(const QString &access, std::optional<QString> refresh, std::optional<qint64> secondsLeft) const
+    QByteArray storedTokens(const QString &access, std::optional<QString> refresh,
+                            std::optional<qint64> secondsLeft) const
     {
         AuthTokens tokens{access, std::move(refresh), QStringLiteral("Bearer"), std::nullopt, clock.now()};
         if (secondsLeft)
@@ -125,45 +126,50 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("requests");
 
         const FakeReply ok = FakeReply::json(200, AuthReplies::verification());
-        const FakeReply renewed = FakeReply::json(200, AuthReplies::authentication("renewed", ",\"refresh_token\":\"r2\",\"expires_in\":3600"));
+        const FakeReply renewed = FakeReply::json(
+            200, AuthReplies::authentication("renewed", ",\"refresh_token\":\"r2\",\"expires_in\":3600"));
         const FakeReply rejected = FakeReply::json(401, QByteArray("{}"));
         const FakeReply unavailable = FakeReply::json(503, QByteArray("{}"));
         const QString verify = QStringLiteral("GET /auth/verify");
         const QString refresh = QStringLiteral("POST /auth/refresh");
 
-        QTest::newRow("nothing stored") << "" << kNotUsed << kNotUsed << State::unauthenticated << kNoError << "" << QStringList();
+        QTest::newRow("nothing stored") << "" << kNotUsed << kNotUsed << State::unauthenticated << kNoError << ""
+                                        << QStringList();
         QTest::newRow("corrupted") << "corrupt" << kNotUsed << kNotUsed << State::unauthenticated
                                    << int(ErrorCase::corruptedTokens) << "" << QStringList();
-        QTest::newRow("keychain locked or missing") << "valid/r/locked" << kNotUsed << kNotUsed << State::unauthenticated
-                                                    << int(ErrorCase::keychainUnavailable) << "stored" << QStringList();
-        QTest::newRow("valid and accepted") << "valid/r" << ok << kNotUsed << State::authenticated << kNoError << "stored"
-                                            << QStringList{verify};
-        QTest::newRow("expired, renewed without verifying") << "expired/r" << kNotUsed << renewed << State::authenticated
-                                                            << kNoError << "renewed" << QStringList{refresh};
+        QTest::newRow("keychain locked or missing")
+            << "valid/r/locked" << kNotUsed << kNotUsed << State::unauthenticated << int(ErrorCase::keychainUnavailable)
+            << "stored" << QStringList();
+        QTest::newRow("valid and accepted")
+            << "valid/r" << ok << kNotUsed << State::authenticated << kNoError << "stored" << QStringList{verify};
+        QTest::newRow("expired, renewed without verifying")
+            << "expired/r" << kNotUsed << renewed << State::authenticated << kNoError << "renewed"
+            << QStringList{refresh};
         QTest::newRow("expired without refresh token") << "expired/-" << kNotUsed << kNotUsed << State::unauthenticated
                                                        << int(ErrorCase::noRefreshToken) << "" << QStringList();
-        QTest::newRow("rejected, empty refresh token") << "valid/" << rejected << kNotUsed << State::unauthenticated
-                                                       << int(ErrorCase::tokenVerificationFailed) << ""
-                                                       << QStringList{verify, verify};
+        QTest::newRow("rejected, empty refresh token")
+            << "valid/" << rejected << kNotUsed << State::unauthenticated << int(ErrorCase::tokenVerificationFailed)
+            << "" << QStringList{verify, verify};
         QTest::newRow("rejected, renewed") << "valid/r" << rejected << renewed << State::authenticated << kNoError
                                            << "renewed" << QStringList{verify, verify, refresh};
-        QTest::newRow("rejected, renewal rejected") << "valid/r" << rejected << rejected << State::unauthenticated
-                                                    << int(ErrorCase::refreshFailed) << ""
-                                                    << QStringList{verify, verify, refresh};
-        QTest::newRow("backend unavailable at verify") << "valid/r" << unavailable << kNotUsed << State::unauthenticated
-                                                       << int(ErrorCase::networkError) << "stored" << QStringList{verify};
-        QTest::newRow("backend unavailable at renewal") << "expired/r" << kNotUsed << FakeReply::json(502, QByteArray("{}"))
-                                                        << State::unauthenticated << int(ErrorCase::networkError) << "stored"
-                                                        << QStringList{refresh};
-        QTest::newRow("backend timed out at verify") << "valid/r" << FakeReply::json(408, QByteArray("{}")) << kNotUsed
-                                                     << State::unauthenticated << int(ErrorCase::networkError) << "stored"
-                                                     << QStringList{verify};
-        QTest::newRow("renewal throttled") << "expired/r" << kNotUsed << FakeReply::json(429, QByteArray("{}"))
-                                           << State::unauthenticated << int(ErrorCase::networkError) << "stored"
-                                           << QStringList{refresh};
-        QTest::newRow("renewal refused as a bad request") << "expired/r" << kNotUsed << FakeReply::json(400, QByteArray("{}"))
-                                                          << State::unauthenticated << int(ErrorCase::refreshFailed) << ""
-                                                          << QStringList{refresh};
+        QTest::newRow("rejected, renewal rejected")
+            << "valid/r" << rejected << rejected << State::unauthenticated << int(ErrorCase::refreshFailed) << ""
+            << QStringList{verify, verify, refresh};
+        QTest::newRow("backend unavailable at verify")
+            << "valid/r" << unavailable << kNotUsed << State::unauthenticated << int(ErrorCase::networkError)
+            << "stored" << QStringList{verify};
+        QTest::newRow("backend unavailable at renewal")
+            << "expired/r" << kNotUsed << FakeReply::json(502, QByteArray("{}")) << State::unauthenticated
+            << int(ErrorCase::networkError) << "stored" << QStringList{refresh};
+        QTest::newRow("backend timed out at verify")
+            << "valid/r" << FakeReply::json(408, QByteArray("{}")) << kNotUsed << State::unauthenticated
+            << int(ErrorCase::networkError) << "stored" << QStringList{verify};
+        QTest::newRow("renewal throttled")
+            << "expired/r" << kNotUsed << FakeReply::json(429, QByteArray("{}")) << State::unauthenticated
+            << int(ErrorCase::networkError) << "stored" << QStringList{refresh};
+        QTest::newRow("renewal refused as a bad request")
+            << "expired/r" << kNotUsed << FakeReply::json(400, QByteArray("{}")) << State::unauthenticated
+            << int(ErrorCase::refreshFailed) << "" << QStringList{refresh};
     }
 
     void startUp()
@@ -182,7 +188,8 @@ private Q_SLOTS:
         } else if (!stored.isEmpty()) {
             const QStringList parts = stored.split(QLatin1Char('/'));
             const std::optional<qint64> secondsLeft = parts[0] == QLatin1String("valid") ? 3600 : 100;
-            const std::optional<QString> refreshToken = parts[1] == QLatin1String("-") ? std::nullopt : std::optional(parts[1]);
+            const std::optional<QString> refreshToken =
+                parts[1] == QLatin1String("-") ? std::nullopt : std::optional(parts[1]);
             f.item.setStored(f.storedTokens(QStringLiteral("stored"), refreshToken, secondsLeft));
             if (parts.value(2) == QLatin1String("locked"))
                 f.item.failWith(MemoryKeychainItem::Operation::Read, 7);
@@ -224,13 +231,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
 
         const FakeReply login = FakeReply::json(
-            200, AuthReplies::authorization("http://127.0.0.1:1/sign-in", "st", QDateTime::currentSecsSinceEpoch() * 2));
+            200,
+            AuthReplies::authorization("http://127.0.0.1:1/sign-in", "st", QDateTime::currentSecsSinceEpoch() * 2));
         QTest::newRow("signed in") << login << false << false << State::authenticated << "";
         QTest::newRow("back to login") << login << true << false << State::unauthenticated << "";
-        QTest::newRow("backend fails") << FakeReply::json(500, QByteArray("oops")) << false << false << State::unauthenticated
+        QTest::newRow("backend fails") << FakeReply::json(500, QByteArray("oops")) << false << false
+                                       << State::unauthenticated
                                        << "Authentication failed: Server error (500): Server error";
-        QTest::newRow("keychain refuses") << login << false << true << State::unauthenticated
-                                          << "Failed to securely store authentication data.";
+        QTest::newRow("keychain refuses")
+            << login << false << true << State::unauthenticated << "Failed to securely store authentication data.";
     }
 
     void signIn()
@@ -255,7 +264,8 @@ private Q_SLOTS:
         QCOMPARE(f.manager.lastError() ? f.manager.lastError()->description() : QString(), error);
         const bool signedIn = state == State::authenticated;
         QCOMPARE(f.storedAccessToken(), signedIn ? std::optional<QString>(QStringLiteral("fresh")) : std::nullopt);
-        QCOMPARE(f.manager.authorizationHeader(), signedIn ? std::optional<QString>(QStringLiteral("Bearer fresh")) : std::nullopt);
+        QCOMPARE(f.manager.authorizationHeader(),
+                 signedIn ? std::optional<QString>(QStringLiteral("Bearer fresh")) : std::nullopt);
         QCOMPARE(f.sessionsStarted, signedIn ? 1 : 0);
     }
 
@@ -323,9 +333,10 @@ private Q_SLOTS:
         f.backend.setReply("POST", "/auth/logout", FakeReply::drop());
         DiagnosticCapture capture;
         QVERIFY(TestTasks::run(f.manager.signOut()).succeeded());
-        QCOMPARE(capture.lines().size(), 1);
+        QTRY_COMPARE(capture.lines().size(), 1);
         QVERIFY(capture.lines().first().startsWith(QStringLiteral("Failed to call logout endpoint: Network error: ")));
-        QCOMPARE(f.backend.requestsTo("POST", "/auth/logout").first().header("Authorization"), QByteArray("Bearer stored"));
+        QCOMPARE(f.backend.requestsTo("POST", "/auth/logout").first().header("Authorization"),
+                 QByteArray("Bearer stored"));
         QCOMPARE(f.manager.authenticationState(), State::unauthenticated);
         QVERIFY(!f.manager.lastError());
         QVERIFY(!f.manager.currentTokens());
@@ -351,10 +362,12 @@ private Q_SLOTS:
         AuthenticationManager manager{keychain, f.api, f.oauth, f.clock, f.delay};
         const SharedInstance<AuthorizationSource>::Registration registration(manager);
         // Signed in; when rejected, the set has an empty refresh token, so no renewal follows by itself.
-        item.memory.setStored(f.storedTokens(QStringLiteral("stored"), signOut ? QStringLiteral("r") : QString(), 3600));
+        item.memory.setStored(
+            f.storedTokens(QStringLiteral("stored"), signOut ? QStringLiteral("r") : QString(), 3600));
         f.backend.setReply("GET", "/auth/verify", FakeReply::json(signOut ? 200 : 401, AuthReplies::verification()));
         f.backend.setReply("POST", "/auth/logout", FakeReply::empty(204));
-        f.backend.setReply("POST", "/auth/refresh", FakeReply::json(200, AuthReplies::authentication("renewed", ",\"expires_in\":3600")));
+        f.backend.setReply("POST", "/auth/refresh",
+                           FakeReply::json(200, AuthReplies::authentication("renewed", ",\"expires_in\":3600")));
         auto ending = manager.checkAuthenticationStatus();
         f.delay.elapse();
         if (signOut) {
@@ -374,7 +387,8 @@ private Q_SLOTS:
         }));
 
         QCOMPARE(manager.authenticationState(), State::unauthenticated);
-        QCOMPARE(manager.lastError(), error == kNoError ? std::nullopt : std::optional(AuthenticationError(ErrorCase(error))));
+        QCOMPARE(manager.lastError(),
+                 error == kNoError ? std::nullopt : std::optional(AuthenticationError(ErrorCase(error))));
         QVERIFY(!manager.currentTokens());
         QVERIFY(!item.memory.stored());
     }
@@ -398,15 +412,20 @@ private Q_SLOTS:
         // Signed in with a lifetime of an hour, or none; then the clock moves on.
         f.backend.setReply("POST", "/auth/login-url/google",
                            FakeReply::json(200, AuthReplies::authorization("https://a.test/", "st", 4'000'000'000)));
-        f.backend.setReply("POST", "/auth/callback/google",
-                           FakeReply::json(200, AuthReplies::authentication("fresh", hasExpiry ? ",\"refresh_token\":\"r\",\"expires_in\":3600" : ",\"refresh_token\":\"r\"")));
+        f.backend.setReply(
+            "POST", "/auth/callback/google",
+            FakeReply::json(200,
+                            AuthReplies::authentication("fresh",
+                                                        hasExpiry ? ",\"refresh_token\":\"r\",\"expires_in\":3600"
+                                                                  : ",\"refresh_token\":\"r\"")));
         auto signIn = f.manager.signIn(OAuthProvider::google);
         QVERIFY(QTest::qWaitFor([&] { return f.oauth.isWaitingForCallback(); }));
         f.oauth.handleCallback(QStringLiteral("verbalo://oauth/callback?code=c&state=st"));
         QVERIFY(TestTasks::run(std::move(signIn)).succeeded());
         f.clock.advance((3600 - secondsLeft) * 1000);
 
-        f.backend.setReply("POST", "/auth/refresh", FakeReply::json(200, AuthReplies::authentication("renewed", ",\"refresh_token\":\"r2\"")));
+        f.backend.setReply("POST", "/auth/refresh",
+                           FakeReply::json(200, AuthReplies::authentication("renewed", ",\"refresh_token\":\"r2\"")));
         // Several requests meet a 401 at once: their renewals join one refresh request.
         auto first = f.manager.refreshTokensIfNeeded();
         auto second = f.manager.refreshTokensIfNeeded();
@@ -416,8 +435,10 @@ private Q_SLOTS:
         QVERIFY(TestTasks::run(std::move(third)).succeeded());
         QCOMPARE(f.backend.requestsTo("POST", "/auth/refresh").size(), refreshes);
         QCOMPARE(f.manager.authenticationState(), State::authenticated);
-        QCOMPARE(*f.manager.authorizationHeader(), refreshes ? QStringLiteral("Bearer renewed") : QStringLiteral("Bearer fresh"));
-        QCOMPARE(f.storedAccessToken(), std::optional<QString>(refreshes ? QStringLiteral("renewed") : QStringLiteral("fresh")));
+        QCOMPARE(*f.manager.authorizationHeader(),
+                 refreshes ? QStringLiteral("Bearer renewed") : QStringLiteral("Bearer fresh"));
+        QCOMPARE(f.storedAccessToken(),
+                 std::optional<QString>(refreshes ? QStringLiteral("renewed") : QStringLiteral("fresh")));
     }
 };
 

@@ -86,7 +86,8 @@ private Q_SLOTS:
     {
         HomeViewModelFixture f;
         AddMeetingView view(&f.viewModel, f.now());
-        QVERIFY2(buttonsWithoutFocusRing(&view).isEmpty(), qPrintable(buttonsWithoutFocusRing(&view).join(QStringLiteral(", "))));
+        QVERIFY2(buttonsWithoutFocusRing(&view).isEmpty(),
+                 qPrintable(buttonsWithoutFocusRing(&view).join(QStringLiteral(", "))));
     }
 
     void opensWithOneEmptyRow()
@@ -202,7 +203,8 @@ private Q_SLOTS:
         endGroup->findChild<QTimeEdit *>()->setTime(end.time());
         endGroup->findChild<QDateEdit *>()->setDate(end.date());
         QList<bool> addingSeen;
-        connect(&f.viewModel, &HomeViewModel::addMeetingStateChanged, this, [&] { addingSeen.append(f.viewModel.isAddingMeeting()); });
+        connect(&f.viewModel, &HomeViewModel::addMeetingStateChanged, this,
+                [&] { addingSeen.append(f.viewModel.isAddingMeeting()); });
 
         button(view, QStringLiteral("addMeeting"))->click();
         QCOMPARE(bannerText(view), QStringLiteral("End time must be after start time"));
@@ -253,14 +255,16 @@ private Q_SLOTS:
                  (QJsonObject{{QStringLiteral("event_title"), QStringLiteral("  Pipeline review ")},
                               {QStringLiteral("start_timestamp_utc"), QStringLiteral("2026-06-10T12:00:27.318Z")},
                               {QStringLiteral("end_timestamp_utc"), QStringLiteral("2026-06-10T13:00:27.318Z")},
-                              {QStringLiteral("meeting_attendees"), QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Ana")}}}}}));
+                              {QStringLiteral("meeting_attendees"),
+                               QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Ana")}}}}}));
         QVERIFY(!f.viewModel.addMeetingError());
     }
 
     void failureKeepsEverything()
     {
         HomeViewModelFixture f;
-        f.backend.setReply("POST", kAddEvent, FakeReply::json(500, QByteArray(R"({"message": "Calendar unavailable"})")));
+        f.backend.setReply("POST", kAddEvent,
+                           FakeReply::json(500, QByteArray(R"({"message": "Calendar unavailable"})")));
         f.viewModel.setShowingAddMeetingSheet(true);
         AddMeetingView view(&f.viewModel, f.now());
         field(&view, QStringLiteral("title"))->setText(QStringLiteral("Call"));
@@ -334,11 +338,12 @@ private Q_SLOTS:
         button(view, QStringLiteral("addMeeting"))->click();
         QCOMPARE(bannerText(view), QStringLiteral("End time must be after start time"));
         QCoreApplication::processEvents();
-        const QWidget *viewport = view.findChild<QAbstractScrollArea *>(QStringLiteral("addMeetingContent"))->viewport();
+        const QWidget *viewport =
+            view.findChild<QAbstractScrollArea *>(QStringLiteral("addMeetingContent"))->viewport();
         const QRect shownBanner(banner->mapTo(viewport, QPoint()), banner->size());
-        QVERIFY2(viewport->rect().contains(shownBanner), qPrintable(QStringLiteral("banner at %1, viewport %2 high")
-                                                                        .arg(shownBanner.top())
-                                                                        .arg(viewport->height())));
+        QVERIFY2(viewport->rect().contains(shownBanner),
+                 qPrintable(
+                     QStringLiteral("banner at %1, viewport %2 high").arg(shownBanner.top()).arg(viewport->height())));
     }
 
     // The date picker's calendar button shows a chevron that stands out from the field, inside
@@ -353,7 +358,8 @@ private Q_SLOTS:
         QWidget &window = sheet.window;
         AddMeetingView *view = sheet.view;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *date = view->findChild<QWidget *>(QStringLiteral("startGroup"))->findChild<QDateEdit *>(QStringLiteral("date"));
+        auto *date =
+            view->findChild<QWidget *>(QStringLiteral("startGroup"))->findChild<QDateEdit *>(QStringLiteral("date"));
         QCoreApplication::processEvents();
         const QImage drawn = window.screen()->grabWindow(window.winId()).toImage();
         const QRect box(date->mapTo(&window, QPoint()), date->size());
@@ -382,7 +388,8 @@ private Q_SLOTS:
         const QImage calendar = days->grab().toImage();
         const QColor card = Color::cardBackground().resolve(scheme);
         const QColor corner = calendar.pixelColor(2, calendar.height() - 2);
-        QVERIFY2(qAbs(corner.lightness() - card.lightness()) <= 12, qPrintable(corner.name() + QStringLiteral(" ") + card.name()));
+        QVERIFY2(qAbs(corner.lightness() - card.lightness()) <= 12,
+                 qPrintable(corner.name() + QStringLiteral(" ") + card.name()));
         saveScreenshot(&window, QStringLiteral("add-meeting-date-picker"), scheme);
         QTest::keyClick(date->calendarWidget(), Qt::Key_Escape);
     }
@@ -405,7 +412,8 @@ private Q_SLOTS:
         const QDateTime start = view->form().startTime;
         const QDateTime end = view->form().endTime;
         const auto in = [view](const char *group, const char *name) {
-            return view->findChild<QWidget *>(QString::fromLatin1(group))->findChild<QWidget *>(QString::fromLatin1(name));
+            return view->findChild<QWidget *>(QString::fromLatin1(group))
+                ->findChild<QWidget *>(QString::fromLatin1(name));
         };
 
         typeInto(QStringLiteral("title"), QStringLiteral("Pipeline review"));
@@ -441,6 +449,44 @@ private Q_SLOTS:
         QCOMPARE(sent.value(QStringLiteral("meeting_attendees")).toArray(),
                  (QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Ana")},
                                          {QStringLiteral("email"), QStringLiteral("ana@x.example")}}}));
+    }
+
+    void theCalendarOpensFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+        QTest::newRow("Alt+Up") << int(Qt::Key_Up) << int(Qt::AltModifier);
+    }
+
+    // The calendar opens from the keyboard without changing the date, a day chosen in it with the
+    // arrows and Return becomes the picker's date, and the focus is back on the picker.
+    void theCalendarOpensFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        SheetOverWindow sheet;
+        sheet.f.viewModel.setShowingAddMeetingSheet(true);
+        sheet.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet.window));
+        auto *date = sheet.view->findChild<QWidget *>(QStringLiteral("startGroup"))
+                         ->findChild<QDateEdit *>(QStringLiteral("date"));
+        QVERIFY(date);
+        date->setFocus(Qt::TabFocusReason);
+        const QDate before = date->date();
+        QTest::keyClick(date, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(date->date(), before);
+        QCalendarWidget *calendar = date->calendarWidget();
+        QVERIFY(QTest::qWaitFor([&] { return calendar->isVisible(); }, 2000));
+        QTRY_VERIFY(calendar->window()->isActiveWindow());
+        QWidget *inCalendar = QApplication::focusWidget();
+        QVERIFY(inCalendar && calendar->isAncestorOf(inCalendar));
+        QTest::keyClick(inCalendar, Qt::Key_Right);
+        QTest::keyClick(inCalendar, Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(date->date(), before.addDays(1));
+        QTRY_COMPARE(QApplication::focusWidget(), date);
     }
 
     void cancelAndEscapeClose()

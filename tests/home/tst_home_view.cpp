@@ -13,8 +13,8 @@
 #include "support/screenshot.h"
 
 #include <QDir>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -139,8 +139,8 @@ private:
         if (directory.isEmpty())
             return;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        view.grab().save(QDir(directory).filePath(name + (scheme == ColorScheme::dark ? QStringLiteral("-dark.png")
-                                                                                         : QStringLiteral("-light.png"))));
+        view.grab().save(QDir(directory).filePath(
+            name + (scheme == ColorScheme::dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
     }
 
 private Q_SLOTS:
@@ -162,17 +162,19 @@ private Q_SLOTS:
         const QStringList ongoing{QStringLiteral("now")};
         const QStringList all{QStringLiteral("now"), QStringLiteral("later")};
         QTest::newRow("everything") << true << all << 2 << false << CompanyType::organization
-                                    << QStringList{"Previous Meetings", "Ongoing Meeting", "nowMarker", "Upcoming Meetings",
-                                                   "addMeetingRow"};
-        QTest::newRow("nothing at all, and an error") << true << QStringList{} << 0 << true << CompanyType::organization
-                                                      << QStringList{"errorBox", "nowMarker", "emptyState", "addMeetingRow"};
+                                    << QStringList{"Previous Meetings", "Ongoing Meeting", "nowMarker",
+                                                   "Upcoming Meetings", "addMeetingRow"};
+        QTest::newRow("nothing at all, and an error")
+            << true << QStringList{} << 0 << true << CompanyType::organization
+            << QStringList{"errorBox", "nowMarker", "emptyState", "addMeetingRow"};
         QTest::newRow("only the ongoing meeting: no empty state")
             << true << ongoing << 0 << false << CompanyType::organization
             << QStringList{"Ongoing Meeting", "nowMarker", "addMeetingRow"};
         QTest::newRow("only recorded meetings") << true << QStringList{} << 1 << false << CompanyType::organization
                                                 << QStringList{"Previous Meetings", "nowMarker", "addMeetingRow"};
-        QTest::newRow("no calendar access, demo workspace") << false << all << 2 << false << CompanyType::demoSandbox
-                                                            << QStringList{"demoWorkspaceBanner", "calendarNotConnected"};
+        QTest::newRow("no calendar access, demo workspace")
+            << false << all << 2 << false << CompanyType::demoSandbox
+            << QStringList{"demoWorkspaceBanner", "calendarNotConnected"};
         QTest::newRow("a demo company is no demo workspace") << true << QStringList{} << 0 << false << CompanyType::demo
                                                              << QStringList{"nowMarker", "emptyState", "addMeetingRow"};
     }
@@ -191,12 +193,14 @@ private Q_SLOTS:
             eventList.append(eventJson(id, f.now(), id == QLatin1String("now") ? -10 : 60));
         f.replyWith(hasAccess, eventList, meetings(recorded, f.now()));
         if (eventsFail)
-            f.app.backend.setReply("GET", kEvents, FakeReply::json(500, QByteArray(R"({"message": "Calendar sync failed"})")));
+            f.app.backend.setReply("GET", kEvents,
+                                   FakeReply::json(500, QByteArray(R"({"message": "Calendar sync failed"})")));
         DiagnosticCapture capture;
         auto view = f.open();
         QCOMPARE(visibleBlocks(*view), blocks);
         if (eventsFail)
-            QCOMPARE(visibleTexts(*view, QStringLiteral("errorText")), QStringList{"Server error (500): Calendar sync failed"});
+            QCOMPARE(visibleTexts(*view, QStringLiteral("errorText")),
+                     QStringList{"Server error (500): Calendar sync failed"});
     }
 
     void loadingViewOnlyOnTheFirstLoad()
@@ -248,6 +252,65 @@ private Q_SLOTS:
         QVERIFY(!visibleButton(*view, QStringLiteral("showMoreUpcoming")));
         QCOMPARE(view->findChildren<RecordedMeetingCard *>().size(), 4);
         QCOMPARE(view->findChildren<CalendarEventCard *>().size(), 11);
+    }
+
+    // Tab goes down the page as it is drawn: the meetings' cards and "Show more" before "Add meeting
+    // manually" at the bottom, also after "Show more" has added cards.
+    void tabFollowsThePageDown()
+    {
+        HomeFixture f;
+        f.replyWith(true, eventsMinutesApart(11, f.now()), meetings(4, f.now()));
+        auto view = f.open();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        const auto order = [&] {
+            QList<QWidget *> stops;
+            QWidget *first = visibleButton(*view, QStringLiteral("showMorePast"));
+            first->setFocus(Qt::TabFocusReason);
+            for (QWidget *at = first; stops.size() < 60 && !stops.contains(at); at = QApplication::focusWidget()) {
+                stops.append(at);
+                QTest::keyClick(at, Qt::Key_Tab);
+            }
+            return stops;
+        };
+        for (int round = 0; round < 2; ++round) {
+            const QList<QWidget *> stops = order();
+            QWidget *add = visibleButton(*view, QStringLiteral("Add meeting manually"));
+            const qsizetype addAt = stops.indexOf(add);
+            QVERIFY(addAt > 0);
+            int lastTop = -1;
+            for (qsizetype index = 0; index <= addAt; ++index) {
+                const int top = stops.at(index)->mapTo(view.get(), QPoint()).y();
+                QVERIFY2(top >= lastTop,
+                         qPrintable(QStringLiteral("stop %1 (%2) above the one before")
+                                        .arg(index)
+                                        .arg(stops.at(index)->objectName())));
+                lastTop = top;
+            }
+            // After it, Tab comes round to what stands above the meetings.
+            const int firstTop = stops.first()->mapTo(view.get(), QPoint()).y();
+            for (qsizetype index = addAt + 1; index < stops.size(); ++index)
+                QVERIFY(stops.at(index)->mapTo(view.get(), QPoint()).y() < firstTop);
+            // Every meeting's control comes before it.
+            int cardStops = 0;
+            for (QWidget *card : view->findChildren<QWidget *>()) {
+                const bool meetingCard =
+                    qobject_cast<CalendarEventCard *>(card) || qobject_cast<RecordedMeetingCard *>(card);
+                if (meetingCard && card->isVisible()) {
+                    for (QWidget *stop : stops) {
+                        if (stop == card || card->isAncestorOf(stop)) {
+                            ++cardStops;
+                            QVERIFY(stops.indexOf(stop) < addAt);
+                        }
+                    }
+                }
+            }
+            QVERIFY(cardStops > 0);
+            if (round == 0) {
+                visibleButton(*view, QStringLiteral("showMoreUpcoming"))->click();
+                settle();
+            }
+        }
     }
 
     // The page keeps its place: a tick, a load and "Show more" leave the scroll position, the
@@ -340,7 +403,8 @@ private Q_SLOTS:
         auto view = f.open();
         QPushButton *past = visibleButton(*view, QStringLiteral("showMorePast"));
         QTest::mouseMove(past, past->rect().center());
-        QEnterEvent enter(QPointF(past->rect().center()), QPointF(past->rect().center()), QPointF(past->mapToGlobal(past->rect().center())));
+        QEnterEvent enter(QPointF(past->rect().center()), QPointF(past->rect().center()),
+                          QPointF(past->mapToGlobal(past->rect().center())));
         QApplication::sendEvent(past, &enter);
         QVERIFY(visibleButton(*view, QStringLiteral("showMoreUpcoming"))->font().underline());
         QTest::mouseClick(past, Qt::LeftButton, Qt::NoModifier, past->rect().center());
@@ -383,13 +447,15 @@ private Q_SLOTS:
     void dayHeadings()
     {
         HomeFixture f;
-        f.replyWith(true, {eventJson(QStringLiteral("a"), f.now(), 60), eventJson(QStringLiteral("b"), f.now(), 90)}, {});
+        f.replyWith(true, {eventJson(QStringLiteral("a"), f.now(), 60), eventJson(QStringLiteral("b"), f.now(), 90)},
+                    {});
         auto view = f.open();
         // One day of events: no heading.
         QVERIFY(visibleTexts(*view, QStringLiteral("dayHeader")).isEmpty());
 
-        f.replyWith(true, {eventJson(QStringLiteral("a"), f.now(), 60), eventJson(QStringLiteral("b"), f.now(), 24 * 60 + 60),
-                           eventJson(QStringLiteral("c"), f.now(), 8 * 24 * 60)},
+        f.replyWith(true,
+                    {eventJson(QStringLiteral("a"), f.now(), 60), eventJson(QStringLiteral("b"), f.now(), 24 * 60 + 60),
+                     eventJson(QStringLiteral("c"), f.now(), 8 * 24 * 60)},
                     {});
         view->viewModel()->loadMeetings();
         QVERIFY(QTest::qWaitFor([&] { return visibleTexts(*view, QStringLiteral("dayHeader")).size() == 3; }));
@@ -415,7 +481,8 @@ private Q_SLOTS:
     void oneCardHighlightedAcrossReloads()
     {
         HomeFixture f;
-        f.replyWith(true, {eventJson(QStringLiteral("a"), f.now(), 60), eventJson(QStringLiteral("b"), f.now(), 90)}, {});
+        f.replyWith(true, {eventJson(QStringLiteral("a"), f.now(), 60), eventJson(QStringLiteral("b"), f.now(), 90)},
+                    {});
         auto view = f.open();
         const auto cardOf = [&view](const QString &id) -> CalendarEventCard * {
             for (CalendarEventCard *card : view->findChildren<CalendarEventCard *>()) {
@@ -450,10 +517,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QString>("closeButton");
-        QTest::newRow("work domain") << "alex@northwind.example" << "WorkAccountSetupView" << "abortButton";
-        QTest::newRow("free mail in capitals") << "alex@GMail.com" << "PersonalAccountSetupView" << "skipForNow";
-        QTest::newRow("no at sign") << "alex.northwind.example" << "PersonalAccountSetupView" << "skipForNow";
-        QTest::newRow("three pieces") << "a@b@northwind.example" << "PersonalAccountSetupView" << "skipForNow";
+        QTest::newRow("work domain") << "alex@northwind.example"
+                                     << "WorkAccountSetupView"
+                                     << "abortButton";
+        QTest::newRow("free mail in capitals") << "alex@GMail.com"
+                                               << "PersonalAccountSetupView"
+                                               << "skipForNow";
+        QTest::newRow("no at sign") << "alex.northwind.example"
+                                    << "PersonalAccountSetupView"
+                                    << "skipForNow";
+        QTest::newRow("three pieces") << "a@b@northwind.example"
+                                      << "PersonalAccountSetupView"
+                                      << "skipForNow";
     }
 
     void setUpMyCompany()

@@ -1,5 +1,6 @@
 // The add and edit form: its two modes, the field checks, the file read when submitting, the
 // request it builds for each type, and its buttons while a request is in flight.
+#include "api/api_error.h"
 #include "app/dialog_file_picker.h"
 #include "fake_knowledge_client.h"
 #include "knowledge/file_box.h"
@@ -11,7 +12,9 @@
 #include "support/fake_file_picker.h"
 #include "support/keyboard_walk.h"
 #include "support/task_runner.h"
+#include "ui/color.h"
 #include "ui/filled_button.h"
+#include "ui/focus_ring.h"
 #include "ui/segmented_picker.h"
 
 #include <QAbstractButton>
@@ -149,6 +152,53 @@ private Q_SLOTS:
         QCOMPARE(sent.description, std::optional<QString>(QStringLiteral("All of the docs")));
         QCOMPARE(sent.baseUrl, std::optional<QString>(QStringLiteral("https://docs.example.com")));
         QVERIFY(sent.discoverSubUrls);
+    }
+
+    // A file item by keyboard alone: the focused name field turns its border to the accent, the
+    // file box shows the focus ring and opens the picker with Return, and Return on "Create"
+    // keeps the focus in the footer while it works (never on the close button, where the next
+    // Return would throw the form away) and back on "Create" after a failure.
+    void aFileItemByKeyboardKeepsTheFocusOnTheForm()
+    {
+        using namespace KeyboardWalk;
+        QTemporaryDir directory;
+        FormFixture f;
+        f.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        auto *name = f.child<QLineEdit>(QStringLiteral("name"));
+        const auto borderOf = [&](QWidget *field) {
+            const QImage shot = f.form->grab().toImage();
+            return shot.pixel(field->mapTo(f.form.get(), QPoint(0, field->height() / 2)));
+        };
+        const QRgb unfocused = borderOf(name);
+        typeInto(QStringLiteral("name"), QStringLiteral("Price list"));
+        QCOMPARE(QColor(borderOf(name)), Color::accentPrimary().current());
+        QVERIFY(QColor(unfocused) != Color::accentPrimary().current());
+
+        for (int step = 0; step < 4 && focused()->objectName() != QLatin1String("fileBox"); ++step)
+            tab();
+        QCOMPARE(focused()->objectName(), QStringLiteral("fileBox"));
+        QVERIFY(FocusRing::of(focused()) && FocusRing::of(focused())->isVisible());
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QCOMPARE(f.picker.requests(), 1);
+        f.picker.choose({writeFile(directory, QStringLiteral("price list.pdf"), "%PDF-1.4")});
+        QCOMPARE(focused()->objectName(), QStringLiteral("fileBox"));
+
+        tabPastButtonsTo(QStringLiteral("submit"));
+        QWidget *submit = focused();
+        QTest::keyClick(submit, Qt::Key_Return);
+        QTRY_COMPARE(f.client.creates.size(), 1);
+        QVERIFY(!submit->isEnabled());
+        QVERIFY(focused());
+        QVERIFY2(focused()->objectName() != QLatin1String("close"), "the close button took the focus");
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QTest::keyClick(focused(), Qt::Key_Space);
+        QVERIFY(f.form->isVisible());
+
+        f.client.fail(APIError::forbidden());
+        QTRY_VERIFY(submit->isEnabled());
+        QCOMPARE(focused(), submit);
+        QCOMPARE(f.successes, 0);
     }
 
     void editModeStartsFromTheItem()

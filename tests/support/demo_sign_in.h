@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_delegate.h"
+#include "meetings/meeting_card.h"
 #include "support/app_fixture.h"
 #include "support/local_backend.h"
 
@@ -18,5 +19,18 @@ inline bool signInThroughTheBrowser(AppFixture &app, const QString &email)
     if (!callback.startsWith(QStringLiteral("verbalo://oauth")))
         return false;
     delegate.openUrls({callback});
-    return QTest::qWaitFor([&] { return app.authentication.manager.authenticationState() == AuthenticationState::authenticated; }, 10000);
+    return QTest::qWaitFor(
+        [&] { return app.authentication.manager.authenticationState() == AuthenticationState::authenticated; }, 10000);
+}
+
+// The card of the first past meeting shown in `window` with a calendar event, notes and a
+// customer's domain (one with a preparation), or none.
+inline MeetingCard *meetingCardWithPreparation(const QWidget *window)
+{
+    for (MeetingCard *card : window->findChildren<MeetingCard *>()) {
+        const Meeting &meeting = card->meeting();
+        if (meeting.calendarEvent && !meeting.meetingNotes.isEmpty() && !meeting.meetingCustomerDomains.isEmpty())
+            return card;
+    }
+    return nullptr;
 }

@@ -5,18 +5,19 @@
 #include "support/recording_url_opener.h"
 #include "support/shared_image_loader.h"
 #include "ui/appearance.h"
+#include "ui/focus_ring.h"
 #include "ui/markdown_document_builder.h"
 #include "ui/markdown_image_loader.h"
 #include "ui/markdown_view.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFontMetricsF>
-#include <QSet>
 #include <QApplication>
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QNetworkAccessManager>
-#include <QSignalSpy>
 #include <QScrollBar>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextFrame>
@@ -110,8 +111,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("codeForeground");
         QTest::addColumn<QString>("codeBackground");
         QTest::addColumn<QString>("quoteBar");
-        QTest::newRow("light") << ColorScheme::light << "#141112" << "#6F00FF" << "#868685" << "#F2F2F2" << "#717171";
-        QTest::newRow("dark") << ColorScheme::dark << "#F9F2ED" << "#8B5CF6" << "#83828A" << "#2F2F2F" << "#4C4C4C";
+        QTest::newRow("light") << ColorScheme::light << "#141112"
+                               << "#6F00FF"
+                               << "#868685"
+                               << "#F2F2F2"
+                               << "#717171";
+        QTest::newRow("dark") << ColorScheme::dark << "#F9F2ED"
+                              << "#8B5CF6"
+                              << "#83828A"
+                              << "#2F2F2F"
+                              << "#4C4C4C";
     }
 
     void rendersWithTheTheme()
@@ -135,9 +144,9 @@ private Q_SLOTS:
             qreal top;
             qreal bottom;
         };
-        for (const Heading &heading : {Heading{"Title one", 1, 24, QFont::Bold, 16, 8},
-                                       Heading{"Title two", 2, 20, QFont::DemiBold, 12, 6},
-                                       Heading{"Title three", 3, 18, QFont::DemiBold, 12, 6}}) {
+        for (const Heading &heading :
+             {Heading{"Title one", 1, 24, QFont::Bold, 16, 8}, Heading{"Title two", 2, 20, QFont::DemiBold, 12, 6},
+              Heading{"Title three", 3, 18, QFont::DemiBold, 12, 6}}) {
             const QTextBlock block = blockContaining(document, QString::fromLatin1(heading.text));
             QVERIFY2(block.isValid(), heading.text);
             QCOMPARE(block.blockFormat().headingLevel(), heading.level);
@@ -203,7 +212,8 @@ private Q_SLOTS:
         QCOMPARE(pixelSize(codeBlock), 12);
         QCOMPARE(colourOf(codeBlock.foreground()), text);
 
-        auto *table = qobject_cast<QTextTable *>(QTextCursor(blockContaining(document, QStringLiteral("Alpha"))).currentFrame());
+        auto *table =
+            qobject_cast<QTextTable *>(QTextCursor(blockContaining(document, QStringLiteral("Alpha"))).currentFrame());
         QVERIFY(table);
         QCOMPARE(table->rows(), 2);
         QCOMPARE(table->columns(), 2);
@@ -251,7 +261,8 @@ private Q_SLOTS:
 
         Appearance::shared()->setForcedScheme(ColorScheme::dark);
 
-        QCOMPARE(colourOf(formatOf(*view.document(), QStringLiteral("Line 30")).foreground()), QStringLiteral("#F9F2ED"));
+        QCOMPARE(colourOf(formatOf(*view.document(), QStringLiteral("Line 30")).foreground()),
+                 QStringLiteral("#F9F2ED"));
         QCOMPARE(scrollBar->value(), scrolled);
         QCOMPARE(view.textCursor().selectedText(), QStringLiteral("Line 30 of a long answer."));
 
@@ -328,7 +339,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << QStringList{};
         QTest::newRow("only a code block") << "```\nfirst\nsecond\n```" << QStringList{"first", "second"};
         QTest::newRow("only a table") << "| a | b |\n|---|---|\n| 1 | 2 |" << QStringList{"a", "2"};
-        QTest::newRow("code block then table") << "```\ncode\n```\n| h |\n|---|\n| v |" << QStringList{"code", "h", "v"};
+        QTest::newRow("code block then table")
+            << "```\ncode\n```\n| h |\n|---|\n| v |" << QStringList{"code", "h", "v"};
         QTest::newRow("nested quotes with a list and code")
             << "> outer\n>> inner\n>> - item\n>>\n>> ```\n>> x\n>> ```" << QStringList{"outer", "inner", "item", "x"};
         QTest::newRow("item that starts with code") << "- ```\n  code\n  ```\n- next" << QStringList{"code", "next"};
@@ -339,8 +351,8 @@ private Q_SLOTS:
         QTest::newRow("hard break") << "line one  \nline two" << QStringList{"line one", "line two"};
         QTest::newRow("very deep quotes") << QString(100000, QLatin1Char('>')) + "deep" << QStringList{"deep"};
         QTest::newRow("very deep lists") << QString("- ").repeated(100000) + "deep" << QStringList{"deep"};
-        QTest::newRow("very deep emphasis") << QString("*a ").repeated(50000) + "deep" + QString(" a*").repeated(50000)
-                                            << QStringList{"a a deep a a"};
+        QTest::newRow("very deep emphasis")
+            << QString("*a ").repeated(50000) + "deep" + QString(" a*").repeated(50000) << QStringList{"a a deep a a"};
     }
 
     void unusualShapesKeepTheirText()
@@ -371,9 +383,8 @@ private Q_SLOTS:
         QTest::newRow("wide table over plain lines")
             << wideHeader + "|\n" + delimiter + "|\n" + QStringLiteral("row\n").repeated(400) + "last row\n"
             << QStringList{"c0 | c1", "c399", "last row"};
-        QTest::newRow("many small tables")
-            << QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n\n").repeated(600) + "| end |\n|---|\n"
-            << QStringList{"end"};
+        QTest::newRow("many small tables") << QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n\n").repeated(600)
+                + "| end |\n|---|\n" << QStringList{"end"};
         QTest::newRow("many images") << QStringLiteral("![alt](https://a.example/b.png)").repeated(300)
                                      << QStringList{"alt"};
         QTest::newRow("long bulleted list") << QStringLiteral("- item\n").repeated(1000) + "- final\n"
@@ -431,9 +442,8 @@ private Q_SLOTS:
         const QString bullets = QStringLiteral("- item\n").repeated(limit);
         QTest::newRow("bulleted") << bullets + "- one\n- two *too*\n" << QStringLiteral("\u2022 one \u2022 two too");
         QTest::newRow("empty items") << bullets + "-\n-\n" << QStringLiteral("\u2022  \u2022 ");
-        QTest::newRow("numbered from three")
-            << "3. item\n" + QStringLiteral("1. item\n").repeated(limit - 1) + "1. one\n1. two\n"
-            << QStringLiteral("2003. one 2004. two");
+        QTest::newRow("numbered from three") << "3. item\n" + QStringLiteral("1. item\n").repeated(limit - 1)
+                + "1. one\n1. two\n" << QStringLiteral("2003. one 2004. two");
         QTest::newRow("tasks") << QStringLiteral("- [x] item\n").repeated(limit) + "- [x] one\n- [ ] two\n"
                                << QStringLiteral("\u2611 one \u2610 two");
         QTest::newRow("numbered tasks") << QStringLiteral("1) [ ] item\n").repeated(limit) + "1) [x] one\n"
@@ -441,8 +451,8 @@ private Q_SLOTS:
         QTest::newRow("a later list") << bullets + "\nbetween\n\n1. one\n" << QStringLiteral("1. one");
         QTest::newRow("nested") << QStringLiteral("- item\n").repeated(limit - 1) + "- one\n  - inner\n"
                                 << QStringLiteral("\u25E6 inner");
-        QTest::newRow("nested, then the outer list")
-            << QStringLiteral("- item\n").repeated(limit - 1) + "- one\n  - inner\n- two\n" << QStringLiteral("\u2022 two");
+        QTest::newRow("nested, then the outer list") << QStringLiteral("- item\n").repeated(limit - 1)
+                + "- one\n  - inner\n- two\n" << QStringLiteral("\u2022 two");
     }
 
     void listItemsBeyondTheLimitBecomeText()
@@ -503,7 +513,8 @@ private Q_SLOTS:
         MarkdownView view(QStringLiteral("# Heading\n\nA paragraph."));
         QVERIFY(view.textInteractionFlags() & Qt::TextSelectableByMouse);
         view.selectAll();
-        QCOMPARE(view.textCursor().selectedText().remove(QChar::ParagraphSeparator), QStringLiteral("HeadingA paragraph."));
+        QCOMPARE(view.textCursor().selectedText().remove(QChar::ParagraphSeparator),
+                 QStringLiteral("HeadingA paragraph."));
     }
 
     void heightFollowsTheTextUnlessCapped()
@@ -515,7 +526,8 @@ private Q_SLOTS:
         MarkdownView grown(longText);
         grown.resize(400, 10);
         grown.show();
-        QCOMPARE(grown.height(), int(std::ceil(grown.document()->size().height())));
+        // The text and the margin its focus ring takes around it.
+        QCOMPARE(grown.height(), int(std::ceil(grown.document()->size().height())) + 2 * FocusRing::kClearance);
         QVERIFY(grown.height() > 300);
         QCOMPARE(grown.verticalScrollBar()->maximum(), 0);
 
