@@ -9,8 +9,6 @@
 
 #include <QHBoxLayout>
 
-#include <cmath>
-
 namespace {
 constexpr int kPixelSize = 14;
 } // namespace
@@ -38,9 +36,10 @@ TermsAgreementText::TermsAgreementText(const QUrl &website, QWidget *parent)
     link(QStringLiteral("Terms of Service"), QStringLiteral("termsOfService"),
          QStringLiteral("/legal/terms-of-service"));
     words(QStringLiteral(" and "));
-    // The full stop follows the link as it would a word: no wider than the ring needs.
+    // The full stop follows the link as closely as the focus ring lets it: the ring needs its
+    // clearance inside the link's edge and covers nothing beyond it.
     link(QStringLiteral("Privacy Policy"), QStringLiteral("privacyPolicy"), QStringLiteral("/legal/privacy-policy"))
-        ->setSidePadding(LinkButton::kSidePadding, int(std::ceil(FocusRing::kWidth)));
+        ->setSidePadding(LinkButton::kSidePadding, FocusRing::kClearance);
     words(QStringLiteral("."));
     row->addStretch();
 }

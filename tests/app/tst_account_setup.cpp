@@ -13,6 +13,7 @@
 #include "support/focus_rings.h"
 #include "support/recording_url_opener.h"
 #include "support/task_runner.h"
+#include "ui/focus_ring.h"
 #include "ui/terms_agreement_text.h"
 
 #include <QAbstractButton>
@@ -291,8 +292,8 @@ private Q_SLOTS:
     }
 
     // The sentence ends "Privacy Policy." with the full stop close to the link's last letter: the
-    // ink of the two is at most 4 pixels apart, the ring's width and the glyphs' own sides (the
-    // link's focus room once put 8 between them, a space and more).
+    // ink of the two is no further apart than the focus ring's clearance and the glyphs' own sides
+    // (the link's side padding once put 8 between them, a space and more).
     void termsSentenceEndsWithoutAGap()
     {
         FakeAppearance appearance;
@@ -321,7 +322,7 @@ private Q_SLOTS:
                 stop = x;
         }
         QVERIFY(linkEnd >= 0 && stop > linkEnd);
-        QVERIFY2(stop - linkEnd - 1 <= 4, qPrintable(QStringLiteral("gap of %1 pixels").arg(stop - linkEnd - 1)));
+        QVERIFY2(stop - linkEnd - 1 <= FocusRing::kClearance + 2, qPrintable(QStringLiteral("gap of %1 pixels").arg(stop - linkEnd - 1)));
     }
 
     void tutorialSlideSet_data()

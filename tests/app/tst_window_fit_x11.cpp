@@ -531,7 +531,8 @@ private Q_SLOTS:
         QVERIFY(created.succeeded());
         QVERIFY(TestTasks::run(app.meetingTrackingAPIService.processMeeting(created.value->id)).succeeded());
 
-        QWidget *back = visibleChild(&window, QStringLiteral("backButton"));
+        QWidget *back = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((back = visibleChild(&window, QStringLiteral("backButton"))), kServerWait);
         QCOMPARE(back->accessibleName(), QStringLiteral("Back to Meetings"));
         QVERIFY(clickAt(onServer(back->mapToGlobal(back->rect().center()))));
         QTRY_VERIFY_WITH_TIMEOUT(list() && !list()->viewModel()->meetings().isEmpty()

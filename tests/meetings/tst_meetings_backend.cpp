@@ -7,9 +7,10 @@
 #include "meetings/transcript_row.h"
 #include "platform/clock/clock.h"
 #include "screen_support.h"
+#include "support/access_token_sign_in.h"
+#include "support/animations.h"
 #include "support/fake_appearance.h"
 #include "support/fake_authorization_source.h"
-#include "support/access_token_sign_in.h"
 #include "support/local_backend.h"
 #include "support/metatypes.h"
 #include "support/screenshot.h"
@@ -19,9 +20,9 @@
 #include "ui/markdown_view.h"
 #include "ui/related_meeting_sheet.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QNetworkAccessManager>
-#include <QAbstractButton>
 #include <QScrollArea>
 #include <QSet>
 #include <QTest>
@@ -206,6 +207,7 @@ private Q_SLOTS:
         clickOn(close);
         QTRY_VERIFY(!shownChild(detail, QStringLiteral("relatedMeetingSheet")));
         clickOn(shownChild(detail, QStringLiteral("relatedMeetingsHeader")));
+        finishAnimations(detail);
         QVERIFY(!shownChild(detail, QStringLiteral("relatedMeeting")));
         QVERIFY(shownChild(detail, QStringLiteral("relatedMeetingsHeader")));
     }
