@@ -1,8 +1,8 @@
 #include "backend.h"
 #include "backend_options.h"
 #include "clock.h"
-#include "document_reader.h"
-#include "stop_signals.h"
+#include "documents/document_reader.h"
+#include "http/stop_signals.h"
 
 #include <QCoreApplication>
 

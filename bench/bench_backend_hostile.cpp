@@ -8,16 +8,16 @@
 //
 //     bench_backend_hostile [--backend PATH] [--passages N]
 
+#include "accounts/session_store.h"
+#include "accounts/user_directory.h"
 #include "backend_process.h"
 #include "bench_report.h"
 #include "clock.h"
-#include "database.h"
-#include "knowledge_store.h"
-#include "session_store.h"
+#include "knowledge/knowledge_store.h"
+#include "storage/database.h"
 #include "support/multipart_body.h"
 #include "support/test_paths.h"
-#include "user_directory.h"
-#include "wire_format.h"
+#include "wire/wire_format.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

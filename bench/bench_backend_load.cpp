@@ -3,16 +3,16 @@
 //
 //     bench_backend_load [--concurrency 32] [--seconds 5] [--meetings 20] [--backend PATH]
 
+#include "accounts/session_store.h"
+#include "accounts/user_directory.h"
 #include "backend_process.h"
 #include "bench_report.h"
 #include "clock.h"
-#include "database.h"
-#include "meeting_store.h"
+#include "meetings/meeting_store.h"
 #include "process_stats.h"
-#include "session_store.h"
-#include "user_directory.h"
+#include "storage/database.h"
 #include "support/test_paths.h"
-#include "wire_format.h"
+#include "wire/wire_format.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

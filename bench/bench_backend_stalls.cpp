@@ -12,17 +12,17 @@
 //
 //     bench_backend_stalls [--backend PATH] [--uploads-only]
 
+#include "accounts/session_store.h"
+#include "accounts/user_directory.h"
 #include "backend_process.h"
 #include "bench_report.h"
 #include "clock.h"
-#include "database.h"
 #include "process_stats.h"
-#include "session_store.h"
+#include "storage/database.h"
 #include "support/multipart_body.h"
 #include "support/test_paths.h"
 #include "support/test_pdf.h"
-#include "user_directory.h"
-#include "wire_format.h"
+#include "wire/wire_format.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

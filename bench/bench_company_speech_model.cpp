@@ -17,10 +17,10 @@
 #include "support/made_up_text.h"
 #include "support/test_paths.h"
 
-#include "company_language_models.h"
-#include "domain_language_model.h"
-#include "pocketsphinx_decoder_pool.h"
-#include "speech_recognizer.h"
+#include "speech/pocketsphinx_decoder_pool.h"
+#include "speech/speech_recognizer.h"
+#include "speech_models/company_language_models.h"
+#include "speech_models/domain_language_model.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

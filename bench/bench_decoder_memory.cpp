@@ -16,10 +16,10 @@
 #include "support/stream_client.h"
 #include "support/test_paths.h"
 
+#include "accounts/session_store.h"
+#include "accounts/user_directory.h"
 #include "clock.h"
-#include "database.h"
-#include "session_store.h"
-#include "user_directory.h"
+#include "storage/database.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "connection_limits.h"
-#include "document_reader.h"
-#include "live_meeting_options.h"
-#include "pending_uploads.h"
-#include "stream_options.h"
-#include "upload_quota.h"
+#include "documents/document_reader.h"
+#include "http/connection_limits.h"
+#include "knowledge/pending_uploads.h"
+#include "knowledge/upload_quota.h"
+#include "meetings/live_meeting_options.h"
+#include "speech/stream_options.h"
 
 #include <QHostAddress>
 #include <QString>

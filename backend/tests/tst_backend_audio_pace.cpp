@@ -1,6 +1,6 @@
 // The speech-to-text stream's flood guard on its own: what a client may send at once and at
 // which pace afterwards.
-#include "audio_pace_guard.h"
+#include "speech/audio_pace_guard.h"
 
 #include <QTest>
 

@@ -240,6 +240,7 @@ private Q_SLOTS:
                 object.insert(QStringLiteral("email"), QString::fromUtf8(email));
             return object;
         };
+        // clang-format off
         QTest::newRow("nobody") << QJsonArray() << false;
         QTest::newRow("a colleague") << QJsonArray{person("Riley", "riley.park@northwind-analytics.example")} << false;
         QTest::newRow("own domain in capitals") << QJsonArray{person("Riley", "RILEY@Northwind-Analytics.EXAMPLE")} << false;
@@ -248,9 +249,8 @@ private Q_SLOTS:
         QTest::newRow("no address") << QJsonArray{person("Typo", "priya.shah")} << false;
         QTest::newRow("look-alike domain") << QJsonArray{person("Eve", "eve@evil-northwind-analytics.example")} << true;
         QTest::newRow("customer") << QJsonArray{person("Priya", "priya.shah@acme-logistics.example")} << true;
-        QTest::newRow("customer among colleagues")
-            << QJsonArray{person("Riley", "riley.park@northwind-analytics.example"), person("Kai", "kai@tailspin-toys.example")}
-            << true;
+        QTest::newRow("customer among colleagues") << QJsonArray{person("Riley", "riley.park@northwind-analytics.example"), person("Kai", "kai@tailspin-toys.example")} << true;
+        // clang-format on
     }
 
     void externalMeetingFollowsTheAttendeesDomains()

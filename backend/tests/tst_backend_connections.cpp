@@ -2,7 +2,7 @@
 #include "support/raw_connection.h"
 #include "support/test_backend.h"
 
-#include "guarded_tcp_server.h"
+#include "http/guarded_tcp_server.h"
 
 #include <QTest>
 #include <QUuid>
@@ -122,20 +122,14 @@ private Q_SLOTS:
         QTest::newRow("no host") << QByteArray("GET /auth/verify HTTP/1.1\r\n\r\n") << 400 << "bad_request";
         QTest::newRow("two hosts") << QByteArray("GET /auth/verify HTTP/1.1\r\nHOSTHOST\r\n") << 400 << "bad_request";
         // A page of another site whose name resolves to this machine (DNS rebinding).
-        QTest::newRow("host of another site") << QByteArray("GET /auth/verify HTTP/1.1\r\nHost: evil.example\r\n\r\n")
-                                              << 421 << "host_not_allowed";
-        QTest::newRow("host ending like localhost")
-            << QByteArray("GET /auth/verify HTTP/1.1\r\nHost: localhost.evil.example\r\n\r\n") << 421
-            << "host_not_allowed";
-        QTest::newRow("host with a loopback address in its name")
-            << QByteArray("GET /auth/verify HTTP/1.1\r\nHost: 127.0.0.1.nip.io\r\n\r\n") << 421 << "host_not_allowed";
-        QTest::newRow("host address not loopback")
-            << QByteArray("GET /auth/verify HTTP/1.1\r\nHost: 192.0.2.7:8787\r\n\r\n") << 421 << "host_not_allowed";
-        QTest::newRow("host with a bad port")
-            << QByteArray("GET /auth/verify HTTP/1.1\r\nHost: 127.0.0.1:http\r\n\r\n") << 421 << "host_not_allowed";
-        QTest::newRow("sign-in page for another site")
-            << QByteArray("GET /auth/provider/google?login=x HTTP/1.1\r\nHost: attacker.example:8787\r\n\r\n") << 421
-            << "host_not_allowed";
+        // clang-format off
+        QTest::newRow("host of another site") << QByteArray("GET /auth/verify HTTP/1.1\r\nHost: evil.example\r\n\r\n") << 421 << "host_not_allowed";
+        QTest::newRow("host ending like localhost") << QByteArray("GET /auth/verify HTTP/1.1\r\nHost: localhost.evil.example\r\n\r\n") << 421 << "host_not_allowed";
+        QTest::newRow("host with a loopback address in its name") << QByteArray("GET /auth/verify HTTP/1.1\r\nHost: 127.0.0.1.nip.io\r\n\r\n") << 421 << "host_not_allowed";
+        QTest::newRow("host address not loopback") << QByteArray("GET /auth/verify HTTP/1.1\r\nHost: 192.0.2.7:8787\r\n\r\n") << 421 << "host_not_allowed";
+        QTest::newRow("host with a bad port") << QByteArray("GET /auth/verify HTTP/1.1\r\nHost: 127.0.0.1:http\r\n\r\n") << 421 << "host_not_allowed";
+        QTest::newRow("sign-in page for another site") << QByteArray("GET /auth/provider/google?login=x HTTP/1.1\r\nHost: attacker.example:8787\r\n\r\n") << 421 << "host_not_allowed";
+        // clang-format on
     }
 
     void refusedRequestsGetTheirErrorAndTheConnectionCloses()

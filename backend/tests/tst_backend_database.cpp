@@ -1,5 +1,5 @@
-#include "database.h"
-#include "reader_pool.h"
+#include "http/reader_pool.h"
+#include "storage/database.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

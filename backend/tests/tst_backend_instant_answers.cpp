@@ -3,11 +3,11 @@
 #include "support/raw_connection.h"
 #include "support/test_backend.h"
 
-#include "answer_composer.h"
-#include "answering_sentences.h"
-#include "database.h"
-#include "knowledge_search.h"
-#include "wire_format.h"
+#include "knowledge/answer_composer.h"
+#include "knowledge/knowledge_search.h"
+#include "language/answering_sentences.h"
+#include "storage/database.h"
+#include "wire/wire_format.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -208,22 +208,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("passage");
         QTest::addColumn<QString>("answering");
-        QTest::newRow("unanswered in the notes")
-            << "Others: What does the business plan cost per month? Not answered in the meeting" << "";
-        QTest::newRow("answer promised, question without its mark")
-            << "Others: so what would it cost for three warehouses\nAnswer promised after the meeting" << "";
-        QTest::newRow("spoken question among key points")
-            << "Others: what does the business plan cost per month\nYou: First the dashboards."
-            << "You: First the dashboards.";
-        QTest::newRow("answered in the notes")
-            << "Others: Can you connect to our ERP?\nAnswered: Yes, through its reporting API."
-            << "Answered: Yes, through its reporting API.";
-        QTest::newRow("an FAQ entry") << "Is there a discount? Yes, 10 % for two years."
-                                      << "Yes, 10 % for two years.";
-        QTest::newRow("a table row") << "Plan: Business; Price: $1,450 per month"
-                                     << "Plan: Business; Price: $1,450 per month";
-        QTest::newRow("a labelled statement") << "Note: how we store data is set out below."
-                                              << "Note: how we store data is set out below.";
+        // clang-format off
+        QTest::newRow("unanswered in the notes") << "Others: What does the business plan cost per month? Not answered in the meeting" << "";
+        QTest::newRow("answer promised, question without its mark") << "Others: so what would it cost for three warehouses\nAnswer promised after the meeting" << "";
+        QTest::newRow("spoken question among key points") << "Others: what does the business plan cost per month\nYou: First the dashboards." << "You: First the dashboards.";
+        QTest::newRow("answered in the notes") << "Others: Can you connect to our ERP?\nAnswered: Yes, through its reporting API." << "Answered: Yes, through its reporting API.";
+        QTest::newRow("an FAQ entry") << "Is there a discount? Yes, 10 % for two years." << "Yes, 10 % for two years.";
+        QTest::newRow("a table row") << "Plan: Business; Price: $1,450 per month" << "Plan: Business; Price: $1,450 per month";
+        QTest::newRow("a labelled statement") << "Note: how we store data is set out below." << "Note: how we store data is set out below.";
+        // clang-format on
     }
 
     void onlyAnsweringSentencesCount()
@@ -402,39 +395,23 @@ private Q_SLOTS:
                                          {QStringLiteral("timestamp"), QStringLiteral("2026-03-02T10:15:30Z")}});
         const QString options = kOptionsPath + QUuid::createUuid().toString(QUuid::WithoutBraces);
 
-        QTest::newRow("request id not a UUID") << kAnswerPath << json(badId) << "uuid_parsing"
-                                               << "body,request_id";
-        QTest::newRow("no current message") << kAnswerPath << json(noCurrent) << "missing"
-                                            << "body,current_message";
-        QTest::newRow("history not a list") << kAnswerPath << json(historyNotList) << "list_type"
-                                            << "body,transcription_message_history";
-        QTest::newRow("timestamp not a date") << kAnswerPath << json(badTime) << "datetime_from_date_parsing"
-                                              << "body,current_message,timestamp";
-        QTest::newRow("history line without text") << kAnswerPath << json(historyWithoutText) << "missing"
-                                                   << "body,transcription_message_history,0,text";
-        QTest::newRow("text not a string") << kAnswerPath << json(textNotString) << "string_type"
-                                           << "body,current_message,text";
-        QTest::newRow("not JSON") << kAnswerPath << QByteArray("{\"request_id\":") << "json_invalid"
-                                  << "body,\\d+";
-        QTest::newRow("a list instead of an object") << kAnswerPath << QByteArray("[]") << "model_attributes_type"
-                                                     << "body";
-        QTest::newRow("options: id not a UUID")
-            << kOptionsPath + QStringLiteral("123") << QByteArray("[]") << "uuid_parsing"
-            << "path,request_id";
-        QTest::newRow("options: not a list") << options << json(noCurrent) << "list_type"
-                                             << "body";
-        QTest::newRow("options: a bare text") << options << QByteArray("\"Hi?\"") << "list_type"
-                                              << "body";
-        QTest::newRow("options: line not an object") << options << QByteArray("[\"Hi?\"]") << "model_attributes_type"
-                                                     << "body,0";
-        QTest::newRow("options: not JSON") << options << QByteArray("[1,") << "json_invalid"
-                                           << "body,\\d+";
-        QTest::newRow("chosen question missing")
-            << QStringLiteral("/in-meeting-assistant/answer/for-fine-tuned-question") << QByteArray("{}") << "missing"
-            << "body,question";
-        QTest::newRow("chosen question blank") << QStringLiteral("/in-meeting-assistant/answer/for-fine-tuned-question")
-                                               << QByteArray("{\"question\": \" \"}") << "string_too_short"
-                                               << "body,question";
+        // clang-format off
+        QTest::newRow("request id not a UUID") << kAnswerPath << json(badId) << "uuid_parsing" << "body,request_id";
+        QTest::newRow("no current message") << kAnswerPath << json(noCurrent) << "missing" << "body,current_message";
+        QTest::newRow("history not a list") << kAnswerPath << json(historyNotList) << "list_type" << "body,transcription_message_history";
+        QTest::newRow("timestamp not a date") << kAnswerPath << json(badTime) << "datetime_from_date_parsing" << "body,current_message,timestamp";
+        QTest::newRow("history line without text") << kAnswerPath << json(historyWithoutText) << "missing" << "body,transcription_message_history,0,text";
+        QTest::newRow("text not a string") << kAnswerPath << json(textNotString) << "string_type" << "body,current_message,text";
+        QTest::newRow("not JSON") << kAnswerPath << QByteArray("{\"request_id\":") << "json_invalid" << "body,\\d+";
+        QTest::newRow("a list instead of an object") << kAnswerPath << QByteArray("[]") << "model_attributes_type" << "body";
+        QTest::newRow("options: id not a UUID") << kOptionsPath + QStringLiteral("123") << QByteArray("[]") << "uuid_parsing" << "path,request_id";
+        QTest::newRow("options: not a list") << options << json(noCurrent) << "list_type" << "body";
+        QTest::newRow("options: a bare text") << options << QByteArray("\"Hi?\"") << "list_type" << "body";
+        QTest::newRow("options: line not an object") << options << QByteArray("[\"Hi?\"]") << "model_attributes_type" << "body,0";
+        QTest::newRow("options: not JSON") << options << QByteArray("[1,") << "json_invalid" << "body,\\d+";
+        QTest::newRow("chosen question missing") << QStringLiteral("/in-meeting-assistant/answer/for-fine-tuned-question") << QByteArray("{}") << "missing" << "body,question";
+        QTest::newRow("chosen question blank") << QStringLiteral("/in-meeting-assistant/answer/for-fine-tuned-question") << QByteArray("{\"question\": \" \"}") << "string_too_short" << "body,question";
+        // clang-format on
     }
 
     void malformedRequestsAreRefused()

@@ -5,13 +5,13 @@
 #include "support/test_backend.h"
 #include "support/test_pdf.h"
 
-#include "company_texts.h"
-#include "database.h"
-#include "domain_language_model.h"
-#include "extracted_document.h"
-#include "knowledge_form.h"
-#include "live_meeting_options.h"
-#include "page_fetcher.h"
+#include "documents/extracted_document.h"
+#include "documents/page_fetcher.h"
+#include "knowledge/knowledge_form.h"
+#include "meetings/live_meeting_options.h"
+#include "speech_models/company_texts.h"
+#include "speech_models/domain_language_model.h"
+#include "storage/database.h"
 #include "upload_sizes.h"
 
 #include <QDir>

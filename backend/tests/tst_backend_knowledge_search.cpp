@@ -1,9 +1,9 @@
-#include "database.h"
-#include "knowledge_search.h"
-#include "knowledge_store.h"
-#include "markdown_reader.h"
-#include "meeting_store.h"
-#include "user_directory.h"
+#include "accounts/user_directory.h"
+#include "documents/markdown_reader.h"
+#include "knowledge/knowledge_search.h"
+#include "knowledge/knowledge_store.h"
+#include "meetings/meeting_store.h"
+#include "storage/database.h"
 
 #include <QSqlDriver>
 #include <QTemporaryDir>

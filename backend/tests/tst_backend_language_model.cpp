@@ -1,13 +1,13 @@
 #include "support/made_up_text.h"
 
-#include "british_pronunciation.h"
-#include "common_words.h"
-#include "company_language_models.h"
-#include "domain_language_model.h"
-#include "ngram_model_builder.h"
-#include "pocketsphinx_decoder_pool.h"
-#include "pronunciation_guesser.h"
-#include "spoken_words.h"
+#include "speech/pocketsphinx_decoder_pool.h"
+#include "speech_models/british_pronunciation.h"
+#include "speech_models/common_words.h"
+#include "speech_models/company_language_models.h"
+#include "speech_models/domain_language_model.h"
+#include "speech_models/ngram_model_builder.h"
+#include "speech_models/pronunciation_guesser.h"
+#include "speech_models/spoken_words.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -160,16 +160,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("sentences");
-        QTest::newRow("amount") << "The Business plan is $1,450 per month."
-                                << QStringList{
-                                       "the business plan is one thousand four hundred fifty dollars per month"};
-        QTest::newRow("percent and ordinal") << "Take 15 % off until the 31st of March."
-                                             << QStringList{"take fifteen percent off until the thirty first of march"};
-        QTest::newRow("decimal and hyphen") << "Uptime is 99.9 on the follow-up call."
-                                            << QStringList{"uptime is ninety nine point nine on the follow up call"};
-        QTest::newRow("sentences and lines") << "Hello there! Is SSO & SCIM included?\nYes"
-                                             << QStringList{"hello there", "is sso and scim included", "yes"};
+        // clang-format off
+        QTest::newRow("amount") << "The Business plan is $1,450 per month." << QStringList{"the business plan is one thousand four hundred fifty dollars per month"};
+        QTest::newRow("percent and ordinal") << "Take 15 % off until the 31st of March." << QStringList{"take fifteen percent off until the thirty first of march"};
+        QTest::newRow("decimal and hyphen") << "Uptime is 99.9 on the follow-up call." << QStringList{"uptime is ninety nine point nine on the follow up call"};
+        QTest::newRow("sentences and lines") << "Hello there! Is SSO & SCIM included?\nYes" << QStringList{"hello there", "is sso and scim included", "yes"};
         QTest::newRow("twelfth and twentieth") << "12th 20th 2nd" << QStringList{"twelfth twentieth second"};
+        // clang-format on
     }
 
     void textBecomesSpokenWords()
@@ -282,105 +279,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("us");
         QTest::addColumn<QString>("british");
-        QTest::newRow("er at the end") << "water"
-                                       << "W AO T ER"
-                                       << "W AO T AH";
-        QTest::newRow("er before a consonant") << "person"
-                                               << "P ER S AH N"
-                                               << "P AH S AH N";
-        QTest::newRow("er before a vowel, and at the end") << "erringer"
-                                                           << "ER IH NG ER"
-                                                           << "ER IH NG AH";
-        QTest::newRow("r after another vowel stays") << "very"
-                                                     << "V EH R IY"
-                                                     << "";
-        QTest::newRow("r after a before a consonant stays") << "cart"
-                                                            << "K AA R T"
-                                                            << "";
-        QTest::newRow("r after ih becomes a schwa") << "years"
-                                                    << "Y IH R Z"
-                                                    << "Y IH AH Z";
-        QTest::newRow("r after eh at the end") << "there"
-                                               << "DH EH R"
-                                               << "DH EH AH";
-        QTest::newRow("r after uh") << "sure"
-                                    << "SH UH R"
-                                    << "SH UH AH";
-        QTest::newRow("r after eh before a vowel stays") << "area"
-                                                         << "EH R IY AH"
-                                                         << "";
-        QTest::newRow("open a") << "plan"
-                                << "P L AE N"
-                                << "P L AA N";
-        QTest::newRow("open a at the end") << "sa"
-                                           << "S AE"
-                                           << "S AA";
-        QTest::newRow("every a of a word, and its er") << "calendar"
-                                                       << "K AE L AE N D ER"
-                                                       << "K AA L AA N D AH";
-        QTest::newRow("open a before a vowel") << "aa"
-                                               << "AE AH"
-                                               << "AA AH";
-        QTest::newRow("no change") << "data"
-                                   << "D EY T AH"
-                                   << "";
-        QTest::newRow("nothing") << ""
-                                 << ""
-                                 << "";
-        QTest::newRow("y before a u after t") << "student"
-                                              << "S T UW D AH N T"
-                                              << "S T Y UW D AH N T";
-        QTest::newRow("y before a u after d") << "produce"
-                                              << "P R AH D UW S"
-                                              << "P R AH D Y UW S";
-        QTest::newRow("y before an ew after n") << "news"
-                                                << "N UW Z"
-                                                << "N Y UW Z";
-        QTest::newRow("y before the u of during") << "during"
-                                                  << "D UH R IH NG"
-                                                  << "D Y UH R IH NG";
-        QTest::newRow("y, and the er before it") << "opportunity"
-                                                 << "AA P ER T UW N AH T IY"
-                                                 << "AA P AH T Y UW N AH T IY";
-        QTest::newRow("no y where the spelling has an o") << "to"
-                                                          << "T UW"
-                                                          << "";
-        QTest::newRow("no y where the spelling has oo") << "noon"
-                                                        << "N UW N"
-                                                        << "";
-        QTest::newRow("no second y") << "due"
-                                     << "D Y UW"
-                                     << "";
-        QTest::newRow("no y after another consonant") << "blue"
-                                                      << "B L UW"
-                                                      << "";
-        QTest::newRow("unstressed ary") << "january"
-                                        << "JH AE N Y UW EH R IY"
-                                        << "JH AA N Y UW AH R IY";
-        QTest::newRow("unstressed ory") << "mandatory"
-                                        << "M AE N D AH T AO R IY"
-                                        << "M AA N D AH T AH R IY";
-        QTest::newRow("unstressed ories") << "categories"
-                                          << "K AE T AH G AO R IY Z"
-                                          << "K AA T AH G AH R IY Z";
-        QTest::newRow("a short word keeps its stressed vowel") << "story"
-                                                               << "S T AO R IY"
-                                                               << "";
-        QTest::newRow("ary not at the end") << "aryan"
-                                            << "EH R IY AH N"
-                                            << "";
-        QTest::newRow("ization") << "organization"
-                                 << "AO R G AH N AH Z EY SH AH N"
-                                 << "AO R G AH N AY Z EY SH AH N";
-        QTest::newRow("izations") << "customizations"
-                                  << "K AH S T AH M IH Z EY SH AH N Z"
-                                  << "K AH S T AH M AY Z EY SH AH N Z";
-        QTest::newRow("ation spelt without an i") << "accusation"
-                                                  << "AE K Y AH Z EY SH AH N"
-                                                  << "AA K Y AH Z EY SH AH N";
-        QTest::newRow("ation after a consonant") << "cessation"
-                                                 << "S EH S EY SH AH N"
-                                                 << "";
+        // clang-format off
+        QTest::newRow("er at the end") << "water" << "W AO T ER" << "W AO T AH";
+        QTest::newRow("er before a consonant") << "person" << "P ER S AH N" << "P AH S AH N";
+        QTest::newRow("er before a vowel, and at the end") << "erringer" << "ER IH NG ER" << "ER IH NG AH";
+        QTest::newRow("r after another vowel stays") << "very" << "V EH R IY" << "";
+        QTest::newRow("r after a before a consonant stays") << "cart" << "K AA R T" << "";
+        QTest::newRow("r after ih becomes a schwa") << "years" << "Y IH R Z" << "Y IH AH Z";
+        QTest::newRow("r after eh at the end") << "there" << "DH EH R" << "DH EH AH";
+        QTest::newRow("r after uh") << "sure" << "SH UH R" << "SH UH AH";
+        QTest::newRow("r after eh before a vowel stays") << "area" << "EH R IY AH" << "";
+        QTest::newRow("open a") << "plan" << "P L AE N" << "P L AA N";
+        QTest::newRow("open a at the end") << "sa" << "S AE" << "S AA";
+        QTest::newRow("every a of a word, and its er") << "calendar" << "K AE L AE N D ER" << "K AA L AA N D AH";
+        QTest::newRow("open a before a vowel") << "aa" << "AE AH" << "AA AH";
+        QTest::newRow("no change") << "data" << "D EY T AH" << "";
+        QTest::newRow("nothing") << "" << "" << "";
+        QTest::newRow("y before a u after t") << "student" << "S T UW D AH N T" << "S T Y UW D AH N T";
+        QTest::newRow("y before a u after d") << "produce" << "P R AH D UW S" << "P R AH D Y UW S";
+        QTest::newRow("y before an ew after n") << "news" << "N UW Z" << "N Y UW Z";
+        QTest::newRow("y before the u of during") << "during" << "D UH R IH NG" << "D Y UH R IH NG";
+        QTest::newRow("y, and the er before it") << "opportunity" << "AA P ER T UW N AH T IY" << "AA P AH T Y UW N AH T IY";
+        QTest::newRow("no y where the spelling has an o") << "to" << "T UW" << "";
+        QTest::newRow("no y where the spelling has oo") << "noon" << "N UW N" << "";
+        QTest::newRow("no second y") << "due" << "D Y UW" << "";
+        QTest::newRow("no y after another consonant") << "blue" << "B L UW" << "";
+        QTest::newRow("unstressed ary") << "january" << "JH AE N Y UW EH R IY" << "JH AA N Y UW AH R IY";
+        QTest::newRow("unstressed ory") << "mandatory" << "M AE N D AH T AO R IY" << "M AA N D AH T AH R IY";
+        QTest::newRow("unstressed ories") << "categories" << "K AE T AH G AO R IY Z" << "K AA T AH G AH R IY Z";
+        QTest::newRow("a short word keeps its stressed vowel") << "story" << "S T AO R IY" << "";
+        QTest::newRow("ary not at the end") << "aryan" << "EH R IY AH N" << "";
+        QTest::newRow("ization") << "organization" << "AO R G AH N AH Z EY SH AH N" << "AO R G AH N AY Z EY SH AH N";
+        QTest::newRow("izations") << "customizations" << "K AH S T AH M IH Z EY SH AH N Z" << "K AH S T AH M AY Z EY SH AH N Z";
+        QTest::newRow("ation spelt without an i") << "accusation" << "AE K Y AH Z EY SH AH N" << "AA K Y AH Z EY SH AH N";
+        QTest::newRow("ation after a consonant") << "cessation" << "S EH S EY SH AH N" << "";
+        // clang-format on
     }
 
     void britishVariantsOfUsPronunciations()

@@ -2,11 +2,11 @@
 #include "support/raw_connection.h"
 #include "support/test_backend.h"
 
-#include "database.h"
-#include "demo_meeting_history.h"
-#include "json_body.h"
-#include "validation_errors.h"
-#include "wire_format.h"
+#include "demo/demo_meeting_history.h"
+#include "storage/database.h"
+#include "wire/json_body.h"
+#include "wire/validation_errors.h"
+#include "wire/wire_format.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -299,15 +299,12 @@ private Q_SLOTS:
                 + "\",\"timestamp\":\"2026-12-14T09:30:00.000Z\"}";
             return "{\"transcript\":[" + (one + ',').repeated(count).chopped(1) + "],\"instant_answer_logs\":[]}";
         };
-        QTest::newRow("a line too long") << lines(1, JsonBody::kMaximumTextLength + 1) << "string_too_long"
-                                         << "body,transcript,0,text";
-        QTest::newRow("a transcript of too much text") << lines(51, JsonBody::kMaximumTextLength) << "too_long"
-                                                       << "body,transcript";
-        QTest::newRow("a transcript of too many lines") << lines(20'001, 1) << "too_long"
-                                                        << "body,transcript";
-        QTest::newRow("answer log with a bad timestamp")
-            << R"({"transcript":[)" + good + R"(],"instant_answer_logs":[{"timestamp":"soon"}]})"
-            << "datetime_parsing" << "body,instant_answer_logs,0,timestamp";
+        // clang-format off
+        QTest::newRow("a line too long") << lines(1, JsonBody::kMaximumTextLength + 1) << "string_too_long" << "body,transcript,0,text";
+        QTest::newRow("a transcript of too much text") << lines(51, JsonBody::kMaximumTextLength) << "too_long" << "body,transcript";
+        QTest::newRow("a transcript of too many lines") << lines(20'001, 1) << "too_long" << "body,transcript";
+        QTest::newRow("answer log with a bad timestamp") << R"({"transcript":[)" + good + R"(],"instant_answer_logs":[{"timestamp":"soon"}]})" << "datetime_parsing" << "body,instant_answer_logs,0,timestamp";
+        // clang-format on
     }
 
     void updateBodiesAreValidated()

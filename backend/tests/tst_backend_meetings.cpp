@@ -1,11 +1,11 @@
 #include "support/expectations.h"
 #include "support/test_backend.h"
 
-#include "database.h"
-#include "demo_meeting_history.h"
-#include "meeting_endpoints.h"
-#include "meeting_store.h"
-#include "wire_format.h"
+#include "demo/demo_meeting_history.h"
+#include "meetings/meeting_endpoints.h"
+#include "meetings/meeting_store.h"
+#include "storage/database.h"
+#include "wire/wire_format.h"
 
 #include <QTest>
 #include <QUuid>

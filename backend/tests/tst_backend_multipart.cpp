@@ -1,6 +1,6 @@
 #include "support/multipart_body.h"
 
-#include "multipart_form.h"
+#include "wire/multipart_form.h"
 
 #include <QTest>
 

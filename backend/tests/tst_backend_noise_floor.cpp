@@ -1,5 +1,5 @@
-#include "noise_floor.h"
-#include "voice_activity_detector.h"
+#include "speech/noise_floor.h"
+#include "speech/voice_activity_detector.h"
 
 #include <QTest>
 

@@ -3,14 +3,14 @@
 #include "support/raw_connection.h"
 #include "support/test_backend.h"
 
+#include "accounts/company_domains.h"
+#include "accounts/user_directory.h"
 #include "clock.h"
-#include "company_domains.h"
-#include "database.h"
-#include "demo_company_seeders.h"
-#include "onboarding_endpoints.h"
-#include "onboarding_store.h"
-#include "public_pages.h"
-#include "user_directory.h"
+#include "demo/demo_company_seeders.h"
+#include "http/public_pages.h"
+#include "storage/database.h"
+#include "workspaces/onboarding_endpoints.h"
+#include "workspaces/onboarding_store.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -344,6 +344,7 @@ private Q_SLOTS:
         const QString registerPath = QStringLiteral("/onboarding/register-company");
         const QString connectPath = QStringLiteral("/onboarding/create-company-and-connect-user");
         const QString pingPath = QStringLiteral("/onboarding/feature-usage-ping");
+        // clang-format off
         QTest::newRow("register: not JSON") << registerPath << QByteArray("company_name=X") << "json_invalid" << "body,\\d+";
         QTest::newRow("register: no name") << registerPath << QByteArray(R"({"company_domain":"x.example"})") << "missing" << "body,company_name";
         QTest::newRow("register: name a number") << registerPath << QByteArray(R"({"company_name":5})") << "string_type" << "body,company_name";
@@ -358,9 +359,8 @@ private Q_SLOTS:
         QTest::newRow("ping: unknown feature") << pingPath << QByteArray(R"({"feature":"Login"})") << "enum" << "body,feature";
         QTest::newRow("ping: data a text") << pingPath << QByteArray(R"({"feature":"login","additional_data":"x"})") << "dict_type" << "body,additional_data";
         QTest::newRow("ping: data value a number") << pingPath << QByteArray(R"({"feature":"login","additional_data":{"n":1}})") << "string_type" << "body,additional_data,n";
-        QTest::newRow("ping: data value too long")
-            << pingPath << ping(QJsonObject{{QStringLiteral("n"), QString(300, QLatin1Char('a'))}}) << "string_too_long"
-            << "body,additional_data,n";
+        QTest::newRow("ping: data value too long") << pingPath << ping(QJsonObject{{QStringLiteral("n"), QString(300, QLatin1Char('a'))}}) << "string_too_long" << "body,additional_data,n";
+        // clang-format on
         QJsonObject many;
         for (int i = 0; i < 21; ++i)
             many.insert(QStringLiteral("k%1").arg(i), QStringLiteral("v"));

@@ -1,6 +1,6 @@
 #include "support/page_server.h"
 
-#include "page_fetcher.h"
+#include "documents/page_fetcher.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>

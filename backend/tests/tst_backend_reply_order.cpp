@@ -1,4 +1,4 @@
-#include "reply_order.h"
+#include "http/reply_order.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "host_policy.h"
-#include "request_framer.h"
+#include "http/host_policy.h"
+#include "http/request_framer.h"
 
 #include <QTest>
 
@@ -95,9 +95,9 @@ private Q_SLOTS:
         QTest::newRow("head over the limit") << headAtTheLimit.left(36) + 'a' + headAtTheLimit.mid(36) << qint64(0)
                                              << Phase::Head << 431;
         const QByteArray upgrade = "GET / HTTP/1.1\r\nHost: localhost\r\nConnection: upgrade\r\nUpgrade: websocket\r\n";
-        QTest::newRow("WebSocket upgrade, then frames")
-            << upgrade + "Sec-WebSocket-Key: k\r\nSec-WebSocket-Version: 13\r\n\r\n\x81\x05hello GET" << qint64(0)
-            << Phase::Upgraded << 0;
+        // clang-format off
+        QTest::newRow("WebSocket upgrade, then frames") << upgrade + "Sec-WebSocket-Key: k\r\nSec-WebSocket-Version: 13\r\n\r\n\x81\x05hello GET" << qint64(0) << Phase::Upgraded << 0;
+        // clang-format on
         // Qt's WebSocket server would answer these itself and then read the closed socket.
         QTest::newRow("WebSocket upgrade without a key")
             << upgrade + "Sec-WebSocket-Version: 13\r\n\r\n" << qint64(0) << Phase::Head << 400;

@@ -1,9 +1,9 @@
 #include "support/expectations.h"
 #include "support/test_backend.h"
 
-#include "database.h"
-#include "sign_in_page.h"
-#include "user_directory.h"
+#include "accounts/sign_in_page.h"
+#include "accounts/user_directory.h"
+#include "storage/database.h"
 
 #include <QTest>
 
@@ -452,11 +452,11 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("redirect");
         QTest::addColumn<QJsonValue>("echo");
         const QString longText = QStringLiteral("https://") + QString(5000, QLatin1Char('a'));
+        // clang-format off
         QTest::newRow("long text") << QJsonValue(longText) << QJsonValue(longText.left(200) + QChar(0x2026));
         QTest::newRow("text of 200") << QJsonValue(longText.left(200)) << QJsonValue(longText.left(200));
-        QTest::newRow("emoji across the cut")
-            << QJsonValue(QString(199, QLatin1Char('a')) + QStringLiteral("😀tail"))
-            << QJsonValue(QString(199, QLatin1Char('a')) + QChar(0x2026));
+        QTest::newRow("emoji across the cut") << QJsonValue(QString(199, QLatin1Char('a')) + QStringLiteral("😀tail")) << QJsonValue(QString(199, QLatin1Char('a')) + QChar(0x2026));
+        // clang-format on
         QJsonArray longArray;
         for (int index = 0; index < 500; ++index)
             longArray.append(index);

@@ -5,15 +5,15 @@
 #include "support/stream_client.h"
 #include "support/test_backend.h"
 
-#include "company_language_models.h"
-#include "company_texts.h"
-#include "database.h"
-#include "domain_language_model.h"
-#include "speech_to_text_service.h"
-#include "stream_options.h"
-#include "stream_session.h"
-#include "user_directory.h"
-#include "wire_format.h"
+#include "accounts/user_directory.h"
+#include "speech/speech_to_text_service.h"
+#include "speech/stream_options.h"
+#include "speech/stream_session.h"
+#include "speech_models/company_language_models.h"
+#include "speech_models/company_texts.h"
+#include "speech_models/domain_language_model.h"
+#include "storage/database.h"
+#include "wire/wire_format.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

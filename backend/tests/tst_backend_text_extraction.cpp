@@ -1,14 +1,14 @@
 #include "support/test_pdf.h"
 
-#include "answer_composer.h"
-#include "html_reader.h"
-#include "knowledge_content.h"
-#include "markdown_reader.h"
-#include "passage_splitter.h"
-#include "pdf_reader.h"
-#include "plain_text_reader.h"
-#include "question_finder.h"
-#include "search_terms.h"
+#include "documents/html_reader.h"
+#include "documents/knowledge_content.h"
+#include "documents/markdown_reader.h"
+#include "documents/pdf_reader.h"
+#include "documents/plain_text_reader.h"
+#include "knowledge/answer_composer.h"
+#include "language/passage_splitter.h"
+#include "language/question_finder.h"
+#include "language/search_terms.h"
 
 #include <QTest>
 
@@ -125,12 +125,10 @@ private Q_SLOTS:
         QTest::newRow("not UTF-8") << QByteArray("caf\xE9") << "a.txt"
                                    << "Only plain text";
         // Large text is checked in pieces: characters across their ends.
-        QTest::newRow("UTF-8 across pieces")
-            << QByteArray(65535, 'a') + QByteArray("\xE2\x82\xAC").repeated(30000) << "a.txt"
-            << "text";
-        QTest::newRow("cut character at the end") << QByteArray(70000, 'a') + "\xE2\x82"
-                                                  << "a.txt"
-                                                  << "Only plain text";
+        // clang-format off
+        QTest::newRow("UTF-8 across pieces") << QByteArray(65535, 'a') + QByteArray("\xE2\x82\xAC").repeated(30000) << "a.txt" << "text";
+        QTest::newRow("cut character at the end") << QByteArray(70000, 'a') + "\xE2\x82" << "a.txt" << "Only plain text";
+        // clang-format on
         const QByteArray stray = QByteArray(65536, 'a') + QByteArray(4, '\x82') + 'b';
         QTest::newRow("stray continuation at a piece's end") << stray << "a.txt"
                                                              << "Only plain text";

@@ -1,7 +1,7 @@
 #include "support/expectations.h"
 #include "support/test_backend.h"
 
-#include "database.h"
+#include "storage/database.h"
 
 #include <QTest>
 

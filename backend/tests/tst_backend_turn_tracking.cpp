@@ -1,10 +1,10 @@
-#include "pocketsphinx_decoder_pool.h"
-#include "scripted_recognizer.h"
-#include "stream_messages.h"
-#include "stream_worker.h"
-#include "turn_text.h"
-#include "turn_tracker.h"
-#include "voice_activity_detector.h"
+#include "speech/pocketsphinx_decoder_pool.h"
+#include "speech/scripted_recognizer.h"
+#include "speech/stream_messages.h"
+#include "speech/stream_worker.h"
+#include "speech/turn_text.h"
+#include "speech/turn_tracker.h"
+#include "speech/voice_activity_detector.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

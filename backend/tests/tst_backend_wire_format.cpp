@@ -1,4 +1,4 @@
-#include "wire_format.h"
+#include "wire/wire_format.h"
 
 #include <QDateTime>
 #include <QTest>

@@ -1,9 +1,9 @@
+#include "accounts/user_directory.h"
+#include "calendar/calendar_store.h"
+#include "demo/demo_meeting_history.h"
+#include "meetings/meeting_store.h"
+#include "storage/database.h"
 #include "support/fake_clock.h"
-#include "calendar_store.h"
-#include "database.h"
-#include "demo_meeting_history.h"
-#include "meeting_store.h"
-#include "user_directory.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,13 +1,13 @@
-#include "background_writer.h"
+#include "accounts/user_directory.h"
 #include "backend_options.h"
+#include "calendar/linked_calendar_events.h"
+#include "meetings/live_meeting_store.h"
+#include "meetings/live_meetings.h"
+#include "meetings/meeting_store.h"
+#include "storage/background_writer.h"
+#include "storage/database.h"
 #include "support/fake_clock.h"
-#include "database.h"
-#include "linked_calendar_events.h"
-#include "live_meeting_store.h"
-#include "live_meetings.h"
-#include "meeting_store.h"
-#include "user_directory.h"
-#include "wire_format.h"
+#include "wire/wire_format.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -224,14 +224,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("createStatus");
         QTest::addColumn<int>("createTimes");
         QTest::addColumn<qint64>("processReplyDelayMs");
+        // clang-format off
         QTest::newRow("defaults") << QStringList() << qint64(3000) << 0 << 0 << qint64(0);
-        QTest::newRow("every knob")
-            << QStringList{"--processing-delay", "0", "--fail-live-meeting", "create=503:2", "--slow-live-meeting",
-                           "process=1500"}
-            << qint64(0) << 503 << 2 << qint64(1500);
-        QTest::newRow("failing always, the last of one operation wins")
-            << QStringList{"--fail-live-meeting", "create=500", "--fail-live-meeting", "create=401"} << qint64(3000)
-            << 401 << 0 << qint64(0);
+        QTest::newRow("every knob") << QStringList{"--processing-delay", "0", "--fail-live-meeting", "create=503:2", "--slow-live-meeting", "process=1500"} << qint64(0) << 503 << 2 << qint64(1500);
+        QTest::newRow("failing always, the last of one operation wins") << QStringList{"--fail-live-meeting", "create=500", "--fail-live-meeting", "create=401"} << qint64(3000) << 401 << 0 << qint64(0);
+        // clang-format on
     }
 
     void options()

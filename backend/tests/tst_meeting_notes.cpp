@@ -1,11 +1,11 @@
-#include "customer_questions.h"
-#include "key_sentences.h"
-#include "knowledge_discovery.h"
-#include "meeting_notes_generator.h"
-#include "meeting_type_classifier.h"
-#include "next_steps.h"
-#include "text_terms.h"
-#include "turn_text.h"
+#include "language/text_terms.h"
+#include "notes/customer_questions.h"
+#include "notes/key_sentences.h"
+#include "notes/knowledge_discovery.h"
+#include "notes/meeting_notes_generator.h"
+#include "notes/meeting_type_classifier.h"
+#include "notes/next_steps.h"
+#include "speech/turn_text.h"
 
 #include <QTest>
 
@@ -353,23 +353,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<Lines>("lines");
         QTest::addColumn<QString>("type");
+        // clang-format off
         QTest::newRow("empty") << Lines() << "";
-        QTest::newRow("only colleagues") << Lines{{"Alex Morgan", "Let's review the pricing for Acme."},
-                                                  {"Sam Taylor", "The quote goes out on Thursday."}}
-                                         << "internal";
+        QTest::newRow("only colleagues") << Lines{{"Alex Morgan", "Let's review the pricing for Acme."}, {"Sam Taylor", "The quote goes out on Thursday."}} << "internal";
         QTest::newRow("discovery") << discoveryCall() << "discovery";
-        QTest::newRow("demo") << Lines{{"You", "Let me share my screen and show you the dashboard."},
-                                       {"Others", "Nice."},
-                                       {"You", "Here you can see every store side by side."}}
-                              << "demo";
-        QTest::newRow("pricing") << Lines{{"Others", "Is there a discount on the licence?"},
-                                          {"You", "Yes, and I'll send a quote with the pricing."}}
-                                 << "pricing";
-        QTest::newRow("renewal") << Lines{{"You", "Your renewal is in two months; how is adoption?"},
-                                          {"Others", "Usage is strong, so we will renew."}}
-                                 << "renewal";
-        QTest::newRow("nothing stands out") << Lines{{"You", "Hello there."}, {"Others", "Hi, nice to meet you."}}
-                                            << "sales_call";
+        QTest::newRow("demo") << Lines{{"You", "Let me share my screen and show you the dashboard."}, {"Others", "Nice."}, {"You", "Here you can see every store side by side."}} << "demo";
+        QTest::newRow("pricing") << Lines{{"Others", "Is there a discount on the licence?"}, {"You", "Yes, and I'll send a quote with the pricing."}} << "pricing";
+        QTest::newRow("renewal") << Lines{{"You", "Your renewal is in two months; how is adoption?"}, {"Others", "Usage is strong, so we will renew."}} << "renewal";
+        QTest::newRow("nothing stands out") << Lines{{"You", "Hello there."}, {"Others", "Hi, nice to meet you."}} << "sales_call";
+        // clang-format on
     }
 
     void meetingTypes()

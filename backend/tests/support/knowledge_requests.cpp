@@ -1,6 +1,6 @@
 #include "support/knowledge_requests.h"
 
-#include "wire_format.h"
+#include "wire/wire_format.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

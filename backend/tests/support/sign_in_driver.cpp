@@ -1,6 +1,6 @@
 #include "support/sign_in_driver.h"
 
-#include "secrets.h"
+#include "accounts/secrets.h"
 
 #include <QTest>
 #include <QUrlQuery>

@@ -1,6 +1,6 @@
 #include "support/speech_audio.h"
 
-#include "voice_activity_detector.h"
+#include "speech/voice_activity_detector.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "support/word_error_rate.h"
 
-#include "turn_text.h"
+#include "speech/turn_text.h"
 
 #include <vector>
 

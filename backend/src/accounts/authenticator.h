@@ -1,0 +1,38 @@
+#pragma once
+
+#include "accounts/session_store.h"
+
+#include <QJsonObject>
+
+#include <optional>
+
+class QHttpServerRequest;
+class UserDirectory;
+
+// The bearer check of every authorised endpoint: the request's "Authorization: Bearer <token>"
+// must name a known, unexpired access token of an existing user, else HttpError 401.
+class Authenticator
+{
+public:
+    struct Caller
+    {
+        SessionStore::Session session;
+        QJsonObject user; // the user record as the wire carries it
+
+        QString userId() const { return session.userId; }
+        // Empty for a user without a company.
+        QString companyId() const { return user.value(QStringLiteral("company_id")).toString(); }
+    };
+
+    Authenticator(const SessionStore &sessions, const UserDirectory &users);
+
+    Caller require(const QHttpServerRequest &request) const;
+    // Whether an Authorization header's value names a signed-in user, as require checks it.
+    bool accepts(const QByteArray &authorization) const { return callerOf(authorization).has_value(); }
+
+private:
+    std::optional<Caller> callerOf(const QByteArray &authorization) const;
+
+    const SessionStore &m_sessions;
+    const UserDirectory &m_users;
+};

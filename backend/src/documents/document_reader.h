@@ -1,0 +1,81 @@
+#pragma once
+
+#include "documents/extracted_document.h"
+#include "documents/knowledge_content.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// Reads the text of an uploaded file or fetched page, or checks that a PDF file opens, in a
+// child process of its own (this program started with kChildArgument): nothing of a document
+// from outside is read by the backend itself, and a document made to take hours or gigabytes
+// costs at most the budget: the child may use so much memory and processor time, and is killed
+// when its time is up. The answer comes back on this object's thread.
+class DocumentReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto kChildArgument = "--read-document";
+    static constexpr int kDefaultTimeLimitMs = 30'000;
+    static constexpr qint64 kDefaultMemoryBytes = 1024LL * 1024 * 1024;
+
+    struct Budget
+    {
+        QString program;                          // this backend's executable
+        int timeLimitMs = kDefaultTimeLimitMs;    // wall-clock time of one document
+        qint64 memoryBytes = kDefaultMemoryBytes; // the child's address space
+    };
+
+    struct Source
+    {
+        KnowledgeContent::Kind kind = KnowledgeContent::Kind::PlainText;
+        QByteArray bytes;       // the document, unless it is in a file
+        QString file;           // the file holding the document, which the child reads itself
+        QByteArray contentType; // as a server sent it
+        QUrl address;           // of a page, to resolve its links
+    };
+
+    // The text read, or why there is none (the document was refused).
+    struct Result
+    {
+        ExtractedDocument document;
+        std::optional<QString> refusal;
+    };
+    using Done = std::function<void(const Result &result)>;
+    // What is wrong with a PDF file; none when it opens.
+    using Checked = std::function<void(const std::optional<QString> &problem)>;
+
+    explicit DocumentReader(Budget budget, QObject *parent = nullptr);
+    // Kills the children still reading; nobody is called back.
+    ~DocumentReader() override;
+
+    // Starts reading; done is called once, unless context is destroyed first.
+    void read(const Source &source, QObject *context, Done done);
+    // Starts checking that the PDF file opens (not damaged, not protected by a password); done
+    // is called once, unless context is destroyed first. The bytes are given to the child at
+    // once: they need to last only for the call.
+    void check(QByteArrayView pdf, QObject *context, Checked done);
+
+    // The child's side: reads the document from standard input and writes its text as JSON to
+    // standard output, or for a check what is wrong with it as text. arguments follow
+    // kChildArgument: the kind's number (or kCheckTask), the content type and the address.
+    // Returns the exit code.
+    static int runChild(const QStringList &arguments);
+
+private:
+    static constexpr auto kCheckTask = "check";
+
+    // Starts a child with the arguments after kChildArgument and the input; finished is called
+    // once with its output, or none when it failed or went beyond the budget, unless context is
+    // destroyed first.
+    void start(const QStringList &arguments, const Source &input, QObject *context,
+               std::function<void(const std::optional<QByteArray> &output)> finished);
+
+    Budget m_budget;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "documents/company_turns.h"
+#include "documents/document_reader.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+// Documents waiting for a child reader, taken in turns of their companies (CompanyTurns):
+// kReaders children at once, at most one of each company, so that no company's documents hold
+// up another's.
+class ReadingQueue : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kReaders = 2;
+
+    explicit ReadingQueue(const DocumentReader::Budget &budget, QObject *parent = nullptr);
+
+    // Queues the document of the company; done is called once it is read, unless context is
+    // destroyed first.
+    void read(const QString &companyId, const DocumentReader::Source &source, QObject *context,
+              DocumentReader::Done done);
+    // Queues the check of the company's PDF file, which holder keeps (nothing is copied while it
+    // waits); done is called with what is wrong with it (none when it opens), unless context is
+    // destroyed first.
+    void check(const QString &companyId, QByteArrayView pdf, std::shared_ptr<const void> holder, QObject *context,
+               DocumentReader::Checked done);
+
+private:
+    // Starts the child; it calls ended once the child is done.
+    using Start = std::function<void(std::function<void()> ended)>;
+
+    struct Waiting
+    {
+        QPointer<QObject> context;
+        Start start;
+    };
+
+    void queue(const QString &companyId, QObject *context, Start start);
+    void startWaiting();
+
+    DocumentReader m_reader;
+    CompanyTurns<Waiting> m_turns;
+};

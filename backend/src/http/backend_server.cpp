@@ -1,0 +1,122 @@
+#include "http/backend_server.h"
+
+#include "http/guarded_connection.h"
+#include "http/guarded_tcp_server.h"
+#include "http/reader_pool.h"
+#include "http/reply.h"
+#include "http/request_log.h"
+#include "http/request_transaction.h"
+#include "http/router.h"
+#include "storage/database.h"
+#include "wire/http_error.h"
+
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// What the HTTP parser takes for an upgrade (and Qt HttpServer then hands to its WebSocket server).
+bool isWebSocketUpgrade(const QHttpServerRequest &request)
+{
+    return request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0
+           && request.value("connection").toLower().contains("upgrade");
+}
+
+} // namespace
+
+BackendServer::BackendServer(const Router &router, const Database &database, int readerThreads,
+                             ReplyDelay replyDelay, QObject *parent)
+    : QAbstractHttpServer(parent)
+    , m_router(router)
+    , m_database(database)
+    , m_readers(readerThreads > 0 ? std::make_unique<ReaderPool>(database.filePath(), readerThreads) : nullptr)
+    , m_replyDelay(std::move(replyDelay))
+{
+}
+
+BackendServer::~BackendServer() = default;
+
+quint16 BackendServer::start(const QHostAddress &host, quint16 port, const ConnectionLimits &limits,
+                             const HostPolicy &hosts, const Clock &clock, GuardedTcpServer::SignedIn signedIn)
+{
+    auto *listener = new GuardedTcpServer(limits, hosts, clock, std::move(signedIn), this);
+    if (!listener->listen(host, port)) {
+        delete listener;
+        return 0;
+    }
+    bind(listener);
+    m_listener = listener;
+    return listener->serverPort();
+}
+
+void BackendServer::closeExpiredConnections()
+{
+    if (m_listener)
+        m_listener->closeExpiredConnections();
+}
+
+bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const RequestLog::Entry log(request);
+    if (isWebSocketUpgrade(request)) {
+        if (m_webSocketPath.isEmpty() || request.url().path() != m_webSocketPath)
+            return false; // missingHandler answers 404
+        log.write(101);
+        return true; // Qt HttpServer hands the connection to its WebSocket server
+    }
+    // Everything the reply needs of the request is taken now: Qt's parser reuses the request
+    // for the next one on this connection as soon as this returns.
+    const QPointer<QTcpSocket> client(socket);
+    const QPointer<GuardedConnection> connection = m_listener ? m_listener->connectionOf(socket) : nullptr;
+    const ReplyOrder::Ticket ticket = connection ? connection->reserveReply() : 0;
+    const std::chrono::milliseconds delay = m_replyDelay ? m_replyDelay(request) : std::chrono::milliseconds::zero();
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    const Send send = [client, connection, ticket, delay, responder, log](QHttpServerResponse response) {
+        log.write(int(response.statusCode()));
+        if (!client)
+            return; // the client has gone meanwhile
+        auto reply = std::make_shared<QHttpServerResponse>(std::move(response));
+        const auto write = [reply, responder] { reply->write(std::move(*responder)); };
+        if (!connection) {
+            write();
+        } else if (delay > std::chrono::milliseconds::zero()) {
+            // The timer goes with the connection when the client gives up first.
+            QTimer::singleShot(delay, connection, [connection, ticket, write] { connection->sendReply(ticket, write); });
+        } else {
+            connection->sendReply(ticket, write);
+        }
+    };
+
+    answer(replyTo(request), send);
+    return true;
+}
+
+void BackendServer::answer(Reply reply, const Send &send)
+{
+    if (reply.isLater()) {
+        reply.takeLater()([server = QPointer<BackendServer>(this), send](Reply completed) {
+            if (server)
+                server->answer(std::move(completed), send);
+        });
+    } else if (!reply.isReading()) {
+        send(reply.takeResponse());
+    } else if (m_readers) {
+        m_readers->run(reply.takeReading(), send);
+    } else {
+        const Reply::Reading reading = reply.takeReading();
+        send(RequestTransaction::reply(m_database, [&] { return reading(m_database); }));
+    }
+}
+
+void BackendServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    // Reached only by WebSocket upgrades to unknown paths: handleRequest answers every request.
+    RequestLog::Entry(request).write(404);
+    HttpError::notFound(QStringLiteral("Not Found")).response().write(makeResponder(request, socket));
+}
+
+Reply BackendServer::replyTo(const QHttpServerRequest &request) const
+{
+    return RequestTransaction::reply(m_database, [&] { return m_router.dispatch(request); });
+}

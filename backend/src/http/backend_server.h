@@ -1,0 +1,69 @@
+#pragma once
+
+#include "http/guarded_tcp_server.h"
+
+#include <QAbstractHttpServer>
+#include <QHostAddress>
+#include <QHttpServerResponse>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class Clock;
+struct ConnectionLimits;
+class Database;
+class HostPolicy;
+class ReaderPool;
+class Reply;
+class Router;
+
+// The HTTP side of the backend: hands each request to the router inside one database
+// transaction, turns thrown errors into their replies, writes the reply and logs the request.
+// A route that only reads answers with a reading, which runs on one of the reader threads
+// meanwhile, and a route that waits for background work answers later; every connection's
+// replies still go out in the order of its requests.
+class BackendServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+
+public:
+    // How long to hold back the reply to a request (a test knob); zero answers at once.
+    using ReplyDelay = std::function<std::chrono::milliseconds(const QHttpServerRequest &request)>;
+
+    // Opens readerThreads read-only connections to the database for the readings (none: they
+    // run on the database's own connection); throws std::runtime_error when one cannot be opened.
+    BackendServer(const Router &router, const Database &database, int readerThreads, ReplyDelay replyDelay = {},
+                  QObject *parent = nullptr);
+    ~BackendServer() override;
+
+    // Listens on the address through a GuardedTcpServer with these limits; returns the port,
+    // or 0 when it cannot listen.
+    quint16 start(const QHostAddress &host, quint16 port, const ConnectionLimits &limits, const HostPolicy &hosts,
+                  const Clock &clock, GuardedTcpServer::SignedIn signedIn);
+    // What the guard's timer does every second; for tests that move the clock.
+    void closeExpiredConnections();
+
+    // WebSocket upgrades to path are accepted and handed out through newWebSocketConnection();
+    // upgrades to any other path get 404.
+    void acceptWebSocketsAt(const QString &path) { m_webSocketPath = path; }
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    // Writes a reply in its connection's order and logs the request.
+    using Send = std::function<void(QHttpServerResponse response)>;
+
+    Reply replyTo(const QHttpServerRequest &request) const;
+    // Sends the reply: made at once, made by a reader thread, or completed later.
+    void answer(Reply reply, const Send &send);
+
+    const Router &m_router;
+    const Database &m_database;
+    GuardedTcpServer *m_listener = nullptr;
+    std::unique_ptr<ReaderPool> m_readers;
+    ReplyDelay m_replyDelay;
+    QString m_webSocketPath;
+};

@@ -1,0 +1,242 @@
+#include "http/guarded_connection.h"
+
+#include "http/guarded_tcp_server.h"
+#include "http/rate_limiter.h"
+#include "http/request_log.h"
+
+#include <QTcpSocket>
+
+#include <sys/socket.h>
+
+GuardedConnection::GuardedConnection(QTcpSocket *socket, GuardedTcpServer *server, qint64 acceptedAtMs)
+    : QObject(socket)
+    , m_socket(socket)
+    , m_server(server)
+    , m_peer(RateLimiter::clientAt(socket->peerAddress()))
+    , m_framer(server->limits(), server->hosts())
+    , m_deadlineMs(acceptedAtMs + server->limits().idleTimeoutMs)
+{
+    // Connected before Qt's parser connects its own slot, so this runs first on every arrival.
+    connect(m_socket, &QTcpSocket::readyRead, this, &GuardedConnection::beforeParser);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_server && m_framer.phase() == RequestFramer::Phase::BetweenRequests && !m_refused)
+            m_deadlineMs = nowMs() + m_server->limits().idleTimeoutMs;
+    });
+}
+
+GuardedConnection::~GuardedConnection()
+{
+    releaseBody();
+    if (m_server)
+        m_server->forget(m_socket);
+}
+
+void GuardedConnection::followParser()
+{
+    connect(m_socket, &QTcpSocket::readyRead, this, &GuardedConnection::afterParser);
+}
+
+bool GuardedConnection::hasExpired(qint64 nowMs) const
+{
+    if (m_deadlineMs != 0 && nowMs >= m_deadlineMs)
+        return true;
+    if (!isReceivingRequest())
+        return false;
+    const ConnectionLimits &limits = m_server->limits();
+    const qint64 elapsedMs = nowMs - m_requestStartMs;
+    return elapsedMs > limits.slowRequestGraceMs && m_requestBytes * 1000 < limits.minRequestBytesPerSecond * elapsedMs;
+}
+
+bool GuardedConnection::isIdle() const
+{
+    return !m_refused && m_deadlineMs != 0 && m_framer.phase() == RequestFramer::Phase::BetweenRequests
+        && !m_replies.hasPending() && m_socket->bytesAvailable() == 0 && m_socket->bytesToWrite() == 0;
+}
+
+bool GuardedConnection::isReceivingRequest() const
+{
+    const RequestFramer::Phase phase = m_framer.phase();
+    return !m_refused && m_server && (phase == RequestFramer::Phase::Head || phase == RequestFramer::Phase::Body);
+}
+
+bool GuardedConnection::canGiveWay() const
+{
+    return isIdle() || (isReceivingRequest() && !m_replies.hasPending() && m_socket->bytesToWrite() == 0);
+}
+
+qint64 GuardedConnection::waitingSinceMs() const
+{
+    // An idle connection's deadline is its idle time-out from its last request.
+    return isReceivingRequest() ? m_requestStartMs : m_deadlineMs - m_server->limits().idleTimeoutMs;
+}
+
+void GuardedConnection::close()
+{
+    end(HttpError(HttpError::StatusCode::RequestTimeout, QStringLiteral("The request did not arrive in time"),
+                  QStringLiteral("timeout")));
+}
+
+void GuardedConnection::giveWay()
+{
+    end(GuardedTcpServer::tooManyConnections());
+}
+
+void GuardedConnection::end(const HttpError &replyToRequestUnderWay)
+{
+    if (isReceivingRequest()) {
+        m_socket->write(replyToRequestUnderWay.closingReply());
+        m_socket->flush();
+        log(int(replyToRequestUnderWay.status()));
+    }
+    m_deadlineMs = 0;
+    releaseBody();
+    m_socket->abort();
+    m_socket->deleteLater();
+}
+
+void GuardedConnection::beforeParser()
+{
+    // What follows an upgrade (audio, on a stream) is no longer HTTP: it is not copied to be followed.
+    if (m_server.isNull() || m_framer.phase() == RequestFramer::Phase::Upgraded)
+        return;
+    const qint64 available = m_socket->bytesAvailable();
+    if (available <= m_unread)
+        return;
+    const QByteArray bytes = m_socket->peek(available);
+    const RequestFramer::Phase phaseBefore = m_framer.phase();
+    const qint64 completedBefore = m_framer.completedRequests();
+    if (const auto error = m_framer.feed(QByteArrayView(bytes).sliced(m_unread))) {
+        refuse(*error);
+        return;
+    }
+    if (const auto error = reserveBody()) {
+        refuse(*error);
+        return;
+    }
+    const qint64 arrived = available - m_unread;
+    m_unread = available;
+    const RequestFramer::Phase phase = m_framer.phase();
+    const bool requestUnderWay = phase == RequestFramer::Phase::Head || phase == RequestFramer::Phase::Body;
+    if (requestUnderWay
+        && (phaseBefore == RequestFramer::Phase::BetweenRequests || m_framer.completedRequests() != completedBefore)) {
+        m_requestStartMs = nowMs();
+        m_requestBytes = 0;
+    }
+    m_requestBytes += arrived;
+    // Set here too: after a request it cannot parse, Qt's parser leaves the connection open and
+    // disconnects it from every slot, afterParser included; the deadline then closes it.
+    updateDeadline();
+}
+
+void GuardedConnection::afterParser()
+{
+    if (m_server.isNull())
+        return;
+    m_unread = m_socket->bytesAvailable();
+    updateDeadline();
+    // The parser has read every request; the last one asked to end here.
+    if (m_framer.phase() == RequestFramer::Phase::BetweenRequests && m_unread == 0 && m_framer.closeRequested()) {
+        if (m_replies.hasPending())
+            m_closeWhenReplied = true;
+        else
+            m_socket->disconnectFromHost();
+    }
+}
+
+void GuardedConnection::sendReply(ReplyOrder::Ticket ticket, ReplyOrder::Write write)
+{
+    m_replies.fill(ticket, std::move(write));
+    if (m_closeWhenReplied && !m_replies.hasPending())
+        m_socket->disconnectFromHost();
+}
+
+void GuardedConnection::updateDeadline()
+{
+    const ConnectionLimits &limits = m_server->limits();
+    switch (m_framer.phase()) {
+    case RequestFramer::Phase::BetweenRequests:
+        if (m_framer.completedRequests() != m_completedSeen)
+            m_deadlineMs = nowMs() + limits.idleTimeoutMs;
+        break;
+    case RequestFramer::Phase::Head:
+        m_deadlineMs = m_requestStartMs + limits.headerTimeoutMs;
+        break;
+    case RequestFramer::Phase::Body:
+        m_deadlineMs = m_requestStartMs + limits.requestTimeoutMs;
+        break;
+    case RequestFramer::Phase::Upgraded:
+        m_deadlineMs = 0;
+        break;
+    }
+    m_completedSeen = m_framer.completedRequests();
+}
+
+std::optional<HttpError> GuardedConnection::reserveBody()
+{
+    const ConnectionLimits &limits = m_server->limits();
+    const qint64 needed = m_framer.bodyBytes();
+    const bool largeJson = m_framer.bodyIsJson() && needed > limits.largeJsonBodyBytes;
+    if (needed == m_reservedBodyBytes && largeJson == m_holdsLargeJsonBody)
+        return std::nullopt;
+    releaseBody();
+    // What the bodies in flight may take goes to clients who can use it, checked before any of it
+    // is taken.
+    if (needed > limits.maxBodyBytesWithoutSignIn && !m_server->isSignedIn(m_framer.authorization()))
+        return HttpError::unauthorized();
+    const HttpError busy(HttpError::StatusCode::ServiceUnavailable,
+                         QStringLiteral("Too much is being uploaded at once; try again shortly"),
+                         QStringLiteral("busy"));
+    if (largeJson && !m_server->reserveLargeJsonBody())
+        return busy;
+    m_holdsLargeJsonBody = largeJson;
+    if (needed > 0 && !m_server->reserveBodyBytes(needed))
+        return busy;
+    m_reservedBodyBytes = needed;
+    return std::nullopt;
+}
+
+void GuardedConnection::releaseBody()
+{
+    if (m_server) {
+        m_server->releaseBodyBytes(m_reservedBodyBytes);
+        if (m_holdsLargeJsonBody)
+            m_server->releaseLargeJsonBody();
+    }
+    m_reservedBodyBytes = 0;
+    m_holdsLargeJsonBody = false;
+}
+
+void GuardedConnection::refuse(const HttpError &error)
+{
+    releaseBody();
+    // Qt's parser never sees this request: the connection answers it and closes. What the
+    // client still sends is read and dropped, so that closing does not reset the connection
+    // before the client has read the reply.
+    m_refused = true;
+    disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    if (m_socket->isTransactionStarted())
+        m_socket->rollbackTransaction();
+    m_socket->readAll();
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] { m_socket->readAll(); });
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &GuardedConnection::replied);
+    m_socket->write(error.closingReply());
+    m_deadlineMs = nowMs() + m_server->limits().lingerTimeoutMs;
+    log(int(error.status()));
+}
+
+void GuardedConnection::replied()
+{
+    // The reply is out: send the end of the stream, keep reading until the client closes.
+    if (m_socket->bytesToWrite() == 0)
+        ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+}
+
+void GuardedConnection::log(int status) const
+{
+    RequestLog::writeRefused(m_framer.method(), m_framer.target(), status);
+}
+
+qint64 GuardedConnection::nowMs() const
+{
+    return m_server->nowMs();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "http/reply_order.h"
+#include "http/request_framer.h"
+
+#include <QObject>
+#include <QPointer>
+
+class GuardedTcpServer;
+class QTcpSocket;
+
+// Watches one accepted connection for its server: follows its requests with a RequestFramer
+// on the bytes as they arrive, before Qt's parser reads them, and refuses a request that breaks
+// a limit with its error reply; keeps the connection's deadline (head, body or idle time-out).
+// Writes the replies to the connection's requests in their order, and holds a close the last
+// request asked for until its reply is out. A child of its socket, so it lives exactly as long
+// as the socket does.
+class GuardedConnection : public QObject
+{
+public:
+    // Starts watching the bytes; call before the socket is handed to Qt's parser.
+    GuardedConnection(QTcpSocket *socket, GuardedTcpServer *server, qint64 acceptedAtMs);
+    ~GuardedConnection() override;
+
+    // Call once the socket has been handed to Qt's parser: from then on, notes after each
+    // arrival what the parser left unread.
+    void followParser();
+
+    // Whether the deadline has passed, or the request under way arrives slower than the floor
+    // rate; a connection that was upgraded has neither.
+    bool hasExpired(qint64 nowMs) const;
+    // Whether the connection may be closed to make room for a new one: kept alive with nothing
+    // under way (no request being received or answered, nothing unread or unwritten, not
+    // upgraded), or receiving a request whose reply has not begun.
+    bool canGiveWay() const;
+    // Whether it is kept alive with nothing under way.
+    bool isIdle() const;
+    // Since when it has waited: for its next request, or for the rest of the one under way.
+    qint64 waitingSinceMs() const;
+    // The client it comes from, as the rate limits tell clients apart.
+    const QString &peer() const { return m_peer; }
+    // Ends the connection (a request under way gets the time-out reply first).
+    void close();
+    // Ends the connection for a new one (a request under way gets the busy reply first).
+    void giveWay();
+
+    // A place for the reply of the request Qt's parser has just handed over, taken before
+    // the parser moves on to the next one.
+    ReplyOrder::Ticket reserveReply() { return m_replies.reserve(); }
+    // Writes the reply when its turn comes (write is called then, on this thread).
+    void sendReply(ReplyOrder::Ticket ticket, ReplyOrder::Write write);
+
+private:
+    bool isReceivingRequest() const;
+    void end(const HttpError &replyToRequestUnderWay);
+    void beforeParser();
+    void afterParser();
+    void updateDeadline();
+    // The error to refuse the request with when its body cannot be received now.
+    std::optional<HttpError> reserveBody();
+    void releaseBody();
+    void refuse(const HttpError &error);
+    void replied();
+    void log(int status) const;
+    qint64 nowMs() const;
+
+    QTcpSocket *m_socket;
+    QPointer<GuardedTcpServer> m_server;
+    QString m_peer;
+    RequestFramer m_framer;
+    ReplyOrder m_replies;
+    bool m_closeWhenReplied = false; // the last request asked to close, and its reply is still to come
+    qint64 m_unread = 0;            // bytes the parser left unread after the last arrival
+    qint64 m_completedSeen = 0;
+    qint64 m_requestStartMs = 0;
+    qint64 m_requestBytes = 0;         // of the request under way, so far
+    qint64 m_deadlineMs = 0;           // 0: none
+    qint64 m_reservedBodyBytes = 0;    // of the server's bodies in flight
+    bool m_holdsLargeJsonBody = false; // a turn of the server's large JSON bodies
+    bool m_refused = false;
+};

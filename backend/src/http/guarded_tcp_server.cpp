@@ -1,0 +1,110 @@
+#include "http/guarded_tcp_server.h"
+
+#include "clock.h"
+#include "http/guarded_connection.h"
+#include "http/request_log.h"
+
+#include <QTcpSocket>
+
+#include <tuple>
+
+GuardedTcpServer::GuardedTcpServer(const ConnectionLimits &limits, const HostPolicy &hosts, const Clock &clock,
+                                   SignedIn signedIn, QObject *parent)
+    : QTcpServer(parent)
+    , m_limits(limits)
+    , m_hosts(hosts)
+    , m_clock(clock)
+    , m_signedIn(std::move(signedIn))
+{
+    m_sweep.setInterval(1000);
+    connect(&m_sweep, &QTimer::timeout, this, &GuardedTcpServer::closeExpiredConnections);
+    m_sweep.start();
+}
+
+GuardedTcpServer::~GuardedTcpServer()
+{
+    // The watches outlive this server when their sockets do (a WebSocket); they stop
+    // reporting back to it.
+    m_connections.clear();
+}
+
+qint64 GuardedTcpServer::nowMs() const
+{
+    return m_clock.now().toMSecsSinceEpoch();
+}
+
+void GuardedTcpServer::closeExpiredConnections()
+{
+    const qint64 now = nowMs();
+    const QList<GuardedConnection *> connections = m_connections.values();
+    for (GuardedConnection *connection : connections) {
+        if (connection->hasExpired(now))
+            connection->close();
+    }
+}
+
+HttpError GuardedTcpServer::tooManyConnections()
+{
+    return HttpError(HttpError::StatusCode::ServiceUnavailable,
+                     QStringLiteral("Too many connections; try again shortly"), QStringLiteral("too_many_connections"));
+}
+
+bool GuardedTcpServer::makeRoom()
+{
+    QHash<QString, int> perPeer;
+    for (const GuardedConnection *connection : std::as_const(m_connections))
+        ++perPeer[connection->peer()];
+    // The client holding the most gives way first; of its connections, an idle one before one
+    // receiving a request; the one that has waited the longest first.
+    const auto rank = [&](const GuardedConnection *connection) {
+        return std::make_tuple(-perPeer.value(connection->peer()), !connection->isIdle(), connection->waitingSinceMs());
+    };
+    GuardedConnection *chosen = nullptr;
+    for (GuardedConnection *connection : std::as_const(m_connections)) {
+        if (connection->canGiveWay() && (!chosen || rank(connection) < rank(chosen)))
+            chosen = connection;
+    }
+    if (!chosen)
+        return false;
+    QTcpSocket *socket = m_connections.key(chosen);
+    chosen->giveWay();
+    forget(socket); // its watch goes with the socket, later
+    return true;
+}
+
+bool GuardedTcpServer::reserveLargeJsonBody()
+{
+    if (m_largeJsonBodies >= m_limits.maxLargeJsonBodies)
+        return false;
+    ++m_largeJsonBodies;
+    return true;
+}
+
+bool GuardedTcpServer::reserveBodyBytes(qint64 bytes)
+{
+    if (m_bodyBytesInFlight + bytes > m_limits.maxBodyBytesInFlight)
+        return false;
+    m_bodyBytesInFlight += bytes;
+    return true;
+}
+
+void GuardedTcpServer::incomingConnection(qintptr descriptor)
+{
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (m_connections.size() >= m_limits.maxConnections && !makeRoom()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        socket->write(tooManyConnections().closingReply());
+        socket->disconnectFromHost();
+        RequestLog::writeRefused({}, {}, int(HttpError::StatusCode::ServiceUnavailable));
+        return;
+    }
+    auto *connection = new GuardedConnection(socket, this, nowMs());
+    m_connections.insert(socket, connection);
+    addPendingConnection(socket);
+    connection->followParser();
+}

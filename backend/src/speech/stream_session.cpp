@@ -1,0 +1,190 @@
+#include "speech/stream_session.h"
+
+#include "clock.h"
+#include "speech/stream_messages.h"
+#include "speech/stream_worker.h"
+#include "wire/wire_format.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <QWebSocket>
+
+#include <cstdio>
+
+namespace {
+
+constexpr qint64 kBytesPerMs = TurnTracker::kSampleRate * 2 / 1000;
+
+// Whether every sample of the audio (whole 16-bit samples) stays within kSilentPeak of zero.
+bool isSilence(const QByteArray &audio)
+{
+    for (qsizetype at = 0; at + 1 < audio.size(); at += 2) {
+        const auto sample = qint16(quint16(quint8(audio[at])) | quint16(quint8(audio[at + 1]) << 8));
+        if (sample > StreamSession::kSilentPeak || sample < -StreamSession::kSilentPeak)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+StreamSession::StreamSession(QWebSocket *socket, const Settings &settings, SpeechRecognizerFactory &recognizers,
+                             QThread *thread, const Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_socket(socket)
+    , m_settings(settings)
+    , m_clock(clock)
+    , m_sessionId(WireFormat::newId())
+    , m_lastActivity(clock.now())
+    , m_backlog(std::make_shared<StreamBacklog>())
+    , m_pace(settings.audioPace)
+    , m_thread(thread)
+    , m_worker(new StreamWorker(
+          recognizers, settings.companyId,
+          {settings.query.minEndOfTurnSilenceWhenConfident, !settings.query.disablePartialTranscripts}, m_backlog))
+{
+    m_socket->setParent(this);
+    m_socket->setMaxAllowedIncomingMessageSize(kMaximumFrameBytes);
+    connect(m_socket, &QWebSocket::binaryMessageReceived, this, &StreamSession::onBinaryMessage);
+    connect(m_socket, &QWebSocket::textMessageReceived, this, &StreamSession::onTextMessage);
+    connect(m_socket, &QWebSocket::disconnected, this, [this] {
+        m_state = State::Closed;
+        stopWorker();
+        Q_EMIT ended();
+    });
+
+    m_worker->moveToThread(thread);
+    connect(thread, &QThread::started, m_worker, &StreamWorker::start);
+    connect(thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(m_worker, &StreamWorker::ready, this, &StreamSession::onReady);
+    connect(m_worker, &StreamWorker::failed, this,
+            [this] { close(kRecognizerUnavailable, QStringLiteral("Speech recogniser unavailable")); });
+    connect(m_worker, &StreamWorker::turnUpdated, this, &StreamSession::onTurnUpdated);
+    connect(m_worker, &StreamWorker::finished, this, &StreamSession::onFinished);
+    thread->start();
+}
+
+StreamSession::~StreamSession()
+{
+    stopWorker();
+}
+
+void StreamSession::checkTime(const QDateTime &now, qint64 idleTimeoutMs)
+{
+    if (m_state != State::Starting && m_state != State::Streaming)
+        return;
+    if (now >= m_settings.expiresAt)
+        finish({kSessionExpired, QStringLiteral("Session expired"), false});
+    else if (m_state == State::Streaming && m_lastActivity.msecsTo(now) >= idleTimeoutMs)
+        finish({kSessionIdle, QStringLiteral("No audio within the idle time-out"), false});
+}
+
+void StreamSession::end(QWebSocketProtocol::CloseCode code, const QString &reason)
+{
+    if (m_state == State::Starting || m_state == State::Streaming)
+        finish({code, reason, false});
+}
+
+std::optional<QDateTime> StreamSession::silentSince() const
+{
+    if (m_state != State::Streaming)
+        return std::nullopt;
+    return m_lastSound;
+}
+
+void StreamSession::giveWay()
+{
+    std::fprintf(stderr, "A speech-to-text stream that sent only silence gave way to another\n");
+    close(kSessionIdle, QStringLiteral("Only silence within the idle time-out while other streams wait"));
+}
+
+// Audio before "Begin" is dropped, as is anything after the end was asked for.
+void StreamSession::onBinaryMessage(const QByteArray &frame)
+{
+    m_lastActivity = m_clock.now();
+    if (m_state != State::Streaming)
+        return;
+    if (frame.size() % 2 != 0) {
+        finish({kInvalidAudio, QStringLiteral("Audio frame is not whole 16-bit samples"), false});
+        return;
+    }
+    if (!m_pace.admit(frame.size() / kBytesPerMs, m_sinceBegin.elapsed())
+        || m_backlog->queuedBytes + frame.size() > m_settings.maxQueuedAudioMs * kBytesPerMs) {
+        std::fprintf(stderr, "A speech-to-text client sent audio far faster than real time; its stream is closed\n");
+        close(kOutpaced, QStringLiteral("Audio arrives faster than it can be recognised"));
+        return;
+    }
+    if (!isSilence(frame))
+        m_lastSound = m_lastActivity;
+    m_backlog->queuedBytes += frame.size();
+    QMetaObject::invokeMethod(m_worker, "takeAudio", Qt::QueuedConnection, Q_ARG(QByteArray, frame));
+}
+
+// Only audio keeps a session from its idle time-out: a message does not.
+void StreamSession::onTextMessage(const QString &text)
+{
+    if (m_state != State::Starting && m_state != State::Streaming)
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject()) {
+        finish({kInvalidMessage, QStringLiteral("Text frame is not a JSON object"), false});
+        return;
+    }
+    if (document.object().value(QLatin1String("type")) == QLatin1String("Terminate"))
+        finish({QWebSocketProtocol::CloseCodeNormal, {}, true});
+}
+
+void StreamSession::onReady()
+{
+    if (m_state != State::Starting)
+        return;
+    m_state = State::Streaming;
+    m_sinceBegin.start();
+    m_lastActivity = m_clock.now(); // the idle time-out runs from "Begin"
+    m_lastSound = m_lastActivity;
+    m_socket->sendTextMessage(StreamMessages::begin(m_sessionId, m_settings.expiresAt.toMSecsSinceEpoch()));
+}
+
+void StreamSession::onTurnUpdated(const TurnUpdate &update)
+{
+    if (m_state == State::Closed)
+        return;
+    if (!update.endOfTurn && m_settings.query.disablePartialTranscripts)
+        return;
+    m_socket->sendTextMessage(StreamMessages::turn(update, false));
+    if (update.endOfTurn && m_settings.query.formatTurns)
+        m_socket->sendTextMessage(StreamMessages::turn(update, true));
+}
+
+void StreamSession::onFinished(qint64 samples)
+{
+    if (m_state != State::Finishing)
+        return;
+    if (m_ending.terminated)
+        m_socket->sendTextMessage(StreamMessages::termination(double(samples) / TurnTracker::kSampleRate));
+    close(m_ending.code, m_ending.reason);
+}
+
+// The worker ends the open turn after the audio it has been given, then reports finished().
+void StreamSession::finish(Ending ending)
+{
+    m_state = State::Finishing;
+    m_ending = std::move(ending);
+    QMetaObject::invokeMethod(m_worker, "finish", Qt::QueuedConnection);
+}
+
+void StreamSession::close(QWebSocketProtocol::CloseCode code, const QString &reason)
+{
+    m_state = State::Closed;
+    stopWorker();
+    m_socket->close(code, reason);
+}
+
+void StreamSession::stopWorker()
+{
+    m_backlog->abandoned = true;
+    if (m_thread)
+        m_thread->quit();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "speech/audio_pace_guard.h"
+#include "speech/stream_query.h"
+#include "speech/turn_tracker.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QWebSocketProtocol>
+
+#include <memory>
+#include <optional>
+
+class Clock;
+class QThread;
+class QWebSocket;
+class SpeechRecognizerFactory;
+class StreamWorker;
+struct StreamBacklog;
+
+// One speech-to-text conversation on an accepted connection: "Begin" once the recogniser is
+// ready, audio frames to the worker thread, "Turn" messages back, and the end: "Terminate"
+// finishes the open turn and answers "Termination" before the normal close; bad frames, a
+// client that sends no audio and the session's expiry end it with a close code of their own, also
+// after the open turn has been sent. A client that sends audio faster than the pace allows (timed
+// on the steady clock from "Begin"), or so fast that too much waits for its recognition, is closed
+// with kOutpaced at once, and the audio it queued is dropped. Emits ended() once the
+// connection is gone; the recognition stops then, whatever audio was still queued.
+class StreamSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Close codes of the service besides the normal 1000.
+    static constexpr auto kInvalidAudio = QWebSocketProtocol::CloseCode(4002);
+    static constexpr auto kInvalidMessage = QWebSocketProtocol::CloseCode(4003);
+    static constexpr auto kSessionExpired = QWebSocketProtocol::CloseCode(4008);
+    static constexpr auto kSessionIdle = QWebSocketProtocol::CloseCode(4030);
+    static constexpr auto kRecognizerUnavailable = QWebSocketProtocol::CloseCodeBadOperation; // 1011
+    static constexpr auto kOutpaced = QWebSocketProtocol::CloseCodePolicyViolated;            // 1008
+    static constexpr qint64 kMaximumFrameBytes = 1 << 20;
+    // Audio whose samples all stay within this of zero is silence (digital silence or all but).
+    static constexpr qint16 kSilentPeak = 16;
+
+    struct Settings
+    {
+        QString userId;
+        QString companyId; // whose speech model the recognition uses; empty: none
+        StreamQuery query;
+        QDateTime expiresAt;
+        qint64 maxQueuedAudioMs = 0; // received and not yet recognised
+        AudioPaceGuard::Limits audioPace;
+    };
+
+    // Takes over socket and runs the recognition on thread, which must not be started yet;
+    // the thread and the worker are deleted once the thread has stopped.
+    StreamSession(QWebSocket *socket, const Settings &settings, SpeechRecognizerFactory &recognizers, QThread *thread,
+                  const Clock &clock, QObject *parent = nullptr);
+    ~StreamSession() override;
+
+    QString userId() const { return m_settings.userId; }
+    QString companyId() const { return m_settings.companyId; }
+    // Whether the connection is closing or gone.
+    bool isOver() const { return m_state == State::Closed; }
+
+    // Ends the session when it has expired or, once it has begun, its client has sent no audio
+    // for idleTimeoutMs (a recogniser that loads its model is not the client's idling).
+    void checkTime(const QDateTime &now, qint64 idleTimeoutMs);
+    // Sends the open turn, then closes with code and reason.
+    void end(QWebSocketProtocol::CloseCode code, const QString &reason);
+    // Since when the client of the stream that has begun has sent nothing but silence (from
+    // "Begin" on); none before "Begin" and once it ends.
+    std::optional<QDateTime> silentSince() const;
+    // Closes at once with kSessionIdle, for a stream that only sends silence while another
+    // waits for its slot.
+    void giveWay();
+
+Q_SIGNALS:
+    void ended();
+
+private:
+    // Closed: the connection is closing or gone, the worker stopped.
+    enum class State { Starting, Streaming, Finishing, Closed };
+    struct Ending
+    {
+        QWebSocketProtocol::CloseCode code;
+        QString reason;
+        bool terminated = false; // answered with "Termination"
+    };
+
+    void onBinaryMessage(const QByteArray &frame);
+    void onTextMessage(const QString &text);
+    void onReady();
+    void onTurnUpdated(const TurnUpdate &update);
+    void onFinished(qint64 samples);
+    void finish(Ending ending);
+    void close(QWebSocketProtocol::CloseCode code, const QString &reason);
+    void stopWorker();
+
+    QWebSocket *m_socket;
+    Settings m_settings;
+    const Clock &m_clock;
+    QString m_sessionId;
+    QDateTime m_lastActivity;
+    QDateTime m_lastSound; // audio that was not silence, or "Begin"
+    std::shared_ptr<StreamBacklog> m_backlog;
+    AudioPaceGuard m_pace;
+    QElapsedTimer m_sinceBegin;
+    QPointer<QThread> m_thread;
+    StreamWorker *m_worker;
+    State m_state = State::Starting;
+    Ending m_ending{QWebSocketProtocol::CloseCodeNormal, {}, false};
+};

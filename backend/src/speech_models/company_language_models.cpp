@@ -1,0 +1,119 @@
+#include "speech_models/company_language_models.h"
+
+#include "speech_models/common_words.h"
+#include "speech_models/domain_language_model.h"
+
+#include <QCryptographicHash>
+
+#include <cstdio>
+
+CompanyLanguageModels::CompanyLanguageModels(TextSource texts, QString commonWordsDirectory)
+    : m_texts(std::move(texts))
+{
+    m_rebuilds.setMaxThreadCount(kBuildThreads);
+    // Reading the generic model's words and writing the dictionary take a few tenths of a
+    // second: the backend serves meanwhile. The companies' builds wait for it.
+    auto salesOnly = std::make_shared<std::promise<std::shared_ptr<const DomainLanguageModel>>>();
+    m_salesOnly = salesOnly->get_future().share();
+    m_rebuilds.start([this, salesOnly, commonWordsDirectory] {
+        try {
+            salesOnly->set_value(buildSalesOnly(commonWordsDirectory));
+        } catch (...) {
+            salesOnly->set_exception(std::current_exception());
+        }
+    });
+}
+
+CompanyLanguageModels::~CompanyLanguageModels()
+{
+    m_stop.request_stop();
+    m_rebuilds.clear();
+    m_rebuilds.waitForDone();
+}
+
+std::shared_ptr<const DomainLanguageModel> CompanyLanguageModels::model(const QString &companyId)
+{
+    refresh(companyId);
+    return current(companyId);
+}
+
+std::shared_ptr<const DomainLanguageModel> CompanyLanguageModels::current(const QString &companyId)
+{
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto company = m_companies.constFind(companyId);
+        if (company != m_companies.constEnd() && company->model)
+            return company->model;
+    }
+    return m_salesOnly.get();
+}
+
+void CompanyLanguageModels::refresh(const QString &companyId)
+{
+    if (companyId.isEmpty() || !m_texts)
+        return;
+    const QMutexLocker lock(&m_mutex);
+    Company &company = m_companies[companyId];
+    if (company.building) {
+        company.again = true;
+        return;
+    }
+    company.building = true;
+    m_rebuilds.start([this, companyId] { rebuild(companyId); });
+}
+
+void CompanyLanguageModels::waitForRebuilds()
+{
+    m_rebuilds.waitForDone();
+}
+
+std::shared_ptr<const DomainLanguageModel> CompanyLanguageModels::buildSalesOnly(const QString &commonWordsDirectory)
+{
+    if (!commonWordsDirectory.isEmpty()) {
+        try {
+            m_common = CommonWords::load(commonWordsDirectory);
+        } catch (const std::exception &error) {
+            // Streams then fail to load the model themselves, each with its own close.
+            std::fprintf(stderr, "%s\n", error.what());
+        }
+    }
+    return DomainLanguageModel::build({}, m_common ? &*m_common : nullptr);
+}
+
+void CompanyLanguageModels::rebuild(const QString &companyId)
+{
+    QByteArray previousHash;
+    {
+        // A change made from now on is seen by the next build.
+        const QMutexLocker lock(&m_mutex);
+        Company &company = m_companies[companyId];
+        company.again = false;
+        previousHash = company.textHash;
+    }
+    Company built;
+    try {
+        m_salesOnly.wait(); // reads the common words
+        const QStringList texts = m_texts(companyId);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const QString &text : texts) {
+            hash.addData(text.toUtf8());
+            hash.addData(QByteArrayView("\0", 1));
+        }
+        built.textHash = hash.result();
+        if (built.textHash != previousHash)
+            built.model = DomainLanguageModel::build(texts, m_common ? &*m_common : nullptr, m_stop.get_token());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "Company language model not rebuilt: %s\n", error.what());
+    }
+    const QMutexLocker lock(&m_mutex);
+    Company &company = m_companies[companyId];
+    if (built.model) {
+        company.textHash = built.textHash;
+        company.model = std::move(built.model);
+    }
+    // Asked for again meanwhile: behind the companies waiting.
+    if (company.again && !m_stop.stop_requested())
+        m_rebuilds.start([this, companyId] { rebuild(companyId); });
+    else
+        company.building = false;
+}
