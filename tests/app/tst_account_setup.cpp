@@ -262,14 +262,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("website");
         QTest::addColumn<QStringList>("opened");
-        QTest::newRow("https") << "https://verbalo.example"
-                               << QStringList{"https://verbalo.example/legal/terms-of-service",
-                                              "https://verbalo.example/legal/privacy-policy"};
-        QTest::newRow("local backend") << "http://127.0.0.1:8787"
-                                       << QStringList{"http://127.0.0.1:8787/legal/terms-of-service",
-                                                      "http://127.0.0.1:8787/legal/privacy-policy"};
+        // clang-format off
+        QTest::newRow("https") << "https://verbalo.example" << QStringList{"https://verbalo.example/legal/terms-of-service", "https://verbalo.example/legal/privacy-policy"};
+        QTest::newRow("local backend") << "http://127.0.0.1:8787" << QStringList{"http://127.0.0.1:8787/legal/terms-of-service", "http://127.0.0.1:8787/legal/privacy-policy"};
         QTest::newRow("plain http elsewhere") << "http://verbalo.example" << QStringList{};
         QTest::newRow("no web site") << "" << QStringList{};
+        // clang-format on
     }
 
     void termsLinksOpenTheLegalPages()

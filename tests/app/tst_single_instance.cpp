@@ -57,10 +57,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("urls");
+        // clang-format off
         QTest::newRow("none") << QStringList{"verbalo"} << QStringList();
-        QTest::newRow("after the separator")
-            << QStringList{"verbalo", "-platform", "offscreen", "--", "verbalo://oauth?code=a", "--"}
-            << QStringList{"verbalo://oauth?code=a", "--"};
+        QTest::newRow("after the separator") << QStringList{"verbalo", "-platform", "offscreen", "--", "verbalo://oauth?code=a", "--"} << QStringList{"verbalo://oauth?code=a", "--"};
+        // clang-format on
     }
 
     void urlsFromArguments()

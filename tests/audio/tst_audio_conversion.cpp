@@ -199,21 +199,13 @@ private Q_SLOTS:
         QTest::addColumn<QList<ChunkerTick>>("ticks");
         QTest::addColumn<QList<AudioSource>>("sources");
         using S = AudioSource;
-        QTest::newRow("sound carried over, quiet tick completes")
-            << QList<ChunkerTick>{{1'400, S::systemAudio, true}, {1'800, S::mixed, false}}
-            << QList<S>{S::systemAudio, S::mixed};
-        QTest::newRow("quiet carried over, sound completes")
-            << QList<ChunkerTick>{{1'400, S::mixed, false}, {1'800, S::microphone, true}}
-            << QList<S>{S::microphone, S::microphone};
-        QTest::newRow("two voices: the one with more bytes")
-            << QList<ChunkerTick>{{1'500, S::microphone, true}, {100, S::systemAudio, true}} << QList<S>{S::microphone};
-        QTest::newRow("three ticks in one chunk") << QList<ChunkerTick>{{300, S::systemAudio, false},
-                                                                        {400, S::microphone, true},
-                                                                        {900, S::systemAudio, false}}
-                                                  << QList<S>{S::microphone};
-        QTest::newRow("only quiet ticks: the completing one")
-            << QList<ChunkerTick>{{1'000, S::microphone, false}, {600, S::systemAudio, false}}
-            << QList<S>{S::systemAudio};
+        // clang-format off
+        QTest::newRow("sound carried over, quiet tick completes") << QList<ChunkerTick>{{1'400, S::systemAudio, true}, {1'800, S::mixed, false}} << QList<S>{S::systemAudio, S::mixed};
+        QTest::newRow("quiet carried over, sound completes") << QList<ChunkerTick>{{1'400, S::mixed, false}, {1'800, S::microphone, true}} << QList<S>{S::microphone, S::microphone};
+        QTest::newRow("two voices: the one with more bytes") << QList<ChunkerTick>{{1'500, S::microphone, true}, {100, S::systemAudio, true}} << QList<S>{S::microphone};
+        QTest::newRow("three ticks in one chunk") << QList<ChunkerTick>{{300, S::systemAudio, false}, {400, S::microphone, true}, {900, S::systemAudio, false}} << QList<S>{S::microphone};
+        QTest::newRow("only quiet ticks: the completing one") << QList<ChunkerTick>{{1'000, S::microphone, false}, {600, S::systemAudio, false}} << QList<S>{S::systemAudio};
+        // clang-format on
     }
     void aChunkCarriesTheSourceOfTheSoundInIt()
     {

@@ -233,13 +233,12 @@ private Q_SLOTS:
         const FakeReply login = FakeReply::json(
             200,
             AuthReplies::authorization("http://127.0.0.1:1/sign-in", "st", QDateTime::currentSecsSinceEpoch() * 2));
+        // clang-format off
         QTest::newRow("signed in") << login << false << false << State::authenticated << "";
         QTest::newRow("back to login") << login << true << false << State::unauthenticated << "";
-        QTest::newRow("backend fails") << FakeReply::json(500, QByteArray("oops")) << false << false
-                                       << State::unauthenticated
-                                       << "Authentication failed: Server error (500): Server error";
-        QTest::newRow("keychain refuses")
-            << login << false << true << State::unauthenticated << "Failed to securely store authentication data.";
+        QTest::newRow("backend fails") << FakeReply::json(500, QByteArray("oops")) << false << false << State::unauthenticated << "Authentication failed: Server error (500): Server error";
+        QTest::newRow("keychain refuses") << login << false << true << State::unauthenticated << "Failed to securely store authentication data.";
+        // clang-format on
     }
 
     void signIn()

@@ -129,10 +129,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<AuthenticationError>>("error");
         QTest::addColumn<QString>("text");
+        // clang-format off
         QTest::newRow("none") << std::optional<AuthenticationError>() << QString();
-        QTest::newRow("sign-in failed, markup kept as text")
-            << std::optional(AuthenticationError::oauthFailed(QStringLiteral("<b>denied</b>")))
-            << QStringLiteral("Authentication failed: <b>denied</b>");
+        QTest::newRow("sign-in failed, markup kept as text") << std::optional(AuthenticationError::oauthFailed(QStringLiteral("<b>denied</b>"))) << QStringLiteral("Authentication failed: <b>denied</b>");
+        // clang-format on
     }
 
     void loginShowsTheLastErrorUnderTheButtons()

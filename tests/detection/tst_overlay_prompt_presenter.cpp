@@ -146,15 +146,11 @@ void OverlayPromptPresenterTest::promptTexts_data()
     QTest::addColumn<QString>("dismiss");
     const QString longTitle =
         QStringLiteral("<b>Quarterly review with a very long title that has to wrap onto a second line</b>");
-    QTest::newRow("calendar") << "calendar"
-                              << "Meeting in 1 minute" << longTitle << "Activate Verbalo"
-                              << "Not for this meeting";
-    QTest::newRow("ended") << "ended" << QString() << "Did the meeting end?"
-                           << "Save Meeting"
-                           << "Continue tracking";
-    QTest::newRow("prep") << "prep"
-                          << "Meeting in 5 minutes" << longTitle << "Open Meeting Prep"
-                          << "Dismiss";
+    // clang-format off
+    QTest::newRow("calendar") << "calendar" << "Meeting in 1 minute" << longTitle << "Activate Verbalo" << "Not for this meeting";
+    QTest::newRow("ended") << "ended" << QString() << "Did the meeting end?" << "Save Meeting" << "Continue tracking";
+    QTest::newRow("prep") << "prep" << "Meeting in 5 minutes" << longTitle << "Open Meeting Prep" << "Dismiss";
+    // clang-format on
 }
 
 void OverlayPromptPresenterTest::promptTexts()

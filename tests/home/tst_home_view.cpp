@@ -161,22 +161,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("blocks");
         const QStringList ongoing{QStringLiteral("now")};
         const QStringList all{QStringLiteral("now"), QStringLiteral("later")};
-        QTest::newRow("everything") << true << all << 2 << false << CompanyType::organization
-                                    << QStringList{"Previous Meetings", "Ongoing Meeting", "nowMarker",
-                                                   "Upcoming Meetings", "addMeetingRow"};
-        QTest::newRow("nothing at all, and an error")
-            << true << QStringList{} << 0 << true << CompanyType::organization
-            << QStringList{"errorBox", "nowMarker", "emptyState", "addMeetingRow"};
-        QTest::newRow("only the ongoing meeting: no empty state")
-            << true << ongoing << 0 << false << CompanyType::organization
-            << QStringList{"Ongoing Meeting", "nowMarker", "addMeetingRow"};
-        QTest::newRow("only recorded meetings") << true << QStringList{} << 1 << false << CompanyType::organization
-                                                << QStringList{"Previous Meetings", "nowMarker", "addMeetingRow"};
-        QTest::newRow("no calendar access, demo workspace")
-            << false << all << 2 << false << CompanyType::demoSandbox
-            << QStringList{"demoWorkspaceBanner", "calendarNotConnected"};
-        QTest::newRow("a demo company is no demo workspace") << true << QStringList{} << 0 << false << CompanyType::demo
-                                                             << QStringList{"nowMarker", "emptyState", "addMeetingRow"};
+        // clang-format off
+        QTest::newRow("everything") << true << all << 2 << false << CompanyType::organization << QStringList{"Previous Meetings", "Ongoing Meeting", "nowMarker", "Upcoming Meetings", "addMeetingRow"};
+        QTest::newRow("nothing at all, and an error") << true << QStringList{} << 0 << true << CompanyType::organization << QStringList{"errorBox", "nowMarker", "emptyState", "addMeetingRow"};
+        QTest::newRow("only the ongoing meeting: no empty state") << true << ongoing << 0 << false << CompanyType::organization << QStringList{"Ongoing Meeting", "nowMarker", "addMeetingRow"};
+        QTest::newRow("only recorded meetings") << true << QStringList{} << 1 << false << CompanyType::organization << QStringList{"Previous Meetings", "nowMarker", "addMeetingRow"};
+        QTest::newRow("no calendar access, demo workspace") << false << all << 2 << false << CompanyType::demoSandbox << QStringList{"demoWorkspaceBanner", "calendarNotConnected"};
+        QTest::newRow("a demo company is no demo workspace") << true << QStringList{} << 0 << false << CompanyType::demo << QStringList{"nowMarker", "emptyState", "addMeetingRow"};
+        // clang-format on
     }
 
     void blocks()
@@ -517,18 +509,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QString>("closeButton");
-        QTest::newRow("work domain") << "alex@northwind.example"
-                                     << "WorkAccountSetupView"
-                                     << "abortButton";
-        QTest::newRow("free mail in capitals") << "alex@GMail.com"
-                                               << "PersonalAccountSetupView"
-                                               << "skipForNow";
-        QTest::newRow("no at sign") << "alex.northwind.example"
-                                    << "PersonalAccountSetupView"
-                                    << "skipForNow";
-        QTest::newRow("three pieces") << "a@b@northwind.example"
-                                      << "PersonalAccountSetupView"
-                                      << "skipForNow";
+        // clang-format off
+        QTest::newRow("work domain") << "alex@northwind.example" << "WorkAccountSetupView" << "abortButton";
+        QTest::newRow("free mail in capitals") << "alex@GMail.com" << "PersonalAccountSetupView" << "skipForNow";
+        QTest::newRow("no at sign") << "alex.northwind.example" << "PersonalAccountSetupView" << "skipForNow";
+        QTest::newRow("three pieces") << "a@b@northwind.example" << "PersonalAccountSetupView" << "skipForNow";
+        // clang-format on
     }
 
     void setUpMyCompany()

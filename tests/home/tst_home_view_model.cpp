@@ -192,12 +192,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
+        // clang-format off
         QTest::newRow("status") << kStatus << QByteArray(R"({"message": "down"})") << 503 << "Server error (503): down";
-        QTest::newRow("undecodable events")
-            << kEvents << QByteArray(R"([{"event_id": "x", "event_title": "x", "meeting_app": "webex", "is_external_meeting": false}])")
-            << 200 << "Response decoding failed: ";
-        QTest::newRow("recorded meetings after the events") << kMeetings << QByteArray() << 401
-                                                            << "Authentication required or token expired";
+        QTest::newRow("undecodable events") << kEvents << QByteArray(R"([{"event_id": "x", "event_title": "x", "meeting_app": "webex", "is_external_meeting": false}])") << 200 << "Response decoding failed: ";
+        QTest::newRow("recorded meetings after the events") << kMeetings << QByteArray() << 401 << "Authentication required or token expired";
+        // clang-format on
     }
 
     void failuresKeepTheLists()

@@ -220,12 +220,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("header");
+        // clang-format off
         QTest::newRow("double quote") << QStringLiteral("price \"list\".pdf") << QByteArray("filename=\"price \\\"list\\\".pdf\"");
-        QTest::newRow("header injection")
-            << QStringLiteral("a.pdf\"\r\nContent-Type: text/html\r\n\r\n<script>")
-            << QByteArray("filename=\"a.pdf\\\"  Content-Type: text/html    <script>\"");
+        QTest::newRow("header injection") << QStringLiteral("a.pdf\"\r\nContent-Type: text/html\r\n\r\n<script>") << QByteArray("filename=\"a.pdf\\\"  Content-Type: text/html    <script>\"");
         QTest::newRow("backslash before the closing quote") << QStringLiteral("folder\\") << QByteArray("filename=\"folder\\\\\"");
         QTest::newRow("lone line feed") << QStringLiteral("a\nb.pdf") << QByteArray("filename=\"a b.pdf\"");
+        // clang-format on
     }
 
     void hostileNamesStayInsideTheirHeader()

@@ -237,30 +237,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withFile");
         QTest::addColumn<QStringList>("errors"); // name, address, file
         const QString none;
+        // clang-format off
         QTest::newRow("blank name") << false << " \t " << none << true << QStringList{"Name is required", none, none};
-        QTest::newRow("name with blanks around")
-            << false << "  Pricing  " << none << true << QStringList{none, none, none};
-        QTest::newRow("no file") << false << "Pricing" << none << false
-                                 << QStringList{none, none, "File is required for FILE type"};
-        QTest::newRow("blank address") << true << "Docs"
-                                       << "   " << false << QStringList{none, "URL is required for URL type", none};
-        QTest::newRow("leading blank") << true << "Docs"
-                                       << " https://docs.example.com" << false
-                                       << QStringList{none,
-                                                      "Please enter a valid URL (must start with http:// or https://)",
-                                                      none};
-        QTest::newRow("other scheme") << true << "Docs"
-                                      << "ftp://docs.example.com" << false
-                                      << QStringList{none,
-                                                     "Please enter a valid URL (must start with http:// or https://)",
-                                                     none};
-        QTest::newRow("capital scheme") << true << "Docs"
-                                        << "HTTPS://Docs.Example.com" << false << QStringList{none, none, none};
-        QTest::newRow("scheme alone") << true << "Docs"
-                                      << "http://" << false << QStringList{none, none, none};
-        QTest::newRow("everything missing")
-            << true << ""
-            << "" << false << QStringList{"Name is required", "URL is required for URL type", none};
+        QTest::newRow("name with blanks around") << false << "  Pricing  " << none << true << QStringList{none, none, none};
+        QTest::newRow("no file") << false << "Pricing" << none << false << QStringList{none, none, "File is required for FILE type"};
+        QTest::newRow("blank address") << true << "Docs" << "   " << false << QStringList{none, "URL is required for URL type", none};
+        QTest::newRow("leading blank") << true << "Docs" << " https://docs.example.com" << false << QStringList{none, "Please enter a valid URL (must start with http:// or https://)", none};
+        QTest::newRow("other scheme") << true << "Docs" << "ftp://docs.example.com" << false << QStringList{none, "Please enter a valid URL (must start with http:// or https://)", none};
+        QTest::newRow("capital scheme") << true << "Docs" << "HTTPS://Docs.Example.com" << false << QStringList{none, none, none};
+        QTest::newRow("scheme alone") << true << "Docs" << "http://" << false << QStringList{none, none, none};
+        QTest::newRow("everything missing") << true << "" << "" << false << QStringList{"Name is required", "URL is required for URL type", none};
+        // clang-format on
     }
 
     void fieldChecks()

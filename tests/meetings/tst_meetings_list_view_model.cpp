@@ -352,15 +352,12 @@ private Q_SLOTS:
             << history << 2 << QStringList{"new"} + history << QStringList{"new"} + numbered(0, 59) << 30 << true;
         QStringList withoutM5 = history;
         withoutM5.removeAll(QStringLiteral("m5"));
-        QTest::newRow("a meeting of the first page gone")
-            << history << 2 << withoutM5 << numbered(0, 4) + numbered(6, 59) << 30 << true;
-        QTest::newRow("only the first page shown")
-            << history << 1 << QStringList{"new"} + history << QStringList{"new"} + numbered(0, 28) << 0 << true;
-        QTest::newRow("the fresh page ends the list")
-            << numbered(0, 34) << 2 << numbered(0, 9) << numbered(0, 9) << 0 << false;
-        QTest::newRow("nothing shared with what was shown")
-            << history << 2 << numbered(0, 29, QStringLiteral("n")) + history << numbered(0, 29, QStringLiteral("n"))
-            << 0 << true;
+        // clang-format off
+        QTest::newRow("a meeting of the first page gone") << history << 2 << withoutM5 << numbered(0, 4) + numbered(6, 59) << 30 << true;
+        QTest::newRow("only the first page shown") << history << 1 << QStringList{"new"} + history << QStringList{"new"} + numbered(0, 28) << 0 << true;
+        QTest::newRow("the fresh page ends the list") << numbered(0, 34) << 2 << numbered(0, 9) << numbered(0, 9) << 0 << false;
+        QTest::newRow("nothing shared with what was shown") << history << 2 << numbered(0, 29, QStringLiteral("n")) + history << numbered(0, 29, QStringLiteral("n")) << 0 << true;
+        // clang-format on
     }
 
     void aReloadKeepsFurtherPagesThatStillFollow()

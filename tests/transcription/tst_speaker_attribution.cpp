@@ -93,22 +93,16 @@ private Q_SLOTS:
 
         const Sent mic1s{AudioSource::microphone, 1000};
         const Sent system1s{AudioSource::systemAudio, 1000};
-        QTest::newRow("words in the microphone's audio after the system's")
-            << QList<Sent>{system1s, mic1s} << qint64(1200) << qint64(1800) << QStringLiteral("You");
-        QTest::newRow("words in the system's audio after the microphone's")
-            << QList<Sent>{mic1s, system1s, mic1s} << qint64(1100) << qint64(1900) << QStringLiteral("Others");
-        QTest::newRow("a turn over both: most of it in the microphone's")
-            << QList<Sent>{system1s, mic1s, mic1s} << qint64(600) << qint64(3000) << QStringLiteral("You");
-        QTest::newRow("both at once is Others")
-            << QList<Sent>{{AudioSource::mixed, 2000}} << qint64(0) << qint64(2000) << QStringLiteral("Others");
-        QTest::newRow("a single point") << QList<Sent>{system1s, mic1s} << qint64(1500) << qint64(1500)
-                                        << QStringLiteral("You");
-        QTest::newRow("a new stream counts from its own start")
-            << QList<Sent>{mic1s, {AudioSource::mixed, 0}, system1s} << qint64(100) << qint64(900)
-            << QStringLiteral("Others");
+        // clang-format off
+        QTest::newRow("words in the microphone's audio after the system's") << QList<Sent>{system1s, mic1s} << qint64(1200) << qint64(1800) << QStringLiteral("You");
+        QTest::newRow("words in the system's audio after the microphone's") << QList<Sent>{mic1s, system1s, mic1s} << qint64(1100) << qint64(1900) << QStringLiteral("Others");
+        QTest::newRow("a turn over both: most of it in the microphone's") << QList<Sent>{system1s, mic1s, mic1s} << qint64(600) << qint64(3000) << QStringLiteral("You");
+        QTest::newRow("both at once is Others") << QList<Sent>{{AudioSource::mixed, 2000}} << qint64(0) << qint64(2000) << QStringLiteral("Others");
+        QTest::newRow("a single point") << QList<Sent>{system1s, mic1s} << qint64(1500) << qint64(1500) << QStringLiteral("You");
+        QTest::newRow("a new stream counts from its own start") << QList<Sent>{mic1s, {AudioSource::mixed, 0}, system1s} << qint64(100) << qint64(900) << QStringLiteral("Others");
         QTest::newRow("audio no longer kept") << QList<Sent>{mic1s} << qint64(5000) << qint64(6000) << QString();
-        QTest::newRow("audio dropped for the capacity")
-            << QList<Sent>{mic1s, mic1s, mic1s, system1s, system1s} << qint64(0) << qint64(900) << QString();
+        QTest::newRow("audio dropped for the capacity") << QList<Sent>{mic1s, mic1s, mic1s, system1s, system1s} << qint64(0) << qint64(900) << QString();
+        // clang-format on
     }
     void labelsTheSourceOfTheTurnsOwnAudio()
     {
@@ -161,19 +155,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("published");
         QTest::addColumn<bool>("isPartial");
 
-        QTest::newRow("partial with text") << QByteArray(R"({"type":"Turn","transcript":"we can","end_of_turn":false})")
-                                           << true << true;
-        QTest::newRow("partial without text") << QByteArray(R"({"type":"Turn","transcript":"","end_of_turn":false})")
-                                              << false << false;
-        QTest::newRow("final, unformatted")
-            << QByteArray(R"({"type":"Turn","transcript":"we can","end_of_turn":true,"turn_is_formatted":false})")
-            << false << false;
-        QTest::newRow("final, formatted")
-            << QByteArray(R"({"type":"Turn","transcript":"We can.","end_of_turn":true,"turn_is_formatted":true})")
-            << true << false;
-        QTest::newRow("final, formatted, empty")
-            << QByteArray(R"({"type":"Turn","transcript":"","end_of_turn":true,"turn_is_formatted":true})") << true
-            << false;
+        // clang-format off
+        QTest::newRow("partial with text") << QByteArray(R"({"type":"Turn","transcript":"we can","end_of_turn":false})") << true << true;
+        QTest::newRow("partial without text") << QByteArray(R"({"type":"Turn","transcript":"","end_of_turn":false})") << false << false;
+        QTest::newRow("final, unformatted") << QByteArray(R"({"type":"Turn","transcript":"we can","end_of_turn":true,"turn_is_formatted":false})") << false << false;
+        QTest::newRow("final, formatted") << QByteArray(R"({"type":"Turn","transcript":"We can.","end_of_turn":true,"turn_is_formatted":true})") << true << false;
+        QTest::newRow("final, formatted, empty") << QByteArray(R"({"type":"Turn","transcript":"","end_of_turn":true,"turn_is_formatted":true})") << true << false;
+        // clang-format on
     }
     void publishesPartialAndFormattedFinalTurns()
     {

@@ -96,25 +96,19 @@ private Q_SLOTS:
         const QString items = QStringLiteral("sample_rate=16000&format_turns=true&speaker_labels=true&"
                                              "min_end_of_turn_silence_when_confident=%1&"
                                              "enable_extra_session_information=true&disable_partial_transcripts=false");
-        QTest::newRow("wss") << QStringLiteral("wss://stt.example.com/v3/ws") << false
-                             << QStringLiteral("wss://stt.example.com/v3/ws?") + items.arg(400);
-        QTest::newRow("WebRTC microphone mode") << QStringLiteral("wss://stt.example.com/v3/ws") << true
-                                                << QStringLiteral("wss://stt.example.com/v3/ws?") + items.arg(800);
-        QTest::newRow("a query of the base is replaced")
-            << QStringLiteral("wss://stt.example.com/v3/ws?sample_rate=8000&token=x") << false
-            << QStringLiteral("wss://stt.example.com/v3/ws?") + items.arg(400);
-        QTest::newRow("ws to the loopback address") << QStringLiteral("ws://127.0.0.1:8787/v3/ws") << false
-                                                    << QStringLiteral("ws://127.0.0.1:8787/v3/ws?") + items.arg(400);
-        QTest::newRow("ws to localhost") << QStringLiteral("ws://localhost:8787/v3/ws") << false
-                                         << QStringLiteral("ws://localhost:8787/v3/ws?") + items.arg(400);
-        QTest::newRow("ws to IPv6 loopback") << QStringLiteral("ws://[::1]:8787/v3/ws") << false
-                                             << QStringLiteral("ws://[::1]:8787/v3/ws?") + items.arg(400);
+        // clang-format off
+        QTest::newRow("wss") << QStringLiteral("wss://stt.example.com/v3/ws") << false << QStringLiteral("wss://stt.example.com/v3/ws?") + items.arg(400);
+        QTest::newRow("WebRTC microphone mode") << QStringLiteral("wss://stt.example.com/v3/ws") << true << QStringLiteral("wss://stt.example.com/v3/ws?") + items.arg(800);
+        QTest::newRow("a query of the base is replaced") << QStringLiteral("wss://stt.example.com/v3/ws?sample_rate=8000&token=x") << false << QStringLiteral("wss://stt.example.com/v3/ws?") + items.arg(400);
+        QTest::newRow("ws to the loopback address") << QStringLiteral("ws://127.0.0.1:8787/v3/ws") << false << QStringLiteral("ws://127.0.0.1:8787/v3/ws?") + items.arg(400);
+        QTest::newRow("ws to localhost") << QStringLiteral("ws://localhost:8787/v3/ws") << false << QStringLiteral("ws://localhost:8787/v3/ws?") + items.arg(400);
+        QTest::newRow("ws to IPv6 loopback") << QStringLiteral("ws://[::1]:8787/v3/ws") << false << QStringLiteral("ws://[::1]:8787/v3/ws?") + items.arg(400);
         QTest::newRow("ws to another machine") << QStringLiteral("ws://stt.example.com/v3/ws") << false << QString();
-        QTest::newRow("ws to a look-alike host") << QStringLiteral("ws://127.0.0.1.example.com/v3/ws") << false
-                                                 << QString();
+        QTest::newRow("ws to a look-alike host") << QStringLiteral("ws://127.0.0.1.example.com/v3/ws") << false << QString();
         QTest::newRow("http") << QStringLiteral("https://stt.example.com/v3/ws") << false << QString();
         QTest::newRow("not a URL") << QStringLiteral("wss://exa mple.com:99999/v3/ws") << false << QString();
         QTest::newRow("empty") << QString() << false << QString();
+        // clang-format on
     }
     void buildsTheAddressWithItsSixItems()
     {

@@ -111,16 +111,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("codeForeground");
         QTest::addColumn<QString>("codeBackground");
         QTest::addColumn<QString>("quoteBar");
-        QTest::newRow("light") << ColorScheme::light << "#141112"
-                               << "#6F00FF"
-                               << "#868685"
-                               << "#F2F2F2"
-                               << "#717171";
-        QTest::newRow("dark") << ColorScheme::dark << "#F9F2ED"
-                              << "#8B5CF6"
-                              << "#83828A"
-                              << "#2F2F2F"
-                              << "#4C4C4C";
+        // clang-format off
+        QTest::newRow("light") << ColorScheme::light << "#141112" << "#6F00FF" << "#868685" << "#F2F2F2" << "#717171";
+        QTest::newRow("dark") << ColorScheme::dark << "#F9F2ED" << "#8B5CF6" << "#83828A" << "#2F2F2F" << "#4C4C4C";
+        // clang-format on
     }
 
     void rendersWithTheTheme()
@@ -380,16 +374,13 @@ private Q_SLOTS:
             wideHeader += QStringLiteral("| c%1 ").arg(column);
             delimiter += QStringLiteral("|-");
         }
-        QTest::newRow("wide table over plain lines")
-            << wideHeader + "|\n" + delimiter + "|\n" + QStringLiteral("row\n").repeated(400) + "last row\n"
-            << QStringList{"c0 | c1", "c399", "last row"};
-        QTest::newRow("many small tables") << QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n\n").repeated(600)
-                + "| end |\n|---|\n" << QStringList{"end"};
-        QTest::newRow("many images") << QStringLiteral("![alt](https://a.example/b.png)").repeated(300)
-                                     << QStringList{"alt"};
-        QTest::newRow("long bulleted list") << QStringLiteral("- item\n").repeated(1000) + "- final\n"
-                                            << QStringList{"final"};
+        // clang-format off
+        QTest::newRow("wide table over plain lines") << wideHeader + "|\n" + delimiter + "|\n" + QStringLiteral("row\n").repeated(400) + "last row\n" << QStringList{"c0 | c1", "c399", "last row"};
+        QTest::newRow("many small tables") << QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n\n").repeated(600) + "| end |\n|---|\n" << QStringList{"end"};
+        QTest::newRow("many images") << QStringLiteral("![alt](https://a.example/b.png)").repeated(300) << QStringList{"alt"};
+        QTest::newRow("long bulleted list") << QStringLiteral("- item\n").repeated(1000) + "- final\n" << QStringList{"final"};
         QTest::newRow("long task list") << QStringLiteral("- [x] item\n").repeated(1000) << QStringList{"item"};
+        // clang-format on
     }
 
     void largeInputsStayBounded()
