@@ -7,6 +7,7 @@
 #include "ui/symbol_icon.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -48,6 +49,16 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Left and Right go along the strip; Up and Down are left to the page, which scrolls the
+        // tab's content with them (a button would move the focus out of the strip instead).
+        if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+            event->ignore();
+        else
+            PlainButton::keyPressEvent(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         const QColor color = m_selected ? Color::accentPrimary().current() : Color::textSecondary().current();

@@ -10,7 +10,8 @@ class QHBoxLayout;
 // The tab bar of a detail page: tab buttons (a symbol and a title over a 2-point bar) in a row
 // on the secondary background with a faint line along its bottom edge. The selected tab is drawn
 // in the accent colour with its bar filled. The page owns the selection: pressing a tab only
-// reports it, and the page sets the selected index.
+// reports it, and the page sets the selected index. Left and Right move the focus along the tabs;
+// Up and Down go on to the page, which scrolls the tab's content.
 class TabStrip : public BarBand
 {
     Q_OBJECT

@@ -296,6 +296,19 @@ private Q_SLOTS:
         saveScreenshot(&window, QStringLiteral("keyboard-notes-end"), ColorScheme::light);
         QTest::keyClick(notesTab, Qt::Key_Home);
         QCOMPARE(tabContent->verticalScrollBar()->value(), 0);
+        // Up and Down scroll too (at the top, Up stays on the strip); Left and Right go along it.
+        for (const auto &[key, expected] :
+             {std::pair{Qt::Key_Up, 0},
+              std::pair{Qt::Key_Down, qMin(ScrollArea::kStep, tabContent->verticalScrollBar()->maximum())},
+              std::pair{Qt::Key_Up, 0}}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(tabContent->verticalScrollBar()->value(), expected);
+            QVERIFY2(QApplication::focusWidget() == notesTab, qPrintable(QKeySequence(key).toString()));
+        }
+        QTest::keyClick(notesTab, Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Transcript"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), notesTab);
 
         // The transcript, chosen and scrolled from the keyboard, key by key.
         QTest::keyClick(notesTab, Qt::Key_Tab);
@@ -311,6 +324,9 @@ private Q_SLOTS:
         const QList<std::pair<Qt::Key, std::function<int(int)>>> presses{
             {Qt::Key_PageDown, [&](int at) { return at + bar->pageStep(); }},
             {Qt::Key_PageUp, [&](int at) { return at - bar->pageStep(); }},
+            {Qt::Key_Down, [](int at) { return at + ScrollArea::kStep; }},
+            {Qt::Key_Down, [](int at) { return at + ScrollArea::kStep; }},
+            {Qt::Key_Up, [](int at) { return at - ScrollArea::kStep; }},
             {Qt::Key_End, [&](int) { return bar->maximum(); }},
             {Qt::Key_Home, [](int) { return 0; }},
         };
