@@ -1,5 +1,6 @@
 #include "overlay/meeting_assistant_view.h"
 
+#include "overlay/compositor_watch.h"
 #include "overlay/in_meeting_menu_view.h"
 #include "transcription/live_transcription.h"
 #include "ui/animated_value.h"
@@ -180,6 +181,7 @@ MeetingAssistantView::MeetingAssistantView(std::function<void()> onExpand, std::
     column->addWidget(m_row, 0, Qt::AlignHCenter);
     m_row->installEventFilter(this);
 
+    m_compositor = new CompositorWatch(this);
     m_menu = new InMeetingMenuView(std::move(menuActions), this);
     m_menu->hide();
     m_menuReveal = new AnimatedValue(
@@ -271,6 +273,15 @@ void MeetingAssistantView::toggleMenu()
     m_menuReveal->animateTo(m_menuShown ? 1.0 : 0.0);
 }
 
+QRegion MeetingAssistantView::pointerAreaBeyondDrawing() const
+{
+    // A click soon after the one that unfolded the menu (a double click's second) goes where the
+    // menu appears, never through it to the window below.
+    if (!m_menuShown || m_menuReveal->value() >= 1.0)
+        return {};
+    return m_menu->glassGeometry().translated(m_menu->pos());
+}
+
 void MeetingAssistantView::setMenuUnfolded(bool unfolded)
 {
     m_menu->setVisible(unfolded);
@@ -282,8 +293,10 @@ void MeetingAssistantView::setMenuUnfolded(bool unfolded)
 
 void MeetingAssistantView::showMenuAt(qreal opacity)
 {
-    // Faded through an effect only while it moves: at rest the menu draws as it is.
-    if (opacity >= 1.0) {
+    // Faded through an effect only while it moves: at rest the menu draws as it is. Without a
+    // compositing manager nothing shows translucent: the menu shows whole at once (and takes the
+    // pointer at once, where a double click's second click goes).
+    if (opacity >= 1.0 || !m_compositor->isActive()) {
         m_menu->setGraphicsEffect(nullptr);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overlay/panel_pointer_area.h"
 #include "ui/liquid_glass_container.h"
 
 #include <QPoint>
@@ -48,7 +49,7 @@ private:
 // (its glass): below 100 the logo, then up to 148 the menu button, then up to 204 the end
 // control. A small quiet mark on the logo shows while the meeting's transcription is not
 // connected (its start failed or its connection dropped).
-class MeetingAssistantView : public QWidget
+class MeetingAssistantView : public QWidget, public PanelPointerArea
 {
     Q_OBJECT
 
@@ -88,6 +89,9 @@ public:
     enum class Area { logo, menuButton, endControl, outside };
     static Area areaAt(int x);
 
+    // The menu's glass while it fades in after unfolding.
+    QRegion pointerAreaBeyondDrawing() const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -110,6 +114,7 @@ private:
     InMeetingMenuView *m_menu = nullptr;
     bool m_menuShown = false;
     AnimatedValue *m_menuReveal = nullptr; // the menu's opacity
+    class CompositorWatch *m_compositor = nullptr;
     // The room the unfolded menu takes below the row; the menu itself lies over it, reaching up
     // into the row's shadow, so that the two glasses are kMenuGap apart.
     class QSpacerItem *m_menuSpace = nullptr;

@@ -2,6 +2,7 @@
 
 #include "overlay/compositor_watch.h"
 #include "overlay/panel_frame_keeper.h"
+#include "overlay/panel_pointer_area.h"
 #include "overlay/panel_stack_keeper.h"
 #include "overlay/x11_panel_shape.h"
 #include "overlay/x11_panel_window.h"
@@ -163,12 +164,27 @@ void OverlayPanel::updateShape()
     if (!m_window || !m_content)
         return;
     const QRegion visible = visibleRegion();
+    const QRegion input = visible + pointerAreaBeyondDrawing();
     const bool composited = m_compositor->isActive();
-    if (visible == m_shape && composited == m_shapeComposited)
+    if (visible == m_shape && input == m_inputShape && composited == m_shapeComposited)
         return;
     m_shape = visible;
+    m_inputShape = input;
     m_shapeComposited = composited;
-    applyPanelShape(*m_window, visible, composited);
+    applyPanelShape(*m_window, visible, input, composited);
+}
+
+QRegion OverlayPanel::pointerAreaBeyondDrawing() const
+{
+    const auto *area = dynamic_cast<const PanelPointerArea *>(m_content.data());
+    if (!area)
+        return {};
+    const qreal ratio = DevicePixels::ratio(*m_window);
+    const QPoint origin = m_content->mapTo(m_window.data(), QPoint(0, 0));
+    QRegion region;
+    for (const QRect &rect : area->pointerAreaBeyondDrawing())
+        region += QRectF(QPointF(rect.topLeft() + origin) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect();
+    return region;
 }
 
 QRegion OverlayPanel::visibleRegion() const

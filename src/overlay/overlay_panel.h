@@ -28,7 +28,8 @@ class PanelFrameKeeper;
 //   shown before.
 // - Only what the content draws takes the screen and the pointer: the window's shape follows the
 //   content's visible pixels, cut to them without a compositing manager (where every clear pixel
-//   would show black) and for input only with one.
+//   would show black) and for input only with one. A part still fading in takes the pointer
+//   already (PanelPointerArea).
 class OverlayPanel : public QObject
 {
     Q_OBJECT
@@ -74,6 +75,8 @@ private:
     void removeContent();
     void scheduleShapeUpdate();
     void updateShape();
+    // What the content says takes the pointer beyond its drawn pixels, in window device pixels.
+    QRegion pointerAreaBeyondDrawing() const;
 
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_content;
@@ -82,7 +85,8 @@ private:
     PanelFrameKeeper *m_frameKeeper = nullptr;
     bool m_shapeUpdateScheduled = false;
     QTimer m_repaintCheck;
-    // The shape last given to the window, and whether a compositor ran then.
+    // The shapes last given to the window, and whether a compositor ran then.
     QRegion m_shape;
+    QRegion m_inputShape;
     bool m_shapeComposited = false;
 };

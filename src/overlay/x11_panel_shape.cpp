@@ -24,7 +24,7 @@ void setShape(xcb_connection_t *connection, xcb_window_t window, xcb_shape_kind_
 
 } // namespace
 
-void applyPanelShape(QWidget &window, const QRegion &visible, bool composited)
+void applyPanelShape(QWidget &window, const QRegion &visible, const QRegion &input, bool composited)
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
@@ -38,6 +38,6 @@ void applyPanelShape(QWidget &window, const QRegion &visible, bool composited)
         xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
     else
         setShape(connection, id, XCB_SHAPE_SK_BOUNDING, visible);
-    setShape(connection, id, XCB_SHAPE_SK_INPUT, visible);
+    setShape(connection, id, XCB_SHAPE_SK_INPUT, input);
     xcb_flush(connection);
 }

@@ -4,7 +4,9 @@
 // and closes, the meeting-ended prompt comes and goes, the meeting ends from the pill and a new
 // one starts; the pill takes two quick clicks on its menu button as two, is dropped partly off the
 // screen and comes back onto it, and its menu unfolds near the bottom of the screen and folds
-// back to where the pill was. Runs at display scales 1, 2 and 1.5, where Qt's coordinates are not
+// back to where the pill was; a double click on the menu button of a pill at the bottom edge
+// unfolds the menu and moves the pill up, and its second click, though it lands on a row, opens
+// nothing. Runs at display scales 1, 2 and 1.5, where Qt's coordinates are not
 // the server's. After every step the panel's window is read back from the X server: its frame is
 // the one its placement gives (in device pixels), it lies wholly on the screen, it is a window no
 // window manager manages (so on every desktop, out of the taskbar and the pager) above all the
@@ -38,6 +40,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QScreen>
+#include <QStyleHints>
 #include <QtTest>
 
 using namespace X11Desktop;
@@ -71,6 +74,35 @@ protected:
     }
 };
 
+// The presses and releases of the pointer the application gets, as the server timed them (the
+// press of a double click's second click comes also as a double click, at the same time).
+class PointerLog : public QObject
+{
+public:
+    struct Press
+    {
+        QObject *receiver;
+        quint64 timestamp;
+    };
+    QList<Press> presses;
+    int releases = 0;
+
+    PointerLog() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        const auto *mouse = static_cast<const QMouseEvent *>(event);
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            && (presses.isEmpty() || presses.last().timestamp != mouse->timestamp()))
+            presses.append({watched, mouse->timestamp()});
+        releases += event->type() == QEvent::MouseButtonRelease;
+        return false;
+    }
+};
+
 } // namespace
 
 class OverlayScenarioX11Test : public QObject
@@ -94,6 +126,7 @@ private Q_SLOTS:
     void theMeetingRoad_data();
     void theMeetingRoad();
     void theShapeFollowsTheCompositor();
+    void aDoubleClickThatMovesThePillOpensNoRow();
 };
 
 void OverlayScenarioX11Test::initTestCase()
@@ -398,6 +431,76 @@ void OverlayScenarioX11Test::theShapeFollowsTheCompositor()
     QTRY_VERIFY_WITH_TIMEOUT((shape(id, XCB_SHAPE_SK_BOUNDING) ^ visible).isEmpty(), kServerWait);
     QVERIFY((shape(id, XCB_SHAPE_SK_INPUT) ^ visible).isEmpty());
     panel.orderOut();
+}
+
+void OverlayScenarioX11Test::aDoubleClickThatMovesThePillOpensNoRow()
+{
+    m_scheme = QStringLiteral("light");
+    Overlay overlay; // its menu has "Meeting Prep" for a calendar event
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    overlay.placement.rememberPosition(MeetingViewMode::assistant, area.bottomRight()); // kept on the screen
+    QVERIFY(TestTasks::run(overlay.coordinator.startManualMeeting(QStringLiteral("Manual Meeting"))).finished);
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
+    MeetingAssistantView *pill = overlay.shown<MeetingAssistantView>();
+    const QRect dropped = overlay.panel.frame();
+    QCOMPARE(dropped.bottomRight(), area.bottomRight());
+    const xcb_window_t id = overlay.windowId();
+    QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(id), onServer(dropped), kServerWait);
+    QAbstractButton *prep = pill->menu()->meetingPrepButton();
+    const int doubleClickTime = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+
+    // A double click as a person makes it, 150 ms between the clicks, the application running
+    // meanwhile. Only a second click after the panel moved lands on a row: on a busy machine the
+    // panel may move later, and the second click folds the menu again; that try is repeated.
+    const QPoint menuButton = onPill(overlay.panel, pill, QPoint(124, 26));
+    bool landedOnARow = false;
+    for (int attempt = 1; attempt <= 3 && !landedOnARow; ++attempt) {
+        QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(id), onServer(dropped), kServerWait);
+        PointerLog log;
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QString::number(menuButton.x()), QString::number(menuButton.y()),
+                       QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                       QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("1")});
+        QVERIFY2(xdotool.waitForStarted(), "xdotool (scripts/install.sh)");
+        QTRY_VERIFY_WITH_TIMEOUT(xdotool.state() == QProcess::NotRunning, kServerWait);
+        QCOMPARE(xdotool.exitCode(), 0);
+        // Both clicks reach the panel: the second one never falls through to the window below.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            log.presses.size() == 2 && log.releases >= 2,
+            qPrintable(QStringLiteral("the panel got %1 of the 2 presses").arg(log.presses.size())), kServerWait);
+        QTest::qWait(100); // whatever the clicks set off
+        const quint64 apart = log.presses.at(1).timestamp - log.presses.at(0).timestamp;
+        landedOnARow = log.presses.at(1).receiver == prep && apart < quint64(doubleClickTime);
+        if (!landedOnARow) {
+            qInfo("try %d: the second click came %llu ms after the first, on %s", attempt, apart,
+                  log.presses.at(1).receiver->metaObject()->className());
+            overlay.menuActionsTaken.clear(); // a second click after the double-click time is a click
+            if (pill->isMenuShown())
+                QVERIFY(clickAt(menuButton + onServer(overlay.panel.frame().topLeft() - dropped.topLeft())));
+            QTRY_VERIFY_WITH_TIMEOUT(!pill->isMenuShown(), kServerWait);
+        }
+    }
+    QVERIFY2(landedOnARow, "the second click never landed on \"Meeting Prep\"");
+
+    // The menu is unfolded, the panel moved up on the screen by the menu's height, and the second
+    // click opened nothing.
+    QVERIFY(pill->isMenuShown());
+    const QRect unfolded = overlay.panel.frame();
+    QCOMPARE(unfolded.bottom(), area.bottom());
+    QCOMPARE(unfolded.top(), dropped.top() - (unfolded.height() - dropped.height()));
+    QVERIFY(unfolded.height() > dropped.height() + 60);
+    QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(id), onServer(unfolded), kServerWait);
+    QVERIFY(prep->isEnabled());
+    QVERIFY(!prep->isDown());
+    QCOMPARE(overlay.menuActionsTaken, QStringList());
+    saveScreen(QStringLiteral("14-double-click-at-the-bottom"));
+
+    // A click of its own on the row, after the double-click time, opens the meeting's preparation.
+    QTest::qWait(doubleClickTime);
+    QVERIFY(clickAt(menuButton));
+    QTRY_COMPARE_WITH_TIMEOUT(overlay.menuActionsTaken, QStringList{QStringLiteral("prep event-1")}, kServerWait);
+    overlay.panel.orderOut();
 }
 
 QTEST_MAIN(OverlayScenarioX11Test)
