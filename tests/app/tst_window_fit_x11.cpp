@@ -4,11 +4,11 @@
 // user needs lies on the screen inside the window, as the server has the window: each control of
 // the signed-in sidebar (Account settings opens from a real click), "Continue to test mode"
 // reached with Tab before sign-in, and "Back to Login" (a real click) while the browser signs in.
-// On a display of its own (tests/windows/own_display.sh, under openbox and xfwm4) the signed-in
-// window's frame also lies in the work area on every road a user takes to it, with and without a
-// bottom panel that reserves its room. And the sidebar as a user handles it: long names end with
-// an ellipsis and show whole in a real tool tip, its edge dragged with the pointer resizes it,
-// its toolbar control and its keys hide and show it; the meetings list, back from a meeting,
+// On a display of its own (tests/windows/own_display.sh, under openbox, xfwm4 and metacity) the
+// signed-in window's frame also lies in the work area on every road a user takes to it, with and
+// without a bottom panel that reserves its room. And the sidebar as a user handles it: long names
+// end with an ellipsis and show whole in a real tool tip, its edge dragged with the pointer resizes
+// it, its toolbar control and its keys hide and show it; the meetings list, back from a meeting,
 // shows what happened meanwhile and keeps its pages and the place where the user was.
 #include "app/app_delegate.h"
 #include "app/main_layout_view.h"
