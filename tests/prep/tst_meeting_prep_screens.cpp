@@ -178,6 +178,39 @@ private Q_SLOTS:
         QVERIFY(shownChild(prep.page, QStringLiteral("talkingPoints")));
     }
 
+    // A pressed tab changes the strip with the default animation (0.35 s, ease-in-out): the old
+    // tab's mark goes as the new one's comes, the other tabs stay still. A route that changes
+    // otherwise moves the mark at once.
+    void aPressedTabMovesTheStripsMark()
+    {
+        PrepPage prep;
+        prep.answer(
+            PrepSamples::prep(false, {researched(QStringLiteral("Contoso"), QStringLiteral("contoso.example"))}));
+        finishAnimations(&prep.shown->window);
+        QWidget *strip = shownChild(prep.page, QStringLiteral("tabStrip"));
+        QVERIFY(strip);
+        QVERIFY(activeAnimations(strip).isEmpty());
+
+        clickOn(shownChild(strip, QStringLiteral("Talking Points")));
+        QCOMPARE(prep.router.meetingPrep()->selectedTab, PrepTab::talkingPoints);
+        const QList<QAbstractAnimation *> changes = activeAnimations(strip);
+        QCOMPARE(changes.size(), 2);
+        for (QAbstractAnimation *change : changes) {
+            QCOMPARE(change->duration(), 350);
+            QCOMPARE(qobject_cast<QVariantAnimation *>(change)->easingCurve(), Motion::easeInOut());
+            const QObject *tab = change->parent()->parent();
+            QVERIFY(tab == shownChild(strip, QStringLiteral("Overview"))
+                    || tab == shownChild(strip, QStringLiteral("Talking Points")));
+        }
+        finishAnimations(strip);
+        QVERIFY(activeAnimations(strip).isEmpty());
+
+        prep.router.setPrepTab(PrepTab::customerDetails);
+        settle();
+        QVERIFY(shownChild(prep.page, QStringLiteral("companyResearch")));
+        QVERIFY(activeAnimations(strip).isEmpty());
+    }
+
     void aDomainWithItsOwnSchemeOpensAsGiven_data()
     {
         QTest::addColumn<QString>("domain");
