@@ -33,3 +33,12 @@ inline void saveScreenshot(QWidget *window, const QString &name, ColorScheme sch
     const QPixmap shown = QGuiApplication::platformName() == QLatin1String("xcb") ? window->screen()->grabWindow(0) : window->grab();
     shown.save(QDir(directory).filePath(file));
 }
+
+// Saves the window's own rendering as "<name>.png" when VERBALO_SCREENSHOT_DIR names a directory
+// (frames of an animation on a test clock: nothing waits).
+inline void saveFrame(QWidget *window, const QString &name)
+{
+    const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
+    if (!directory.isEmpty())
+        window->grab().save(QDir(directory).filePath(name + QStringLiteral(".png")));
+}
