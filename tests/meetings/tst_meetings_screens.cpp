@@ -14,6 +14,7 @@
 #include "support/fake_meetings_client.h"
 #include "support/drawn_contrast.h"
 #include "support/metatypes.h"
+#include "support/near_colour.h"
 #include "support/screenshot.h"
 #include "ui/animated_value.h"
 #include "ui/focus_ring.h"
@@ -288,10 +289,7 @@ private Q_SLOTS:
             const QPoint middle(tab->width() / 2, tab->height() - FocusRing::kClearance - 1);
             return strip->grab().toImage().pixelColor(tab->mapTo(strip, middle));
         };
-        const auto near = [](const QColor &a, const QColor &b) {
-            return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
-                && std::abs(a.blue() - b.blue()) <= 2;
-        };
+        const auto near = [](const QColor &a, const QColor &b) { return nearColour(a, b, 2); };
         const auto describe = [](const QColor &a, const QColor &b) {
             return qPrintable(a.name() + QStringLiteral(" vs ") + b.name());
         };

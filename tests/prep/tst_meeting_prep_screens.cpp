@@ -12,6 +12,7 @@
 #include "support/fake_appearance.h"
 #include "support/fake_meeting_prep_client.h"
 #include "support/fake_timer_source.h"
+#include "support/near_colour.h"
 #include "support/recording_url_opener.h"
 #include "support/screenshot.h"
 #include "support/shared_image_loader.h"
@@ -266,11 +267,7 @@ private Q_SLOTS:
         QWidget *card = overview->findChild<QWidget *>(QStringLiteral("participantCard"));
         QVERIFY(card);
         const auto fill = [card] { return card->grab().toImage().pixelColor(card->width() / 2, card->height() - 14); };
-        // The same colour, give or take the rounding to 8 bits.
-        const auto near = [](const QColor &a, const QColor &b) {
-            return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1
-                && std::abs(a.blue() - b.blue()) <= 1;
-        };
+        const auto near = [](const QColor &a, const QColor &b) { return nearColour(a, b, 1); };
         const ColorScheme scheme = Appearance::shared()->colorScheme();
         const QColor plain = Color::cardBackground().resolve(scheme);
         const QColor hovered = Color::elevatedBackground().resolve(scheme);
