@@ -268,7 +268,8 @@ private Q_SLOTS:
 
     // A pressed tab changes with the default animation, 0.35 s ease-in-out, on a test clock: the
     // new tab's bar comes in as the old tab's fades out. Nothing runs before, after, or when the
-    // shown tab is pressed again.
+    // shown tab is pressed again. Frames of the strip at a quarter, half and three quarters go to
+    // VERBALO_SCREENSHOT_DIR when it is set.
     void aPressedTabMovesTheStripsMark()
     {
         AppRouter router;
@@ -318,6 +319,7 @@ private Q_SLOTS:
             const QColor going = Motion::blend(background, accent, 1 - eased);
             QVERIFY2(near(bar(transcript), coming), describe(bar(transcript), coming));
             QVERIFY2(near(bar(notes), going), describe(bar(notes), going));
+            saveFrame(strip, QStringLiteral("tab-change-%1").arg(qRound(fraction * 100)));
         }
         for (QVariantAnimation *change : changes)
             change->setCurrentTime(350);
