@@ -351,6 +351,55 @@ private Q_SLOTS:
         QVERIFY2(refused >= reopened, qPrintable(QString::number(refused)));
         QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription(std::chrono::milliseconds(0))).succeeded());
     }
+
+    // In wall time: after a freeze the kept audio goes out fast, then the stream takes audio as it
+    // is said. A second after the catch-up has ended a customer says a sentence, and meanwhile the
+    // sound server falls behind as it does on a loaded machine: on the silent microphone by 600 ms,
+    // then on the speakers by 100 ms. The sentence comes back whole, as one turn, not with its last
+    // words cut off into a turn of their own.
+    void aSentenceJustAfterTheCatchUpIsOneTurn_data()
+    {
+        QTest::addColumn<int>("freezeSeconds");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("20 s") << 20 << kEarly;
+        QTest::newRow("40 s") << 40 << kBefore;
+    }
+    void aSentenceJustAfterTheCatchUpIsOneTurn()
+    {
+        QFETCH(int, freezeSeconds);
+        QFETCH(QString, sentence);
+        OutageRun run(OutageRun::Pace::realTime);
+        DiagnosticCapture lines;
+        QVERIFY2(run.startAndSay(kAfter), run.backend.output().constData());
+
+        run.backend.pause();
+        QElapsedTimer frozen;
+        frozen.start();
+        run.capture->silence(3000);
+        run.capture->say(kLate, AudioStreamKind::microphone);
+        run.capture->silence(int(freezeSeconds * 1000 - frozen.elapsed()));
+        run.backend.resume();
+        const auto caughtUp = [&] {
+            return !lines.lines().filter(QStringLiteral("of audio kept while reconnecting")).isEmpty();
+        };
+        QElapsedTimer resumed;
+        resumed.start();
+        while (!caughtUp() && !resumed.hasExpired(150'000))
+            run.capture->silence(50);
+        QVERIFY(caughtUp());
+        run.capture->silence(1000);
+        run.capture->fallBehind(AudioStreamKind::microphone, 300, 600);
+        run.capture->fallBehind(AudioStreamKind::systemAudio, 1300, 100);
+        run.capture->say(sentence);
+        run.capture->silence(3000);
+        QVERIFY(QTest::qWaitFor([&] { return run.hasSaid(sentence); }, 60'000));
+        run.capture->silence(2000);
+
+        const QString mismatch = run.mismatch(run.capture->spoken);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QCOMPARE(run.meeting->viewModel->transcript().size(), run.capture->spoken.size());
+        QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription()).succeeded());
+    }
 };
 
 QTEST_GUILESS_MAIN(StreamOutagesTest)
