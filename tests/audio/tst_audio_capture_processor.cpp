@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using namespace AudioTestSupport;
 using namespace std::chrono_literals;
 
@@ -201,27 +203,24 @@ private Q_SLOTS:
             said += kBlock;
         };
         const auto listen = [&] { f.processor.handleSampleBuffer(constant(kMicrophone, kBlock, 0)); };
-        // The silent microphone falls 300 ms behind: the speech goes out alone every 50 ms, then
-        // the microphone's blocks come all at once.
-        for (int block = 1; block <= 30; ++block) {
-            speak();
-            if (block % 5 == 0)
-                f.fire();
-        }
-        for (int block = 0; block < 30; ++block)
-            listen();
+        // One source's blocks come on time, the other's not for a while: the timer sends the
+        // punctual source alone every 50 ms, then the late blocks come all at once.
+        const auto fallBehind = [&f](const std::function<void()> &onTime, const std::function<void()> &late,
+                                     int blocks) {
+            for (int block = 1; block <= blocks; ++block) {
+                onTime();
+                if (block % 5 == 0)
+                    f.fire();
+            }
+            for (int block = 0; block < blocks; ++block)
+                late();
+        };
+        fallBehind(speak, listen, 30); // the silent microphone 300 ms
         for (int block = 0; block < 50; ++block) {
             speak();
             listen();
         }
-        // Then the speech falls 100 ms behind: the microphone goes out alone meanwhile.
-        for (int block = 1; block <= 10; ++block) {
-            listen();
-            if (block % 5 == 0)
-                f.fire();
-        }
-        for (int block = 0; block < 10; ++block)
-            speak();
+        fallBehind(listen, speak, 10); // then the speech 100 ms
         for (int block = 0; block < 20; ++block) {
             speak();
             listen();
