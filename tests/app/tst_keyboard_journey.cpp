@@ -32,7 +32,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -128,6 +130,13 @@ QString ringFault(QWidget *control)
     return QString();
 }
 
+// A screenshot's name with the size of the screen it was taken on ("notes-end-1440x900").
+QString onThisScreen(const QString &name)
+{
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    return QStringLiteral("%1-%2x%3").arg(name).arg(size.width()).arg(size.height());
+}
+
 template<typename T = QWidget>
 T *shown(const QWidget *root, const QString &name, int timeout = 15000)
 {
@@ -175,6 +184,15 @@ struct KeyboardUser
             return false;
         delegate.openUrls({callback});
         return true;
+    }
+
+    // A newcomer from the registration start, by keyboard: their company's creation screen, or null.
+    QWidget *signUp()
+    {
+        if (!shown(window.get(), QStringLiteral("RegisterStartView"))
+            || !signInByKeyboard(QString::fromLatin1(kNewcomer)))
+            return nullptr;
+        return shown(window.get(), QStringLiteral("WorkAccountCompanyCreationView"));
     }
 
     // From a sign-in screen: Tab to Google, Return, the account chosen in the browser.
@@ -225,9 +243,7 @@ private Q_SLOTS:
         KeyboardUser user;
         QVERIFY2(user.start(scheme), user.server.output().constData());
         MainWindow *window = user.window.get();
-        QVERIFY(shown(window, QStringLiteral("RegisterStartView")));
-        QVERIFY(user.signInByKeyboard(QString::fromLatin1(kNewcomer)));
-        QWidget *creation = shown(window, QStringLiteral("WorkAccountCompanyCreationView"));
+        QWidget *creation = user.signUp();
         QVERIFY2(creation, user.server.output().constData());
         CHECK_FOCUS(creation, QStringLiteral("companyName"));
         QTest::keyClicks(focused(), QStringLiteral("Held Company"));
@@ -244,16 +260,17 @@ private Q_SLOTS:
         sinceAbort.start();
         press(Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return user.screen() == RootView::Screen::authentication; }, 1000));
-        // The whole screen as the user sees it: the creation form is gone, the sign-in is there.
+        // The whole screen as the user sees it, its fade-in over: the creation form is gone, the
+        // sign-in is there.
         QImage afterAbort;
         QVERIFY(QTest::qWaitFor(
             [&] {
                 return visibleChild(window, QStringLiteral("Continue with Google"))
-                    && (afterAbort = grab()) != beforeAbort;
+                    && !visibleChild(window, QStringLiteral("fadeCover")) && (afterAbort = grab()) != beforeAbort;
             },
             1000));
         QVERIFY2(sinceAbort.elapsed() < 1000, qPrintable(QString::number(sinceAbort.elapsed())));
-        if (const QString file = screenshotPath(QStringLiteral("after-abort"), scheme); !file.isEmpty())
+        if (const QString file = screenshotPath(onThisScreen(QStringLiteral("after-abort")), scheme); !file.isEmpty())
             afterAbort.save(file);
         QCOMPARE(user.app.authentication.manager.authenticationState(), AuthenticationState::unauthenticated);
         QVERIFY(!user.app.appState.currentCompany());
@@ -270,9 +287,7 @@ private Q_SLOTS:
         MainWindow *window = user.window.get();
 
         // Sign-up: Google from the registration start, the account chosen in the browser.
-        QVERIFY(shown(window, QStringLiteral("RegisterStartView")));
-        QVERIFY(user.signInByKeyboard(QString::fromLatin1(kNewcomer)));
-        QWidget *creation = shown(window, QStringLiteral("WorkAccountCompanyCreationView"));
+        QWidget *creation = user.signUp();
         QVERIFY2(creation, user.server.output().constData());
         CHECK_FOCUS(creation, QStringLiteral("companyName"));
 
@@ -326,7 +341,7 @@ private Q_SLOTS:
                 QTest::qWaitFor([&] { return calendar->isVisible() && calendar->window()->isActiveWindow(); }, 3000));
             QVERIFY2(focused() && calendar->isAncestorOf(focused()), qPrintable(describe(focused())));
             if (qstrcmp(group, "startGroup") == 0)
-                saveScreenshot(window, QStringLiteral("date-picker-keyboard"), scheme);
+                saveScreenshot(window, onThisScreen(QStringLiteral("date-picker-keyboard")), scheme);
             press(Qt::Key_Right);
             press(Qt::Key_Return);
             QTRY_VERIFY(!calendar->isVisible());
@@ -365,7 +380,7 @@ private Q_SLOTS:
         TAB_TO(QStringLiteral("fileBox"));
         QWidget *fileBox = focused();
         CHECK_RING(fileBox);
-        saveScreenshot(window, QStringLiteral("knowledge-sheet-file-box"), scheme);
+        saveScreenshot(window, onThisScreen(QStringLiteral("knowledge-sheet-file-box")), scheme);
         const QString file = m_files.filePath(QStringLiteral("price list.md"));
         {
             QFile markdown(file);
@@ -378,7 +393,7 @@ private Q_SLOTS:
             [&] { return (dialog = window->findChild<QFileDialog *>()) && dialog->isActiveWindow(); }, 5000));
         CHECK_FOCUS(dialog, QStringLiteral("fileNameEdit"));
         QTest::keyClicks(focused(), file);
-        saveScreenshot(window, QStringLiteral("file-dialog"), scheme);
+        saveScreenshot(window, onThisScreen(QStringLiteral("file-dialog")), scheme);
         press(Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return !window->findChild<QFileDialog *>(); }, 5000));
         QTRY_COMPARE(focused(), fileBox);
@@ -456,7 +471,7 @@ private Q_SLOTS:
         press(Qt::Key_End);
         QCOMPARE(content->verticalScrollBar()->value(), content->verticalScrollBar()->maximum());
         QCOMPARE(focused(), notesTab);
-        saveScreenshot(window, QStringLiteral("notes-end"), scheme);
+        saveScreenshot(window, onThisScreen(QStringLiteral("notes-end")), scheme);
         press(Qt::Key_Right);
         CHECK_FOCUS(window, QStringLiteral("Transcript"));
         QWidget *transcriptTab = focused();
@@ -469,7 +484,7 @@ private Q_SLOTS:
         press(Qt::Key_End);
         QCOMPARE(content->verticalScrollBar()->value(), content->verticalScrollBar()->maximum());
         QCOMPARE(focused(), transcriptTab);
-        saveScreenshot(window, QStringLiteral("transcript-end"), scheme);
+        saveScreenshot(window, onThisScreen(QStringLiteral("transcript-end")), scheme);
 
         // Back to the meetings list.
         TAB_TO(QStringLiteral("backButton"));
@@ -505,7 +520,7 @@ private Q_SLOTS:
         QWidget *settings = shown(window, QStringLiteral("SettingsView"));
         QVERIFY(settings);
         QVERIFY2(focused() && settings->isAncestorOf(focused()), qPrintable(describe(focused())));
-        saveScreenshot(window, QStringLiteral("settings-keyboard"), scheme);
+        saveScreenshot(window, onThisScreen(QStringLiteral("settings-keyboard")), scheme);
         press(Qt::Key_Escape);
         QVERIFY(QTest::qWaitFor([&] { return !visibleChild(window, QStringLiteral("SettingsView")); }, 5000));
         QTRY_COMPARE(focused(), settingsButton);
