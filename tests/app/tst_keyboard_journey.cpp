@@ -186,10 +186,11 @@ struct KeyboardUser
         return true;
     }
 
-    // A newcomer from the registration start, by keyboard: their company's creation screen, or null.
-    QWidget *signUp()
+    // The app started, a newcomer from the registration start, by keyboard: their company's
+    // creation screen, or null.
+    QWidget *signUp(ColorScheme scheme)
     {
-        if (!shown(window.get(), QStringLiteral("RegisterStartView"))
+        if (!start(scheme) || !shown(window.get(), QStringLiteral("RegisterStartView"))
             || !signInByKeyboard(QString::fromLatin1(kNewcomer)))
             return nullptr;
         return shown(window.get(), QStringLiteral("WorkAccountCompanyCreationView"));
@@ -241,9 +242,8 @@ private Q_SLOTS:
     {
         QFETCH(ColorScheme, scheme);
         KeyboardUser user;
-        QVERIFY2(user.start(scheme), user.server.output().constData());
+        QWidget *creation = user.signUp(scheme);
         MainWindow *window = user.window.get();
-        QWidget *creation = user.signUp();
         QVERIFY2(creation, user.server.output().constData());
         CHECK_FOCUS(creation, QStringLiteral("companyName"));
         QTest::keyClicks(focused(), QStringLiteral("Held Company"));
@@ -282,12 +282,10 @@ private Q_SLOTS:
     void aNewUsersDayByKeyboard()
     {
         QFETCH(ColorScheme, scheme);
-        KeyboardUser user;
-        QVERIFY2(user.start(scheme), user.server.output().constData());
-        MainWindow *window = user.window.get();
-
         // Sign-up: Google from the registration start, the account chosen in the browser.
-        QWidget *creation = user.signUp();
+        KeyboardUser user;
+        QWidget *creation = user.signUp(scheme);
+        MainWindow *window = user.window.get();
         QVERIFY2(creation, user.server.output().constData());
         CHECK_FOCUS(creation, QStringLiteral("companyName"));
 
