@@ -111,6 +111,7 @@ private Q_SLOTS:
     void assistantAnswersWhatWasAsked();
     void speechDuringABackendOutageIsKept();
     void aQuitDuringAMeetingStoresItsLastSentence();
+    void theInactivityEndWaitsForSpeechKeptThroughAnOutage();
 };
 
 void LiveMeetingIntegrationTest::wholeMeeting()
@@ -438,6 +439,85 @@ void LiveMeetingIntegrationTest::speechDuringABackendOutageIsKept()
         QVERIFY2(found > position, qPrintable(report));
         position = found;
     }
+    QVERIFY(TestTasks::run(app.activeMeetingCoordinator.endMeeting(false)).finished);
+}
+
+// More than 600 s after the last transcript (on the app's clock; the speech runs in real time),
+// the backend goes away while the customer speaks and comes back: the sync tick that comes while
+// that speech is still going out finds the meeting inactive, but waits for it, and its turns keep
+// the live meeting. The inactivity end that comes later sends everything said, and the meeting
+// goes on locally: the pill and the transcription stay.
+void LiveMeetingIntegrationTest::theInactivityEndWaitsForSpeechKeptThroughAnOutage()
+{
+    const QStringList spoken{QStringLiteral("what is the price of your product"),
+                             QStringLiteral("please call me tomorrow morning"),
+                             QStringLiteral("do you have any questions")};
+    SignedInApp fixture(QStringList{});
+    QVERIFY2(fixture.signedIn, fixture.server.output().constData());
+    LocalBackend &server = fixture.server;
+    AppFixture &app = fixture.app;
+    MainLayoutView layout(app.context());
+    layout.show();
+    QVERIFY(startTranscribedMeeting(app, layout));
+    const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
+    const QString meetingId = *session->serverMeetingId;
+    auto *transcription =
+        qobject_cast<MeetingTranscriptionViewModel *>(app.meetingOverlayController.transcriptionViewModel());
+    QVERIFY(transcription);
+    const auto say = [&](const QString &sentence) {
+        SpeechPlayer player(*app.soundServer,
+                            {{AudioStreamKind::systemAudio,
+                              SpeechAudio::silence(300) + SpeechAudio::trimmed(SpeechAudio::speak(sentence))
+                                  + SpeechAudio::silence(1500)}});
+        return QTest::qWaitFor([&] { return player.isDone(); }, 30000);
+    };
+    const auto storedLines = [&] {
+        const std::optional<Meeting> stored = storedMeeting(server.url(), meetingId);
+        return stored ? stored->transcript.size() : qsizetype(-1);
+    };
+    QVERIFY(say(spoken.at(0)));
+    QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() >= 1; }, 30000));
+    sessionSyncTimer(app)->fire();
+    QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
+
+    server.stop();
+    QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 5000));
+    QVERIFY(say(spoken.at(1)));
+    const qsizetype heardBefore = session->dynamicData.transcript.size();
+    app.clock.advance(std::chrono::milliseconds(MeetingSessionManager::kInactivityThreshold).count() + 1000);
+    QVERIFY2(server.restart(), server.output().right(2000).constData());
+    QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Connected"); }, 40000));
+    QVERIFY(transcription->hasKeptAudio());
+    sessionSyncTimer(app)->fire(); // more than 600 s since the last transcript, and kept speech on its way
+
+    QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() > heardBefore; }, 30000));
+    QCOMPARE(app.meetingSessionManager.currentSession(), session);
+    sessionSyncTimer(app)->fire();
+    QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
+    QCOMPARE(storedLines(), session->dynamicData.transcript.size());
+
+    // Later, silence for more than 600 s once the kept speech is back: the live meeting ends by
+    // itself, and the meeting goes on locally.
+    const qsizetype heardKept = session->dynamicData.transcript.size();
+    QVERIFY(say(spoken.at(2)));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return session->dynamicData.transcript.size() > heardKept && !transcription->hasKeptAudio(); }, 30000));
+    const qsizetype heard = session->dynamicData.transcript.size();
+    app.clock.advance(std::chrono::milliseconds(MeetingSessionManager::kInactivityThreshold).count() + 1000);
+    sessionSyncTimer(app)->fire();
+    QVERIFY(QTest::qWaitFor([&] { return !app.meetingSessionManager.currentSession(); }, 15000));
+    std::optional<Meeting> stored;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            stored = storedMeeting(server.url(), meetingId);
+            return stored && !stored->meetingNotes.isEmpty();
+        },
+        15000));
+    QCOMPARE(stored->transcript.size(), heard);
+    QVERIFY(app.activeMeetingCoordinator.currentMeeting());
+    QCOMPARE(app.meetingOverlayController.transcriptionViewModel(), transcription);
+    QVERIFY(transcription->isRecording());
+    QVERIFY(app.overlayPanel.window()->isVisible());
     QVERIFY(TestTasks::run(app.activeMeetingCoordinator.endMeeting(false)).finished);
 }
 
