@@ -97,6 +97,22 @@ struct SignedInApp
     bool signedIn = false;
 };
 
+// Recognised by the backend (pocketsphinx), each with words that tell it apart.
+const QStringList kCustomerSentences{QStringLiteral("what is the price of your product"),
+                                     QStringLiteral("please call me tomorrow morning"),
+                                     QStringLiteral("do you have any questions")};
+
+// Plays the sentence as the customer says it in the meeting (0.3 s after the call, then 1.5 s of
+// silence); true once it has played.
+bool playCustomerSentence(AppFixture &app, const QString &sentence)
+{
+    SpeechPlayer player(*app.soundServer,
+                        {{AudioStreamKind::systemAudio,
+                          SpeechAudio::silence(300) + SpeechAudio::trimmed(SpeechAudio::speak(sentence))
+                              + SpeechAudio::silence(1500)}});
+    return QTest::qWaitFor([&] { return player.isDone(); }, 30000);
+}
+
 } // namespace
 
 class LiveMeetingIntegrationTest : public QObject
@@ -371,10 +387,7 @@ void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
 // the outage is in the stored transcript, in that order.
 void LiveMeetingIntegrationTest::speechDuringABackendOutageIsKept()
 {
-    // Recognised by the backend (pocketsphinx), each with words that tell it apart.
-    const QStringList spoken{QStringLiteral("what is the price of your product"),
-                             QStringLiteral("please call me tomorrow morning"),
-                             QStringLiteral("do you have any questions")};
+    const QStringList &spoken = kCustomerSentences;
     const QList<QStringList> telling{{QStringLiteral("price"), QStringLiteral("product")},
                                      {QStringLiteral("call"), QStringLiteral("tomorrow"), QStringLiteral("morning")},
                                      {QStringLiteral("questions"), QStringLiteral("any")}};
@@ -389,12 +402,7 @@ void LiveMeetingIntegrationTest::speechDuringABackendOutageIsKept()
     const QString meetingId = *session->serverMeetingId;
     auto *transcription = qobject_cast<MeetingTranscriptionViewModel *>(app.meetingOverlayController.transcriptionViewModel());
     QVERIFY(transcription);
-    const auto say = [&](const QString &sentence) {
-        SpeechPlayer player(*app.soundServer, {{AudioStreamKind::systemAudio, SpeechAudio::silence(300)
-                                                                              + SpeechAudio::trimmed(SpeechAudio::speak(sentence))
-                                                                              + SpeechAudio::silence(1500)}});
-        return QTest::qWaitFor([&] { return player.isDone(); }, 30000);
-    };
+    const auto say = [&](const QString &sentence) { return playCustomerSentence(app, sentence); };
 
     QVERIFY(say(spoken.at(0)));
     QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() >= 1; }, 30000));
@@ -449,9 +457,7 @@ void LiveMeetingIntegrationTest::speechDuringABackendOutageIsKept()
 // goes on locally: the pill and the transcription stay.
 void LiveMeetingIntegrationTest::theInactivityEndWaitsForSpeechKeptThroughAnOutage()
 {
-    const QStringList spoken{QStringLiteral("what is the price of your product"),
-                             QStringLiteral("please call me tomorrow morning"),
-                             QStringLiteral("do you have any questions")};
+    const QStringList &spoken = kCustomerSentences;
     SignedInApp fixture(QStringList{});
     QVERIFY2(fixture.signedIn, fixture.server.output().constData());
     LocalBackend &server = fixture.server;
@@ -464,13 +470,7 @@ void LiveMeetingIntegrationTest::theInactivityEndWaitsForSpeechKeptThroughAnOuta
     auto *transcription =
         qobject_cast<MeetingTranscriptionViewModel *>(app.meetingOverlayController.transcriptionViewModel());
     QVERIFY(transcription);
-    const auto say = [&](const QString &sentence) {
-        SpeechPlayer player(*app.soundServer,
-                            {{AudioStreamKind::systemAudio,
-                              SpeechAudio::silence(300) + SpeechAudio::trimmed(SpeechAudio::speak(sentence))
-                                  + SpeechAudio::silence(1500)}});
-        return QTest::qWaitFor([&] { return player.isDone(); }, 30000);
-    };
+    const auto say = [&](const QString &sentence) { return playCustomerSentence(app, sentence); };
     const auto storedLines = [&] {
         const std::optional<Meeting> stored = storedMeeting(server.url(), meetingId);
         return stored ? stored->transcript.size() : qsizetype(-1);
