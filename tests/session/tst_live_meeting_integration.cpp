@@ -102,16 +102,39 @@ const QStringList kCustomerSentences{QStringLiteral("what is the price of your p
                                      QStringLiteral("please call me tomorrow morning"),
                                      QStringLiteral("do you have any questions")};
 
-// Plays the sentence as the customer says it in the meeting (0.3 s after the call, then 1.5 s of
-// silence); true once it has played.
-bool playCustomerSentence(AppFixture &app, const QString &sentence)
+// A meeting started with "Start Meeting" in the app signed in to the local backend, whose own
+// recognition hears the customer: its live session and its transcription.
+struct RecognisedMeeting
 {
-    SpeechPlayer player(*app.soundServer,
-                        {{AudioStreamKind::systemAudio,
-                          SpeechAudio::silence(300) + SpeechAudio::trimmed(SpeechAudio::speak(sentence))
-                              + SpeechAudio::silence(1500)}});
-    return QTest::qWaitFor([&] { return player.isDone(); }, 30000);
-}
+    RecognisedMeeting() { layout.show(); }
+    // True once the meeting records and its live session exists on the backend.
+    bool start()
+    {
+        if (!fixture.signedIn || !startTranscribedMeeting(fixture.app, layout))
+            return false;
+        session = fixture.app.meetingSessionManager.currentSession();
+        transcription = qobject_cast<MeetingTranscriptionViewModel *>(
+            fixture.app.meetingOverlayController.transcriptionViewModel());
+        return session && session->serverMeetingId && transcription;
+    }
+    // The meeting as the backend stores it; none when the read fails.
+    std::optional<Meeting> stored() const { return storedMeeting(fixture.server.url(), *session->serverMeetingId); }
+    // Plays the sentence as the customer says it (0.3 s after the call, then 1.5 s of silence);
+    // true once it has played.
+    bool say(const QString &sentence)
+    {
+        SpeechPlayer player(*fixture.app.soundServer,
+                            {{AudioStreamKind::systemAudio,
+                              SpeechAudio::silence(300) + SpeechAudio::trimmed(SpeechAudio::speak(sentence))
+                                  + SpeechAudio::silence(1500)}});
+        return QTest::qWaitFor([&] { return player.isDone(); }, 30000);
+    }
+
+    SignedInApp fixture{QStringList{}};
+    MainLayoutView layout{fixture.app.context()};
+    std::shared_ptr<MeetingSession> session;
+    MeetingTranscriptionViewModel *transcription = nullptr;
+};
 
 } // namespace
 
@@ -391,20 +414,15 @@ void LiveMeetingIntegrationTest::speechDuringABackendOutageIsKept()
     const QList<QStringList> telling{{QStringLiteral("price"), QStringLiteral("product")},
                                      {QStringLiteral("call"), QStringLiteral("tomorrow"), QStringLiteral("morning")},
                                      {QStringLiteral("questions"), QStringLiteral("any")}};
-    SignedInApp fixture(QStringList{});
-    QVERIFY2(fixture.signedIn, fixture.server.output().constData());
-    LocalBackend &server = fixture.server;
-    AppFixture &app = fixture.app;
-    MainLayoutView layout(app.context());
-    layout.show();
-    QVERIFY(startTranscribedMeeting(app, layout));
-    const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
+    RecognisedMeeting meeting;
+    QVERIFY2(meeting.start(), meeting.fixture.server.output().constData());
+    LocalBackend &server = meeting.fixture.server;
+    AppFixture &app = meeting.fixture.app;
+    const std::shared_ptr<MeetingSession> session = meeting.session;
     const QString meetingId = *session->serverMeetingId;
-    auto *transcription = qobject_cast<MeetingTranscriptionViewModel *>(app.meetingOverlayController.transcriptionViewModel());
-    QVERIFY(transcription);
-    const auto say = [&](const QString &sentence) { return playCustomerSentence(app, sentence); };
+    MeetingTranscriptionViewModel *transcription = meeting.transcription;
 
-    QVERIFY(say(spoken.at(0)));
+    QVERIFY(meeting.say(spoken.at(0)));
     QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() >= 1; }, 30000));
 
     // The backend stops; the pill shows it at once, and the customer goes on speaking.
@@ -412,7 +430,7 @@ void LiveMeetingIntegrationTest::speechDuringABackendOutageIsKept()
     outage.start();
     server.stop();
     QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 5000));
-    QVERIFY(say(spoken.at(1)));
+    QVERIFY(meeting.say(spoken.at(1)));
     const qsizetype heardBeforeTheEnd = session->dynamicData.transcript.size();
     QTest::qWait(int(std::max<qint64>(0, 30'000 - outage.elapsed())));
 
@@ -420,7 +438,7 @@ void LiveMeetingIntegrationTest::speechDuringABackendOutageIsKept()
     QVERIFY2(server.restart(), server.output().right(2000).constData());
     QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Connected"); }, 40000));
     QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() > heardBeforeTheEnd; }, 30000));
-    QVERIFY(say(spoken.at(2)));
+    QVERIFY(meeting.say(spoken.at(2)));
     QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() >= heardBeforeTheEnd + 2; }, 30000));
 
     sessionSyncTimer(app)->fire();
@@ -458,31 +476,20 @@ void LiveMeetingIntegrationTest::speechDuringABackendOutageIsKept()
 void LiveMeetingIntegrationTest::theInactivityEndWaitsForSpeechKeptThroughAnOutage()
 {
     const QStringList &spoken = kCustomerSentences;
-    SignedInApp fixture(QStringList{});
-    QVERIFY2(fixture.signedIn, fixture.server.output().constData());
-    LocalBackend &server = fixture.server;
-    AppFixture &app = fixture.app;
-    MainLayoutView layout(app.context());
-    layout.show();
-    QVERIFY(startTranscribedMeeting(app, layout));
-    const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
-    const QString meetingId = *session->serverMeetingId;
-    auto *transcription =
-        qobject_cast<MeetingTranscriptionViewModel *>(app.meetingOverlayController.transcriptionViewModel());
-    QVERIFY(transcription);
-    const auto say = [&](const QString &sentence) { return playCustomerSentence(app, sentence); };
-    const auto storedLines = [&] {
-        const std::optional<Meeting> stored = storedMeeting(server.url(), meetingId);
-        return stored ? stored->transcript.size() : qsizetype(-1);
-    };
-    QVERIFY(say(spoken.at(0)));
+    RecognisedMeeting meeting;
+    LocalBackend &server = meeting.fixture.server;
+    QVERIFY2(meeting.start(), server.output().constData());
+    AppFixture &app = meeting.fixture.app;
+    const std::shared_ptr<MeetingSession> &session = meeting.session;
+    MeetingTranscriptionViewModel *transcription = meeting.transcription;
+    QVERIFY(meeting.say(spoken.at(0)));
     QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() >= 1; }, 30000));
     sessionSyncTimer(app)->fire();
     QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
 
     server.stop();
     QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 5000));
-    QVERIFY(say(spoken.at(1)));
+    QVERIFY(meeting.say(spoken.at(1)));
     const qsizetype heardBefore = session->dynamicData.transcript.size();
     app.clock.advance(std::chrono::milliseconds(MeetingSessionManager::kInactivityThreshold).count() + 1000);
     QVERIFY2(server.restart(), server.output().right(2000).constData());
@@ -494,12 +501,12 @@ void LiveMeetingIntegrationTest::theInactivityEndWaitsForSpeechKeptThroughAnOuta
     QCOMPARE(app.meetingSessionManager.currentSession(), session);
     sessionSyncTimer(app)->fire();
     QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
-    QCOMPARE(storedLines(), session->dynamicData.transcript.size());
+    QCOMPARE(meeting.stored()->transcript.size(), session->dynamicData.transcript.size());
 
     // Later, silence for more than 600 s once the kept speech is back: the live meeting ends by
     // itself, and the meeting goes on locally.
     const qsizetype heardKept = session->dynamicData.transcript.size();
-    QVERIFY(say(spoken.at(2)));
+    QVERIFY(meeting.say(spoken.at(2)));
     QVERIFY(QTest::qWaitFor(
         [&] { return session->dynamicData.transcript.size() > heardKept && !transcription->hasKeptAudio(); }, 30000));
     const qsizetype heard = session->dynamicData.transcript.size();
@@ -509,7 +516,7 @@ void LiveMeetingIntegrationTest::theInactivityEndWaitsForSpeechKeptThroughAnOuta
     std::optional<Meeting> stored;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            stored = storedMeeting(server.url(), meetingId);
+            stored = meeting.stored();
             return stored && !stored->meetingNotes.isEmpty();
         },
         15000));
