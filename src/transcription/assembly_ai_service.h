@@ -64,7 +64,7 @@ public:
     static constexpr std::chrono::seconds kStreamHeld{20};
     // How long the end waits at least for the last turns after the kept audio has gone out (the
     // service recognises what it has queued first); longer when the wait for the kept audio left
-    // more of its bound.
+    // more of its bound. While the stream runs on, its last turns are awaited this long at most.
     static constexpr std::chrono::seconds kCaughtUpTerminationWait{20};
 
     bool isConnected() const { return m_isConnected; }
