@@ -1,10 +1,13 @@
 // What another client gets from the local backend while a hostile local process holds on to it:
 // 260 connections that each declare a 400 KB body and send a byte a second; 260 that send an
 // unfinished head a byte a second; four that declare 32 MiB bodies and one that declares an 8 MB
-// JSON body, without signing in, and trickle them; and a company with a large index asking instant
-// answers back to back. The attackers open a new connection whenever one is closed. The other
-// client (a signed-in user of another company) sends its request every 50 ms; each row gives the
-// longest wait of its requests and the share of them answered as they should be.
+// JSON body, without signing in, and trickle them; a company with a large index asking instant
+// answers back to back; and a process that sends feature-usage pings as fast as it can, without a
+// token and with another user's. The attackers open a new connection whenever one is closed. The
+// other client (a signed-in user of another company) sends its request every 50 ms (its ping
+// every 600 ms, within a client's allowance); each row gives the longest wait of its requests and
+// the share of them answered as they should be. First, the backend's resident memory while 16
+// clients upload a 24 MB PDF each at once, the uploads waiting for their check.
 //
 //     bench_backend_hostile [--backend PATH] [--passages N]
 
@@ -14,9 +17,12 @@
 #include "bench_report.h"
 #include "clock.h"
 #include "knowledge/knowledge_store.h"
+#include "process_stats.h"
 #include "storage/database.h"
 #include "support/multipart_body.h"
 #include "support/test_paths.h"
+#include "support/test_pdf.h"
+#include "upload_sizes.h"
 #include "wire/wire_format.h"
 
 #include <QCommandLineParser>
@@ -45,11 +51,14 @@ namespace {
 constexpr int kProbeGapMs = 50;
 constexpr int kRowMs = 12'000;
 constexpr int kDefaultPassages = 400'000;
+constexpr int kPingGapMs = 600;
+constexpr int kPdfUploads = 16;
 
 struct Prepared
 {
-    QString otherToken;  // a user of a small company
-    QString askingToken; // a user of the company with the large index
+    QString otherToken;     // a user of a small company
+    QString askingToken;    // a user of the company with the large index
+    QString uploadingToken; // a user of a company of its own, whose uploads take its quota
 };
 
 // A new database with two companies and a user of each; the second has an item of passages
@@ -71,6 +80,8 @@ Prepared prepare(const QString &directory, int passages)
     const auto [askingCompany, askingToken] =
         addUser(QStringLiteral("Large Company"), QStringLiteral("large@bench.example"));
     prepared.askingToken = askingToken;
+    prepared.uploadingToken =
+        addUser(QStringLiteral("Uploading Company"), QStringLiteral("uploading@bench.example")).second;
 
     KnowledgeStore::NewItem item;
     item.companyId = askingCompany;
@@ -164,7 +175,7 @@ struct Probed
     int served = 0;
 };
 
-Probed probe(quint16 port, const Request &request, int wanted)
+Probed probe(quint16 port, const Request &request, int wanted, int gapMs = kProbeGapMs)
 {
     QNetworkAccessManager client;
     client.setProxy(QNetworkProxy::NoProxy);
@@ -191,7 +202,7 @@ Probed probe(quint16 port, const Request &request, int wanted)
             if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == wanted)
                 ++probed.served;
             reply->deleteLater();
-            QTimer::singleShot(kProbeGapMs, &loop, next);
+            QTimer::singleShot(gapMs, &loop, next);
         });
     };
     next();
@@ -231,6 +242,118 @@ QByteArray transcript(qsizetype bytes)
                                  {QStringLiteral("timestamp"), at}});
     }
     return json({{QStringLiteral("transcript"), lines}, {QStringLiteral("instant_answer_logs"), QJsonArray()}});
+}
+
+// Feature-usage pings sent back to back, a few at a time for each authorization (an empty one
+// sends none), until it is destroyed.
+class PingFlood
+{
+public:
+    static constexpr int kInFlight = 4;
+
+    PingFlood(quint16 port, const QStringList &tokens)
+        : m_port(port)
+    {
+        m_client.setProxy(QNetworkProxy::NoProxy);
+        for (const QString &token : tokens) {
+            for (int index = 0; index < kInFlight; ++index)
+                send(token);
+        }
+    }
+
+    ~PingFlood()
+    {
+        m_stopping = true;
+        const QList<QNetworkReply *> replies = m_client.findChildren<QNetworkReply *>();
+        for (QNetworkReply *reply : replies)
+            reply->abort();
+    }
+
+    int refused() const { return m_refused; }
+
+private:
+    void send(const QString &token)
+    {
+        if (m_stopping)
+            return;
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/onboarding/feature-usage-ping").arg(m_port)));
+        request.setRawHeader("Content-Type", "application/json");
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+        QNetworkReply *reply = m_client.post(request, QByteArray(R"({"feature":"login"})"));
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, token] {
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 429)
+                ++m_refused;
+            reply->deleteLater();
+            send(token);
+        });
+    }
+
+    quint16 m_port;
+    QNetworkAccessManager m_client;
+    int m_refused = 0;
+    bool m_stopping = false;
+};
+
+// A PDF of about bytes whose pages draw empty texts: the accepted ones cost the backend little
+// once read.
+QByteArray pdfOf(qsizetype bytes)
+{
+    constexpr qsizetype kLines = 20'000;
+    constexpr qsizetype kLineBytes = 9; // "() Tj T*" and its line end
+    return testPdf(QList<QStringList>(bytes / (kLines * kLineBytes), QStringList(kLines, QString(""))));
+}
+
+// kPdfUploads clients each upload the PDF at once (again after a refusal), each on a connection of
+// its own; the most resident memory the backend held meanwhile above what it held before, in
+// megabytes, sampled every 10 ms.
+double residentWhileUploading(quint16 port, qint64 pid, const QString &token, const QByteArray &pdf)
+{
+    MultipartBody form;
+    form.text(QStringLiteral("name"), QStringLiteral("Freight"))
+        .text(QStringLiteral("type"), QStringLiteral("file"))
+        .file("freight.pdf", pdf);
+    const QByteArray body = form.finish();
+    const double before = memoryTotalMegabytes(pid, "Rss").value_or(0);
+    double most = before;
+    int open = kPdfUploads;
+    QList<int> statuses;
+    QEventLoop loop;
+    std::vector<std::unique_ptr<QNetworkAccessManager>> clients;
+    std::function<void(QNetworkAccessManager *)> upload = [&](QNetworkAccessManager *client) {
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/knowledge-base").arg(port)));
+        request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+        request.setRawHeader("Content-Type", form.contentType());
+        request.setTransferTimeout(120'000);
+        QNetworkReply *reply = client->post(request, body);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [&, client, reply] {
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            reply->deleteLater();
+            // 503, or no reply at all: a refusal that came while the client was still sending.
+            if (status == 503 || status == 0) {
+                QTimer::singleShot(100, client, [&, client] { upload(client); });
+                return;
+            }
+            statuses.append(status);
+            if (--open == 0)
+                loop.quit();
+        });
+    };
+    for (int index = 0; index < kPdfUploads; ++index) {
+        clients.push_back(std::make_unique<QNetworkAccessManager>());
+        clients.back()->setProxy(QNetworkProxy::NoProxy);
+        upload(clients.back().get());
+    }
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, &sample,
+                     [&] { most = std::max(most, memoryTotalMegabytes(pid, "Rss").value_or(0)); });
+    sample.start(10);
+    loop.exec();
+    QString answered;
+    for (int status : std::as_const(statuses))
+        answered += QString::number(status) + QLatin1Char(' ');
+    std::fprintf(stderr, "bench_backend_hostile: %d PDF uploads answered %s\n", kPdfUploads, qPrintable(answered));
+    return most - before;
 }
 
 QByteArray send(quint16 port, const Request &request)
@@ -293,6 +416,23 @@ int main(int argc, char *argv[])
         .file("notes.txt", QByteArray(500 * 1024, 'a'));
     const Request upload{"POST", QStringLiteral("/knowledge-base"), form.finish(), form.contentType(),
                          prepared.otherToken};
+
+    BenchReport::row(
+        QStringLiteral("Backend, resident memory with %1 concurrent 24 MB PDF uploads waiting for their "
+                       "check, above its start")
+            .arg(kPdfUploads),
+        residentWhileUploading(*port, backend.processId(), prepared.uploadingToken, pdfOf(24 * UploadSizes::kMegabyte)),
+        QStringLiteral("MB"), 0);
+    {
+        const PingFlood flood(*port, {QString(), prepared.askingToken});
+        const Request ping{"POST", QStringLiteral("/onboarding/feature-usage-ping"), R"({"feature":"login"})",
+                           "application/json", prepared.otherToken};
+        report(QStringLiteral("a process flooding feature-usage pings without a token and with another user's, the "
+                              "user's own ping every %1 ms")
+                   .arg(kPingGapMs),
+               probe(*port, ping, 204, kPingGapMs));
+        std::fprintf(stderr, "bench_backend_hostile: %d of the flood's pings refused\n", flood.refused());
+    }
 
     {
         const Trickle bodies(*port, 260,

@@ -25,10 +25,32 @@
 #include <algorithm>
 #include <limits>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kIndexingWaitMs = 10'000;
 constexpr auto textFile = &KnowledgeRequests::fileItem;
+
+// The child readers of this process (the backend runs in it) that are reading a document now.
+int documentReaders()
+{
+    int readers = 0;
+    const QString parent = QString::number(getpid());
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly))
+            continue;
+        // The fields after the command name, in parentheses: the state, then the parent.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1) == parent.toLatin1() && fields.at(0) != "Z"
+            && command.readAll().split('\0').contains("--read-document"))
+            ++readers;
+    }
+    return readers;
+}
 
 MultipartBody webAddress(const QString &name, const QUrl &address, bool discover)
 {
@@ -677,6 +699,42 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             requests.answer(QStringLiteral("When does the dock close?")).contains(QLatin1String("at ten")),
             3000 + kIndexingWaitMs);
+    }
+
+    // A file the item no longer has (deleted, or replaced by another) stops being read: a
+    // document made to take far longer than the test to read gives its reader to the company's
+    // next document as soon as it is gone, and nothing of it is indexed.
+    void aFileNoLongerHeldStopsBeingRead_data()
+    {
+        QTest::addColumn<bool>("replaced"); // else deleted
+        QTest::newRow("deleted") << false;
+        QTest::newRow("replaced") << true;
+    }
+
+    void aFileNoLongerHeldStopsBeingRead()
+    {
+        QFETCH(bool, replaced);
+        TestBackend backend([](BackendOptions &options) { options.documentReading.timeLimitMs = 3'600'000; });
+        const KnowledgeRequests requests(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
+        const HttpReply bomb = requests.create(textFile(QStringLiteral("Bomb"), "bomb.pdf", nestedFormPdf(7, 10)));
+        QCOMPARE(bomb.status, 200);
+        QCOMPARE(documentReaders(), 1);
+        const QString bombId = jsonText(bomb.object(), "id");
+        const QByteArray dock = "The loading dock closes at ten.";
+        if (replaced) {
+            QCOMPARE(requests.update(bombId, MultipartBody().file("dock.txt", dock)).status, 200);
+        } else {
+            QCOMPARE(requests.remove(bombId).status, 204);
+            QCOMPARE(requests.create(textFile(QStringLiteral("Dock"), "dock.txt", dock)).status, 200);
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(
+            requests.answer(QStringLiteral("When does the loading dock close?")).contains(QLatin1String("at ten")),
+            kIndexingWaitMs);
+        QTRY_COMPARE(documentReaders(), 0);
+        if (replaced)
+            QCOMPARE(indexingOf(requests, QStringLiteral("Bomb")), QStringLiteral("indexed"));
+        QVERIFY(!requests.answer(QStringLiteral("overlap")).contains(QLatin1String("overlap")));
     }
 
     // On a disk short of room a write is refused with 507 and changes nothing.

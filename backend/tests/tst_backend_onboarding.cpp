@@ -477,6 +477,51 @@ private Q_SLOTS:
         QCOMPARE(storedPings(backend).size(), OnboardingEndpoints::kPingBurst);
     }
 
+    // A signed-in user's pings have turns of their own: another process of this machine that
+    // pings without a token, with one that is not valid or with another user's uses up only its
+    // own turns, and the user's pings are served while it goes on being refused. A token that is
+    // not valid counts as none: it shares the turns of its address.
+    void aSignedInUsersPingsHaveTurnsOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("flooder");      // "none", "not valid" or "another user"
+        QTest::addColumn<bool>("addressHasTurns"); // a ping without a token is served after the flood
+        QTest::newRow("without a token") << QStringLiteral("none") << false;
+        QTest::newRow("with a token that is not valid") << QStringLiteral("not valid") << false;
+        QTest::newRow("with another user's token") << QStringLiteral("another user") << true;
+    }
+
+    void aSignedInUsersPingsHaveTurnsOfTheirOwn()
+    {
+        QFETCH(QString, flooder);
+        QFETCH(bool, addressHasTurns);
+        TestBackend backend;
+        const QString user = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        QByteArray flooderAuthorization;
+        if (flooder == QLatin1String("not valid"))
+            flooderAuthorization = HttpClient::bearer(QStringLiteral("not-a-token"));
+        else if (flooder == QLatin1String("another user"))
+            flooderAuthorization =
+                HttpClient::bearer(backend.signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken);
+        const auto send = [&backend](const QByteArray &authorization) {
+            return backend.http()
+                .send("POST", QStringLiteral("/onboarding/feature-usage-ping"), ping(QJsonObject()), authorization)
+                .status;
+        };
+
+        int served = 0;
+        while (send(flooderAuthorization) == 204)
+            QVERIFY(++served <= OnboardingEndpoints::kPingBurst);
+        QCOMPARE(served, OnboardingEndpoints::kPingBurst);
+        for (int index = 0; index < OnboardingEndpoints::kPingBurst; ++index) {
+            QCOMPARE(send(HttpClient::bearer(user)), 204);
+            QCOMPARE(send(flooderAuthorization), 429);
+        }
+        // The user's turns are counted too.
+        QCOMPARE(send(HttpClient::bearer(user)), 429);
+        QCOMPARE(send({}), addressHasTurns ? 204 : 429);
+        QCOMPARE(storedPings(backend).size(), 2 * OnboardingEndpoints::kPingBurst + (addressHasTurns ? 1 : 0));
+    }
+
     // Only the newest pings are kept, however many come.
     void onlyTheNewestPingsAreKept()
     {

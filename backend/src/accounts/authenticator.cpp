@@ -27,10 +27,15 @@ Authenticator::Authenticator(const SessionStore &sessions, const UserDirectory &
 
 Authenticator::Caller Authenticator::require(const QHttpServerRequest &request) const
 {
-    const auto caller = callerOf(authorizationHeader(request));
+    const auto caller = callerOf(request);
     if (!caller)
         throw HttpError::unauthorized();
     return *caller;
+}
+
+std::optional<Authenticator::Caller> Authenticator::callerOf(const QHttpServerRequest &request) const
+{
+    return callerOf(authorizationHeader(request));
 }
 
 std::optional<Authenticator::Caller> Authenticator::callerOf(const QByteArray &authorization) const

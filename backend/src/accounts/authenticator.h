@@ -27,6 +27,8 @@ public:
     Authenticator(const SessionStore &sessions, const UserDirectory &users);
 
     Caller require(const QHttpServerRequest &request) const;
+    // The caller when the request names a signed-in user, as require checks it; none otherwise.
+    std::optional<Caller> callerOf(const QHttpServerRequest &request) const;
     // Whether an Authorization header's value names a signed-in user, as require checks it.
     bool accepts(const QByteArray &authorization) const { return callerOf(authorization).has_value(); }
 

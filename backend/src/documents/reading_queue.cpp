@@ -11,11 +11,11 @@ void ReadingQueue::read(const QString &companyId, const DocumentReader::Source &
                         DocumentReader::Done done)
 {
     queue(companyId, context,
-          [this, source, context = QPointer<QObject>(context), done = std::move(done)](std::function<void()> ended) {
-              m_reader.read(source, this, [context, done, ended](const DocumentReader::Result &result) {
+          [this, source, context = QPointer<QObject>(context), done = std::move(done)](QObject *job) {
+              m_reader.read(source, job, [context, done, job](const DocumentReader::Result &result) {
                   if (context)
                       done(result);
-                  ended();
+                  job->deleteLater();
               });
           });
 }
@@ -25,11 +25,11 @@ void ReadingQueue::check(const QString &companyId, QByteArrayView pdf, std::shar
 {
     queue(companyId, context,
           [this, pdf, holder = std::move(holder), context = QPointer<QObject>(context),
-           done = std::move(done)](std::function<void()> ended) {
-              m_reader.check(pdf, this, [context, done, ended](const std::optional<QString> &problem) {
+           done = std::move(done)](QObject *job) {
+              m_reader.check(pdf, job, [context, done, job](const std::optional<QString> &problem) {
                   if (context)
                       done(problem);
-                  ended();
+                  job->deleteLater();
               });
           });
 }
@@ -44,9 +44,14 @@ void ReadingQueue::startWaiting()
 {
     m_turns.removeIf([](const Waiting &waiting) { return !waiting.context; });
     while (auto next = m_turns.take()) {
-        next->second.start([this, companyId = next->first] {
+        // The job's child lives as long as job does (DocumentReader kills it when its context
+        // goes), and job as long as the context that asked for it.
+        auto *job = new QObject(this);
+        connect(job, &QObject::destroyed, this, [this, companyId = next->first] {
             m_turns.release(companyId);
             startWaiting();
         });
+        connect(next->second.context, &QObject::destroyed, job, &QObject::deleteLater);
+        next->second.start(job);
     }
 }

@@ -10,7 +10,8 @@
 
 // Documents waiting for a child reader, taken in turns of their companies (CompanyTurns):
 // kReaders children at once, at most one of each company, so that no company's documents hold
-// up another's.
+// up another's. A job whose context is destroyed is dropped: while it waits it never starts,
+// while its child reads the child is killed and its place given to the next job.
 class ReadingQueue : public QObject
 {
     Q_OBJECT
@@ -21,7 +22,7 @@ public:
     explicit ReadingQueue(const DocumentReader::Budget &budget, QObject *parent = nullptr);
 
     // Queues the document of the company; done is called once it is read, unless context is
-    // destroyed first.
+    // destroyed first (which stops the reading).
     void read(const QString &companyId, const DocumentReader::Source &source, QObject *context,
               DocumentReader::Done done);
     // Queues the check of the company's PDF file, which holder keeps (nothing is copied while it
@@ -31,8 +32,9 @@ public:
                DocumentReader::Checked done);
 
 private:
-    // Starts the child; it calls ended once the child is done.
-    using Start = std::function<void(std::function<void()> ended)>;
+    // Starts the child with job as its context; it deletes job (later) once the child is done,
+    // and the place is free once job is gone.
+    using Start = std::function<void(QObject *job)>;
 
     struct Waiting
     {

@@ -124,8 +124,21 @@ void KnowledgeIndexer::resume()
         indexAddress(itemId, content);
 }
 
+void KnowledgeIndexer::removeFiles(const QString &itemId)
+{
+    stopReadingFile(itemId);
+    m_uploads.discardAll(itemId);
+}
+
+void KnowledgeIndexer::stopReadingFile(const QString &itemId)
+{
+    delete m_fileReadings.take(itemId);
+}
+
 void KnowledgeIndexer::readFile(const PendingUploads::Upload &upload)
 {
+    // A newer file of the item takes the place of the one being read.
+    stopReadingFile(upload.itemId);
     const auto companyId = m_store.companyWhileCurrent(upload.itemId, upload.version);
     if (!companyId) {
         m_uploads.drop(upload.itemId, upload.version);
@@ -136,10 +149,13 @@ void KnowledgeIndexer::readFile(const PendingUploads::Upload &upload)
     source.kind = upload.kind;
     source.file = m_uploads.fileOf(upload.itemId, upload.version);
     // The file is read when its turn comes, and kept until its passages are written.
-    readThen(*companyId, source,
-             [this, itemId = upload.itemId, version = upload.version](const DocumentReader::Result &result) {
-                 fileRead(itemId, version, result);
-             });
+    auto *reading = new QObject(this);
+    m_fileReadings.insert(upload.itemId, reading);
+    m_reading.read(*companyId, source, reading,
+                   [this, itemId = upload.itemId, version = upload.version](const DocumentReader::Result &result) {
+                       stopReadingFile(itemId);
+                       guarded([&] { fileRead(itemId, version, result); });
+                   });
 }
 
 void KnowledgeIndexer::fileRead(const QString &itemId, qint64 version, const DocumentReader::Result &result)

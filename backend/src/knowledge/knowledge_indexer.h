@@ -25,8 +25,11 @@ class KnowledgeSearch;
 // content they were made from, so a slow job never overwrites a newer upload or address. A
 // page that cannot be fetched leaves the item's earlier passages in place. The item records
 // what became of its text (indexed, cut, refused, failed when it held none); an uploaded file is
-// kept until its text is indexed, and resume() takes up at start what a stop interrupted.
-class KnowledgeIndexer : public QObject {
+// kept until its text is indexed, and resume() takes up at start what a stop interrupted. The
+// reading of a file the item no longer has (deleted, or given another file) stops at once and
+// gives its reader to the next document.
+class KnowledgeIndexer : public QObject
+{
     Q_OBJECT
 
 public:
@@ -55,8 +58,9 @@ public:
     // First thing at start, before anything else writes: removes the upload files no waiting
     // upload names.
     void removeOrphanFiles() const { m_uploads.removeOrphans(); }
-    // Removes the files of an item that is being removed: none of them is read any more.
-    void removeFiles(const QString &itemId) const { m_uploads.discardAll(itemId); }
+    // Removes the files of an item that is being removed: none of them is read any more, and a
+    // reading under way stops.
+    void removeFiles(const QString &itemId);
     // Pages fetched at once, all items together.
     void setMaximumFetches(int count) { m_fetcher.setMaximumConcurrentFetches(count); }
 
@@ -69,7 +73,8 @@ Q_SIGNALS:
     void passagesWritten(const QString &companyId);
 
 private:
-    struct AddressJob {
+    struct AddressJob
+    {
         quint64 serial = 0;
         QString companyId;
         qint64 version = 0;
@@ -82,6 +87,8 @@ private:
     };
 
     void readFile(const PendingUploads::Upload &upload);
+    // Stops the reading of the item's file, waiting or under way: nobody is called back.
+    void stopReadingFile(const QString &itemId);
     void fileRead(const QString &itemId, qint64 version, const DocumentReader::Result &result);
     // Indexes the text read on the background thread, writing more there with the swap to the
     // new passages, calls written once that is stored, and then ends the item's job.
@@ -111,5 +118,7 @@ private:
     ReadingQueue m_reading;
     ReadingQueue m_checking;
     QHash<QString, AddressJob> m_addressJobs;
+    // The context of each item's file reading, waiting or under way: deleting it stops that.
+    QHash<QString, QObject *> m_fileReadings;
     quint64 m_lastSerial = 0;
 };

@@ -15,14 +15,22 @@ namespace {
 using Echo = JsonBody::Echo;
 
 const QStringList kFeatures{
-    QStringLiteral("desktop_app_installed"),    QStringLiteral("login_option_selected"),
-    QStringLiteral("sandbox_registration_selected"), QStringLiteral("user_registration"),
-    QStringLiteral("company_registration"),     QStringLiteral("demo_sandbox_creation"),
-    QStringLiteral("login"),                    QStringLiteral("logout"),
-    QStringLiteral("meeting_prep_opened"),      QStringLiteral("meeting_start_detected"),
-    QStringLiteral("instant_answer_fetched"),   QStringLiteral("meeting_ended"),
-    QStringLiteral("meeting_note_opened"),      QStringLiteral("knowledge_base_list_opened"),
-    QStringLiteral("knowledge_base_item_added"), QStringLiteral("knowledge_base_item_updated"),
+    QStringLiteral("desktop_app_installed"),
+    QStringLiteral("login_option_selected"),
+    QStringLiteral("sandbox_registration_selected"),
+    QStringLiteral("user_registration"),
+    QStringLiteral("company_registration"),
+    QStringLiteral("demo_sandbox_creation"),
+    QStringLiteral("login"),
+    QStringLiteral("logout"),
+    QStringLiteral("meeting_prep_opened"),
+    QStringLiteral("meeting_start_detected"),
+    QStringLiteral("instant_answer_fetched"),
+    QStringLiteral("meeting_ended"),
+    QStringLiteral("meeting_note_opened"),
+    QStringLiteral("knowledge_base_list_opened"),
+    QStringLiteral("knowledge_base_item_added"),
+    QStringLiteral("knowledge_base_item_updated"),
     QStringLiteral("knowledge_base_item_deleted"),
 };
 
@@ -55,8 +63,8 @@ std::optional<CompanyForm> companyForm(JsonBody &body, ValidationErrors &errors)
     if (domainText && !domainText->trimmed().isEmpty()) {
         domain = CompanyDomains::normalised(*domainText);
         if (!domain)
-            body.reject(QStringLiteral("company_domain"), QStringLiteral("Input should be a domain name or web address"),
-                        Echo::Value);
+            body.reject(QStringLiteral("company_domain"),
+                        QStringLiteral("Input should be a domain name or web address"), Echo::Value);
     }
     if (!name)
         return std::nullopt;
@@ -116,7 +124,8 @@ QHttpServerResponse OnboardingEndpoints::createDemoSandbox(const QHttpServerRequ
         throw alreadyInACompany();
 
     const QString companyId = m_onboarding.createCompanyFor(
-        caller.userId(), {QStringLiteral("Demo Workspace"), QStringLiteral("demo_sandbox"), QStringLiteral("free"), {}});
+        caller.userId(),
+        {QStringLiteral("Demo Workspace"), QStringLiteral("demo_sandbox"), QStringLiteral("free"), {}});
     return *m_users.company(companyId);
 }
 
@@ -132,10 +141,8 @@ QHttpServerResponse OnboardingEndpoints::createCompanyAndConnectUser(const QHttp
     if (*userId != caller.userId())
         throw HttpError::forbidden(QStringLiteral("You can only connect your own account to a new company"));
     if (!caller.companyId().isEmpty()) {
-        const QString type = m_users.company(caller.companyId())
-                                 .value_or(QJsonObject())
-                                 .value(QLatin1String("type"))
-                                 .toString();
+        const QString type =
+            m_users.company(caller.companyId()).value_or(QJsonObject()).value(QLatin1String("type")).toString();
         if (!kDemoTypes.contains(type))
             throw alreadyInACompany();
     }
@@ -148,7 +155,12 @@ QHttpServerResponse OnboardingEndpoints::createCompanyAndConnectUser(const QHttp
 
 QHttpServerResponse OnboardingEndpoints::featureUsagePing(const QHttpServerRequest &request) const
 {
-    if (!m_pings.take(RateLimiter::clientAt(request.remoteAddress()))) {
+    // A signed-in user's pings draw on an allowance of their own: every process of this machine
+    // is one client by its address, and another's flood must not use up the user's turns.
+    const auto caller = m_authenticator.callerOf(request);
+    const QString client =
+        caller ? QStringLiteral("user ") + caller->userId() : RateLimiter::clientAt(request.remoteAddress());
+    if (!m_pings.take(client)) {
         throw HttpError(HttpError::StatusCode::TooManyRequests,
                         QStringLiteral("Too many feature-usage pings; try again later"),
                         QStringLiteral("rate_limited"));
@@ -175,10 +187,13 @@ QHttpServerResponse OnboardingEndpoints::featureUsagePing(const QHttpServerReque
         for (auto entry = additionalData->constBegin(); entry != additionalData->constEnd(); ++entry) {
             const QJsonArray at{here.at(0), here.at(1), entry.key()};
             if (!entry.value().isString())
-                errors.add(QStringLiteral("string_type"), at, QStringLiteral("Input should be a valid string"), entry.value());
-            else if (entry.key().size() > kMaximumPingTextLength || entry.value().toString().size() > kMaximumPingTextLength)
-                errors.add(QStringLiteral("string_too_long"), at,
-                           QStringLiteral("Keys and values should have at most %1 characters").arg(kMaximumPingTextLength));
+                errors.add(QStringLiteral("string_type"), at, QStringLiteral("Input should be a valid string"),
+                           entry.value());
+            else if (entry.key().size() > kMaximumPingTextLength
+                     || entry.value().toString().size() > kMaximumPingTextLength)
+                errors.add(
+                    QStringLiteral("string_too_long"), at,
+                    QStringLiteral("Keys and values should have at most %1 characters").arg(kMaximumPingTextLength));
         }
     }
     errors.throwIfAny();

@@ -13,7 +13,8 @@ class UserDirectory;
 
 // Onboarding: a company of the user's own, a demo workspace, moving a demo user to a company
 // of their own, and feature-usage pings (the one endpoint that needs no sign-in, so each client
-// may send only so many: kPingsPerSecond, kPingBurst at once, 429 beyond).
+// may send only so many: kPingsPerSecond, kPingBurst at once, 429 beyond; a ping with a valid
+// access token counts against its user, any other against its address).
 class OnboardingEndpoints
 {
 public:
