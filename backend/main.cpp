@@ -2,7 +2,7 @@
 #include "backend_options.h"
 #include "clock.h"
 #include "documents/document_reader.h"
-#include "http/stop_signals.h"
+#include "signal_watcher.h"
 
 #include <QCoreApplication>
 
@@ -43,9 +43,10 @@ int main(int argc, char *argv[])
                          "reaches the sign-in page can sign in as any account.\n",
                          qPrintable(options.host.toString()));
         }
-        // A stop asked for by a signal ends the loop; the backend then closes as at any end.
-        const StopSignals stopSignals;
-        QObject::connect(&stopSignals, &StopSignals::stopRequested, &app, &QCoreApplication::quit);
+        // SIGTERM or SIGINT ends the loop, so that a stop asked for from outside ends the backend as
+        // the end of main() does: work under way is finished or kept for the next start, the
+        // database closed, exit code 0.
+        const SignalWatcher stopSignals({SIGTERM, SIGINT}, [](int) { QCoreApplication::quit(); });
         const Backend backend(options, clock);
         std::printf("Verbalo backend listening on %s\n", qPrintable(backend.address().toString()));
         std::fflush(stdout);

@@ -56,8 +56,7 @@ int main(int argc, char *argv[])
     if (!launchUrls.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, launchUrls] { delegate.openUrls(launchUrls); });
     // A kill or the desktop session ending quits as "Quit" does.
-    QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, [](int signal) {
+    const QuitSignals quitSignals([](int signal) {
         Diagnostics::print(QStringLiteral("ℹ️ Signal %1: quitting").arg(signal));
         QCoreApplication::quit();
     });

@@ -370,6 +370,9 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--transcription-key-lifetime"), QStringLiteral("0")};
         QTest::newRow("idle time-out not a number")
             << QStringList{QStringLiteral("--stt-idle-timeout"), QStringLiteral("soon")};
+        QTest::newRow("no queued audio") << QStringList{QStringLiteral("--stt-max-queued-audio"), QStringLiteral("0")};
+        QTest::newRow("more queued audio than the app keeps")
+            << QStringList{QStringLiteral("--stt-max-queued-audio"), QStringLiteral("121")};
         QTest::newRow("missing turn script")
             << QStringList{QStringLiteral("--stt-script"), QStringLiteral("/nonexistent/turns.txt")};
     }

@@ -1,10 +1,19 @@
 #include "audio/audio_capture_processor.h"
 
-#include "core/diagnostics.h"
 #include "audio/audio_activity.h"
 #include "audio/audio_conversion.h"
+#include "core/diagnostics.h"
 #include "platform/audio/audio_capture_error.h"
 #include "platform/clock/clock.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr qsizetype kMaxBehindSamples =
+    qsizetype(AudioCaptureProcessor::kMaxBehind.count()) * AudioConversion::kTargetSampleRate / 1000;
+
+} // namespace
 
 AudioCaptureProcessor::AudioCaptureProcessor(const Clock &clock, ProcessingTimer &timer, ResamplerFactory resamplers)
     : m_clock(clock)
@@ -70,13 +79,14 @@ bool AudioCaptureProcessor::convertSampleBuffer(const AudioBlock &block, const c
     if (block.data.isEmpty())
         return false;
     if (!format.isUsable()) {
-        printConversionFailure(QStringLiteral("⚠️ [%1] PCM: AVAudioFormat init failed fmt=lpcm flags=0x%2 sr=%3 ch=%4 bpf=%5 bits=%6")
-                                   .arg(QLatin1String(label))
-                                   .arg(formatFlags(format), 0, 16)
-                                   .arg(format.sampleRate)
-                                   .arg(format.channelCount)
-                                   .arg(format.bytesPerFrame())
-                                   .arg(format.bytesPerSample() * 8));
+        printConversionFailure(
+            QStringLiteral("⚠️ [%1] PCM: AVAudioFormat init failed fmt=lpcm flags=0x%2 sr=%3 ch=%4 bpf=%5 bits=%6")
+                .arg(QLatin1String(label))
+                .arg(formatFlags(format), 0, 16)
+                .arg(format.sampleRate)
+                .arg(format.channelCount)
+                .arg(format.bytesPerFrame())
+                .arg(format.bytesPerSample() * 8));
         return false;
     }
     return block.frameCount() > 0;
@@ -107,8 +117,23 @@ void AudioCaptureProcessor::appendToLane(Lane &lane, const AudioBlock &block, bo
         lane.resampler->process(mono, m_resampled);
         AudioConversion::appendInt16(m_resampled, lane.samples);
     }
+    qsizetype added = qsizetype(lane.samples.size()) - before;
+    if (active) {
+        lane.behind = 0; // speech goes out late rather than not at all
+    } else if (lane.behind > 0) {
+        // Quiet audio of a stretch that already went out with the other source alone.
+        const qsizetype late = std::min(lane.behind, added);
+        lane.samples.erase(lane.samples.begin() + before, lane.samples.begin() + before + late);
+        lane.behind -= late;
+        added -= late;
+    }
     // A block that only primed the resampler still tells whether the source was active.
-    lane.stretches.push_back({qsizetype(lane.samples.size()) - before, active});
+    lane.stretches.push_back({added, active});
+}
+
+void AudioCaptureProcessor::wentOutWithout(Lane &lane, qsizetype samples)
+{
+    lane.behind = std::min(lane.behind + samples, kMaxBehindSamples);
 }
 
 void AudioCaptureProcessor::scheduleProcessingTimer()
@@ -169,8 +194,8 @@ void AudioCaptureProcessor::processCaptureTick()
         active = systemActive || microphoneActive;
         if (active) {
             source = systemActive && microphoneActive ? AudioSource::mixed
-                     : microphoneActive              ? AudioSource::microphone
-                                                     : AudioSource::systemAudio;
+                : microphoneActive                    ? AudioSource::microphone
+                                                      : AudioSource::systemAudio;
             m_history.recordActiveSource(source);
         } else {
             source = m_history.dominantRecentSource();
@@ -182,12 +207,14 @@ void AudioCaptureProcessor::processCaptureTick()
         if (active)
             m_history.recordActiveSource(source);
         audio = takeFromLane(m_microphone, microphoneSamples);
+        wentOutWithout(m_system, microphoneSamples);
     } else if (systemSamples > 0) {
         active = isActiveWithin(m_system, systemSamples);
         source = active ? AudioSource::systemAudio : AudioSource::mixed;
         if (active)
             m_history.recordActiveSource(source);
         audio = takeFromLane(m_system, systemSamples);
+        wentOutWithout(m_microphone, systemSamples);
     } else {
         return;
     }

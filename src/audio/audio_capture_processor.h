@@ -34,7 +34,10 @@ public:
 // Alignment by time: each source's queue starts at the moment up to which audio has been emitted.
 // When both hold audio, the tick runs at once and emits the stretch both cover, mixed; the rest
 // waits for the other source. When only one source has audio, the timer (50 ms, 150 ms in the
-// WebRTC microphone mode) emits it alone. Nothing captured is dropped or repeated.
+// WebRTC microphone mode) emits it alone; the other source's quiet audio of that stretch, when it
+// comes late, is dropped (up to kMaxBehind of it), so that it neither shifts that source behind
+// the other for good nor goes out later as a gap in the middle of the other source's speech. Its
+// sound is never dropped: it goes out late. Nothing else captured is dropped or repeated.
 class AudioCaptureProcessor
 {
 public:
@@ -45,6 +48,9 @@ public:
     static constexpr std::chrono::milliseconds kDefaultMaxWaitTime{50};
     static constexpr std::chrono::milliseconds kWebRTCMaxWaitTime{150};
     static constexpr std::chrono::milliseconds kConversionFailLogInterval{2'000};
+    // The most of a source's late quiet audio that is dropped: beyond it a source is not late but
+    // was away (a stream that stopped, a microphone that came later).
+    static constexpr std::chrono::milliseconds kMaxBehind{1'000};
 
     AudioCaptureProcessor(const Clock &clock, ProcessingTimer &timer, ResamplerFactory resamplers);
     ~AudioCaptureProcessor();
@@ -81,6 +87,7 @@ private:
         int inputRate = 0;
         std::vector<qint16> samples;
         std::deque<Stretch> stretches; // the blocks the samples came from, with their activity
+        qsizetype behind = 0;          // samples of a stretch that already went out with the other source alone
     };
 
     bool convertSampleBuffer(const AudioBlock &block, const char *label);
@@ -88,6 +95,8 @@ private:
     void scheduleProcessingTimer();
     bool isActiveWithin(const Lane &lane, qsizetype samples) const;
     std::vector<qint16> takeFromLane(Lane &lane, qsizetype samples);
+    // The other source's audio of `samples` went out without the lane's.
+    static void wentOutWithout(Lane &lane, qsizetype samples);
     void emitAudioChunks(const std::vector<qint16> &samples, AudioSource source, bool active);
     void printConversionFailure(const QString &line);
     Lane &lane(AudioStreamKind stream) { return stream == AudioStreamKind::microphone ? m_microphone : m_system; }

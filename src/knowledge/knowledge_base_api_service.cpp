@@ -1,9 +1,9 @@
 #include "knowledge/knowledge_base_api_service.h"
 
 #include "api/json_writer.h"
+#include "core/back_off.h"
 #include "core/diagnostics.h"
 #include "knowledge/multipart_form_body.h"
-#include "platform/clock/delay.h"
 
 #include <QUrl>
 
@@ -24,7 +24,8 @@ QString booleanText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-void addFileIfNamed(MultipartFormBody &body, const std::optional<QByteArray> &file, const std::optional<QString> &fileName)
+void addFileIfNamed(MultipartFormBody &body, const std::optional<QByteArray> &file,
+                    const std::optional<QString> &fileName)
 {
     if (file && fileName)
         body.addFile(QStringLiteral("file"), *fileName, *file);
@@ -52,14 +53,16 @@ KnowledgeBaseAPIService::KnowledgeBaseAPIService(QNetworkAccessManager &network,
 
 QCoro::Task<KnowledgeBaseAPIService::HttpReply> KnowledgeBaseAPIService::transferUpload(APIRequest request)
 {
-    for (int retry = 0;; ++retry) {
+    if (!m_busyDelay)
+        co_return co_await transfer(std::move(request));
+    BackOff backOff(*m_busyDelay, kBusyRetries, kFirstBusyWait);
+    for (;;) {
         HttpReply reply = co_await transfer(request);
-        if (reply.status != 503 || !m_busyDelay || retry == kBusyRetries)
+        if (reply.status != 503 || !backOff.canRetry())
             co_return reply;
-        const std::chrono::milliseconds wait = kFirstBusyWait * (1 << retry);
         Diagnostics::print(QStringLiteral("⚠️ Knowledge upload: the backend is busy (503), trying again in %1 s")
-                               .arg(wait.count() / 1000));
-        co_await m_busyDelay->wait(wait);
+                               .arg(backOff.nextWait().count() / 1000));
+        co_await backOff.wait();
     }
 }
 

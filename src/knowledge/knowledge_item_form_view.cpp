@@ -76,10 +76,14 @@ StyledLabel *errorText(const QString &objectName)
     return text;
 }
 
-void showError(StyledLabel *label, const std::optional<QString> &error)
+// Keeps the field's error, marks the field with it and shows its text under the field.
+template<typename Field>
+void showFieldError(std::optional<QString> &kept, std::optional<QString> error, Field *field, StyledLabel *text)
 {
-    label->setText(error.value_or(QString()));
-    label->setVisible(error.has_value());
+    kept = std::move(error);
+    field->setHasError(kept.has_value());
+    text->setText(kept.value_or(QString()));
+    text->setVisible(kept.has_value());
 }
 
 QVBoxLayout *sectionLayout(QWidget *section)
@@ -356,25 +360,19 @@ void KnowledgeItemFormView::setSelectedType(KnowledgeItemType type)
 
 void KnowledgeItemFormView::setNameError(std::optional<QString> error)
 {
-    m_nameError = std::move(error);
-    m_nameField->setHasError(m_nameError.has_value());
-    showError(m_nameErrorText, m_nameError);
+    showFieldError(m_nameError, std::move(error), m_nameField, m_nameErrorText);
     refreshHeight();
 }
 
 void KnowledgeItemFormView::setBaseUrlError(std::optional<QString> error)
 {
-    m_baseUrlError = std::move(error);
-    m_baseUrlField->setHasError(m_baseUrlError.has_value());
-    showError(m_baseUrlErrorText, m_baseUrlError);
+    showFieldError(m_baseUrlError, std::move(error), m_baseUrlField, m_baseUrlErrorText);
     refreshHeight();
 }
 
 void KnowledgeItemFormView::setFileError(std::optional<QString> error)
 {
-    m_fileError = std::move(error);
-    m_fileBox->setHasError(m_fileError.has_value());
-    showError(m_fileErrorText, m_fileError);
+    showFieldError(m_fileError, std::move(error), m_fileBox, m_fileErrorText);
     refreshHeight();
 }
 

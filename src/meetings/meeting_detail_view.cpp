@@ -60,15 +60,6 @@ protected:
     }
 };
 
-QWidget *centredColumn(int spacing)
-{
-    auto *block = new QWidget;
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return block;
-}
-
 } // namespace
 
 MeetingDetailView::MeetingDetailView(const QString &meetingId, AppRouter *router, MeetingsClient &client, QWidget *parent)
@@ -106,31 +97,24 @@ void MeetingDetailView::refresh()
         m_relatedMeetingSheet->raise();
 }
 
-QWidget *MeetingDetailView::backButton()
-{
-    auto *button = new BackButton(m_router->backLabel());
-    connect(button, &BackButton::clicked, m_router, &AppRouter::goBack);
-    return button;
-}
-
 QWidget *MeetingDetailView::buildLoadingView()
 {
-    QWidget *block = centredColumn(16);
-    auto *column = static_cast<QVBoxLayout *>(block->layout());
+    QVBoxLayout *column = nullptr;
+    QWidget *block = StatePage::centreBlock(16, column);
     auto *progress = new BusyIndicator(24);
     progress->setColor(Color::accentPrimary());
     column->addWidget(progress, 0, Qt::AlignHCenter);
     column->addWidget((new StyledLabel(QStringLiteral("Loading meeting..."), Font::bodyMedium()))->color(Color::textSecondary()), 0,
                       Qt::AlignHCenter);
-    auto *page = new StatePage(backButton(), block);
+    auto *page = new StatePage(new BackButton(m_router), block);
     page->setObjectName(QStringLiteral("loadingView"));
     return page;
 }
 
 QWidget *MeetingDetailView::buildErrorView()
 {
-    QWidget *block = centredColumn(16);
-    auto *column = static_cast<QVBoxLayout *>(block->layout());
+    QVBoxLayout *column = nullptr;
+    QWidget *block = StatePage::centreBlock(16, column);
     column->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle"), 64, Color::danger()), 0, Qt::AlignHCenter);
     column->addWidget((new StyledLabel(QStringLiteral("Error Loading Meeting"), Font::heading3()))->color(Color::textPrimary()), 0,
                       Qt::AlignHCenter);
@@ -145,7 +129,7 @@ QWidget *MeetingDetailView::buildErrorView()
         Tasks::launch(QStringLiteral("Loading the meeting"), viewModel->loadMeeting());
     });
     column->addWidget(tryAgain, 0, Qt::AlignHCenter);
-    auto *page = new StatePage(backButton(), block);
+    auto *page = new StatePage(new BackButton(m_router), block);
     page->setObjectName(QStringLiteral("errorView"));
     return page;
 }
@@ -165,7 +149,7 @@ QWidget *MeetingDetailView::buildContent(const Meeting &meeting)
 QWidget *MeetingDetailView::buildSidePanel(const Meeting &meeting)
 {
     auto *panel = new SidePanel(330, 24);
-    panel->addWidget(backButton());
+    panel->addWidget(new BackButton(m_router));
     panel->addWidget(new MeetingHeaderCard(meeting));
     if (meeting.calendarEvent && meeting.calendarEvent->meetingAttendees && !meeting.calendarEvent->meetingAttendees->isEmpty())
         panel->addWidget(new AttendeesSection(*meeting.calendarEvent->meetingAttendees));

@@ -34,7 +34,6 @@ public:
 
 private:
     void refresh();
-    QWidget *backButton();
     QWidget *buildLoadingView();
     QWidget *buildErrorView();
     QWidget *buildContent(const Meeting &meeting);

@@ -48,15 +48,6 @@ namespace {
 constexpr PrepTab kTabs[] = {PrepTab::overviewAndTips, PrepTab::talkingPoints, PrepTab::customerDetails,
                              PrepTab::previousMeetings};
 
-QWidget *centredColumn(int spacing, QVBoxLayout **column)
-{
-    auto *block = new QWidget;
-    *column = new QVBoxLayout(block);
-    (*column)->setContentsMargins(0, 0, 0, 0);
-    (*column)->setSpacing(spacing);
-    return block;
-}
-
 BusyIndicator *progress()
 {
     auto *indicator = new BusyIndicator(24);
@@ -216,21 +207,14 @@ void MeetingPrepView::refresh()
         m_relatedMeetingSheet->raise();
 }
 
-QWidget *MeetingPrepView::backButton()
-{
-    auto *button = new BackButton(m_router->backLabel());
-    connect(button, &BackButton::clicked, m_router, &AppRouter::goBack);
-    return button;
-}
-
 QWidget *MeetingPrepView::buildLoadingView()
 {
     QVBoxLayout *column = nullptr;
-    QWidget *block = centredColumn(16, &column);
+    QWidget *block = StatePage::centreBlock(16, column);
     column->addWidget(progress(), 0, Qt::AlignHCenter);
     column->addWidget((new StyledLabel(QStringLiteral("Loading meeting prep…"), Font::bodyLarge()))->color(Color::textSecondary()),
                       0, Qt::AlignHCenter);
-    auto *page = new StatePage(backButton(), block);
+    auto *page = new StatePage(new BackButton(m_router), block);
     page->setObjectName(QStringLiteral("loadingView"));
     return page;
 }
@@ -238,7 +222,7 @@ QWidget *MeetingPrepView::buildLoadingView()
 QWidget *MeetingPrepView::buildCreatingView()
 {
     QVBoxLayout *column = nullptr;
-    QWidget *block = centredColumn(20, &column);
+    QWidget *block = StatePage::centreBlock(20, column);
     block->setContentsMargins(32, 0, 32, 0);
     column->addWidget(progress(), 0, Qt::AlignHCenter);
     column->addWidget((new StyledLabel(QStringLiteral("Research Agent is Working"), Font::heading3()))->color(Color::textPrimary()), 0,
@@ -250,7 +234,7 @@ QWidget *MeetingPrepView::buildCreatingView()
                      ->centred();
     text->setObjectName(QStringLiteral("workingText"));
     column->addWidget(text);
-    auto *page = new StatePage(backButton(), block);
+    auto *page = new StatePage(new BackButton(m_router), block);
     page->setObjectName(QStringLiteral("creatingView"));
     return page;
 }
@@ -258,7 +242,7 @@ QWidget *MeetingPrepView::buildCreatingView()
 QWidget *MeetingPrepView::buildErrorView(const QString &message)
 {
     QVBoxLayout *column = nullptr;
-    QWidget *block = centredColumn(16, &column);
+    QWidget *block = StatePage::centreBlock(16, column);
     column->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 48, Color::danger()), 0, Qt::AlignHCenter);
     column->addWidget((new StyledLabel(QStringLiteral("Unable to Load Meeting Prep"), Font::heading3()))->color(Color::textPrimary()), 0,
                       Qt::AlignHCenter);
@@ -266,7 +250,7 @@ QWidget *MeetingPrepView::buildErrorView(const QString &message)
     text->setObjectName(QStringLiteral("errorMessage"));
     text->setContentsMargins(32, 0, 32, 0);
     column->addWidget(text);
-    auto *page = new StatePage(backButton(), block);
+    auto *page = new StatePage(new BackButton(m_router), block);
     page->setObjectName(QStringLiteral("errorView"));
     return page;
 }
@@ -286,7 +270,7 @@ QWidget *MeetingPrepView::buildContent(const MeetingPrepData &prep)
 QWidget *MeetingPrepView::buildSidePanel(const MeetingPrepData &prep)
 {
     auto *panel = new SidePanel(380, 20);
-    panel->addWidget(backButton());
+    panel->addWidget(new BackButton(m_router));
 
     const MeetingMetadata &meeting = *prep.meetingMetadata;
     auto *header = new QWidget;

@@ -49,7 +49,6 @@ private:
     void refresh();
     void onViewStateChanged();
     QCoro::Task<void> loadRelatedMeetings(QString companyDomain);
-    QWidget *backButton();
     QWidget *buildLoadingView();
     QWidget *buildCreatingView();
     QWidget *buildErrorView(const QString &message);

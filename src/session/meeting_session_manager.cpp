@@ -1,5 +1,6 @@
 #include "session/meeting_session_manager.h"
 
+#include "core/back_off.h"
 #include "core/diagnostics.h"
 #include "core/error.h"
 #include "core/tasks.h"
@@ -7,6 +8,7 @@
 #include "platform/clock/clock.h"
 #include "platform/clock/signal_wait.h"
 #include "platform/clock/timer.h"
+#include "platform/clock/timer_source_delay.h"
 #include "session/meeting_tracking_api.h"
 #include "session/processing_retry_policy.h"
 #include "transcription/live_transcription.h"
@@ -31,7 +33,8 @@ MeetingSessionManager::MeetingSessionManager(MeetingTrackingAPI &api, const Cale
 
 MeetingSessionManager::~MeetingSessionManager() = default;
 
-std::optional<CalendarEvent> MeetingSessionManager::findMatchingCalendarEvent(MeetingPlatform platform, int minutes) const
+std::optional<CalendarEvent> MeetingSessionManager::findMatchingCalendarEvent(MeetingPlatform platform,
+                                                                              int minutes) const
 {
     const QDateTime now = m_clock.now();
     const qint64 windowMs = qint64(minutes) * 60 * 1000;
@@ -41,7 +44,8 @@ std::optional<CalendarEvent> MeetingSessionManager::findMatchingCalendarEvent(Me
         const qint64 leadMs = now.msecsTo(*event.startTimestampUtc);
         if (leadMs < 0 || leadMs > windowMs)
             continue;
-        if (platform == MeetingPlatform::other || event.meetingApp == MeetingPlatform::other || event.meetingApp == platform)
+        if (platform == MeetingPlatform::other || event.meetingApp == MeetingPlatform::other
+            || event.meetingApp == platform)
             return event;
     }
     return std::nullopt;
@@ -283,23 +287,21 @@ QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSessi
 QCoro::Task<void> MeetingSessionManager::syncLastTime(std::shared_ptr<MeetingSession> session)
 {
     QPointer<MeetingSessionManager> self(this);
-    std::chrono::milliseconds wait = kFinalSyncFirstRetry;
-    for (int attempt = 1;; ++attempt) {
+    TimerSourceDelay delay(m_timers);
+    BackOff backOff(delay, kFinalSyncAttempts - 1, kFinalSyncFirstRetry);
+    for (;;) {
         bool passing = false;
         if (co_await syncToServer(session, &passing))
             co_return;
         if (!self)
             co_return;
-        if (!passing || attempt == kFinalSyncAttempts)
+        if (!passing || !backOff.canRetry())
             break;
-        Diagnostics::print(
-            QStringLiteral("🔄 Sending the meeting's last transcript again in %1 s...").arg(wait.count() / 1000.0));
-        const std::unique_ptr<Timer> retry = m_timers.makeTimer();
-        retry->start(wait);
-        co_await qCoro(retry.get(), &Timer::timeout);
+        Diagnostics::print(QStringLiteral("🔄 Sending the meeting's last transcript again in %1 s...")
+                               .arg(backOff.nextWait().count() / 1000.0));
+        co_await backOff.wait();
         if (!self)
             co_return;
-        wait *= 2;
     }
     Diagnostics::print(QStringLiteral(
         "⚠️ The meeting's last transcript could not be sent: its notes are made from what was sent before"));
@@ -328,7 +330,8 @@ QCoro::Task<void> MeetingSessionManager::processKeptMeeting(QString newMeetingId
     // Nothing kept, or a meeting of this run that is being processed already.
     if (keptId.isEmpty() || keptId == newMeetingId || m_processing.contains(keptId))
         co_return;
-    Diagnostics::print(QStringLiteral("⚠️ Found unfinished meeting: ") + keptId + QStringLiteral(". Ending and processing..."));
+    Diagnostics::print(QStringLiteral("⚠️ Found unfinished meeting: ") + keptId
+                       + QStringLiteral(". Ending and processing..."));
     QPointer<MeetingSessionManager> self(this);
     const bool settled = co_await processMeeting(keptId);
     if (self && !settled)
@@ -344,7 +347,8 @@ QCoro::Task<void> MeetingSessionManager::recoverUnfinishedMeeting()
     // The meeting of this run's own session is live, not unfinished.
     if (m_currentSession && m_currentSession->serverMeetingId == meetingId)
         co_return;
-    Diagnostics::print(QStringLiteral("⚠️ Found unfinished meeting: ") + meetingId + QStringLiteral(". Ending and processing..."));
+    Diagnostics::print(QStringLiteral("⚠️ Found unfinished meeting: ") + meetingId
+                       + QStringLiteral(". Ending and processing..."));
     QPointer<MeetingSessionManager> self(this);
     const bool settled = co_await processMeeting(meetingId);
     if (self && settled)

@@ -1,5 +1,6 @@
 #include "ui/back_button.h"
 
+#include "core/app_router.h"
 #include "ui/color.h"
 #include "ui/font.h"
 #include "ui/styled_label.h"
@@ -14,6 +15,12 @@ constexpr int kRingRoom = 4;
 BackButton::BackButton(const QString &label, QWidget *parent)
     : BackButton(label, QStringLiteral("chevron.left"), Font::bodyMedium(), parent)
 {
+}
+
+BackButton::BackButton(AppRouter *router, QWidget *parent)
+    : BackButton(router->backLabel(), parent)
+{
+    connect(this, &BackButton::clicked, router, &AppRouter::goBack);
 }
 
 BackButton::BackButton(const QString &label, const QString &symbol, const QFont &font, QWidget *parent)

@@ -2,17 +2,19 @@
 
 #include "ui/plain_button.h"
 
+class AppRouter;
 class StyledLabel;
 
 // The back control of a detail page: "chevron.left" and the label, both in the secondary text
-// colour. The page gives the label (the router's back label) and connects `clicked` to going back.
-// A screen of its own look gives another symbol and font ("arrow.left" in the rounded font).
+// colour. A page the router showed gives the router: its back label, and a click goes back. A
+// screen of its own look gives another symbol and font ("arrow.left" in the rounded font).
 class BackButton : public PlainButton
 {
     Q_OBJECT
 
 public:
     explicit BackButton(const QString &label, QWidget *parent = nullptr);
+    explicit BackButton(AppRouter *router, QWidget *parent = nullptr);
     BackButton(const QString &label, const QString &symbol, const QFont &font, QWidget *parent = nullptr);
 
     QString label() const;

@@ -24,4 +24,13 @@ StatePage::StatePage(QWidget *backButton, QWidget *centreBlock, QWidget *parent)
     column->addStretch();
 }
 
+QWidget *StatePage::centreBlock(int spacing, QVBoxLayout *&column)
+{
+    auto *block = new QWidget;
+    column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return block;
+}
+
 #include "moc_state_page.cpp"

@@ -2,7 +2,7 @@
 // event loop as one request each, so the quit can end a meeting first.
 #include "app/quit_signals.h"
 
-#include <QSignalSpy>
+#include <QList>
 #include <QTest>
 
 #include <csignal>
@@ -22,13 +22,12 @@ private Q_SLOTS:
     void eachSignalAsksToQuitOnTheEventLoop()
     {
         QFETCH(int, signal);
-        QuitSignals signals_;
-        QSignalSpy requests(&signals_, &QuitSignals::quitRequested);
+        QList<int> requests;
+        const QuitSignals signals_([&requests](int number) { requests.append(number); });
         QCOMPARE(::raise(signal), 0);
         QCOMPARE(requests.size(), 0); // not inside the handler
-        QVERIFY(requests.wait(2000));
-        QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests.first().first().toInt(), signal);
+        QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 1, 2000);
+        QCOMPARE(requests.first(), signal);
     }
 };
 

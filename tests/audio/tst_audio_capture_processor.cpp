@@ -2,10 +2,12 @@
 #include "audio/soxr_resampler.h"
 #include "audio_test_support.h"
 #include "platform/clock/clock.h"
-#include "support/fake_clock.h"
 #include "support/diagnostic_capture.h"
+#include "support/fake_clock.h"
 
 #include <QTest>
+
+#include <functional>
 
 using namespace AudioTestSupport;
 using namespace std::chrono_literals;
@@ -41,7 +43,9 @@ struct Fixture
 
     Fixture()
     {
-        processor.setChunkHandler([this](const QByteArray &chunk, AudioSource source) { chunks.append({chunk, source}); });
+        processor.setChunkHandler([this](const QByteArray &chunk, AudioSource source) {
+            chunks.append({chunk, source});
+        });
         processor.setWebRTCMicModeHandler([this] { ++webRTCNotices; });
     }
 
@@ -67,7 +71,7 @@ private Q_SLOTS:
         struct Case
         {
             const char *name;
-            QList<S> history;          // recorded by lone active ticks beforehand
+            QList<S> history;                 // recorded beforehand by ticks with sound on that source only
             std::optional<qint16> system;     // none: no system block
             std::optional<qint16> microphone; // none: no microphone block
             S source;
@@ -77,9 +81,18 @@ private Q_SLOTS:
             {"both active", {}, kLoud, kLoud, S::mixed, {S::mixed}},
             {"only the microphone active", {}, 0, kLoud, S::microphone, {S::microphone}},
             {"only the system active", {}, kLoud, 0, S::systemAudio, {S::systemAudio}},
-            {"both silent, microphone dominant", {S::microphone, S::microphone, S::systemAudio}, 0, 0, S::microphone,
+            {"both silent, microphone dominant",
+             {S::microphone, S::microphone, S::systemAudio},
+             0,
+             0,
+             S::microphone,
              {S::microphone, S::microphone, S::systemAudio}},
-            {"both silent, a tie", {S::microphone, S::systemAudio}, 0, 0, S::systemAudio, {S::microphone, S::systemAudio}},
+            {"both silent, a tie",
+             {S::microphone, S::systemAudio},
+             0,
+             0,
+             S::systemAudio,
+             {S::microphone, S::systemAudio}},
             {"both silent, no history", {}, 0, 0, S::mixed, {}},
             {"lone active microphone", {}, std::nullopt, kLoud, S::microphone, {S::microphone}},
             {"lone silent microphone", {S::systemAudio}, std::nullopt, 0, S::mixed, {S::systemAudio}},
@@ -89,9 +102,8 @@ private Q_SLOTS:
         for (const Case &c : cases) {
             Fixture f;
             for (S source : c.history) {
-                f.processor.handleSampleBuffer(
-                    constant(source == S::microphone ? kMicrophone : kSystem, 800, kLoud));
-                f.fire();
+                f.processor.handleSampleBuffer(constant(kSystem, 800, source == S::systemAudio ? kLoud : 0));
+                f.processor.handleSampleBuffer(constant(kMicrophone, 800, source == S::microphone ? kLoud : 0));
             }
             f.chunks.clear();
             if (c.system)
@@ -155,7 +167,7 @@ private Q_SLOTS:
         }
         QCOMPARE(f.emittedSamples(), qsizetype(8'000)); // nothing lost, nothing padded
         for (qint16 sample : samplesOf(joined(f.chunks)))
-            QCOMPARE(sample, qint16(700));          // every sample mixed, 0.4 × 1,000 + 0.6 × 500
+            QCOMPARE(sample, qint16(700)); // every sample mixed, 0.4 × 1,000 + 0.6 × 500
         QCOMPARE(f.processor.queuedSamples(kSystem) + f.processor.queuedSamples(kMicrophone), qsizetype(0));
     }
 
@@ -171,10 +183,68 @@ private Q_SLOTS:
         QCOMPARE(f.emittedSamples(), qsizetype(1'000));
         QCOMPARE(f.chunks.size(), 1);
         const std::vector<qint16> emitted = samplesOf(f.chunks[0].data);
-        QCOMPARE(emitted[0], qint16(400));   // mixed with the microphone: 0.4 of the system audio
+        QCOMPARE(emitted[0], qint16(400)); // mixed with the microphone: 0.4 of the system audio
         QCOMPARE(emitted[199], qint16(400));
         QCOMPARE(emitted[200], qint16(1'000)); // alone, as it was captured
         QCOMPARE(emitted[799], qint16(1'000));
+    }
+
+    // Under load one stream of the sound server can fall behind the other for a while. A source
+    // whose quiet blocks come late is not shifted behind the other for good: its late silence
+    // belongs to a stretch that already went out, and never goes out later as a gap in the middle
+    // of what the other source says. Late sound goes out all the same.
+    void aLateSourceLeavesNoGapInTheOthersSpeech()
+    {
+        constexpr qsizetype kBlock = 160; // 10 ms
+        Fixture f;
+        qsizetype said = 0; // samples of speech on the system audio
+        const auto speak = [&] {
+            f.processor.handleSampleBuffer(constant(kSystem, kBlock, kLoud));
+            said += kBlock;
+        };
+        const auto listen = [&] { f.processor.handleSampleBuffer(constant(kMicrophone, kBlock, 0)); };
+        // One source's blocks come on time, the other's not for a while: the timer sends the
+        // punctual source alone every 50 ms, then the late blocks come all at once.
+        const auto fallBehind = [&f](const std::function<void()> &onTime, const std::function<void()> &late,
+                                     int blocks) {
+            for (int block = 1; block <= blocks; ++block) {
+                onTime();
+                if (block % 5 == 0)
+                    f.fire();
+            }
+            for (int block = 0; block < blocks; ++block)
+                late();
+        };
+        fallBehind(speak, listen, 30); // the silent microphone 300 ms
+        for (int block = 0; block < 50; ++block) {
+            speak();
+            listen();
+        }
+        fallBehind(listen, speak, 10); // then the speech 100 ms
+        for (int block = 0; block < 20; ++block) {
+            speak();
+            listen();
+        }
+        // Quiet on both sides, so that the last of the speech leaves the chunker.
+        for (int block = 0; block < 10; ++block) {
+            f.processor.handleSampleBuffer(constant(kSystem, kBlock, 0));
+            listen();
+        }
+
+        const std::vector<qint16> emitted = samplesOf(joined(f.chunks));
+        const auto lastSound =
+            std::find_if(emitted.rbegin(), emitted.rend(), [](qint16 sample) { return sample != 0; });
+        const std::vector<qint16> speech(emitted.begin(), lastSound.base());
+        QCOMPARE(qsizetype(std::count_if(speech.begin(), speech.end(), [](qint16 sample) { return sample != 0; })),
+                 said); // every sample of the speech went out
+        qsizetype gap = 0;
+        qsizetype longestGap = 0;
+        for (qint16 sample : speech) {
+            gap = sample == 0 ? gap + 1 : 0;
+            longestGap = std::max(longestGap, gap);
+        }
+        // At most the 100 ms the speech was late; not the 300 ms the microphone was, too.
+        QVERIFY2(longestGap <= 10 * kBlock, qPrintable(QString::number(longestGap)));
     }
 
     void webRTCMicrophoneMode()
@@ -204,9 +274,9 @@ private Q_SLOTS:
         QCOMPARE(f.timer.armedDelays.last(), 150ms);
         f.clock.advance(150);
         f.fire();
-        QVERIFY(f.chunks.isEmpty());                     // less than 4,800 bytes so far
+        QVERIFY(f.chunks.isEmpty()); // less than 4,800 bytes so far
         const qsizetype kept = f.processor.accumulatedBytes();
-        QVERIFY(kept > 2'000);                           // but the lone buffer was not dropped as stale
+        QVERIFY(kept > 2'000); // but the lone buffer was not dropped as stale
         f.processor.handleSampleBuffer(
             FakeAudioCaptureBackend::tone(kMicrophone, kWebRTCFormat, 300.0, 0.5, 4'800, 4'800));
         f.clock.advance(150);
@@ -245,12 +315,12 @@ private Q_SLOTS:
         for (int block = 0; block < 100; ++block) {
             f.processor.handleSampleBuffer(
                 FakeAudioCaptureBackend::tone(kSystem, kSystemFormat, 440.0, 0.5, 441, block * 441));
-            f.processor.handleSampleBuffer(
-                FakeAudioCaptureBackend::silence(kMicrophone, kMicrophoneFormat, 480));
+            f.processor.handleSampleBuffer(FakeAudioCaptureBackend::silence(kMicrophone, kMicrophoneFormat, 480));
         }
         if (f.timer.isPending())
             f.fire();
-        QVERIFY2(f.emittedSamples() > 15'500 && f.emittedSamples() <= 16'000, qPrintable(QString::number(f.emittedSamples())));
+        QVERIFY2(f.emittedSamples() > 15'500 && f.emittedSamples() <= 16'000,
+                 qPrintable(QString::number(f.emittedSamples())));
         const std::vector<qint16> samples = samplesOf(joined(f.chunks));
         QCOMPARE(dominantFrequency(std::span(samples).subspan(400)), 440.0);
         QCOMPARE(f.chunks.last().source, AudioSource::systemAudio);
@@ -267,14 +337,16 @@ private Q_SLOTS:
             f.clock.advance(200);
         }
         QCOMPARE(diagnostics.lines(),
-                 QStringList{QStringLiteral("⚠️ [mic] PCM: AVAudioFormat init failed fmt=lpcm flags=0x9 sr=0 ch=1 bpf=4 bits=32")});
+                 QStringList{QStringLiteral(
+                     "⚠️ [mic] PCM: AVAudioFormat init failed fmt=lpcm flags=0x9 sr=0 ch=1 bpf=4 bits=32")});
         f.clock.advance(1'000);
         broken.stream = kSystem;
         broken.format.channelCount = 0;
         broken.format.sampleRate = 44'100;
         f.processor.handleSampleBuffer(broken);
         QCOMPARE(diagnostics.lines().size(), 2);
-        QVERIFY(diagnostics.lines().last().startsWith(QStringLiteral("⚠️ [system] PCM: AVAudioFormat init failed")));
+        QVERIFY(
+            diagnostics.lines().last().startsWith(QStringLiteral("⚠️ [system] PCM: AVAudioFormat init failed")));
         QVERIFY(!f.timer.isPending());
 
         diagnostics.clear();

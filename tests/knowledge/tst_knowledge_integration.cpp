@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr auto kDemoAdmin = "alex.morgan@northwind-analytics.example";
-
 // The instant-answer request of the floating assistant, reduced to one question.
 struct AnswerRequest
 {
@@ -76,6 +74,15 @@ public:
         return outcome.succeeded() ? outcome.value->responseText : QString();
     }
 };
+
+// Writes the bytes to a file of that name in the folder; its path, or empty when writing failed.
+QString writtenFile(const QTemporaryDir &directory, const QString &name, const QByteArray &bytes)
+{
+    QFile file(directory.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return file.fileName();
+}
 
 QByteArray page(const QString &title, const QString &paragraph)
 {
@@ -162,17 +169,14 @@ private Q_SLOTS:
     // and never reaches the backend.
     void filesTheBackendCannotUseSayWhy()
     {
-        LocalBackend server;
-        QVERIFY2(!server.url().isEmpty(), server.output().constData());
-        AppFixture app(server.url());
+        SignedInApp fixture;
+        QVERIFY2(fixture.signedIn, fixture.server.output().constData());
+        AppFixture &app = fixture.app;
         app.colorScheme.setColorScheme(ColorScheme::light);
-        app.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
-        QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoAdmin)));
         QTemporaryDir directory;
-        QFile scan(directory.filePath(QStringLiteral("scan.pdf")));
-        QVERIFY(scan.open(QIODevice::WriteOnly));
-        scan.write(testPdf({{}, {}})); // two pages without text, as a scanner makes them
-        scan.close();
+        // Two pages without text, as a scanner makes them.
+        const QString scan = writtenFile(directory, QStringLiteral("scan.pdf"), testPdf({{}, {}}));
+        QVERIFY(!scan.isEmpty());
         QFile huge(directory.filePath(QStringLiteral("huge.pdf")));
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(100) * 1024 * 1024)); // sparse
         huge.close();
@@ -184,7 +188,7 @@ private Q_SLOTS:
         KnowledgeBaseViewModel *viewModel = m_view->viewModel();
         QTRY_VERIFY_WITH_TIMEOUT(!viewModel->isLoading(), 10000);
 
-        addFile(picker, QStringLiteral("Scanned contract"), scan.fileName());
+        addFile(picker, QStringLiteral("Scanned contract"), scan);
         QTRY_VERIFY_WITH_TIMEOUT(!m_view->formMode(), 10000);
         QVERIFY(row(QStringLiteral("Scanned contract")));
         QVERIFY(row(QStringLiteral("Scanned contract"))->item().isBeingRead());
@@ -215,25 +219,17 @@ private Q_SLOTS:
     void resultsShowWhereTheUserLooks()
     {
         QFETCH(ColorScheme, scheme);
-        LocalBackend server({QStringLiteral("--upload-quota-mb"), QStringLiteral("5")});
-        QVERIFY2(!server.url().isEmpty(), server.output().constData());
-        AppFixture app(server.url());
+        SignedInApp fixture({QStringLiteral("--upload-quota-mb"), QStringLiteral("5")});
+        QVERIFY2(fixture.signedIn, fixture.server.output().constData());
+        AppFixture &app = fixture.app;
         app.colorScheme.setColorScheme(scheme);
-        app.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
-        QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoAdmin)));
         QTemporaryDir directory;
-        const auto write = [&directory](const QString &name, const QByteArray &bytes) {
-            QFile file(directory.filePath(name));
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-                return QString();
-            return file.fileName();
-        };
         // 2,100,000 bytes of text: more than the 2,000,000 characters an item's text keeps.
-        const QString manual = write(QStringLiteral("manual.txt"),
-                                     QByteArray("Every pallet is scanned at the dock door.\n").repeated(50'000));
-        const QString scan = write(QStringLiteral("scan.pdf"), testPdf({{}, {}}));
-        const QString large =
-            write(QStringLiteral("large.txt"), QByteArray("Freight is booked a week ahead.\n").repeated(93'750));
+        const QString manual = writtenFile(directory, QStringLiteral("manual.txt"),
+                                           QByteArray("Every pallet is scanned at the dock door.\n").repeated(50'000));
+        const QString scan = writtenFile(directory, QStringLiteral("scan.pdf"), testPdf({{}, {}}));
+        const QString large = writtenFile(directory, QStringLiteral("large.txt"),
+                                          QByteArray("Freight is booked a week ahead.\n").repeated(93'750));
         QVERIFY(!manual.isEmpty() && !scan.isEmpty() && !large.isEmpty());
 
         FakeDelay delay;
@@ -319,12 +315,11 @@ private Q_SLOTS:
 
     void addEditAndDeleteThroughTheScreen()
     {
-        LocalBackend server({QStringLiteral("--allow-private-fetch")}); // the pages are served on loopback
-        QVERIFY2(!server.url().isEmpty(), server.output().constData());
-        AppFixture app(server.url());
+        SignedInApp fixture({QStringLiteral("--allow-private-fetch")}); // the pages are served on loopback
+        QVERIFY2(fixture.signedIn, fixture.server.output().constData());
+        LocalBackend &server = fixture.server;
+        AppFixture &app = fixture.app;
         app.colorScheme.setColorScheme(ColorScheme::light);
-        app.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
-        QVERIFY(signInThroughTheBrowser(app, QString::fromLatin1(kDemoAdmin)));
         AnswerClient answers(app.network, server.url());
 
         FakeBackend pages;
@@ -342,12 +337,12 @@ private Q_SLOTS:
         QTemporaryDir directory;
         // A name with double quotes travels in the multipart header and comes back as it was.
         const QString pdfName = QStringLiteral("warranty \"2026\".pdf");
-        QFile pdf(directory.filePath(pdfName));
-        QVERIFY(pdf.open(QIODevice::WriteOnly));
-        pdf.write(testPdf({{QStringLiteral("Zephyrine sensor warranty"),
-                            QStringLiteral("Every Zephyrine vibration sensor carries a warranty of 37 months."),
-                            QStringLiteral("Replacement units ship within two business days.")}}));
-        pdf.close();
+        const QString pdf =
+            writtenFile(directory, pdfName,
+                        testPdf({{QStringLiteral("Zephyrine sensor warranty"),
+                                  QStringLiteral("Every Zephyrine vibration sensor carries a warranty of 37 months."),
+                                  QStringLiteral("Replacement units ship within two business days.")}}));
+        QVERIFY(!pdf.isEmpty());
 
         FakeDelay delay;
         FakeFilePicker picker;
@@ -366,7 +361,7 @@ private Q_SLOTS:
             ->findChild<QPlainTextEdit *>(QStringLiteral("description"))
             ->setPlainText(QStringLiteral("Sensor warranty terms"));
         QTest::mouseClick(form()->findChild<QWidget *>(QStringLiteral("fileBox")), Qt::LeftButton);
-        picker.choose({pdf.fileName()});
+        picker.choose({pdf});
         QVERIFY2(submit(), qPrintable(viewModel->errorMessage().value_or(QStringLiteral("form still open"))));
         QCOMPARE(viewModel->knowledgeItems().first().name, QStringLiteral("Zephyrine warranty"));
         QCOMPARE(viewModel->knowledgeItems().first().filePath, std::optional<QString>(pdfName));

@@ -23,8 +23,9 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <functional>
+
 namespace {
-constexpr auto kDemoUserEmail = "alex.morgan@northwind-analytics.example";
 constexpr auto kKey = MeetingSessionManager::kLiveMeetingIdKey;
 
 // A short sales call: a question answered, a promise, a proposal.
@@ -55,6 +56,30 @@ int requestsLogged(LocalBackend &server, const QString &method, const QString &p
     return count;
 }
 
+// The meeting as the backend stores it once its notes are made; none when they are not made
+// within 15 seconds.
+std::optional<Meeting> meetingWithNotes(const QString &baseURL, const QString &meetingId)
+{
+    std::optional<Meeting> stored;
+    const bool made = QTest::qWaitFor(
+        [&] {
+            stored = storedMeeting(baseURL, meetingId);
+            return stored && !stored->meetingNotes.isEmpty();
+        },
+        15000);
+    return made ? stored : std::nullopt;
+}
+
+// Plays the customer's sentence (after a short pause, with a pause after it) into the sound
+// server's system audio; true once `heard` holds, within 30 seconds.
+bool customerSays(AppFixture &app, const QByteArray &sentence, const std::function<bool()> &heard)
+{
+    SpeechPlayer player(*app.soundServer,
+                        {{AudioStreamKind::systemAudio, SpeechAudio::silence(300) + sentence},
+                         {AudioStreamKind::systemAudio, SpeechAudio::silence(1500)}});
+    return QTest::qWaitFor(heard, 30000);
+}
+
 // The lines the backend's scripted speech-to-text stream recognises, one a line.
 bool writeScript(QTemporaryFile &file, const QStringList &lines)
 {
@@ -80,22 +105,8 @@ struct ScriptedSpeech
     bool ready = false;
 };
 
-// The local backend (processing live meetings at once, with further options) and the app signed
-// in to it through the browser as the demo user, its clock at the real time.
-struct SignedInApp
-{
-    explicit SignedInApp(const QStringList &backendOptions)
-        : server(QStringList{QStringLiteral("--processing-delay"), QStringLiteral("0")} + backendOptions)
-        , app(server.url())
-    {
-        app.clock.set(QDateTime::currentDateTimeUtc());
-        signedIn = !server.url().isEmpty() && signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail));
-    }
-
-    LocalBackend server;
-    AppFixture app;
-    bool signedIn = false;
-};
+// The backend's option that processes a live meeting as soon as it ends.
+const QStringList kProcessAtOnce{QStringLiteral("--processing-delay"), QStringLiteral("0")};
 
 // Recognised by the backend (pocketsphinx), each with words that tell it apart.
 const QStringList kCustomerSentences{QStringLiteral("what is the price of your product"),
@@ -130,7 +141,7 @@ struct RecognisedMeeting
         return QTest::qWaitFor([&] { return player.isDone(); }, 30000);
     }
 
-    SignedInApp fixture{QStringList{}};
+    SignedInApp fixture{kProcessAtOnce};
     MainLayoutView layout{fixture.app.context()};
     std::shared_ptr<MeetingSession> session;
     MeetingTranscriptionViewModel *transcription = nullptr;
@@ -155,7 +166,7 @@ private Q_SLOTS:
 
 void LiveMeetingIntegrationTest::wholeMeeting()
 {
-    SignedInApp fixture(QStringList{});
+    SignedInApp fixture(kProcessAtOnce);
     QVERIFY2(fixture.signedIn, fixture.server.output().constData());
     LocalBackend &server = fixture.server;
     AppFixture &app = fixture.app;
@@ -191,17 +202,16 @@ void LiveMeetingIntegrationTest::wholeMeeting()
     QVERIFY(TestTasks::run(app.activeMeetingCoordinator.endMeeting(false)).finished);
     QVERIFY(!app.activeMeetingCoordinator.currentMeeting());
     QVERIFY(!app.settings.contains(QLatin1String(kKey)));
-    QVERIFY(QTest::qWaitFor([&] {
-        stored = storedMeeting(server.url(), meetingId);
-        return stored && !stored->meetingNotes.isEmpty();
-    }, 15000));
+    stored = meetingWithNotes(server.url(), meetingId);
+    QVERIFY(stored);
     QVERIFY2(stored->meetingNotes.contains(QStringLiteral("security whitepaper")), qPrintable(stored->meetingNotes));
     QCOMPARE(requestsLogged(server, QStringLiteral("POST"), QStringLiteral("/meeting/process/") + meetingId), 1);
 }
 
 void LiveMeetingIntegrationTest::crashRecovery()
 {
-    SignedInApp fixture({QStringLiteral("--fail-live-meeting"), QStringLiteral("process=503:1")});
+    SignedInApp fixture(kProcessAtOnce
+                        + QStringList{QStringLiteral("--fail-live-meeting"), QStringLiteral("process=503:1")});
     QVERIFY2(fixture.signedIn, fixture.server.output().constData());
     LocalBackend &server = fixture.server;
     AppFixture &app = fixture.app;
@@ -236,11 +246,8 @@ void LiveMeetingIntegrationTest::crashRecovery()
     QVERIFY(!app.settings.contains(QLatin1String(kKey)));
     QVERIFY(restart()); // nothing left to do
 
-    std::optional<Meeting> stored;
-    QVERIFY(QTest::qWaitFor([&] {
-        stored = storedMeeting(server.url(), meetingId);
-        return stored && !stored->meetingNotes.isEmpty();
-    }, 15000));
+    const std::optional<Meeting> stored = meetingWithNotes(server.url(), meetingId);
+    QVERIFY(stored);
     QVERIFY2(stored->meetingNotes.contains(QStringLiteral("security whitepaper")), qPrintable(stored->meetingNotes));
     const QString path = QStringLiteral("/meeting/process/") + meetingId;
     QCOMPARE(requestsLogged(server, QStringLiteral("POST"), path), 2); // the failed one and the one that worked
@@ -256,7 +263,7 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
     const QByteArray promise = SpeechAudio::trimmed(SpeechAudio::speak(script.at(1)));
     QVERIFY(!question.isEmpty() && !promise.isEmpty());
 
-    SignedInApp fixture({QStringLiteral("--stt-script"), scriptFile.fileName()});
+    SignedInApp fixture(kProcessAtOnce + QStringList{QStringLiteral("--stt-script"), scriptFile.fileName()});
     QVERIFY2(fixture.signedIn, fixture.server.output().constData());
     LocalBackend &server = fixture.server;
     AppFixture &app = fixture.app;
@@ -271,11 +278,7 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
     const QString meetingId = *session->serverMeetingId;
 
     // The customer's question becomes a segment of the session and reaches the backend at the next tick.
-    {
-        SpeechPlayer player(*app.soundServer, {{AudioStreamKind::systemAudio, SpeechAudio::silence(300) + question},
-                                               {AudioStreamKind::systemAudio, SpeechAudio::silence(1500)}});
-        QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() == 1; }, 30000));
-    }
+    QVERIFY(customerSays(app, question, [&] { return session->dynamicData.transcript.size() == 1; }));
     QCOMPARE(session->dynamicData.transcript.first().speaker, QStringLiteral("Others"));
     sessionSyncTimer(app)->fire();
     QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
@@ -292,10 +295,8 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
     QVERIFY(TestTasks::run(app.activeMeetingCoordinator.endMeeting(false)).finished);
     QVERIFY(!app.meetingOverlayController.transcriptionViewModel());
     QVERIFY(!app.soundServer->isStarted());
-    QVERIFY(QTest::qWaitFor([&] {
-        stored = storedMeeting(server.url(), meetingId);
-        return stored && !stored->meetingNotes.isEmpty();
-    }, 15000));
+    stored = meetingWithNotes(server.url(), meetingId);
+    QVERIFY(stored);
     QCOMPARE(stored->transcript.size(), 2);
     QCOMPARE(stored->transcript.at(1).speaker, QStringLiteral("You"));
     QVERIFY2(stored->meetingNotes.contains(QStringLiteral("security whitepaper"), Qt::CaseInsensitive),
@@ -311,7 +312,7 @@ void LiveMeetingIntegrationTest::aQuitDuringAMeetingStoresItsLastSentence()
     QVERIFY(speech.ready);
     const QByteArray question = speech.spoken.at(0);
 
-    SignedInApp fixture(speech.backendOptions());
+    SignedInApp fixture(kProcessAtOnce + speech.backendOptions());
     QVERIFY2(fixture.signedIn, fixture.server.output().constData());
     AppFixture &app = fixture.app;
     MainLayoutView layout(app.context());
@@ -320,12 +321,7 @@ void LiveMeetingIntegrationTest::aQuitDuringAMeetingStoresItsLastSentence()
     const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
     QVERIFY(session && session->serverMeetingId);
     const QString meetingId = *session->serverMeetingId;
-    {
-        SpeechPlayer player(*app.soundServer,
-                            {{AudioStreamKind::systemAudio, SpeechAudio::silence(300) + question},
-                             {AudioStreamKind::systemAudio, SpeechAudio::silence(1500)}});
-        QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() == 1; }, 30000));
-    }
+    QVERIFY(customerSays(app, question, [&] { return session->dynamicData.transcript.size() == 1; }));
     QTest::qWait(2000);
     QCOMPARE(storedMeeting(fixture.server.url(), meetingId)->transcript.size(), 0);
 
@@ -338,13 +334,8 @@ void LiveMeetingIntegrationTest::aQuitDuringAMeetingStoresItsLastSentence()
     qInfo() << "the meeting ended" << quitting.elapsed() << "ms after the quit";
     QVERIFY(!app.soundServer->isStarted());
     QVERIFY(!app.meetingSessionManager.currentSession());
-    std::optional<Meeting> stored;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            stored = storedMeeting(fixture.server.url(), meetingId);
-            return stored && !stored->meetingNotes.isEmpty();
-        },
-        15000));
+    const std::optional<Meeting> stored = meetingWithNotes(fixture.server.url(), meetingId);
+    QVERIFY(stored);
     QCOMPARE(stored->transcript.size(), 1);
     QCOMPARE(stored->transcript.first().speaker, QStringLiteral("Others"));
     QVERIFY(!app.settings.contains(QLatin1String(kKey)));
@@ -359,7 +350,7 @@ void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
     QVERIFY(speech.ready);
     const QByteArray question = speech.spoken.at(0);
 
-    SignedInApp fixture(speech.backendOptions());
+    SignedInApp fixture(kProcessAtOnce + speech.backendOptions());
     QVERIFY2(fixture.signedIn, fixture.server.output().constData());
     LocalBackend &server = fixture.server;
     AppFixture &app = fixture.app;
@@ -373,11 +364,9 @@ void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
     const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
     QVERIFY(session && session->serverMeetingId);
     const QString meetingId = *session->serverMeetingId;
-    {
-        SpeechPlayer player(*app.soundServer, {{AudioStreamKind::systemAudio, SpeechAudio::silence(300) + question},
-                                               {AudioStreamKind::systemAudio, SpeechAudio::silence(1500)}});
-        QVERIFY(QTest::qWaitFor([&] { return app.meetingOverlayController.transcriptionViewModel()->transcript().size() == 1; }, 30000));
-    }
+    QVERIFY(customerSays(app, question, [&] {
+        return app.meetingOverlayController.transcriptionViewModel()->transcript().size() == 1;
+    }));
 
     const QPoint logo = pill->row()->contentsRect().topLeft() + QPoint(40, 20);
     QTest::mouseClick(pill->row(), Qt::LeftButton, {}, logo);
@@ -396,11 +385,8 @@ void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
     QVERIFY(QTest::qWaitFor([&] { return !app.activeMeetingCoordinator.currentMeeting() && !app.meetingOverlayController.transcriptionViewModel(); },
                             15000));
     QVERIFY(!app.overlayPanel.window()->isVisible());
-    std::optional<Meeting> stored;
-    QVERIFY(QTest::qWaitFor([&] {
-        stored = storedMeeting(server.url(), meetingId);
-        return stored && !stored->meetingNotes.isEmpty();
-    }, 15000));
+    const std::optional<Meeting> stored = meetingWithNotes(server.url(), meetingId);
+    QVERIFY(stored);
     QCOMPARE(stored->transcript.size(), 1);
     QCOMPARE(stored->instantAnswerLogs.size(), 1);
 }
@@ -513,13 +499,8 @@ void LiveMeetingIntegrationTest::theInactivityEndWaitsForSpeechKeptThroughAnOuta
     app.clock.advance(std::chrono::milliseconds(MeetingSessionManager::kInactivityThreshold).count() + 1000);
     sessionSyncTimer(app)->fire();
     QVERIFY(QTest::qWaitFor([&] { return !app.meetingSessionManager.currentSession(); }, 15000));
-    std::optional<Meeting> stored;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            stored = meeting.stored();
-            return stored && !stored->meetingNotes.isEmpty();
-        },
-        15000));
+    const std::optional<Meeting> stored = meetingWithNotes(server.url(), *session->serverMeetingId);
+    QVERIFY(stored);
     QCOMPARE(stored->transcript.size(), heard);
     QVERIFY(app.activeMeetingCoordinator.currentMeeting());
     QCOMPARE(app.meetingOverlayController.transcriptionViewModel(), transcription);

@@ -23,6 +23,25 @@ inline bool signInThroughTheBrowser(AppFixture &app, const QString &email)
         [&] { return app.authentication.manager.authenticationState() == AuthenticationState::authenticated; }, 10000);
 }
 
+// The local backend, started with the options, and the app signed in to it through the browser
+// as the demo user; the app's clock is at the real time, by which the backend's sign-in expires.
+struct SignedInApp
+{
+    static constexpr auto kDemoUserEmail = "alex.morgan@northwind-analytics.example";
+
+    explicit SignedInApp(const QStringList &backendOptions = {})
+        : server(backendOptions)
+        , app(server.url())
+    {
+        app.clock.set(QDateTime::currentDateTimeUtc());
+        signedIn = !server.url().isEmpty() && signInThroughTheBrowser(app, QString::fromLatin1(kDemoUserEmail));
+    }
+
+    LocalBackend server;
+    AppFixture app;
+    bool signedIn = false;
+};
+
 // The card of the first past meeting shown in `window` with a calendar event, notes and a
 // customer's domain (one with a preparation), or none.
 inline MeetingCard *meetingCardWithPreparation(const QWidget *window)

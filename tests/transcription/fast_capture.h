@@ -13,7 +13,9 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <thread>
+#include <utility>
 
 // What was said, by whom ("You" on the microphone, "Others" on the system audio), and when (the
 // capture clock at its first sample).
@@ -53,9 +55,27 @@ public:
         feed(SpeechAudio::trimmed(SpeechAudio::speak(sentence)), speaker);
     }
 
+    // The sound server falls behind on one stream, as under load: `afterMs` into the audio fed
+    // from now on, that stream's blocks stop coming for `ms`, then come all at once (the other
+    // stream's come on time).
+    void fallBehind(AudioStreamKind stream, int afterMs, int ms) { m_late.append({stream, afterMs / 50, ms / 50, {}}); }
+
     QList<Spoken> spoken;
 
 private:
+    struct Lateness
+    {
+        AudioStreamKind stream = AudioStreamKind::microphone;
+        int onTimePieces = 0; // before it falls behind
+        int latePieces = 0;
+        QList<AudioBlock> held; // its blocks that have not come yet
+
+        bool holds(const AudioBlock &block) const
+        {
+            return onTimePieces <= 0 && latePieces > 0 && block.stream == stream;
+        }
+    };
+
     static constexpr qsizetype kPieceBytes = 1600;
 
     void feed(const QByteArray &audio, AudioStreamKind speaker = AudioStreamKind::systemAudio)
@@ -79,9 +99,15 @@ private:
             m_clock.advance(50);
             while (m_realTime && QDateTime::currentDateTimeUtc() < m_clock.now())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            m_meeting.soundServer->deliver({speaker, format, piece, std::chrono::steady_clock::now()});
-            m_meeting.soundServer->deliver(
-                {quiet, format, QByteArray(kPieceBytes, '\0'), std::chrono::steady_clock::now()});
+            deliver({speaker, format, piece, std::chrono::steady_clock::now()});
+            deliver({quiet, format, QByteArray(kPieceBytes, '\0'), std::chrono::steady_clock::now()});
+            for (Lateness &late : m_late) {
+                if (late.onTimePieces-- <= 0 && --late.latePieces == 0) {
+                    for (const AudioBlock &block : std::exchange(late.held, {}))
+                        m_meeting.soundServer->deliver(block);
+                }
+            }
+            m_late.removeIf([](const Lateness &late) { return late.latePieces <= 0; });
             QElapsedTimer waited;
             waited.start();
             while (m_meeting.chunks.load() == before && !waited.hasExpired(5000))
@@ -91,7 +117,18 @@ private:
         }
     }
 
+    void deliver(const AudioBlock &block)
+    {
+        const auto late =
+            std::find_if(m_late.begin(), m_late.end(), [&block](const Lateness &entry) { return entry.holds(block); });
+        if (late != m_late.end())
+            late->held.append(block);
+        else
+            m_meeting.soundServer->deliver(block);
+    }
+
     Meeting &m_meeting;
     SharedFakeClock &m_clock;
     bool m_realTime;
+    QList<Lateness> m_late;
 };

@@ -3,9 +3,10 @@
 // clock of the test's own, so each chunk's capture time is known exactly: their "60 s" and
 // "150 s" outages last that long on the test's clock, while the backend is down for about half a
 // second of wall time and the stream is tried again every 250 ms to 1 s; the reconnecting and the
-// sending of kept audio run in real time against the real backend and its flood guard. One case
-// runs in wall time: the backend killed for more than a minute, the app's own back-off, and the
-// meeting ended while the kept audio is still going out.
+// sending of kept audio run in real time against the real backend and its flood guard. Two cases
+// run in wall time with the app's own back-off: the backend killed for more than a minute and the
+// meeting ended while the kept audio is still going out, and a backend that refuses every
+// catch-up for a minute.
 
 #include "fast_capture.h"
 #include "meeting_on_backend.h"
@@ -92,12 +93,13 @@ void printTimeline(const QList<Spoken> &spoken, const QList<TranscriptSegment> &
 
 // The local backend with a signed-in user, and a meeting transcribed on it, its capture fed by
 // the test on its own clock: with quick reconnects (a stream is tried again within a second), or
-// in real time with the app's own back-off.
+// in real time with the app's own back-off. backendArguments: further options of the backend.
 struct OutageRun
 {
     enum class Pace { fast, realTime };
 
-    explicit OutageRun(Pace pace = Pace::fast)
+    explicit OutageRun(Pace pace = Pace::fast, const QStringList &backendArguments = {})
+        : backend(backendArguments)
     {
         HttpClient http{QUrl(backend.url())};
         SignInDriver signIn(http);
@@ -228,7 +230,8 @@ private Q_SLOTS:
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(run.meeting->sink.updates.last(), run.meeting->viewModel->transcript());
         // Said once all that was kept has gone out, which may be just after the last turn came.
-        QTRY_COMPARE_WITH_TIMEOUT(lines.lines().filter(QStringLiteral("of audio kept while reconnecting")).size(), 1, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(lines.lines().filter(QStringLiteral("of audio kept while reconnecting")).size(), 1,
+                                  10'000);
         QCOMPARE(lines.lines().filter(QStringLiteral("dropped the oldest")).size(), earlyKept ? 0 : 1);
         QVERIFY(!lines.lines().join('\n').contains(QStringLiteral("code: 1008")));
         QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription()).succeeded());
@@ -310,6 +313,93 @@ private Q_SLOTS:
 
         const QString mismatch = run.mismatch(run.capture->spoken);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription()).succeeded());
+    }
+
+    // In wall time, with the app's own back-off: a backend that lets only 2 s of a stream's audio
+    // wait for recognition refuses every catch-up of a 10 s outage (its first burst alone is
+    // longer) with 1008, so the stream drops right after each "Begin" and the kept audio is kept
+    // again. The app backs off all the same instead of reopening every second: a few streams a
+    // minute, each refused.
+    void aRefusedCatchUpReopensOnlyAFewTimesAMinute()
+    {
+        OutageRun run(OutageRun::Pace::realTime, {QStringLiteral("--stt-max-queued-audio"), QStringLiteral("2")});
+        DiagnosticCapture lines;
+        QVERIFY2(run.startAndSay(kBefore), run.backend.output().constData());
+        run.backend.kill();
+        QVERIFY(run.waitForStatus(QStringLiteral("Disconnected"), 5000));
+        run.capture->say(kEarly);
+        run.capture->silence(8000);
+        QVERIFY(run.backend.restart());
+        const auto begun = [&] { return lines.lines().filter(QStringLiteral("Connected with session ID")).size(); };
+        const qsizetype before = begun();
+        QElapsedTimer waited;
+        waited.start();
+        while (begun() == before && !waited.hasExpired(40'000))
+            run.capture->silence(100);
+        QVERIFY(begun() > before);
+
+        QElapsedTimer minute;
+        minute.start();
+        const qsizetype first = begun();
+        while (!minute.hasExpired(60'000))
+            run.capture->silence(100);
+        const qsizetype reopened = begun() - first;
+        const qsizetype refused = lines.lines().filter(QStringLiteral("code: 1008")).size();
+        qInfo() << "streams begun in the minute after the first:" << reopened << "refused in all:" << refused;
+        // The back-off grew while the backend was down (1, 2, 4, 8 s) and goes on growing (16, 30,
+        // 30 s, give or take a fifth); starting again from the first wait at every "Begin" began 58.
+        QVERIFY2(reopened >= 1 && reopened <= 4, qPrintable(QString::number(reopened)));
+        QVERIFY2(refused >= reopened, qPrintable(QString::number(refused)));
+        QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription(std::chrono::milliseconds(0))).succeeded());
+    }
+
+    // In wall time: after a freeze the kept audio goes out fast, then the stream takes audio as it
+    // is said. A second after the catch-up has ended a customer says a sentence, and meanwhile the
+    // sound server falls behind as it does on a loaded machine: on the silent microphone by 600 ms,
+    // then on the speakers by 100 ms. The sentence comes back whole, as one turn, not with its last
+    // words cut off into a turn of their own.
+    void aSentenceJustAfterTheCatchUpIsOneTurn_data()
+    {
+        QTest::addColumn<int>("freezeSeconds");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("20 s") << 20 << kEarly;
+        QTest::newRow("40 s") << 40 << kBefore;
+    }
+    void aSentenceJustAfterTheCatchUpIsOneTurn()
+    {
+        QFETCH(int, freezeSeconds);
+        QFETCH(QString, sentence);
+        OutageRun run(OutageRun::Pace::realTime);
+        DiagnosticCapture lines;
+        QVERIFY2(run.startAndSay(kAfter), run.backend.output().constData());
+
+        run.backend.pause();
+        QElapsedTimer frozen;
+        frozen.start();
+        run.capture->silence(3000);
+        run.capture->say(kLate, AudioStreamKind::microphone);
+        run.capture->silence(int(freezeSeconds * 1000 - frozen.elapsed()));
+        run.backend.resume();
+        const auto caughtUp = [&] {
+            return !lines.lines().filter(QStringLiteral("of audio kept while reconnecting")).isEmpty();
+        };
+        QElapsedTimer resumed;
+        resumed.start();
+        while (!caughtUp() && !resumed.hasExpired(150'000))
+            run.capture->silence(50);
+        QVERIFY(caughtUp());
+        run.capture->silence(1000);
+        run.capture->fallBehind(AudioStreamKind::microphone, 300, 600);
+        run.capture->fallBehind(AudioStreamKind::systemAudio, 1300, 100);
+        run.capture->say(sentence);
+        run.capture->silence(3000);
+        QVERIFY(QTest::qWaitFor([&] { return run.hasSaid(sentence); }, 60'000));
+        run.capture->silence(2000);
+
+        const QString mismatch = run.mismatch(run.capture->spoken);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QCOMPARE(run.meeting->viewModel->transcript().size(), run.capture->spoken.size());
         QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription()).succeeded());
     }
 };

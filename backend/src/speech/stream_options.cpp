@@ -22,6 +22,7 @@ const QString kModel = QStringLiteral("stt-model");
 const QString kScript = QStringLiteral("stt-script");
 const QString kMaxStreams = QStringLiteral("stt-max-streams");
 const QString kMaxStreamsPerUser = QStringLiteral("stt-max-streams-per-user");
+const QString kMaxQueuedAudio = QStringLiteral("stt-max-queued-audio");
 
 // Memory the rest of the backend may take.
 constexpr qint64 kBaseMemoryBytes = 512LL * 1024 * 1024;
@@ -79,6 +80,11 @@ QList<QCommandLineOption> StreamOptions::commandLineOptions()
                            QStringLiteral("Speech-to-text streams one user may have open at once (default %1).")
                                .arg(kDefaultStreamsPerUser),
                            QStringLiteral("count")),
+        QCommandLineOption(kMaxQueuedAudio,
+                           QStringLiteral("Seconds of a stream's audio that may wait for its recognition, at most %1 "
+                                          "(default %1); a stream that sends more is closed with 1008.")
+                               .arg(kDefaultMaxQueuedAudioMs / 1000),
+                           QStringLiteral("seconds")),
     };
 }
 
@@ -103,6 +109,12 @@ std::optional<QString> StreamOptions::read(const QCommandLineParser &parser)
         return QStringLiteral("Not a positive number of streams: ") + parser.value(kMaxStreams);
     if (!positive(kMaxStreamsPerUser, maxStreamsPerUser))
         return QStringLiteral("Not a positive number of streams: ") + parser.value(kMaxStreamsPerUser);
+    qint64 queuedSeconds = maxQueuedAudioMs / 1000;
+    if (!positive(kMaxQueuedAudio, queuedSeconds) || queuedSeconds > kDefaultMaxQueuedAudioMs / 1000)
+        return QStringLiteral("Not a number of seconds from 1 to %1: ").arg(kDefaultMaxQueuedAudioMs / 1000)
+            + parser.value(kMaxQueuedAudio);
+    if (parser.isSet(kMaxQueuedAudio))
+        maxQueuedAudioMs = queuedSeconds * 1000;
     if (parser.isSet(kModel))
         modelDirectory = parser.value(kModel);
     if (parser.isSet(kScript)) {

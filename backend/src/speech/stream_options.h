@@ -20,6 +20,7 @@ struct StreamOptions
     // time; the app sends audio kept through an outage at a slower pace (see README).
     static constexpr qint64 kDefaultAudioBurstMs = 30'000;
     static constexpr double kDefaultAudioPace = 4.0;
+    // The most the app keeps through an outage; --stt-max-queued-audio may only lower it.
     static constexpr qint64 kDefaultMaxQueuedAudioMs = 120'000;
     // What a stream costs: its decoder (about 90 MB), its thread's stack and buffers.
     static constexpr qint64 kStreamMemoryBytes = 128LL * 1024 * 1024;
@@ -33,8 +34,8 @@ struct StreamOptions
     qint64 audioBurstMs = kDefaultAudioBurstMs;         // audio a stream may send at once
     double audioPace = kDefaultAudioPace;               // times real time, after the burst
     qint64 maxQueuedAudioMs = kDefaultMaxQueuedAudioMs; // received but not yet recognised
-    QString modelDirectory;                   // pocketsphinx's US-English model
-    QString scriptFile;                       // empty: recognise with pocketsphinx
+    QString modelDirectory;                             // pocketsphinx's US-English model
+    QString scriptFile;                                 // empty: recognise with pocketsphinx
 
     // Four a processor thread, and no more than half the machine's memory (or of the
     // process's address-space limit, when one is set) can hold.
