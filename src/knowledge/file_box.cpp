@@ -22,10 +22,10 @@ FileBox::FileBox(QWidget *parent)
 {
     setObjectName(QStringLiteral("fileBox"));
     setCursor(Qt::PointingHandCursor);
-    setFixedHeight(kHeight);
+    setFixedHeight(kHeight + 2 * FocusRing::kClearance);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Return opens the file dialog as Space does.
-    FocusRing::attach(this, kRadius);
+    FocusRing::attach(this, kRadius + FocusRing::kClearance);
 }
 
 void FileBox::setLine(const QString &text, bool isFileName)
@@ -45,8 +45,10 @@ void FileBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box =
-        QRectF(rect()).adjusted(kOutlineWidth / 2, kOutlineWidth / 2, -kOutlineWidth / 2, -kOutlineWidth / 2);
+    // The dashed box keeps the focus ring's room free around it: the ring goes round the box,
+    // never over its dashes.
+    const qreal inset = FocusRing::kClearance + kOutlineWidth / 2;
+    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     QPainterPath shape;
     shape.addRoundedRect(box, kRadius, kRadius);
     painter.fillPath(shape, Color::secondaryBackground().current());

@@ -12,9 +12,9 @@
 #include "ui/busy_indicator.h"
 #include "ui/color.h"
 #include "ui/destructive_confirmation.h"
-#include "ui/liquid_glass_button.h"
 #include "ui/divider.h"
 #include "ui/filled_button.h"
+#include "ui/liquid_glass_button.h"
 #include "ui/scroll_area.h"
 #include "ui/sheet_overlay.h"
 #include "ui/styled_label.h"
@@ -22,6 +22,7 @@
 #include "ui/system_text_style.h"
 #include "ui/theme_binding.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QShortcut>
@@ -111,7 +112,8 @@ QWidget *KnowledgeBaseView::buildHeader()
     row->setContentsMargins(24, 24, 24, 24);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto *title = (new StyledLabel(QStringLiteral("Knowledge Base"), SystemTextStyle::largeTitle(QFont::Bold)))->color(Color::textPrimary());
+    auto *title = (new StyledLabel(QStringLiteral("Knowledge Base"), SystemTextStyle::largeTitle(QFont::Bold)))
+                      ->color(Color::textPrimary());
     title->setObjectName(QStringLiteral("title"));
     texts->addWidget(title);
     texts->addWidget((new StyledLabel(QStringLiteral("Manage your product documentation and knowledge resources"),
@@ -119,9 +121,10 @@ QWidget *KnowledgeBaseView::buildHeader()
                          ->color(Color::textSecondary()));
     row->addLayout(texts);
     row->addStretch();
-    auto *add = new FilledButton(QStringLiteral("Add Knowledge Item"), SystemTextStyle::headline(), DynamicColor::fixed(Qt::white),
-                                 Color::accentPrimary());
+    auto *add = new FilledButton(QStringLiteral("Add Knowledge Item"), SystemTextStyle::headline(),
+                                 DynamicColor::fixed(Qt::white), Color::accentPrimary());
     add->setObjectName(QStringLiteral("addItem"));
+    m_addButton = add;
     add->setSymbol(QStringLiteral("plus"));
     add->setPadding(QMargins(16, 8, 16, 8));
     connect(add, &QAbstractButton::clicked, this, &KnowledgeBaseView::showAddForm);
@@ -150,15 +153,16 @@ QWidget *KnowledgeBaseView::buildEmptyState()
     QWidget *state = centredColumn(column);
     state->setObjectName(QStringLiteral("emptyState"));
     column->addWidget(new SymbolLabel(QStringLiteral("doc.text"), 48, Color::textTertiary()), 0, Qt::AlignHCenter);
-    column->addWidget((new StyledLabel(QStringLiteral("No knowledge items yet"), SystemTextStyle::title2(QFont::Medium)))
-                          ->color(Color::textPrimary()),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        (new StyledLabel(QStringLiteral("No knowledge items yet"), SystemTextStyle::title2(QFont::Medium)))
+            ->color(Color::textPrimary()),
+        0, Qt::AlignHCenter);
     column->addWidget((new StyledLabel(QStringLiteral("Get started by creating your first knowledge item."),
                                        SystemTextStyle::subheadline()))
                           ->color(Color::textSecondary()),
                       0, Qt::AlignHCenter);
-    auto *add = new FilledButton(QStringLiteral("Add Knowledge Item"), SystemTextStyle::headline(), Color::accentPrimary(),
-                                 Color::accentPrimary().withOpacity(0.1));
+    auto *add = new FilledButton(QStringLiteral("Add Knowledge Item"), SystemTextStyle::headline(),
+                                 Color::accentPrimary(), Color::accentPrimary().withOpacity(0.1));
     add->setObjectName(QStringLiteral("addFirstItem"));
     add->setSymbol(QStringLiteral("plus.circle"));
     add->setPadding(QMargins(20, 10, 20, 10));
@@ -184,7 +188,8 @@ QWidget *KnowledgeBaseView::buildList()
 KnowledgeItemRow *KnowledgeBaseView::makeRow(const KnowledgeItem &item)
 {
     auto *row = new KnowledgeItemRow(
-        item, [this, item] { editItem(item); }, [this, item] { requestDelete(item); }, [this, item] { openItemURL(item); });
+        item, [this, item] { editItem(item); }, [this, item] { requestDelete(item); },
+        [this, item] { openItemURL(item); });
     row->setDeletionUnderWay(isDeletionUnderWay(item.id));
     m_rows.insert(item.id, row);
     return row;
@@ -205,7 +210,8 @@ void KnowledgeBaseView::rebuildSections()
         QList<QWidget *> rows;
         for (const KnowledgeItem &item : items)
             rows.append(makeRow(item));
-        m_sections->insertWidget(m_sections->count() - 1, new KnowledgeSectionCard(symbol, color, title, subtitle, rows));
+        m_sections->insertWidget(m_sections->count() - 1,
+                                 new KnowledgeSectionCard(symbol, color, title, subtitle, rows));
     };
     addSection(QStringLiteral("person.fill"), Color::accentPrimary(), QStringLiteral("User Generated"),
                QStringLiteral("Your uploaded resources"), m_viewModel->userUploadedItems());
@@ -215,12 +221,23 @@ void KnowledgeBaseView::rebuildSections()
 
 void KnowledgeBaseView::refreshContent()
 {
+    QWidget *shown = m_list;
     if (m_viewModel->isLoading())
-        m_content->setCurrentWidget(m_loadingState);
+        shown = m_loadingState;
     else if (m_viewModel->knowledgeItems().isEmpty())
-        m_content->setCurrentWidget(m_emptyState);
-    else
-        m_content->setCurrentWidget(m_list);
+        shown = m_emptyState;
+    const bool hadFocus = m_content->currentWidget()->isAncestorOf(QApplication::focusWidget());
+    m_content->setCurrentWidget(shown);
+    if (hadFocus)
+        keepFocus();
+}
+
+void KnowledgeBaseView::keepFocus()
+{
+    // The empty state's "Add Knowledge Item" goes with the first item: the header's takes the
+    // keyboard, rather than the first control of the window.
+    if (isVisible() && !isAncestorOf(QApplication::focusWidget()))
+        m_addButton->setFocus(Qt::OtherFocusReason);
 }
 
 void KnowledgeBaseView::refreshBanners()
@@ -278,11 +295,15 @@ void KnowledgeBaseView::showForm(FormMode mode)
     if (m_formSheet)
         return;
     m_formMode = std::move(mode);
-    auto *form = new KnowledgeItemFormView(m_viewModel, m_formMode->editItem, [] {}, m_services.filePicker);
+    auto *form = new KnowledgeItemFormView(
+        m_viewModel, m_formMode->editItem, [] {}, m_services.filePicker);
     form->setObjectName(m_formMode->identifier());
     m_formSheet = new SheetOverlay(form, window(), KnowledgeItemFormView::kCornerRadius);
     connect(form, &KnowledgeItemFormView::dismissRequested, m_formSheet, &SheetOverlay::dismiss);
-    connect(m_formSheet, &SheetOverlay::dismissed, this, [this] { m_formMode.reset(); });
+    connect(m_formSheet, &SheetOverlay::dismissed, this, [this] {
+        m_formMode.reset();
+        keepFocus();
+    });
 }
 
 bool KnowledgeBaseView::isDeletionUnderWay(const QUuid &itemId) const

@@ -72,6 +72,9 @@ private:
     QWidget *buildList();
     void showForm(FormMode mode);
     void refreshContent();
+    // Gives the keyboard to the header's "Add Knowledge Item" when the control that had it on this
+    // screen went.
+    void keepFocus();
     void rebuildSections();
     void refreshBanners();
     void refreshDeletions();
@@ -87,6 +90,7 @@ private:
     QSet<QUuid> m_pausedDeletions;
 
     QStackedWidget *m_content = nullptr;
+    QWidget *m_addButton = nullptr; // the header's "Add Knowledge Item"
     QWidget *m_loadingState = nullptr;
     QWidget *m_emptyState = nullptr;
     QWidget *m_list = nullptr;

@@ -157,6 +157,9 @@ KnowledgeItemFormView::KnowledgeItemFormView(KnowledgeBaseViewModel *viewModel, 
     m_footer = buildFooter();
     column->addWidget(m_footer);
 
+    // The sheet opens with the keyboard in its first field (never on the close button, where
+    // Return would discard the form).
+    setFocusProxy(m_nameField);
     connect(m_viewModel, &KnowledgeBaseViewModel::isSubmittingChanged, this, &KnowledgeItemFormView::refreshFooter);
     refreshSections();
     refreshFileBox();

@@ -210,9 +210,12 @@ QWidget *MeetingDetailView::buildTabPane()
     m_tabStrip = new TabStrip({{QStringLiteral("doc.text.fill"), QStringLiteral("Meeting Notes")},
                                {QStringLiteral("text.bubble.fill"), QStringLiteral("Transcript")}});
     connect(m_tabStrip, &TabStrip::tabPressed, this, [this](int index) {
+        // A pressed tab changes with the default animation: the strip's mark moves over as the
+        // tab's content comes in.
         const bool changes = MeetingTab(index) != m_selectedTab;
+        if (changes)
+            m_tabStrip->moveSelectionTo(index);
         selectTab(MeetingTab(index));
-        // A pressed tab's content comes in with the default animation.
         if (changes)
             Fade::in(m_tabContent, Motion::standard().milliseconds);
     });

@@ -20,6 +20,7 @@
 #include "ui/tab_order.h"
 #include "ui/theme_binding.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QScrollBar>
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -101,6 +103,7 @@ MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, co
         bar->setValue(position);
         disconnect(*restoring);
     });
+    m_focusedMeeting = place->focusedMeeting;
     m_viewModel->restore(std::move(place->pages));
     // Then what happened meanwhile: the first page afresh, the further pages kept behind it.
     Tasks::launch(QStringLiteral("Loading meetings"), m_viewModel->reloadMeetings());
@@ -108,7 +111,11 @@ MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, co
 
 MeetingsListView::Place MeetingsListView::place() const
 {
-    return {m_viewModel->pages(), m_scroll->verticalScrollBar()->value()};
+    std::optional<QUuid> focusedMeeting;
+    if (const auto *card = qobject_cast<const MeetingCard *>(QApplication::focusWidget());
+        card && m_list->isAncestorOf(card))
+        focusedMeeting = card->meeting().id;
+    return {m_viewModel->pages(), m_scroll->verticalScrollBar()->value(), focusedMeeting};
 }
 
 QWidget *MeetingsListView::buildErrorBanner()
@@ -191,6 +198,12 @@ void MeetingsListView::rebuildList()
             }
         }
     }
+    // The card with the keyboard focus keeps it in the new list (the one it was on before a page
+    // opened from it, when the list comes back).
+    std::optional<QUuid> focusedMeeting = std::exchange(m_focusedMeeting, std::nullopt);
+    if (const auto *card = qobject_cast<const MeetingCard *>(QApplication::focusWidget());
+        card && m_list->isAncestorOf(card))
+        focusedMeeting = card->meeting().id;
     while (QLayoutItem *item = m_listColumn->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -204,6 +217,8 @@ void MeetingsListView::rebuildList()
     // The new rows come before "Load more" beneath them.
     if (QWidget *content = m_scroll->widget())
         TabOrder::followLayout(content);
+    m_focusedMeeting = focusedMeeting;
+    focusCard();
     if (!anchor)
         return;
     // Once the new list is laid out (its range has changed, and the layouts of every part have
@@ -223,6 +238,29 @@ void MeetingsListView::rebuildList()
             },
             Qt::QueuedConnection);
     });
+}
+
+void MeetingsListView::focusCard()
+{
+    if (!m_focusedMeeting || !isVisible())
+        return; // when it shows
+    for (MeetingCard *card : m_list->findChildren<MeetingCard *>()) {
+        if (card->meeting().id != *m_focusedMeeting)
+            continue;
+        // A section just made shows when the events come round; the focus needs it shown now.
+        QWidget *section = card->parentWidget();
+        if (!section->isVisible() && !section->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            section->show();
+        card->setFocus(Qt::OtherFocusReason);
+        break;
+    }
+    m_focusedMeeting.reset();
+}
+
+void MeetingsListView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    focusCard();
 }
 
 QWidget *MeetingsListView::buildSection(const QString &title, const QList<Meeting> &meetings)

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <QUuid>
+
 #include <optional>
 
 class AppRouter;
@@ -32,16 +34,22 @@ public:
     {
         MeetingsListViewModel::Pages pages;
         int scrollPosition = 0;
+        std::optional<QUuid> focusedMeeting; // the card that had the keyboard focus, which gets it back
     };
 
     // The client and the clock are not owned and must outlive the view.
-    MeetingsListView(AppRouter *router, MeetingsClient &client, const Clock &clock, std::optional<Place> place = std::nullopt,
-                     QWidget *parent = nullptr);
+    MeetingsListView(AppRouter *router, MeetingsClient &client, const Clock &clock,
+                     std::optional<Place> place = std::nullopt, QWidget *parent = nullptr);
 
     MeetingsListViewModel *viewModel() const { return m_viewModel; }
     Place place() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Gives the keyboard focus to the card of m_focusedMeeting once it is on screen.
+    void focusCard();
     QWidget *buildErrorBanner();
     QWidget *buildLoadingView();
     QWidget *buildEmptyState();
@@ -59,4 +67,5 @@ private:
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listColumn = nullptr;
     LoadMoreButton *m_loadMore = nullptr;
+    std::optional<QUuid> m_focusedMeeting; // the card to be focused once it is built and shown
 };

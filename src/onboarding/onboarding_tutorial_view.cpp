@@ -215,8 +215,11 @@ qsizetype OnboardingTutorialView::showSlide()
     m_skip->setVisible(m_currentSlide < last);
     m_next->setVisible(m_currentSlide < last);
     m_getStarted->setVisible(m_currentSlide == last);
+    QAbstractButton *forward = m_currentSlide == last ? m_getStarted : m_next;
+    // The keyboard starts on the button that moves on, never on the close button.
+    setFocusProxy(forward);
     if (forwardFocused || (backFocused && !m_back->isVisible()))
-        (m_currentSlide == last ? m_getStarted : m_next)->setFocus(Qt::OtherFocusReason);
+        forward->setFocus(Qt::OtherFocusReason);
     return all.size();
 }
 

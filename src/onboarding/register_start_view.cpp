@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/tasks.h"
+#include "onboarding/accent_gradient_title.h"
 #include "onboarding/corner_glow.h"
 #include "onboarding/demo_sandbox_login_view.h"
 #include "onboarding/feature_usage_pings.h"
@@ -20,49 +21,7 @@
 #include "ui/theme_binding.h"
 
 #include <QHBoxLayout>
-#include <QLinearGradient>
 #include <QVBoxLayout>
-
-namespace {
-
-// A bold title filled with the accent colour fading to 80 % of it from its leading edge to its
-// trailing one.
-class AccentGradientTitle final : public StyledLabel
-{
-public:
-    AccentGradientTitle(const QString &text, int pixelSize)
-        : StyledLabel(text, pixelSize, QFont::Bold)
-    {
-        setObjectName(QStringLiteral("accentGradientTitle"));
-        ThemeBinding::bind(this, QStringLiteral("gradient"), [this](ColorScheme) { fill(); });
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        StyledLabel::resizeEvent(event);
-        fill();
-    }
-
-private:
-    // The gradient spans the text as drawn, not the whole label.
-    void fill()
-    {
-        const QRect text =
-            fontMetrics().boundingRect(contentsRect(), int(alignment()) | Qt::TextWordWrap, this->text());
-        const QColor accent = Color::accentPrimary().current();
-        QColor faded = accent;
-        faded.setAlphaF(accent.alphaF() * 0.8f);
-        QLinearGradient gradient(text.left(), 0, text.right() + 1, 0);
-        gradient.setColorAt(0, accent);
-        gradient.setColorAt(1, faded);
-        QPalette colours = palette();
-        colours.setBrush(QPalette::WindowText, gradient);
-        setPalette(colours);
-    }
-};
-
-} // namespace
 
 RegisterStartView::RegisterStartView(const AppContext &context, QWidget *parent)
     : QWidget(parent)
@@ -84,7 +43,7 @@ QWidget *RegisterStartView::buildContent()
 
     auto *header = new QVBoxLayout;
     header->setSpacing(14);
-    header->addWidget((new AccentGradientTitle(QStringLiteral("Welcome to Verbalo"), 42))->centred());
+    header->addWidget(new AccentGradientTitle(QStringLiteral("Welcome to Verbalo"), 42));
     header->addWidget((new StyledLabel(QStringLiteral("Start by connecting your work account or test with demo data in a "
                                                       "sandbox environment."),
                                        18, QFont::Normal))

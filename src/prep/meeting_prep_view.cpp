@@ -438,9 +438,12 @@ QWidget *MeetingPrepView::buildTabPane(const MeetingPrepData &prep)
                                {QStringLiteral("building.2.fill"), QStringLiteral("Company Details")},
                                {QStringLiteral("clock.arrow.circlepath"), QStringLiteral("Previous Meetings")}});
     connect(m_tabStrip, &TabStrip::tabPressed, this, [this](int index) {
+        // A pressed tab changes with the default animation: the strip's mark moves over as the
+        // tab's content comes in.
         const bool changes = m_router->meetingPrep() && m_router->meetingPrep()->selectedTab != kTabs[index];
+        if (changes)
+            m_tabStrip->moveSelectionTo(index);
         m_router->setPrepTab(kTabs[index]);
-        // A pressed tab's content comes in with the default animation.
         if (changes && m_tabContent)
             Fade::in(m_tabContent, Motion::standard().milliseconds);
     });

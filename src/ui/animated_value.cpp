@@ -31,4 +31,15 @@ void AnimatedValue::animateTo(qreal target)
     m_animation->start();
 }
 
+void AnimatedValue::jumpTo(qreal value)
+{
+    m_animation->stop();
+    m_target = value;
+    if (value == m_value)
+        return;
+    m_value = value;
+    if (m_changed)
+        m_changed(m_value);
+}
+
 #include "moc_animated_value.cpp"

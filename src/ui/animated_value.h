@@ -23,6 +23,8 @@ public:
     // Where it is heading (its value once it has arrived).
     qreal target() const { return m_target; }
     void animateTo(qreal target);
+    // Puts the number at the value at once, ending any animation.
+    void jumpTo(qreal value);
 
 Q_SIGNALS:
     // It has arrived at its target.

@@ -1,6 +1,7 @@
 #include "ui/screen_switcher.h"
 
 #include "ui/fade.h"
+#include "ui/first_control.h"
 
 #include <QVBoxLayout>
 
@@ -35,18 +36,15 @@ void ScreenSwitcher::showScreen(int kind, const Factory &factory)
 void ScreenSwitcher::focusNewScreen()
 {
     // The focus went with the old screen (or the new one has taken it already, for a layer of its own).
-    const QWidget *focused = window()->focusWidget();
+    QWidget *focused = window()->focusWidget();
     if (focused && focused->isVisible() && !isAncestorOf(focused))
         return;
-    if (focused && focused->isVisible() && m_screen->isAncestorOf(focused))
+    if (focused && focused->isVisible() && m_screen->isAncestorOf(focused)) {
+        // Asked for by the new screen while it was made, out of sight: it takes the focus now.
+        focused->setFocus(Qt::OtherFocusReason);
         return;
-    for (QWidget *next = m_screen->nextInFocusChain(); next && next != m_screen; next = next->nextInFocusChain()) {
-        if (m_screen->isAncestorOf(next) && next->isVisible() && next->isEnabled()
-            && (next->focusPolicy() & Qt::TabFocus)) {
-            next->setFocus(Qt::OtherFocusReason);
-            return;
-        }
     }
+    focusFirstControl(m_screen);
 }
 
 #include "moc_screen_switcher.cpp"

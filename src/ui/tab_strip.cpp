@@ -1,14 +1,18 @@
 #include "ui/tab_strip.h"
 
+#include "ui/animated_value.h"
 #include "ui/color.h"
 #include "ui/focus_ring.h"
 #include "ui/font.h"
+#include "ui/motion.h"
 #include "ui/plain_button.h"
 #include "ui/symbol_icon.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,13 +23,18 @@ constexpr int kBarHeight = 2;
 // the labels stand where they would without it.
 constexpr int kRoom = FocusRing::kClearance;
 
-// One tab: the symbol and the title in a row, the bar under them across the label's width.
+// One tab: the symbol and the title in a row, the bar under them across the label's width. How
+// far it is drawn as selected moves from 0 to 1 and back.
 class TabButton : public PlainButton
 {
 public:
     explicit TabButton(const TabStrip::Tab &tab)
         : m_tab(tab)
+        , m_selection(new AnimatedValue(
+              0.0, std::chrono::milliseconds(Motion::standard().milliseconds), Motion::standard().curve,
+              [this](qreal) { update(); }, this))
     {
+        m_selection->setObjectName(QStringLiteral("tabSelection"));
         setObjectName(tab.title);
         setAccessibleName(tab.title);
         setFont(Font::bodyMedium());
@@ -41,11 +50,13 @@ public:
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-    void setSelected(bool selected)
+    void setSelected(bool selected, bool animated)
     {
-        m_selected = selected;
         setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
-        update();
+        if (animated)
+            m_selection->animateTo(selected ? 1.0 : 0.0);
+        else
+            m_selection->jumpTo(selected ? 1.0 : 0.0);
     }
 
 protected:
@@ -61,7 +72,9 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
-        const QColor color = m_selected ? Color::accentPrimary().current() : Color::textSecondary().current();
+        const qreal selection = m_selection->value();
+        const QColor accent = Color::accentPrimary().current();
+        const QColor color = Motion::blend(Color::textSecondary().current(), accent, selection);
         const QRect label = rect().marginsRemoved(QMargins(kRoom, kRoom, kRoom, kRoom));
         const int rowHeight = label.height() - kGap - kBarHeight;
         QPainter painter(this);
@@ -74,14 +87,16 @@ protected:
         painter.drawText(
             QRect(label.left() + kSymbolSize + kGap, label.top(), label.width() - kSymbolSize - kGap, rowHeight),
             Qt::AlignLeft | Qt::AlignVCenter, m_tab.title);
-        if (m_selected)
-            painter.fillRect(QRect(label.left(), label.bottom() + 1 - kBarHeight, label.width(), kBarHeight),
-                             Color::accentPrimary().current());
+        if (selection > 0) {
+            QColor bar = accent;
+            bar.setAlphaF(accent.alphaF() * float(std::min(selection, 1.0)));
+            painter.fillRect(QRect(label.left(), label.bottom() + 1 - kBarHeight, label.width(), kBarHeight), bar);
+        }
     }
 
 private:
     TabStrip::Tab m_tab;
-    bool m_selected = false;
+    AnimatedValue *m_selection;
 };
 
 } // namespace
@@ -95,7 +110,7 @@ TabStrip::TabStrip(const QList<Tab> &tabs, QWidget *parent)
     row->setSpacing(32 - 2 * kRoom);
     for (int index = 0; index < tabs.size(); ++index) {
         auto *button = new TabButton(tabs.at(index));
-        button->setSelected(index == m_selectedIndex);
+        button->setSelected(index == m_selectedIndex, false);
         connect(button, &PlainButton::clicked, this, [this, index] { Q_EMIT tabPressed(index); });
         row->addWidget(button, 0, Qt::AlignVCenter);
         m_buttons.append(button);
@@ -105,9 +120,20 @@ TabStrip::TabStrip(const QList<Tab> &tabs, QWidget *parent)
 
 void TabStrip::setSelectedIndex(int index)
 {
+    if (index != m_selectedIndex)
+        select(index, false);
+}
+
+void TabStrip::moveSelectionTo(int index)
+{
+    select(index, true);
+}
+
+void TabStrip::select(int index, bool animated)
+{
     m_selectedIndex = index;
     for (int i = 0; i < m_buttons.size(); ++i)
-        static_cast<TabButton *>(m_buttons.at(i))->setSelected(i == index);
+        static_cast<TabButton *>(m_buttons.at(i))->setSelected(i == index, animated);
 }
 
 #include "moc_tab_strip.cpp"

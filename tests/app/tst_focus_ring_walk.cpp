@@ -8,7 +8,7 @@
 #include "support/animations.h"
 #include "support/app_fixture.h"
 #include "support/demo_sign_in.h"
-#include "support/drawn_contrast.h"
+#include "support/focus_ring_on_screen.h"
 #include "support/local_backend.h"
 #include "support/metatypes.h"
 #include "support/screenshot.h"
@@ -16,7 +16,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QHash>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -32,124 +31,6 @@ QString nameOf(const QWidget *widget)
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
         return button->text();
     return QString::fromLatin1(widget->metaObject()->className());
-}
-
-// The ring of the focused control on the screen: across the control's left edge, a grab of the
-// whole screen shows a ring that stands out at least 3:1 both from what lies around the control
-// and from what the control fills inside the ring (an accent-filled button's fill included).
-bool ringIsSeen(QWidget *control)
-{
-    const FocusRing *ring = FocusRing::of(control);
-    if (!ring || !ring->isVisible())
-        return false;
-    const QRectF outline = ring->ringRect();
-    const int ringWidth = int(2 * FocusRing::kWidth);
-    // Looked at: a few pixels around the control, the ring, and the first pixel of its fill.
-    constexpr int kMargin = 3;
-    const QPoint from =
-        control->mapToGlobal(QPoint(int(outline.left() - FocusRing::kWidth / 2) - kMargin, int(outline.center().y())));
-    return QTest::qWaitFor(
-        [&] {
-            const QImage shot =
-                control->screen()->grabWindow(0, from.x(), from.y(), kMargin + ringWidth + 1, 1).toImage();
-            if (shot.isNull())
-                return false;
-            // The grab has the screen's pixels: twice as many per side at a scale of 2.
-            const qreal scale = shot.devicePixelRatio();
-            const auto pixel = [&](int x) { return shot.pixel(qMin(int(x * scale), shot.width() - 1), 0); };
-            const QRgb around = pixel(0);
-            const QRgb fill = pixel(kMargin + ringWidth);
-            bool standsOutFromAround = false;
-            bool standsOutFromFill = false;
-            for (int x = int(kMargin * scale); x < int((kMargin + ringWidth) * scale); ++x) {
-                standsOutFromAround = standsOutFromAround || contrast(shot.pixel(x, 0), around) >= 3;
-                standsOutFromFill = standsOutFromFill || contrast(shot.pixel(x, 0), fill) >= 3;
-            }
-            return standsOutFromAround && standsOutFromFill;
-        },
-        2000);
-}
-
-// The colour most pixels of `image` inside `area` have.
-QRgb commonest(const QImage &image, const QRect &area)
-{
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    }
-    QRgb found = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            found = it.key();
-        }
-    }
-    return found;
-}
-
-bool differs(QRgb one, QRgb other)
-{
-    return std::abs(qRed(one) - qRed(other)) > 24 || std::abs(qGreen(one) - qGreen(other)) > 24
-        || std::abs(qBlue(one) - qBlue(other)) > 24;
-}
-
-// Whether the ring of a focused control without a fill of its own leaves what the control shows
-// (its text, its symbol) uncovered. Two grabs of the whole screen around the control, with its ring and with the ring
-// hidden: the pixels the ring changed must all be pixels where the control shows neither text
-// nor symbol, that is, none of them may stand out 2.5:1 both from the control's fill and from
-// what lies around the control. `where` gets the first covered pixel.
-bool ringLeavesContentClear(QWidget *control, QString *where)
-{
-    FocusRing *ring = FocusRing::of(control);
-    constexpr int kAround = 3;
-    const QRect onScreen(control->mapToGlobal(QPoint(-kAround, -kAround)),
-                         control->size() + QSize(2 * kAround, 2 * kAround));
-    const auto grab = [&] {
-        return control->screen()
-            ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
-            .toImage();
-    };
-    const QImage withRing = grab();
-    ring->hide();
-    QImage without;
-    const bool repainted = QTest::qWaitFor([&] { return (without = grab()) != withRing; }, 2000);
-    ring->show();
-    (void)QTest::qWaitFor([&] { return grab() == withRing; }, 2000); // the ring drawn again for the next look
-    // Nothing of the ring on the screen there: it covers nothing either.
-    if (!repainted || without.size() != withRing.size())
-        return true;
-    // In the grab's pixels, which are the screen's.
-    const qreal scale = without.devicePixelRatio();
-    const QRect inside(int(kAround * scale), int(kAround * scale), int(control->width() * scale),
-                       int(control->height() * scale));
-    const QRgb fill = commonest(without, inside.adjusted(2, 2, -2, -2));
-    const QRgb around = commonest(without, QRect(0, 0, without.width(), int(kAround * scale)));
-    // A control with a fill of its own keeps its text well inside the fill; the ring lies on
-    // the fill's edge. Looked at here: the controls that draw their text straight on what lies
-    // around them (links, quiet buttons, tabs, headers), whose text comes closest to their edge.
-    if (contrast(fill, around) > 1.1)
-        return true;
-    const QRectF outer =
-        ring->ringRect().adjusted(-FocusRing::kWidth, -FocusRing::kWidth, FocusRing::kWidth, FocusRing::kWidth);
-    const QRectF inner = ring->ringRect().adjusted(2 * FocusRing::kWidth, 2 * FocusRing::kWidth, -2 * FocusRing::kWidth,
-                                                   -2 * FocusRing::kWidth);
-    for (int y = 0; y < withRing.height(); ++y) {
-        for (int x = 0; x < withRing.width(); ++x) {
-            // Only where the ring's lines lie: elsewhere a change is the screen's, not the ring's.
-            const QPointF at(x / scale - kAround, y / scale - kAround);
-            if (!outer.contains(at) || inner.contains(at))
-                continue;
-            const QRgb shown = without.pixel(x, y);
-            if (differs(withRing.pixel(x, y), shown) && contrast(shown, fill) >= 2.5
-                && contrast(shown, around) >= 2.5) {
-                *where = QStringLiteral("%1,%2").arg(x / scale - kAround).arg(y / scale - kAround);
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 // Tabs once round the window from what has the focus and gives back every control on the way

@@ -20,46 +20,19 @@
 #include "support/animations.h"
 #include "support/app_fixture.h"
 #include "support/local_backend.h"
+#include "support/local_configuration.h"
 #include "support/screenshot.h"
 #include "ui/appearance.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ColorScheme)
 
 namespace {
-
-// The fixture's configuration read from a file that sends the backend, the web site and the
-// tutorial's pictures to the local backend.
-struct LocalConfiguration
-{
-    QTemporaryDir directory;
-
-    LocalConfiguration(Configuration &configuration, const QString &backend)
-    {
-        const QString path = directory.filePath(QStringLiteral("Config.plist"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        const auto table = [](const char *key, const QString &value) {
-            return QStringLiteral("<key>%1</key><dict><key>Local</key><string>%2</string></dict>").arg(QLatin1String(key), value);
-        };
-        file.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                                  "<key>Environment</key><string>Local</string>%1%2%3</dict></plist>")
-                       .arg(table("APIURLs", backend), table("WebsiteURLs", backend),
-                            table("TutorialImageURLs", backend + QStringLiteral("/tutorial")))
-                       .toUtf8());
-        file.close();
-        configuration.loadConfiguration(path);
-    }
-};
 
 struct RunningApp
 {

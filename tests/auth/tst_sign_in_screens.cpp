@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <memory>
+
 class SignInScreensTest : public QObject
 {
     Q_OBJECT
@@ -169,6 +171,58 @@ private Q_SLOTS:
         const double ratio = drawnContrast(tutorial, *skip, 4);
         QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio)));
         saveScreenshot(&tutorial, QStringLiteral("tutorial-skip"), scheme);
+    }
+
+    void registrationTitleLinesAreTenPointsApart_data()
+    {
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("one line") << QStringLiteral("Welcome to Verbalo") << 1;
+        QTest::newRow("two lines") << QStringLiteral("Welcome to") << 2;
+        QTest::newRow("three lines") << QStringLiteral("Welcome") << 3;
+    }
+
+    // "Welcome to Verbalo" wraps at a width that holds only its first line, and its lines stand
+    // the font's line spacing and 10 points apart, as drawn: every line ends on the baseline its
+    // "o" sits on, so the drawn lines' lowest rows are that far apart.
+    void registrationTitleLinesAreTenPointsApart()
+    {
+        QFETCH(QString, firstLine);
+        QFETCH(int, lines);
+        AppFixture app;
+        app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
+        AuthenticationView view(app.context());
+        view.show();
+        auto *title = qobject_cast<QLabel *>(visibleChild(&view, QStringLiteral("accentGradientTitle")));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Welcome to Verbalo"));
+        // On its own, at the width of the first line.
+        title->setParent(nullptr);
+        const std::unique_ptr<QLabel> owned(title);
+        const int width = title->fontMetrics().horizontalAdvance(firstLine) + 8;
+        const int lineSpacing = title->fontMetrics().lineSpacing();
+        const int height = title->heightForWidth(width);
+        QVERIFY2(std::abs(height - (lines * lineSpacing + (lines - 1) * 10)) <= 1, qPrintable(QString::number(height)));
+        title->resize(width, height + 40);
+        title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        const QImage drawn = title->grab().toImage();
+        const QColor background = drawn.pixelColor(0, drawn.height() - 1);
+        QList<int> lowestRows;
+        bool inked = false;
+        for (int y = 0; y < drawn.height(); ++y) {
+            bool row = false;
+            for (int x = 0; x < drawn.width() && !row; ++x)
+                row = drawn.pixelColor(x, y) != background;
+            if (inked && !row)
+                lowestRows.append(y - 1);
+            inked = row;
+        }
+        QCOMPARE(lowestRows.size(), lines);
+        for (int line = 1; line < lines; ++line) {
+            const int apart = lowestRows.at(line) - lowestRows.at(line - 1);
+            QVERIFY2(std::abs(apart - (lineSpacing + 10)) <= 1,
+                     qPrintable(QStringLiteral("%1 apart, line spacing %2").arg(apart).arg(lineSpacing)));
+        }
     }
 
     void theErrorReadsInEitherColourScheme_data() { addColourSchemeRows(); }

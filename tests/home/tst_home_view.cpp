@@ -4,13 +4,16 @@
 #include "home/add_meeting_view.h"
 #include "home/home_view.h"
 #include "home/home_view_model.h"
+#include "home/meeting_card_parts.h"
 #include "home/meeting_cards.h"
 #include "home_test_support.h"
+#include "support/animations.h"
 #include "support/app_fixture.h"
 #include "support/diagnostic_capture.h"
 #include "support/fake_appearance.h"
 #include "support/fake_timer_source.h"
 #include "support/screenshot.h"
+#include "ui/motion.h"
 
 #include <QDir>
 #include <QLabel>
@@ -244,6 +247,84 @@ private Q_SLOTS:
         QVERIFY(!visibleButton(*view, QStringLiteral("showMoreUpcoming")));
         QCOMPARE(view->findChildren<RecordedMeetingCard *>().size(), 4);
         QCOMPARE(view->findChildren<CalendarEventCard *>().size(), 11);
+    }
+
+    void showMoreRevealsTheCardsOverAFifthOfASecond_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("previous meetings") << QStringLiteral("showMorePast");
+        QTest::newRow("upcoming meetings") << QStringLiteral("showMoreUpcoming");
+    }
+
+    // The revealed card comes in over 0.2 s, ease-in-out, on a test clock: its room opens from
+    // nothing to its height as its picture, hanging from the room's lower edge, fades in; the cards
+    // shown before are not animated. Nothing runs before or after.
+    void showMoreRevealsTheCardsOverAFifthOfASecond()
+    {
+        QFETCH(QString, button);
+        HomeFixture f;
+        f.replyWith(true, eventsMinutesApart(11, f.now()), meetings(4, f.now()));
+        auto view = f.open();
+        finishAnimations(view.get());
+        settle();
+        QVERIFY(activeAnimations(view.get()).isEmpty());
+        const QList<HomeCard *> cards = view->findChildren<HomeCard *>();
+        const QSet<HomeCard *> shownBefore(cards.cbegin(), cards.cend());
+
+        visibleButton(*view, button)->click();
+        QVariantAnimation *reveal = pausedAnimation(view.get(), QStringLiteral("transitionAnimation"));
+        QVERIFY(reveal);
+        QCOMPARE(view->findChildren<QWidget *>(QStringLiteral("transitionStandIn")).size(), 1);
+        QCOMPARE(reveal->duration(), 200);
+        QCOMPARE(reveal->easingCurve(), Motion::easeInOut());
+        QWidget *standIn = view->findChild<QWidget *>(QStringLiteral("transitionStandIn"));
+        // What a widget draws itself, on nothing.
+        const auto ownDrawing = [](QWidget *widget) {
+            QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        QList<int> heights;
+        QList<QImage> frames;
+        for (const double fraction : {0.25, 0.5, 0.75}) {
+            reveal->setCurrentTime(qRound(200 * fraction));
+            settle();
+            heights.append(standIn->height());
+            frames.append(ownDrawing(standIn));
+        }
+        reveal->setCurrentTime(200);
+        settle();
+        QList<HomeCard *> revealed;
+        for (HomeCard *card : view->findChildren<HomeCard *>()) {
+            if (!shownBefore.contains(card))
+                revealed.append(card);
+        }
+        QCOMPARE(revealed.size(), 1);
+        QVERIFY(revealed.first()->isVisible());
+        const QImage card = ownDrawing(revealed.first());
+        const int full = revealed.first()->height();
+        for (int index = 0; index < 3; ++index) {
+            const qreal eased = Motion::easeInOut().valueForProgress(0.25 * (index + 1));
+            QVERIFY2(std::abs(heights.at(index) - full * eased) <= 1,
+                     qPrintable(QStringLiteral("%1 of %2").arg(heights.at(index)).arg(full)));
+            // Down the middle, where the card is drawn opaque, its picture shows at the eased opacity.
+            const QImage &frame = frames.at(index);
+            int compared = 0;
+            for (int y = 0; y < frame.height(); ++y) {
+                const QColor drawn = card.pixelColor(card.width() / 2, y + full - frame.height());
+                if (drawn.alpha() < 255)
+                    continue;
+                ++compared;
+                const int alpha = frame.pixelColor(frame.width() / 2, y).alpha();
+                QVERIFY2(std::abs(alpha - 255 * eased) <= 3,
+                         qPrintable(QStringLiteral("%1 at %2").arg(alpha).arg(eased)));
+            }
+            QVERIFY(compared > 0);
+        }
+        finishAnimations(view.get());
+        settle();
+        QVERIFY(activeAnimations(view.get()).isEmpty());
     }
 
     // Tab goes down the page as it is drawn: the meetings' cards and "Show more" before "Add meeting

@@ -8,13 +8,18 @@
 #include "meetings/transcript_row.h"
 #include "platform/clock/clock.h"
 #include "screen_support.h"
+#include "support/animations.h"
 #include "support/fake_appearance.h"
 #include "support/fake_clock.h"
 #include "support/fake_meetings_client.h"
 #include "support/drawn_contrast.h"
 #include "support/metatypes.h"
+#include "support/near_colour.h"
 #include "support/screenshot.h"
+#include "ui/animated_value.h"
+#include "ui/focus_ring.h"
 #include "ui/markdown_view.h"
+#include "ui/motion.h"
 #include "ui/sheet_overlay.h"
 #include "ui/symbol_text_label.h"
 
@@ -259,6 +264,74 @@ private Q_SLOTS:
         QVERIFY(shownChild(detail, QStringLiteral("transcriptTab")) == content);
         clickOn(shownChild(detail, QStringLiteral("Meeting Notes")));
         QVERIFY(shownChild(detail, QStringLiteral("notesTab")));
+    }
+
+    // A pressed tab changes with the default animation, 0.35 s ease-in-out, on a test clock: the
+    // new tab's bar comes in as the old tab's fades out. Nothing runs before, after, or when the
+    // shown tab is pressed again. Frames of the strip at a quarter, half and three quarters go to
+    // VERBALO_SCREENSHOT_DIR when it is set.
+    void aPressedTabMovesTheStripsMark()
+    {
+        AppRouter router;
+        FakeMeetingsClient client;
+        const Meeting meeting = sampleMeeting(QStringLiteral("Pilot review"), kNow.addDays(-2));
+        auto *detail = new MeetingDetailView(meeting.id.toString(QUuid::WithoutBraces).toUpper(), &router, client);
+        ScreenWindow shown(detail);
+        client.meetingCalls[0].reply.answer(meeting);
+        settle();
+        finishAnimations(&shown.window);
+        QVERIFY(activeAnimations(&shown.window).isEmpty());
+        QWidget *strip = shownChild(detail, QStringLiteral("tabStrip"));
+        QWidget *notes = shownChild(strip, QStringLiteral("Meeting Notes"));
+        QWidget *transcript = shownChild(strip, QStringLiteral("Transcript"));
+        QVERIFY(notes && transcript);
+        // The middle of a tab's 2-point bar, as the strip shows it.
+        const auto bar = [strip](QWidget *tab) {
+            const QPoint middle(tab->width() / 2, tab->height() - FocusRing::kClearance - 1);
+            return strip->grab().toImage().pixelColor(tab->mapTo(strip, middle));
+        };
+        const auto near = [](const QColor &a, const QColor &b) { return nearColour(a, b, 2); };
+        const auto describe = [](const QColor &a, const QColor &b) {
+            return qPrintable(a.name() + QStringLiteral(" vs ") + b.name());
+        };
+        const QColor background = strip->grab().toImage().pixelColor(strip->width() - 4, strip->height() / 2);
+        const QColor accent = Color::accentPrimary().current();
+        QVERIFY(!near(background, accent));
+        QVERIFY2(near(bar(notes), accent), describe(bar(notes), accent));
+        QVERIFY2(near(bar(transcript), background), describe(bar(transcript), background));
+
+        clickOn(transcript);
+        QList<QVariantAnimation *> changes;
+        for (QWidget *tab : {notes, transcript}) {
+            auto *selection = tab->findChild<AnimatedValue *>(QStringLiteral("tabSelection"));
+            QVariantAnimation *change = selection ? selection->findChild<QVariantAnimation *>() : nullptr;
+            QVERIFY(change && change->state() == QAbstractAnimation::Running);
+            change->pause();
+            QCOMPARE(change->duration(), 350);
+            QCOMPARE(change->easingCurve(), Motion::easeInOut());
+            changes.append(change);
+        }
+        for (const double fraction : {0.25, 0.5, 0.75}) {
+            for (QVariantAnimation *change : changes)
+                change->setCurrentTime(qRound(350 * fraction));
+            const qreal eased = Motion::easeInOut().valueForProgress(fraction);
+            const QColor coming = Motion::blend(background, accent, eased);
+            const QColor going = Motion::blend(background, accent, 1 - eased);
+            QVERIFY2(near(bar(transcript), coming), describe(bar(transcript), coming));
+            QVERIFY2(near(bar(notes), going), describe(bar(notes), going));
+            saveFrame(strip, QStringLiteral("tab-change-%1").arg(qRound(fraction * 100)));
+        }
+        for (QVariantAnimation *change : changes)
+            change->setCurrentTime(350);
+        QVERIFY2(near(bar(transcript), accent), describe(bar(transcript), accent));
+        QVERIFY2(near(bar(notes), background), describe(bar(notes), background));
+        finishAnimations(&shown.window);
+        settle();
+        QVERIFY(activeAnimations(&shown.window).isEmpty());
+
+        clickOn(transcript);
+        QVERIFY(activeAnimations(&shown.window).isEmpty());
+        QVERIFY(near(bar(transcript), accent));
     }
 };
 

@@ -8,11 +8,11 @@
 #include "onboarding/page_dots.h"
 #include "support/animations.h"
 #include "support/app_fixture.h"
+#include "support/screenshot.h"
 #include "ui/motion.h"
 #include "ui/symbol_label.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -25,13 +25,6 @@ void settle()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-}
-
-void saveFrame(QWidget *window, const QString &name)
-{
-    const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
-    if (!directory.isEmpty())
-        window->grab().save(QDir(directory).filePath(name + QStringLiteral(".png")));
 }
 
 // A plain light window to lay a view into.

@@ -370,6 +370,8 @@ private Q_SLOTS:
             QVERIFY2(opacity() > last && opacity() < 1.0,
                      qPrintable(QStringLiteral("%1 at %2 ms").arg(opacity()).arg(time)));
             last = opacity();
+            if (time > 0)
+                saveFrame(&window, QStringLiteral("pill-menu-unfold-%1").arg(time / 2));
         }
         animation->setCurrentTime(100);
         QVERIFY(qAbs(opacity() - 0.5) < 0.01); // as slow at both ends

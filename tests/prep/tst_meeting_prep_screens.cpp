@@ -12,6 +12,7 @@
 #include "support/fake_appearance.h"
 #include "support/fake_meeting_prep_client.h"
 #include "support/fake_timer_source.h"
+#include "support/near_colour.h"
 #include "support/recording_url_opener.h"
 #include "support/screenshot.h"
 #include "support/shared_image_loader.h"
@@ -178,6 +179,39 @@ private Q_SLOTS:
         QVERIFY(shownChild(prep.page, QStringLiteral("talkingPoints")));
     }
 
+    // A pressed tab changes the strip with the default animation (0.35 s, ease-in-out): the old
+    // tab's mark goes as the new one's comes, the other tabs stay still. A route that changes
+    // otherwise moves the mark at once.
+    void aPressedTabMovesTheStripsMark()
+    {
+        PrepPage prep;
+        prep.answer(
+            PrepSamples::prep(false, {researched(QStringLiteral("Contoso"), QStringLiteral("contoso.example"))}));
+        finishAnimations(&prep.shown->window);
+        QWidget *strip = shownChild(prep.page, QStringLiteral("tabStrip"));
+        QVERIFY(strip);
+        QVERIFY(activeAnimations(strip).isEmpty());
+
+        clickOn(shownChild(strip, QStringLiteral("Talking Points")));
+        QCOMPARE(prep.router.meetingPrep()->selectedTab, PrepTab::talkingPoints);
+        const QList<QAbstractAnimation *> changes = activeAnimations(strip);
+        QCOMPARE(changes.size(), 2);
+        for (QAbstractAnimation *change : changes) {
+            QCOMPARE(change->duration(), 350);
+            QCOMPARE(qobject_cast<QVariantAnimation *>(change)->easingCurve(), Motion::easeInOut());
+            const QObject *tab = change->parent()->parent();
+            QVERIFY(tab == shownChild(strip, QStringLiteral("Overview"))
+                    || tab == shownChild(strip, QStringLiteral("Talking Points")));
+        }
+        finishAnimations(strip);
+        QVERIFY(activeAnimations(strip).isEmpty());
+
+        prep.router.setPrepTab(PrepTab::customerDetails);
+        settle();
+        QVERIFY(shownChild(prep.page, QStringLiteral("companyResearch")));
+        QVERIFY(activeAnimations(strip).isEmpty());
+    }
+
     void aDomainWithItsOwnSchemeOpensAsGiven_data()
     {
         QTest::addColumn<QString>("domain");
@@ -233,11 +267,7 @@ private Q_SLOTS:
         QWidget *card = overview->findChild<QWidget *>(QStringLiteral("participantCard"));
         QVERIFY(card);
         const auto fill = [card] { return card->grab().toImage().pixelColor(card->width() / 2, card->height() - 14); };
-        // The same colour, give or take the rounding to 8 bits.
-        const auto near = [](const QColor &a, const QColor &b) {
-            return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1
-                && std::abs(a.blue() - b.blue()) <= 1;
-        };
+        const auto near = [](const QColor &a, const QColor &b) { return nearColour(a, b, 1); };
         const ColorScheme scheme = Appearance::shared()->colorScheme();
         const QColor plain = Color::cardBackground().resolve(scheme);
         const QColor hovered = Color::elevatedBackground().resolve(scheme);

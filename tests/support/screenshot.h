@@ -18,18 +18,38 @@ inline void addColourSchemeRows()
     QTest::newRow("dark") << ColorScheme::dark;
 }
 
+// Where a screenshot of that name goes: "<name>-light.png" or "<name>-dark.png" in the directory
+// VERBALO_SCREENSHOT_DIR names; empty when it names none.
+inline QString screenshotPath(const QString &name, ColorScheme scheme)
+{
+    const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
+    if (directory.isEmpty())
+        return QString();
+    return QDir(directory).filePath(
+        name + (scheme == ColorScheme::dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+}
+
 // Saves what a window shows as "<name>-light.png" or "<name>-dark.png" when
 // VERBALO_SCREENSHOT_DIR names a directory; does nothing otherwise. On an X server it is the
 // whole screen as the server has it (the root window, frames and all); elsewhere the window's
 // own rendering.
 inline void saveScreenshot(QWidget *window, const QString &name, ColorScheme scheme)
 {
-    const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
-    if (directory.isEmpty())
+    const QString file = screenshotPath(name, scheme);
+    if (file.isEmpty())
         return;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::qWait(400); // the screen's fade-in
-    const QString file = name + (scheme == ColorScheme::dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
-    const QPixmap shown = QGuiApplication::platformName() == QLatin1String("xcb") ? window->screen()->grabWindow(0) : window->grab();
-    shown.save(QDir(directory).filePath(file));
+    const QPixmap shown =
+        QGuiApplication::platformName() == QLatin1String("xcb") ? window->screen()->grabWindow(0) : window->grab();
+    shown.save(file);
+}
+
+// Saves the window's own rendering as "<name>.png" when VERBALO_SCREENSHOT_DIR names a directory
+// (frames of an animation on a test clock: nothing waits).
+inline void saveFrame(QWidget *window, const QString &name)
+{
+    const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
+    if (!directory.isEmpty())
+        window->grab().save(QDir(directory).filePath(name + QStringLiteral(".png")));
 }
