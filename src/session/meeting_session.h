@@ -37,6 +37,8 @@ public:
         bool syncInFlight = false;      // an update request is in flight
         bool ending = false;            // its end has begun: nothing new starts for it
         quint64 transcriptRevision = 0; // counts the transcript updates
+        bool keptAudioHeld = false;     // the transcription holds audio kept through an outage
+        bool awaitingKeptAudio = false; // the inactivity end waits for that audio's turns
     };
     Progress progress;
 };

@@ -6,10 +6,12 @@
 #include "core/tasks.h"
 #include "detection/calendar_event_monitor.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/signal_wait.h"
 #include "platform/clock/timer.h"
 #include "platform/clock/timer_source_delay.h"
 #include "session/meeting_tracking_api.h"
 #include "session/processing_retry_policy.h"
+#include "transcription/live_transcription.h"
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
@@ -120,6 +122,15 @@ void MeetingSessionManager::updateTranscript(QList<TranscriptSegment> transcript
     session.needsSync = true;
     session.lastTranscriptUpdateTime = m_clock.now();
     ++session.progress.transcriptRevision;
+    Q_EMIT transcriptionProgressed();
+}
+
+void MeetingSessionManager::holdKeptAudio(bool held)
+{
+    if (!m_currentSession)
+        return;
+    m_currentSession->progress.keptAudioHeld = held;
+    Q_EMIT transcriptionProgressed();
 }
 
 void MeetingSessionManager::onSyncTick()
@@ -179,14 +190,54 @@ QCoro::Task<bool> MeetingSessionManager::syncToServer(std::shared_ptr<MeetingSes
 
 QCoro::Task<void> MeetingSessionManager::checkInactivity(std::shared_ptr<MeetingSession> session)
 {
-    if (!session->lastTranscriptUpdateTime)
+    if (!isInactive(*session))
         co_return;
-    const qint64 silentMs = session->lastTranscriptUpdateTime->msecsTo(m_clock.now());
-    if (silentMs <= std::chrono::milliseconds(kInactivityThreshold).count())
-        co_return;
+    if (session->progress.keptAudioHeld) {
+        // One wait at a time; the ticks meanwhile only sync.
+        if (session->progress.awaitingKeptAudio)
+            co_return;
+        QPointer<MeetingSessionManager> self(this);
+        co_await waitForKeptAudio(session);
+        if (!self || session->progress.ending || !isInactive(*session))
+            co_return;
+    }
     Diagnostics::print(QStringLiteral("⚠️ Meeting inactive for %1 minutes. Ending...")
                            .arg(std::chrono::duration_cast<std::chrono::minutes>(kInactivityThreshold).count()));
     co_await endSession(std::move(session), true);
+}
+
+bool MeetingSessionManager::isInactive(const MeetingSession &session) const
+{
+    return session.lastTranscriptUpdateTime
+        && session.lastTranscriptUpdateTime->msecsTo(m_clock.now())
+        > std::chrono::milliseconds(kInactivityThreshold).count();
+}
+
+QCoro::Task<void> MeetingSessionManager::waitForKeptAudio(std::shared_ptr<MeetingSession> session)
+{
+    QPointer<MeetingSessionManager> self(this);
+    Diagnostics::print(
+        QStringLiteral("⏳ Waiting for the speech kept through an outage before ending the inactive meeting"));
+    session->progress.awaitingKeptAudio = true;
+    const quint64 revision = session->progress.transcriptRevision;
+    const auto over = [session, revision] {
+        return !session->progress.keptAudioHeld || session->progress.transcriptRevision != revision
+            || session->progress.ending;
+    };
+    // Opened once, however many changes come before the wait resumes.
+    auto gate = std::make_shared<WaitGate>();
+    connect(this, &MeetingSessionManager::transcriptionProgressed, gate.get(), [raw = gate.get(), over] {
+        if (over())
+            raw->open(true);
+    });
+    const std::unique_ptr<Timer> bound = m_timers.makeTimer();
+    connect(bound.get(), &Timer::timeout, gate.get(), [raw = gate.get()] { raw->open(false); });
+    bound->start(LiveTranscription::kKeptAudioWait);
+    if (!over())
+        co_await qCoro(gate.get(), &WaitGate::opened);
+    if (!self)
+        co_return;
+    session->progress.awaitingKeptAudio = false;
 }
 
 QCoro::Task<void> MeetingSessionManager::endSession(bool automatic)

@@ -42,6 +42,10 @@ class TimerSource;
 // - "live_meeting_id" stays after a failed processing request only when the failure can pass by
 //   itself (ProcessingRetryPolicy: network, time-out, 401, 408, 429, 5xx); the next start tries
 //   again. A meeting kept so is processed before a new live meeting's identifier replaces it.
+// - The inactivity end does not throw away speech kept through an outage: while the transcription
+//   holds such audio (not sent yet, or its last turns not back), it waits, at most as long as an
+//   end waits for kept audio (LiveTranscription::kKeptAudioWait), and ends the session only if no
+//   transcript arrived meanwhile. Either way the meeting goes on locally.
 class MeetingSessionManager : public QObject, public LiveTranscriptSink
 {
     Q_OBJECT
@@ -76,6 +80,8 @@ public:
     QCoro::Task<void> recoverUnfinishedMeeting();
     // Replaces the current session's transcript; the next tick sends it.
     void updateTranscript(QList<TranscriptSegment> transcript) override;
+    // Whether the current session's transcription holds audio kept through an outage.
+    void holdKeptAudio(bool held) override;
 
     // The first event of today's list, in order, that starts 0 to minutes × 60 seconds from now
     // and whose platform fits (equal, or either is "other").
@@ -85,6 +91,8 @@ Q_SIGNALS:
     void currentSessionChanged();
     // A session's creation or sync finished (what waiting ends wait for).
     void sessionProgressed();
+    // The current session got a transcript, or its transcription's kept audio changed.
+    void transcriptionProgressed();
 
 private:
     QCoro::Task<void> createMeetingOnServer(std::shared_ptr<MeetingSession> session);
@@ -96,6 +104,10 @@ private:
     QCoro::Task<void> syncLastTime(std::shared_ptr<MeetingSession> session);
     QCoro::Task<void> syncAndCheckInactivity(std::shared_ptr<MeetingSession> session);
     QCoro::Task<void> checkInactivity(std::shared_ptr<MeetingSession> session);
+    bool isInactive(const MeetingSession &session) const;
+    // Waits while the session's transcription holds kept audio and no transcript arrives, at most
+    // LiveTranscription::kKeptAudioWait.
+    QCoro::Task<void> waitForKeptAudio(std::shared_ptr<MeetingSession> session);
     // True when the stored identifier may go: processed, or a failure that asking again cannot mend.
     QCoro::Task<bool> processMeeting(QString meetingId);
     // Processes the meeting still stored under "live_meeting_id" (kept after a passing failure)

@@ -68,19 +68,19 @@ void AssemblyAIService::keepStreamOpen()
 QCoro::Task<void> AssemblyAIService::stopStreaming(std::chrono::milliseconds keptAudioWait)
 {
     QPointer<AssemblyAIService> self(this);
-    const bool catchingUp = m_keepOpen && !m_pendingAudio.isEmpty() && keptAudioWait.count() > 0;
+    // Also once the kept audio has gone out, while its last turns are awaited.
+    const bool catchingUp = m_keepOpen && m_hasKeptAudio && keptAudioWait.count() > 0;
     std::chrono::milliseconds left = keptAudioWait;
-    if (catchingUp) {
+    if (catchingUp && !m_pendingAudio.isEmpty()) {
         Diagnostics::print(QStringLiteral("⏳ AssemblyAI: Sending %1 of kept audio before the stream closes")
                                .arg(PendingAudioBuffer::durationText(m_pendingAudio.bytes())));
         // The stream is still reopened while it is down, and the catch-up goes on at its pace.
         while (!m_pendingAudio.isEmpty() && left.count() > 0) {
             const QDateTime waitStarted = m_clock->now();
-            const bool changed =
-                co_await waitForSignalOrDelay(this, &AssemblyAIService::hasKeptAudioChanged, m_delay, left);
+            const bool sent = co_await waitForSignalOrDelay(this, &AssemblyAIService::keptAudioSent, m_delay, left);
             if (!self)
                 co_return;
-            if (!changed)
+            if (!sent)
                 break;
             left -= std::chrono::milliseconds(std::max<qint64>(0, waitStarted.msecsTo(m_clock->now())));
         }
@@ -138,12 +138,15 @@ void AssemblyAIService::handleClientState(AssemblyAIConnectionState state)
     } else {
         m_catchUpTimer.stop();
         m_streamBegan = {};
+        // The turns awaited are those of this stream: what it had not finished is kept again below.
+        m_keptAudioEndMs.reset();
+        ++m_keptAudioWaits;
         // What the lost stream had not finished recognising is sent again, before what was kept.
         if (wasConnected && m_keepOpen) {
             m_pendingAudio.prepend(m_sentAudio.takeUnconfirmed());
             m_pendingAudio.addDroppedBytes(m_sentAudio.takeDroppedBytes());
-            noteKeptAudio();
         }
+        noteKeptAudio();
         if (state == AssemblyAIConnectionState::disconnected && m_keepOpen)
             scheduleReopen();
     }
@@ -159,15 +162,37 @@ void AssemblyAIService::scheduleReopen()
     m_reopenScheduled = true;
     const std::chrono::milliseconds wait = m_backoff.next();
     Diagnostics::print(QStringLiteral("🔄 AssemblyAI: Reconnecting in %1 s...").arg(double(wait.count()) / 1000.0));
-    Tasks::launch(QStringLiteral("Reconnect"),
-                  [](QPointer<AssemblyAIService> self, std::shared_ptr<Delay> delay,
-                     std::chrono::milliseconds duration) -> QCoro::Task<void> {
+    runAfter(wait, QStringLiteral("Reconnect"), [this] { reopen(); });
+}
+
+void AssemblyAIService::runAfter(std::chrono::milliseconds wait, const QString &what, std::function<void()> then)
+{
+    Tasks::launch(what,
+                  [](QPointer<AssemblyAIService> self, std::shared_ptr<Delay> delay, std::chrono::milliseconds duration,
+                     std::function<void()> work) -> QCoro::Task<void> {
                       co_await delay->wait(duration);
-                      // The wait may end on another thread: the attempt runs on the service's.
+                      // The wait may end on another thread: the work runs on the service's.
                       if (self)
                           QMetaObject::invokeMethod(
-                              self.data(), [self] { if (self) self->reopen(); }, Qt::QueuedConnection);
-                  }(this, m_delay, wait));
+                              self.data(),
+                              [self, work] {
+                                  if (self)
+                                      work();
+                              },
+                              Qt::QueuedConnection);
+                  }(this, m_delay, wait, std::move(then)));
+}
+
+void AssemblyAIService::awaitKeptAudioTurns()
+{
+    m_keptAudioEndMs = m_sentAudio.endMs();
+    const quint64 wait = ++m_keptAudioWaits;
+    runAfter(kCaughtUpTerminationWait, QStringLiteral("Kept audio's last turns"), [this, wait] {
+        if (wait != m_keptAudioWaits)
+            return;
+        m_keptAudioEndMs.reset();
+        noteKeptAudio();
+    });
 }
 
 void AssemblyAIService::reopen()
@@ -201,7 +226,9 @@ void AssemblyAIService::catchUp(qsizetype bytes)
     Diagnostics::print(QStringLiteral("✅ AssemblyAI: Sent %1 of audio kept while reconnecting")
                            .arg(PendingAudioBuffer::durationText(m_catchUpBytes)));
     reportDroppedAudio();
+    awaitKeptAudioTurns();
     noteKeptAudio();
+    Q_EMIT keptAudioSent();
 }
 
 void AssemblyAIService::reportDroppedAudio()
@@ -216,7 +243,7 @@ void AssemblyAIService::reportDroppedAudio()
 
 void AssemblyAIService::noteKeptAudio()
 {
-    const bool hasKeptAudio = !m_pendingAudio.isEmpty();
+    const bool hasKeptAudio = !m_pendingAudio.isEmpty() || m_keptAudioEndMs.has_value();
     if (hasKeptAudio == m_hasKeptAudio)
         return;
     m_hasKeptAudio = hasKeptAudio;
@@ -249,8 +276,13 @@ void AssemblyAIService::handleTurn(const AssemblyAIStreamingMessage::Turn &turn)
     const QString speaker = heard ? AudioSourceTracker::label(*heard) : m_speakerTracker.speakerLabel(now);
     const QDateTime captured =
         turn.wordsStartMs ? m_sentAudio.captureTime(*turn.wordsStartMs) : m_sentAudio.newestCaptureTime();
-    if (turn.endOfTurn && turn.wordsEndMs)
+    if (turn.endOfTurn && turn.wordsEndMs) {
         m_sentAudio.confirmUpTo(*turn.wordsEndMs);
+        if (m_keptAudioEndMs && *turn.wordsEndMs >= *m_keptAudioEndMs) {
+            m_keptAudioEndMs.reset();
+            noteKeptAudio();
+        }
+    }
     const bool publish = turn.endOfTurn ? turn.isFormatted : !turn.transcript.isEmpty();
     if (!publish)
         return;

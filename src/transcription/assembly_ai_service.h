@@ -12,7 +12,9 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class AssemblyAIStreamingClient;
 enum class AssemblyAIConnectionState;
@@ -32,9 +34,12 @@ class Delay;
 // stream had been sent after its last finished turn (which it may never have recognised). Once
 // the new session has begun, the kept audio goes first, ahead of any new audio: kCatchUpBurst at
 // once, then kCatchUpPace times real time, a pace a real-time recogniser keeps up with; new audio
-// queues behind it until it is all sent. Ending the stream waits, within a bound, until the kept
-// audio has gone out and its turns are back. Kept audio that has to be dropped (beyond the
-// buffer, or unsent at the end) is counted, said once in the log and reported on audioDropped.
+// queues behind it until it is all sent. Its last turns count as back once a finished turn reaches
+// past it, or kCaughtUpTerminationWait after it went out (the service tells nothing of silence);
+// until then, as while it waits to go out, hasKeptAudio holds. Ending the stream waits, within a
+// bound, until the kept audio has gone out and its turns are back. Kept audio that has to be
+// dropped (beyond the buffer, or unsent at the end) is counted, said once in the log and reported
+// on audioDropped.
 //
 // Lives on the network thread of its chain, with its client (which it owns) and the client's
 // WebSocket; its slots run there and its signals are emitted there (connect to them with a
@@ -59,7 +64,7 @@ public:
     static constexpr std::chrono::seconds kStreamHeld{20};
     // How long the end waits at least for the last turns after the kept audio has gone out (the
     // service recognises what it has queued first); longer when the wait for the kept audio left
-    // more of its bound.
+    // more of its bound. While the stream runs on, its last turns are awaited this long at most.
     static constexpr std::chrono::seconds kCaughtUpTerminationWait{20};
 
     bool isConnected() const { return m_isConnected; }
@@ -89,8 +94,11 @@ Q_SIGNALS:
     void connectionEnded();
     void transcriptSegmentPublished(const TranscriptSegment &segment);
     void errorOccurred(const QString &description);
-    // Audio is kept to be sent (an outage or its catch-up), or all of it has gone.
+    // Audio is kept to be sent (an outage or its catch-up) or its last turns are awaited, or all of
+    // it has gone and been recognised.
     void hasKeptAudioChanged(bool hasKeptAudio);
+    // The last of the kept audio has been handed to the stream.
+    void keptAudioSent();
     // Kept audio was dropped: the buffer's bound, or unsent at the end (bytes of 16 kHz audio).
     void audioDropped(qsizetype bytes);
 
@@ -102,6 +110,10 @@ private:
     void handleClientState(AssemblyAIConnectionState state);
     void scheduleReopen();
     void reopen();
+    // Runs `then` on the service's thread once the delay has waited `wait`, if the service is alive.
+    void runAfter(std::chrono::milliseconds wait, const QString &what, std::function<void()> then);
+    // The kept audio has all gone out: its last turns are awaited.
+    void awaitKeptAudioTurns();
     void send(const AudioChunk &chunk);
     void startCatchUp();
     void catchUp(qsizetype bytes);
@@ -122,4 +134,7 @@ private:
     qsizetype m_catchUpBytes = 0; // kept when the session began
     bool m_hasKeptAudio = false;  // as last reported
     QDateTime m_streamBegan;      // the current stream's "Begin"; null once the back-off was reset
+    // Where the kept audio ends in the stream, while its last turns are awaited.
+    std::optional<qint64> m_keptAudioEndMs;
+    quint64 m_keptAudioWaits = 0; // tells the wait for the awaited turns from earlier ones
 };

@@ -32,7 +32,7 @@ public:
     // A failed start or a lost connection, until the next start.
     virtual const std::optional<QString> &errorMessage() const = 0;
 
-    // Audio kept through an outage still waits to be sent.
+    // Audio kept through an outage still waits to be sent, or was sent and its last turns are not back.
     bool hasKeptAudio() const { return m_hasKeptAudio; }
     // A stop is under way that first sends the kept audio and waits for its turns.
     bool isFinishing() const { return m_isFinishing; }

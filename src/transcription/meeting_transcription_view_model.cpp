@@ -56,8 +56,11 @@ MeetingTranscriptionViewModel::MeetingTranscriptionViewModel(
             &MeetingTranscriptionViewModel::handleFinalSegment);
     connect(m_coordinator.get(), &TranscriptionSessionCoordinator::errorOccurred, this,
             [this](const QString &description) { setErrorMessage(description); });
-    connect(m_coordinator.get(), &TranscriptionSessionCoordinator::hasKeptAudioChanged, this,
-            &MeetingTranscriptionViewModel::setHasKeptAudio);
+    connect(m_coordinator.get(), &TranscriptionSessionCoordinator::hasKeptAudioChanged, this, [this](bool held) {
+        setHasKeptAudio(held);
+        if (m_sink)
+            m_sink->holdKeptAudio(held);
+    });
     connect(m_coordinator.get(), &TranscriptionSessionCoordinator::audioDropped, this,
             &MeetingTranscriptionViewModel::addDroppedAudio);
 }

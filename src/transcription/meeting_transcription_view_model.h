@@ -19,7 +19,8 @@ class LiveTranscriptSink;
 // The observable face of one transcription chain, on the GUI thread: starts and stops its
 // session, shows its connection state as text, keeps the segment being spoken and the finished
 // segments, publishes a failed start or a lost connection as an error text, and hands the whole
-// transcript to the live-meeting session after every finished segment.
+// transcript to the live-meeting session after every finished segment, telling it too while audio
+// kept through an outage may still bring turns.
 class MeetingTranscriptionViewModel : public LiveTranscription
 {
     Q_OBJECT

@@ -39,6 +39,11 @@ void StreamAudioLog::append(const AudioChunk &chunk)
     }
 }
 
+qint64 StreamAudioLog::endMs() const
+{
+    return m_endBytes / kBytesPerMs;
+}
+
 void StreamAudioLog::confirmUpTo(qint64 streamMs)
 {
     m_confirmedBytes = std::max(m_confirmedBytes, streamMs * kBytesPerMs);

@@ -23,6 +23,8 @@ public:
     // A new stream: it starts at position 0, with nothing recognised.
     void startStream();
     void append(const AudioChunk &chunk);
+    // How far the audio handed to the stream reaches (ms).
+    qint64 endMs() const;
     // The service has finished a turn up to this point of the stream (ms).
     void confirmUpTo(qint64 streamMs);
     // When the audio at this point of the stream was captured; the capture time of the newest

@@ -64,7 +64,7 @@ public:
     // ends the streaming conversation (the turns still open arrive and are published); does
     // nothing without an active session.
     QCoro::Task<void> stopSession(std::chrono::milliseconds keptAudioWait);
-    // Audio kept through an outage still waits to be sent.
+    // Audio kept through an outage still waits to be sent, or was sent and its last turns are not back.
     bool hasKeptAudio() const { return m_hasKeptAudio; }
 
 Q_SIGNALS:

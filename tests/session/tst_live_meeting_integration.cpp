@@ -108,6 +108,45 @@ struct ScriptedSpeech
 // The backend's option that processes a live meeting as soon as it ends.
 const QStringList kProcessAtOnce{QStringLiteral("--processing-delay"), QStringLiteral("0")};
 
+// Recognised by the backend (pocketsphinx), each with words that tell it apart.
+const QStringList kCustomerSentences{QStringLiteral("what is the price of your product"),
+                                     QStringLiteral("please call me tomorrow morning"),
+                                     QStringLiteral("do you have any questions")};
+
+// A meeting started with "Start Meeting" in the app signed in to the local backend, whose own
+// recognition hears the customer: its live session and its transcription.
+struct RecognisedMeeting
+{
+    RecognisedMeeting() { layout.show(); }
+    // True once the meeting records and its live session exists on the backend.
+    bool start()
+    {
+        if (!fixture.signedIn || !startTranscribedMeeting(fixture.app, layout))
+            return false;
+        session = fixture.app.meetingSessionManager.currentSession();
+        transcription = qobject_cast<MeetingTranscriptionViewModel *>(
+            fixture.app.meetingOverlayController.transcriptionViewModel());
+        return session && session->serverMeetingId && transcription;
+    }
+    // The meeting as the backend stores it; none when the read fails.
+    std::optional<Meeting> stored() const { return storedMeeting(fixture.server.url(), *session->serverMeetingId); }
+    // Plays the sentence as the customer says it (0.3 s after the call, then 1.5 s of silence);
+    // true once it has played.
+    bool say(const QString &sentence)
+    {
+        SpeechPlayer player(*fixture.app.soundServer,
+                            {{AudioStreamKind::systemAudio,
+                              SpeechAudio::silence(300) + SpeechAudio::trimmed(SpeechAudio::speak(sentence))
+                                  + SpeechAudio::silence(1500)}});
+        return QTest::qWaitFor([&] { return player.isDone(); }, 30000);
+    }
+
+    SignedInApp fixture{kProcessAtOnce};
+    MainLayoutView layout{fixture.app.context()};
+    std::shared_ptr<MeetingSession> session;
+    MeetingTranscriptionViewModel *transcription = nullptr;
+};
+
 } // namespace
 
 class LiveMeetingIntegrationTest : public QObject
@@ -122,6 +161,7 @@ private Q_SLOTS:
     void assistantAnswersWhatWasAsked();
     void speechDuringABackendOutageIsKept();
     void aQuitDuringAMeetingStoresItsLastSentence();
+    void theInactivityEndWaitsForSpeechKeptThroughAnOutage();
 };
 
 void LiveMeetingIntegrationTest::wholeMeeting()
@@ -356,32 +396,19 @@ void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
 // the outage is in the stored transcript, in that order.
 void LiveMeetingIntegrationTest::speechDuringABackendOutageIsKept()
 {
-    // Recognised by the backend (pocketsphinx), each with words that tell it apart.
-    const QStringList spoken{QStringLiteral("what is the price of your product"),
-                             QStringLiteral("please call me tomorrow morning"),
-                             QStringLiteral("do you have any questions")};
+    const QStringList &spoken = kCustomerSentences;
     const QList<QStringList> telling{{QStringLiteral("price"), QStringLiteral("product")},
                                      {QStringLiteral("call"), QStringLiteral("tomorrow"), QStringLiteral("morning")},
                                      {QStringLiteral("questions"), QStringLiteral("any")}};
-    SignedInApp fixture(kProcessAtOnce);
-    QVERIFY2(fixture.signedIn, fixture.server.output().constData());
-    LocalBackend &server = fixture.server;
-    AppFixture &app = fixture.app;
-    MainLayoutView layout(app.context());
-    layout.show();
-    QVERIFY(startTranscribedMeeting(app, layout));
-    const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
+    RecognisedMeeting meeting;
+    QVERIFY2(meeting.start(), meeting.fixture.server.output().constData());
+    LocalBackend &server = meeting.fixture.server;
+    AppFixture &app = meeting.fixture.app;
+    const std::shared_ptr<MeetingSession> session = meeting.session;
     const QString meetingId = *session->serverMeetingId;
-    auto *transcription = qobject_cast<MeetingTranscriptionViewModel *>(app.meetingOverlayController.transcriptionViewModel());
-    QVERIFY(transcription);
-    const auto say = [&](const QString &sentence) {
-        SpeechPlayer player(*app.soundServer, {{AudioStreamKind::systemAudio, SpeechAudio::silence(300)
-                                                                              + SpeechAudio::trimmed(SpeechAudio::speak(sentence))
-                                                                              + SpeechAudio::silence(1500)}});
-        return QTest::qWaitFor([&] { return player.isDone(); }, 30000);
-    };
+    MeetingTranscriptionViewModel *transcription = meeting.transcription;
 
-    QVERIFY(say(spoken.at(0)));
+    QVERIFY(meeting.say(spoken.at(0)));
     QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() >= 1; }, 30000));
 
     // The backend stops; the pill shows it at once, and the customer goes on speaking.
@@ -389,7 +416,7 @@ void LiveMeetingIntegrationTest::speechDuringABackendOutageIsKept()
     outage.start();
     server.stop();
     QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 5000));
-    QVERIFY(say(spoken.at(1)));
+    QVERIFY(meeting.say(spoken.at(1)));
     const qsizetype heardBeforeTheEnd = session->dynamicData.transcript.size();
     QTest::qWait(int(std::max<qint64>(0, 30'000 - outage.elapsed())));
 
@@ -397,7 +424,7 @@ void LiveMeetingIntegrationTest::speechDuringABackendOutageIsKept()
     QVERIFY2(server.restart(), server.output().right(2000).constData());
     QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Connected"); }, 40000));
     QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() > heardBeforeTheEnd; }, 30000));
-    QVERIFY(say(spoken.at(2)));
+    QVERIFY(meeting.say(spoken.at(2)));
     QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() >= heardBeforeTheEnd + 2; }, 30000));
 
     sessionSyncTimer(app)->fire();
@@ -424,6 +451,61 @@ void LiveMeetingIntegrationTest::speechDuringABackendOutageIsKept()
         QVERIFY2(found > position, qPrintable(report));
         position = found;
     }
+    QVERIFY(TestTasks::run(app.activeMeetingCoordinator.endMeeting(false)).finished);
+}
+
+// More than 600 s after the last transcript (on the app's clock; the speech runs in real time),
+// the backend goes away while the customer speaks and comes back: the sync tick that comes while
+// that speech is still going out finds the meeting inactive, but waits for it, and its turns keep
+// the live meeting. The inactivity end that comes later sends everything said, and the meeting
+// goes on locally: the pill and the transcription stay.
+void LiveMeetingIntegrationTest::theInactivityEndWaitsForSpeechKeptThroughAnOutage()
+{
+    const QStringList &spoken = kCustomerSentences;
+    RecognisedMeeting meeting;
+    LocalBackend &server = meeting.fixture.server;
+    QVERIFY2(meeting.start(), server.output().constData());
+    AppFixture &app = meeting.fixture.app;
+    const std::shared_ptr<MeetingSession> &session = meeting.session;
+    MeetingTranscriptionViewModel *transcription = meeting.transcription;
+    QVERIFY(meeting.say(spoken.at(0)));
+    QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() >= 1; }, 30000));
+    sessionSyncTimer(app)->fire();
+    QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
+
+    server.stop();
+    QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 5000));
+    QVERIFY(meeting.say(spoken.at(1)));
+    const qsizetype heardBefore = session->dynamicData.transcript.size();
+    app.clock.advance(std::chrono::milliseconds(MeetingSessionManager::kInactivityThreshold).count() + 1000);
+    QVERIFY2(server.restart(), server.output().right(2000).constData());
+    QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Connected"); }, 40000));
+    QVERIFY(transcription->hasKeptAudio());
+    sessionSyncTimer(app)->fire(); // more than 600 s since the last transcript, and kept speech on its way
+
+    QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() > heardBefore; }, 30000));
+    QCOMPARE(app.meetingSessionManager.currentSession(), session);
+    sessionSyncTimer(app)->fire();
+    QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
+    QCOMPARE(meeting.stored()->transcript.size(), session->dynamicData.transcript.size());
+
+    // Later, silence for more than 600 s once the kept speech is back: the live meeting ends by
+    // itself, and the meeting goes on locally.
+    const qsizetype heardKept = session->dynamicData.transcript.size();
+    QVERIFY(meeting.say(spoken.at(2)));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return session->dynamicData.transcript.size() > heardKept && !transcription->hasKeptAudio(); }, 30000));
+    const qsizetype heard = session->dynamicData.transcript.size();
+    app.clock.advance(std::chrono::milliseconds(MeetingSessionManager::kInactivityThreshold).count() + 1000);
+    sessionSyncTimer(app)->fire();
+    QVERIFY(QTest::qWaitFor([&] { return !app.meetingSessionManager.currentSession(); }, 15000));
+    const std::optional<Meeting> stored = meetingWithNotes(server.url(), *session->serverMeetingId);
+    QVERIFY(stored);
+    QCOMPARE(stored->transcript.size(), heard);
+    QVERIFY(app.activeMeetingCoordinator.currentMeeting());
+    QCOMPARE(app.meetingOverlayController.transcriptionViewModel(), transcription);
+    QVERIFY(transcription->isRecording());
+    QVERIFY(app.overlayPanel.window()->isVisible());
     QVERIFY(TestTasks::run(app.activeMeetingCoordinator.endMeeting(false)).finished);
 }
 

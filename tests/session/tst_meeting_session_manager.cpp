@@ -9,6 +9,7 @@
 #include "support/fake_timer_source.h"
 #include "support/session_stack.h"
 #include "support/task_runner.h"
+#include "transcription/live_transcription.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void ticksSendOnlyWhatIsNew();
     void failedUpdateIsSentAgainAndSkipsInactivity();
     void inactivityEndsTheSessionOnce();
+    void inactivityEndWaitsForKeptAudio_data();
+    void inactivityEndWaitsForKeptAudio();
     void updateDuringInFlightSyncIsNotLost();
     void endDuringSyncSendsTheNewestTranscript();
     void endWhileCreationPendingStartsNothing();
@@ -267,6 +270,64 @@ void MeetingSessionManagerTest::inactivityEndsTheSessionOnce()
     rig.say(QStringLiteral("late"));
     QVERIFY(TestTasks::run(rig.sessions.endSession(false)).finished);
     QCOMPARE(rig.api.calls.size(), 2);
+}
+
+// While the transcription holds speech kept through an outage, the inactivity end waits for it:
+// a transcript arriving meanwhile keeps the session; the hold released without one, or the bound
+// an end waits for kept audio, lets the end go on. Ticks meanwhile start no second wait.
+enum class KeptAudioOutcome { released, transcript, bound };
+Q_DECLARE_METATYPE(KeptAudioOutcome)
+
+void MeetingSessionManagerTest::inactivityEndWaitsForKeptAudio_data()
+{
+    QTest::addColumn<KeptAudioOutcome>("outcome");
+    QTest::newRow("released without transcript") << KeptAudioOutcome::released;
+    QTest::newRow("its turns arrive") << KeptAudioOutcome::transcript;
+    QTest::newRow("held beyond the bound") << KeptAudioOutcome::bound;
+}
+
+void MeetingSessionManagerTest::inactivityEndWaitsForKeptAudio()
+{
+    QFETCH(KeptAudioOutcome, outcome);
+    Rig rig;
+    rig.start();
+    rig.sessions.holdKeptAudio(true);
+    rig.clock.advance(601'000);
+    DiagnosticCapture diagnostics;
+    rig.tick();
+    rig.tick();
+    QVERIFY(rig.sessions.currentSession());
+    QVERIFY(rig.api.callsOf(Kind::process).isEmpty());
+    QCOMPARE(diagnostics.lines().filter(QStringLiteral("Waiting for the speech kept")).size(), 1);
+    QVERIFY(diagnostics.lines().filter(QStringLiteral("Meeting inactive for")).isEmpty());
+
+    switch (outcome) {
+    case KeptAudioOutcome::released:
+        rig.sessions.holdKeptAudio(false);
+        break;
+    case KeptAudioOutcome::transcript:
+        rig.say(QStringLiteral("kept"));
+        rig.sessions.holdKeptAudio(false);
+        break;
+    case KeptAudioOutcome::bound:
+        rig.clock.advance(std::chrono::milliseconds(LiveTranscription::kKeptAudioWait).count());
+        rig.timers.fireActive(LiveTranscription::kKeptAudioWait);
+        break;
+    }
+    QCoreApplication::processEvents();
+    if (outcome == KeptAudioOutcome::transcript) {
+        QVERIFY(rig.sessions.currentSession());
+        QVERIFY(rig.api.callsOf(Kind::process).isEmpty());
+        rig.tick();
+        QCOMPARE(rig.updatedTexts(0), QStringList{QStringLiteral("kept")});
+        QVERIFY(rig.sessions.currentSession());
+        QVERIFY(rig.api.callsOf(Kind::process).isEmpty());
+        return;
+    }
+    QVERIFY(!rig.sessions.currentSession());
+    QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
+    QVERIFY(rig.api.callsOf(Kind::update).isEmpty());
+    QCOMPARE(diagnostics.lines().filter(QStringLiteral("Meeting inactive for")).size(), 1);
 }
 
 void MeetingSessionManagerTest::updateDuringInFlightSyncIsNotLost()

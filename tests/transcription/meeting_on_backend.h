@@ -23,7 +23,9 @@
 struct RecordingSink final : LiveTranscriptSink
 {
     void updateTranscript(QList<TranscriptSegment> transcript) override { updates.append(transcript); }
+    void holdKeptAudio(bool held) override { holds.append(held); }
     QList<QList<TranscriptSegment>> updates;
+    QList<bool> holds; // what the live meeting was told of the kept audio, in order
 };
 
 // One meeting's chain on a scripted sound server, signed in to a backend at `baseURL`.

@@ -156,6 +156,7 @@ struct OutageRun
         if (!startAndSay(kBefore))
             return false;
         backend.kill();
+        qInfo().noquote() << "backend killed" << QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
         if (!waitForStatus(QStringLiteral("Disconnected"), 5000))
             return false;
         const QDateTime outage = clock->now();
@@ -275,6 +276,7 @@ private Q_SLOTS:
 
         QElapsedTimer ending;
         ending.start();
+        qInfo().noquote() << "ending" << QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
         QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription(), std::chrono::seconds(120)).succeeded());
         qInfo() << "ending took" << ending.elapsed() << "ms";
         const QString mismatch = run.mismatch(run.capture->spoken);

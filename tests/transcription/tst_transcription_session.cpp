@@ -8,6 +8,7 @@
 #include "support/fake_delay.h"
 #include "support/shared_fake_clock.h"
 #include "support/task_runner.h"
+#include "transcription/assembly_ai_service.h"
 #include "transcription/meeting_transcription_chain.h"
 #include "transcription/meeting_transcription_view_model.h"
 
@@ -44,7 +45,9 @@ public:
 struct RecordingSink final : LiveTranscriptSink
 {
     void updateTranscript(QList<TranscriptSegment> transcript) override { updates.append(transcript); }
+    void holdKeptAudio(bool held) override { holds.append(held); }
     QList<QList<TranscriptSegment>> updates;
+    QList<bool> holds; // what the live meeting was told of the kept audio, in order
 };
 
 // One chain against a fake stream, with the capture, the clock and the live meeting the test sees.
@@ -255,6 +258,58 @@ private Q_SLOTS:
                  qPrintable(lines.lines().join('\n')));
         QVERIFY(!lines.lines().join('\n').contains(QStringLiteral("skipping chunk")));
         QVERIFY(chain.viewModel->isRecording());
+    }
+
+    // Audio kept through an outage is held until its last turns are back: not only while it waits
+    // to go out, but also once sent, until a finished turn reaches past it or the wait for its last
+    // turns runs out (the service says nothing of silence). The live meeting is told each change.
+    void keptAudioIsHeldUntilItsLastTurnsAreBack_data()
+    {
+        QTest::addColumn<bool>("turnPastIt");
+        QTest::newRow("a finished turn reaches past it") << true;
+        QTest::newRow("the wait for its last turns runs out") << false;
+    }
+    void keptAudioIsHeldUntilItsLastTurnsAreBack()
+    {
+        QFETCH(bool, turnPastIt);
+        auto delay = std::make_shared<FakeDelay>();
+        Chain chain(std::chrono::seconds(5), delay);
+        QVERIFY(chain.start());
+        const auto chunk = [](char fill) { return AudioChunk{QByteArray(1600, fill), AudioSource::systemAudio, {}}; };
+        Q_EMIT chain.capture->audioChunkReady(chunk('a'));
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 1; }));
+        chain.peer.abort();
+        QVERIFY(QTest::qWaitFor([&] { return chain.sink.holds == QList<bool>{true}; }));
+        QVERIFY(chain.viewModel->hasKeptAudio());
+        Q_EMIT chain.capture->audioChunkReady(chunk('b')); // said during the outage
+
+        delay->elapse(); // the back-off
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.connections == 2 && chain.peer.isClientConnected(); }));
+        chain.peer.sendBegin(QStringLiteral("session-2"));
+        // 'a' (not recognised before the drop) and 'b': 100 ms of the new stream.
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 3; }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return delay->requested().contains(AssemblyAIService::kCaughtUpTerminationWait); }));
+        // A turn that ends inside the kept audio is not its last.
+        chain.peer.send(QStringLiteral(R"({"type":"Turn","transcript":"Hello.","end_of_turn":true,)"
+                                       R"("turn_is_formatted":true,"words":[{"text":"hello","start":10,"end":60}]})"));
+        QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->transcript().size() == 1; }));
+        QCOMPARE(chain.sink.holds, QList<bool>{true});
+        QVERIFY(chain.viewModel->hasKeptAudio());
+
+        if (turnPastIt) {
+            Q_EMIT chain.capture->audioChunkReady(chunk('c'));
+            QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 4; }));
+            chain.peer.send(
+                QStringLiteral(R"({"type":"Turn","transcript":"Again.","end_of_turn":true,)"
+                               R"("turn_is_formatted":true,"words":[{"text":"again","start":90,"end":140}]})"));
+        } else {
+            delay->elapse();
+        }
+        QVERIFY(QTest::qWaitFor([&] { return chain.sink.holds == (QList<bool>{true, false}); }));
+        QVERIFY(!chain.viewModel->hasKeptAudio());
+        QVERIFY(TestTasks::run(chain.viewModel->stopTranscription()).succeeded());
+        QCOMPARE(chain.sink.holds, (QList<bool>{true, false}));
     }
 
     // A turn is stamped with the capture time of its first word (a chunk's time is when its last
