@@ -26,20 +26,13 @@ MainWindow::MainWindow(const AppContext &context, QWidget *parent)
     setCentralWidget(new RootView(context, this));
     centralWidget()->installEventFilter(this);
     resize(kOpeningSize.boundedTo(ScreenRoom::of(*this)));
+    ScreenRoom::watch(*this, [this] { placeSoon(); });
 }
 
 bool MainWindow::event(QEvent *event)
 {
     const bool handled = QMainWindow::event(event);
     switch (event->type()) {
-    case QEvent::Show:
-        if (windowHandle() && windowHandle() != m_watchedWindow) {
-            m_watchedWindow = windowHandle();
-            m_watchedWindow->installEventFilter(this);
-            connect(m_watchedWindow, &QWindow::screenChanged, this, &MainWindow::followScreen);
-            followScreen(m_watchedWindow->screen());
-        }
-        break;
     case QEvent::LayoutRequest: // the minimum sizes of what it shows may have changed
     case QEvent::Resize:
         fitSoon();
@@ -60,20 +53,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == centralWidget() && event->type() == QEvent::Paint) {
         watched->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] { setWindowIcon(AppIcon::icon()); });
-    } else if (watched == m_watchedWindow && event->type() == QEvent::Expose && m_watchedWindow->isExposed()) {
-        placeSoon(); // the window manager's frame is known now
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::followScreen(QScreen *screen)
-{
-    if (m_screen)
-        m_screen->disconnect(this);
-    m_screen = screen;
-    if (screen)
-        connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::placeSoon);
-    placeSoon();
 }
 
 void MainWindow::placeSoon()

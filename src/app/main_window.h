@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 
 struct AppContext;
-class QScreen;
 
 // The application's one window, "Verbalo", showing the root view. It is made once: a new colour
 // scheme re-colours its screens in place (theme_binding.h). It comes up with the small sizes of
@@ -30,15 +28,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void followScreen(QScreen *screen);
     // Fits the window to the room on its screen once the events of this turn are handled, however
     // often it is asked; placeSoon also moves its frame into the screen's available area.
     void fitSoon();
     void placeSoon();
     void fitOnScreen();
 
-    QPointer<QWindow> m_watchedWindow;
-    QPointer<QScreen> m_screen;
     bool m_fitQueued = false;
     bool m_placePending = false;
 };

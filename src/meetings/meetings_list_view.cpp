@@ -111,11 +111,24 @@ MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, co
 
 MeetingsListView::Place MeetingsListView::place() const
 {
-    std::optional<QUuid> focusedMeeting;
+    return {m_viewModel->pages(), m_scroll->verticalScrollBar()->value(), focusedCardMeeting()};
+}
+
+std::optional<QUuid> MeetingsListView::focusedCardMeeting() const
+{
     if (const auto *card = qobject_cast<const MeetingCard *>(QApplication::focusWidget());
         card && m_list->isAncestorOf(card))
-        focusedMeeting = card->meeting().id;
-    return {m_viewModel->pages(), m_scroll->verticalScrollBar()->value(), focusedMeeting};
+        return card->meeting().id;
+    return std::nullopt;
+}
+
+MeetingCard *MeetingsListView::cardOf(const QUuid &meetingId) const
+{
+    for (MeetingCard *card : m_list->findChildren<MeetingCard *>()) {
+        if (card->meeting().id == meetingId)
+            return card;
+    }
+    return nullptr;
 }
 
 QWidget *MeetingsListView::buildErrorBanner()
@@ -185,6 +198,7 @@ void MeetingsListView::refreshState()
 void MeetingsListView::rebuildList()
 {
     // The card at the top of the view stays there when the list is built anew around it.
+    disconnect(m_keepingAnchor); // an earlier build's, whose range never changed
     QScrollBar *bar = m_scroll->verticalScrollBar();
     std::optional<QUuid> anchor;
     int anchorOffset = 0;
@@ -200,10 +214,8 @@ void MeetingsListView::rebuildList()
     }
     // The card with the keyboard focus keeps it in the new list (the one it was on before a page
     // opened from it, when the list comes back).
-    std::optional<QUuid> focusedMeeting = std::exchange(m_focusedMeeting, std::nullopt);
-    if (const auto *card = qobject_cast<const MeetingCard *>(QApplication::focusWidget());
-        card && m_list->isAncestorOf(card))
-        focusedMeeting = card->meeting().id;
+    if (const std::optional<QUuid> focused = focusedCardMeeting())
+        m_focusedMeeting = focused;
     while (QLayoutItem *item = m_listColumn->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -217,24 +229,18 @@ void MeetingsListView::rebuildList()
     // The new rows come before "Load more" beneath them.
     if (QWidget *content = m_scroll->widget())
         TabOrder::followLayout(content);
-    m_focusedMeeting = focusedMeeting;
     focusCard();
     if (!anchor)
         return;
     // Once the new list is laid out (its range has changed, and the layouts of every part have
     // run); where that card is gone the position stays as it was.
-    auto keeping = std::make_shared<QMetaObject::Connection>();
-    *keeping = connect(bar, &QScrollBar::rangeChanged, this, [this, bar, anchor, anchorOffset, keeping] {
-        disconnect(*keeping);
+    m_keepingAnchor = connect(bar, &QScrollBar::rangeChanged, this, [this, bar, anchor, anchorOffset] {
+        disconnect(m_keepingAnchor);
         QMetaObject::invokeMethod(
             this,
             [this, bar, anchor, anchorOffset] {
-                for (const MeetingCard *card : m_list->findChildren<MeetingCard *>()) {
-                    if (card->meeting().id == *anchor) {
-                        bar->setValue(card->mapTo(m_scroll->widget(), QPoint(0, 0)).y() - anchorOffset);
-                        return;
-                    }
-                }
+                if (const MeetingCard *card = cardOf(*anchor))
+                    bar->setValue(card->mapTo(m_scroll->widget(), QPoint(0, 0)).y() - anchorOffset);
             },
             Qt::QueuedConnection);
     });
@@ -244,15 +250,12 @@ void MeetingsListView::focusCard()
 {
     if (!m_focusedMeeting || !isVisible())
         return; // when it shows
-    for (MeetingCard *card : m_list->findChildren<MeetingCard *>()) {
-        if (card->meeting().id != *m_focusedMeeting)
-            continue;
+    if (MeetingCard *card = cardOf(*m_focusedMeeting)) {
         // A section just made shows when the events come round; the focus needs it shown now.
         QWidget *section = card->parentWidget();
         if (!section->isVisible() && !section->testAttribute(Qt::WA_WState_ExplicitShowHide))
             section->show();
         card->setFocus(Qt::OtherFocusReason);
-        break;
     }
     m_focusedMeeting.reset();
 }

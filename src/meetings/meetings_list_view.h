@@ -11,6 +11,7 @@
 class AppRouter;
 class Clock;
 class LoadMoreButton;
+class MeetingCard;
 class MeetingsClient;
 class MeetingsListViewModel;
 class QLabel;
@@ -50,6 +51,9 @@ protected:
 private:
     // Gives the keyboard focus to the card of m_focusedMeeting once it is on screen.
     void focusCard();
+    // The meeting of the list's card that holds the keyboard focus, if one does.
+    std::optional<QUuid> focusedCardMeeting() const;
+    MeetingCard *cardOf(const QUuid &meetingId) const;
     QWidget *buildErrorBanner();
     QWidget *buildLoadingView();
     QWidget *buildEmptyState();
@@ -67,5 +71,6 @@ private:
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listColumn = nullptr;
     LoadMoreButton *m_loadMore = nullptr;
-    std::optional<QUuid> m_focusedMeeting; // the card to be focused once it is built and shown
+    std::optional<QUuid> m_focusedMeeting;   // the card to be focused once it is built and shown
+    QMetaObject::Connection m_keepingAnchor; // puts the top card back once a new list is laid out
 };

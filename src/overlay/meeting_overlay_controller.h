@@ -86,8 +86,8 @@ public:
     void setMode(MeetingViewMode mode);
     // Builds the next transcription and starts it; one still running goes on stopping detached.
     void rebuildTranscriptionPipeline();
-    // Stops and drops the transcription (the meeting ended) and forgets the remembered positions;
-    // what the panel shows and the mode stay, except for a pill left showing that the meeting is
+    // Stops and drops the transcription (the meeting ended); the remembered positions, what the
+    // panel shows and the mode stay, except for a pill left showing that the meeting is
     // finishing (ended from the pill while kept audio went out), which goes once it has finished.
     QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait) override;
 

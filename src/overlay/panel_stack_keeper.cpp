@@ -1,23 +1,11 @@
 #include "overlay/panel_stack_keeper.h"
 
-#include <QGuiApplication>
-#include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
+#include "ui/x11_connection.h"
 
-#include <xcb/xcb.h>
+#include <QWidget>
 
 #include <cstdlib>
 #include <memory>
-
-namespace {
-
-xcb_connection_t *x11Connection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-} // namespace
 
 PanelStackKeeper::PanelStackKeeper(QWidget &window)
     : QObject(&window)
@@ -26,7 +14,7 @@ PanelStackKeeper::PanelStackKeeper(QWidget &window)
     xcb_connection_t *connection = x11Connection();
     if (!connection)
         return;
-    m_root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    m_root = x11RootOf(connection);
     // Hear of every top-level window mapped or restacked, on top of what Qt already listens to on
     // the root window (a client's event mask is one per window and client).
     std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(

@@ -1,11 +1,9 @@
 #include "overlay/x11_panel_window.h"
 
-#include <QGuiApplication>
+#include "ui/x11_connection.h"
+
 #include <QRect>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
 
 #include <array>
 #include <cstdlib>
@@ -23,17 +21,6 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     return atom;
 }
 
-xcb_connection_t *x11Connection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t rootOf(xcb_connection_t *connection)
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-}
-
 template<typename Reply>
 using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
 
@@ -45,7 +32,7 @@ std::optional<PanelWindowState> panelWindowState(QWidget &window)
     if (!connection)
         return std::nullopt;
     const auto id = xcb_window_t(window.winId());
-    const xcb_window_t root = rootOf(connection);
+    const xcb_window_t root = x11RootOf(connection);
     const xcb_atom_t wmState = internAtom(connection, "WM_STATE");
     // All the questions go out at once; the answers are read after.
     const auto attributesAsked = xcb_get_window_attributes(connection, id);

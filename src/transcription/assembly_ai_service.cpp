@@ -70,19 +70,21 @@ QCoro::Task<void> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
     QPointer<AssemblyAIService> self(this);
     // Also once the kept audio has gone out, while its last turns are awaited.
     const bool catchingUp = m_keepOpen && m_hasKeptAudio && keptAudioWait.count() > 0;
-    std::chrono::milliseconds left = keptAudioWait;
+    const QDateTime deadline = m_clock->now().addMSecs(keptAudioWait.count());
+    const auto timeLeft = [&] {
+        return std::chrono::milliseconds(std::max<qint64>(0, m_clock->now().msecsTo(deadline)));
+    };
     if (catchingUp && !m_pendingAudio.isEmpty()) {
         Diagnostics::print(QStringLiteral("⏳ AssemblyAI: Sending %1 of kept audio before the stream closes")
                                .arg(PendingAudioBuffer::durationText(m_pendingAudio.bytes())));
         // The stream is still reopened while it is down, and the catch-up goes on at its pace.
-        while (!m_pendingAudio.isEmpty() && left.count() > 0) {
-            const QDateTime waitStarted = m_clock->now();
-            const bool sent = co_await waitForSignalOrDelay(this, &AssemblyAIService::keptAudioSent, m_delay, left);
+        while (!m_pendingAudio.isEmpty() && timeLeft().count() > 0) {
+            const bool sent =
+                co_await waitForSignalOrDelay(this, &AssemblyAIService::keptAudioSent, m_delay, timeLeft());
             if (!self)
                 co_return;
             if (!sent)
                 break;
-            left -= std::chrono::milliseconds(std::max<qint64>(0, waitStarted.msecsTo(m_clock->now())));
         }
     }
     m_keepOpen = false;
@@ -98,7 +100,7 @@ QCoro::Task<void> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
     reportDroppedAudio();
     // After a catch-up the service still recognises what it queued before it ends the conversation.
     co_await m_streamingClient->disconnectFromService(
-        catchingUp ? std::max<std::chrono::milliseconds>(kCaughtUpTerminationWait, left)
+        catchingUp ? std::max<std::chrono::milliseconds>(kCaughtUpTerminationWait, timeLeft())
                    : std::chrono::milliseconds(AssemblyAIStreamingClient::kTerminationWait));
 }
 

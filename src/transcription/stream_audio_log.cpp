@@ -76,6 +76,8 @@ std::optional<AudioSource> StreamAudioLog::sourceOf(qint64 fromMs, qint64 toMs) 
     const qint64 to = std::max(toMs * kBytesPerMs, from + 1);
     std::array<qint64, 3> heard{}; // bytes of each source inside the stretch
     for (const Entry &entry : m_entries) {
+        if (entry.startBytes >= to)
+            break; // the entries are in the stream's order
         const qint64 overlap =
             std::min(to, entry.startBytes + entry.chunk.data.size()) - std::max(from, entry.startBytes);
         if (overlap > 0)

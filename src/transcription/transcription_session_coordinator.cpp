@@ -46,13 +46,8 @@ TranscriptionSessionCoordinator::TranscriptionSessionCoordinator(
             &TranscriptionSessionCoordinator::handleServiceConnectionEnded, Qt::QueuedConnection);
     connect(network, &AssemblyAIService::transcriptSegmentPublished, this,
             &TranscriptionSessionCoordinator::handleSegment, Qt::QueuedConnection);
-    connect(
-        network, &AssemblyAIService::hasKeptAudioChanged, this,
-        [this](bool hasKeptAudio) {
-            m_hasKeptAudio = hasKeptAudio;
-            Q_EMIT hasKeptAudioChanged(hasKeptAudio);
-        },
-        Qt::QueuedConnection);
+    connect(network, &AssemblyAIService::hasKeptAudioChanged, this,
+            &TranscriptionSessionCoordinator::hasKeptAudioChanged, Qt::QueuedConnection);
     connect(network, &AssemblyAIService::audioDropped, this, &TranscriptionSessionCoordinator::audioDropped,
             Qt::QueuedConnection);
 }

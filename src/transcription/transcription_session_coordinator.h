@@ -64,8 +64,6 @@ public:
     // ends the streaming conversation (the turns still open arrive and are published); does
     // nothing without an active session.
     QCoro::Task<void> stopSession(std::chrono::milliseconds keptAudioWait);
-    // Audio kept through an outage still waits to be sent, or was sent and its last turns are not back.
-    bool hasKeptAudio() const { return m_hasKeptAudio; }
 
 Q_SIGNALS:
     void connectionStateChanged(TranscriptionConnectionState state);
@@ -102,5 +100,4 @@ private:
     bool m_isServiceConnected = false;
     bool m_isCapturing = false;        // the capture of the active session records
     bool m_isRestartingCapture = false;
-    bool m_hasKeptAudio = false;
 };

@@ -1,5 +1,7 @@
 #include "ui/modal_layer.h"
 
+#include "ui/first_control.h"
+
 #include "ui/scroll_area.h"
 
 #include <QApplication>
@@ -128,14 +130,8 @@ void ModalLayer::returnFocus()
     }
     // The control that opened it is gone: the first one beneath, else what lies beneath itself,
     // where its keys (Escape) still arrive.
-    for (QWidget *next = over->nextInFocusChain(); next && next != over; next = next->nextInFocusChain()) {
-        if (over->isAncestorOf(next) && next != this && !isAncestorOf(next) && next->isVisible() && next->isEnabled()
-            && (next->focusPolicy() & Qt::TabFocus)) {
-            next->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    over->setFocus(Qt::OtherFocusReason);
+    if (!focusFirstControl(over, this))
+        over->setFocus(Qt::OtherFocusReason);
 }
 
 #include "moc_modal_layer.cpp"

@@ -7,30 +7,31 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
+
 namespace {
 
-// Keeps one widget's minimum within the room of the window it is shown in.
-class MinimumKeeper : public QObject
+// Calls `changed` whenever the room of one widget's window may have changed: the window shown in a
+// new handle or exposed (the window manager's frame is known once it is on the screen), moved to
+// another screen, or that screen's available area changed.
+class RoomWatcher : public QObject
 {
 public:
-    MinimumKeeper(QWidget &widget, QSize wanted)
+    RoomWatcher(QWidget &widget, std::function<void()> changed)
         : QObject(&widget)
         , m_widget(widget)
-        , m_wanted(wanted)
+        , m_changed(std::move(changed))
     {
         widget.installEventFilter(this);
-        apply();
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == &m_widget && event->type() == QEvent::Show) {
+        if (watched == &m_widget && event->type() == QEvent::Show)
             follow(m_widget.window()->windowHandle());
-            apply();
-        } else if (watched == m_window.data() && event->type() == QEvent::Expose) {
-            apply(); // the window manager's frame is known once the window is on the screen
-        }
+        else if (watched == m_window.data() && event->type() == QEvent::Expose && m_window->isExposed())
+            m_changed();
         return QObject::eventFilter(watched, event);
     }
 
@@ -47,7 +48,7 @@ private:
         if (!window)
             return;
         window->installEventFilter(this);
-        connect(window, &QWindow::screenChanged, this, &MinimumKeeper::followScreen);
+        connect(window, &QWindow::screenChanged, this, &RoomWatcher::followScreen);
         followScreen(window->screen());
     }
 
@@ -57,14 +58,12 @@ private:
             m_screen->disconnect(this);
         m_screen = screen;
         if (screen)
-            connect(screen, &QScreen::availableGeometryChanged, this, &MinimumKeeper::apply);
-        apply();
+            connect(screen, &QScreen::availableGeometryChanged, this, [this] { m_changed(); });
+        m_changed();
     }
 
-    void apply() { m_widget.setMinimumSize(m_wanted.boundedTo(ScreenRoom::of(m_widget))); }
-
     QWidget &m_widget;
-    const QSize m_wanted;
+    const std::function<void()> m_changed;
     QPointer<QWindow> m_window;
     QPointer<QScreen> m_screen;
 };
@@ -85,7 +84,14 @@ QSize ScreenRoom::of(const QWidget &widget)
     return available.shrunkBy(frame).expandedTo(QSize(0, 0));
 }
 
+void ScreenRoom::watch(QWidget &widget, std::function<void()> changed)
+{
+    new RoomWatcher(widget, std::move(changed));
+}
+
 void ScreenRoom::keepMinimum(QWidget &widget, QSize wanted)
 {
-    new MinimumKeeper(widget, wanted);
+    const auto apply = [&widget, wanted] { widget.setMinimumSize(wanted.boundedTo(of(widget))); };
+    apply();
+    watch(widget, apply);
 }

@@ -2,6 +2,8 @@
 
 #include <QSize>
 
+#include <functional>
+
 class QWidget;
 
 // How much of its screen a window may take: the available area of the screen it is on (else the
@@ -11,6 +13,11 @@ class ScreenRoom
 {
 public:
     static QSize of(const QWidget &widget);
+
+    // Calls `changed` whenever that room may have changed: the widget's window shown in a new
+    // handle or exposed, moved to another screen, or that screen's available area changed. It
+    // stops with the widget.
+    static void watch(QWidget &widget, std::function<void()> changed);
 
     // Keeps `widget`'s minimum size at `wanted`, or within the room of its window where that is
     // smaller, so that a window never has to be larger than its screen: looked at again whenever

@@ -1,21 +1,13 @@
 #include "ui/x11_selection_watch.h"
 
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
+#include "ui/x11_connection.h"
 
-#include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
 #include <memory>
 
 namespace {
-
-xcb_connection_t *x11Connection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 // The screen that DISPLAY names, and its root window.
 std::pair<int, xcb_window_t> defaultScreen(xcb_connection_t *connection)
