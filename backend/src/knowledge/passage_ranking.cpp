@@ -3,6 +3,7 @@
 #include "language/search_terms.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -15,17 +16,19 @@ constexpr double kLengthWeight = 0.75; // b
 constexpr double kNameWeight = 1.5;
 constexpr double kSectionWeight = 2.0;
 
-// How often each stem occurs in a passage, its name and heading weighing more; and its length.
+// How often each wanted stem occurs in a passage, its name and heading weighing more; and the
+// passage's length in words.
 struct Counts
 {
     QHash<QString, double> stems;
     double length = 0;
 
-    void add(const QString &text, double weight)
+    void add(const QString &text, double weight, const QSet<QString> &wanted)
     {
         for (const QString &word : SearchTerms::words(text)) {
-            stems[SearchTerms::stem(word)] += weight;
             length += weight;
+            if (const QString stem = SearchTerms::stem(word); wanted.contains(stem))
+                stems[stem] += weight;
         }
     }
 };
@@ -38,14 +41,15 @@ QList<KnowledgeSearch::Hit> PassageRanking::best(const QList<KnowledgeSearch::Hi
     QStringList stems;
     for (const QString &term : terms)
         stems.append(SearchTerms::stem(term));
+    const QSet<QString> wanted(stems.cbegin(), stems.cend());
     QList<Counts> counts(hits.size());
     double totalLength = 0;
     QHash<QString, int> holding;
     for (qsizetype index = 0; index < hits.size(); ++index) {
         Counts &passage = counts[index];
-        passage.add(hits.at(index).sourceName, kNameWeight);
-        passage.add(hits.at(index).section, kSectionWeight);
-        passage.add(hits.at(index).text, 1.0);
+        passage.add(hits.at(index).sourceName, kNameWeight, wanted);
+        passage.add(hits.at(index).section, kSectionWeight, wanted);
+        passage.add(hits.at(index).text, 1.0, wanted);
         totalLength += passage.length;
         for (const QString &stem : std::as_const(stems)) {
             if (passage.stems.contains(stem))
