@@ -1,6 +1,7 @@
 #include "onboarding/auth_recommendation_box.h"
 
 #include "core/app_links.h"
+#include "ui/animated_value.h"
 #include "ui/color.h"
 #include "ui/plain_button.h"
 #include "ui/styled_label.h"
@@ -11,7 +12,6 @@
 #include "ui/transition.h"
 
 #include <QHBoxLayout>
-#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,7 +30,8 @@ QAbstractButton *signUpButton(OAuthProvider provider)
     auto *row = new QHBoxLayout(face);
     row->setSpacing(12);
     row->addStretch();
-    row->addWidget(new SvgImage(google ? QStringLiteral(":/images/google-login-logo.svg") : QStringLiteral(":/images/ms-login-logo.svg"),
+    row->addWidget(new SvgImage(google ? QStringLiteral(":/images/google-login-logo.svg")
+                                       : QStringLiteral(":/images/ms-login-logo.svg"),
                                 QSize(18, 18)));
     row->addWidget((new StyledLabel(google ? QStringLiteral("Sign up with Google work account")
                                            : QStringLiteral("Sign up with Microsoft work account"),
@@ -52,13 +53,15 @@ QWidget *line()
 } // namespace
 
 AuthRecommendationBox::AuthRecommendationBox(const QString &iconName, const QString &title, const QString &description,
-                                             bool showButtonsAlways, std::optional<QString> accordionLinkText, QWidget *parent)
+                                             bool showButtonsAlways, std::optional<QString> accordionLinkText,
+                                             QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("AuthRecommendationBox"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *box = (new Surface(Color::accentPrimary().withOpacity(0.05), 12))->withOutline(Color::accentPrimary().withOpacity(0.2), 1);
+    auto *box = (new Surface(Color::accentPrimary().withOpacity(0.05), 12))
+                    ->withOutline(Color::accentPrimary().withOpacity(0.2), 1);
     outer->addWidget(box);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(16, 16, 16, 16);
@@ -107,7 +110,8 @@ QWidget *AuthRecommendationBox::separator()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 8, 0, 0);
     layout->addWidget(line(), 1, Qt::AlignVCenter);
-    auto *text = (new StyledLabel(QStringLiteral("Or continue with personal email"), 12, QFont::Medium))->color(Color::textSecondary());
+    auto *text = (new StyledLabel(QStringLiteral("Or continue with personal email"), 12, QFont::Medium))
+                     ->color(Color::textSecondary());
     text->setContentsMargins(8, 0, 8, 0);
     layout->addWidget(text);
     layout->addWidget(line(), 1, Qt::AlignVCenter);
@@ -126,7 +130,10 @@ QAbstractButton *AuthRecommendationBox::accordionLink(const QString &text)
     // The chevron turns over while open: pointing up.
     m_chevron = new SymbolLabel(QStringLiteral("chevron.down"), 12, Color::accentPrimary());
     row->addWidget(m_chevron);
-    m_chevronTurn = new QPropertyAnimation(m_chevron, "rotation", this);
+    const Motion::Timing timing = Motion::standard();
+    m_chevronTurn = new AnimatedValue(
+        0.0, std::chrono::milliseconds(timing.milliseconds), timing.curve,
+        [chevron = m_chevron](qreal degrees) { chevron->setRotation(degrees); }, this);
     m_chevronTurn->setObjectName(QStringLiteral("chevronTurn"));
     connect(link, &QAbstractButton::clicked, this, [this] { setAccordionOpen(!m_isAccordionOpen); });
     return link;
@@ -136,12 +143,7 @@ void AuthRecommendationBox::setAccordionOpen(bool open)
 {
     m_isAccordionOpen = open;
     const Motion::Timing timing = Motion::standard();
-    m_chevronTurn->stop();
-    m_chevronTurn->setDuration(timing.milliseconds);
-    m_chevronTurn->setEasingCurve(timing.curve);
-    m_chevronTurn->setStartValue(m_chevron->rotation());
-    m_chevronTurn->setEndValue(open ? 180.0 : 0.0);
-    m_chevronTurn->start();
+    m_chevronTurn->animateTo(open ? 180.0 : 0.0);
     if (open)
         Transition::reveal(m_signUp, timing);
     else

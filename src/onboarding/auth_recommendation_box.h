@@ -7,7 +7,7 @@
 #include <optional>
 
 class QAbstractButton;
-class QPropertyAnimation;
+class AnimatedValue;
 class SymbolLabel;
 
 // A tinted box recommending a sign-up with a Google or Microsoft work account: symbol, title and
@@ -21,8 +21,8 @@ class AuthRecommendationBox : public QWidget
     Q_OBJECT
 
 public:
-    AuthRecommendationBox(const QString &iconName, const QString &title, const QString &description, bool showButtonsAlways,
-                          std::optional<QString> accordionLinkText, QWidget *parent = nullptr);
+    AuthRecommendationBox(const QString &iconName, const QString &title, const QString &description,
+                          bool showButtonsAlways, std::optional<QString> accordionLinkText, QWidget *parent = nullptr);
 
     bool isAccordionOpen() const { return m_isAccordionOpen; }
 
@@ -37,6 +37,6 @@ private:
 
     QWidget *m_signUp = nullptr;
     SymbolLabel *m_chevron = nullptr;
-    QPropertyAnimation *m_chevronTurn = nullptr;
+    AnimatedValue *m_chevronTurn = nullptr;
     bool m_isAccordionOpen = false;
 };

@@ -1,5 +1,6 @@
 #include "onboarding/company_creation_button.h"
 
+#include "ui/animated_value.h"
 #include "ui/busy_indicator.h"
 #include "ui/color.h"
 #include "ui/drop_shadow.h"
@@ -10,7 +11,6 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -86,17 +86,14 @@ CompanyCreationButton::CompanyCreationButton(const QString &title, int height, i
     , m_pixelSize(pixelSize)
     , m_spinner(new BusyIndicator(20, this))
     , m_face(new Face(this))
-    , m_growth(new QVariantAnimation(this))
+    , m_growth(new AnimatedValue(
+          1.0, std::chrono::milliseconds(kHoverMilliseconds), Motion::easeInOut(), [this](qreal) { m_face->update(); },
+          this))
 {
     setFixedHeight(height);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     m_growth->setObjectName(QStringLiteral("hoverGrowth"));
-    m_growth->setDuration(kHoverMilliseconds);
-    m_growth->setEasingCurve(Motion::easeInOut());
-    m_growth->setStartValue(1.0);
-    m_growth->setEndValue(1.0);
-    connect(m_growth, &QVariantAnimation::valueChanged, m_face, qOverload<>(&QWidget::update));
     FocusRing::attach(this, kCornerRadius);
     m_spinner->setColor(DynamicColor::fixed(Qt::white));
     m_spinner->hide();
@@ -123,18 +120,13 @@ qreal CompanyCreationButton::targetScale() const
 
 qreal CompanyCreationButton::scale() const
 {
-    const QVariant value = m_growth->currentValue();
-    return value.isValid() ? value.toReal() : 1.0;
+    return m_growth->value();
 }
 
 void CompanyCreationButton::setHovered(bool hovered)
 {
     m_hovered = hovered;
-    const qreal from = scale();
-    m_growth->stop();
-    m_growth->setStartValue(from);
-    m_growth->setEndValue(targetScale());
-    m_growth->start();
+    m_growth->animateTo(targetScale());
 }
 
 void CompanyCreationButton::setFormState(bool formValid, bool loading)
@@ -145,10 +137,7 @@ void CompanyCreationButton::setFormState(bool formValid, bool loading)
     m_formValid = formValid;
     if (validityChanged) {
         // Only the pointer's coming and going is animated; the form's validity shows at once.
-        m_growth->stop();
-        m_growth->setStartValue(targetScale());
-        m_growth->setEndValue(targetScale());
-        m_growth->setCurrentTime(0);
+        m_growth->jumpTo(targetScale());
     }
     setText(loading ? QString() : m_title);
     m_spinner->setVisible(loading);

@@ -3,7 +3,7 @@
 #include <QPushButton>
 
 class BusyIndicator;
-class QVariantAnimation;
+class AnimatedValue;
 
 // The accent button of the company forms: white text on the accent colour, faded while the form
 // is not valid, a white spinner in place of the text while loading. Optionally it casts a shadow in
@@ -50,7 +50,7 @@ private:
     int m_pixelSize;
     BusyIndicator *m_spinner;
     Face *m_face;
-    QVariantAnimation *m_growth;
+    AnimatedValue *m_growth;
     bool m_formValid = false;
     bool m_hovered = false;
     bool m_accentShadow = false;

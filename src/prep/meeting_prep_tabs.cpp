@@ -1,5 +1,6 @@
 #include "prep/meeting_prep_tabs.h"
 
+#include "ui/animated_value.h"
 #include "ui/appearance.h"
 #include "ui/card_frame.h"
 #include "ui/card_style.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace MeetingPrepTabs {
 namespace {
@@ -143,16 +143,12 @@ public:
 
     explicit ParticipantCard(const ParticipantResearchLLMResponse &participant)
         : CardFrame(CardStyle::shadowMedium(), Color::cardBackground())
-        , m_hover(new QVariantAnimation(this))
+        , m_hover(new AnimatedValue(0.0, std::chrono::milliseconds(kHoverMilliseconds), Motion::easeInOut(),
+                                    [this](qreal) { update(); }, this))
     {
         setObjectName(QStringLiteral("participantCard"));
         setAttribute(Qt::WA_Hover);
         m_hover->setObjectName(QStringLiteral("participantHover"));
-        m_hover->setDuration(kHoverMilliseconds);
-        m_hover->setEasingCurve(Motion::easeInOut());
-        m_hover->setStartValue(0.0);
-        m_hover->setEndValue(0.0);
-        connect(m_hover, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
         QVBoxLayout *column = cardColumn(this, 16);
         auto *header = new QHBoxLayout;
         header->setSpacing(12);
@@ -179,29 +175,18 @@ public:
         column->addWidget(documentation);
     }
 
-    // How far the background is from the card colour (0) towards the hovered one (1).
-    qreal hoverShare() const
-    {
-        const QVariant value = m_hover->currentValue();
-        return value.isValid() ? value.toReal() : 0.0;
-    }
-
 protected:
     bool event(QEvent *event) override
     {
-        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
-            const qreal from = hoverShare();
-            m_hover->stop();
-            m_hover->setStartValue(from);
-            m_hover->setEndValue(event->type() == QEvent::HoverEnter ? 1.0 : 0.0);
-            m_hover->start();
-        }
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+            m_hover->animateTo(event->type() == QEvent::HoverEnter ? 1.0 : 0.0);
         return CardFrame::event(event);
     }
 
     void paintEvent(QPaintEvent *event) override
     {
-        const qreal share = hoverShare();
+        // How far the background is from the card colour (0) towards the hovered one (1).
+        const qreal share = m_hover->value();
         if (share <= 0) {
             CardFrame::paintEvent(event);
             return;
@@ -215,7 +200,7 @@ protected:
     }
 
 private:
-    QVariantAnimation *m_hover;
+    AnimatedValue *m_hover;
 };
 
 void overviewTab(const LLMResearchResultForCompany &research, QVBoxLayout *column)

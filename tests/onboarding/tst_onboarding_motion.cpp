@@ -182,7 +182,7 @@ private Q_SLOTS:
         box->findChild<QAbstractButton *>(QStringLiteral("accordionLink"))->click();
         QVERIFY(box->isAccordionOpen());
         QVariantAnimation *room = pausedAnimation(&shown.window, QStringLiteral("transitionAnimation"));
-        QVariantAnimation *turn = pausedAnimation(box, QStringLiteral("chevronTurn"));
+        QVariantAnimation *turn = pausedValueAnimation(box, QStringLiteral("chevronTurn"));
         QVERIFY(room && turn);
         QCOMPARE(room->duration(), 350);
         QCOMPARE(turn->duration(), 350);
@@ -204,7 +204,7 @@ private Q_SLOTS:
 
         box->findChild<QAbstractButton *>(QStringLiteral("accordionLink"))->click();
         room = pausedAnimation(&shown.window, QStringLiteral("transitionAnimation"));
-        turn = pausedAnimation(box, QStringLiteral("chevronTurn"));
+        turn = pausedValueAnimation(box, QStringLiteral("chevronTurn"));
         QVERIFY(room && turn);
         room->setCurrentTime(175);
         turn->setCurrentTime(175);
@@ -258,7 +258,7 @@ private Q_SLOTS:
         button->setFormState(true, false);
         QVERIFY(shadowBelow());
         pointer(QEvent::Enter);
-        QVariantAnimation *growth = pausedAnimation(button, QStringLiteral("hoverGrowth"));
+        QVariantAnimation *growth = pausedValueAnimation(button, QStringLiteral("hoverGrowth"));
         QVERIFY(growth);
         QCOMPARE(growth->duration(), 200);
         for (const int time : {50, 100, 150}) {

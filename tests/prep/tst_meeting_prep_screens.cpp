@@ -275,7 +275,7 @@ private Q_SLOTS:
         QVERIFY(near(fill(), plain));
         QEvent enter(QEvent::HoverEnter);
         QCoreApplication::sendEvent(card, &enter);
-        QVariantAnimation *hover = pausedAnimation(card, QStringLiteral("participantHover"));
+        QVariantAnimation *hover = pausedValueAnimation(card, QStringLiteral("participantHover"));
         QVERIFY(hover);
         QCOMPARE(hover->duration(), 200);
         hover->setCurrentTime(100);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/animated_value.h"
+
 #include <QAbstractAnimation>
 #include <QObject>
 #include <QVariantAnimation>
@@ -35,4 +37,12 @@ inline QVariantAnimation *pausedAnimation(const QObject *root, const QString &ob
         }
     }
     return nullptr;
+}
+
+// The running animation of the animated value of that object name under `root`, paused so the
+// test sets its time; null when none runs.
+inline QVariantAnimation *pausedValueAnimation(const QObject *root, const QString &objectName)
+{
+    const auto *value = root->findChild<AnimatedValue *>(objectName);
+    return value ? pausedAnimation(value, QString()) : nullptr;
 }
