@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -38,31 +39,16 @@ bool CornerGlow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void CornerGlow::paintEvent(QPaintEvent *)
+void CornerGlow::paintEvent(QPaintEvent *event)
 {
     const QRectF circle(width() - kDiameter + kShift, -kShift, kDiameter, kDiameter);
     const qreal reach = DropShadow(Qt::black, kBlur, {}).reach().left();
     const QRectF area = circle.adjusted(-reach, -reach, reach, reach);
-    const qreal ratio = devicePixelRatioF();
-
-    // The blurred disc as a mask, then the gradient through it.
-    QImage glow((area.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    glow.setDevicePixelRatio(ratio);
-    glow.fill(Qt::transparent);
-    {
-        QPainter painter(&glow);
-        painter.translate(-area.topLeft());
-        DropShadow(Qt::black, kBlur, {}).paint(painter, circle, kDiameter / 2);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        const QColor accent = Color::accentPrimary().current();
-        QColor clear = accent;
-        clear.setAlpha(0);
-        QLinearGradient gradient(circle.topRight(), circle.bottomLeft());
-        gradient.setColorAt(0, accent);
-        gradient.setColorAt(1, clear);
-        painter.fillRect(area, gradient);
-    }
-
+    // It lies over the whole card: most of the card's repaints (a hover, a focus ring) are
+    // elsewhere.
+    if (!event->region().boundingRect().intersects(area.toAlignedRect()))
+        return;
+    const QImage &glow = glowImage(area.size(), devicePixelRatioF());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
@@ -70,4 +56,28 @@ void CornerGlow::paintEvent(QPaintEvent *)
     painter.setClipPath(card);
     painter.setOpacity(kOpacity);
     painter.drawImage(area.topLeft(), glow);
+}
+
+const QImage &CornerGlow::glowImage(QSizeF size, qreal ratio)
+{
+    const QColor accent = Color::accentPrimary().current();
+    if (!m_glow.isNull() && m_glowAccent == accent && m_glow.devicePixelRatio() == ratio)
+        return m_glow;
+    m_glowAccent = accent;
+    // The blurred disc as a mask, then the gradient through it.
+    const qreal reach = DropShadow(Qt::black, kBlur, {}).reach().left();
+    const QRectF circle(reach, reach, kDiameter, kDiameter);
+    m_glow = QImage((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    m_glow.setDevicePixelRatio(ratio);
+    m_glow.fill(Qt::transparent);
+    QPainter painter(&m_glow);
+    DropShadow(Qt::black, kBlur, {}).paint(painter, circle, kDiameter / 2);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    QColor clear = accent;
+    clear.setAlpha(0);
+    QLinearGradient gradient(circle.topRight(), circle.bottomLeft());
+    gradient.setColorAt(0, accent);
+    gradient.setColorAt(1, clear);
+    painter.fillRect(QRectF(QPointF(0, 0), size), gradient);
+    return m_glow;
 }

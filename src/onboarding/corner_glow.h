@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QWidget>
 
 // A soft decoration over the top-trailing corner of a card: a circle 150 across, filled with the
@@ -17,5 +19,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The glow drawn for an area of that size, made again only when the accent colour or the
+    // pixel ratio has changed.
+    const QImage &glowImage(QSizeF size, qreal ratio);
+
     qreal m_cornerRadius;
+    QImage m_glow;
+    QColor m_glowAccent;
 };
