@@ -43,7 +43,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace {
 
@@ -520,17 +519,17 @@ void HomeView::animateShowMore(QWidget *section, const std::function<void()> &sh
 {
     // The revealed cards (or days of them) open their room as they fade in; what was shown stays
     // as it is, the focused button included.
-    const QList<HomeCard *> shown = section->findChildren<HomeCard *>();
-    const QSet<QWidget *> before(shown.cbegin(), shown.cend());
+    const QList<QWidget *> shown = section->findChildren<QWidget *>();
+    QSet<QWidget *> before(shown.cbegin(), shown.cend());
+    before.insert(section);
     showMore();
+    // Each new card's highest new ancestor (a new day of cards, or the card itself).
     QList<QWidget *> revealed;
     for (HomeCard *card : section->findChildren<HomeCard *>()) {
         if (before.contains(card))
             continue;
         QWidget *top = card;
-        while (top->parentWidget() != section && std::none_of(before.cbegin(), before.cend(), [&](QWidget *old) {
-                   return top->parentWidget()->isAncestorOf(old);
-               }))
+        while (!before.contains(top->parentWidget()))
             top = top->parentWidget();
         if (!revealed.contains(top))
             revealed.append(top);

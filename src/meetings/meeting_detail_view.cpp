@@ -62,7 +62,8 @@ protected:
 
 } // namespace
 
-MeetingDetailView::MeetingDetailView(const QString &meetingId, AppRouter *router, MeetingsClient &client, QWidget *parent)
+MeetingDetailView::MeetingDetailView(const QString &meetingId, AppRouter *router, MeetingsClient &client,
+                                     QWidget *parent)
     : QWidget(parent)
     , m_router(router)
     , m_viewModel(new MeetingDetailViewModel(meetingId, client, this))
@@ -104,8 +105,9 @@ QWidget *MeetingDetailView::buildLoadingView()
     auto *progress = new BusyIndicator(24);
     progress->setColor(Color::accentPrimary());
     column->addWidget(progress, 0, Qt::AlignHCenter);
-    column->addWidget((new StyledLabel(QStringLiteral("Loading meeting..."), Font::bodyMedium()))->color(Color::textSecondary()), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(
+        (new StyledLabel(QStringLiteral("Loading meeting..."), Font::bodyMedium()))->color(Color::textSecondary()), 0,
+        Qt::AlignHCenter);
     auto *page = new StatePage(new BackButton(m_router), block);
     page->setObjectName(QStringLiteral("loadingView"));
     return page;
@@ -115,9 +117,11 @@ QWidget *MeetingDetailView::buildErrorView()
 {
     QVBoxLayout *column = nullptr;
     QWidget *block = StatePage::centreBlock(16, column);
-    column->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle"), 64, Color::danger()), 0, Qt::AlignHCenter);
-    column->addWidget((new StyledLabel(QStringLiteral("Error Loading Meeting"), Font::heading3()))->color(Color::textPrimary()), 0,
+    column->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle"), 64, Color::danger()), 0,
                       Qt::AlignHCenter);
+    column->addWidget(
+        (new StyledLabel(QStringLiteral("Error Loading Meeting"), Font::heading3()))->color(Color::textPrimary()), 0,
+        Qt::AlignHCenter);
     auto *message = (new StyledLabel(m_viewModel->errorMessage().value_or(QString()), Font::bodyMedium()))
                         ->color(Color::textSecondary())
                         ->centred();
@@ -151,7 +155,8 @@ QWidget *MeetingDetailView::buildSidePanel(const Meeting &meeting)
     auto *panel = new SidePanel(330, 24);
     panel->addWidget(new BackButton(m_router));
     panel->addWidget(new MeetingHeaderCard(meeting));
-    if (meeting.calendarEvent && meeting.calendarEvent->meetingAttendees && !meeting.calendarEvent->meetingAttendees->isEmpty())
+    if (meeting.calendarEvent && meeting.calendarEvent->meetingAttendees
+        && !meeting.calendarEvent->meetingAttendees->isEmpty())
         panel->addWidget(new AttendeesSection(*meeting.calendarEvent->meetingAttendees));
     if (meeting.calendarEvent)
         panel->addWidget(buildQuickLinks(meeting));
@@ -162,7 +167,8 @@ QWidget *MeetingDetailView::buildSidePanel(const Meeting &meeting)
     auto *related = new RelatedMeetingsSection(options);
     related->setMeetings(m_viewModel->relatedMeetings());
     related->setExpanded(m_relatedMeetingsExpanded);
-    connect(related, &RelatedMeetingsSection::expandedChanged, this, [this](bool expanded) { m_relatedMeetingsExpanded = expanded; });
+    connect(related, &RelatedMeetingsSection::expandedChanged, this,
+            [this](bool expanded) { m_relatedMeetingsExpanded = expanded; });
     connect(related, &RelatedMeetingsSection::meetingSelected, this, &MeetingDetailView::showRelatedMeeting);
     panel->addWidget(related);
     return panel;
@@ -175,7 +181,8 @@ QWidget *MeetingDetailView::buildQuickLinks(const Meeting &meeting)
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget((new StyledLabel(QStringLiteral("Quick Links"), Font::subheading()))->color(Color::textPrimary()));
+    column->addWidget(
+        (new StyledLabel(QStringLiteral("Quick Links"), Font::subheading()))->color(Color::textPrimary()));
 
     auto *prep = new OutlinedCardButton;
     prep->setObjectName(QStringLiteral("prepMaterials"));
@@ -187,10 +194,11 @@ QWidget *MeetingDetailView::buildQuickLinks(const Meeting &meeting)
     icon->setFixedWidth(20);
     auto *iconLayout = new QHBoxLayout(icon);
     iconLayout->setContentsMargins(0, 0, 0, 0);
-    iconLayout->addWidget(new SymbolLabel(QStringLiteral("folder.fill"), 14, Color::accentPrimary()), 0, Qt::AlignCenter);
+    iconLayout->addWidget(new SymbolLabel(QStringLiteral("folder.fill"), 14, Color::accentPrimary()), 0,
+                          Qt::AlignCenter);
     row->addWidget(icon, 0, Qt::AlignVCenter);
-    row->addWidget((new StyledLabel(QStringLiteral("Prep Materials"), Font::bodyMedium()))->color(Color::textPrimary()), 0,
-                   Qt::AlignVCenter);
+    row->addWidget((new StyledLabel(QStringLiteral("Prep Materials"), Font::bodyMedium()))->color(Color::textPrimary()),
+                   0, Qt::AlignVCenter);
     row->addStretch();
     row->addWidget(new SymbolLabel(QStringLiteral("chevron.right"), 12, Color::textTertiary()), 0, Qt::AlignVCenter);
     const QString eventId = meeting.calendarEvent->eventId;
@@ -209,16 +217,7 @@ QWidget *MeetingDetailView::buildTabPane()
     column->setSpacing(0);
     m_tabStrip = new TabStrip({{QStringLiteral("doc.text.fill"), QStringLiteral("Meeting Notes")},
                                {QStringLiteral("text.bubble.fill"), QStringLiteral("Transcript")}});
-    connect(m_tabStrip, &TabStrip::tabPressed, this, [this](int index) {
-        // A pressed tab changes with the default animation: the strip's mark moves over as the
-        // tab's content comes in.
-        const bool changes = MeetingTab(index) != m_selectedTab;
-        if (changes)
-            m_tabStrip->moveSelectionTo(index);
-        selectTab(MeetingTab(index));
-        if (changes)
-            Fade::in(m_tabContent, Motion::standard().milliseconds);
-    });
+    connect(m_tabStrip, &TabStrip::tabPressed, this, [this](int index) { selectTab(MeetingTab(index), true); });
     column->addWidget(m_tabStrip);
     m_tabContent = TabContentArea::make();
     column->addWidget(m_tabContent, 1);
@@ -226,11 +225,17 @@ QWidget *MeetingDetailView::buildTabPane()
     return pane;
 }
 
-void MeetingDetailView::selectTab(MeetingTab tab)
+void MeetingDetailView::selectTab(MeetingTab tab, bool pressed)
 {
+    // A pressed tab changes with the default animation: the strip's mark moves over as the tab's
+    // content comes in.
+    const bool moves = pressed && tab != m_selectedTab;
     const bool changed = tab != m_selectedTab || !m_tabContent->widget();
     m_selectedTab = tab;
-    m_tabStrip->setSelectedIndex(int(tab));
+    if (moves)
+        m_tabStrip->moveSelectionTo(int(tab));
+    else
+        m_tabStrip->setSelectedIndex(int(tab));
     if (!changed)
         return;
     const Meeting &meeting = *m_viewModel->meeting();
@@ -238,6 +243,8 @@ void MeetingDetailView::selectTab(MeetingTab tab)
         TabContentArea::show(m_tabContent, new MeetingNotesTab(meeting));
     else
         TabContentArea::show(m_tabContent, new MeetingTranscriptTab(meeting));
+    if (moves)
+        Fade::in(m_tabContent, Motion::standard().milliseconds);
 }
 
 void MeetingDetailView::showRelatedMeeting(const PreviousMeetingNote &note)

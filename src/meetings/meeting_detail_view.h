@@ -41,7 +41,8 @@ private:
     // The links of a meeting from the calendar (its preparation); a meeting without one has none.
     QWidget *buildQuickLinks(const Meeting &meeting);
     QWidget *buildTabPane();
-    void selectTab(MeetingTab tab);
+    // Shows the tab's content; a tab the user pressed changes with an animation.
+    void selectTab(MeetingTab tab, bool pressed = false);
     void showRelatedMeeting(const PreviousMeetingNote &note);
 
     AppRouter *m_router;
