@@ -151,11 +151,11 @@ void KnowledgeIndexer::readFile(const PendingUploads::Upload &upload)
     // The file is read when its turn comes, and kept until its passages are written.
     auto *reading = new QObject(this);
     m_fileReadings.insert(upload.itemId, reading);
-    m_reading.read(*companyId, source, reading,
-                   [this, itemId = upload.itemId, version = upload.version](const DocumentReader::Result &result) {
-                       stopReadingFile(itemId);
-                       guarded([&] { fileRead(itemId, version, result); });
-                   });
+    readThen(*companyId, source, reading,
+             [this, itemId = upload.itemId, version = upload.version](const DocumentReader::Result &result) {
+                 stopReadingFile(itemId);
+                 fileRead(itemId, version, result);
+             });
 }
 
 void KnowledgeIndexer::fileRead(const QString &itemId, qint64 version, const DocumentReader::Result &result)
@@ -225,10 +225,10 @@ void KnowledgeIndexer::indexInBackground(const QString &itemId, qint64 version, 
         });
 }
 
-void KnowledgeIndexer::readThen(const QString &companyId, const DocumentReader::Source &source,
+void KnowledgeIndexer::readThen(const QString &companyId, const DocumentReader::Source &source, QObject *context,
                                 std::function<void(const DocumentReader::Result &)> then)
 {
-    m_reading.read(companyId, source, this,
+    m_reading.read(companyId, source, context,
                    [then = std::move(then)](const DocumentReader::Result &result) { guarded([&] { then(result); }); });
 }
 
@@ -256,7 +256,7 @@ void KnowledgeIndexer::pageFetched(const QString &itemId, quint64 serial, bool i
     source.bytes = page.body;
     source.contentType = page.contentType;
     source.address = page.address;
-    readThen(job(itemId, serial)->companyId, source,
+    readThen(job(itemId, serial)->companyId, source, this,
              [this, itemId, serial, isBase, address = page.address](const DocumentReader::Result &result) {
                  pageRead(itemId, serial, isBase, address, result);
              });

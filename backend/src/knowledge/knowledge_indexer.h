@@ -94,7 +94,8 @@ private:
     // new passages, calls written once that is stored, and then ends the item's job.
     void indexInBackground(const QString &itemId, qint64 version, const ExtractedDocument &document,
                            BackgroundWriter::Write more, std::function<void()> written = {});
-    void readThen(const QString &companyId, const DocumentReader::Source &source,
+    // Reads the source when its turn comes and hands the result on, unless `context` has gone.
+    void readThen(const QString &companyId, const DocumentReader::Source &source, QObject *context,
                   std::function<void(const DocumentReader::Result &)> then);
     void fetchPage(const QString &itemId, quint64 serial, const QUrl &address, bool isBase);
     void pageFetched(const QString &itemId, quint64 serial, bool isBase, const PageFetcher::Page &page);
