@@ -10,9 +10,8 @@ QString Meeting::formattedTimeRange(const QLocale &locale) const
 QString Meeting::formattedDuration() const
 {
     const qint64 minutes = startTimestampUtc.msecsTo(endTimestampUtc) / 60'000; // truncated toward zero
-    const qint64 hours = minutes / 60;
-    const qint64 rest = minutes % 60;
-    if (hours > 0)
-        return QString::number(hours) + QStringLiteral("h ") + QString::number(rest) + QLatin1Char('m');
-    return QString::number(rest) + QLatin1Char('m');
+    // Below an hour (an end before the start included) the text is the plain minutes, such as -90m.
+    if (minutes < 60)
+        return QString::number(minutes) + QLatin1Char('m');
+    return QString::number(minutes / 60) + QStringLiteral("h ") + QString::number(minutes % 60) + QLatin1Char('m');
 }

@@ -259,6 +259,10 @@ void MeetingRecordsTest::durations_data()
     QTest::newRow("125 min") << qint64(125 * 60) << "2h 5m";
     QTest::newRow("61 min 59 s") << qint64(61 * 60 + 59) << "1h 1m";
     QTest::newRow("45 min") << qint64(45 * 60) << "45m";
+    QTest::newRow("end 30 s before the start") << qint64(-30) << "0m";
+    QTest::newRow("end 30 min before the start") << qint64(-30 * 60) << "-30m";
+    QTest::newRow("end 90 min before the start") << qint64(-90 * 60) << "-90m";
+    QTest::newRow("end 125 min 30 s before the start") << qint64(-(125 * 60 + 30)) << "-125m";
 }
 
 void MeetingRecordsTest::durations()
