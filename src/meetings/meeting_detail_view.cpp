@@ -158,8 +158,7 @@ QWidget *MeetingDetailView::buildSidePanel(const Meeting &meeting)
     if (meeting.calendarEvent && meeting.calendarEvent->meetingAttendees
         && !meeting.calendarEvent->meetingAttendees->isEmpty())
         panel->addWidget(new AttendeesSection(*meeting.calendarEvent->meetingAttendees));
-    if (meeting.calendarEvent)
-        panel->addWidget(buildQuickLinks(meeting));
+    panel->addWidget(buildQuickLinks(meeting));
 
     RelatedMeetingsSection::Options options;
     options.formatDate = [](const QDateTime &start) { return DateText::longDate(start); };
@@ -183,6 +182,9 @@ QWidget *MeetingDetailView::buildQuickLinks(const Meeting &meeting)
     column->setSpacing(12);
     column->addWidget(
         (new StyledLabel(QStringLiteral("Quick Links"), Font::subheading()))->color(Color::textPrimary()));
+    // The heading stays without a calendar event; only the link to its preparation needs one.
+    if (!meeting.calendarEvent)
+        return section;
 
     auto *prep = new OutlinedCardButton;
     prep->setObjectName(QStringLiteral("prepMaterials"));

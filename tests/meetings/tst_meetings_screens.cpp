@@ -228,8 +228,10 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(detail, QStringLiteral("relatedMeetingsEmpty")), QStringList{QStringLiteral("No related meetings found")});
         QVERIFY(!shownChild(detail, QStringLiteral("attendees")));
         QVERIFY(!shownChild(detail, QStringLiteral("prepMaterials")));
-        // Without a calendar event there are no links, and no heading over none.
-        QVERIFY(!shownChild(detail, QStringLiteral("quickLinks")));
+        // Without a calendar event the section keeps its heading, with no link under it.
+        const QWidget *quickLinks = shownChild(detail, QStringLiteral("quickLinks"));
+        QVERIFY2(quickLinks, "the Quick Links section is not shown");
+        QCOMPARE(shownTexts(quickLinks, QString()), QStringList{QStringLiteral("Quick Links")});
         QCOMPARE(shownTexts(shownChild(detail, QStringLiteral("person.2.fill")), QStringLiteral("text")),
                  QStringList{QStringLiteral("Pilot Review")});
         QCOMPARE(shownTexts(detail, QStringLiteral("title")).mid(0, 2),
