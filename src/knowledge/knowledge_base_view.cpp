@@ -50,7 +50,8 @@ QString KnowledgeBaseView::FormMode::identifier() const
 KnowledgeBaseView::KnowledgeBaseView(const KnowledgeBaseServices &services, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
-    , m_viewModel(new KnowledgeBaseViewModel(services.apiService, this, services.delay))
+    , m_viewModel(new KnowledgeBaseViewModel(services.apiService, nullptr, services.delay),
+                  [](KnowledgeBaseViewModel *viewModel) { viewModel->deleteLater(); })
 {
     setObjectName(QStringLiteral("KnowledgeBaseView"));
     setAutoFillBackground(true);
@@ -88,12 +89,12 @@ KnowledgeBaseView::KnowledgeBaseView(const KnowledgeBaseServices &services, QWid
                 [this] { Tasks::launch(QStringLiteral("Loading knowledge items"), refreshList()); });
     }
 
-    connect(m_viewModel, &KnowledgeBaseViewModel::knowledgeItemsChanged, this, &KnowledgeBaseView::rebuildSections);
-    connect(m_viewModel, &KnowledgeBaseViewModel::knowledgeItemsChanged, this, &KnowledgeBaseView::refreshContent);
-    connect(m_viewModel, &KnowledgeBaseViewModel::isLoadingChanged, this, &KnowledgeBaseView::refreshContent);
-    connect(m_viewModel, &KnowledgeBaseViewModel::successMessageChanged, this, &KnowledgeBaseView::refreshBanners);
-    connect(m_viewModel, &KnowledgeBaseViewModel::errorMessageChanged, this, &KnowledgeBaseView::refreshBanners);
-    connect(m_viewModel, &KnowledgeBaseViewModel::deletingItemsChanged, this, &KnowledgeBaseView::refreshDeletions);
+    connect(m_viewModel.get(), &KnowledgeBaseViewModel::knowledgeItemsChanged, this, &KnowledgeBaseView::rebuildSections);
+    connect(m_viewModel.get(), &KnowledgeBaseViewModel::knowledgeItemsChanged, this, &KnowledgeBaseView::refreshContent);
+    connect(m_viewModel.get(), &KnowledgeBaseViewModel::isLoadingChanged, this, &KnowledgeBaseView::refreshContent);
+    connect(m_viewModel.get(), &KnowledgeBaseViewModel::successMessageChanged, this, &KnowledgeBaseView::refreshBanners);
+    connect(m_viewModel.get(), &KnowledgeBaseViewModel::errorMessageChanged, this, &KnowledgeBaseView::refreshBanners);
+    connect(m_viewModel.get(), &KnowledgeBaseViewModel::deletingItemsChanged, this, &KnowledgeBaseView::refreshDeletions);
     rebuildSections();
     refreshContent();
     refreshBanners();
@@ -296,7 +297,7 @@ void KnowledgeBaseView::showForm(FormMode mode)
         return;
     m_formMode = std::move(mode);
     auto *form = new KnowledgeItemFormView(
-        m_viewModel, m_formMode->editItem, [] {}, m_services.filePicker);
+        m_viewModel.get(), m_formMode->editItem, [] {}, m_services.filePicker);
     form->setObjectName(m_formMode->identifier());
     m_formSheet = new SheetOverlay(form, window(), KnowledgeItemFormView::kCornerRadius);
     connect(form, &KnowledgeItemFormView::dismissRequested, m_formSheet, &SheetOverlay::dismiss);
@@ -358,13 +359,14 @@ void KnowledgeBaseView::confirmDelete()
 QCoro::Task<void> KnowledgeBaseView::deleteAfterPause(KnowledgeItem item)
 {
     QPointer<KnowledgeBaseView> self(this);
-    KnowledgeBaseViewModel *viewModel = m_viewModel;
+    const std::shared_ptr<KnowledgeBaseViewModel> viewModel = m_viewModel;
+    Delay *delay = m_services.delay;
     m_pausedDeletions.insert(item.id);
     refreshDeletions();
-    co_await m_services.delay->wait(std::chrono::milliseconds(kDeleteDelayMilliseconds));
-    if (!self)
-        co_return;
-    m_pausedDeletions.remove(item.id);
+    co_await delay->wait(std::chrono::milliseconds(kDeleteDelayMilliseconds));
+    // A screen that went during the pause no longer shows the row; the deletion still goes ahead.
+    if (self)
+        self->m_pausedDeletions.remove(item.id);
     co_await viewModel->deleteItem(std::move(item));
 }
 

@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class KnowledgeBanner;
@@ -22,7 +23,8 @@ class SheetOverlay;
 
 // The knowledge-base tab: the header with "Add Knowledge Item", then the loading state, the empty
 // state or the items in two sections ("User Generated", "Platform Generated"); the add and edit
-// form in a sheet; a confirmation before a deletion, which starts 0.1 s after it; an item's web
+// form in a sheet; a confirmation before a deletion, which starts 0.1 s after it (also when the
+// screen has gone in the meantime); an item's web
 // address opened in the browser; and the view model's success and error texts as banners at the
 // bottom that clear themselves 3 s after they come up. F5 or Ctrl+R loads the list again.
 //
@@ -49,7 +51,7 @@ public:
     explicit KnowledgeBaseView(const KnowledgeBaseServices &services, QWidget *parent = nullptr);
     ~KnowledgeBaseView() override;
 
-    KnowledgeBaseViewModel *viewModel() const { return m_viewModel; }
+    KnowledgeBaseViewModel *viewModel() const { return m_viewModel.get(); }
     const std::optional<FormMode> &formMode() const { return m_formMode; }
     const std::optional<KnowledgeItem> &pendingDeletion() const { return m_deleteItem; }
     SheetOverlay *formSheet() const { return m_formSheet; }
@@ -84,7 +86,8 @@ private:
     KnowledgeItemRow *makeRow(const KnowledgeItem &item);
 
     KnowledgeBaseServices m_services;
-    KnowledgeBaseViewModel *m_viewModel;
+    // Shared with the deletions under way, which go ahead when the screen goes during their pause.
+    std::shared_ptr<KnowledgeBaseViewModel> m_viewModel;
     std::optional<FormMode> m_formMode;
     std::optional<KnowledgeItem> m_deleteItem;
     QSet<QUuid> m_pausedDeletions;

@@ -309,6 +309,20 @@ private Q_SLOTS:
         QCOMPARE(f.bannerText(QStringLiteral("successBanner")), QStringLiteral("\"Pricing sheet 2025\" deleted successfully"));
     }
 
+    void deletionGoesAheadWhenTheScreenGoesDuringThePause()
+    {
+        ScreenFixture f;
+        f.client.answerList(fixture());
+        const KnowledgeItem item = f.row(QStringLiteral("Product documentation"))->item();
+        f.view->requestDelete(item);
+        f.view->confirmDelete();
+        QCOMPARE(f.client.calls.size(), 1); // the list only: the deletion waits for the pause
+        delete std::exchange(f.view, nullptr); // another tab comes on screen
+        f.delay.finishAll();
+        QCOMPARE(f.client.calls.last(), QStringLiteral("delete ") + item.id.toString(QUuid::WithoutBraces));
+        f.client.answerDone();
+    }
+
     void failedDeletionKeepsTheRow()
     {
         ScreenFixture f;
