@@ -98,11 +98,11 @@ QCoro::Task<bool> KnowledgeBaseViewModel::createItem(CreateKnowledgeItemRequest 
         setSubmitting(false);
         co_return false;
     }
-    const KnowledgeItem item = *created;
     QList<KnowledgeItem> items = m_knowledgeItems;
     items.prepend(std::move(*created));
     setKnowledgeItems(std::move(items));
-    announceSaved(item, QStringLiteral("Knowledge item created successfully"));
+    // Said when the item is made; its row shows how the reading of its text goes.
+    setSuccessMessage(QStringLiteral("Knowledge item created successfully"));
     setSubmitting(false);
     co_return true;
 }
@@ -129,7 +129,6 @@ QCoro::Task<bool> KnowledgeBaseViewModel::updateItem(UpdateKnowledgeItemRequest 
         setSubmitting(false);
         co_return false;
     }
-    const KnowledgeItem item = *updated;
     const auto found = std::find_if(m_knowledgeItems.cbegin(), m_knowledgeItems.cend(),
                                     [&itemId](const KnowledgeItem &listed) { return listed.id == itemId; });
     if (found != m_knowledgeItems.cend()) {
@@ -137,7 +136,7 @@ QCoro::Task<bool> KnowledgeBaseViewModel::updateItem(UpdateKnowledgeItemRequest 
         items.replace(found - m_knowledgeItems.cbegin(), std::move(*updated));
         setKnowledgeItems(std::move(items));
     }
-    announceSaved(item, QStringLiteral("Knowledge item updated successfully"));
+    setSuccessMessage(QStringLiteral("Knowledge item updated successfully"));
     setSubmitting(false);
     co_return true;
 }
@@ -214,25 +213,9 @@ QCoro::Task<void> KnowledgeBaseViewModel::followReading()
         }
         if (!changed)
             continue;
-        setKnowledgeItems(items);
-        for (const KnowledgeItem &item : std::as_const(items)) {
-            if (!item.isBeingRead() && m_savedWhileReading.contains(item.id))
-                announceSaved(item, m_savedWhileReading.take(item.id));
-        }
+        setKnowledgeItems(std::move(items));
     }
     m_followingReading = false;
-}
-
-void KnowledgeBaseViewModel::announceSaved(const KnowledgeItem &item, const QString &successText)
-{
-    m_savedWhileReading.remove(item.id);
-    // An item whose text could not be read says so in its own row, in red; never a success.
-    if (item.readingFailed())
-        return;
-    if (item.isBeingRead() && m_readingDelay)
-        m_savedWhileReading.insert(item.id, successText);
-    else
-        setSuccessMessage(successText);
 }
 
 void KnowledgeBaseViewModel::setLoading(bool loading)

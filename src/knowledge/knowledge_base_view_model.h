@@ -5,7 +5,6 @@
 #include "knowledge/update_knowledge_item_request.h"
 
 #include <QCoro/QCoroTask>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -29,8 +28,8 @@ class KnowledgeBaseAPIService;
 // loading state or an error text, and takes the new record of each such item, so a reading that
 // failed shows in the item's row without a refresh.
 //
-// A saved item whose text the backend is still reading gets its success text only once the
-// reading ended well; one whose reading failed never gets one (its row says what went wrong).
+// A saved item gets its success text as soon as the backend has made or changed it, whatever
+// becomes of the reading of its text later (its row says how that goes).
 //
 // Mend: a create or update asked for while one is in flight, and a deletion of an item whose
 // deletion is in flight, does nothing and returns false.
@@ -85,9 +84,6 @@ private:
     void setKnowledgeItems(QList<KnowledgeItem> items);
     bool hasItemsBeingRead() const;
     QCoro::Task<void> followReading();
-    // Says that the item was saved (successText), unless its text could not be read; an item
-    // still being read says so when its reading has ended.
-    void announceSaved(const KnowledgeItem &item, const QString &successText);
     void setLoading(bool loading);
     void setSubmitting(bool submitting);
     void setDeleting(const QUuid &itemId, bool deleting);
@@ -101,6 +97,4 @@ private:
     std::optional<QString> m_successMessage;
     bool m_isSubmitting = false;
     QSet<QUuid> m_deletingItemIds;
-    // The success texts of saved items still being read.
-    QHash<QUuid, QString> m_savedWhileReading;
 };

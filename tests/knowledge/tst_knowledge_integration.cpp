@@ -267,8 +267,9 @@ private Q_SLOTS:
         QCOMPARE(row(QStringLiteral("Scanned contract"))->findChild<QLabel *>(QStringLiteral("beingReadNote"))->text(),
                  QStringLiteral("Being read..."));
         QCOMPARE(statusOf(QStringLiteral("Pricing sheet 2025")), QString()); // indexed
-        QCOMPARE(successes.filter(QStringLiteral("successfully")).size(),
-                 statusOf(QStringLiteral("Dock manual")) == QLatin1String("beingRead") ? 0 : 1);
+        // Each item said it was created as soon as the backend made it, before its reading ended.
+        QCOMPARE(viewModel->successMessage(), std::optional<QString>(QStringLiteral("Knowledge item created successfully")));
+        const qsizetype announced = successes.size();
         saveScreenshot(&window, QStringLiteral("knowledge-being-read"), scheme);
 
         // Once the backend has read both, the next quiet check brings their outcome to the rows.
@@ -286,9 +287,8 @@ private Q_SLOTS:
                     ->findChild<QLabel *>(QStringLiteral("readingCutNote"))
                     ->text()
                     .startsWith(QStringLiteral("Only the first part of the text was added")));
-        // One success, for the manual; for the scan only its row's note, never a success.
-        QCOMPARE(successes.filter(QStringLiteral("successfully")),
-                 QStringList{QStringLiteral("Knowledge item created successfully")});
+        // The readings' outcomes show in the rows only: no further banner, success or error.
+        QCOMPARE(successes.mid(announced).filter(QStringLiteral("successfully")), QStringList());
         QCOMPARE(errors.filter(QStringLiteral("Scanned contract")), QStringList());
         saveScreenshot(&window, QStringLiteral("knowledge-read"), scheme);
 

@@ -70,39 +70,42 @@ private Q_SLOTS:
         QCOMPARE(client.waiting(), 0);
     }
 
-    // A saved item still being read says it was saved only when its reading ended well: a
-    // scanned PDF that fails never shows a success text (its row says what went wrong).
-    void savedItemsBeingReadAnnounceTheirOutcome_data()
+    // A saved item says so as soon as the backend made it, whatever becomes of its reading: a
+    // page refused at once, or a scan whose reading fails later, still had its item created; the
+    // reading's outcome shows in the item's row, never as a second banner.
+    void savedItemsAnnounceTheirCreationAtOnce_data()
     {
-        QTest::addColumn<QString>("outcome");
-        QTest::addColumn<QString>("success");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("indexed") << "indexed"
-                                 << "Knowledge item created successfully" << QString();
-        QTest::newRow("cut") << "cut"
-                             << "Knowledge item created successfully" << QString();
-        QTest::newRow("failed") << "failed" << QString() << QString();
-        QTest::newRow("refused") << "refused" << QString() << QString();
+        QTest::addColumn<QString>("statusAtCreation");
+        QTest::addColumn<QString>("outcome"); // of the reading followed later; empty when none is
+        QTest::newRow("read later, indexed") << "pending" << "indexed";
+        QTest::newRow("read later, cut") << "pending" << "cut";
+        QTest::newRow("read later, failed") << "pending" << "failed";
+        QTest::newRow("read later, refused") << "pending" << "refused";
+        QTest::newRow("refused at once") << "refused" << QString();
+        QTest::newRow("indexed at once") << "indexed" << QString();
     }
 
-    void savedItemsBeingReadAnnounceTheirOutcome()
+    void savedItemsAnnounceTheirCreationAtOnce()
     {
+        QFETCH(QString, statusAtCreation);
         QFETCH(QString, outcome);
-        QFETCH(QString, success);
-        QFETCH(QString, error);
         FakeKnowledgeClient client;
         FakeDelay delay;
         KnowledgeBaseViewModel viewModel(&client, nullptr, &delay);
         client.answerList({make(QStringLiteral("Other"))});
         KnowledgeItem scan = make(QStringLiteral("Scan"));
-        scan.indexingStatus = QStringLiteral("pending");
+        scan.indexingStatus = statusAtCreation;
         CreateKnowledgeItemRequest request;
         request.name = scan.name;
         auto creating = viewModel.createItem(request);
+        QSignalSpy successes(&viewModel, &KnowledgeBaseViewModel::successMessageChanged);
         client.answerItem(scan);
         QCOMPARE(TestTasks::run(std::move(creating)).value, std::optional<bool>(true));
-        QVERIFY(!viewModel.successMessage());
+        QCOMPARE(viewModel.successMessage(), std::optional<QString>(QStringLiteral("Knowledge item created successfully")));
+        QCOMPARE(successes.size(), 1);
         QVERIFY(!viewModel.errorMessage());
+        if (outcome.isEmpty())
+            return;
 
         delay.elapse();
         QTRY_COMPARE(client.waiting(), 1);
@@ -112,8 +115,8 @@ private Q_SLOTS:
             read.indexingNote = QStringLiteral("No text was found");
         client.answerList({read, make(QStringLiteral("Other"))});
         QCOMPARE(viewModel.knowledgeItems().first().indexingStatus, std::optional<QString>(outcome));
-        QCOMPARE(viewModel.successMessage().value_or(QString()), success);
-        QCOMPARE(viewModel.errorMessage().value_or(QString()), error);
+        QCOMPARE(successes.size(), 1);
+        QVERIFY(!viewModel.errorMessage());
     }
 
     void emptyListGivesTwoEmptySections()
