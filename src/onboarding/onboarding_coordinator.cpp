@@ -15,7 +15,6 @@ OnboardingCoordinator::OnboardingCoordinator(const AppContext &context, QWidget 
 {
     setObjectName(QStringLiteral("OnboardingCoordinator"));
     connect(context.authManager, &AuthenticationManager::authenticationStateChanged, this, &OnboardingCoordinator::refresh);
-    connect(context.authManager, &AuthenticationManager::lastErrorChanged, this, &OnboardingCoordinator::refresh);
     connect(context.appState, &AppState::currentCompanyChanged, this, &OnboardingCoordinator::refresh);
     connect(context.onboardingState, &OnboardingState::hasCompletedRegistrationChanged, this, &OnboardingCoordinator::refresh);
     connect(context.onboardingState, &OnboardingState::currentFlowChanged, this, &OnboardingCoordinator::refresh);
@@ -23,12 +22,11 @@ OnboardingCoordinator::OnboardingCoordinator(const AppContext &context, QWidget 
 }
 
 OnboardingCoordinator::Screen OnboardingCoordinator::screenFor(AuthenticationState state, bool hasCompany,
-                                                               bool hasCompletedRegistration, bool hasSignInError,
-                                                               OnboardingFlow flow)
+                                                               bool hasCompletedRegistration, OnboardingFlow flow)
 {
-    // A sign-in that went wrong is told on the sign-in screen, also to someone new.
+    // A sign-in that went wrong leaves someone new on the registration start, which tells why.
     if (state != AuthenticationState::authenticated)
-        return hasCompletedRegistration || hasSignInError ? Screen::login : Screen::registerStart;
+        return hasCompletedRegistration ? Screen::login : Screen::registerStart;
     if (hasCompany)
         return Screen::none;
     return flow == OnboardingFlow::workAccount ? Screen::workAccountCompanyCreation : Screen::demoSandboxCompanyCreation;
@@ -37,7 +35,7 @@ OnboardingCoordinator::Screen OnboardingCoordinator::screenFor(AuthenticationSta
 void OnboardingCoordinator::refresh()
 {
     const Screen screen = screenFor(m_context.authManager->authenticationState(), m_context.appState->currentCompany().has_value(),
-                                    m_context.onboardingState->hasCompletedRegistration(), m_context.authManager->lastError().has_value(),
+                                    m_context.onboardingState->hasCompletedRegistration(),
                                     m_context.onboardingState->currentFlow());
     const AppContext &context = m_context;
     showScreen(int(screen), [&](QWidget *parent) -> QWidget * {

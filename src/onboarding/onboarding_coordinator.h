@@ -20,8 +20,7 @@ public:
     // The route table: anything but signed in counts as signed out (the sign-in screen once a
     // registration was completed here, else the registration start); signed in with a company
     // shows nothing; without one, the company creation of the current road.
-    static Screen screenFor(AuthenticationState state, bool hasCompany, bool hasCompletedRegistration, bool hasSignInError,
-                            OnboardingFlow flow);
+    static Screen screenFor(AuthenticationState state, bool hasCompany, bool hasCompletedRegistration, OnboardingFlow flow);
 
     Screen shownScreen() const { return Screen(currentKind()); }
 

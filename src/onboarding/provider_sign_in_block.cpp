@@ -54,16 +54,27 @@ QCoro::Task<void> ProviderSignInBlock::startSignIn(OAuthProvider provider)
     m_context.onboardingState->setCurrentFlow(m_flow);
     setState(true, std::nullopt);
     QPointer<ProviderSignInBlock> self(this);
-    AuthenticationManager *authManager = m_context.authManager;
-    co_await authManager->signIn(provider);
+    co_await m_context.authManager->signIn(provider);
     // The screen leaves the display as soon as the sign-in starts; only a screen still here
     // shows the outcome.
     if (!self)
         co_return;
-    std::optional<QString> error;
-    if (authManager->authenticationState() != AuthenticationState::authenticated && authManager->lastError())
-        error = authManager->lastError()->description();
-    setState(false, error);
+    setState(false, lastFailure());
+}
+
+void ProviderSignInBlock::followLastFailure()
+{
+    const auto showLastFailure = [this] { OnboardingParts::showError(m_error, lastFailure().value_or(QString())); };
+    showLastFailure();
+    connect(m_context.authManager, &AuthenticationManager::lastErrorChanged, this, showLastFailure);
+}
+
+std::optional<QString> ProviderSignInBlock::lastFailure() const
+{
+    const AuthenticationManager *authManager = m_context.authManager;
+    if (authManager->authenticationState() == AuthenticationState::authenticated || !authManager->lastError())
+        return std::nullopt;
+    return authManager->lastError()->description();
 }
 
 void ProviderSignInBlock::setState(bool loading, std::optional<QString> errorMessage)

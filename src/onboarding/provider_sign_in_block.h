@@ -31,9 +31,14 @@ public:
     ProviderSignInBlock(const AppContext &context, OnboardingFlow flow, Look look, QWidget *parent = nullptr);
 
     bool isLoading() const { return m_isLoading; }
+    // Shows the reason of the manager's last failed sign-in under the buttons from now on, also
+    // of one started on a screen that has gone since.
+    void followLastFailure();
 
 private:
     QCoro::Task<void> startSignIn(OAuthProvider provider);
+    // The words of the manager's error while it is signed out after a failure.
+    std::optional<QString> lastFailure() const;
     void setState(bool loading, std::optional<QString> errorMessage);
 
     AppContext m_context;

@@ -95,7 +95,10 @@ QWidget *RegisterStartView::workAccountCard()
                           ->centred());
     top->addLayout(titles);
     column->addLayout(top);
-    column->addWidget(new ProviderSignInBlock(m_context, OnboardingFlow::workAccount, {12, QWIDGETSIZE_MAX, 32}));
+    auto *signIn = new ProviderSignInBlock(m_context, OnboardingFlow::workAccount, {12, QWIDGETSIZE_MAX, 32});
+    // A failed sign-in brings a new registration start, which tells why in its own error line.
+    signIn->followLastFailure();
+    column->addWidget(signIn);
     return card;
 }
 

@@ -9,7 +9,8 @@ class NavigationStack;
 // The first screen of a fresh installation: "Start with your work account" (a Google or
 // Microsoft sign-in on the work-account road), "Continue to test mode" (the test-mode sign-in,
 // pushed), and "Already have an account?" with "Sign in", which asks for the sign-in screen
-// (signInRequested); whoever shows this screen pushes it onto navigationStack().
+// (signInRequested); whoever shows this screen pushes it onto navigationStack(). The reason of
+// the last failed sign-in shows under the provider buttons.
 class RegisterStartView : public QWidget
 {
     Q_OBJECT

@@ -251,30 +251,46 @@ private Q_SLOTS:
         }
     }
 
-    // A sign-in that fails before the browser opens is told on the sign-in screen, also to
-    // someone who came from the registration page.
-    void aFailedSignInIsToldToSomeoneNewToo()
+    // A first sign-in that fails before the browser opens leaves someone new on a fresh
+    // registration start, which tells why in its own error line under the provider buttons;
+    // also when it was started from the sign-in screen pushed over it.
+    void aFailedFirstSignInIsToldOnTheRegistrationStart_data()
     {
+        QTest::addColumn<bool>("fromPushedSignIn");
+        QTest::newRow("from the registration start") << false;
+        QTest::newRow("from the pushed sign-in") << true;
+    }
+
+    void aFailedFirstSignInIsToldOnTheRegistrationStart()
+    {
+        QFETCH(bool, fromPushedSignIn);
         AppFixture app;
         app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
         app.backend.setReply("POST", QStringLiteral("/auth/login-url/google"), FakeReply::json(500, QByteArray("{}")));
         AuthenticationView view(app.context());
         view.show();
-        QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("signInLink")), Qt::LeftButton);
-        QTest::mouseClick(visibleChild(&view, QStringLiteral("LoginView"))->findChildren<OAuthButton *>().at(0),
-                          Qt::LeftButton);
+        QWidget *start = visibleChild(&view, QStringLiteral("RegisterStartView"));
+        QVERIFY(start);
+        QVERIFY(!visibleChild(start, QStringLiteral("signInError")));
+        if (fromPushedSignIn) {
+            QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("signInLink")), Qt::LeftButton);
+            start = visibleChild(&view, QStringLiteral("LoginView"));
+            QVERIFY(start);
+        }
+        QTest::mouseClick(start->findChildren<OAuthButton *>().at(0), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor(
             [&] { return app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        QVERIFY(!visibleChild(&view, QStringLiteral("RegisterStartView")));
-        QWidget *login = visibleChild(&view, QStringLiteral("LoginView"));
-        QVERIFY(login);
-        const auto *label = login->findChild<QLabel *>(QStringLiteral("signInError"));
-        QVERIFY(label->isVisibleTo(login));
+        QVERIFY(!visibleChild(&view, QStringLiteral("LoginView")));
+        QWidget *fresh = visibleChild(&view, QStringLiteral("RegisterStartView"));
+        QVERIFY2(fresh, "no registration start after the failed sign-in");
+        const auto *label = qobject_cast<QLabel *>(visibleChild(fresh, QStringLiteral("signInError")));
+        QVERIFY2(label, "the registration start shows no error line");
         QVERIFY2(label->text().startsWith(QStringLiteral("Authentication failed: ")), qPrintable(label->text()));
-        // Signing in again is how to retry it; "Try Again" is for a stored sign-in.
-        QVERIFY(!visibleChild(login, QStringLiteral("retrySignIn")));
+        // The next sign-in clears it.
+        app.authentication.manager.setLastError(std::nullopt);
+        QVERIFY(!label->isVisibleTo(fresh));
     }
 
     // A stored sign-in that could not be checked (backend or keychain out of reach) is kept and
