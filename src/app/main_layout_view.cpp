@@ -124,7 +124,7 @@ void MainLayoutView::refreshMode()
         return;
     if (!page.isEmpty() && m_shownPage.isEmpty() && m_modeSwitcher->currentScreen()) {
         if (auto *list = m_modeSwitcher->currentScreen()->findChild<MeetingsListView *>())
-            m_meetingsPlace = list->place();
+            m_meetingsFocus = list->hasFocusedCard() ? MeetingsListView::Focus::firstCard : MeetingsListView::Focus::unchanged;
     }
     m_shownPage = page;
     if (page.isEmpty()) {
@@ -166,26 +166,26 @@ QWidget *MainLayoutView::buildTabMode(QWidget *parent)
 
     auto *tabSwitcher = new ScreenSwitcher(0);
     tabSwitcher->setObjectName(QStringLiteral("tabScreen"));
-    const auto showTab = [this, tabSwitcher](std::optional<MeetingsListView::Place> meetingsPlace) {
-        tabSwitcher->showScreen(int(m_context.router->rootTab()), [this, &meetingsPlace](QWidget *screenParent) {
-            return buildTabScreen(screenParent, std::move(meetingsPlace));
+    const auto showTab = [this, tabSwitcher](MeetingsListView::Focus meetingsFocus) {
+        tabSwitcher->showScreen(int(m_context.router->rootTab()), [this, meetingsFocus](QWidget *screenParent) {
+            return buildTabScreen(screenParent, meetingsFocus);
         });
     };
-    connect(m_context.router, &AppRouter::rootTabChanged, tabSwitcher, [showTab] { showTab(std::nullopt); });
-    // Back from a page: the meetings list where it stood (another tab starts afresh).
-    showTab(std::exchange(m_meetingsPlace, std::nullopt));
+    connect(m_context.router, &AppRouter::rootTabChanged, tabSwitcher,
+            [showTab] { showTab(MeetingsListView::Focus::unchanged); });
+    // Back from a page by keyboard: the keyboard on the meetings list's first card.
+    showTab(std::exchange(m_meetingsFocus, MeetingsListView::Focus::unchanged));
     detailColumn->addWidget(tabSwitcher, 1);
     return m_sidebarColumn->split(sidebar, detail, parent);
 }
 
-QWidget *MainLayoutView::buildTabScreen(QWidget *parent, std::optional<MeetingsListView::Place> meetingsPlace) const
+QWidget *MainLayoutView::buildTabScreen(QWidget *parent, MeetingsListView::Focus meetingsFocus) const
 {
     switch (m_context.router->rootTab()) {
     case MainLayoutTab::home:
         return new HomeView(m_context, parent);
     case MainLayoutTab::meetings:
-        return new MeetingsListView(m_context.router, *m_context.meetingsService, *m_context.clock, std::move(meetingsPlace),
-                                    parent);
+        return new MeetingsListView(m_context.router, *m_context.meetingsService, *m_context.clock, meetingsFocus, parent);
     case MainLayoutTab::knowledgeBase:
         break;
     }

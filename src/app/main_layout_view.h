@@ -37,7 +37,7 @@ public:
 
 private:
     QWidget *buildTabMode(QWidget *parent);
-    QWidget *buildTabScreen(QWidget *parent, std::optional<MeetingsListView::Place> meetingsPlace) const;
+    QWidget *buildTabScreen(QWidget *parent, MeetingsListView::Focus meetingsFocus) const;
     void refreshMode();
 
     AppContext m_context;
@@ -47,7 +47,7 @@ private:
     QString m_shownPage;
     int m_pageCount = 0;
     QPointer<SheetOverlay> m_settingsSheet;
-    // Where the meetings list stood when a page opened over it; it stands there again when the
-    // tabs come back.
-    std::optional<MeetingsListView::Place> m_meetingsPlace;
+    // Where the keyboard goes on the meetings list when the tabs come back from a page opened
+    // over it: to its first card when a card of it had the keyboard.
+    MeetingsListView::Focus m_meetingsFocus = MeetingsListView::Focus::unchanged;
 };

@@ -27,7 +27,6 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
-#include <memory>
 #include <utility>
 
 namespace {
@@ -45,11 +44,12 @@ StyledLabel *sectionHeader(const QString &title)
 
 } // namespace
 
-MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, const Clock &clock,
-                                   std::optional<Place> place, QWidget *parent)
+MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, const Clock &clock, Focus focus,
+                                   QWidget *parent)
     : QWidget(parent)
     , m_router(router)
     , m_viewModel(new MeetingsListViewModel(client, clock, this))
+    , m_focus(focus)
 {
     setObjectName(QStringLiteral("MeetingsListView"));
     setWindowTitle(QStringLiteral("Meetings"));
@@ -89,37 +89,13 @@ MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, co
     connect(m_viewModel, &MeetingsListViewModel::hasMoreChanged, this, &MeetingsListView::refreshState);
     rebuildList();
     refreshState();
-    if (!place) {
-        Tasks::launch(QStringLiteral("Loading meetings"), m_viewModel->loadMeetings());
-        return;
-    }
-    // Scrolled as it was once the restored list is laid out far enough.
-    const int position = place->scrollPosition;
-    QScrollBar *bar = scroll->verticalScrollBar();
-    auto restoring = std::make_shared<QMetaObject::Connection>();
-    *restoring = connect(bar, &QScrollBar::rangeChanged, this, [bar, position, restoring](int, int maximum) {
-        if (maximum < position)
-            return;
-        bar->setValue(position);
-        disconnect(*restoring);
-    });
-    m_focusedMeeting = place->focusedMeeting;
-    m_viewModel->restore(std::move(place->pages));
-    // Then what happened meanwhile: the first page afresh, the further pages kept behind it.
-    Tasks::launch(QStringLiteral("Loading meetings"), m_viewModel->reloadMeetings());
+    Tasks::launch(QStringLiteral("Loading meetings"), m_viewModel->loadMeetings());
 }
 
-MeetingsListView::Place MeetingsListView::place() const
+bool MeetingsListView::hasFocusedCard() const
 {
-    return {m_viewModel->pages(), m_scroll->verticalScrollBar()->value(), focusedCardMeeting()};
-}
-
-std::optional<QUuid> MeetingsListView::focusedCardMeeting() const
-{
-    if (const auto *card = qobject_cast<const MeetingCard *>(QApplication::focusWidget());
-        card && m_list->isAncestorOf(card))
-        return card->meeting().id;
-    return std::nullopt;
+    const auto *card = qobject_cast<const MeetingCard *>(QApplication::focusWidget());
+    return card && m_list->isAncestorOf(card);
 }
 
 MeetingCard *MeetingsListView::cardOf(const QUuid &meetingId) const
@@ -212,10 +188,10 @@ void MeetingsListView::rebuildList()
             }
         }
     }
-    // The card with the keyboard focus keeps it in the new list (the one it was on before a page
-    // opened from it, when the list comes back).
-    if (const std::optional<QUuid> focused = focusedCardMeeting())
-        m_focusedMeeting = focused;
+    // The card with the keyboard focus keeps it in the new list.
+    std::optional<QUuid> focused;
+    if (hasFocusedCard())
+        focused = qobject_cast<const MeetingCard *>(QApplication::focusWidget())->meeting().id;
     while (QLayoutItem *item = m_listColumn->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -229,6 +205,10 @@ void MeetingsListView::rebuildList()
     // The new rows come before "Load more" beneath them.
     if (QWidget *content = m_scroll->widget())
         TabOrder::followLayout(content);
+    if (focused) {
+        if (MeetingCard *card = cardOf(*focused))
+            focusShown(card);
+    }
     focusCard();
     if (!anchor)
         return;
@@ -248,16 +228,22 @@ void MeetingsListView::rebuildList()
 
 void MeetingsListView::focusCard()
 {
-    if (!m_focusedMeeting || !isVisible())
+    if (m_focus != Focus::firstCard || !isVisible())
         return; // when it shows
-    if (MeetingCard *card = cardOf(*m_focusedMeeting)) {
-        // A section just made shows when the events come round; the focus needs it shown now.
-        QWidget *section = card->parentWidget();
-        if (!section->isVisible() && !section->testAttribute(Qt::WA_WState_ExplicitShowHide))
-            section->show();
-        card->setFocus(Qt::OtherFocusReason);
+    // The new list starts at its top: its first card is the first on screen.
+    if (MeetingCard *card = m_list->findChild<MeetingCard *>()) {
+        focusShown(card);
+        m_focus = Focus::unchanged;
     }
-    m_focusedMeeting.reset();
+}
+
+void MeetingsListView::focusShown(MeetingCard *card)
+{
+    // A section just made shows when the events come round; the focus needs it shown now.
+    QWidget *section = card->parentWidget();
+    if (!section->isVisible() && !section->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        section->show();
+    card->setFocus(Qt::OtherFocusReason);
 }
 
 void MeetingsListView::showEvent(QShowEvent *event)

@@ -19,30 +19,6 @@ bool isFullPage(const QList<Meeting> &page)
     return page.size() > MeetingsListViewModel::kPageSize - 1;
 }
 
-// `fresh` (a first page loaded anew) followed by the meetings of `shown` that come after the
-// last one the two share; none when they share none (the shown pages no longer follow on).
-std::optional<QList<Meeting>> followedByFurtherPages(const QList<Meeting> &fresh, const QList<Meeting> &shown)
-{
-    QSet<QUuid> listed;
-    for (const Meeting &meeting : fresh)
-        listed.insert(meeting.id);
-    qsizetype lastShared = -1;
-    for (qsizetype index = 0; index < shown.size(); ++index) {
-        if (listed.contains(shown[index].id))
-            lastShared = index;
-    }
-    if (lastShared < 0)
-        return std::nullopt;
-    QList<Meeting> meetings = fresh;
-    for (qsizetype index = lastShared + 1; index < shown.size(); ++index) {
-        if (!listed.contains(shown[index].id)) {
-            listed.insert(shown[index].id);
-            meetings.append(shown[index]);
-        }
-    }
-    return meetings;
-}
-
 } // namespace
 
 MeetingsListViewModel::MeetingsListViewModel(MeetingsClient &client, const Clock &clock, QObject *parent)
@@ -52,30 +28,12 @@ MeetingsListViewModel::MeetingsListViewModel(MeetingsClient &client, const Clock
 {
 }
 
-void MeetingsListViewModel::restore(Pages pages)
-{
-    m_currentOffset = pages.currentOffset;
-    setMeetings(std::move(pages.meetings));
-    setHasMore(pages.hasMore);
-}
-
 QCoro::Task<void> MeetingsListViewModel::loadMeetings()
-{
-    return loadFirstPage(false);
-}
-
-QCoro::Task<void> MeetingsListViewModel::reloadMeetings()
-{
-    return loadFirstPage(true);
-}
-
-QCoro::Task<void> MeetingsListViewModel::loadFirstPage(bool keepFurtherPages)
 {
     if (m_isLoading)
         co_return;
     setIsLoading(true);
     setErrorMessage(std::nullopt);
-    const int loadedOffset = m_currentOffset;
     m_currentOffset = 0;
 
     QPointer<MeetingsListViewModel> self(this);
@@ -84,21 +42,11 @@ QCoro::Task<void> MeetingsListViewModel::loadFirstPage(bool keepFurtherPages)
         if (!self)
             co_return;
         const bool full = isFullPage(page);
-        std::optional<QList<Meeting>> kept;
-        if (keepFurtherPages && full && loadedOffset > 0)
-            kept = followedByFurtherPages(page, m_meetings);
-        if (kept) {
-            m_currentOffset = loadedOffset; // "Load more" goes on behind the pages kept
-            setMeetings(std::move(*kept));
-        } else {
-            setMeetings(std::move(page));
-            setHasMore(full);
-        }
+        setMeetings(std::move(page));
+        setHasMore(full);
     } catch (const Error &error) {
         if (!self)
             co_return;
-        if (keepFurtherPages)
-            m_currentOffset = loadedOffset; // the pages shown stay as they were
         setErrorMessage(QStringLiteral("Failed to load meetings: ") + error.description());
     }
     setIsLoading(false);

@@ -28,14 +28,6 @@ class MeetingsListViewModel : public QObject
 public:
     static constexpr int kPageSize = 30;
 
-    // What the pages loaded so far hold, to be shown again by another view model.
-    struct Pages
-    {
-        QList<Meeting> meetings;
-        bool hasMore = true;
-        int currentOffset = 0;
-    };
-
     MeetingsListViewModel(MeetingsClient &client, const Clock &clock, QObject *parent = nullptr);
 
     // Every meeting received so far: the first page, then each further page behind it.
@@ -48,18 +40,8 @@ public:
     // The offset of the page requested last.
     int currentOffset() const { return m_currentOffset; }
 
-    Pages pages() const { return {m_meetings, m_hasMore, m_currentOffset}; }
-    // Shows the pages another view model loaded, without a request.
-    void restore(Pages pages);
-
     // Loads the first page and replaces the list. Never fails to its caller.
     QCoro::Task<void> loadMeetings();
-    // Loads the first page afresh in place of the first page shown, and keeps the further pages
-    // loaded so far behind it where the fresh page still leads into them: what it holds now is
-    // not listed twice, and what it no longer lists is gone. Where the fresh page ends the list,
-    // or shares no meeting with what was shown, it replaces the list as loadMeetings does. Never
-    // fails to its caller.
-    QCoro::Task<void> reloadMeetings();
     // Loads the next page and appends it. Never fails to its caller.
     QCoro::Task<void> loadMoreMeetings();
 
@@ -78,7 +60,6 @@ Q_SIGNALS:
     void hasMoreChanged();
 
 private:
-    QCoro::Task<void> loadFirstPage(bool keepFurtherPages);
     QDateTime recentBound() const;
     void setMeetings(QList<Meeting> meetings);
     void setIsLoading(bool isLoading);

@@ -437,10 +437,12 @@ private Q_SLOTS:
             press(user.app.router.rootTab() == MainLayoutTab::home ? Qt::Key_Down : Qt::Key_Up);
         QCOMPARE(user.app.router.rootTab(), MainLayoutTab::meetings);
         QVERIFY(shown(window, QStringLiteral("meetingCard")));
-        // The first card with notes that Tab reaches.
-        QVERIFY2(tabUntil([](const QWidget *reached) {
+        // The first card with notes that Tab reaches after the list's first card (to which the
+        // keyboard comes back).
+        const MeetingCard *firstCard = shown<MeetingCard>(window, QStringLiteral("meetingCard"));
+        QVERIFY2(tabUntil([firstCard](const QWidget *reached) {
                      const auto *card = qobject_cast<const MeetingCard *>(reached);
-                     return card && card->meeting().meetingNotes.size() > 1000;
+                     return card && card != firstCard && card->meeting().meetingNotes.size() > 1000;
                  }),
                  qPrintable(describe(focused())));
         auto *card = qobject_cast<MeetingCard *>(focused());
@@ -489,25 +491,20 @@ private Q_SLOTS:
         press(Qt::Key_Return);
         auto *list = shown<MeetingsListView>(window, QStringLiteral("MeetingsListView"));
         QVERIFY(list);
-        // The keyboard is back on the card it opened.
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         const auto *back = qobject_cast<const MeetingCard *>(focused());
-                         return back && back->meeting().id == openedId;
-                     },
-                     3000),
-                 qPrintable(describe(focused())));
-        // Seen where it was once the list has come up to date and scrolled as it stood.
+        // The list comes anew, and the keyboard on its first card, which is on screen.
         auto *scroll = shown<QScrollArea>(list, QStringLiteral("meetingsScroll"));
         QVERIFY2(QTest::qWaitFor(
                      [&] {
-                         if (!focused())
-                             return false;
-                         const QRect inView(focused()->mapTo(scroll->viewport(), QPoint()), focused()->size());
-                         return !list->viewModel()->isLoading() && scroll->viewport()->rect().contains(inView);
+                         const auto *focusedCard = qobject_cast<const MeetingCard *>(focused());
+                         return focusedCard && !list->viewModel()->isLoading() && list->isAncestorOf(focusedCard)
+                             && focusedCard == list->findChildren<MeetingCard *>().value(0);
                      },
                      10000),
                  qPrintable(describe(focused())));
+        QCOMPARE(list->viewModel()->meetings().size(), MeetingsListViewModel::kPageSize);
+        const QRect inView(focused()->mapTo(scroll->viewport(), QPoint()), focused()->size());
+        QVERIFY2(scroll->viewport()->rect().contains(inView), "the focused card is not on screen");
+        QVERIFY(qobject_cast<const MeetingCard *>(focused())->meeting().id != openedId);
         CHECK_RING(focused());
 
         // The settings, closed with Escape, and sign-out.

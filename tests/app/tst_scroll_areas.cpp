@@ -348,8 +348,9 @@ private Q_SLOTS:
         saveScreenshot(&window, QStringLiteral("keyboard-transcript-end"), ColorScheme::light);
     }
 
-    // "Back to Meetings" shows the pages loaded with "Load more", scrolled as they were.
-    void backToMeetingsKeepsItsPlace()
+    // "Back to Meetings" shows the list anew: the first page only (30 meetings, not the pages
+    // loaded with "Load more"), at its top.
+    void backToMeetingsShowsTheFirstPageAnew()
     {
         RunningApp running;
         QVERIFY2(running.start(ColorScheme::light), running.server.output().constData());
@@ -384,9 +385,14 @@ private Q_SLOTS:
         back->click();
         list = shown<MeetingsListView>(&running.window, QStringLiteral("MeetingsListView"));
         QVERIFY(list);
-        QCOMPARE(list->viewModel()->meetings().size(), loaded);
+        QVERIFY2(QTest::qWaitFor([&] { return !list->viewModel()->isLoading() && !list->viewModel()->meetings().isEmpty(); },
+                                 15000),
+                 "the list shown again never loaded");
+        QVERIFY(loaded > MeetingsListViewModel::kPageSize);
+        QCOMPARE(list->viewModel()->meetings().size(), MeetingsListViewModel::kPageSize);
+        QVERIFY(list->viewModel()->hasMore());
         scroll = shown<QAbstractScrollArea>(list, QStringLiteral("meetingsScroll"));
-        QTRY_COMPARE(scroll->verticalScrollBar()->value(), position);
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
 
         // Chosen again in the sidebar, the list starts afresh.
         running.app.router.setRootTab(MainLayoutTab::home);

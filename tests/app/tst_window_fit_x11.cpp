@@ -466,7 +466,7 @@ private Q_SLOTS:
         QCOMPARE(visibleChild(&window, QStringLiteral("sidebar"))->width(), 220);
     }
 
-    void backToMeetingsShowsWhatHappenedMeanwhileInPlace()
+    void backToMeetingsShowsWhatHappenedMeanwhileOnTheFirstPage()
     {
         LocalBackend server;
         QVERIFY2(!server.url().isEmpty(), server.output().constData());
@@ -494,24 +494,13 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(list()->viewModel()->meetings().size(), 60, kServerWait);
         QTRY_VERIFY(!list()->viewModel()->isLoading());
 
-        // Scrolled into the second page; the card at the top of the view and where it stands.
+        // Scrolled into the second page.
         QScrollArea *scroll = list()->findChild<QScrollArea *>();
         const int firstPageEnd = bar->maximum();
         QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > firstPageEnd);
         QTest::qWait(100);
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() * 3 / 4);
         QTest::qWait(100);
-        const auto topCard = [&scroll]() -> std::pair<QUuid, int> {
-            const int value = scroll->verticalScrollBar()->value();
-            for (const MeetingCard *card : scroll->widget()->findChildren<MeetingCard *>()) {
-                const int top = card->mapTo(scroll->widget(), QPoint(0, 0)).y();
-                if (top + card->height() > value)
-                    return {card->meeting().id, top - value};
-            }
-            return {};
-        };
-        const auto [topMeeting, topOffset] = topCard();
-        QVERIFY(!topMeeting.isNull());
         MeetingCard *opened = nullptr;
         for (MeetingCard *card : scroll->widget()->findChildren<MeetingCard *>()) {
             if (card->visibleRegion().boundingRect() == card->rect()) {
@@ -538,11 +527,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(list() && !list()->viewModel()->meetings().isEmpty()
                                      && list()->viewModel()->meetings().constFirst().id == QUuid(created.value->id),
                                  kServerWait);
-        // Both pages still there, the new meeting on top, the user's card where it stood.
-        QCOMPARE(list()->viewModel()->meetings().size(), 61);
+        // The list anew: the first page only, the new meeting on top, at the top of the list.
+        QTRY_VERIFY(!list()->viewModel()->isLoading());
+        QCOMPARE(list()->viewModel()->meetings().size(), 30);
         QVERIFY(list()->viewModel()->hasMore());
-        scroll = list()->findChild<QScrollArea *>();
-        QTRY_COMPARE(topCard(), std::make_pair(topMeeting, topOffset));
+        QCOMPARE(list()->findChild<QScrollArea *>()->verticalScrollBar()->value(), 0);
         saveScreen(QStringLiteral("back-to-meetings"));
     }
 

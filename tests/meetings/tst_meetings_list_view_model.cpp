@@ -44,11 +44,11 @@ QDateTime utc(const QString &text)
     return QDateTime::fromString(text, Qt::ISODate).toUTC();
 }
 
-// A meeting known by its title, with a fresh identifier unless one is given.
-Meeting meeting(const QString &title, const QDateTime &start, QUuid id = QUuid::createUuid())
+// A meeting known by its title, with a fresh identifier.
+Meeting meeting(const QString &title, const QDateTime &start)
 {
     Meeting value;
-    value.id = id;
+    value.id = QUuid::createUuid();
     value.meetingTitle = title;
     value.startTimestampUtc = start;
     value.endTimestampUtc = start.addSecs(1800);
@@ -62,26 +62,6 @@ QList<Meeting> page(int size, int first = 0)
     for (int index = first; index < first + size; ++index)
         meetings.append(meeting(QStringLiteral("m%1").arg(index), newest.addDays(-index)));
     return meetings;
-}
-
-// Meetings known by their titles, newest first, each title always with the same identifier.
-QList<Meeting> listed(const QStringList &names)
-{
-    QList<Meeting> meetings;
-    const QDateTime newest = utc(QStringLiteral("2027-01-15T12:00:00Z"));
-    const QUuid space = QUuid::fromString(QStringLiteral("{5b6f3f2e-8a52-4c8e-9f0a-3d1c2b4a5e6f}"));
-    for (qsizetype index = 0; index < names.size(); ++index)
-        meetings.append(meeting(names[index], newest.addSecs(-3600 * index), QUuid::createUuidV5(space, names[index])));
-    return meetings;
-}
-
-// "m<first>" to "m<last>", and the same with another prefix.
-QStringList numbered(int first, int last, const QString &prefix = QStringLiteral("m"))
-{
-    QStringList names;
-    for (int index = first; index <= last; ++index)
-        names.append(prefix + QString::number(index));
-    return names;
 }
 
 QStringList titles(const QList<Meeting> &meetings)
@@ -334,89 +314,6 @@ private Q_SLOTS:
         QCOMPARE(viewModel.meetings().size(), 60); // on screen until the first page arrives
         client.userMeetingCalls[2].reply.answer(page(30));
         QCOMPARE(titles(viewModel.meetings()), titles(page(30)));
-    }
-
-    // The list shown again (back from a meeting) loads its first page afresh: the further
-    // pages stay behind it where the fresh page still leads into them.
-    void aReloadKeepsFurtherPagesThatStillFollow_data()
-    {
-        QTest::addColumn<QStringList>("before"); // what the backend lists, newest first
-        QTest::addColumn<int>("pagesShown");
-        QTest::addColumn<QStringList>("after");
-        QTest::addColumn<QStringList>("expected");
-        QTest::addColumn<int>("offset");
-        QTest::addColumn<bool>("hasMore");
-
-        const QStringList history = numbered(0, 63);
-        QTest::newRow("a new meeting on top")
-            << history << 2 << QStringList{"new"} + history << QStringList{"new"} + numbered(0, 59) << 30 << true;
-        QStringList withoutM5 = history;
-        withoutM5.removeAll(QStringLiteral("m5"));
-        // clang-format off
-        QTest::newRow("a meeting of the first page gone") << history << 2 << withoutM5 << numbered(0, 4) + numbered(6, 59) << 30 << true;
-        QTest::newRow("only the first page shown") << history << 1 << QStringList{"new"} + history << QStringList{"new"} + numbered(0, 28) << 0 << true;
-        QTest::newRow("the fresh page ends the list") << numbered(0, 34) << 2 << numbered(0, 9) << numbered(0, 9) << 0 << false;
-        QTest::newRow("nothing shared with what was shown") << history << 2 << numbered(0, 29, QStringLiteral("n")) + history << numbered(0, 29, QStringLiteral("n")) << 0 << true;
-        // clang-format on
-    }
-
-    void aReloadKeepsFurtherPagesThatStillFollow()
-    {
-        QFETCH(QStringList, before);
-        QFETCH(int, pagesShown);
-        QFETCH(QStringList, after);
-        QFETCH(QStringList, expected);
-        QFETCH(int, offset);
-        QFETCH(bool, hasMore);
-        FakeClock clock;
-        FakeMeetingsClient client;
-        const auto answer = [&client](const QStringList &backend) {
-            auto &call = client.userMeetingCalls.last();
-            call.reply.answer(listed(backend.mid(call.offset, call.limit)));
-        };
-        MeetingsListViewModel viewModel(client, clock);
-        viewModel.loadMeetings();
-        answer(before);
-        for (int shown = 1; shown < pagesShown; ++shown) {
-            viewModel.loadMoreMeetings();
-            answer(before);
-        }
-
-        viewModel.reloadMeetings();
-        QCOMPARE(client.userMeetingCalls.last().offset, 0);
-        answer(after);
-        QCOMPARE(titles(viewModel.meetings()), expected);
-        QCOMPARE(viewModel.currentOffset(), offset);
-        QCOMPARE(viewModel.hasMore(), hasMore);
-        QVERIFY(!viewModel.isLoading());
-        // "Load more" goes on behind what is shown, without listing anything twice.
-        if (!hasMore)
-            return;
-        viewModel.loadMoreMeetings();
-        QCOMPARE(client.userMeetingCalls.last().offset, offset + 30);
-        answer(after);
-        QCOMPARE(titles(viewModel.meetings().mid(0, expected.size())), expected);
-        const QStringList shown = titles(viewModel.meetings());
-        QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), shown.size());
-    }
-
-    void aFailedReloadKeepsThePagesShown()
-    {
-        FakeClock clock;
-        FakeMeetingsClient client;
-        MeetingsListViewModel viewModel(client, clock);
-        viewModel.loadMeetings();
-        client.userMeetingCalls[0].reply.answer(listed(numbered(0, 29)));
-        viewModel.loadMoreMeetings();
-        client.userMeetingCalls[1].reply.answer(listed(numbered(30, 59)));
-
-        viewModel.reloadMeetings();
-        client.userMeetingCalls[2].reply.fail(APIError::unauthorized());
-        QCOMPARE(titles(viewModel.meetings()), numbered(0, 59));
-        QCOMPARE(viewModel.currentOffset(), 30);
-        QVERIFY(viewModel.errorMessage()->startsWith(QStringLiteral("Failed to load meetings: ")));
-        viewModel.loadMoreMeetings();
-        QCOMPARE(client.userMeetingCalls[3].offset, 60);
     }
 
     void aLoadOutlivingItsViewModelEndsQuietly()
