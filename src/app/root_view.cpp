@@ -15,6 +15,8 @@
 #include "ui/modal_layer.h"
 #include "ui/theme_binding.h"
 
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -83,6 +85,23 @@ void RootView::refresh()
         m_mainLayout->activate();
         Tasks::launch(QStringLiteral("Permission request"), m_context.permissionManager->requestPermissions());
     }
+}
+
+void RootView::showEvent(QShowEvent *event)
+{
+    ScreenSwitcher::showEvent(event);
+    // Shown by the program (from the tray, or by a second start), not merely restored by the
+    // desktop from a minimised window.
+    if (!event->spontaneous() && m_mainLayout && shownScreen() == Screen::main)
+        m_mainLayout->activate();
+}
+
+void RootView::hideEvent(QHideEvent *event)
+{
+    ScreenSwitcher::hideEvent(event);
+    // The window closed (into the tray); a minimised one goes on detecting.
+    if (!event->spontaneous() && m_mainLayout)
+        m_mainLayout->deactivate();
 }
 
 QWidget *RootView::buildMainScreen(QWidget *parent)

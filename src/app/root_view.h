@@ -8,7 +8,9 @@
 
 // The window's content: the sign-in screens until someone is signed in, the onboarding while
 // the signed-in user has no company, and then the main layout with the first-run tutorial
-// over it until that is completed.
+// over it until that is completed. The main layout's services (detection, the preparation
+// reminder and the ignore list) run while it is on screen: they stop when the window closes
+// (into the tray) and start again when it shows; a running meeting goes on meanwhile.
 class RootView : public ScreenSwitcher
 {
     Q_OBJECT
@@ -20,6 +22,10 @@ public:
 
     Screen shownScreen() const;
     MainLayoutView *mainLayout() const { return m_mainLayout; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     Screen chosenScreen() const;

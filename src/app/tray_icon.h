@@ -10,11 +10,12 @@ class QWidget;
 
 // Verbalo's icon in the desktop's tray (StatusNotifierItem or XEmbed, whichever the desktop
 // offers), with "Open Verbalo" and "Quit". While a tray exists, closing the main window only
-// hides it: Verbalo keeps detecting meetings, and the tray (or starting `verbalo` again) brings
-// the window back. While none exists, closing the window quits. The tray is followed as it comes
-// and goes (an XEmbed tray is seen leaving and returning; a StatusNotifierItem one is taken as it
-// was at start): the icon shows again in a tray that returns, and a window closed into a tray
-// that went away comes back, so Verbalo never runs with nothing to see.
+// hides it: Verbalo keeps running (a meeting goes on; detection waits for the window, RootView),
+// and the tray (or starting `verbalo` again) brings the window back. While none exists, closing
+// the window quits. The tray is followed as it comes and goes (an XEmbed tray is seen leaving and
+// returning; a StatusNotifierItem one is taken as it was at start): the icon shows again in a
+// tray that returns, and a window closed into a tray that went away comes back, so Verbalo never
+// runs with nothing to see.
 class TrayIcon : public QObject
 {
     Q_OBJECT

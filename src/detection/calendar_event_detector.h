@@ -22,8 +22,9 @@ class TimerSource;
 
 // Every 10 seconds (and at once on start) looks for today's events that start within the next
 // 60 seconds. Without a tracked meeting it raises the calendar-meeting prompt for each of them
-// that was not declined (again at each check, but never while the event's prompt is still on
-// screen); with one it attaches the first such event to a meeting that has none. GUI thread.
+// that was not declined, again at each check, also while the event's last prompt is still on
+// screen (the new one takes its place); with one it attaches the first such event to a meeting
+// that has none. GUI thread.
 class CalendarEventDetector : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/root_view.h"
 #include "support/app_fixture.h"
+#include "support/fake_backend.h"
 #include "support/metatypes.h"
 #include "support/task_runner.h"
 #include "ui/card_style.h"
@@ -10,6 +11,7 @@
 #include "ui/markdown_theme.h"
 #include "ui/markdown_view.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -177,6 +179,41 @@ private Q_SLOTS:
         QCOMPARE(userName->palette().color(QPalette::WindowText), Color::textPrimary().dark());
         QCOMPARE(answer->palette().color(QPalette::Text), MarkdownTheme::forScheme(ColorScheme::dark).text);
         QTRY_COMPARE(shownColour(), Color::cardBackground().dark().name());
+    }
+
+    // Closed into the tray, the window leaves the main layout's screen: detection, the
+    // preparation reminder and the ignore list stop, and start again when the window shows again
+    // (from the tray or a second start); a running meeting goes on meanwhile.
+    void closingTheWindowStopsDetectionUntilItShowsAgain()
+    {
+        AppFixture app;
+        app.onboardingState.setHasCompletedTutorial(true);
+        QVERIFY(app.restoreSession(AppFixture::user(), AppFixture::company()));
+        app.backend.setReply("POST", QStringLiteral("/meeting/live"), FakeReply::json(200, QByteArray(R"({"id":"m-1"})")));
+        const bool quitOnClose = QApplication::quitOnLastWindowClosed();
+        QApplication::setQuitOnLastWindowClosed(false); // as with a tray
+        MainWindow window(app.context());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(app.detectionOrchestrator.isRunning());
+        QVERIFY(app.meetingPrepNotificationService.isMonitoring());
+        QVERIFY(TestTasks::run(app.activeMeetingCoordinator.startManualMeeting(QStringLiteral("Weekly sync"))).succeeded());
+        const auto meeting = app.activeMeetingCoordinator.currentMeeting();
+        QVERIFY(meeting);
+        app.ignoredMeetingsHelper.dismissCalendarEvent(QStringLiteral("event-1"));
+
+        QVERIFY(window.close());
+        QVERIFY(!window.isVisible());
+        QVERIFY(!app.detectionOrchestrator.isRunning());
+        QVERIFY(!app.meetingPrepNotificationService.isMonitoring());
+        QVERIFY(!app.ignoredMeetingsHelper.isCalendarEventDismissed(QStringLiteral("event-1")));
+        QCOMPARE(app.activeMeetingCoordinator.currentMeeting()->id, meeting->id);
+
+        window.show(); // "Open Verbalo", or a second start
+        QVERIFY(app.detectionOrchestrator.isRunning());
+        QVERIFY(app.meetingPrepNotificationService.isMonitoring());
+        QCOMPARE(app.activeMeetingCoordinator.currentMeeting()->id, meeting->id);
+        QApplication::setQuitOnLastWindowClosed(quitOnClose);
     }
 
     void skippingTheTutorialUncoversTheMainLayout()
