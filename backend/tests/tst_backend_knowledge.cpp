@@ -106,13 +106,10 @@ QJsonObject largeItem(const KnowledgeRequests &requests, const Database &data)
             .status
         != 200)
         return {};
-    QElapsedTimer waited;
-    waited.start();
-    while (indexingOf(requests, QStringLiteral("Pump manual")) != QLatin1String("indexed")) {
-        if (waited.elapsed() > kIndexingWaitMs)
-            return {};
-        QTest::qWait(20);
-    }
+    if (!QTest::qWaitFor(
+            [&] { return indexingOf(requests, QStringLiteral("Pump manual")) == QLatin1String("indexed"); },
+            kIndexingWaitMs))
+        return {};
     const QJsonObject item = requests.itemNamed(QStringLiteral("Pump manual"));
     data.run(
         QStringLiteral("INSERT INTO search_passages (company_id, knowledge_item_id, position, source, section, body) "

@@ -18,7 +18,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QUuid>
@@ -602,17 +601,20 @@ private Q_SLOTS:
         const auto client = service.begin();
         client->sendAudio(SpeechAudio::silence(300) + m_first);
         QVERIFY(client->waitFor([&] { return !client->messages(QStringLiteral("Turn")).isEmpty(); }));
+        // The last audio's time is taken before the clock moves on.
+        QVERIFY(client->waitUntilReceived());
         const qint64 halfIdleMs = StreamOptions::kDefaultIdleTimeout * 1000 / 2;
-        for (int round = 0; round < 2; ++round) {
-            service.backend().clock().advance(halfIdleMs);
+        // Messages until a millisecond before the idle time-out: the stream stays open (a stream
+        // closing at once would answer no ping) ...
+        for (const qint64 step : {halfIdleMs, halfIdleMs - 1}) {
+            service.backend().clock().advance(step);
             service.checkSessions();
-            QVERIFY(!client->isClosed());
             client->sendText(QStringLiteral("{\"type\": \"KeepAlive\"}"));
-            // The message has arrived once the stream answers a ping sent after it.
-            QSignalSpy pong(&client->socket(), &QWebSocket::pong);
-            client->socket().ping();
-            QVERIFY(pong.wait(StreamClient::kWaitMs));
+            QVERIFY(client->waitUntilReceived());
+            QVERIFY(!client->isClosed());
         }
+        // ... and closes at the time-out, however recent the messages.
+        service.backend().clock().advance(1);
         service.checkSessions();
         QVERIFY(client->waitForClose());
         QCOMPARE(client->closeCode(), 4030);
@@ -757,12 +759,9 @@ private Q_SLOTS:
             options.stream.maxStreams = 2;
             options.stream.maxStreamsPerUser = 2;
         });
-        // Audio sent has arrived once the stream answers a ping sent after it.
         const auto send = [](StreamClient &client, const QByteArray &audio) {
             client.sendAudio(audio);
-            QSignalSpy pong(&client.socket(), &QWebSocket::pong);
-            client.socket().ping();
-            return pong.wait(StreamClient::kWaitMs);
+            return client.waitUntilReceived();
         };
         const qint64 halfIdleMs = StreamOptions::kDefaultIdleTimeout * 1000 / 2;
         const auto silent = service.begin();

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
+#include <QSignalSpy>
 #include <QTest>
 
 QString StreamQueryItems::text() const
@@ -60,6 +61,13 @@ bool StreamClient::waitForClose()
 bool StreamClient::waitFor(const std::function<bool()> &done, int timeoutMs)
 {
     return QTest::qWaitFor(done, timeoutMs);
+}
+
+bool StreamClient::waitUntilReceived()
+{
+    QSignalSpy pong(&m_socket, &QWebSocket::pong);
+    m_socket.ping();
+    return pong.wait(kWaitMs);
 }
 
 void StreamClient::sendAudio(const QByteArray &audio)

@@ -52,6 +52,9 @@ public:
     bool waitForClose();
     // Waits until the messages received satisfy done.
     bool waitFor(const std::function<bool()> &done, int timeoutMs = kWaitMs);
+    // Waits until the stream has read everything sent so far: it answers a ping sent after it.
+    // False when no answer comes (a stream that closes never answers).
+    bool waitUntilReceived();
 
     void sendAudio(const QByteArray &audio);
     void sendText(const QString &text);
