@@ -8,10 +8,8 @@
 #include "core/app_links.h"
 #include "core/tasks.h"
 #include "ui/bordered_button.h"
-#include "ui/color.h"
 #include "ui/link_button.h"
 #include "ui/navigation_stack.h"
-#include "ui/rounded_panel.h"
 #include "ui/styled_label.h"
 #include "ui/svg_image.h"
 #include "ui/system_colors.h"
@@ -31,51 +29,34 @@ LoginView::LoginView(const AppContext &context, QWidget *parent)
     layout->addWidget(m_stack);
 }
 
-// The last sign-in error in 14-point medium text of the system orange at 0.9, on a card of its
-// own so it reads on the glowing background in either colour scheme, with "Try Again" where
-// trying again can help. On the light card the orange is the desktop's increased-contrast
-// shade, which small text needs to read at 4.5:1.
-namespace {
-constexpr int kErrorPanelWidth = 420;
-constexpr int kErrorPanelPadding = 20;
-
-const DynamicColor &errorOrange()
+QWidget *LoginView::buildErrorBlock(AuthenticationManager *manager, QWidget *parent)
 {
-    static const DynamicColor orange =
-        DynamicColor(QColor(0xC9, 0x34, 0x00), Color::warning().resolve(ColorScheme::dark)).withOpacity(0.9);
-    return orange;
-}
-} // namespace
-
-QWidget *LoginView::buildErrorPanel(AuthenticationManager *manager, QWidget *parent)
-{
-    auto *panel = new RoundedPanel(Color::cardBackground(), 12, parent);
-    panel->setObjectName(QStringLiteral("signInErrorPanel"));
-    panel->setFixedWidth(kErrorPanelWidth);
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(kErrorPanelPadding, 14, kErrorPanelPadding, 14);
-    column->setSpacing(10);
+    auto *block = new QWidget(parent);
+    block->setObjectName(QStringLiteral("signInErrorBlock"));
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
     auto *errorLabel = new StyledLabel(QString(), 14, QFont::Medium);
-    errorLabel->color(errorOrange())->centred()->wrapped();
+    errorLabel->color(SystemColors::orange().withOpacity(0.9))->centred();
     errorLabel->setObjectName(QStringLiteral("signInError"));
+    errorLabel->setContentsMargins(40, 0, 40, 0);
     column->addWidget(errorLabel);
+    // "Try Again" where trying again can help: signing in again with the tokens kept.
     auto *retry = new BorderedButton(QStringLiteral("Try Again"));
     retry->setObjectName(QStringLiteral("retrySignIn"));
     connect(retry, &QPushButton::clicked, m_viewModel, [this] {
         Tasks::launch(QStringLiteral("Sign-in retry"), m_viewModel->retry());
     });
     column->addWidget(retry, 0, Qt::AlignHCenter);
-    const auto showError = [this, panel, errorLabel, retry, manager] {
+    const auto showError = [this, block, errorLabel, retry, manager] {
         const auto error = manager->lastError();
         errorLabel->setText(error ? error->description() : QString());
-        // The panel is centred at its size hint: its height must hold the wrapped text.
-        errorLabel->setMinimumHeight(errorLabel->heightForWidth(kErrorPanelWidth - kErrorPanelPadding * 2));
         retry->setVisible(m_viewModel->canRetry());
-        panel->setVisible(error.has_value());
+        block->setVisible(error.has_value());
     };
     showError();
-    connect(manager, &AuthenticationManager::lastErrorChanged, panel, showError);
-    return panel;
+    connect(manager, &AuthenticationManager::lastErrorChanged, block, showError);
+    return block;
 }
 
 QWidget *LoginView::buildContent(const AppContext &context)
@@ -130,7 +111,7 @@ QWidget *LoginView::buildContent(const AppContext &context)
     signIn->addLayout(registerRow);
     column->addLayout(signIn);
 
-    column->addWidget(buildErrorPanel(context.authManager, content), 0, Qt::AlignHCenter);
+    column->addWidget(buildErrorBlock(context.authManager, content));
     column->addStretch(2);
     return content;
 }

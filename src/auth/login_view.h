@@ -25,7 +25,7 @@ Q_SIGNALS:
 
 private:
     QWidget *buildContent(const AppContext &context);
-    QWidget *buildErrorPanel(AuthenticationManager *manager, QWidget *parent);
+    QWidget *buildErrorBlock(AuthenticationManager *manager, QWidget *parent);
 
     LoginViewModel *m_viewModel;
     NavigationStack *m_stack;

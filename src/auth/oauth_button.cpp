@@ -1,6 +1,7 @@
 #include "auth/oauth_button.h"
 
 #include "ui/busy_indicator.h"
+#include "ui/drop_shadow.h"
 #include "ui/focus_ring.h"
 #include "ui/styled_label.h"
 #include "ui/svg_image.h"
@@ -17,7 +18,7 @@ constexpr qreal kRadius = 25;
 const QColor kFill = QColor::fromRgbF(0.98f, 0.98f, 0.99f);
 const QColor kHoveredFill = QColor::fromRgbF(0.95f, 0.95f, 0.97f);
 const QColor kBorder = QColor::fromRgbF(0.8f, 0.8f, 0.85f);
-const QColor kShadow = QColor::fromRgbF(0, 0, 0, 0.1f);
+const DropShadow kShadow(QColor::fromRgbF(0, 0, 0, 0.1f), 2, QPointF(0, 1));
 const QColor kText = QColor::fromRgbF(0, 0, 0, 0.9f);
 
 QString titleFor(OAuthButtonProvider provider)
@@ -86,10 +87,11 @@ void OAuthButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF shape = QRectF(rect()).adjusted(1.5, 0.5, -1.5, -2.5);
-    QPainterPath shadow;
-    shadow.addRoundedRect(shape.translated(0, 1), kRadius, kRadius);
-    painter.fillPath(shadow, kShadow);
+    // The pill leaves room inside the button for its shadow's reach; its 1-pixel border runs along
+    // the middle of a row of pixels.
+    const QMarginsF reach = kShadow.reach() + QMarginsF(0.5, 0.5, 0.5, 0.5);
+    const QRectF shape = QRectF(rect()).marginsRemoved(reach);
+    kShadow.paint(painter, shape, kRadius);
     QPainterPath pill;
     pill.addRoundedRect(shape, kRadius, kRadius);
     painter.fillPath(pill, m_isHovered ? kHoveredFill : kFill);

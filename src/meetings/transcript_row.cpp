@@ -73,8 +73,7 @@ TranscriptRow::TranscriptRow(const TranscriptItem &item, QWidget *parent)
     timeLabel->setObjectName(QStringLiteral("time"));
     heading->addWidget(timeLabel, 0, Qt::AlignVCenter);
     column->addLayout(heading);
-    // The primary text colour: the secondary one reads at 2.6:1 on the tinted row.
-    auto *text = (new StyledLabel(item.text, Font::bodyMedium()))->color(Color::textPrimary())->wrapped();
+    auto *text = (new StyledLabel(item.text, Font::bodyMedium()))->color(Color::textSecondary())->wrapped();
     text->setObjectName(QStringLiteral("text"));
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(text);

@@ -6,7 +6,6 @@
 #include "onboarding/company_setup_view_model.h"
 #include "onboarding/onboarding_layout.h"
 #include "onboarding/onboarding_parts.h"
-#include "ui/card_style.h"
 #include "ui/screen_room.h"
 #include "ui/color.h"
 #include "ui/busy_indicator.h"
@@ -142,10 +141,11 @@ QWidget *AccountSetupView::errorRow()
 QWidget *AccountSetupView::formCard()
 {
     const bool work = m_kind == Kind::workAccount;
-    auto *card = (new Surface(Color::cardBackground(), 16))->withCardStyle(CardStyle::shadowMedium());
+    auto *card = (new Surface(Color::cardBackground(), 16))->withShadow(DropShadow(QColor(0, 0, 0, 26), 10, QPointF(0, 4)));
+    card->setObjectName(QStringLiteral("formCard"));
     auto *column = new QVBoxLayout(card);
-    const QMargins reach = card->contentsMargins();
-    column->setContentsMargins(reach.left() + 24, reach.top() + 24, reach.right() + 24, reach.bottom() + 24);
+    // The card's own margins keep the shadow's room; the column is padded inside the shape.
+    column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(24);
 
     auto *heading = new QHBoxLayout;
@@ -209,7 +209,8 @@ void AccountSetupView::refresh()
     const bool busy = m_viewModel->isLoading() || m_viewModel->isAuthenticating();
     FocusHold::setEnabled(m_companyName, !busy);
     FocusHold::setEnabled(m_companyWebsite, !busy);
-    m_continue->setFormState(!m_companyName->text().isEmpty() && !m_viewModel->isAuthenticating(), m_viewModel->isLoading());
+    // Pale while it cannot be pressed, also while the company is being created.
+    m_continue->setFormState(!m_companyName->text().isEmpty() && !busy, m_viewModel->isLoading());
     FocusHold::setEnabled(m_secondary, !busy);
     m_signInPending->setVisible(m_viewModel->isAuthenticating());
     const std::optional<QString> &error = m_viewModel->errorMessage();

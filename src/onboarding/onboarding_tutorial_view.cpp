@@ -5,7 +5,7 @@
 #include "onboarding/page_dots.h"
 #include "onboarding/tutorial_slide_view.h"
 #include "ui/appearance.h"
-#include "ui/card_style.h"
+#include "ui/drop_shadow.h"
 #include "ui/color.h"
 #include "ui/font.h"
 #include "ui/plain_button.h"
@@ -85,7 +85,9 @@ OnboardingTutorialView::OnboardingTutorialView(OnboardingState *onboardingState,
 {
     setObjectName(QStringLiteral("OnboardingTutorialView"));
     auto *centre = new QVBoxLayout(this);
-    auto *card = (new Surface(Color::cardBackground(), 16))->withCardStyle(CardStyle::shadowLarge());
+    auto *card = (new Surface(Color::cardBackground(), 16))
+                     ->withShadow(DropShadow(QColor(0, 0, 0, 51), 20, QPointF(0, 10)), Surface::ShadowRoom::allSides);
+    card->setObjectName(QStringLiteral("tutorialCard"));
     const QMargins reach = card->contentsMargins();
     card->setFixedWidth(kCardWidth + reach.left() + reach.right());
     auto *column = new QVBoxLayout(card);

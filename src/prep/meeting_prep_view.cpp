@@ -225,15 +225,19 @@ QWidget *MeetingPrepView::buildCreatingView()
     QWidget *block = StatePage::centreBlock(20, column);
     block->setContentsMargins(32, 0, 32, 0);
     column->addWidget(progress(), 0, Qt::AlignHCenter);
-    column->addWidget((new StyledLabel(QStringLiteral("Research Agent is Working"), Font::heading3()))->color(Color::textPrimary()), 0,
-                      Qt::AlignHCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(12);
+    auto *title = (new StyledLabel(QStringLiteral("Research Agent is Working"), Font::heading3()))->color(Color::textPrimary());
+    title->setObjectName(QStringLiteral("workingTitle"));
+    texts->addWidget(title, 0, Qt::AlignHCenter);
     auto *text = (new StyledLabel(QStringLiteral("Our AI research agent is gathering information about the meeting participants "
                                                  "and company. This may take a couple of minutes."),
                                   Font::bodyMedium()))
                      ->color(Color::textSecondary())
                      ->centred();
     text->setObjectName(QStringLiteral("workingText"));
-    column->addWidget(text);
+    texts->addWidget(text);
+    column->addLayout(texts);
     auto *page = new StatePage(new BackButton(m_router), block);
     page->setObjectName(QStringLiteral("creatingView"));
     return page;
@@ -354,7 +358,7 @@ QWidget *MeetingPrepView::buildParticipantsSection(const LLMResearchResultForCom
     list->setObjectName(QStringLiteral("participantList"));
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(12);
+    rows->setSpacing(8);
     QWidget *header =
         collapsibleHeader(QStringLiteral("Meeting Participants"), m_participantsExpanded, this, [this, list] {
             m_participantsExpanded = !m_participantsExpanded;

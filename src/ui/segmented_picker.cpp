@@ -25,7 +25,6 @@ SegmentedPicker::SegmentedPicker(QStringList segments, QWidget *parent)
     : QWidget(parent)
     , m_segments(std::move(segments))
 {
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     FocusRing::attach(this, kRadius);

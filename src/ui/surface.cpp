@@ -32,13 +32,11 @@ Surface *Surface::withCardStyle(const CardStyle &style)
     return this;
 }
 
-Surface *Surface::withShadow(const DropShadow &shadow)
+Surface *Surface::withShadow(const DropShadow &shadow, ShadowRoom room)
 {
     m_shadow = shadow;
-    // Room above and below only: the shape keeps the full width its column gives it, in line with
-    // the cards beside it, and the shadow's soft sides fall within the shape's own width.
     const QMarginsF reach = shadow.reach();
-    leaveRoomFor(QMarginsF(0, reach.top(), 0, reach.bottom()));
+    leaveRoomFor(room == ShadowRoom::allSides ? reach : QMarginsF(0, reach.top(), 0, reach.bottom()));
     return this;
 }
 

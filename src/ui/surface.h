@@ -27,8 +27,17 @@ public:
 
     Surface *withOutline(const DynamicColor &color, qreal width);
     Surface *withCardStyle(const CardStyle &style);
-    // A shadow under the shape, with room for it above and below in the contents margins.
-    Surface *withShadow(const DropShadow &shadow);
+    // Where the contents margins leave room for a shadow of withShadow.
+    enum class ShadowRoom {
+        // The shape keeps the full width its column gives it, in line with the cards beside it;
+        // the shadow's soft sides fall within the shape's own width.
+        aboveAndBelow,
+        // A shape that stands alone: its shadow shows on every side.
+        allSides,
+    };
+
+    // A shadow under the shape, with room for it in the contents margins.
+    Surface *withShadow(const DropShadow &shadow, ShadowRoom room = ShadowRoom::aboveAndBelow);
 
     // The fill from now on, blended over the duration with the ease-in-out curve (at once for 0).
     void setFill(const DynamicColor &fill, int milliseconds = 0);

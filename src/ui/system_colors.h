@@ -11,6 +11,7 @@ const DynamicColor &primaryText();
 const DynamicColor &secondaryText();
 const DynamicColor &accent();
 const DynamicColor &blue();
+const DynamicColor &orange();
 const DynamicColor &gray();
 
 } // namespace SystemColors

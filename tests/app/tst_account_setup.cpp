@@ -11,9 +11,14 @@
 #include "support/app_fixture.h"
 #include "support/fake_appearance.h"
 #include "support/focus_rings.h"
+#include "support/near_colour.h"
 #include "support/recording_url_opener.h"
+#include "support/screenshot.h"
 #include "support/task_runner.h"
+#include "ui/color.h"
 #include "ui/focus_ring.h"
+#include "ui/motion.h"
+#include "ui/surface.h"
 #include "ui/terms_agreement_text.h"
 
 #include <QAbstractButton>
@@ -25,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+Q_DECLARE_METATYPE(ColorScheme)
 Q_DECLARE_METATYPE(CompanyType)
 Q_DECLARE_METATYPE(AccountSetupView::Kind)
 
@@ -177,6 +183,88 @@ private Q_SLOTS:
         }
         OnboardingTutorialView tutorial(&f.app.onboardingState, &f.app.appState, QString(), &f.app.tutorialImageLoader);
         QVERIFY2(buttonsWithoutFocusRing(&tutorial).isEmpty(), qPrintable(buttonsWithoutFocusRing(&tutorial).join(QStringLiteral(", "))));
+    }
+
+    void cardsCastTheirShadowsWithoutARim_data() { addColourSchemeRows(); }
+
+    // The set-up sheets' form card casts black at 0.1 blurred over 10, 4 down; the tutorial's card
+    // black at 0.2 over 20, 10 down; neither has a light rim. The card's top row is its own fill
+    // (a rim shows in dark); below each card, past the reach of a tight shadow, the shadow still
+    // darkens the page, more near the card than further off (seen on the light page).
+    void cardsCastTheirShadowsWithoutARim()
+    {
+        QFETCH(ColorScheme, scheme);
+        SignedInDemoUser f;
+        f.app.appearance.setForcedScheme(scheme);
+        const auto check = [scheme](QWidget *view, const QString &cardName, int near, int far) {
+            view->resize(1200, 900);
+            view->show();
+            if (!QTest::qWaitForWindowExposed(view))
+                return QStringLiteral("%1 not shown").arg(cardName);
+            auto *card = named<Surface>(view, cardName);
+            if (!card || !card->isVisible())
+                return QStringLiteral("no %1 shown").arg(cardName);
+            const QImage drawn = view->grab().toImage();
+            const QRect shape = card->shapeRect().toAlignedRect().translated(card->mapTo(view, QPoint()));
+            const int x = shape.center().x();
+            const QColor fill = Color::cardBackground().current();
+            const QColor top = drawn.pixelColor(x, shape.top());
+            if (!nearColour(top, fill, 2))
+                return QStringLiteral("%1's top row %2, its fill %3").arg(cardName, top.name(), fill.name());
+            if (scheme == ColorScheme::dark)
+                return QString();
+            const auto shade = [&](int below) {
+                return qGray(drawn.pixel(x, shape.bottom() + far + 6)) - qGray(drawn.pixel(x, shape.bottom() + below));
+            };
+            if (shade(near) < 3 || shade(near) <= shade(far))
+                return QStringLiteral("%1's shadow: %2 near, %3 further off")
+                    .arg(cardName)
+                    .arg(shade(near))
+                    .arg(shade(far));
+            return QString();
+        };
+        for (const AccountSetupView::Kind kind :
+             {AccountSetupView::Kind::personalAccount, AccountSetupView::Kind::workAccount}) {
+            AccountSetupView sheet(kind, f.app.context());
+            const QString failure = check(&sheet, QStringLiteral("formCard"), 6, 9);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            saveScreenshot(&sheet,
+                           kind == AccountSetupView::Kind::workAccount ? QStringLiteral("work-setup-card")
+                                                                       : QStringLiteral("personal-setup-card"),
+                           scheme);
+        }
+        OnboardingTutorialView tutorial(&f.app.onboardingState, &f.app.appState, QString(), &f.app.tutorialImageLoader);
+        const QString failure = check(&tutorial, QStringLiteral("tutorialCard"), 12, 20);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        saveScreenshot(&tutorial, QStringLiteral("tutorial-card"), scheme);
+    }
+
+    // "Continue" is the accent while it can be pressed and the accent at half opacity while it
+    // cannot: with no name, and while the company is being created.
+    void continueIsPaleWhileItCannotBePressed()
+    {
+        SignedInDemoUser f;
+        f.app.backend.setReply("POST", kConnectPath, FakeReply::json(200, connectedReply(f.user, true)));
+        f.app.backend.hold("POST", kConnectPath);
+        AccountSetupView sheet(AccountSetupView::Kind::workAccount, f.app.context());
+        sheet.resize(1000, 900);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        auto *proceed = named<QAbstractButton>(&sheet, QStringLiteral("continueSetup"));
+        const auto fill = [&] {
+            return sheet.grab().toImage().pixelColor(proceed->mapTo(&sheet, QPoint(12, proceed->height() / 2)));
+        };
+        const QColor accent = Color::accentPrimary().current();
+        const QColor pale = Motion::blend(Color::cardBackground().current(), accent, 0.5);
+        QVERIFY2(nearColour(fill(), pale, 2), qPrintable(fill().name()));
+        QTest::keyClicks(named<QLineEdit>(&sheet, QStringLiteral("companyName")), QStringLiteral("Tailspin"));
+        QVERIFY2(nearColour(fill(), accent, 2), qPrintable(fill().name()));
+        proceed->click();
+        QVERIFY(QTest::qWaitFor([&] { return f.app.backend.heldCount("POST", kConnectPath) == 1; }));
+        QVERIFY(sheet.viewModel()->isLoading());
+        QVERIFY2(nearColour(fill(), pale, 2), qPrintable(fill().name()));
+        QVERIFY(f.app.backend.release("POST", kConnectPath));
+        QVERIFY(QTest::qWaitFor([&] { return !sheet.viewModel()->isLoading(); }, 5000));
     }
 
     void secondClickWhileCreatingDoesNothing()

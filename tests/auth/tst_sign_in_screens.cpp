@@ -7,9 +7,12 @@
 #include "support/drawn_contrast.h"
 #include "support/fake_appearance.h"
 #include "support/metatypes.h"
+#include "support/near_colour.h"
 #include "support/screenshot.h"
 #include "support/task_runner.h"
 #include "ui/glass_material.h"
+#include "ui/motion.h"
+#include "ui/system_colors.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -79,8 +82,8 @@ private Q_SLOTS:
         }
     }
 
-    // The sign-in error as 14-pixel medium text in the system orange at 0.9 (its increased-
-    // contrast shade on the light card); "Back to Login" with the arrow in the rounded font.
+    // The sign-in error as 14-pixel medium text in the system orange at 0.9; "Back to Login" with
+    // the arrow in the rounded font.
     void signInErrorAndBackToLoginLook_data() { addColourSchemeRows(); }
 
     void signInErrorAndBackToLoginLook()
@@ -94,7 +97,7 @@ private Q_SLOTS:
         LoginView login(app.context());
         login.show();
         const auto *label = login.findChild<QLabel *>(QStringLiteral("signInError"));
-        QColor orange = scheme == ColorScheme::dark ? QColor(0xFF, 0x9F, 0x0A) : QColor(0xC9, 0x34, 0x00);
+        QColor orange = scheme == ColorScheme::dark ? QColor(0xFF, 0x9F, 0x0A) : QColor(0xFF, 0x95, 0x00);
         orange.setAlphaF(0.9);
         QCOMPARE(label->palette().color(QPalette::WindowText), orange);
         QCOMPARE(label->font().pixelSize(), 14);
@@ -225,10 +228,12 @@ private Q_SLOTS:
         }
     }
 
-    void theErrorReadsInEitherColourScheme_data() { addColourSchemeRows(); }
+    void theErrorLiesOnThePageInTheSystemOrange_data() { addColourSchemeRows(); }
 
-    // At least 4.5:1, wherever on the glowing background the error comes to lie.
-    void theErrorReadsInEitherColourScheme()
+    // The error is text on the page itself, no card under it: its letters are the system orange at
+    // 0.9 over the glowing background around them, 40 clear of the column's sides, and the whole text
+    // is shown, wherever the error comes to lie.
+    void theErrorLiesOnThePageInTheSystemOrange()
     {
         QFETCH(ColorScheme, scheme);
         FakeAppearance appearance(scheme);
@@ -242,8 +247,14 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&view));
             const auto *label = view.findChild<QLabel *>(QStringLiteral("signInError"));
             QVERIFY(label->isVisible());
-            const double ratio = drawnContrast(view, *label);
-            QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+            const DrawnInk drawn = strongestInk(view, *label);
+            QColor orange = SystemColors::orange().current();
+            const QColor expected = Motion::blend(QColor::fromRgb(drawn.background), orange, 0.9);
+            QVERIFY2(nearColour(QColor::fromRgb(drawn.ink), expected, 6),
+                     qPrintable(QColor::fromRgb(drawn.ink).name() + QStringLiteral(" vs ") + expected.name()));
+            QCOMPARE(label->contentsMargins().left(), 40);
+            QCOMPARE(label->contentsMargins().right(), 40);
+            QVERIFY(label->width() >= view.width() - 2 * 50 - 1);
             // The whole text is shown.
             QVERIFY(label->height() >= label->heightForWidth(label->width()));
             if (size.width() > size.height())
@@ -458,6 +469,37 @@ private Q_SLOTS:
         // At the root there is nothing to go back to.
         press(visibleChild(&view, QStringLiteral("signInLink")), Qt::Key_Escape);
         QVERIFY(visibleChild(&view, QStringLiteral("RegisterStartView")));
+    }
+
+    // The button's shadow is black at 0.1 blurred over 2 points, 1 point down: under the pill's
+    // lower edge it fades over more than one row of pixels, lighter row by row.
+    void providerButtonCastsASoftShadow()
+    {
+        FakeAppearance appearance;
+        OAuthButton button(OAuthButtonProvider::google);
+        button.resize(360, button.sizeHint().height());
+        QImage image(button.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int x = 40;
+        const QColor border = QColor::fromRgbF(0.8f, 0.8f, 0.85f);
+        int edge = -1;
+        for (int y = image.height() - 1; y >= 0 && edge < 0; --y) {
+            if (nearColour(image.pixelColor(x, y), border, 12))
+                edge = y;
+        }
+        QVERIFY(edge > 0);
+        QList<int> shade;
+        for (int y = edge + 1; y < image.height(); ++y)
+            shade.append(255 - qGray(image.pixel(x, y)));
+        while (!shade.isEmpty() && shade.constLast() == 0)
+            shade.removeLast();
+        QVERIFY2(shade.size() >= 2, qPrintable(QStringLiteral("%1 rows of shadow").arg(shade.size())));
+        for (int row = 1; row < shade.size(); ++row)
+            QVERIFY2(
+                shade.at(row) < shade.at(row - 1),
+                qPrintable(QStringLiteral("row %1: %2 after %3").arg(row).arg(shade.at(row)).arg(shade.at(row - 1))));
+        QVERIFY(shade.constFirst() <= 26);
     }
 
     void providerButtonAnswersThePointer()

@@ -252,10 +252,13 @@ private Q_SLOTS:
         QCOMPARE(userLines, (QList<bool>{true, false, false, false}));
         QCOMPARE(shownChild(rows[0], QStringLiteral("avatar"))->accessibleName(), QStringLiteral("person.fill"));
         QCOMPARE(shownChild(rows[1], QStringLiteral("avatar"))->accessibleName(), QStringLiteral("person.2.fill"));
-        // The lines read as body text on both tints; the times are the app's short times.
+        // The lines are drawn in the secondary text colour on both tints; the times are the app's
+        // short times.
         for (TranscriptRow *row : rows) {
             auto *text = qobject_cast<QLabel *>(shownChild(row, QStringLiteral("text")));
-            QVERIFY2(drawnContrast(*row, *text) >= 4.5, qPrintable(QString::number(drawnContrast(*row, *text))));
+            const QColor ink = QColor::fromRgb(strongestInk(*row, *text).ink);
+            const QColor secondary = Color::textSecondary().current();
+            QVERIFY2(nearColour(ink, secondary, 3), qPrintable(ink.name() + QStringLiteral(" vs ") + secondary.name()));
             QVERIFY(!qobject_cast<QLabel *>(shownChild(row, QStringLiteral("time")))->text().contains(QRegularExpression(QStringLiteral("\\d:\\d\\d:\\d"))));
         }
         saveScreenshot(&shown.window, QStringLiteral("meeting-transcript-sample"), scheme);

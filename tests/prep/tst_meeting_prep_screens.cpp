@@ -128,6 +128,32 @@ private Q_SLOTS:
         saveScreenshot(&prep.shown->window, QStringLiteral("prep-error"), scheme);
     }
 
+    // The creating view's title stands 12 above its text; participant rows lie 8 apart; the company
+    // picker keeps the arrow pointer, as nothing on the page answers a mere hover.
+    void spacingsAndPointer()
+    {
+        PrepPage prep;
+        prep.answer(PrepSamples::prep(true));
+        QWidget *title = shownChild(prep.page, QStringLiteral("workingTitle"));
+        QWidget *text = shownChild(prep.page, QStringLiteral("workingText"));
+        QVERIFY(title && text);
+        QCOMPARE(text->mapTo(prep.page, QPoint()).y() - title->mapTo(prep.page, QPoint(0, title->height())).y(), 12);
+
+        LLMResearchResultForCompany first = researched(QStringLiteral("Contoso"), QStringLiteral("contoso.example"));
+        first.participantResearch.append(
+            PrepSamples::participant(QStringLiteral("Lee Park"), QStringLiteral("lee@contoso.example")));
+        prep.timers.timer(prep.timers.count() - 1)->fire();
+        prep.answer(PrepSamples::prep(
+            false, {first, researched(QStringLiteral("Fabrikam"), QStringLiteral("fabrikam.example"))}));
+        const QList<QWidget *> rows = shownChildren(prep.page, QStringLiteral("participantRow"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1]->mapTo(prep.page, QPoint()).y() - rows[0]->mapTo(prep.page, QPoint(0, rows[0]->height())).y(),
+                 8);
+        QWidget *picker = shownChild(prep.page, QStringLiteral("companyPicker"));
+        QVERIFY(picker);
+        QCOMPARE(picker->cursor().shape(), Qt::ArrowCursor);
+    }
+
     void leftPanelFollowsTheFirstCompanyAndThePickerOnlyTheTabs_data() { schemes_data(); }
 
     void leftPanelFollowsTheFirstCompanyAndThePickerOnlyTheTabs()

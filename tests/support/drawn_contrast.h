@@ -22,18 +22,33 @@ inline double contrast(QRgb first, QRgb second)
     return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
 }
 
-// How the drawn text of `part` (a label or a button inside `view`) stands out from what is drawn
-// around it: the contrast of the strongest pixel in `area` (part's own rectangle shrunk by
-// `inset`) with the pixel at that area's top left corner (no letter there).
-inline double drawnContrast(QWidget &view, const QWidget &part, int inset = 0)
+// The pixel of `part`'s drawn text (a label or a button inside `view`) that stands out most from
+// what is drawn around it: of the pixels in `area` (part's own rectangle shrunk by `inset`), the
+// one of the strongest contrast with the pixel at that area's top left corner (no letter there).
+// For text drawn in one colour that is the colour itself, where a stroke covers whole pixels.
+struct DrawnInk
+{
+    QRgb ink;
+    QRgb background;
+    double contrast() const { return ::contrast(ink, background); }
+};
+
+inline DrawnInk strongestInk(QWidget &view, const QWidget &part, int inset = 0)
 {
     const QImage drawn = view.grab().toImage();
     const QRect area = QRect(part.mapTo(&view, QPoint(0, 0)), part.size()).adjusted(inset, inset, -inset, -inset);
-    const QRgb background = drawn.pixel(area.topLeft());
-    double strongest = 1;
+    DrawnInk found{drawn.pixel(area.topLeft()), drawn.pixel(area.topLeft())};
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            strongest = std::max(strongest, contrast(drawn.pixel(x, y), background));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (contrast(drawn.pixel(x, y), found.background) > found.contrast())
+                found.ink = drawn.pixel(x, y);
+        }
     }
-    return strongest;
+    return found;
+}
+
+// How the drawn text of `part` stands out from what is drawn around it (see strongestInk).
+inline double drawnContrast(QWidget &view, const QWidget &part, int inset = 0)
+{
+    return strongestInk(view, part, inset).contrast();
 }
