@@ -121,6 +121,7 @@ QCoro::Task<void> ActiveMeetingCoordinator::endMeeting(bool automatic, std::chro
     std::shared_ptr<MeetingSession> session = m_sessionManager.currentSession();
     if (!automatic && meeting.window)
         m_ignoredMeetings.addUserEndedCooldown(*meeting.window);
+    ++m_endsUnderway;
     publish(std::nullopt);
     co_await m_overlay.stopTranscription(keptAudioWait);
     if (!self)
@@ -129,7 +130,9 @@ QCoro::Task<void> ActiveMeetingCoordinator::endMeeting(bool automatic, std::chro
     if (!self)
         co_return;
     m_ignoredMeetings.resumeEndDetection(meeting.id);
+    --m_endsUnderway;
     Diagnostics::print(timeStamp() + QStringLiteral(" ✅ ActiveMeetingCoordinator: Ended meeting"));
+    Q_EMIT meetingEnded();
 }
 
 void ActiveMeetingCoordinator::suppressEndDetectionForCurrentMeeting()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/api_error.h"
+#include "platform/clock/signal_wait.h"
 #include "session/meeting_overlay_control.h"
 #include "session/meeting_tracking_api.h"
 #include "transcription/transcript_segment.h"
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // The backend's live meetings as the test decides: records every call, answers with the set
@@ -99,7 +101,9 @@ public:
     {
         ++transcriptionStops;
         keptAudioWaits.append(keptAudioWait);
-        co_return;
+        const std::shared_ptr<WaitGate> held = stopsHeld;
+        if (held && !held->result())
+            co_await qCoro(held.get(), &WaitGate::opened);
     }
     void showMeetingEndedPrompt() override { ++endedPrompts; }
 
@@ -107,6 +111,8 @@ public:
     int transcriptionStops = 0;
     QList<std::chrono::milliseconds> keptAudioWaits;
     int endedPrompts = 0;
+    // When set, a stop lasts until the gate opens (kept audio still going out).
+    std::shared_ptr<WaitGate> stopsHeld;
 };
 
 // A finished line of transcript.
