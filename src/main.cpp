@@ -10,7 +10,6 @@
 #include "app/system_platform.h"
 #include "app/tray_icon.h"
 #include "app/window_activation.h"
-#include "core/diagnostics.h"
 #include "core/tasks.h"
 
 #include <QApplication>
@@ -55,11 +54,8 @@ int main(int argc, char *argv[])
     // Addresses given to this start are handled once the app is up.
     if (!launchUrls.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, launchUrls] { delegate.openUrls(launchUrls); });
-    // A kill or the desktop session ending quits as "Quit" does.
-    const QuitSignals quitSignals([](int signal) {
-        Diagnostics::print(QStringLiteral("ℹ️ Signal %1: quitting").arg(signal));
-        QCoreApplication::quit();
-    });
+    // A kill or the desktop session ending quits as "Quit" does; another one cuts the quit's wait short.
+    const QuitSignals quitSignals(&QuitSignals::quitEveryLoop);
     const int exitCode = app.exec();
     endMeetingBeforeExit(services.activeMeetingCoordinator, kMeetingEndAtQuitWait);
     return exitCode;

@@ -26,14 +26,24 @@ QCoro::Task<void> endMeeting(ActiveMeetingCoordinator *coordinator, std::shared_
 
 bool endMeetingBeforeExit(ActiveMeetingCoordinator &coordinator, std::chrono::milliseconds limit)
 {
-    if (!coordinator.currentMeeting())
+    const bool alreadyEnding = coordinator.isEnding();
+    if (!coordinator.currentMeeting() && !alreadyEnding)
         return true;
-    Diagnostics::print(QStringLiteral("🔄 Quitting during a meeting: ending it first"));
+    Diagnostics::print(alreadyEnding ? QStringLiteral("🔄 Quitting while a meeting ends: waiting for its end")
+                                     : QStringLiteral("🔄 Quitting during a meeting: ending it first"));
     QElapsedTimer took;
     took.start();
     QEventLoop loop;
     auto ended = std::make_shared<bool>(false);
-    Tasks::launch(QStringLiteral("Ending the meeting at quit"), endMeeting(&coordinator, ended, &loop));
+    if (alreadyEnding) {
+        QObject::connect(&coordinator, &ActiveMeetingCoordinator::meetingEnded, &loop, [&coordinator, ended, &loop] {
+            *ended = !coordinator.isEnding() && !coordinator.currentMeeting();
+            if (*ended)
+                loop.quit();
+        });
+    } else {
+        Tasks::launch(QStringLiteral("Ending the meeting at quit"), endMeeting(&coordinator, ended, &loop));
+    }
     if (!*ended) {
         QTimer::singleShot(limit, &loop, &QEventLoop::quit);
         loop.exec();

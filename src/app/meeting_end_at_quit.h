@@ -7,8 +7,9 @@ class ActiveMeetingCoordinator;
 // Verbalo is quitting (the window closed without a tray, "Quit", a signal): a meeting still under
 // way is ended as the pill's end control ends it (its stream closed, the transcript synced a last
 // time, its processing asked for), without waiting for audio kept through an outage, on a local
-// event loop for at most `limit`. True when it ended in time (or none ran); a meeting not ended in
-// time stays stored and is processed at the next start.
+// event loop for at most `limit`; an end already under way (the end control pressed, kept audio
+// still going out) is waited for within the same bound. True when it ended in time (or none ran);
+// a meeting not ended in time stays stored and is processed at the next start.
 bool endMeetingBeforeExit(ActiveMeetingCoordinator &coordinator, std::chrono::milliseconds limit);
 
 // How long a quit waits for the meeting to end.

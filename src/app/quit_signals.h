@@ -12,4 +12,9 @@ public:
         : SignalWatcher({SIGTERM, SIGINT, SIGHUP}, std::move(quit))
     {
     }
+
+    // What a quit signal does in Verbalo: it leaves every event loop that runs, the main one and
+    // also the wait of a quit already under way (the end of a meeting at quit), which a second
+    // signal thus cuts short.
+    static void quitEveryLoop(int signal);
 };

@@ -43,4 +43,12 @@ bool hasAudioActivity(const AudioBlock &block)
     return false;
 }
 
+bool hasAudioActivity(const AudioChunk &chunk)
+{
+    AudioBlock block;
+    block.format = {16'000, 1, AudioSampleType::int16, true};
+    block.data = chunk.data;
+    return hasAudioActivity(block);
+}
+
 } // namespace AudioActivity

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/audio_chunk.h"
 #include "platform/audio/audio_block.h"
 
 // Whether a block as delivered (before any conversion) holds sound rather than near-silence:
@@ -12,5 +13,7 @@ inline constexpr int kInt16Threshold = 66;        // a 16-bit sample counts at t
 inline constexpr qint64 kInt32Threshold = 66LL << 16; // the same level on the 32-bit scale
 
 bool hasAudioActivity(const AudioBlock &block);
+// The same for a chunk of the speech-to-text stream's format.
+bool hasAudioActivity(const AudioChunk &chunk);
 
 } // namespace AudioActivity

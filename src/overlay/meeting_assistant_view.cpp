@@ -6,13 +6,16 @@
 #include "ui/animated_value.h"
 #include "ui/appearance.h"
 #include "ui/color.h"
+#include "ui/font.h"
 #include "ui/glass_material.h"
 #include "ui/liquid_glass_container.h"
 #include "ui/motion.h"
 #include "ui/symbol_icon.h"
+#include "ui/theme_binding.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSpacerItem>
@@ -108,6 +111,28 @@ QString menuSymbol(bool menuShown)
     return menuShown ? QStringLiteral("line.3.horizontal.decrease") : QStringLiteral("line.3.horizontal");
 }
 
+// A line of text on glass under the row, where the eye rests on the pill; it takes no pointer.
+LiquidGlassContainer *makeCaption(const QString &text)
+{
+    auto *glass = new LiquidGlassContainer(10, true, true);
+    glass->setObjectName(QStringLiteral("pillCaption"));
+    glass->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *row = new QHBoxLayout(glass);
+    row->setContentsMargins(10, 4, 10, 4);
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("pillCaptionText"));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Font::caption());
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ThemeBinding::bind(label, QStringLiteral("color"), [label](ColorScheme scheme) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, GlassMaterial::primary(scheme));
+        label->setPalette(palette);
+    });
+    row->addWidget(label);
+    return glass;
+}
+
 } // namespace
 
 // The quiet mark over the logo, a small dot at half strength: the transcription failed or lost
@@ -180,6 +205,9 @@ MeetingAssistantView::MeetingAssistantView(std::function<void()> onExpand, std::
     row->addWidget(new PillSymbol(QStringLiteral("endControl"), QStringLiteral("xmark"), 14));
     column->addWidget(m_row, 0, Qt::AlignHCenter);
     m_row->installEventFilter(this);
+    m_caption = makeCaption(QString::fromUtf8(kFinishingText));
+    m_caption->hide();
+    column->addWidget(m_caption, 0, Qt::AlignHCenter);
 
     m_compositor = new CompositorWatch(this);
     m_menu = new InMeetingMenuView(std::move(menuActions), this);
@@ -332,6 +360,11 @@ bool MeetingAssistantView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+QString MeetingAssistantView::captionText() const
+{
+    return m_caption->isHidden() ? QString() : m_caption->findChild<QLabel *>()->text();
+}
+
 QString MeetingAssistantView::transcriptionMarkText() const
 {
     return m_transcriptionMark->isHidden() ? QString() : m_transcriptionMark->toolTip();
@@ -339,6 +372,7 @@ QString MeetingAssistantView::transcriptionMarkText() const
 
 void MeetingAssistantView::updateTranscriptionMark()
 {
+    m_caption->setVisible(m_transcription && m_transcription->isFinishing());
     if (!m_transcription)
         m_transcriptionMark->hide();
     else if (m_transcription->isFinishing())

@@ -72,6 +72,8 @@ public:
     bool showsTranscriptionMark() const;
     // What the mark on the logo says (its tool tip); empty when it is not shown.
     QString transcriptionMarkText() const;
+    // The text shown under the row (the meeting finishing); empty when none is shown.
+    QString captionText() const;
 
     static constexpr auto kFinishingText = "Finishing the transcript";
     static constexpr auto kNotConnectedText = "Transcription is not connected";
@@ -111,6 +113,7 @@ private:
     PillLogo *m_logo = nullptr;
     class PillSymbol *m_menuSymbol = nullptr;
     class TranscriptionMark *m_transcriptionMark = nullptr;
+    QWidget *m_caption = nullptr;
     InMeetingMenuView *m_menu = nullptr;
     bool m_menuShown = false;
     AnimatedValue *m_menuReveal = nullptr; // the menu's opacity

@@ -48,7 +48,7 @@ void MeetingOverlayController::showAssistant()
     setCurrentMode(MeetingViewMode::assistant);
     if (!m_transcription)
         rebuildTranscriptionPipeline();
-    Tasks::launch(QStringLiteral("Placing the assistant"), placeAssistant(++m_showCount));
+    Tasks::launch(QStringLiteral("Placing the assistant"), placeAssistant(++m_showCount, m_transcription.get()));
 }
 
 void MeetingOverlayController::showInstantAnswer()
@@ -125,11 +125,19 @@ QCoro::Task<void> MeetingOverlayController::startTranscription()
 QCoro::Task<void> MeetingOverlayController::stopTranscription(std::chrono::milliseconds keptAudioWait)
 {
     // The panel and the remembered positions stay as they are: only hiding the overlay forgets them.
-    const std::optional<quint64> finishingShow = std::exchange(m_finishingShow, std::nullopt);
+    std::optional<quint64> finishingShow = std::exchange(m_finishingShow, std::nullopt);
     if (!m_transcription)
         co_return;
     std::unique_ptr<LiveTranscription> transcription = std::move(m_transcription);
     Q_EMIT transcriptionViewModelChanged();
+    // Ended elsewhere ("Save Meeting") while audio kept through an outage still goes out: the
+    // pill shows the meeting finishing all the same.
+    if (!finishingShow && keptAudioWait.count() > 0 && transcription->hasKeptAudio()) {
+        setCurrentMode(MeetingViewMode::assistant);
+        finishingShow = ++m_showCount;
+        Tasks::launch(QStringLiteral("Placing the finishing pill"),
+                      placeAssistant(*finishingShow, transcription.get()));
+    }
     QPointer<MeetingOverlayController> self(this);
     co_await stop(std::move(transcription), keptAudioWait);
     // The pill that showed the meeting finishing goes, unless something else was shown since.
@@ -147,7 +155,7 @@ QCoro::Task<void> MeetingOverlayController::stop(std::unique_ptr<LiveTranscripti
     co_await transcription->stopTranscription(keptAudioWait);
 }
 
-QCoro::Task<void> MeetingOverlayController::placeAssistant(quint64 show)
+QCoro::Task<void> MeetingOverlayController::placeAssistant(quint64 show, LiveTranscription *transcription)
 {
     QPointer<MeetingOverlayController> self(this);
     auto view = std::make_unique<MeetingAssistantView>(
@@ -159,7 +167,7 @@ QCoro::Task<void> MeetingOverlayController::placeAssistant(quint64 show)
             if (self)
                 self->endMeetingFromPill();
         },
-        m_dependencies.menuActions, m_transcription.get());
+        m_dependencies.menuActions, transcription);
     std::optional<ActiveMeetingData> meeting = m_coordinator ? m_coordinator->currentMeeting() : std::nullopt;
     const bool placedAfresh = !m_dependencies.placement.assistantPosition();
     const QRect frame = co_await m_dependencies.placement.assistantFrame(std::move(meeting));

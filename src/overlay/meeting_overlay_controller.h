@@ -87,8 +87,9 @@ public:
     // Builds the next transcription and starts it; one still running goes on stopping detached.
     void rebuildTranscriptionPipeline();
     // Stops and drops the transcription (the meeting ended); the remembered positions, what the
-    // panel shows and the mode stay, except for a pill left showing that the meeting is
-    // finishing (ended from the pill while kept audio went out), which goes once it has finished.
+    // panel shows and the mode stay, except while audio kept through an outage goes out: the pill
+    // then shows the meeting finishing (left up when ended from the pill, shown when ended from
+    // elsewhere, as by "Save Meeting") and goes once it has finished.
     QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait) override;
 
 Q_SIGNALS:
@@ -104,7 +105,8 @@ private:
     void setCurrentMode(MeetingViewMode mode);
     QCoro::Task<void> startTranscription();
     QCoro::Task<void> stop(std::unique_ptr<LiveTranscription> transcription, std::chrono::milliseconds keptAudioWait);
-    QCoro::Task<void> placeAssistant(quint64 show);
+    // The pill watches `transcription` (which it may outlive), read before anything is awaited.
+    QCoro::Task<void> placeAssistant(quint64 show, LiveTranscription *transcription);
     QCoro::Task<void> placeInstantAnswer(quint64 show);
     void endMeetingFromPill();
     // Puts the content into the panel at `origin`, sized to the content, and remembers the origin

@@ -13,7 +13,8 @@ class MeetingSessionManager;
 // Keeps the one meeting the app tracks and performs every change of it. A start publishes the
 // new meeting, starts its live session (returning once the backend creation has finished, well
 // or not) and then shows the assistant; the end clears the meeting, stops its transcription and
-// ends its live session. Everything runs on the GUI thread; no operation fails to its caller.
+// ends its live session, and isEnding holds until it has. Everything runs on the GUI thread; no
+// operation fails to its caller.
 //
 // Mends:
 // - A meeting ended while its live meeting was still being created starts nothing afterwards:
@@ -44,9 +45,14 @@ public:
                                  std::chrono::milliseconds keptAudioWait = LiveTranscription::kKeptAudioWait);
     // Suspends the end detection of the current meeting, if any.
     void suppressEndDetectionForCurrentMeeting();
+    // A meeting's end is under way: it is no longer the current meeting, but its transcription is
+    // still stopping (kept audio going out) or its session still ending.
+    bool isEnding() const { return m_endsUnderway > 0; }
 
 Q_SIGNALS:
     void currentMeetingChanged();
+    // An end of a meeting has finished (its session ended, processed or kept for the next start).
+    void meetingEnded();
 
 private:
     void publish(std::optional<ActiveMeetingData> meeting);
@@ -59,4 +65,5 @@ private:
     IgnoredMeetingsHelper &m_ignoredMeetings;
     const Clock &m_clock;
     std::optional<ActiveMeetingData> m_currentMeeting;
+    int m_endsUnderway = 0;
 };

@@ -78,6 +78,9 @@ QCoro::Task<void> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
         Diagnostics::print(QStringLiteral("⏳ AssemblyAI: Sending %1 of kept audio before the stream closes")
                                .arg(PendingAudioBuffer::durationText(m_pendingAudio.bytes())));
         // The stream is still reopened while it is down, and the catch-up goes on at its pace.
+        m_finishing = true;
+        if (m_streamingClient->connectionState() == AssemblyAIConnectionState::disconnected)
+            reopen();
         while (!m_pendingAudio.isEmpty() && timeLeft().count() > 0) {
             const bool sent =
                 co_await waitForSignalOrDelay(this, &AssemblyAIService::keptAudioSent, m_delay, timeLeft());
@@ -88,6 +91,7 @@ QCoro::Task<void> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
         }
     }
     m_keepOpen = false;
+    m_finishing = false;
     m_catchUpTimer.stop();
     if (!m_pendingAudio.isEmpty()) {
         const qsizetype unsent = m_pendingAudio.bytes();
@@ -162,9 +166,15 @@ void AssemblyAIService::scheduleReopen()
     if (m_reopenScheduled)
         return;
     m_reopenScheduled = true;
-    const std::chrono::milliseconds wait = m_backoff.next();
+    std::chrono::milliseconds wait = m_backoff.next();
+    if (m_finishing)
+        wait = std::min<std::chrono::milliseconds>(wait, kFinishingReconnect);
     Diagnostics::print(QStringLiteral("🔄 AssemblyAI: Reconnecting in %1 s...").arg(double(wait.count()) / 1000.0));
-    runAfter(wait, QStringLiteral("Reconnect"), [this] { reopen(); });
+    const quint64 reopens = m_reopens;
+    runAfter(wait, QStringLiteral("Reconnect"), [this, reopens] {
+        if (reopens == m_reopens)
+            reopen();
+    });
 }
 
 void AssemblyAIService::runAfter(std::chrono::milliseconds wait, const QString &what, std::function<void()> then)
@@ -200,6 +210,7 @@ void AssemblyAIService::awaitKeptAudioTurns()
 void AssemblyAIService::reopen()
 {
     m_reopenScheduled = false;
+    ++m_reopens;
     if (!m_keepOpen || m_streamingClient->connectionState() != AssemblyAIConnectionState::disconnected)
         return;
     connectClient(m_streamingClient);

@@ -66,6 +66,9 @@ public:
     // service recognises what it has queued first); longer when the wait for the kept audio left
     // more of its bound. While the stream runs on, its last turns are awaited this long at most.
     static constexpr std::chrono::seconds kCaughtUpTerminationWait{20};
+    // While the end waits to send kept audio, a stream that is down is tried at once and then at
+    // least this often, so that the end goes on soon after the backend is back.
+    static constexpr std::chrono::seconds kFinishingReconnect{2};
 
     bool isConnected() const { return m_isConnected; }
     AssemblyAIStreamingClient *streamingClient() const { return m_streamingClient; }
@@ -76,7 +79,8 @@ public:
     void startStreaming();
     // From now on a stream that drops or cannot open is reopened, and audio is kept meanwhile.
     void keepStreamOpen();
-    // Sends the audio still kept (reopening the stream if needed) for at most keptAudioWait, then
+    // Sends the audio still kept (reopening the stream at once if needed, and then every
+    // kFinishingReconnect at most) for at most keptAudioWait, then
     // ends the client's conversation (the last turns still arrive, waited for as long as is left
     // of keptAudioWait, at least kCaughtUpTerminationWait); returns once the socket is closed.
     // Nothing is reopened after it; audio still kept then is dropped with a line.
@@ -127,6 +131,8 @@ private:
     bool m_isConnected = false;
     bool m_keepOpen = false;
     bool m_reopenScheduled = false;
+    quint64 m_reopens = 0;    // tells the scheduled reopen from one overtaken by an earlier one
+    bool m_finishing = false; // the end waits for the kept audio
     ReconnectBackoff m_backoff;
     PendingAudioBuffer m_pendingAudio;
     StreamAudioLog m_sentAudio;

@@ -1,5 +1,7 @@
 #include "transcription/pending_audio_buffer.h"
 
+#include "audio/audio_activity.h"
+
 #include <QString>
 
 #include <utility>
@@ -30,12 +32,14 @@ void PendingAudioBuffer::dropOldestBeyondCapacity()
     while (m_bytes > m_capacityBytes && m_chunks.size() > 1) {
         const AudioChunk oldest = m_chunks.takeFirst();
         m_bytes -= oldest.data.size();
-        m_droppedBytes += oldest.data.size();
+        if (AudioActivity::hasAudioActivity(oldest))
+            m_droppedBytes += oldest.data.size();
     }
     if (m_bytes > m_capacityBytes) {
         // A single chunk larger than the bound: only its newest part fits.
         AudioChunk &only = m_chunks.first();
-        m_droppedBytes += m_bytes - m_capacityBytes;
+        if (AudioActivity::hasAudioActivity(AudioChunk{only.data.left(m_bytes - m_capacityBytes), only.source, {}}))
+            m_droppedBytes += m_bytes - m_capacityBytes;
         only.data = only.data.right(m_capacityBytes);
         m_bytes = m_capacityBytes;
     }

@@ -8,7 +8,8 @@
 
 // The audio captured while the stream is down, in capture order, until it can be sent. Holds at
 // most `capacity` of audio (16 kHz mono 16-bit: 32,000 bytes a second); when a new chunk would
-// exceed it, the oldest chunks go first, and how much was dropped is counted.
+// exceed it, the oldest chunks go first, and how much sound was dropped is counted (silence is
+// not: the capture times travel with the chunks).
 class PendingAudioBuffer
 {
 public:

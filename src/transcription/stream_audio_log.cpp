@@ -1,5 +1,6 @@
 #include "transcription/stream_audio_log.h"
 
+#include "audio/audio_activity.h"
 #include "transcription/pending_audio_buffer.h"
 
 #include <algorithm>
@@ -33,7 +34,8 @@ void StreamAudioLog::append(const AudioChunk &chunk)
     while (m_bytes > m_capacityBytes && m_entries.size() > 1) {
         const Entry &oldest = m_entries.front();
         const qint64 end = oldest.startBytes + oldest.chunk.data.size();
-        m_droppedBytes += qsizetype(std::max<qint64>(0, end - std::max(oldest.startBytes, m_confirmedBytes)));
+        if (AudioActivity::hasAudioActivity(oldest.chunk))
+            m_droppedBytes += qsizetype(std::max<qint64>(0, end - std::max(oldest.startBytes, m_confirmedBytes)));
         m_bytes -= oldest.chunk.data.size();
         m_entries.pop_front();
     }
@@ -46,7 +48,16 @@ qint64 StreamAudioLog::endMs() const
 
 void StreamAudioLog::confirmUpTo(qint64 streamMs)
 {
-    m_confirmedBytes = std::max(m_confirmedBytes, streamMs * kBytesPerMs);
+    qint64 confirmed = streamMs * kBytesPerMs;
+    const qint64 tailEnd = confirmed + qint64(kWordTail.count()) * kBytesPerMs;
+    for (const Entry &entry : m_entries) {
+        if (entry.startBytes >= tailEnd)
+            break;
+        const qint64 end = entry.startBytes + entry.chunk.data.size();
+        if (end > confirmed && AudioActivity::hasAudioActivity(entry.chunk))
+            confirmed = end;
+    }
+    m_confirmedBytes = std::max(m_confirmedBytes, confirmed);
 }
 
 QDateTime StreamAudioLog::captureTime(qint64 streamMs) const
@@ -98,7 +109,8 @@ QList<AudioChunk> StreamAudioLog::takeUnconfirmed()
 {
     QList<AudioChunk> unconfirmed;
     for (const Entry &entry : m_entries) {
-        if (entry.startBytes >= m_confirmedBytes)
+        if (entry.startBytes >= m_confirmedBytes
+            && (!unconfirmed.isEmpty() || AudioActivity::hasAudioActivity(entry.chunk)))
             unconfirmed.append(entry.chunk);
     }
     startStream();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -47,6 +48,22 @@ private Q_SLOTS:
         const SignalWatcher second({SIGUSR1}, [&received](int number) { received.append(number); });
         QCOMPARE(::raise(SIGUSR1), 0);
         QTRY_COMPARE_WITH_TIMEOUT(received, QList<int>{SIGUSR1}, 2000);
+    }
+
+    // The handler interrupts code that may be about to read errno; its write fails once the pipe
+    // is full (64 KiB: more signals than that before the loop reads them), and must not show.
+    void theHandlerLeavesErrnoAsItWas()
+    {
+        qsizetype received = 0;
+        const SignalWatcher watcher({SIGUSR1}, [&received](int) { ++received; });
+        constexpr int kMoreThanThePipeHolds = 2 * 65536;
+        for (int i = 0; i < kMoreThanThePipeHolds; ++i) {
+            errno = EDOM;
+            QCOMPARE(::raise(SIGUSR1), 0);
+            if (errno != EDOM)
+                QFAIL(qPrintable(QStringLiteral("errno changed by signal %1").arg(i + 1)));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(received > 0, 2000);
     }
 };
 

@@ -85,6 +85,18 @@ struct Rig : SessionStack
         QTest::mouseClick(row, Qt::LeftButton, {}, row->contentsRect().topLeft() + QPoint(x, 20));
         settle();
     }
+    // The pill says in words, inside its window on the screen, that the meeting is finishing.
+    bool showsFinishingCaption() const
+    {
+        if (!pill() || pill()->captionText() != QString::fromUtf8(MeetingAssistantView::kFinishingText))
+            return false;
+        const auto *caption = pill()->findChild<QWidget *>(QStringLiteral("pillCaption"));
+        QWidget *window = pill()->window();
+        // The panel fits itself to the grown pill on the next turn of the loop.
+        return caption && caption->isVisible() && QTest::qWaitFor([&] {
+                   return window->rect().contains(QRect(caption->mapTo(window, QPoint(0, 0)), caption->size()));
+               });
+    }
     QAbstractButton *promptButton(const QString &name) const
     {
         return prompts.promptWindow() ? prompts.promptWindow()->findChild<QAbstractButton *>(name) : nullptr;
@@ -356,10 +368,34 @@ private Q_SLOTS:
         QVERIFY(rig.panelShown());
         transcription->setFinishing(true);
         QCOMPARE(rig.pill()->transcriptionMarkText(), QString::fromUtf8(MeetingAssistantView::kFinishingText));
+        QVERIFY(rig.showsFinishingCaption());
         transcription->releaseStop();
         rig.settle();
         QVERIFY(!rig.panelShown());
         QVERIFY(!rig.coordinator.currentMeeting());
+    }
+
+    // Ended by "Save Meeting" (the prompt had taken the panel from the pill) while kept audio still
+    // goes out: the pill comes back saying the meeting is finishing, and goes once it has.
+    void savingWithKeptAudioShowsThePillFinishing()
+    {
+        Rig rig;
+        rig.startMeeting();
+        QPointer<FakeLiveTranscription> transcription = rig.transcription();
+        transcription->setHasKeptAudio(true);
+        transcription->holdStop = true;
+        rig.controller.showMeetingEndedPrompt();
+        rig.promptButton(QStringLiteral("primaryButton"))->click();
+        rig.timers.fireActive(PromptView::kPressDelay);
+        rig.settle();
+        QCOMPARE(transcription->stops, 1);
+        QVERIFY(!rig.coordinator.currentMeeting());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.panelShown() && rig.pill(), 5000);
+        transcription->setFinishing(true);
+        QVERIFY(rig.showsFinishingCaption());
+        transcription->releaseStop();
+        rig.settle();
+        QVERIFY(!rig.panelShown());
     }
 
     // Audio that had to be dropped leaves a quiet mark on the pill, also once connected again.

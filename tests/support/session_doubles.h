@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/api_error.h"
+#include "platform/clock/signal_wait.h"
 #include "session/meeting_overlay_control.h"
 #include "session/meeting_tracking_api.h"
 #include "transcription/transcript_segment.h"
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // The backend's live meetings as the test decides: records every call, answers with the set
@@ -34,8 +36,9 @@ public:
         co_return CreateMeetingResponse{nextMeetingId};
     }
     QCoro::Task<UpdateMeetingResponse> updateMeeting(QString meetingId, QList<TranscriptSegment> transcript,
-                                                     QList<InstantAnswerLog>) override
+                                                     QList<InstantAnswerLog>, std::optional<QDateTime> endedAt) override
     {
+        updatesEndedAt.append(endedAt);
         co_await answer(Kind::update, meetingId, transcript);
         co_return UpdateMeetingResponse{QStringLiteral("updated")};
     }
@@ -44,6 +47,9 @@ public:
         co_await answer(Kind::process, meetingId);
         co_return ProcessMeetingResponse{QStringLiteral("processing")};
     }
+
+    // What each update said of the meeting's end, in order.
+    QList<std::optional<QDateTime>> updatesEndedAt;
 
     // Calls of these kinds wait for release(); the others answer at once.
     void hold(Kind kind) { m_held.insert(int(kind)); }
@@ -99,7 +105,9 @@ public:
     {
         ++transcriptionStops;
         keptAudioWaits.append(keptAudioWait);
-        co_return;
+        const std::shared_ptr<WaitGate> held = stopsHeld;
+        if (held && !held->result())
+            co_await qCoro(held.get(), &WaitGate::opened);
     }
     void showMeetingEndedPrompt() override { ++endedPrompts; }
 
@@ -107,6 +115,8 @@ public:
     int transcriptionStops = 0;
     QList<std::chrono::milliseconds> keptAudioWaits;
     int endedPrompts = 0;
+    // When set, a stop lasts until the gate opens (kept audio still going out).
+    std::shared_ptr<WaitGate> stopsHeld;
 };
 
 // A finished line of transcript.

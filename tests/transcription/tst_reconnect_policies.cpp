@@ -117,6 +117,18 @@ private Q_SLOTS:
         QCOMPARE(buffer.droppedBytes(), 0);
     }
 
+    // Silence that no longer fits goes without being counted: it held nothing to lose.
+    void onlySoundDroppedIsCounted()
+    {
+        PendingAudioBuffer buffer{std::chrono::milliseconds(100)}; // 3,200 bytes
+        buffer.append(chunkOf(1600, '\0'));
+        buffer.append(chunkOf(1600, 'a'));
+        buffer.append(chunkOf(1600, '\0'));
+        QCOMPARE(buffer.droppedBytes(), 0);
+        buffer.append(chunkOf(1600, 'b'));
+        QCOMPARE(buffer.droppedBytes(), 1600);
+    }
+
     // Audio sent but never recognised goes back in front of what was kept meanwhile, within the
     // same bound; it then leaves again oldest first, in pieces of a given size.
     void replayedAudioGoesInFrontWithinTheBound()

@@ -121,21 +121,71 @@ private Q_SLOTS:
         QCOMPARE(source ? AudioSourceTracker::label(*source) : QString(), speaker);
     }
 
-    // Audio dropped from the log before its turn was finished is counted once; audio already
-    // recognised is not.
-    void countsOnlyUnrecognisedAudioItDrops()
+    // Sound dropped from the log before its turn was finished is counted once; audio already
+    // recognised is not, nor is silence.
+    void countsOnlyUnrecognisedSoundItDrops()
     {
+        const AudioChunk sound{QByteArray(32'000, 'a'), AudioSource::microphone, kStart};
+        const AudioChunk silence{QByteArray(32'000, '\0'), AudioSource::microphone, kStart};
         StreamAudioLog log(std::chrono::seconds(2));
         for (int i = 0; i < 3; ++i)
-            log.append(AudioChunk{QByteArray(32'000, '\0'), AudioSource::microphone, kStart});
+            log.append(sound);
         QCOMPARE(log.takeDroppedBytes(), qsizetype(32'000));
         QCOMPARE(log.takeDroppedBytes(), qsizetype(0));
         log.confirmUpTo(3500);
         for (int i = 0; i < 2; ++i)
-            log.append(AudioChunk{QByteArray(32'000, '\0'), AudioSource::microphone, kStart});
+            log.append(sound);
         QCOMPARE(log.takeDroppedBytes(), qsizetype(0)); // 1 to 3 s, recognised
-        log.append(AudioChunk{QByteArray(32'000, '\0'), AudioSource::microphone, kStart});
+        log.append(sound);
         QCOMPARE(log.takeDroppedBytes(), qsizetype(16'000)); // 3 to 4 s, recognised up to 3.5 s
+        for (int i = 0; i < 3; ++i)
+            log.append(silence);
+        QCOMPARE(log.takeDroppedBytes(), qsizetype(64'000)); // the sound 4 to 6 s; not the silence
+        for (int i = 0; i < 3; ++i)
+            log.append(silence);
+        QCOMPARE(log.takeDroppedBytes(), qsizetype(0));
+    }
+
+    // A lost stream gives back what its last finished turn had not reached, to be sent again: not
+    // the fading end of that turn's last word (it would come back as a one-word line), and not the
+    // silence before the next sound (its length is known from the capture times).
+    void givesBackTheSoundAfterTheLastFinishedTurn_data()
+    {
+        QTest::addColumn<QString>("sent");         // a 50 ms chunk each: 'S' sound, '.' silence
+        QTest::addColumn<qint64>("wordsEndMs");    // of the last finished turn; -1: none
+        QTest::addColumn<QList<int>>("givenBack"); // the chunks, by their place in `sent`
+
+        const auto from = [](int first, int last) {
+            QList<int> chunks;
+            for (int i = first; i <= last; ++i)
+                chunks.append(i);
+            return chunks;
+        };
+        // clang-format off
+        QTest::newRow("the last word fades out past its reported end") << QStringLiteral("SSSSSSSS..........") << qint64(300) << QList<int>{};
+        QTest::newRow("a faint gap inside the word's fading end") << QStringLiteral("SSSSSS.SS.........") << qint64(250) << QList<int>{};
+        QTest::newRow("silence after the turn") << (QStringLiteral("SSSS") + QString(400, QLatin1Char('.'))) << qint64(200) << QList<int>{};
+        QTest::newRow("speech after a silence, from its first sound") << QStringLiteral("SSSS..........SSS..") << qint64(200) << from(14, 18);
+        QTest::newRow("speech the end-of-turn silence after the word") << QStringLiteral("SSSS........SS") << qint64(200) << from(12, 13);
+        QTest::newRow("no turn finished yet") << QStringLiteral("....SS.S..") << qint64(-1) << from(4, 9);
+        // clang-format on
+    }
+    void givesBackTheSoundAfterTheLastFinishedTurn()
+    {
+        QFETCH(QString, sent);
+        QFETCH(qint64, wordsEndMs);
+        QFETCH(QList<int>, givenBack);
+        StreamAudioLog log(std::chrono::minutes(2));
+        for (int i = 0; i < sent.size(); ++i) {
+            const char fill = sent.at(i) == QLatin1Char('S') ? 'a' : '\0';
+            log.append(AudioChunk{QByteArray(1600, fill), AudioSource::microphone, kStart.addMSecs(50 * (i + 1))});
+        }
+        if (wordsEndMs >= 0)
+            log.confirmUpTo(wordsEndMs);
+        QList<int> chunks;
+        for (const AudioChunk &chunk : log.takeUnconfirmed())
+            chunks.append(int(kStart.msecsTo(chunk.timestamp) / 50) - 1);
+        QCOMPARE(chunks, givenBack);
     }
 
     void keepsTenSecondsOfHistory()

@@ -57,7 +57,8 @@ constexpr ReconnectBackoff::Schedule kQuickBackoff{std::chrono::milliseconds(10)
 struct Chain
 {
     explicit Chain(std::chrono::milliseconds connectTimeout = std::chrono::seconds(20),
-                   std::shared_ptr<Delay> delay = std::make_shared<TimerDelay>())
+                   std::shared_ptr<Delay> delay = std::make_shared<TimerDelay>(),
+                   ReconnectBackoff::Schedule streamReconnect = kQuickBackoff)
     {
         peer.answersTerminate = true;
         auto fakeCapture = std::make_unique<FakeCapture>();
@@ -71,7 +72,7 @@ struct Chain
         settings.clock = clock;
         settings.delay = std::move(delay);
         settings.connectTimeout = connectTimeout;
-        settings.streamReconnect = kQuickBackoff;
+        settings.streamReconnect = streamReconnect;
         settings.captureRestart = kQuickBackoff;
         viewModel = makeMeetingTranscription(std::move(fakeCapture), settings, &sink);
     }
@@ -320,12 +321,13 @@ private Q_SLOTS:
         Chain chain;
         QVERIFY(chain.start());
         const QDateTime start = chain.clock->now();
-        for (const char fill : {'a', 'b', 'c', 'd'}) {
+        // Two chunks of a sentence, 400 ms of silence (the end-of-turn silence), two of the next.
+        for (const char fill : {'a', 'b', '\0', '\0', '\0', '\0', '\0', '\0', '\0', '\0', 'c', 'd'}) {
             chain.clock->advance(50);
             Q_EMIT chain.capture->audioChunkReady(
                 AudioChunk{QByteArray(1600, fill), AudioSource::systemAudio, chain.clock->now()});
         }
-        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 4; }));
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 12; }));
         chain.clock->advance(5000); // recognised well after it was said
         chain.peer.send(QStringLiteral(R"({"type":"Turn","transcript":"Hello there.","end_of_turn":true,)"
                                        R"("turn_is_formatted":true,"words":[{"text":"hello","start":60,"end":80},)"
@@ -337,13 +339,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Disconnected"); }));
         QVERIFY(QTest::qWaitFor([&] { return chain.peer.connections == 2 && chain.peer.isClientConnected(); }));
         chain.peer.sendBegin(QStringLiteral("session-2"));
-        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 6; }));
-        QCOMPARE(chain.peer.binary.mid(4), (QList<QByteArray>{QByteArray(1600, 'c'), QByteArray(1600, 'd')}));
+        // The sentence not finished goes again, without the silence before it.
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 14; }));
+        QCOMPARE(chain.peer.binary.mid(12), (QList<QByteArray>{QByteArray(1600, 'c'), QByteArray(1600, 'd')}));
         // The new stream counts from 0 again: its first turn is stamped from its own audio.
         chain.peer.send(QStringLiteral(R"({"type":"Turn","transcript":"Again.","end_of_turn":true,)"
                                        R"("turn_is_formatted":true,"words":[{"text":"again","start":55,"end":90}]})"));
         QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->transcript().size() == 2; }));
-        QCOMPARE(chain.viewModel->transcript().last().timestamp, start.addMSecs(155));
+        QCOMPARE(chain.viewModel->transcript().last().timestamp, start.addMSecs(555));
     }
 
     // The back-off grows while the stream stays down: a peer that never begins a session is
@@ -402,6 +405,40 @@ private Q_SLOTS:
                               QStringLiteral("🔄 AssemblyAI: Reconnecting in 0.04 s..."),
                               QStringLiteral("🔄 AssemblyAI: Reconnecting in 0.04 s..."),
                               QStringLiteral("🔄 AssemblyAI: Reconnecting in 0.01 s...")}));
+    }
+
+    // The end waits to send kept audio while the stream is down and its back-off has grown: it
+    // tries the stream at once, and then every 2 s at most, so it goes on soon after the backend
+    // is back.
+    void anEndTriesTheStreamAgainAtOnce()
+    {
+        auto delay = std::make_shared<FakeDelay>();
+        Chain chain(std::chrono::seconds(20), delay, {std::chrono::seconds(1), std::chrono::seconds(30), 0.0});
+        QVERIFY(chain.start());
+        DiagnosticCapture lines;
+        const auto reconnects = [&lines] { return lines.lines().filter(QStringLiteral("Reconnecting in")); };
+        for (int connection = 2; connection <= 4; ++connection) {
+            chain.peer.close(QWebSocketProtocol::CloseCode(4030), QStringLiteral("Idle"));
+            QVERIFY(QTest::qWaitFor([&] { return reconnects().size() == connection - 1; }));
+            delay->elapse();
+            QVERIFY(QTest::qWaitFor(
+                [&] { return chain.peer.connections == connection && chain.peer.isClientConnected(); }));
+        }
+        chain.peer.close(QWebSocketProtocol::CloseCode(4030), QStringLiteral("Idle"));
+        QVERIFY(QTest::qWaitFor([&] { return reconnects().size() == 4; }));
+        QCOMPARE(reconnects().last(), QStringLiteral("🔄 AssemblyAI: Reconnecting in 8 s..."));
+        Q_EMIT chain.capture->audioChunkReady(
+            AudioChunk{QByteArray(1600, 'a'), AudioSource::systemAudio, chain.clock->now()});
+        QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->hasKeptAudio(); }));
+
+        auto stopping = chain.viewModel->stopTranscription(std::chrono::seconds(90));
+        QVERIFY2(QTest::qWaitFor([&] { return chain.peer.connections == 5 && chain.peer.isClientConnected(); }),
+                 "the end waited for the back-off");
+        chain.peer.close(QWebSocketProtocol::CloseCode(4030), QStringLiteral("Idle"));
+        QVERIFY(QTest::qWaitFor([&] { return reconnects().size() == 5; }));
+        QCOMPARE(reconnects().last(), QStringLiteral("🔄 AssemblyAI: Reconnecting in 2 s..."));
+        delay->elapse(); // the end's bound and the reconnect wait alike
+        QVERIFY(TestTasks::run(std::move(stopping)).finished);
     }
 
     // A start whose connection fails ends at once, not after the 20-second wait (whose delay

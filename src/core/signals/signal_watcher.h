@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <initializer_list>
@@ -55,10 +56,13 @@ public:
     SignalWatcher &operator=(const SignalWatcher &) = delete;
 
 private:
+    // The interrupted code may be about to read errno: a failed write (a full pipe) leaves it as it was.
     static void writeSignal(int signal)
     {
+        const int savedErrno = errno;
         const unsigned char number = static_cast<unsigned char>(signal);
         [[maybe_unused]] const ssize_t written = ::write(s_pipe[1], &number, 1);
+        errno = savedErrno;
     }
 
     // Written by the handler, read on the event loop.

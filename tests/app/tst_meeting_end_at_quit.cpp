@@ -1,0 +1,59 @@
+// Verbalo quits while the end of a meeting is still under way (the end control was pressed and the
+// audio kept through an outage is still going out): the quit waits for that end within its bound,
+// so the meeting's last transcript is sent and processed now, not left to the next start.
+#include "app/meeting_end_at_quit.h"
+#include "detection/ignored_meetings_helper.h"
+#include "session/active_meeting_coordinator.h"
+#include "support/session_stack.h"
+#include "support/task_runner.h"
+
+#include <QTest>
+#include <QTimer>
+
+using Kind = FakeMeetingTrackingAPI::Kind;
+
+class MeetingEndAtQuitTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aQuitDuringAnEndWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("endsInTime");
+        QTest::newRow("the end finishes within the quit's bound") << true;
+        QTest::newRow("the end outlasts the quit's bound") << false;
+    }
+    void aQuitDuringAnEndWaitsForIt()
+    {
+        QFETCH(bool, endsInTime);
+        SessionStack stack;
+        RecordingOverlay overlay;
+        IgnoredMeetingsHelper ignored{stack.clock};
+        ActiveMeetingCoordinator coordinator{stack.sessions, overlay, ignored, stack.clock};
+        QVERIFY(TestTasks::run(coordinator.startManualMeeting(QStringLiteral("Weekly"))).finished);
+        stack.sessions.updateTranscript({transcriptLine(QStringLiteral("See you on Monday."), stack.clock.now())});
+        const auto keptAudioGoingOut = std::make_shared<WaitGate>();
+        overlay.stopsHeld = keptAudioGoingOut;
+
+        QCoro::Task<void> end = coordinator.endMeeting(false);
+        QVERIFY(!coordinator.currentMeeting());
+        QVERIFY(coordinator.isEnding());
+        if (endsInTime)
+            QTimer::singleShot(0, keptAudioGoingOut.get(), [keptAudioGoingOut] { keptAudioGoingOut->open(true); });
+        const bool ended = endMeetingBeforeExit(
+            coordinator, endsInTime ? std::chrono::milliseconds(10'000) : std::chrono::milliseconds(200));
+
+        QCOMPARE(ended, endsInTime);
+        QCOMPARE(coordinator.isEnding(), !endsInTime);
+        QCOMPARE(stack.api.callsOf(Kind::update).size(), endsInTime ? 1 : 0);
+        QCOMPARE(stack.api.callsOf(Kind::process).size(), endsInTime ? 1 : 0);
+        if (endsInTime)
+            QCOMPARE(stack.api.callsOf(Kind::update).first().transcript.size(), 1);
+        QCOMPARE(overlay.transcriptionStops, 1); // the quit did not start a second end
+        keptAudioGoingOut->open(true);
+        QVERIFY(TestTasks::run(std::move(end)).finished);
+    }
+};
+
+QTEST_MAIN(MeetingEndAtQuitTest)
+#include "tst_meeting_end_at_quit.moc"
