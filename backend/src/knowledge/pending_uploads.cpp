@@ -13,32 +13,6 @@
 
 namespace {
 
-const char *const kSchema[] = {
-    // What became of an item's text: "pending" until indexed, "indexed", "cut" when caps left
-    // text out, "refused" when it could not be read within its budget, "failed" when it held no
-    // text (indexing_note says why).
-    "ALTER TABLE knowledge_items ADD COLUMN indexing_status TEXT NOT NULL DEFAULT 'indexed'",
-    "ALTER TABLE knowledge_items ADD COLUMN indexing_note TEXT",
-    // Uploads kept inside the database by older builds; tidy() moves them to files.
-    "CREATE TABLE knowledge_uploads ("
-    " item_id TEXT PRIMARY KEY REFERENCES knowledge_items(id) ON DELETE CASCADE,"
-    " content_version INTEGER NOT NULL,"
-    " kind INTEGER NOT NULL,"
-    " bytes BLOB NOT NULL)",
-};
-
-const char *const kFileSchema[] = {
-    "CREATE TABLE knowledge_upload_files ("
-    " item_id TEXT PRIMARY KEY REFERENCES knowledge_items(id) ON DELETE CASCADE,"
-    " content_version INTEGER NOT NULL,"
-    " kind INTEGER NOT NULL)",
-    // The size of a file item's file, read or waiting: what counts against the company's quota.
-    // Files read before it was recorded count nothing.
-    "ALTER TABLE knowledge_items ADD COLUMN file_bytes INTEGER NOT NULL DEFAULT 0",
-    "UPDATE knowledge_items SET file_bytes = (SELECT length(bytes) FROM knowledge_uploads"
-    " WHERE item_id = knowledge_items.id) WHERE id IN (SELECT item_id FROM knowledge_uploads)",
-};
-
 QString fileName(const QString &itemId, qint64 version)
 {
     return itemId + QLatin1Char('.') + QString::number(version);
@@ -51,16 +25,6 @@ PendingUploads::PendingUploads(const Database &database, qint64 freeDiskBytes)
     , m_folder(QFileInfo(database.filePath()).absolutePath() + QStringLiteral("/uploads"))
     , m_freeDiskBytes(freeDiskBytes)
 {
-}
-
-std::span<const char *const> PendingUploads::schema()
-{
-    return kSchema;
-}
-
-std::span<const char *const> PendingUploads::fileSchema()
-{
-    return kFileSchema;
 }
 
 QString PendingUploads::fileOf(const QString &itemId, qint64 version) const

@@ -6,8 +6,6 @@
 #include <QList>
 #include <QString>
 
-#include <span>
-
 class Database;
 
 // Uploaded files whose text is not indexed yet, each kept as a file of its own in the folder
@@ -28,11 +26,6 @@ public:
     static constexpr qint64 kDefaultFreeDiskBytes = 64LL * 1024 * 1024;
 
     explicit PendingUploads(const Database &database, qint64 freeDiskBytes = kDefaultFreeDiskBytes);
-
-    // Its first table and the items' indexing state: one upgrade step of the database's schema.
-    static std::span<const char *const> schema();
-    // Uploads waiting as files, and the size of each item's uploaded file: a later step.
-    static std::span<const char *const> fileSchema();
 
     // Writes the file and records it (in the caller's transaction) in place of what the item
     // had waiting, whose file is removed; throws Database::StorageFull when the disk has no room

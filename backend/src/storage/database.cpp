@@ -1,10 +1,9 @@
 #include "storage/database.h"
 
-#include "knowledge/pending_uploads.h"
-#include "meetings/live_meeting_store.h"
-#include "speech/transcription_key_store.h"
 #include "storage/calendar_prep_schema.h"
 #include "storage/knowledge_schema.h"
+#include "storage/live_meeting_schema.h"
+#include "storage/transcription_key_schema.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -120,17 +119,17 @@ Statements upgradeTo(Database::SchemaVersion version)
     case Database::SchemaVersion::CalendarPrep:
         return CalendarPrepSchema::statements();
     case Database::SchemaVersion::LiveMeetings:
-        return LiveMeetingStore::schema();
+        return LiveMeetingSchema::statements();
     case Database::SchemaVersion::SessionFamilies:
         return kSessionFamilies;
     case Database::SchemaVersion::TranscriptionKeys:
-        return TranscriptionKeyStore::schema();
+        return TranscriptionKeySchema::statements();
     case Database::SchemaVersion::KnowledgeIndexing:
-        return PendingUploads::schema();
+        return KnowledgeSchema::indexing();
     case Database::SchemaVersion::HiddenPassages:
         return KnowledgeSchema::hiddenPassages();
     case Database::SchemaVersion::UploadFiles:
-        return PendingUploads::fileSchema();
+        return KnowledgeSchema::uploadFiles();
     case Database::SchemaVersion::PassagesRemovedBehind:
         return KnowledgeSchema::passagesRemovedBehind();
     case Database::SchemaVersion::SearchByCompany:
