@@ -629,6 +629,43 @@ private Q_SLOTS:
         QCOMPARE(client.readReply().status, 0);
     }
 
+    // A client that sends request after request and reads none of its replies cannot make the
+    // backend keep them: past what a connection may owe, it is cut.
+    void aClientLeavingItsRepliesUnreadIsCut_data()
+    {
+        QTest::addColumn<int>("maxRepliesInFlight");
+        QTest::addColumn<qint64>("maxUnreadReplyBytes");
+        QTest::addColumn<int>("requestsAtOnce");
+        QTest::addColumn<QByteArray>("request");
+        constexpr int kUnbounded = 1'000'000'000;
+        QTest::newRow("requests beyond those in flight")
+            << 64 << qint64(kUnbounded) << 65 << QByteArray("GET /no/such/path HTTP/1.1\r\nHOST\r\n");
+        QTest::newRow("replies beyond those unread")
+            << kUnbounded << qint64(1024 * 1024) << 16
+            << QByteArray("GET /tutorial/light/answer_and_notes.png HTTP/1.1\r\nHOST\r\n");
+    }
+    void aClientLeavingItsRepliesUnreadIsCut()
+    {
+        QFETCH(int, maxRepliesInFlight);
+        QFETCH(qint64, maxUnreadReplyBytes);
+        QFETCH(int, requestsAtOnce);
+        QFETCH(QByteArray, request);
+        ConnectionLimits limits;
+        limits.maxRepliesInFlight = maxRepliesInFlight;
+        limits.maxUnreadReplyBytes = maxUnreadReplyBytes;
+        TestBackend backend(limits);
+        RawConnection pipelining(backend.port());
+        pipelining.leaveRepliesUnread();
+        const QByteArray batch = filledIn(request, backend.port(), {}).repeated(requestsAtOnce);
+        // Beyond what the system holds of the replies (a few MB), then beyond the server's cap.
+        for (int round = 0; round < 200 && pipelining.isConnected(); ++round)
+            pipelining.send(batch);
+        QVERIFY2(pipelining.waitForClose(), "the connection that never read its replies is still open");
+        RawConnection other(backend.port());
+        other.send(verifyRequest(backend.port()));
+        QCOMPARE(other.readReply().status, 401);
+    }
+
     // A reply written in two pieces must not wait for the client's delayed ACK.
     void acceptedConnectionsHaveLowDelay()
     {

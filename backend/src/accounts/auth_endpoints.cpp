@@ -111,16 +111,20 @@ QHttpServerResponse AuthEndpoints::callback(const QString &provider, const QHttp
     const auto grant = m_logins.redeem(*code);
     if (!grant)
         throw invalidGrant(QStringLiteral("Invalid or expired authorization code"));
+    // The code is spent by the attempt, whatever its outcome.
     if (grant->login.provider != provider)
-        throw invalidGrant(QStringLiteral("Authorization code was issued for another provider"));
+        throw invalidGrant(QStringLiteral("Authorization code was issued for another provider")).keepingWrites();
     if (grant->login.state != *state)
-        throw HttpError::badRequest(QStringLiteral("State does not match"), QStringLiteral("state_mismatch"));
+        throw HttpError::badRequest(QStringLiteral("State does not match"), QStringLiteral("state_mismatch"))
+            .keepingWrites();
     if (grant->login.redirectUri != *redirectUri)
         throw HttpError::badRequest(QStringLiteral("Redirect address does not match"),
-                                    QStringLiteral("redirect_uri_mismatch"));
+                                    QStringLiteral("redirect_uri_mismatch"))
+            .keepingWrites();
     if (Secrets::s256Challenge(*verifier) != grant->login.codeChallenge)
         throw HttpError::badRequest(QStringLiteral("Code verifier does not match"),
-                                    QStringLiteral("invalid_code_verifier"));
+                                    QStringLiteral("invalid_code_verifier"))
+            .keepingWrites();
     return tokenReply(m_sessions.issue(grant->userId), grant->userId, grant->isNewUser);
 }
 
@@ -138,8 +142,9 @@ QHttpServerResponse AuthEndpoints::refresh(const QHttpServerRequest &request) co
     errors.throwIfAny();
 
     const auto refreshed = m_sessions.refresh(*refreshToken);
+    // A refresh token used twice has revoked its family, and that stays.
     if (!refreshed)
-        throw HttpError::unauthorized();
+        throw HttpError::unauthorized().keepingWrites();
     return tokenReply(refreshed->tokens, refreshed->userId, false);
 }
 

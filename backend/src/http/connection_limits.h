@@ -30,4 +30,10 @@ struct ConnectionLimits
     // A larger body takes its share of those only for a signed-in client (a valid access token);
     // other requests with one are answered 401 before it is read.
     qint64 maxBodyBytesWithoutSignIn = 64 * 1024;
+    // What one connection may owe its client: requests received whose replies are not written
+    // yet, and bytes of replies written that the client has not read. A client that sends on
+    // beyond either without reading its replies (pipelining) is cut: it cannot make the backend
+    // keep its replies.
+    int maxRepliesInFlight = 64;
+    qint64 maxUnreadReplyBytes = 16 * 1024 * 1024;
 };

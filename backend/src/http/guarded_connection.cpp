@@ -113,6 +113,10 @@ void GuardedConnection::beforeParser()
         refuse(*error);
         return;
     }
+    if (m_framer.completedRequests() != completedBefore && owesTooMuch()) {
+        cutForUnreadReplies();
+        return;
+    }
     const qint64 arrived = available - m_unread;
     m_unread = available;
     const RequestFramer::Phase phase = m_framer.phase();
@@ -146,8 +150,27 @@ void GuardedConnection::afterParser()
 void GuardedConnection::sendReply(ReplyOrder::Ticket ticket, ReplyOrder::Write write)
 {
     m_replies.fill(ticket, std::move(write));
+    if (owesTooMuch()) {
+        cutForUnreadReplies();
+        return;
+    }
     if (m_closeWhenReplied && !m_replies.hasPending())
         m_socket->disconnectFromHost();
+}
+
+void GuardedConnection::cutForUnreadReplies()
+{
+    // Its replies stay unread: nothing more is read from it, and what it was owed goes.
+    log(503);
+    disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    end(GuardedTcpServer::tooManyConnections());
+}
+
+bool GuardedConnection::owesTooMuch() const
+{
+    const ConnectionLimits &limits = m_server->limits();
+    const qint64 inFlight = m_framer.completedRequests() - qint64(m_replies.writtenCount());
+    return inFlight > limits.maxRepliesInFlight || m_socket->bytesToWrite() > limits.maxUnreadReplyBytes;
 }
 
 void GuardedConnection::updateDeadline()
@@ -155,7 +178,9 @@ void GuardedConnection::updateDeadline()
     const ConnectionLimits &limits = m_server->limits();
     switch (m_framer.phase()) {
     case RequestFramer::Phase::BetweenRequests:
-        if (m_framer.completedRequests() != m_completedSeen)
+        // A new request while replies wait unread does not put off the idle time-out: only the
+        // client taking them does (bytesWritten).
+        if (m_framer.completedRequests() != m_completedSeen && m_socket->bytesToWrite() == 0)
             m_deadlineMs = nowMs() + limits.idleTimeoutMs;
         break;
     case RequestFramer::Phase::Head:

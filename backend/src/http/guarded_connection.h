@@ -60,6 +60,9 @@ private:
     std::optional<HttpError> reserveBody();
     void releaseBody();
     void refuse(const HttpError &error);
+    // Whether the client has sent more requests than it may while it leaves its replies unread.
+    bool owesTooMuch() const;
+    void cutForUnreadReplies();
     void replied();
     void log(int status) const;
     qint64 nowMs() const;

@@ -33,6 +33,8 @@ public:
 
     bool isReading() const { return std::holds_alternative<Reading>(m_value); }
     bool isLater() const { return std::holds_alternative<Later>(m_value); }
+    // The reply made at once, or nothing when it is a reading or comes later.
+    const QHttpServerResponse *response() const { return std::get_if<QHttpServerResponse>(&m_value); }
     // The reply made at once; only when neither isReading() nor isLater().
     QHttpServerResponse takeResponse() { return std::move(std::get<QHttpServerResponse>(m_value)); }
     // The reading; only when isReading().

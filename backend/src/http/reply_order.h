@@ -22,6 +22,8 @@ public:
     void fill(Ticket ticket, Write write);
     // Whether a reserved reply has not been written yet.
     bool hasPending() const { return m_nextToWrite != m_nextTicket; }
+    // How many replies have been written.
+    quint64 writtenCount() const { return m_nextToWrite; }
 
 private:
     Ticket m_nextTicket = 0;

@@ -12,3 +12,14 @@ QHttpServerResponse RequestTransaction::failed(const std::exception &error)
                      QStringLiteral("internal_error"))
         .response();
 }
+
+bool RequestTransaction::refuses(const QHttpServerResponse &response)
+{
+    return int(response.statusCode()) >= 400;
+}
+
+bool RequestTransaction::refuses(const Reply &reply)
+{
+    const QHttpServerResponse *response = reply.response();
+    return response && refuses(*response);
+}

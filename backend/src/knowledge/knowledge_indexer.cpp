@@ -5,6 +5,7 @@
 #include "language/passage_splitter.h"
 #include "storage/database.h"
 
+#include <QPointer>
 #include <QSet>
 
 #include <cstdio>
@@ -104,8 +105,12 @@ void KnowledgeIndexer::indexFile(const QString &itemId, qint64 version, Knowledg
 {
     m_addressJobs.remove(itemId);
     const PendingUploads::Upload upload{itemId, version, kind};
-    m_uploads.keep(upload, bytes);
-    readFile(upload);
+    // Read once the file's row is committed: a rolled-back upload leaves the item's older file
+    // waiting, and its reading going on.
+    m_uploads.keep(upload, bytes, [indexer = QPointer<KnowledgeIndexer>(this), upload] {
+        if (indexer)
+            indexer->readFile(upload);
+    });
 }
 
 void KnowledgeIndexer::checkPdf(const QString &companyId, QByteArrayView pdf, std::shared_ptr<const void> holder,
@@ -126,8 +131,10 @@ void KnowledgeIndexer::resume()
 
 void KnowledgeIndexer::removeFiles(const QString &itemId)
 {
-    stopReadingFile(itemId);
-    m_uploads.discardAll(itemId);
+    m_uploads.discardAll(itemId, [indexer = QPointer<KnowledgeIndexer>(this), itemId] {
+        if (indexer)
+            indexer->stopReadingFile(itemId);
+    });
 }
 
 void KnowledgeIndexer::stopReadingFile(const QString &itemId)

@@ -39,7 +39,7 @@ public:
                      BackgroundWriter &writer, const DocumentReader::Budget &budget, FetchTargets fetchTargets,
                      QObject *parent = nullptr);
 
-    // Keeps the file (in the caller's transaction) and queues its reading.
+    // Keeps the file (in the caller's transaction) and queues its reading once that is committed.
     void indexFile(const QString &itemId, qint64 version, KnowledgeContent::Kind kind, QByteArrayView bytes);
     // Checks that the company's PDF file, which holder keeps, opens; done is called with what is
     // wrong with it, unless context is destroyed first.
@@ -58,8 +58,8 @@ public:
     // First thing at start, before anything else writes: removes the upload files no waiting
     // upload names.
     void removeOrphanFiles() const { m_uploads.removeOrphans(); }
-    // Removes the files of an item that is being removed: none of them is read any more, and a
-    // reading under way stops.
+    // Once the removal of the item (the caller's transaction) is committed, removes its files:
+    // none of them is read any more, and a reading under way stops.
     void removeFiles(const QString &itemId);
     // Pages fetched at once, all items together.
     void setMaximumFetches(int count) { m_fetcher.setMaximumConcurrentFetches(count); }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <QStorageInfo>
@@ -12,32 +13,6 @@
 #include <stdexcept>
 
 namespace {
-
-const char *const kSchema[] = {
-    // What became of an item's text: "pending" until indexed, "indexed", "cut" when caps left
-    // text out, "refused" when it could not be read within its budget, "failed" when it held no
-    // text (indexing_note says why).
-    "ALTER TABLE knowledge_items ADD COLUMN indexing_status TEXT NOT NULL DEFAULT 'indexed'",
-    "ALTER TABLE knowledge_items ADD COLUMN indexing_note TEXT",
-    // Uploads kept inside the database by older builds; tidy() moves them to files.
-    "CREATE TABLE knowledge_uploads ("
-    " item_id TEXT PRIMARY KEY REFERENCES knowledge_items(id) ON DELETE CASCADE,"
-    " content_version INTEGER NOT NULL,"
-    " kind INTEGER NOT NULL,"
-    " bytes BLOB NOT NULL)",
-};
-
-const char *const kFileSchema[] = {
-    "CREATE TABLE knowledge_upload_files ("
-    " item_id TEXT PRIMARY KEY REFERENCES knowledge_items(id) ON DELETE CASCADE,"
-    " content_version INTEGER NOT NULL,"
-    " kind INTEGER NOT NULL)",
-    // The size of a file item's file, read or waiting: what counts against the company's quota.
-    // Files read before it was recorded count nothing.
-    "ALTER TABLE knowledge_items ADD COLUMN file_bytes INTEGER NOT NULL DEFAULT 0",
-    "UPDATE knowledge_items SET file_bytes = (SELECT length(bytes) FROM knowledge_uploads"
-    " WHERE item_id = knowledge_items.id) WHERE id IN (SELECT item_id FROM knowledge_uploads)",
-};
 
 QString fileName(const QString &itemId, qint64 version)
 {
@@ -53,22 +28,12 @@ PendingUploads::PendingUploads(const Database &database, qint64 freeDiskBytes)
 {
 }
 
-std::span<const char *const> PendingUploads::schema()
-{
-    return kSchema;
-}
-
-std::span<const char *const> PendingUploads::fileSchema()
-{
-    return kFileSchema;
-}
-
 QString PendingUploads::fileOf(const QString &itemId, qint64 version) const
 {
     return m_folder + QLatin1Char('/') + fileName(itemId, version);
 }
 
-void PendingUploads::keep(const Upload &upload, QByteArrayView bytes) const
+void PendingUploads::keep(const Upload &upload, QByteArrayView bytes, std::function<void()> kept) const
 {
     if (!QDir().mkpath(m_folder))
         throw std::runtime_error(("Cannot create " + m_folder).toStdString());
@@ -83,16 +48,27 @@ void PendingUploads::keep(const Upload &upload, QByteArrayView bytes) const
             throw Database::StorageFull(problem);
         throw std::runtime_error(problem);
     }
+    // Until the row is committed, the file it names is the only one that may go.
+    const QString written = file.fileName();
+    auto forget = [written] { QFile::remove(written); };
+    auto removeWhenFailed = qScopeGuard(forget);
     m_database.run(QStringLiteral("INSERT OR REPLACE INTO knowledge_upload_files (item_id, content_version, kind) "
                                   "VALUES (?, ?, ?)"),
                    {upload.itemId, upload.version, int(upload.kind)});
-    // What the item had waiting is stale: its file goes now, and is never read.
-    removeFilesOf(upload.itemId, upload.version);
+    removeWhenFailed.dismiss();
+    // What the item had waiting is stale once this is committed: its file goes then, and is never read.
+    m_database.whenDone(
+        [this, upload, kept = std::move(kept)] {
+            removeFilesOf(upload.itemId, upload.version);
+            if (kept)
+                kept();
+        },
+        forget);
 }
 
 void PendingUploads::drop(const QString &itemId, qint64 version) const
 {
-    m_database.run(QStringLiteral("DELETE FROM knowledge_upload_files WHERE item_id = ? AND content_version <= ?"),
+    m_database.run(QStringLiteral("DELETE FROM knowledge_upload_files WHERE item_id = ? AND content_version = ?"),
                    {itemId, version});
 }
 
@@ -101,9 +77,13 @@ void PendingUploads::discard(const QString &itemId, qint64 version) const
     QFile::remove(fileOf(itemId, version));
 }
 
-void PendingUploads::discardAll(const QString &itemId) const
+void PendingUploads::discardAll(const QString &itemId, std::function<void()> removed) const
 {
-    removeFilesOf(itemId, -1);
+    m_database.whenDone([this, itemId, removed = std::move(removed)] {
+        removeFilesOf(itemId, -1);
+        if (removed)
+            removed();
+    });
 }
 
 void PendingUploads::removeFilesOf(const QString &itemId, qint64 keptVersion) const

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include <span>
+#include <functional>
 
 class Database;
 
@@ -29,21 +29,18 @@ public:
 
     explicit PendingUploads(const Database &database, qint64 freeDiskBytes = kDefaultFreeDiskBytes);
 
-    // Its first table and the items' indexing state: one upgrade step of the database's schema.
-    static std::span<const char *const> schema();
-    // Uploads waiting as files, and the size of each item's uploaded file: a later step.
-    static std::span<const char *const> fileSchema();
-
     // Writes the file and records it (in the caller's transaction) in place of what the item
-    // had waiting, whose file is removed; throws Database::StorageFull when the disk has no room
-    // for it, std::runtime_error when it cannot be written otherwise.
-    void keep(const Upload &upload, QByteArrayView bytes) const;
-    // Forgets the upload of that version (and older ones); its file goes with discard().
+    // had waiting; once that is committed, the files it had waiting are removed and `kept` runs,
+    // and if it is rolled back, the new file goes instead. Throws Database::StorageFull when the
+    // disk has no room for it, std::runtime_error when it cannot be written otherwise.
+    void keep(const Upload &upload, QByteArrayView bytes, std::function<void()> kept = {}) const;
+    // Forgets the upload of that version (a newer one waits on); its file goes with discard().
     void drop(const QString &itemId, qint64 version) const;
     // Removes the file of the upload of that version.
     void discard(const QString &itemId, qint64 version) const;
-    // Removes every file of the item (which is being removed): none is read any more.
-    void discardAll(const QString &itemId) const;
+    // Once the item's removal (the caller's transaction) is committed, removes every file of it
+    // and runs `removed`; nothing happens if it is rolled back.
+    void discardAll(const QString &itemId, std::function<void()> removed) const;
     // The uploads waiting, oldest first.
     QList<Upload> all() const;
     // The file of the upload of that version.

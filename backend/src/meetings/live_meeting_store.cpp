@@ -6,16 +6,6 @@
 
 namespace {
 
-// "IF NOT EXISTS": builds before this step was one of the schema's made the table at every
-// start, so files of older versions may hold it already.
-const char *const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS live_meetings ("
-    " meeting_id TEXT PRIMARY KEY REFERENCES meetings(id) ON DELETE CASCADE,"
-    " state TEXT NOT NULL,"
-    " process_due_at INTEGER)",
-    "CREATE INDEX IF NOT EXISTS live_meetings_by_due ON live_meetings(state, process_due_at)",
-};
-
 const QString kLive = QStringLiteral("live");
 const QString kProcessing = QStringLiteral("processing");
 const QString kProcessed = QStringLiteral("processed");
@@ -31,11 +21,6 @@ LiveMeetingStore::LiveMeetingStore(const Database &database, const MeetingStore 
     : m_database(database)
     , m_meetings(meetings)
 {
-}
-
-std::span<const char *const> LiveMeetingStore::schema()
-{
-    return kSchema;
 }
 
 QString LiveMeetingStore::create(const MeetingStore::NewMeeting &meeting) const

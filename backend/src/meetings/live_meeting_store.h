@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <optional>
-#include <span>
 
 class Database;
 
@@ -33,9 +32,6 @@ public:
     };
 
     LiveMeetingStore(const Database &database, const MeetingStore &meetings);
-
-    // Its table: one upgrade step of the database's schema.
-    static std::span<const char *const> schema();
 
     // Stores the meeting and marks it live; its identifier.
     QString create(const MeetingStore::NewMeeting &meeting) const;

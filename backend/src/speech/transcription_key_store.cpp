@@ -6,15 +6,6 @@
 
 namespace {
 
-// "IF NOT EXISTS": builds before this step was one of the schema's made the table at every
-// start, so files of older versions may hold it already.
-const char *const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS transcription_keys ("
-    " key_hash TEXT PRIMARY KEY,"
-    " user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,"
-    " expires_at INTEGER NOT NULL)",
-};
-
 // Expired keys are kept this long, so that their use is refused as expired rather than unknown.
 constexpr qint64 kExpiredKeyRetentionMs = 24LL * 60 * 60 * 1000;
 
@@ -25,11 +16,6 @@ TranscriptionKeyStore::TranscriptionKeyStore(const Database &database, const Clo
     , m_clock(clock)
     , m_lifetimeMs(lifetimeSeconds * 1000)
 {
-}
-
-std::span<const char *const> TranscriptionKeyStore::schema()
-{
-    return kSchema;
 }
 
 QString TranscriptionKeyStore::issue(const QString &userId) const

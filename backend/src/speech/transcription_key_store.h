@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <span>
-
 class Clock;
 class Database;
 
@@ -21,9 +19,6 @@ public:
     };
 
     TranscriptionKeyStore(const Database &database, const Clock &clock, qint64 lifetimeSeconds);
-
-    // Its table: one upgrade step of the database's schema.
-    static std::span<const char *const> schema();
 
     // A new key for the user.
     QString issue(const QString &userId) const;

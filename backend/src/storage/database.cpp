@@ -1,11 +1,11 @@
 #include "storage/database.h"
 
-#include "knowledge/pending_uploads.h"
-#include "meetings/live_meeting_store.h"
-#include "speech/transcription_key_store.h"
 #include "storage/calendar_prep_schema.h"
 #include "storage/knowledge_schema.h"
+#include "storage/live_meeting_schema.h"
+#include "storage/transcription_key_schema.h"
 
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -120,17 +120,17 @@ Statements upgradeTo(Database::SchemaVersion version)
     case Database::SchemaVersion::CalendarPrep:
         return CalendarPrepSchema::statements();
     case Database::SchemaVersion::LiveMeetings:
-        return LiveMeetingStore::schema();
+        return LiveMeetingSchema::statements();
     case Database::SchemaVersion::SessionFamilies:
         return kSessionFamilies;
     case Database::SchemaVersion::TranscriptionKeys:
-        return TranscriptionKeyStore::schema();
+        return TranscriptionKeySchema::statements();
     case Database::SchemaVersion::KnowledgeIndexing:
-        return PendingUploads::schema();
+        return KnowledgeSchema::indexing();
     case Database::SchemaVersion::HiddenPassages:
         return KnowledgeSchema::hiddenPassages();
     case Database::SchemaVersion::UploadFiles:
-        return PendingUploads::fileSchema();
+        return KnowledgeSchema::uploadFiles();
     case Database::SchemaVersion::PassagesRemovedBehind:
         return KnowledgeSchema::passagesRemovedBehind();
     case Database::SchemaVersion::SearchByCompany:
@@ -282,13 +282,20 @@ void Database::begin() const
     else
         execute(QStringLiteral("BEGIN IMMEDIATE"));
     ++m_transactionDepth;
+    m_outcomesAtBegin.append(m_outcomes.size());
 }
 
 void Database::commit() const
 {
     --m_transactionDepth;
+    const qsizetype outcomesAtBegin = m_outcomesAtBegin.takeLast();
     if (m_transactionDepth > 0) {
-        execute(QStringLiteral("RELEASE level%1").arg(m_transactionDepth));
+        try {
+            execute(QStringLiteral("RELEASE level%1").arg(m_transactionDepth));
+        } catch (...) {
+            finishOutcomes(outcomesAtBegin, false);
+            throw;
+        }
         return;
     }
     resetStatements();
@@ -296,13 +303,18 @@ void Database::commit() const
         execute(QStringLiteral("COMMIT"));
     } catch (...) {
         rollbackOpenTransaction();
+        finishOutcomes(0, false);
         throw;
     }
+    finishOutcomes(0, true);
 }
 
 void Database::rollback() const
 {
     --m_transactionDepth;
+    const qsizetype outcomesAtBegin = m_outcomesAtBegin.takeLast();
+    // Whatever happens to the statements, what the files of this scope would become is undone.
+    const auto undo = qScopeGuard([&] { finishOutcomes(outcomesAtBegin, false); });
     if (m_transactionDepth > 0) {
         execute(QStringLiteral("ROLLBACK TO level%1").arg(m_transactionDepth));
         execute(QStringLiteral("RELEASE level%1").arg(m_transactionDepth));
@@ -310,6 +322,29 @@ void Database::rollback() const
     }
     resetStatements();
     rollbackOpenTransaction();
+}
+
+void Database::whenDone(std::function<void()> committed, std::function<void()> rolledBack) const
+{
+    m_outcomes.append({std::move(committed), std::move(rolledBack)});
+    if (m_transactionDepth == 0)
+        finishOutcomes(m_outcomes.size() - 1, true);
+}
+
+void Database::finishOutcomes(qsizetype from, bool committed) const
+{
+    const QList<Outcome> finished = m_outcomes.sliced(from);
+    m_outcomes.resize(from);
+    for (const Outcome &outcome : finished) {
+        const std::function<void()> &action = committed ? outcome.committed : outcome.rolledBack;
+        if (!action)
+            continue;
+        try {
+            action();
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "After a transaction: %s\n", error.what());
+        }
+    }
 }
 
 void Database::rollbackOpenTransaction() const

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <stdexcept>
 
 // The backend's SQLite file (write-ahead log, synchronous=NORMAL).
@@ -20,11 +22,12 @@
 //   SQL text again (a statement still being read is not reused: a fresh one is prepared then).
 //
 //   Transactions. Every HTTP request already runs inside one transaction: the server opens it
-//   before the handler and commits it after the reply is made. A handler that throws HttpError
-//   still commits (the error is the answer, and what it wrote stays, e.g. a spent one-time
-//   code); any other exception rolls the whole request back. So endpoint and store code writes
-//   no BEGIN or COMMIT. Work outside a request (seeding at start-up, a WebSocket message) or a
-//   step that must be all-or-nothing by itself opens a scope:
+//   before the handler and commits it after the reply is made. An error reply (an HttpError
+//   thrown, or a reply of status 400 or above) rolls the whole request back like any other
+//   exception, unless the error keeps what was written before it (HttpError::keepingWrites(),
+//   e.g. a spent one-time code). So endpoint and store code writes no BEGIN or COMMIT. Work
+//   outside a request (seeding at start-up, a WebSocket message) or a step that must be
+//   all-or-nothing by itself opens a scope:
 //
 //       Database::Transaction transaction(m_database);
 //       m_database.run(...);
@@ -32,6 +35,11 @@
 //       transaction.commit(); // leaving the scope without it rolls back
 //
 //   Inside a request's transaction such a scope becomes a savepoint of it.
+//
+//   Files beside the database. What a transaction does to files (removing the ones it no longer
+//   names) waits for its commit: `m_database.whenDone(committed, rolledBack)` runs the first
+//   once the outermost transaction has committed, the second when what was written is rolled
+//   back instead, so the files and the rows always agree.
 //
 //   Writing connections. Besides the request thread's, the background thread (BackgroundWriter)
 //   writes through a connection of its own. A transaction of a writing connection takes the
@@ -98,6 +106,11 @@ public:
     // Binds the values in order and executes the statement; throws std::runtime_error on failure.
     QSqlQuery run(const QString &sql, const QVariantList &values = {}) const;
 
+    // Runs committed once what the open transaction wrote is committed (at once when none is
+    // open), or rolledBack when it is rolled back instead (either may be empty). Both run on
+    // this connection's thread; what they throw is printed, never passed on.
+    void whenDone(std::function<void()> committed, std::function<void()> rolledBack = {}) const;
+
 private:
     QSqlQuery statement(const QString &sql) const;
     void execute(const QString &sql) const;
@@ -106,6 +119,8 @@ private:
     void rollback() const;
     void rollbackOpenTransaction() const;
     void resetStatements() const;
+    // Runs (and forgets) the outcomes recorded since the given count, committed or rolled back.
+    void finishOutcomes(qsizetype from, bool committed) const;
     void createSchema(int fromVersion);
 
     QString m_connectionName;
@@ -114,6 +129,14 @@ private:
     int m_versionAtOpen = 0;
     mutable int m_transactionDepth = 0;
     mutable QHash<QString, QSqlQuery> m_statements;
+    struct Outcome
+    {
+        std::function<void()> committed;
+        std::function<void()> rolledBack;
+    };
+    mutable QList<Outcome> m_outcomes;
+    // How many outcomes were recorded when each open transaction or savepoint began.
+    mutable QList<qsizetype> m_outcomesAtBegin;
 };
 
 // A transaction, or a savepoint when one is already open. Rolls back unless committed.

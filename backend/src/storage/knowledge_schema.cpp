@@ -160,6 +160,32 @@ const char *const kSearchByCompany[] = {
     " VALUES (new.id, new.source, new.section, new.body, new.company_id); END",
 };
 
+const char *const kIndexing[] = {
+    // What became of an item's text: "pending" until indexed, "indexed", "cut" when caps left
+    // text out, "refused" when it could not be read within its budget, "failed" when it held no
+    // text (indexing_note says why).
+    "ALTER TABLE knowledge_items ADD COLUMN indexing_status TEXT NOT NULL DEFAULT 'indexed'",
+    "ALTER TABLE knowledge_items ADD COLUMN indexing_note TEXT",
+    // Uploads kept inside the database by older builds; PendingUploads moves them to files at start.
+    "CREATE TABLE knowledge_uploads ("
+    " item_id TEXT PRIMARY KEY REFERENCES knowledge_items(id) ON DELETE CASCADE,"
+    " content_version INTEGER NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " bytes BLOB NOT NULL)",
+};
+
+const char *const kUploadFiles[] = {
+    "CREATE TABLE knowledge_upload_files ("
+    " item_id TEXT PRIMARY KEY REFERENCES knowledge_items(id) ON DELETE CASCADE,"
+    " content_version INTEGER NOT NULL,"
+    " kind INTEGER NOT NULL)",
+    // The size of a file item's file, read or waiting: what counts against the company's quota.
+    // Files read before it was recorded count nothing.
+    "ALTER TABLE knowledge_items ADD COLUMN file_bytes INTEGER NOT NULL DEFAULT 0",
+    "UPDATE knowledge_items SET file_bytes = (SELECT length(bytes) FROM knowledge_uploads"
+    " WHERE item_id = knowledge_items.id) WHERE id IN (SELECT item_id FROM knowledge_uploads)",
+};
+
 } // namespace
 
 std::span<const char *const> KnowledgeSchema::statements()
@@ -180,4 +206,14 @@ std::span<const char *const> KnowledgeSchema::passagesRemovedBehind()
 std::span<const char *const> KnowledgeSchema::searchByCompany()
 {
     return kSearchByCompany;
+}
+
+std::span<const char *const> KnowledgeSchema::indexing()
+{
+    return kIndexing;
+}
+
+std::span<const char *const> KnowledgeSchema::uploadFiles()
+{
+    return kUploadFiles;
 }

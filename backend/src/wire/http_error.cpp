@@ -53,6 +53,13 @@ HttpError HttpError::described(StatusCode status, const QString &message, const 
                                 {QStringLiteral("code"), code}}};
 }
 
+HttpError HttpError::keepingWrites() const
+{
+    HttpError kept = *this;
+    kept.m_keepsWrites = true;
+    return kept;
+}
+
 QHttpServerResponse HttpError::response() const
 {
     QHttpServerResponse response(m_body, m_status);

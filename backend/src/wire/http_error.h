@@ -26,6 +26,12 @@ public:
     // An error whose "detail" is the message as text, for clients that show that text.
     static HttpError described(StatusCode status, const QString &message, const QString &code);
 
+    // The same error, with what its request wrote before it kept: a reply that refuses the
+    // request once it has spent what may be used only once (a code, a reused refresh token's
+    // sessions). Any other error undoes the request.
+    HttpError keepingWrites() const;
+    bool keepsWrites() const { return m_keepsWrites; }
+
     StatusCode status() const { return m_status; }
     const QJsonObject &body() const { return m_body; }
     QHttpServerResponse response() const;
@@ -40,4 +46,5 @@ private:
     StatusCode m_status;
     QJsonObject m_body;
     QByteArray m_what;
+    bool m_keepsWrites = false;
 };

@@ -28,6 +28,8 @@ public:
     bool hasReceived() const { return !m_received.isEmpty(); }
     // Waits until the server has closed the connection; false when it is still open.
     bool waitForClose();
+    // From now on takes nothing of what arrives: replies stay with the system, then the server.
+    void leaveRepliesUnread();
 
 private:
     QTcpSocket m_socket;
