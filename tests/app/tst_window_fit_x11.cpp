@@ -464,6 +464,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint32(window.winId()), kServerWait);
         QVERIFY(!windowProperty(xcb_window_t(window.winId()), "_NET_WM_STATE")
                      .contains(atom("_NET_WM_STATE_DEMANDS_ATTENTION")));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("MainLayoutView")), kServerWait);
+        QVERIFY(settle(window));
         saveScreen(QStringLiteral("over-the-browser-%1")
                        .arg(qEnvironmentVariable("VERBALO_TEST_WINDOW_MANAGER", QStringLiteral("openbox"))));
     }
