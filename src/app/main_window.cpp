@@ -38,7 +38,18 @@ bool MainWindow::event(QEvent *event)
         fitSoon();
         break;
     case QEvent::WindowStateChange:
-        placeSoon();
+        // Restored from maximised or full screen, it is fitted once the window manager has given
+        // it its restored size (a Resize): until then it still has the larger one.
+        if (static_cast<QWindowStateChangeEvent *>(event)->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            m_placePending = true;
+        else
+            placeSoon();
+        break;
+    case QEvent::Hide:
+        // Closed into the tray: shown again where it was, rather than where the window manager
+        // would place a new window.
+        if (!event->spontaneous() && !isMinimized())
+            move(pos());
         break;
     default:
         break;

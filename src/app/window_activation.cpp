@@ -1,5 +1,7 @@
 #include "app/window_activation.h"
 
+#include "ui/x11_activation.h"
+
 #include <QWidget>
 
 void bringToFront(QWidget &window)
@@ -7,5 +9,6 @@ void bringToFront(QWidget &window)
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
-    window.activateWindow();
+    if (!X11Activation::activate(window))
+        window.activateWindow();
 }

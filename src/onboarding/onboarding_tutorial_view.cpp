@@ -9,12 +9,14 @@
 #include "ui/color.h"
 #include "ui/font.h"
 #include "ui/plain_button.h"
+#include "ui/scroll_area.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
 #include "ui/symbol_label.h"
 #include "ui/transition.h"
 #include "ui/widget_picture.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -73,6 +75,55 @@ QAbstractButton *primaryButton(const QString &objectName, const QString &title, 
     return button;
 }
 
+// Centres the card in the room it has: as tall as its contents ask where that room holds it, else
+// as tall as the room (its picture shrinks), and never lower than its minimum, below which the
+// scroll area around scrolls. It lays the card out itself: the scroll area would make a widget with
+// a layout as tall as that layout's height for its width, which is the card's full height.
+class CardHolder : public QWidget
+{
+public:
+    explicit CardHolder(QWidget *card)
+        : m_card(card)
+    {
+        card->setParent(this);
+    }
+
+    QSize sizeHint() const override { return QSize(m_card->minimumWidth(), wantedHeight()).grownBy(kMargins); }
+    QSize minimumSizeHint() const override { return m_card->minimumSizeHint().grownBy(kMargins); }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) { // the card's contents changed
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+private:
+    static constexpr QMargins kMargins{11, 11, 11, 11};
+
+    // The card's height with all its contents at the height they ask for (it has a fixed width).
+    int wantedHeight() const
+    {
+        const int width = m_card->minimumWidth();
+        return m_card->hasHeightForWidth() ? m_card->heightForWidth(width) : m_card->sizeHint().height();
+    }
+
+    void place()
+    {
+        const QRect room = rect().marginsRemoved(kMargins);
+        const int height = qMax(qMin(wantedHeight(), room.height()), m_card->minimumSizeHint().height());
+        QRect placed(0, 0, m_card->minimumWidth(), height);
+        placed.moveCenter(room.center());
+        m_card->setGeometry(placed);
+    }
+
+    QWidget *const m_card;
+};
+
 } // namespace
 
 OnboardingTutorialView::OnboardingTutorialView(OnboardingState *onboardingState, const AppState *appState,
@@ -84,7 +135,8 @@ OnboardingTutorialView::OnboardingTutorialView(OnboardingState *onboardingState,
     , m_imageLoader(imageLoader)
 {
     setObjectName(QStringLiteral("OnboardingTutorialView"));
-    auto *centre = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
     auto *card = (new Surface(Color::cardBackground(), 16))
                      ->withShadow(DropShadow(QColor(0, 0, 0, 51), 20, QPointF(0, 10)), Surface::ShadowRoom::allSides);
     card->setObjectName(QStringLiteral("tutorialCard"));
@@ -99,7 +151,11 @@ OnboardingTutorialView::OnboardingTutorialView(OnboardingState *onboardingState,
     m_slideHolder->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_slideFrame);
     column->addWidget(footer());
-    centre->addWidget(card, 0, Qt::AlignCenter);
+    // Where the window has less room than the card would take, its picture shrinks, and below
+    // that it scrolls: the tutorial never makes the window larger.
+    auto *scroll = new ScrollArea;
+    scroll->setContent(new CardHolder(card));
+    outer->addWidget(scroll);
     connect(Appearance::shared(), &Appearance::colorSchemeChanged, this, &OnboardingTutorialView::render);
     render();
 }

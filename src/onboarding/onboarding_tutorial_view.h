@@ -14,8 +14,9 @@ class QVBoxLayout;
 
 // The first-run tutorial laid over the main layout: a card of six slides (the demo set for a
 // demo-sandbox company, the company set otherwise) with page dots, a counter, back, "Skip" and
-// "Next" / "Get Started". Closing it in any way marks the tutorial completed; the root view then
-// removes it.
+// "Next" / "Get Started". It takes the room the window has: in a window too low for the whole card
+// the slide's picture shrinks, down to half its height, and below that the card scrolls. Closing
+// it in any way marks the tutorial completed; the root view then removes it.
 class OnboardingTutorialView : public QWidget
 {
     Q_OBJECT

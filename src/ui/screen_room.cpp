@@ -68,6 +68,22 @@ private:
     QPointer<QScreen> m_screen;
 };
 
+// The frame the window manager draws around the window while it is neither maximised nor full
+// screen: the one it has now, or the one it had last so. A maximised window loses its borders
+// under xfwm4 and metacity, yet what it shows must still fit once it is un-maximised: xfwm4
+// refuses to restore a window whose minimum is larger than that room.
+QMargins normalFrame(QWindow &window)
+{
+    static constexpr auto kRemembered = "normalFrameMargins";
+    const bool normal = !(window.windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+    if (normal && window.isExposed()) {
+        window.setProperty(kRemembered, QVariant::fromValue(window.frameMargins()));
+        return window.frameMargins();
+    }
+    const QVariant remembered = window.property(kRemembered);
+    return remembered.isValid() ? remembered.value<QMargins>() : window.frameMargins();
+}
+
 } // namespace
 
 QSize ScreenRoom::of(const QWidget &widget)
@@ -79,8 +95,8 @@ QSize ScreenRoom::of(const QWidget &widget)
     if (!screen)
         return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const QSize available = screen->availableGeometry().size();
-    const QWindow *handle = window->windowHandle();
-    const QMargins frame = handle && window->isWindow() ? handle->frameMargins() : QMargins();
+    QWindow *handle = window->windowHandle();
+    const QMargins frame = handle && window->isWindow() ? normalFrame(*handle) : QMargins();
     return available.shrunkBy(frame).expandedTo(QSize(0, 0));
 }
 

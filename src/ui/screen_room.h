@@ -6,9 +6,10 @@
 
 class QWidget;
 
-// How much of its screen a window may take: the available area of the screen it is on (else the
-// primary screen's), less the frame the window manager draws around it (known once the window is
-// on the screen, none before).
+// How much of its screen a window may take un-maximised: the available area of the screen it is on
+// (else the primary screen's), less the frame the window manager draws around it un-maximised
+// (known once the window is on the screen, none before; a maximised window's thinner frame is not
+// the room it has once restored).
 class ScreenRoom
 {
 public:

@@ -6,10 +6,14 @@
 // reached with Tab before sign-in, and "Back to Login" (a real click) while the browser signs in.
 // On a display of its own (tests/windows/own_display.sh, under openbox, xfwm4 and metacity) the
 // signed-in window's frame also lies in the work area on every road a user takes to it, with and
-// without a bottom panel that reserves its room. And the sidebar as a user handles it: long names
-// end with an ellipsis and show whole in a real tool tip, its edge dragged with the pointer resizes
-// it, its toolbar control and its keys hide and show it; the meetings list, back from a meeting,
-// shows what happened meanwhile and keeps its pages and the place where the user was.
+// without a bottom panel that reserves its room, "Getting Started" shown over it or not: its
+// minimum never exceeds the room of the un-maximised window (xfwm4 would not restore it), it is
+// restored from maximised, it comes back from the tray where it was, and a sign-in handed back by
+// the browser brings it forward over the browser the user clicked in last. And the sidebar as a
+// user handles it: long names end with an ellipsis and show whole in a real tool tip, its edge
+// dragged with the pointer resizes it, its toolbar control and its keys hide and show it; the
+// meetings list, back from a meeting, shows what happened meanwhile and keeps its pages and the
+// place where the user was.
 #include "app/app_delegate.h"
 #include "app/main_layout_view.h"
 #include "app/main_window.h"
@@ -21,6 +25,7 @@
 #include "support/app_fixture.h"
 #include "support/local_backend.h"
 #include "support/task_runner.h"
+#include "windows/x11_client_process.h"
 #include "windows/x11_desktop.h"
 
 #include <QAbstractButton>
@@ -92,6 +97,21 @@ QRect workArea()
 {
     const QList<quint32> area = windowProperty(rootWindow(), "_NET_WORKAREA");
     return area.size() >= 4 ? QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3])) : QRect();
+}
+
+// Whether the window manager has the window maximised, as the server has its state.
+bool isMaximisedOnServer(QWidget &window)
+{
+    const QList<quint32> state = windowProperty(xcb_window_t(window.winId()), "_NET_WM_STATE");
+    return state.contains(atom("_NET_WM_STATE_MAXIMIZED_VERT")) || state.contains(atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+}
+
+// The minimum size the window asks the window manager for (WM_NORMAL_HINTS), as the server has it.
+QSize minimumOnServer(QWidget &window)
+{
+    const QList<quint32> hints = windowProperty(xcb_window_t(window.winId()), "WM_NORMAL_HINTS");
+    const quint32 minimumGiven = 16;
+    return hints.size() >= 7 && (hints[0] & minimumGiven) ? QSize(int(hints[5]), int(hints[6])) : QSize();
 }
 
 // The window with the window manager's frame around it, as the server has it.
@@ -191,10 +211,12 @@ class WindowFitX11Test : public QObject
     }
 
     // The browser's part of a sign-in through the local backend, from the app's request to the
-    // callback handed to the app.
-    static bool signInThroughBrowser(AppFixture &app)
+    // callback handed to the app, which brings `window` to the front as the app does.
+    static bool signInThroughBrowser(AppFixture &app, QWidget *window = nullptr)
     {
         AppDelegate delegate(app.authentication.oauth);
+        if (window)
+            QObject::connect(&delegate, &AppDelegate::activationRequested, window, [window] { bringToFront(*window); });
         auto signIn = app.authentication.manager.signIn(OAuthProvider::google);
         if (!QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, kServerWait))
             return false;
@@ -204,10 +226,13 @@ class WindowFitX11Test : public QObject
             && app.authentication.manager.authenticationState() == AuthenticationState::authenticated;
     }
 
-    // The whole frame lies in the work area, and so does every account action of the sidebar.
-    static void checkSignedInWindowInWorkArea(MainWindow &window)
+    // The whole frame lies in the work area, and so does every account action of the sidebar and,
+    // while it shows, every control of "Getting Started".
+    static void checkSignedInWindowInWorkArea(MainWindow &window, bool tutorial)
     {
         QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("MainLayoutView")), kServerWait);
+        if (tutorial)
+            QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("OnboardingTutorialView")), kServerWait);
         QTest::qWait(400); // the screen's fade-in
         QVERIFY(settle(window));
         const QRect area = workArea();
@@ -219,6 +244,24 @@ class WindowFitX11Test : public QObject
             const QString fault = outOfReach(window, visibleChild(&window, QString::fromLatin1(name)));
             QVERIFY2(fault.isEmpty(), qPrintable(QString::fromLatin1(name) + QStringLiteral(": ") + fault));
         }
+        if (!tutorial)
+            return;
+        for (const char *name : {"closeTutorial", "skipTutorial", "nextSlide"}) {
+            const QString fault = outOfReach(window, visibleChild(&window, QString::fromLatin1(name)));
+            QVERIFY2(fault.isEmpty(), qPrintable(QString::fromLatin1(name) + QStringLiteral(": ") + fault));
+        }
+    }
+
+    // The frames of the roads taken, for the record: the window manager, the road and the frame
+    // against the work area.
+    static void recordFrame(MainWindow &window, const char *when)
+    {
+        const QRect frame = frameWithDecoration(window);
+        const QRect area = workArea();
+        qInfo("frame %s %s: %dx%d+%d+%d in %dx%d+%d+%d, bottom %+d",
+              qPrintable(qEnvironmentVariable("VERBALO_TEST_WINDOW_MANAGER", QStringLiteral("openbox"))), when,
+              frame.width(), frame.height(), frame.x(), frame.y(), area.width(), area.height(), area.x(), area.y(),
+              frame.bottom() - area.bottom());
     }
 
 private Q_SLOTS:
@@ -265,16 +308,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<Road>("road");
         QTest::addColumn<int>("panelHeight");
+        QTest::addColumn<bool>("tutorial");
         // The panel changes the desktop's work area: only on a display of the test's own.
         const bool ownDisplay = !qEnvironmentVariableIsEmpty("VERBALO_TEST_WINDOW_MANAGER");
         for (const int panel : {0, 30}) {
             if (panel && !ownDisplay)
                 continue;
             const QByteArray suffix = panel ? QByteArray(" with a bottom panel") : QByteArray();
-            QTest::newRow("signed in" + suffix) << Road::signIn << panel;
-            QTest::newRow("saved session" + suffix) << Road::savedSession << panel;
-            QTest::newRow("back from the tray" + suffix) << Road::fromTray << panel;
-            QTest::newRow("unmaximised" + suffix) << Road::unmaximised << panel;
+            QTest::newRow("signed in" + suffix) << Road::signIn << panel << false;
+            QTest::newRow("saved session" + suffix) << Road::savedSession << panel << false;
+            QTest::newRow("back from the tray" + suffix) << Road::fromTray << panel << false;
+            QTest::newRow("unmaximised" + suffix) << Road::unmaximised << panel << false;
+            // "Getting Started" over the window: after the first sign-in, at a start before it
+            // was finished, and maximised and restored.
+            QTest::newRow("signed in, tutorial" + suffix) << Road::signIn << panel << true;
+            QTest::newRow("saved session, tutorial" + suffix) << Road::savedSession << panel << true;
+            QTest::newRow("unmaximised, tutorial" + suffix) << Road::unmaximised << panel << true;
         }
     }
 
@@ -282,6 +331,7 @@ private Q_SLOTS:
     {
         QFETCH(Road, road);
         QFETCH(int, panelHeight);
+        QFETCH(bool, tutorial);
         // One panel for every row that has one: the window manager takes a while over a new one.
         if (!panelHeight)
             m_panel.reset();
@@ -297,7 +347,7 @@ private Q_SLOTS:
         AppFixture app(server.url());
         app.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
         app.onboardingState.setHasCompletedRegistration(true);
-        app.onboardingState.setHasCompletedTutorial(true);
+        app.onboardingState.setHasCompletedTutorial(!tutorial);
 
         if (road == Road::savedSession) {
             // An earlier run signed in and left its tokens; this start restores them.
@@ -318,31 +368,106 @@ private Q_SLOTS:
             app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
             QTest::qWait(400); // the screen's fade-in
             QVERIFY(settle(window));
-            QVERIFY(signInThroughBrowser(app));
+            QVERIFY(signInThroughBrowser(app, &window));
         }
-        checkSignedInWindowInWorkArea(window);
+        checkSignedInWindowInWorkArea(window, tutorial);
+        recordFrame(window, QTest::currentDataTag());
         if (QTest::currentTestFailed())
             return;
 
+        if (road == Road::fromTray) {
+            // Where the user puts it, dragged by its title bar.
+            const QRect placed = frameWithDecoration(window);
+            const int titleBar = int(windowProperty(xcb_window_t(window.winId()), "_NET_FRAME_EXTENTS").value(2));
+            QVERIFY(titleBar > 0);
+            const QPoint grip(placed.center().x(), placed.top() + titleBar / 2);
+            const int by = workArea().right() - placed.right();
+            QVERIFY(by > 20);
+            QVERIFY(pointer({QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
+                             QStringLiteral("mousedown"), QStringLiteral("1")}));
+            for (int step = 1; step <= 4; ++step)
+                QVERIFY(pointerTo(grip + QPoint(by * step / 4, 0)));
+            QVERIFY(pointer({QStringLiteral("mouseup"), QStringLiteral("1")}));
+            QTRY_COMPARE_WITH_TIMEOUT(frameWithDecoration(window).left(), placed.left() + by, kServerWait);
+            QVERIFY(settle(window));
+        }
+        const QRect before = frameWithDecoration(window);
         if (road == Road::fromTray) {
             window.close(); // into the tray
             QTRY_VERIFY_WITH_TIMEOUT(!isViewable(xcb_window_t(window.winId())), kServerWait);
             bringToFront(window);
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            checkSignedInWindowInWorkArea(window);
+            checkSignedInWindowInWorkArea(window, tutorial);
+            // Where it was, not where the window manager places a new window.
+            QCOMPARE(frameWithDecoration(window), before);
         } else if (road == Road::unmaximised) {
+            // Its minimum, also while maximised (the window manager's frame is thinner then),
+            // fits the room of the restored window, which the window manager restores.
+            const QSize room = workArea().size() - (before.size() - onServer(window.geometry()).size());
             window.showMaximized();
-            QTRY_VERIFY_WITH_TIMEOUT(window.isMaximized(), kServerWait);
+            QTRY_VERIFY_WITH_TIMEOUT(isMaximisedOnServer(window), kServerWait);
             QVERIFY(settle(window));
+            QTRY_VERIFY_WITH_TIMEOUT(!minimumOnServer(window).isEmpty(), kServerWait);
+            const QSize minimum = minimumOnServer(window);
+            QVERIFY2(minimum.width() <= room.width() && minimum.height() <= room.height(),
+                     qPrintable(QDebug::toString(minimum) + QStringLiteral(" in ") + QDebug::toString(room)));
             window.showNormal();
-            QTRY_VERIFY_WITH_TIMEOUT(!window.isMaximized(), kServerWait);
-            checkSignedInWindowInWorkArea(window);
+            QTRY_VERIFY2_WITH_TIMEOUT(!isMaximisedOnServer(window), "the window manager keeps it maximised",
+                                      kServerWait);
+            checkSignedInWindowInWorkArea(window, tutorial);
+            QCOMPARE(frameWithDecoration(window), before);
         }
+        if (road != Road::signIn)
+            recordFrame(window, QTest::currentDataTag());
         if (QTest::currentTestFailed() || road != Road::signIn)
             return;
-        saveScreen(QStringLiteral("signed-in-%1%2")
-                       .arg(qEnvironmentVariable("VERBALO_TEST_WINDOW_MANAGER", QStringLiteral("openbox")),
+        saveScreen(QStringLiteral("signed-in%1-%2%3")
+                       .arg(tutorial ? QStringLiteral("-tutorial") : QString(),
+                            qEnvironmentVariable("VERBALO_TEST_WINDOW_MANAGER", QStringLiteral("openbox")),
                             panelHeight ? QStringLiteral("-bottom-panel") : QString()));
+    }
+
+    void aSignInHandedBackBringsTheWindowOverTheBrowser()
+    {
+        LocalBackend server;
+        QVERIFY2(!server.url().isEmpty(), server.output().constData());
+        AppFixture app(server.url());
+        app.clock.set(QDateTime::currentDateTimeUtc());
+        app.onboardingState.setHasCompletedRegistration(true);
+        app.onboardingState.setHasCompletedTutorial(true);
+        app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
+        MainWindow window(app.context());
+        window.resize(800, 600); // the sign-in screen's smallest: room beside it for the browser
+        QVERIFY(showAndSettle(window));
+
+        // The browser, which the user clicks into from Verbalo last before it hands the sign-in
+        // back: the window manager knows that click as the user's newest input.
+        X11ClientProcess browser;
+        QVERIFY(browser.isReady());
+        const quint32 browserWindow = browser.open(QStringLiteral("browser"), QStringLiteral("browser"),
+                                                   QStringLiteral("Browser"), QStringLiteral("Sign in"));
+        QVERIFY(browserWindow);
+        const QRect area = workArea();
+        const QPoint besideVerbalo(area.right() - 400, area.bottom() - 300);
+        QVERIFY(pointer({QStringLiteral("windowmove"), QString::number(browserWindow),
+                         QString::number(besideVerbalo.x()), QString::number(besideVerbalo.y())}));
+        QTRY_VERIFY_WITH_TIMEOUT(frameOnScreen(browserWindow).contains(besideVerbalo + QPoint(200, 150)), kServerWait);
+        window.activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint32(window.winId()), kServerWait);
+        const QPoint intoTheBrowser = frameOnScreen(browserWindow).center();
+        QVERIFY2(!frameWithDecoration(window).contains(intoTheBrowser), "Verbalo covers the browser");
+        QVERIFY(clickAt(intoTheBrowser));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), browserWindow, kServerWait);
+        QVERIFY(browser.act(QStringLiteral("input"), QStringLiteral("browser"))); // choosing the account
+
+        QVERIFY(signInThroughBrowser(app, &window));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint32(window.winId()), kServerWait);
+        QVERIFY(!windowProperty(xcb_window_t(window.winId()), "_NET_WM_STATE")
+                     .contains(atom("_NET_WM_STATE_DEMANDS_ATTENTION")));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("MainLayoutView")), kServerWait);
+        QVERIFY(settle(window));
+        saveScreen(QStringLiteral("over-the-browser-%1")
+                       .arg(qEnvironmentVariable("VERBALO_TEST_WINDOW_MANAGER", QStringLiteral("openbox"))));
     }
 
     void longNamesEndWithAnEllipsisAndShowWholeInTheirToolTips()

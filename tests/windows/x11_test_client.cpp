@@ -8,6 +8,8 @@
 //                                          process's  -> ok ID
 //   title NAME TITLE                        changes _NET_WM_NAME and WM_NAME
 //   activate NAME                           asks the window manager to activate it
+//   input NAME                              the user's input in it now, as a browser tells it: its
+//                                           _NET_WM_USER_TIME is the server's time of this moment
 //   minimize NAME                           asks the window manager to iconify it
 //   fullscreen NAME                         asks the window manager to show it full screen
 //   desktop NAME N                          moves it to virtual desktop N
@@ -185,6 +187,29 @@ std::string run(const std::vector<std::string> &command)
     if (verb == "activate") {
         xcb_ewmh_request_change_active_window(&ewmh, 0, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME, XCB_NONE);
         return waitFor([window] { return contains(cardinals(root, ewmh._NET_ACTIVE_WINDOW), window); }) ? "ok" : "error\tnot active";
+    }
+    if (verb == "input") {
+        // The server tells its time with the change of a property.
+        const xcb_atom_t stamp = atom("_X11_TEST_CLIENT_TIME");
+        xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, stamp, XCB_ATOM_CARDINAL, 32, 0, nullptr);
+        xcb_flush(connection);
+        xcb_timestamp_t time = XCB_CURRENT_TIME;
+        waitFor([window, stamp, &time] {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+                const auto *change = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+                if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && change->window == window
+                    && change->atom == stamp)
+                    time = change->time;
+                free(event);
+            }
+            return time != XCB_CURRENT_TIME;
+        });
+        if (time == XCB_CURRENT_TIME)
+            return "error	no time";
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, ewmh._NET_WM_USER_TIME, XCB_ATOM_CARDINAL, 32, 1,
+                            &time);
+        sync();
+        return "ok";
     }
     if (verb == "minimize") {
         clientMessage(window, atom("WM_CHANGE_STATE"), {3}); // IconicState

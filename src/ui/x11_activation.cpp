@@ -1,0 +1,94 @@
+#include "ui/x11_activation.h"
+
+#include "ui/x11_connection.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_NONE);
+}
+
+// One activation: appends nothing to a property of the window's own, and sends _NET_ACTIVE_WINDOW
+// with the time of the change the server then reports. Goes with the window, or once it has sent.
+class ServerTimeActivation : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    ServerTimeActivation(QWidget &window, xcb_connection_t *connection)
+        : QObject(&window)
+        , m_connection(connection)
+        , m_window(xcb_window_t(window.winId()))
+        , m_stamp(internAtom(connection, "_VERBALO_ACTIVATION_TIME"))
+        , m_activeWindow(internAtom(connection, "_NET_ACTIVE_WINDOW"))
+    {
+        qGuiApp->installNativeEventFilter(this);
+        // Qt listens to property changes on its windows: the server reports this one with its time.
+        xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_window, m_stamp, XCB_ATOM_CARDINAL, 32, 0, nullptr);
+        xcb_flush(m_connection);
+    }
+    ~ServerTimeActivation() override
+    {
+        if (qGuiApp)
+            qGuiApp->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (m_sent || eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
+        if (change->window != m_window || change->atom != m_stamp)
+            return false;
+        m_sent = true;
+        send(change->time);
+        deleteLater();
+        return false; // Qt takes the time as its own too
+    }
+
+private:
+    void send(xcb_timestamp_t time) const
+    {
+        xcb_client_message_event_t request;
+        std::memset(&request, 0, sizeof request);
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = m_window;
+        request.type = m_activeWindow;
+        request.data.data32[0] = 1; // an application's request
+        request.data.data32[1] = time;
+        xcb_send_event(m_connection, 0, x11RootOf(m_connection),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&request));
+        xcb_flush(m_connection);
+    }
+
+    xcb_connection_t *const m_connection;
+    const xcb_window_t m_window;
+    const xcb_atom_t m_stamp;
+    const xcb_atom_t m_activeWindow;
+    bool m_sent = false;
+};
+
+} // namespace
+
+bool X11Activation::activate(QWidget &window)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window.isWindow())
+        return false;
+    new ServerTimeActivation(window, connection);
+    return true;
+}
