@@ -124,14 +124,16 @@ private:
         return true;
     }
 
-    // Whether the stand-in's place (a line where it has no height yet) lies in the visible part of
-    // a window on the screen.
+    // Whether the stand-in is drawn in a window on the screen: some of it unobscured, or, while it
+    // has no height yet, its place (a line) in the visible part of its parent.
     bool isOnScreen() const
     {
         const QWindow *handle = window()->windowHandle();
         if (!isVisible() || !handle || !handle->isExposed())
             return false;
-        return parentWidget()->visibleRegion().intersects(QRect(pos(), size().expandedTo(QSize(1, 1))));
+        if (height() > 0)
+            return !visibleRegion().isEmpty();
+        return parentWidget()->visibleRegion().intersects(QRect(pos(), QSize(std::max(1, width()), 1)));
     }
 
     void setProgress(qreal progress)
