@@ -759,8 +759,10 @@ private Q_SLOTS:
         QCOMPARE(requests.create(textFile(QStringLiteral("Long"), "long.txt", text)).status, 200);
         QTRY_COMPARE_WITH_TIMEOUT(indexingOf(requests, QStringLiteral("Long")), QStringLiteral("cut"),
                                   3 * kIndexingWaitMs);
-        QVERIFY(jsonText(requests.itemNamed(QStringLiteral("Long")), "indexing_note")
-                    .startsWith(QLatin1String("Only the first part")));
+        // The limit reads with its thousands apart.
+        QCOMPARE(jsonText(requests.itemNamed(QStringLiteral("Long")), "indexing_note"),
+                 QStringLiteral("Only the first part of the text was added: it is longer than 2,000,000 characters or "
+                                "2,000 pages"));
         QVERIFY(requests.answer(QStringLiteral("How often are tariffs reviewed?"))
                     .contains(QLatin1String("every quarter")));
         QVERIFY(!requests.answer(QStringLiteral("platypus")).contains(QLatin1String("platypus")));

@@ -1,12 +1,17 @@
 #include "app/dialog_file_picker.h"
 
+#include "ui/screen_room.h"
 #include "ui/stock_palette.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QMimeDatabase>
 #include <QSet>
+#include <QTreeView>
 
 namespace {
 
@@ -61,6 +66,43 @@ QString filterText(const QString &description, const QStringList &patterns)
     return QStringLiteral("%1 (%2)").arg(description, patterns.isEmpty() ? QStringLiteral("*") : patterns.join(QLatin1Char(' ')));
 }
 
+// The size the dialog opens at, where its screen has the room: the files' names and details
+// shown whole (Qt's own 640 by 430 cuts them).
+constexpr QSize kDialogSize(960, 600);
+constexpr int kSizeColumn = 1;
+
+// The dialog's files with their sizes in the decimal units the app counts in (1 MB is 1,000,000
+// bytes, as in the upload limits it names), where Qt's model gives binary ones (MiB).
+class DecimalSizes final : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (files && index.column() == kSizeColumn && role == Qt::DisplayRole) {
+            const QModelIndex file = mapToSource(index);
+            if (!files->isDir(file))
+                return QLocale().formattedDataSize(files->size(file), 1, QLocale::DataSizeSIFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// The detail view's name column takes the width the others leave; they fit their contents.
+void fitColumns(QFileDialog *dialog)
+{
+    auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    QHeaderView *header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
 } // namespace
 
 QString DialogFilePicker::nameFilter(FileContentType type)
@@ -112,6 +154,9 @@ void DialogFilePicker::pickFile(QWidget *parent, const QList<FileContentType> &t
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setDirectory(!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir() ? m_lastFolder : QDir::homePath());
     dialog->setNameFilters(nameFilters(types));
+    dialog->setProxyModel(new DecimalSizes(dialog));
+    fitColumns(dialog);
+    dialog->resize(kDialogSize.boundedTo(ScreenRoom::of(*dialog)));
     // Qt's own dialog reports a choice through accepted and its selection (urlsSelected comes
     // only from some platform dialogs).
     QObject::connect(dialog, &QDialog::accepted, dialog, [this, dialog, completion] {

@@ -4,6 +4,7 @@
 #include "app/root_view.h"
 #include "ui/screen_room.h"
 #include "ui/scroll_area.h"
+#include "ui/stock_palette.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -23,6 +24,7 @@ MainWindow::MainWindow(const AppContext &context, QWidget *parent)
     setObjectName(QString::fromLatin1(kIdentifier));
     setWindowTitle(QStringLiteral("Verbalo"));
     setWindowIcon(AppIcon::smallIcon());
+    StockPalette::bindSelection(this);
     setCentralWidget(new RootView(context, this));
     centralWidget()->installEventFilter(this);
     resize(kOpeningSize.boundedTo(ScreenRoom::of(*this)));

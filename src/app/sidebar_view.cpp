@@ -16,11 +16,32 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kTabRole = Qt::UserRole;
+
+// The tabs as a list: Up and Down choose a tab; Home, End, Page Up and Page Down go on to the
+// window, which scrolls the page beside, as these keys do everywhere else.
+class TabList final : public QListWidget
+{
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            event->ignore();
+            return;
+        default:
+            QListWidget::keyPressEvent(event);
+        }
+    }
+};
 
 struct TabRow
 {
@@ -58,7 +79,7 @@ SidebarView::SidebarView(MainLayoutViewModel *viewModel, AppRouter *router, QWid
     column->addWidget(new Divider);
     column->addSpacing(12);
 
-    m_tabs = new QListWidget;
+    m_tabs = new TabList;
     m_tabs->setObjectName(QStringLiteral("tabList"));
     m_tabs->setFrameShape(QFrame::NoFrame);
     m_tabs->setIconSize(QSize(18, 18));

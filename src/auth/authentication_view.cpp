@@ -9,9 +9,6 @@
 
 namespace {
 constexpr int kFadeMilliseconds = 300;
-// One minimum for every signed-out screen, room for the largest of them, so the window does not
-// change its minimum size as the screens change.
-constexpr QSize kMinimumSize(800, 600);
 }
 
 AuthenticationView::AuthenticationView(const AppContext &context, QWidget *parent)
@@ -19,7 +16,7 @@ AuthenticationView::AuthenticationView(const AppContext &context, QWidget *paren
     , m_context(context)
 {
     setObjectName(QStringLiteral("AuthenticationView"));
-    ScreenRoom::keepMinimum(*this, kMinimumSize);
+    ScreenRoom::keepMinimum(*this, OnboardingCoordinator::kMinimumSize);
     connect(context.authManager, &AuthenticationManager::authenticationStateChanged, this, &AuthenticationView::refresh);
     refresh();
 }

@@ -18,9 +18,23 @@ namespace {
 constexpr int kButtonSize = 28;
 constexpr int kButtonSymbolSize = 12;
 
+// The warning and danger colours of the notes below, deepened in the light scheme to read at 4.5:1
+// on the row's light grey; the dark scheme's shades read so already.
+const DynamicColor &cutNoteColor()
+{
+    static const DynamicColor color(QColor(0xA8, 0x4A, 0x00), Color::warning().resolve(ColorScheme::dark));
+    return color;
+}
+
+const DynamicColor &failedNoteColor()
+{
+    static const DynamicColor color(QColor(0xC4, 0x26, 0x1C), Color::danger().resolve(ColorScheme::dark));
+    return color;
+}
+
 // What became of the item's text when that is anything but all of it read: still being read
-// (secondary text), only its first part kept (the warning colour) or nothing read (the danger
-// colour), with the backend's note saying why. An indexed item shows none.
+// (secondary text), only its first part kept (orange) or nothing read (red), with the backend's
+// note saying why. An indexed item shows none.
 QWidget *readingStatus(const KnowledgeItem &item)
 {
     struct Look
@@ -36,10 +50,10 @@ QWidget *readingStatus(const KnowledgeItem &item)
         look = Look{QStringLiteral("beingRead"), QStringLiteral("clock"), Color::textSecondary(),
                     QStringLiteral("Being read...")};
     else if (item.textWasCut())
-        look = Look{QStringLiteral("readingCut"), QStringLiteral("exclamationmark.triangle.fill"), Color::warning(),
+        look = Look{QStringLiteral("readingCut"), QStringLiteral("exclamationmark.triangle.fill"), cutNoteColor(),
                     QStringLiteral("Only the first part of its text was added")};
     else if (item.readingFailed())
-        look = Look{QStringLiteral("readingFailed"), QStringLiteral("exclamationmark.triangle.fill"), Color::danger(),
+        look = Look{QStringLiteral("readingFailed"), QStringLiteral("exclamationmark.triangle.fill"), failedNoteColor(),
                     QStringLiteral("Its text could not be read")};
     if (!look)
         return nullptr;
@@ -94,10 +108,13 @@ QWidget *typeColumn(const KnowledgeItem &item)
     auto *column = new QWidget;
     auto *row = new QHBoxLayout(column);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *badge = new PillLabel(isUrl ? QStringLiteral("URL") : QStringLiteral("File"), SystemTextStyle::caption(QFont::Medium),
-                                isUrl ? Color::accentPrimary() : Color::textSecondary(),
-                                isUrl ? Color::accentPrimary().withOpacity(0.1) : Color::secondaryBackground().withOpacity(0.5),
-                                QMargins(8, 4, 8, 4), 4);
+    auto *badge =
+        new PillLabel(isUrl ? QStringLiteral("URL") : QStringLiteral("File"), SystemTextStyle::caption(QFont::Medium),
+                      isUrl ? Color::accentPrimary() : Color::textSecondary(),
+                      // Each badge tinted with its text colour, so "File" reads as a badge too on
+                      // the row's grey (where the grey at 0.5 would not show).
+                      isUrl ? Color::accentPrimary().withOpacity(0.1) : Color::textSecondary().withOpacity(0.15),
+                      QMargins(8, 4, 8, 4), 4);
     badge->setObjectName(QStringLiteral("typeBadge"));
     row->addWidget(badge, 0, Qt::AlignLeft | Qt::AlignVCenter);
     return column;

@@ -6,11 +6,11 @@
 #include "onboarding/company_setup_view_model.h"
 #include "onboarding/onboarding_layout.h"
 #include "onboarding/onboarding_parts.h"
-#include "ui/screen_room.h"
-#include "ui/color.h"
 #include "ui/busy_indicator.h"
+#include "ui/color.h"
 #include "ui/focus_hold.h"
 #include "ui/font.h"
+#include "ui/screen_room.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
 #include "ui/symbol_label.h"
@@ -141,7 +141,8 @@ QWidget *AccountSetupView::errorRow()
 QWidget *AccountSetupView::formCard()
 {
     const bool work = m_kind == Kind::workAccount;
-    auto *card = (new Surface(Color::cardBackground(), 16))->withShadow(DropShadow(QColor(0, 0, 0, 26), 10, QPointF(0, 4)));
+    auto *card =
+        (new Surface(Color::cardBackground(), 16))->withShadow(DropShadow(QColor(0, 0, 0, 26), 10, QPointF(0, 4)));
     card->setObjectName(QStringLiteral("formCard"));
     auto *column = new QVBoxLayout(card);
     // The card's own margins keep the shadow's room; the column is padded inside the shape.

@@ -1,19 +1,21 @@
 #include "onboarding/onboarding_coordinator.h"
 
-#include "core/app_state.h"
 #include "auth/authentication_manager.h"
 #include "auth/login_view.h"
+#include "core/app_state.h"
 #include "onboarding/demo_sandbox_company_creation_view.h"
 #include "onboarding/onboarding_state.h"
 #include "onboarding/register_start_view.h"
 #include "onboarding/work_account_company_creation_view.h"
 #include "ui/navigation_stack.h"
+#include "ui/screen_room.h"
 
 OnboardingCoordinator::OnboardingCoordinator(const AppContext &context, QWidget *parent)
     : ScreenSwitcher(0, parent)
     , m_context(context)
 {
     setObjectName(QStringLiteral("OnboardingCoordinator"));
+    ScreenRoom::keepMinimum(*this, kMinimumSize);
     connect(context.authManager, &AuthenticationManager::authenticationStateChanged, this, &OnboardingCoordinator::refresh);
     connect(context.appState, &AppState::currentCompanyChanged, this, &OnboardingCoordinator::refresh);
     connect(context.onboardingState, &OnboardingState::hasCompletedRegistrationChanged, this, &OnboardingCoordinator::refresh);

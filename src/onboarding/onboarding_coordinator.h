@@ -5,6 +5,8 @@
 #include "onboarding/onboarding_state.h"
 #include "ui/screen_switcher.h"
 
+#include <QSize>
+
 // Chooses the onboarding screen: the sign-in screen or the registration start while signed
 // out, the company creation of the current road while signed in without a company. It alone
 // knows both signed-out screens: each one's link pushes the other onto its navigation.
@@ -14,6 +16,11 @@ class OnboardingCoordinator : public ScreenSwitcher
 
 public:
     enum class Screen { login, registerStart, none, workAccountCompanyCreation, demoSandboxCompanyCreation };
+
+    // One smallest window for every screen shown here (and the other signed-out screens), room for
+    // the largest of them, so the window's minimum does not change from screen to screen and no
+    // card is cut at the side: each scrolls down within it.
+    static constexpr QSize kMinimumSize{800, 600};
 
     explicit OnboardingCoordinator(const AppContext &context, QWidget *parent = nullptr);
 

@@ -227,7 +227,8 @@ QWidget *MeetingPrepView::buildCreatingView()
     column->addWidget(progress(), 0, Qt::AlignHCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(12);
-    auto *title = (new StyledLabel(QStringLiteral("Research Agent is Working"), Font::heading3()))->color(Color::textPrimary());
+    auto *title =
+        (new StyledLabel(QStringLiteral("Research Agent is Working"), Font::heading3()))->color(Color::textPrimary());
     title->setObjectName(QStringLiteral("workingTitle"));
     texts->addWidget(title, 0, Qt::AlignHCenter);
     auto *text = (new StyledLabel(QStringLiteral("Our AI research agent is gathering information about the meeting participants "

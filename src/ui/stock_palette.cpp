@@ -43,4 +43,10 @@ void bind(QWidget *widget)
                        [widget](ColorScheme scheme) { widget->setPalette(of(scheme)); });
 }
 
+void bindSelection(QWidget *widget)
+{
+    ThemeBinding::bindPalette(widget, QPalette::Highlight, Color::accentPrimary());
+    ThemeBinding::bindPalette(widget, QPalette::HighlightedText, DynamicColor::fixed(Qt::white));
+}
+
 } // namespace StockPalette

@@ -19,4 +19,8 @@ void applyToToolTips(ColorScheme scheme);
 // The widget and its children in the palette of the current scheme, from now on.
 void bind(QWidget *widget);
 
+// Selected text (and a date editor's selected section) in the widget and its children on the
+// accent colour in white, instead of the desktop's stock highlight, from now on.
+void bindSelection(QWidget *widget);
+
 } // namespace StockPalette

@@ -7,6 +7,9 @@
 #include <QFontInfo>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const char kFontPath[] = "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf";
@@ -29,6 +32,31 @@ QString iconFamily(const QFont &probe)
         return probe.family();
     }();
     return family;
+}
+
+// The window with a sidebar, which the icon font has no glyph for: a rounded frame, a divider a
+// third of the way across, and two short lines in the sidebar's pane. Strokes of a twelfth of the
+// size, centred on whole pixels at the sizes the app uses.
+void paintSidebar(QPainter &painter, const QRectF &rect, int pixelSize, const QColor &color)
+{
+    const qreal stroke = std::max(1.0, std::round(pixelSize / 12.0));
+    const qreal side = pixelSize;
+    const QRectF box(rect.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    const QRectF frame = QRectF(box.left() + 1, box.top() + side * 0.18, side - 2, side * 0.64)
+                             .adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+    const qreal divider = std::round(frame.left() + frame.width() / 3) + stroke / 2;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(frame, stroke * 1.5, stroke * 1.5);
+    painter.drawLine(QPointF(divider, frame.top()), QPointF(divider, frame.bottom()));
+    const qreal inset = stroke * 2;
+    for (const qreal fraction : {0.3, 0.5}) {
+        const qreal y = std::round(frame.top() + frame.height() * fraction) + stroke / 2;
+        painter.drawLine(QPointF(frame.left() + inset, y), QPointF(divider - inset, y));
+    }
+    painter.restore();
 }
 
 } // namespace
@@ -71,6 +99,10 @@ QIcon SymbolIcon::icon(const QString &symbolName, int pixelSize, const QColor &c
 void SymbolIcon::paint(QPainter &painter, const QRectF &rect, const QString &symbolName, int pixelSize,
                        const QColor &color)
 {
+    if (symbolName == QLatin1String("sidebar.left")) {
+        paintSidebar(painter, rect, pixelSize, color);
+        return;
+    }
     const QString text = glyph(symbolName);
     if (text.isEmpty())
         return;

@@ -9,7 +9,8 @@
 class QPainter;
 class QRectF;
 
-// Draws the symbols of SymbolTable from the Material Design Icons font at a pixel size and colour.
+// Draws the symbols of SymbolTable from the Material Design Icons font at a pixel size and colour,
+// and "sidebar.left", which the font lacks, drawn in strokes.
 // A name not in the table draws nothing.
 class SymbolIcon
 {

@@ -36,10 +36,11 @@ TermsAgreementText::TermsAgreementText(const QUrl &website, QWidget *parent)
     link(QStringLiteral("Terms of Service"), QStringLiteral("termsOfService"),
          QStringLiteral("/legal/terms-of-service"));
     words(QStringLiteral(" and "));
-    // The full stop follows the link as closely as the focus ring lets it: the ring needs its
-    // clearance inside the link's edge and covers nothing beyond it.
+    // The full stop follows the link's last letter as in running text: it stands over the room the
+    // link keeps inside its edge for the focus ring (the ring passes under it).
     link(QStringLiteral("Privacy Policy"), QStringLiteral("privacyPolicy"), QStringLiteral("/legal/privacy-policy"))
         ->setSidePadding(LinkButton::kSidePadding, FocusRing::kClearance);
+    row->addSpacing(-FocusRing::kClearance);
     words(QStringLiteral("."));
     row->addStretch();
 }

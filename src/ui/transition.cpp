@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -15,6 +16,10 @@ namespace Transition {
 namespace {
 
 const char *const kStandInProperty = "transitionStandIn";
+// The most of its time a running change moves on between two frames on screen: a change always
+// shows at least this many steps, also when drawing a frame takes longer than the change itself
+// (a busy machine, a large page laid out anew). Then it takes longer than its duration.
+constexpr int kLeastFrames = 6;
 
 enum class Kind { crossfade, reveal, conceal };
 
@@ -41,8 +46,10 @@ public:
         m_animation->setStartValue(0.0);
         m_animation->setEndValue(1.0);
         setProgress(0);
-        connect(m_animation, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant &value) { setProgress(value.toReal()); });
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            if (!holdBackToTheShownFrame())
+                setProgress(value.toReal());
+        });
         connect(m_animation, &QVariantAnimation::finished, this, &StandIn::finish);
         widget->setProperty(kStandInProperty, QVariant::fromValue(static_cast<QObject *>(this)));
         if (QLayout *layout = widget->parentWidget()->layout())
@@ -79,6 +86,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        m_shownTime = m_animation->currentTime();
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const qreal shown = std::clamp(m_progress, 0.0, 1.0);
@@ -105,6 +113,31 @@ protected:
     }
 
 private:
+    // A running change whose clock ran further past the last frame drawn than one step goes on
+    // from one step past that frame instead (the clock is set back, which shows that step). Only
+    // while its frames reach the screen: a change out of sight runs on its clock alone.
+    bool holdBackToTheShownFrame()
+    {
+        const int step = std::max(1, m_animation->duration() / kLeastFrames);
+        if (m_animation->state() != QAbstractAnimation::Running || m_animation->currentTime() <= m_shownTime + step
+            || !isOnScreen())
+            return false;
+        m_animation->setCurrentTime(m_shownTime + step);
+        return true;
+    }
+
+    // Whether the stand-in is drawn in a window on the screen: some of it unobscured, or, while it
+    // has no height yet, its place (a line) in the visible part of its parent.
+    bool isOnScreen() const
+    {
+        const QWindow *handle = window()->windowHandle();
+        if (!isVisible() || !handle || !handle->isExposed())
+            return false;
+        if (height() > 0)
+            return !visibleRegion().isEmpty();
+        return parentWidget()->visibleRegion().intersects(QRect(pos(), QSize(std::max(1, width()), 1)));
+    }
+
     void setProgress(qreal progress)
     {
         m_progress = progress;
@@ -120,6 +153,7 @@ private:
     int m_toHeight;
     QVariantAnimation *m_animation;
     qreal m_progress = 0;
+    int m_shownTime = 0; // the clock's time at the last frame drawn
     bool m_finished = false;
 };
 

@@ -377,9 +377,9 @@ private Q_SLOTS:
         QCOMPARE(texts, opened);
     }
 
-    // The sentence ends "Privacy Policy." with the full stop close to the link's last letter: the
-    // ink of the two is no further apart than the focus ring's clearance and the glyphs' own sides
-    // (the link's side padding once put 8 between them, a space and more).
+    // The sentence ends "Privacy Policy." with the full stop close to the link's last letter, as in
+    // running text: the ink of the two at most 2 pixels apart (the link's room for its focus ring
+    // once put 5 to 8 between them, a space).
     void termsSentenceEndsWithoutAGap()
     {
         FakeAppearance appearance;
@@ -397,18 +397,19 @@ private Q_SLOTS:
             }
             return false;
         };
-        int linkEnd = -1;
-        for (int x = link->geometry().left(); x <= link->geometry().right(); ++x) {
-            if (inked(x))
-                linkEnd = x;
-        }
-        int stop = -1;
-        for (int x = link->geometry().right() + 1; x < image.width() && stop < 0; ++x) {
-            if (inked(x))
-                stop = x;
-        }
-        QVERIFY(linkEnd >= 0 && stop > linkEnd);
-        QVERIFY2(stop - linkEnd - 1 <= FocusRing::kClearance + 2, qPrintable(QStringLiteral("gap of %1 pixels").arg(stop - linkEnd - 1)));
+        // From the right: the full stop's ink (the last), the blank before it, then the link's.
+        int stop = image.width() - 1;
+        while (stop > link->geometry().left() && !inked(stop))
+            --stop;
+        while (stop > link->geometry().left() && inked(stop - 1))
+            --stop;
+        int linkEnd = stop - 1;
+        while (linkEnd > link->geometry().left() && !inked(linkEnd))
+            --linkEnd;
+        QVERIFY(linkEnd > link->geometry().left() && stop > linkEnd);
+        // The full stop is the last thing drawn, after the link's text.
+        QVERIFY(stop > link->geometry().center().x());
+        QVERIFY2(stop - linkEnd - 1 <= 2, qPrintable(QStringLiteral("gap of %1 pixels").arg(stop - linkEnd - 1)));
     }
 
     void tutorialSlideSet_data()

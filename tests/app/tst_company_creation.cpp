@@ -8,6 +8,7 @@
 #include "support/diagnostic_capture.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -161,6 +162,44 @@ private Q_SLOTS:
         QVERIFY(!f.app.appState.currentCompany());
         QVERIFY(!f.app.onboardingState.hasCompletedRegistration());
         QCOMPARE(f.shown(), RootView::Screen::authentication);
+    }
+
+    void theScreenKeepsItsCardsWhole_data()
+    {
+        QTest::addColumn<OnboardingFlow>("flow");
+        QTest::newRow("work account") << OnboardingFlow::workAccount;
+        QTest::newRow("demo workspace") << OnboardingFlow::demoSandbox;
+    }
+
+    // The creation screen keeps the window at least 800 by 600, as the sign-in screens do: made as
+    // small as it goes, the window shows each card's whole width (the rest scrolls down); it never
+    // cuts a card at its side.
+    void theScreenKeepsItsCardsWhole()
+    {
+        QFETCH(OnboardingFlow, flow);
+        CreationScreen f(flow);
+        QVERIFY(f.signedIn);
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.window->resize(500, 400);
+        QVERIFY(QTest::qWaitFor([&] { return f.window->size().width() >= 800; }));
+        QVERIFY(f.window->minimumSize().width() >= 800 && f.window->minimumSize().height() >= 600);
+        QWidget *screen =
+            visibleChild(f.window.get(),
+                         flow == OnboardingFlow::workAccount ? QStringLiteral("WorkAccountCompanyCreationView")
+                                                             : QStringLiteral("DemoSandboxCompanyCreationView"));
+        QVERIFY(screen);
+        auto *page = screen->findChild<QAbstractScrollArea *>();
+        QVERIFY(page);
+        const QRect sight(page->viewport()->mapTo(f.window.get(), QPoint()), page->viewport()->size());
+        auto *name = visibleChild(f.window.get(), QStringLiteral("companyName"));
+        QVERIFY(name);
+        const QRect field(name->mapTo(f.window.get(), QPoint()), name->size());
+        QVERIFY2(field.left() >= sight.left() && field.right() <= sight.right(),
+                 qPrintable(QStringLiteral("field %1..%2, page %3..%4")
+                                .arg(field.left())
+                                .arg(field.right())
+                                .arg(sight.left())
+                                .arg(sight.right())));
     }
 
     void keyboardStaysOnTheFormWhileCreating_data()

@@ -137,6 +137,34 @@ private Q_SLOTS:
         QCOMPARE(tabRows(layout), (QStringList{QStringLiteral("Home"), QStringLiteral("Meetings")}));
     }
 
+    void pageKeysOnTheSidebarLeaveTheTab_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("End") << Qt::Key_End;
+        QTest::newRow("Home") << Qt::Key_Home;
+        QTest::newRow("Page Down") << Qt::Key_PageDown;
+        QTest::newRow("Page Up") << Qt::Key_PageUp;
+    }
+
+    // Home, End, Page Up and Page Down with the focus on the sidebar's tabs scroll the page, as they
+    // do elsewhere; they do not choose another tab. Up and Down still do.
+    void pageKeysOnTheSidebarLeaveTheTab()
+    {
+        QFETCH(Qt::Key, key);
+        AppFixture app;
+        app.signIn(AppFixture::user(), AppFixture::company());
+        MainLayoutView layout(app.context());
+        layout.show();
+        layout.activate();
+        app.router.setRootTab(MainLayoutTab::meetings);
+        auto *list = layout.findChild<QListWidget *>(QStringLiteral("tabList"));
+        list->setFocus();
+        QTest::keyClick(list, key);
+        QCOMPARE(app.router.rootTab(), MainLayoutTab::meetings);
+        QTest::keyClick(list, Qt::Key_Down);
+        QVERIFY(app.router.rootTab() != MainLayoutTab::meetings);
+    }
+
     void showMeetingPrepOpensThePreparationOnce_data()
     {
         QTest::addColumn<QVariantMap>("userInfo");

@@ -17,6 +17,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -144,6 +145,8 @@ private Q_SLOTS:
     {
         QFETCH(std::optional<AuthenticationError>, error);
         QFETCH(QString, text);
+        // Made without an error (as at "Abort" or sign-out), the screen sizes nothing below zero.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Negative sizes")));
         AppFixture app;
         app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
         app.authentication.manager.setLastError(error);

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 #include <unistd.h>
@@ -126,6 +127,51 @@ private Q_SLOTS:
         const ColorScheme other = scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
         f.appearance.setColorScheme(other);
         QCOMPARE(listFill(), Color::cardBackground().resolve(other));
+        dialog->reject();
+    }
+
+    // The dialog opens larger than Qt's 640 by 430, with a file's long name and its details shown
+    // whole, and sizes counted as the app counts them: 2,100,000 bytes are 2.1 MB.
+    void theDialogShowsNamesWholeAndSizesInDecimalUnits()
+    {
+        DialogFilePicker picker;
+        DialogFormFixture f(picker);
+        const QString name = QStringLiteral("quarterly-pricing-final.pdf");
+        writeFile(m_home.filePath(name), QByteArray(2'100'000, 'x'));
+        QFileDialog *dialog = f.openDialog();
+        QVERIFY(dialog);
+        QVERIFY2(dialog->width() > 640 && dialog->height() > 430,
+                 qPrintable(QStringLiteral("%1x%2").arg(dialog->width()).arg(dialog->height())));
+        auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(details);
+        dialog->setViewMode(QFileDialog::Detail);
+        QAbstractItemModel *model = details->model();
+        QModelIndex file;
+        QTRY_VERIFY((file =
+                         [&] {
+                             const QModelIndex folder = details->rootIndex();
+                             for (int row = 0; row < model->rowCount(folder); ++row) {
+                                 if (model->index(row, 0, folder).data().toString() == name)
+                                     return model->index(row, 0, folder);
+                             }
+                             return QModelIndex();
+                         }())
+                        .isValid());
+        QCOMPARE(file.siblingAtColumn(1).data().toString(), QStringLiteral("2.1 MB"));
+        // Each column of the file's row is as wide as its text, the name's icon included.
+        const QFontMetrics metrics(details->font());
+        for (int column = 0; column < model->columnCount(file.parent()); ++column) {
+            if (details->isColumnHidden(column))
+                continue;
+            const QModelIndex cell = file.siblingAtColumn(column);
+            const int needed =
+                metrics.horizontalAdvance(cell.data().toString()) + (column == 0 ? details->iconSize().width() : 0);
+            QVERIFY2(
+                details->columnWidth(column) >= needed,
+                qPrintable(
+                    QStringLiteral("column %1: %2 of %3").arg(column).arg(details->columnWidth(column)).arg(needed)));
+        }
+        saveScreenshot(dialog, QStringLiteral("file-dialog-details"), ColorScheme::light);
         dialog->reject();
     }
 

@@ -10,9 +10,11 @@
 #include "knowledge/knowledge_section_card.h"
 #include "knowledge_items.h"
 #include "manual_delay.h"
+#include "support/drawn_contrast.h"
 #include "support/fake_appearance.h"
 #include "support/fake_file_picker.h"
 #include "support/metatypes.h"
+#include "support/near_colour.h"
 #include "support/recording_url_opener.h"
 #include "support/screenshot.h"
 #include "support/task_runner.h"
@@ -432,8 +434,6 @@ private Q_SLOTS:
         };
         QVERIFY(note(QStringLiteral("Scan"))->isVisibleTo(&f.window));
         QCOMPARE(note(QStringLiteral("Scan"))->text(), QStringLiteral("No text was found in the document"));
-        QCOMPARE(note(QStringLiteral("Scan"))->palette().color(QPalette::WindowText),
-                 Color::danger().resolve(ColorScheme::light));
         QCOMPARE(note(QStringLiteral("Refused"))->text(), QStringLiteral("Its text could not be read"));
         QVERIFY(!note(QStringLiteral("Indexed")));
         QVERIFY(!note(QStringLiteral("Plain")));
@@ -443,6 +443,40 @@ private Q_SLOTS:
         QVERIFY(row->rect().contains(noteArea));
         const QLabel *name = row->findChild<QLabel *>(QStringLiteral("name"));
         QVERIFY(noteArea.top() >= name->mapTo(row, QPoint(0, name->height())).y());
+    }
+
+    void notesAndBadgesReadInBothSchemes_data() { addColourSchemeRows(); }
+
+    // The orange note of a text cut short and the red one of a text not read stand out at 4.5:1 from
+    // the row they lie on; "File" is a badge as "URL" is, its tint set off from the row.
+    void notesAndBadgesReadInBothSchemes()
+    {
+        QFETCH(ColorScheme, scheme);
+        ScreenFixture f(scheme);
+        KnowledgeItem cut = make(QStringLiteral("Long"));
+        cut.indexingStatus = QStringLiteral("cut");
+        cut.indexingNote = QStringLiteral("Only the first part of the text was added");
+        KnowledgeItem scan = make(QStringLiteral("Scan"));
+        scan.indexingStatus = QStringLiteral("failed");
+        scan.indexingNote = QStringLiteral("No text was found in the document");
+        f.client.answerList({cut, scan, make(QStringLiteral("Site"), KnowledgeItemType::url)});
+        for (const auto &[name, noteName] : {std::pair{QStringLiteral("Long"), QStringLiteral("readingCutNote")},
+                                             std::pair{QStringLiteral("Scan"), QStringLiteral("readingFailedNote")}}) {
+            KnowledgeItemRow *row = f.row(name);
+            auto *note = row->findChild<QLabel *>(noteName);
+            QVERIFY(note && note->isVisibleTo(&f.window));
+            const double ratio = drawnContrast(f.window, *note);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(noteName).arg(ratio)));
+        }
+        for (const QString &name : {QStringLiteral("Long"), QStringLiteral("Site")}) {
+            auto *badge = f.row(name)->findChild<QWidget *>(QStringLiteral("typeBadge"));
+            const QImage drawn = f.window.grab().toImage();
+            const QPoint inside = badge->mapTo(&f.window, QPoint(3, badge->height() / 2));
+            const QColor tint = drawn.pixelColor(inside);
+            const QColor row = drawn.pixelColor(inside - QPoint(6, 0));
+            QVERIFY2(!nearColour(tint, row, 5),
+                     qPrintable(QStringLiteral("%1: badge %2 on row %3").arg(name, tint.name(), row.name())));
+        }
     }
 
     void screensInBothSchemes_data() { addColourSchemeRows(); }

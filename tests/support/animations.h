@@ -19,11 +19,15 @@ inline QList<QAbstractAnimation *> activeAnimations(const QObject *root)
     return active;
 }
 
-// Brings every animation under `root` to its end at once.
+// Brings every animation under `root` to its end at once (paused first: a running change may hold
+// its clock back to the frame last drawn).
 inline void finishAnimations(const QObject *root)
 {
-    for (QAbstractAnimation *animation : activeAnimations(root))
+    for (QAbstractAnimation *animation : activeAnimations(root)) {
+        if (animation->totalDuration() >= 0)
+            animation->pause();
         animation->setCurrentTime(animation->totalDuration());
+    }
 }
 
 // The running animation of that object name under `root`, paused so the test sets its time; null

@@ -4,10 +4,12 @@
 #include "support/fake_appearance.h"
 #include "support/screenshot.h"
 #include "ui/color.h"
+#include "ui/stock_palette.h"
 #include "ui/themed_calendar.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -93,6 +95,57 @@ private Q_SLOTS:
         const ColorScheme other = scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
         appearance.setColorScheme(other);
         QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), Color::elevatedBackground().resolve(other));
+    }
+
+    void selectionsAreTheAccent_data() { addColourSchemeRows(); }
+
+    // In a window bound as the main window is, selected text and a date editor's selected section
+    // lie on the accent colour, never on the desktop's stock blue highlight.
+    void selectionsAreTheAccent()
+    {
+        QFETCH(ColorScheme, scheme);
+        FakeAppearance appearance(scheme);
+        QWidget window;
+        StockPalette::bindSelection(&window);
+        window.resize(420, 200);
+        auto *column = new QVBoxLayout(&window);
+        auto *text = new QLineEdit(QStringLiteral("Quarterly review"));
+        auto *date = new QDateEdit(QDate(2026, 6, 10));
+        column->addWidget(text);
+        column->addWidget(date);
+        column->addStretch();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QColor accent = Color::accentPrimary().resolve(scheme);
+        const QColor stock = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        QVERIFY(!near(stock, accent, 12));
+        // How many pixels of the widget the server shows in the colour.
+        const auto count = [](QWidget *widget, const QColor &colour) {
+            const QImage screen = screenImage();
+            const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+            int found = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x)
+                    found += near(screen.pixelColor(x, y), colour, 6) ? 1 : 0;
+            }
+            return found;
+        };
+        for (QWidget *field : {static_cast<QWidget *>(text), static_cast<QWidget *>(date)}) {
+            field->setFocus();
+            if (auto *line = qobject_cast<QLineEdit *>(field))
+                line->selectAll();
+            else
+                date->setSelectedSection(QDateTimeEdit::DaySection);
+            QTRY_VERIFY2_WITH_TIMEOUT(count(field, accent) >= 40,
+                                      qPrintable(QStringLiteral("%1 pixels of the accent in %2")
+                                                     .arg(count(field, accent))
+                                                     .arg(field->metaObject()->className())),
+                                      5000);
+            QCOMPARE(count(field, stock), 0);
+        }
+        saveScreenshot(&window, QStringLiteral("selection"), scheme);
     }
 
     void calendarPopupHasAFrame_data() { addColourSchemeRows(); }

@@ -5,6 +5,7 @@
 #include "language/passage_splitter.h"
 #include "storage/database.h"
 
+#include <QLocale>
 #include <QPointer>
 #include <QSet>
 
@@ -54,8 +55,8 @@ void recordIndexing(const KnowledgeStore &store, const QString &itemId, qint64 v
         store.setIndexing(itemId, version, KnowledgeStore::Indexing::Cut,
                           QStringLiteral("Only the first part of the text was added: it is longer than %1 "
                                          "characters or %2 pages")
-                              .arg(ExtractedDocument::kMaximumCharacters)
-                              .arg(PdfReader::kMaximumPages));
+                              .arg(QLocale(QLocale::English).toString(qlonglong(ExtractedDocument::kMaximumCharacters)),
+                                   QLocale(QLocale::English).toString(qlonglong(PdfReader::kMaximumPages))));
     } else {
         store.setIndexing(itemId, version, KnowledgeStore::Indexing::Indexed);
     }
