@@ -114,7 +114,12 @@ QCoro::Task<BaseAPIService::HttpReply> BaseAPIService::transfer(APIRequest reque
 {
     // 1. Send and wait for the whole reply.
     QNetworkReply *started = nullptr;
-    if (request.method == "GET")
+    if (request.stream) {
+        if (!request.stream->reset())
+            throw UnderlyingError(QStringLiteral("The upload could not start again: ") + request.stream->errorString());
+        started = request.method == "PUT" ? m_session.put(request.request, request.stream.get())
+                                          : m_session.post(request.request, request.stream.get());
+    } else if (request.method == "GET")
         started = m_session.get(request.request);
     else if (request.method == "DELETE" && !request.body)
         started = m_session.deleteResource(request.request);

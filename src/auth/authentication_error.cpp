@@ -7,6 +7,13 @@ AuthenticationError AuthenticationError::oauthFailed(QString text)
     return error;
 }
 
+AuthenticationError AuthenticationError::companyCreatedAfterAbort(QString companyName)
+{
+    AuthenticationError error(Case::companyCreatedAfterAbort);
+    error.m_text = std::move(companyName);
+    return error;
+}
+
 QString AuthenticationError::description() const
 {
     switch (m_case) {
@@ -26,6 +33,8 @@ QString AuthenticationError::description() const
         return QStringLiteral("Your keychain is not available, so your saved sign-in could not be read. Unlock it and try again.");
     case Case::networkError:
         return QStringLiteral("Network error occurred during authentication.");
+    case Case::companyCreatedAfterAbort:
+        return QStringLiteral("\"%1\" was created after you chose Abort. Signing in again opens it.").arg(m_text);
     }
     return {};
 }

@@ -2,7 +2,9 @@
 
 #include <QString>
 
-// The last sign-in failure worth showing to the user. Published, never thrown.
+// What the sign-in screen tells the user: the last sign-in failure worth showing, or that a company
+// they gave up creating (Abort) was created all the same, so that signing in opens it. Published,
+// never thrown.
 class AuthenticationError
 {
 public:
@@ -15,10 +17,12 @@ public:
         keychainStoreFailed,
         keychainUnavailable,
         networkError,
+        companyCreatedAfterAbort,
     };
 
     explicit AuthenticationError(Case errorCase) : m_case(errorCase) {}
     static AuthenticationError oauthFailed(QString text);
+    static AuthenticationError companyCreatedAfterAbort(QString companyName);
 
     Case errorCase() const { return m_case; }
     QString description() const;
@@ -27,5 +31,5 @@ public:
 
 private:
     Case m_case;
-    QString m_text; // oauthFailed only
+    QString m_text; // the failure of oauthFailed, the company's name of companyCreatedAfterAbort
 };

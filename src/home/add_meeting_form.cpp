@@ -6,10 +6,12 @@ AddMeetingForm::AddMeetingForm(const QDateTime &now)
 {
 }
 
-void AddMeetingForm::ensureAttendeeRow()
+void AddMeetingForm::moveStart(const QDateTime &start)
 {
-    if (attendees.isEmpty())
-        addAttendee();
+    const qint64 length = startTime.secsTo(endTime);
+    startTime = start;
+    if (endTime <= startTime)
+        endTime = startTime.addSecs(length > 0 ? length : kDefaultDurationSeconds);
 }
 
 QUuid AddMeetingForm::addAttendee()

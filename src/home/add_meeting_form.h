@@ -33,14 +33,14 @@ struct AddMeetingForm
     // Starts at the moment given, ends an hour later, no rows.
     explicit AddMeetingForm(const QDateTime &now);
 
-    // The form comes on screen: one empty row when there is none.
-    void ensureAttendeeRow();
-    // A new empty row at the end; returns its id.
+    // Moves the start; an end that would no longer come after it moves along and keeps the
+    // meeting's length (an hour when the end stood at or before the start already).
+    void moveStart(const QDateTime &start);
+
+    // A new empty row at the end; returns its id. The form starts without one.
     QUuid addAttendee();
     // Removes every row with that id.
     void removeAttendee(const QUuid &id);
-    // Rows can be removed while there are at least two.
-    bool canRemoveAttendees() const { return attendees.size() >= 2; }
 
     // "Add Meeting" needs a title.
     bool hasTitle() const { return !title.isEmpty(); }

@@ -73,9 +73,37 @@ void stylePicker(QDateTimeEdit *picker)
     picker->setMinimumWidth(widest + 2 * 8 + 2 + (picker->calendarPopup() ? 24 : 0));
 }
 
+// A date or time box is one stop of Tab, with the app's focus ring: Tab and Shift+Tab leave it
+// (the stock box steps through its day, month and year first); Left and Right select the part
+// before or after the selected one, Up and Down change it, digits type it.
+template<typename Edit>
+class OneStopPicker : public Edit
+{
+public:
+    OneStopPicker() { FocusRing::attach(this, 8); }
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const int step = !plain ? 0 : event->key() == Qt::Key_Right ? 1 : event->key() == Qt::Key_Left ? -1 : 0;
+        if (step == 0) {
+            Edit::keyPressEvent(event);
+            return;
+        }
+        this->setCurrentSectionIndex(std::clamp(this->currentSectionIndex() + step, 0, this->sectionCount() - 1));
+        this->setSelectedSection(this->currentSection());
+        event->accept();
+    }
+};
+
+using TimePicker = OneStopPicker<QTimeEdit>;
+
 // A date picker whose calendar button shows a chevron in the secondary text colour, inside the
 // rounded border (the style sheet leaves the drop-down without a border or arrow of its own).
-class DatePicker : public QDateEdit
+class DatePicker : public OneStopPicker<QDateEdit>
 {
 public:
     explicit DatePicker(const QString &displayFormat)
@@ -105,7 +133,7 @@ protected:
         const bool opens = (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier)
             || (alt && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up));
         if (!opens) {
-            QDateEdit::keyPressEvent(event);
+            OneStopPicker::keyPressEvent(event);
             return;
         }
         // The picker opens its calendar from a press on its button, and from nothing else.
@@ -257,9 +285,6 @@ AddMeetingView::AddMeetingView(HomeViewModel *viewModel, const QDateTime &now, Q
 {
     setObjectName(QStringLiteral("AddMeetingView"));
     setFixedSize(kWidth, kHeight);
-    // The sheet opens with no control focused: the layer it lies in focuses the sheet itself,
-    // which Tab leaves for its controls and never comes back to.
-    setFocusPolicy(Qt::ClickFocus);
     // The whole sheet, under the scroll bar too, is on the app's background.
     setAutoFillBackground(true);
     ThemeBinding::bindPalette(this, QPalette::Window, Color::appBackground());
@@ -282,14 +307,13 @@ AddMeetingView::AddMeetingView(HomeViewModel *viewModel, const QDateTime &now, Q
     m_scroll->setContent(content);
     layout->addWidget(m_scroll, 1);
 
+    // The sheet opens with the keyboard in its first field: the layer it lies in focuses it.
+    setFocusProxy(m_title);
+
     m_addingOverlay = new AddingOverlay;
     m_addingOverlay->setParent(this);
 
-    // The form comes on screen with one empty attendee row.
-    m_form.ensureAttendeeRow();
-    for (const AddMeetingForm::AttendeeInput &row : std::as_const(m_form.attendees))
-        m_rows->addWidget(buildAttendeeRow(row.id));
-    refreshRemoveButtons();
+    // No attendee row stands empty: "Add Attendee" makes each.
     showTimes();
 
     connect(viewModel, &HomeViewModel::addMeetingStateChanged, this, &AddMeetingView::refresh);
@@ -418,7 +442,7 @@ QWidget *AddMeetingView::buildDateTimeGroup(const QString &caption, bool isStart
 
     auto *date = new DatePicker(QLocale().dateFormat(QLocale::ShortFormat));
     date->setObjectName(QStringLiteral("date"));
-    auto *time = new QTimeEdit;
+    auto *time = new TimePicker;
     time->setObjectName(QStringLiteral("time"));
     time->setDisplayFormat(DateText::shortTimeFormat());
     stylePicker(time);
@@ -562,7 +586,6 @@ void AddMeetingView::addAttendee()
     QWidget *row = buildAttendeeRow(id);
     m_rows->addWidget(row);
     Transition::reveal(row, Motion::easeInOut(kAttendeeRowMilliseconds));
-    refreshRemoveButtons();
     row->findChild<QLineEdit *>(QStringLiteral("attendeeName"))->setFocus(Qt::OtherFocusReason);
 }
 
@@ -574,7 +597,6 @@ void AddMeetingView::removeAttendee(const QUuid &id)
         Transition::conceal(row, Motion::easeInOut(kAttendeeRowMilliseconds));
         delete row;
     }
-    refreshRemoveButtons();
 }
 
 void AddMeetingView::cancel()
@@ -601,20 +623,29 @@ void AddMeetingView::resizeEvent(QResizeEvent *event)
 void AddMeetingView::setTime(bool isStart, const QDateTime &time)
 {
     // The picker that changed shows it already; setting it again would undo what is being typed.
-    (isStart ? m_form.startTime : m_form.endTime) = time;
+    if (!isStart) {
+        m_form.endTime = time;
+        return;
+    }
+    const QDateTime end = m_form.endTime;
+    m_form.moveStart(time);
+    if (m_form.endTime != end)
+        showTime(m_endDate, m_endTime, m_form.endTime);
+}
+
+void AddMeetingView::showTime(QDateEdit *date, QTimeEdit *time, const QDateTime &instant)
+{
+    const QDateTime local = instant.toLocalTime();
+    const QSignalBlocker blockDate(date);
+    const QSignalBlocker blockTime(time);
+    date->setDate(local.date());
+    time->setTime(local.time());
 }
 
 void AddMeetingView::showTimes()
 {
-    const auto show = [](QDateEdit *date, QTimeEdit *time, const QDateTime &instant) {
-        const QDateTime local = instant.toLocalTime();
-        const QSignalBlocker blockDate(date);
-        const QSignalBlocker blockTime(time);
-        date->setDate(local.date());
-        time->setTime(local.time());
-    };
-    show(m_startDate, m_startTime, m_form.startTime);
-    show(m_endDate, m_endTime, m_form.endTime);
+    showTime(m_startDate, m_startTime, m_form.startTime);
+    showTime(m_endDate, m_endTime, m_form.endTime);
 }
 
 void AddMeetingView::refresh()
@@ -636,12 +667,6 @@ void AddMeetingView::refresh()
         QMetaObject::invokeMethod(
             this, [this] { m_scroll->ensureWidgetVisible(m_errorBanner, 0, 24); }, Qt::QueuedConnection);
     }
-}
-
-void AddMeetingView::refreshRemoveButtons()
-{
-    for (QWidget *row : std::as_const(m_rowWidgets))
-        row->findChild<QAbstractButton *>(QStringLiteral("removeAttendee"))->setEnabled(m_form.canRemoveAttendees());
 }
 
 #include "moc_add_meeting_view.cpp"

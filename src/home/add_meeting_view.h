@@ -65,9 +65,10 @@ private:
     QWidget *buildAddingOverlay();
     QWidget *buildAttendeeRow(const QUuid &id);
     void setTime(bool isStart, const QDateTime &time);
+    // Both pickers of one instant show it, without reporting a change.
+    static void showTime(QDateEdit *date, QTimeEdit *time, const QDateTime &instant);
     void showTimes();
     void refresh();
-    void refreshRemoveButtons();
 
     QPointer<HomeViewModel> m_viewModel;
     AddMeetingForm m_form;

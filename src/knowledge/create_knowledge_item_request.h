@@ -8,7 +8,7 @@
 #include <optional>
 
 // The input of creating a knowledge item; the client sends it as multipart form data. A field
-// that is none is not sent; the file goes only with both its bytes and its name.
+// that is none is not sent; the file goes only with both its path and its name.
 struct CreateKnowledgeItemRequest
 {
     QString name;
@@ -17,6 +17,7 @@ struct CreateKnowledgeItemRequest
     std::optional<QString> categoryName;
     std::optional<QString> baseUrl;
     bool discoverSubUrls = false;
-    std::optional<QByteArray> file;
+    // The file to send, read while it is sent, and the name it goes by.
+    std::optional<QString> filePath;
     std::optional<QString> fileName;
 };

@@ -3,6 +3,7 @@
 #include "api/json_writer.h"
 #include "core/back_off.h"
 #include "core/diagnostics.h"
+#include "knowledge/multipart_file_stream.h"
 #include "knowledge/multipart_form_body.h"
 
 #include <QUrl>
@@ -24,23 +25,27 @@ QString booleanText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-void addFileIfNamed(MultipartFormBody &body, const std::optional<QByteArray> &file,
-                    const std::optional<QString> &fileName)
-{
-    if (file && fileName)
-        body.addFile(QStringLiteral("file"), *fileName, *file);
-}
-
 void addTextIfPresent(MultipartFormBody &body, const QString &name, const std::optional<QString> &value)
 {
     if (value)
         body.addText(name, *value);
 }
 
-void attachMultipart(APIRequest &request, const MultipartFormBody &body)
+// The body, its file part last when the file is named: then the file is read while the request
+// is sent, never whole.
+void attachMultipart(APIRequest &request, const MultipartFormBody &body, const std::optional<QString> &filePath,
+                     const std::optional<QString> &fileName)
 {
     request.request.setRawHeader(QByteArrayLiteral("Content-Type"), body.contentType());
-    request.body = body.finished();
+    if (!filePath || !fileName) {
+        request.body = body.finished();
+        return;
+    }
+    auto [head, tail] = body.aroundFile(QStringLiteral("file"), *fileName);
+    auto stream = std::make_shared<MultipartFileStream>(std::move(head), *filePath, std::move(tail));
+    if (!stream->open(QIODevice::ReadOnly))
+        throw UnderlyingError(QStringLiteral("Failed to read file: ") + stream->errorString());
+    request.stream = std::move(stream);
 }
 
 } // namespace
@@ -115,8 +120,7 @@ QCoro::Task<KnowledgeItem> KnowledgeBaseAPIService::createKnowledgeItem(CreateKn
     addTextIfPresent(body, QStringLiteral("category_name"), request.categoryName);
     addTextIfPresent(body, QStringLiteral("base_url"), request.baseUrl);
     body.addText(QStringLiteral("discover_sub_urls"), booleanText(request.discoverSubUrls));
-    addFileIfNamed(body, request.file, request.fileName);
-    attachMultipart(post, body);
+    attachMultipart(post, body, request.filePath, request.fileName);
 
     const HttpReply reply = co_await transferUpload(std::move(post));
     co_return itemFromReply(reply, QStringLiteral("Failed to create knowledge item"));
@@ -134,8 +138,7 @@ QCoro::Task<KnowledgeItem> KnowledgeBaseAPIService::updateKnowledgeItem(UpdateKn
         body.addText(QStringLiteral("discover_sub_urls"), booleanText(*request.discoverSubUrls));
     for (const QString &subUrl : request.subUrls.value_or(QList<QString>()))
         body.addText(QStringLiteral("sub_urls"), subUrl);
-    addFileIfNamed(body, request.file, request.fileName);
-    attachMultipart(put, body);
+    attachMultipart(put, body, request.filePath, request.fileName);
 
     const HttpReply reply = co_await transferUpload(std::move(put));
     co_return itemFromReply(reply, QStringLiteral("Failed to update knowledge item"));

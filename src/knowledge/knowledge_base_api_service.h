@@ -18,7 +18,9 @@ class Delay;
 // The list goes through the request core like every read (APIError for every failure, the one
 // renewal and retry after a 401). Create, update and delete build their own requests: a 60-second
 // time-out, "Authorization" when there is a value (sent without it otherwise) and, for create and
-// update, a multipart body (MultipartFormBody); they expect one exact status each, never renew
+// update, a multipart body (MultipartFormBody) whose file is read while it is sent
+// (MultipartFileStream; a file that cannot be opened is an UnderlyingError "Failed to read file: "
+// before anything is sent); they expect one exact status each, never renew
 // tokens and never retry:
 //   create, update: 200 and the item; another status is validationError with the body's text
 //                   "detail", or clientError(status, "Failed to create/update knowledge item").

@@ -2,21 +2,20 @@
 
 #include "core/sizes/upload_sizes.h"
 
-#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include <variant>
+#include <optional>
 
-// Reads the file chosen for a knowledge item, off the GUI thread, after checking its size
-// against what the backend takes in one upload: a larger file is refused before a byte of it is
-// read, with a message that names the limit.
+// Checks the file chosen for a knowledge item off the GUI thread, before it is sent: that it can
+// be read and is no larger than the backend takes in one upload (a larger file is refused with a
+// message that names the limit). Nothing of the file is read here; it is read while it is sent.
 class KnowledgeFileReader
 {
 public:
     // The most the backend takes of a knowledge file.
     static constexpr qint64 kMaximumFileBytes = UploadSizes::kMaximumKnowledgeFileBytes;
 
-    // The file's bytes, or the text saying why they were not read.
-    static QCoro::Task<std::variant<QByteArray, QString>> read(QString path);
+    // None when the file can be sent, else the text saying why not.
+    static QCoro::Task<std::optional<QString>> check(QString path);
 };

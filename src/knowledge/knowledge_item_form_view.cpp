@@ -455,21 +455,20 @@ QCoro::Task<void> KnowledgeItemFormView::submitForm()
     QPointer<KnowledgeItemFormView> self(this);
     setSubmitError(std::nullopt);
     const bool isUrl = m_selectedType == KnowledgeItemType::url;
-    std::optional<QByteArray> file;
+    std::optional<QString> file;
     std::optional<QString> fileName;
     if (!isUrl && m_selectedFile) {
-        QString path = *m_selectedFile;
-        fileName = QFileInfo(path).fileName();
+        file = *m_selectedFile;
+        fileName = QFileInfo(*file).fileName();
         setReadingFile(true);
-        std::variant<QByteArray, QString> read = co_await KnowledgeFileReader::read(std::move(path));
+        const std::optional<QString> refused = co_await KnowledgeFileReader::check(*file);
         if (!self)
             co_return;
         setReadingFile(false);
-        if (const QString *error = std::get_if<QString>(&read)) {
-            setFileError(*error);
+        if (refused) {
+            setFileError(*refused);
             co_return;
         }
-        file = std::get<QByteArray>(std::move(read));
     }
 
     const QString name = m_nameField->text();
@@ -484,7 +483,7 @@ QCoro::Task<void> KnowledgeItemFormView::submitForm()
         request.description = unlessEmpty(description);
         request.baseUrl = isUrl ? unlessEmpty(baseUrl) : std::nullopt;
         request.discoverSubUrls = isUrl && discoverSubUrls;
-        request.file = std::move(file);
+        request.filePath = std::move(file);
         request.fileName = std::move(fileName);
         succeeded = co_await m_viewModel->createItem(std::move(request));
     } else {
@@ -498,7 +497,7 @@ QCoro::Task<void> KnowledgeItemFormView::submitForm()
             const QStringList entries = subUrls();
             request.subUrls = entries.isEmpty() ? std::nullopt : std::optional<QList<QString>>(entries);
         }
-        request.file = std::move(file);
+        request.filePath = std::move(file);
         request.fileName = std::move(fileName);
         succeeded = co_await m_viewModel->updateItem(std::move(request));
     }

@@ -100,7 +100,7 @@ private:
     std::optional<QString> m_baseUrlError;
     std::optional<QString> m_fileError;
     std::optional<QString> m_submitError;
-    bool m_readingFile = false; // the chosen file is being read, off the GUI thread
+    bool m_readingFile = false; // the chosen file is being checked, off the GUI thread
 
     QWidget *m_header = nullptr;
     QWidget *m_footer = nullptr;

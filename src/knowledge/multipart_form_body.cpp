@@ -55,15 +55,21 @@ void MultipartFormBody::addText(const QString &name, const QString &value)
     m_body += value.toUtf8() + kLineEnd;
 }
 
-void MultipartFormBody::addFile(const QString &name, const QString &fileName, const QByteArray &bytes)
-{
-    addDisposition(name, &fileName);
-    m_body += "Content-Type: application/octet-stream" + kLineEnd;
-    m_body += kLineEnd;
-    m_body += bytes + kLineEnd;
-}
-
 QByteArray MultipartFormBody::finished() const
 {
-    return m_body + "--" + m_boundary.toUtf8() + "--" + kLineEnd;
+    return m_body + closingLine();
+}
+
+MultipartFormBody::AroundFile MultipartFormBody::aroundFile(const QString &name, const QString &fileName) const
+{
+    MultipartFormBody withFile(*this);
+    withFile.addDisposition(name, &fileName);
+    withFile.m_body += "Content-Type: application/octet-stream" + kLineEnd;
+    withFile.m_body += kLineEnd;
+    return {withFile.m_body, kLineEnd + closingLine()};
+}
+
+QByteArray MultipartFormBody::closingLine() const
+{
+    return "--" + m_boundary.toUtf8() + "--" + kLineEnd;
 }

@@ -3,14 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
-// A multipart/form-data body written byte by byte: text parts and file parts, each line ended
-// by CR LF, text as UTF-8.
+// A multipart/form-data body written byte by byte: text parts and, last, a file part, each line
+// ended by CR LF, text as UTF-8. The file's bytes are not written here: they go between the two
+// halves of aroundFile() while the body is sent (MultipartFileStream).
 //
 //     MultipartFormBody body(MultipartFormBody::makeBoundary());
 //     body.addText(QStringLiteral("name"), name);
-//     body.addFile(QStringLiteral("file"), fileName, bytes);
 //     request.setRawHeader("Content-Type", body.contentType());
-//     send(request, body.finished());
+//     send(request, body.finished());   // or, with a file:
+//     const auto [head, tail] = body.aroundFile(QStringLiteral("file"), fileName);
 //
 // Mend: a field name or file name goes into a quoted header parameter with its backslashes and
 // double quotes escaped by a backslash and each CR and LF replaced by a blank, so no name can end
@@ -29,17 +30,25 @@ public:
     QByteArray contentType() const;
 
     void addText(const QString &name, const QString &value);
-    // A part with the file name and "Content-Type: application/octet-stream".
-    void addFile(const QString &name, const QString &fileName, const QByteArray &bytes);
 
     // The parts written so far followed by the closing line.
     QByteArray finished() const;
+
+    // The body with a file part at its end ("Content-Type: application/octet-stream"), split where
+    // the file's bytes go: the parts so far with the file part's header, and what follows the bytes.
+    struct AroundFile
+    {
+        QByteArray head;
+        QByteArray tail;
+    };
+    AroundFile aroundFile(const QString &name, const QString &fileName) const;
 
     // The text as it goes between the double quotes of a header parameter.
     static QByteArray quotedParameterText(const QString &text);
 
 private:
     void addDisposition(const QString &name, const QString *fileName);
+    QByteArray closingLine() const;
 
     QString m_boundary;
     QByteArray m_body;

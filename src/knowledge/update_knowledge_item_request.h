@@ -18,6 +18,7 @@ struct UpdateKnowledgeItemRequest
     std::optional<QString> baseUrl;
     std::optional<bool> discoverSubUrls;
     std::optional<QList<QString>> subUrls;
-    std::optional<QByteArray> file;
+    // The file to send, read while it is sent, and the name it goes by.
+    std::optional<QString> filePath;
     std::optional<QString> fileName;
 };

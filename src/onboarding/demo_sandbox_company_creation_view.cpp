@@ -1,5 +1,6 @@
 #include "onboarding/demo_sandbox_company_creation_view.h"
 
+#include "auth/auth_api_service.h"
 #include "core/app_context.h"
 #include "core/tasks.h"
 #include "onboarding/company_creation_button.h"
@@ -22,7 +23,8 @@
 
 DemoSandboxCompanyCreationView::DemoSandboxCompanyCreationView(const AppContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_viewModel(new OnboardingViewModel(*context.onboardingService, context.appState, context.onboardingState, this))
+    , m_viewModel(new OnboardingViewModel(*context.onboardingService, AuthAPIService::shared(), context.appState,
+                                          context.onboardingState, this))
 {
     setObjectName(QStringLiteral("DemoSandboxCompanyCreationView"));
     auto *content = new QWidget;

@@ -20,6 +20,11 @@ OnboardingCoordinator::OnboardingCoordinator(const AppContext &context, QWidget 
     connect(context.appState, &AppState::currentCompanyChanged, this, &OnboardingCoordinator::refresh);
     connect(context.onboardingState, &OnboardingState::hasCompletedRegistrationChanged, this, &OnboardingCoordinator::refresh);
     connect(context.onboardingState, &OnboardingState::currentFlowChanged, this, &OnboardingCoordinator::refresh);
+    // Told on the sign-in screen, where the next sign-in starts.
+    connect(context.onboardingState, &OnboardingState::companyCreatedAfterLeaving, this, [this](const QString &name) {
+        if (m_context.authManager->authenticationState() == AuthenticationState::unauthenticated)
+            m_context.authManager->setLastError(AuthenticationError::companyCreatedAfterAbort(name));
+    });
     refresh();
 }
 

@@ -33,6 +33,13 @@ public:
     void setHasCompletedTutorial(bool value);
     void setCurrentFlow(Flow flow);
 
+    // A company creation the user left (Abort) ended with the company created after all; the
+    // signed-out screens tell the user.
+    void reportCompanyCreatedAfterLeaving(const QString &companyName)
+    {
+        Q_EMIT companyCreatedAfterLeaving(companyName);
+    }
+
     // The registered state.
     static OnboardingState *shared();
 
@@ -40,6 +47,7 @@ Q_SIGNALS:
     void hasCompletedRegistrationChanged(bool value);
     void hasCompletedTutorialChanged(bool value);
     void currentFlowChanged(OnboardingState::Flow flow);
+    void companyCreatedAfterLeaving(const QString &companyName);
 
 private:
     QSettings &m_settings;

@@ -1,5 +1,6 @@
 #include "onboarding/onboarding_view_model.h"
 
+#include "auth/auth_api_service.h"
 #include "core/app_state.h"
 #include "core/diagnostics.h"
 #include "core/error.h"
@@ -9,10 +10,11 @@
 #include <QPointer>
 #include <QUrl>
 
-OnboardingViewModel::OnboardingViewModel(OnboardingAPIService &apiService, AppState *appState,
-                                         OnboardingState *onboardingState, QObject *parent)
+OnboardingViewModel::OnboardingViewModel(OnboardingAPIService &apiService, AuthAPIService &authService,
+                                         AppState *appState, OnboardingState *onboardingState, QObject *parent)
     : QObject(parent)
     , m_apiService(apiService)
+    , m_authService(authService)
     , m_appState(appState)
     , m_onboardingState(onboardingState)
 {
@@ -77,6 +79,12 @@ void reportLateOutcome(bool ownCompany, const std::optional<Company> &company, c
         Diagnostics::print(what + QStringLiteral(" ended after the user left: ") + failure.value_or(QString()));
 }
 
+void reportUnreadUser(const Error &error)
+{
+    Diagnostics::print(QStringLiteral("The user could not be read after the company's creation: ")
+                       + error.description());
+}
+
 } // namespace
 
 QCoro::Task<void> OnboardingViewModel::registerCompany()
@@ -98,6 +106,7 @@ QCoro::Task<void> OnboardingViewModel::create(Road road)
     setLoading(true, std::nullopt);
     QPointer<OnboardingViewModel> self(this);
     OnboardingAPIService &api = m_apiService;
+    AuthAPIService &auth = m_authService;
     AppState *appState = m_appState;
     OnboardingState *onboardingState = m_onboardingState;
     const std::optional<QUuid> user = appState->currentUserId();
@@ -111,11 +120,29 @@ QCoro::Task<void> OnboardingViewModel::create(Road road)
     } catch (const Error &error) {
         failure = failureText(road == Road::ownCompany, error);
     }
+    // The creator is now the company's admin: the user (and company) as the backend has them. A
+    // failure here keeps the created company and the user as they were.
+    std::optional<VerifyConnectionTokenResponse> session;
+    if (company && self && !self->m_abandoned && appState->currentUserId() == user) {
+        try {
+            session = co_await auth.verifyConnectionToken();
+        } catch (const Error &error) {
+            reportUnreadUser(error);
+        }
+    }
     // The screen goes with the session: a reply that finds neither belongs to nobody on screen.
     // The user left without it, so it is not made theirs here; the log says how it ended.
     if (!self || self->m_abandoned || appState->currentUserId() != user) {
         reportLateOutcome(road == Road::ownCompany, company, failure);
+        // Signed out meanwhile: the next sign-in opens the company, which the user is told now.
+        if (company && !appState->currentUserId())
+            onboardingState->reportCompanyCreatedAfterLeaving(company->name);
         co_return;
+    }
+    if (session && session->user.id == user) {
+        appState->setCurrentUser(session->user);
+        if (session->company)
+            company = session->company;
     }
     if (company) {
         appState->setCurrentCompany(company);

@@ -7,12 +7,14 @@
 #include <optional>
 
 class AppState;
+class AuthAPIService;
 class OnboardingAPIService;
 class OnboardingState;
 
 // The company creation screens' form and their two roads: registering the user's own company
 // from the form, or creating a demo workspace. A success makes the company the current one and
-// marks the registration complete; the root view then moves on. A second start while a request
+// marks the registration complete; the root view then moves on. The backend makes the creator the
+// company's admin, so the session then holds the user as the backend has them now. A second start while a request
 // runs does nothing. A success applies only to the session that asked for it: not after the user
 // abandoned the screen ("Abort" signs out), nor once another user, or none, is signed in.
 class OnboardingViewModel : public QObject
@@ -20,8 +22,8 @@ class OnboardingViewModel : public QObject
     Q_OBJECT
 
 public:
-    OnboardingViewModel(OnboardingAPIService &apiService, AppState *appState, OnboardingState *onboardingState,
-                        QObject *parent = nullptr);
+    OnboardingViewModel(OnboardingAPIService &apiService, AuthAPIService &authService, AppState *appState,
+                        OnboardingState *onboardingState, QObject *parent = nullptr);
 
     const QString &companyName() const { return m_companyName; }
     const QString &companyWebsite() const { return m_companyWebsite; }
@@ -53,6 +55,7 @@ private:
     void setLoading(bool loading, std::optional<QString> errorMessage);
 
     OnboardingAPIService &m_apiService;
+    AuthAPIService &m_authService;
     AppState *m_appState;
     OnboardingState *m_onboardingState;
     QString m_companyName;

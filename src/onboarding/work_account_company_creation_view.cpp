@@ -1,5 +1,6 @@
 #include "onboarding/work_account_company_creation_view.h"
 
+#include "auth/auth_api_service.h"
 #include "core/app_context.h"
 #include "core/tasks.h"
 #include "onboarding/company_creation_button.h"
@@ -48,7 +49,8 @@ QWidget *demoIncludes()
 
 WorkAccountCompanyCreationView::WorkAccountCompanyCreationView(const AppContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_viewModel(new OnboardingViewModel(*context.onboardingService, context.appState, context.onboardingState, this))
+    , m_viewModel(new OnboardingViewModel(*context.onboardingService, AuthAPIService::shared(), context.appState,
+                                          context.onboardingState, this))
 {
     setObjectName(QStringLiteral("WorkAccountCompanyCreationView"));
     auto *content = new QWidget;

@@ -1,6 +1,7 @@
 #include "ui/focus_ring.h"
 
 #include "ui/color.h"
+#include "ui/focus_visibility.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -18,6 +19,10 @@ FocusRing::FocusRing(QWidget *control, qreal cornerRadius, const QMargins &inset
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     control->installEventFilter(this);
+    // A control that hands its focus on (a date box to its text) has it when that part has it.
+    if (QWidget *proxy = control->focusProxy())
+        proxy->installEventFilter(this);
+    connect(&FocusVisibility::instance(), &FocusVisibility::shownChanged, this, &FocusRing::follow);
     keepLayoutClear();
     follow();
 }
@@ -70,15 +75,18 @@ void FocusRing::keepLayoutClear()
 void FocusRing::follow()
 {
     setGeometry(m_control->rect());
-    setVisible(m_control->hasFocus());
+    setVisible(m_control->hasFocus() && FocusVisibility::instance().isShown());
     raise();
     update();
 }
 
 bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_control)
+    if (watched != m_control) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            follow();
         return false;
+    }
     switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut:

@@ -4,8 +4,9 @@
 #include <QWidget>
 
 // Keyboard focus on the app's own controls, in one place for all of them. attach() gives a
-// control a rounded ring, drawn over it while it has the keyboard focus (instead of the style's
-// square rectangle), and makes Enter and Return press a button as Space does. The ring is two
+// control a rounded ring, drawn over it while it has the keyboard focus and the app shows focus
+// (FocusVisibility: not after a click, again once a key is pressed) instead of the style's
+// square rectangle, and makes Enter and Return press a button as Space does. The ring is two
 // lines: the accent colour on the control's edge, which stands out from what lies around it, and
 // inside it a line in the card colour, which stands out from a fill in the accent colour. The ring
 // never covers what the control shows: a control keeps kClearance free inside its edge (a control

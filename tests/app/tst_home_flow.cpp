@@ -153,6 +153,7 @@ private Q_SLOTS:
         auto *sheet = running.window.findChild<AddMeetingView *>();
         QVERIFY(sheet && sheet->isVisible());
         sheet->findChild<QLineEdit *>(QStringLiteral("title"))->setText(QStringLiteral("Follow-up with Contoso Retail"));
+        sheet->findChild<QPushButton *>(QStringLiteral("addAttendee"))->click();
         sheet->findChild<QLineEdit *>(QStringLiteral("attendeeName"))->setText(QStringLiteral("Ana Souza"));
         sheet->findChild<QLineEdit *>(QStringLiteral("attendeeEmail"))->setText(QStringLiteral("ana.souza@contoso-retail.example"));
         const QDateTime start = running.app.clock.now().addSecs(2 * 3600);

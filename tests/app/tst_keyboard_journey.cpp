@@ -320,10 +320,8 @@ private Q_SLOTS:
         press(Qt::Key_Return);
         QWidget *sheet = shown(window, QStringLiteral("AddMeetingView"));
         QVERIFY(sheet);
-        // The sheet opens with no field focused, the keyboard on the sheet; Tab reaches the title.
-        CHECK_FOCUS(window, QStringLiteral("AddMeetingView"));
-        TAB_TO(QStringLiteral("title"));
-        QVERIFY(sheet->isAncestorOf(focused()));
+        // The sheet opens with the keyboard in its first field.
+        CHECK_FOCUS(sheet, QStringLiteral("title"));
         QTest::keyClicks(focused(), QStringLiteral("Keyboard pipeline review"));
         // Both dates a day on, in the calendar: the start's opened with F4, the end's with Alt+Down.
         for (const auto &[group, opens] : {std::pair{"startGroup", QKeyCombination(Qt::Key_F4)},
@@ -345,6 +343,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!calendar->isVisible());
             QCOMPARE(date->date(), before.addDays(1));
             QTRY_COMPARE(focused(), date);
+            CHECK_RING(date);
         }
         TAB_TO(QStringLiteral("addMeeting"));
         CHECK_RING(focused());

@@ -21,6 +21,7 @@
 #include "support/app_fixture.h"
 #include "support/local_backend.h"
 #include "support/local_configuration.h"
+#include "support/reply_holding_relay.h"
 #include "support/screenshot.h"
 #include "ui/appearance.h"
 
@@ -37,8 +38,9 @@ namespace {
 struct RunningApp
 {
     LocalBackend server;
-    AppFixture app{server.url()};
-    LocalConfiguration configuration{app.configuration, server.url()};
+    ReplyHoldingRelay relay{server.url()};
+    AppFixture app{relay.url()};
+    LocalConfiguration configuration{app.configuration, relay.url()};
     AppDelegate delegate{app.authentication.oauth};
     MainWindow window{app.context()};
 
@@ -205,6 +207,68 @@ private Q_SLOTS:
             auto *home = running.window.findChild<HomeView *>();
             return home && home->viewModel()->hasLoadedOnce() && !visibleChild(&running.window, QStringLiteral("OnboardingTutorialView"));
         }, 10000));
+    }
+
+    void theNewCompanysAdminMayDeleteIt_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("own company") << QStringLiteral("createCompany");
+        QTest::newRow("demo workspace") << QStringLiteral("useDemoWorkspace");
+    }
+
+    // The backend makes the creator the company's admin: right after the creation, without a new
+    // sign-in, the app holds that user and the settings offer to delete the company.
+    void theNewCompanysAdminMayDeleteIt()
+    {
+        QFETCH(QString, road);
+        RunningApp running;
+        QVERIFY2(running.signUp(QStringLiteral("lee.owner@wingtip-owners.example")),
+                 running.server.output().constData());
+        QVERIFY(running.app.appState.currentUser()->role != UserRole::companyAdmin);
+        WorkAccountCompanyCreationView *creation = running.companyCreation();
+        QTest::keyClicks(creation->findChild<QLineEdit *>(QStringLiteral("companyName")),
+                         QStringLiteral("Wingtip Owners"));
+        creation->findChild<QAbstractButton *>(road)->click();
+        QVERIFY(running.reachesTheTutorial());
+        QCOMPARE(running.app.appState.currentUser()->role, UserRole::companyAdmin);
+        QCOMPARE(running.app.appState.currentUser()->companyId,
+                 std::optional<QUuid>(running.app.appState.currentCompany()->id));
+        QVERIFY(running.skipsToHome());
+        running.button("Account settings")->click();
+        QVERIFY(running.shows("SettingsView"));
+        QVERIFY(visibleChild(&running.window, QStringLiteral("Delete company & all users")));
+    }
+
+    // "Abort" after the backend created the company, before its reply came: the sign-in screen
+    // says so, and the next sign-in opens that company.
+    void aCompanyCreatedAfterAbortIsToldOnTheSignInScreen()
+    {
+        RunningApp running;
+        QVERIFY2(running.signUp(QStringLiteral("ari.late@litware-late.example")), running.server.output().constData());
+        WorkAccountCompanyCreationView *creation = running.companyCreation();
+        QTest::keyClicks(creation->findChild<QLineEdit *>(QStringLiteral("companyName")),
+                         QStringLiteral("Litware Late"));
+        // The backend creates the company; its reply comes after the Abort.
+        running.relay.hold("POST /onboarding/register-company");
+        creation->findChild<QPushButton *>(QStringLiteral("createCompany"))->click();
+        QVERIFY(QTest::qWaitFor([&] { return running.relay.holdsAReply(); }, 10000));
+        running.button("abortButton")->click();
+        QVERIFY(running.showsRegisterStart());
+        running.relay.release();
+
+        QVERIFY(running.shows("signInError"));
+        auto *notice = qobject_cast<QLabel *>(visibleChild(&running.window, QStringLiteral("signInError")));
+        QCOMPARE(notice->text(),
+                 QStringLiteral("\"Litware Late\" was created after you chose Abort. Signing in again opens it."));
+        QVERIFY(!running.app.appState.currentCompany());
+
+        const qsizetype opened = running.app.browser.opened().size();
+        qobject_cast<QAbstractButton *>(visibleChild(&running.window, QStringLiteral("Continue with Google")))->click();
+        QVERIFY(QTest::qWaitFor([&] { return running.app.browser.opened().size() > opened; }, 10000));
+        running.delegate.openUrls({LocalBackend::chooseAccount(running.app.browser.opened().constLast(),
+                                                               QStringLiteral("ari.late@litware-late.example"))});
+        QTRY_VERIFY_WITH_TIMEOUT(running.app.appState.currentCompany(), 10000);
+        QCOMPARE(running.app.appState.currentCompany()->name, QStringLiteral("Litware Late"));
     }
 
     void secondCompanyOnATakenDomainShowsTheReason()

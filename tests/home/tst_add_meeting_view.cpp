@@ -90,17 +90,17 @@ private Q_SLOTS:
                  qPrintable(buttonsWithoutFocusRing(&view).join(QStringLiteral(", "))));
     }
 
-    void opensWithOneEmptyRow()
+    void opensWithoutAttendeeRows()
     {
         HomeViewModelFixture f;
         AddMeetingView view(&f.viewModel, f.now().addMSecs(27'318));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCOMPARE(rowsOf(view).size(), 1);
+        QVERIFY(rowsOf(view).isEmpty());
         QVERIFY(field(&view, QStringLiteral("title"))->text().isEmpty());
         QVERIFY(!button(view, QStringLiteral("addMeeting"))->isEnabled());
-        QVERIFY(!view.findChild<QAbstractButton *>(QStringLiteral("removeAttendee"))->isEnabled());
-        QVERIFY(!qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        // The keyboard goes to the sheet's first field.
+        QCOMPARE(view.focusProxy(), field(&view, QStringLiteral("title")));
         QCOMPARE(view.form().startTime, f.now().addMSecs(27'318));
         QCOMPARE(view.form().endTime, f.now().addMSecs(27'318).addSecs(3600));
         QCOMPARE(view.findChild<QWidget *>(QStringLiteral("startGroup"))->findChild<QTimeEdit *>()->time().hour(), 12);
@@ -117,6 +117,8 @@ private Q_SLOTS:
         AddMeetingView view(&f.viewModel, f.now());
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
+        button(view, QStringLiteral("addAttendee"))->click();
+        QCOMPARE(rowsOf(view).size(), 1);
         field(rowsOf(view).at(0), QStringLiteral("attendeeName"))->setText(QStringLiteral("Same"));
         button(view, QStringLiteral("addAttendee"))->click();
         QList<QWidget *> rows = rowsOf(view);
@@ -134,7 +136,10 @@ private Q_SLOTS:
         QCOMPARE(field(rows.at(0), QStringLiteral("attendeeEmail"))->text(), QStringLiteral("kept@x.example"));
         QCOMPARE(view.form().attendees.size(), 1);
         QCOMPARE(view.form().attendees.at(0).email, QStringLiteral("kept@x.example"));
-        QVERIFY(!rows.at(0)->findChild<QAbstractButton *>(QStringLiteral("removeAttendee"))->isEnabled());
+        // The last row goes too.
+        rows.at(0)->findChild<QAbstractButton *>(QStringLiteral("removeAttendee"))->click();
+        QVERIFY(rowsOf(view).isEmpty());
+        QVERIFY(view.form().attendees.isEmpty());
     }
 
     // An attendee row's room opens over 0.2 s (ease-in-out) when it is added and closes as fast when
@@ -145,6 +150,9 @@ private Q_SLOTS:
         AddMeetingView view(&f.viewModel, f.now());
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
+        button(view, QStringLiteral("addAttendee"))->click();
+        finishAnimations(&view);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const int height = rowsOf(view).at(0)->height();
         button(view, QStringLiteral("addAttendee"))->click();
         QCOMPARE(view.form().attendees.size(), 2);
@@ -224,6 +232,7 @@ private Q_SLOTS:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         field(&view, QStringLiteral("title"))->setText(QStringLiteral("  Pipeline review "));
+        button(view, QStringLiteral("addAttendee"))->click();
         field(&view, QStringLiteral("attendeeName"))->setText(QStringLiteral("Ana"));
         button(view, QStringLiteral("addAttendee"))->click();
         field(rowsOf(view).at(1), QStringLiteral("attendeeEmail"))->setText(QStringLiteral("nameless@x.example"));
@@ -301,9 +310,9 @@ private Q_SLOTS:
         QVERIFY(field(&duringReload, QStringLiteral("title"))->isEnabled());
     }
 
-    // Over the window the sheet opens with no control focused; digits typed into a time field
-    // set the time at once.
-    void inASheetNothingIsFocusedAndTypedTimesCount()
+    // Over the window the sheet opens with the keyboard in its title; digits typed into a time
+    // field set the time at once.
+    void inASheetTheTitleIsFocusedAndTypedTimesCount()
     {
         SheetOverWindow sheet;
         QWidget &window = sheet.window;
@@ -311,7 +320,7 @@ private Q_SLOTS:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTRY_VERIFY(QApplication::focusWidget());
-        QCOMPARE(QApplication::focusWidget(), view);
+        QCOMPARE(QApplication::focusWidget(), field(view, QStringLiteral("title")));
 
         auto *time = view->findChild<QWidget *>(QStringLiteral("startGroup"))->findChild<QTimeEdit *>();
         time->setFocus(Qt::MouseFocusReason);
@@ -329,7 +338,7 @@ private Q_SLOTS:
         AddMeetingView view(&f.viewModel, f.now());
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        for (int row = 0; row < 4; ++row)
+        for (int row = 0; row < 5; ++row)
             button(view, QStringLiteral("addAttendee"))->click();
         field(&view, QStringLiteral("title"))->setText(QStringLiteral("Call"));
         auto *endGroup = view.findChild<QWidget *>(QStringLiteral("endGroup"));
@@ -394,10 +403,9 @@ private Q_SLOTS:
         QTest::keyClick(date->calendarWidget(), Qt::Key_Escape);
     }
 
-    // A meeting entered with Tab and typing alone: Tab reaches the title past the toolbar's
-    // buttons (never the scroll area or the sheet itself, where typing would be lost), each Tab
-    // moves on to the next field (the description keeps no tab character), and what was typed is
-    // what is sent.
+    // A meeting entered with Tab and typing alone: the sheet opens in the title, each Tab moves on
+    // to the next field (the description keeps no tab character, a date or time box is one stop),
+    // "Add Attendee" makes a row to type in, and what was typed is what is sent.
     void tabAndTypingFillEveryField()
     {
         using namespace KeyboardWalk;
@@ -416,11 +424,12 @@ private Q_SLOTS:
                 ->findChild<QWidget *>(QString::fromLatin1(name));
         };
 
-        typeInto(QStringLiteral("title"), QStringLiteral("Pipeline review"));
+        QTRY_COMPARE(focused(), static_cast<QWidget *>(field(view, QStringLiteral("title"))));
+        QTest::keyClicks(focused(), QStringLiteral("Pipeline review"));
         typeInto(QStringLiteral("description"), QStringLiteral("Agenda line"));
         tab();
-        // Each picker's first section is selected as Tab arrives: Up moves it one step; Tab goes
-        // through its sections, then on.
+        // Each picker's first section is selected as Tab arrives: Up moves it one step; one Tab
+        // goes on.
         const QList<QPair<QWidget *, int>> pickers{{in("startGroup", "date"), 1},
                                                    {in("startGroup", "time"), 1},
                                                    {in("endGroup", "date"), 1},
@@ -429,10 +438,14 @@ private Q_SLOTS:
             QCOMPARE(focused(), picker);
             for (int step = 0; step < steps; ++step)
                 QTest::keyClick(picker, Qt::Key_Up);
-            for (int section = 0; section < 6 && focused() == picker; ++section)
-                tab();
+            tab();
         }
-        typeInto(QStringLiteral("attendeeName"), QStringLiteral("Ana"));
+        tabPastButtonsTo(QStringLiteral("addAttendee"));
+        QTest::keyClick(focused(), Qt::Key_Space);
+        QCOMPARE(focused()->objectName(), QStringLiteral("attendeeName"));
+        finishAnimations(view); // the new row in its place
+
+        QTest::keyClicks(focused(), QStringLiteral("Ana"));
         typeInto(QStringLiteral("attendeeEmail"), QStringLiteral("ana@x.example"));
         tabPastButtonsTo(QStringLiteral("addMeeting"));
         QTest::keyClick(focused(), Qt::Key_Space);
@@ -445,7 +458,9 @@ private Q_SLOTS:
             return QDateTime::fromString(sent.value(QString::fromLatin1(key)).toString(), Qt::ISODateWithMs);
         };
         QCOMPARE(sentTime("start_timestamp_utc"), start.addDays(1).addSecs(3600));
-        QCOMPARE(sentTime("end_timestamp_utc"), end.addDays(1).addSecs(2 * 3600));
+        // The start reaching the end took the end along twice (a day, an hour), then the end's own
+        // day and two hours.
+        QCOMPARE(sentTime("end_timestamp_utc"), end.addDays(2).addSecs(3 * 3600));
         QCOMPARE(sent.value(QStringLiteral("meeting_attendees")).toArray(),
                  (QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Ana")},
                                          {QStringLiteral("email"), QStringLiteral("ana@x.example")}}}));

@@ -39,6 +39,16 @@ QByteArray closing(const QByteArray &boundary)
     return "--" + boundary + "--\r\n";
 }
 
+// A file in the folder holding the bytes; its path.
+QString writtenFile(const QTemporaryDir &directory, const QByteArray &bytes)
+{
+    const QString path = directory.filePath(QStringLiteral("upload.bin"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString(); // nothing to send: the test's comparison fails
+    return path;
+}
+
 // What an operation ended with: nothing, or the kind of error and its description.
 struct Result
 {
@@ -132,14 +142,15 @@ private Q_SLOTS:
         RecordingDelay delay;
         KnowledgeBaseAPIService service(m_network, backend.baseURL(), withDelay ? &delay : nullptr);
 
+        QTemporaryDir directory;
         CreateKnowledgeItemRequest create;
         create.name = QStringLiteral("Price list");
         create.type = KnowledgeItemType::file;
-        create.file = QByteArray("%PDF-1.4 price list");
+        create.filePath = writtenFile(directory, "%PDF-1.4 price list");
         create.fileName = QStringLiteral("prices.pdf");
         UpdateKnowledgeItemRequest update;
         update.itemId = kItemId;
-        update.file = create.file;
+        update.filePath = create.filePath;
         update.fileName = create.fileName;
         const Result result = isCreate ? resultOf(TestTasks::run(service.createKnowledgeItem(create)))
                                        : resultOf(TestTasks::run(service.updateKnowledgeItem(update)));
@@ -165,7 +176,8 @@ private Q_SLOTS:
 
         CreateKnowledgeItemRequest request = webItem();
         request.description = QString(); // present and empty: sent as an empty value
-        request.file = QByteArray("ignored"); // bytes without a name are not sent
+        QTemporaryDir directory;
+        request.filePath = writtenFile(directory, "ignored"); // a file without a name is not sent
         const auto outcome = TestTasks::run(service.createKnowledgeItem(request));
         QVERIFY(outcome.succeeded());
         QCOMPARE(outcome.value->id, kItemId);
@@ -197,7 +209,9 @@ private Q_SLOTS:
         request.name = QStringLiteral("Preisliste für Händler");
         request.type = KnowledgeItemType::file;
         request.categoryName = QStringLiteral("Pricing");
-        request.file = QByteArray("%PDF-1.4\r\n--\x00\xff binary\r\n", 23);
+        const QByteArray bytes("%PDF-1.4\r\n--\x00\xff binary\r\n", 23);
+        QTemporaryDir directory;
+        request.filePath = writtenFile(directory, bytes);
         request.fileName = QStringLiteral("preisliste-ä.pdf");
         QVERIFY(TestTasks::run(service.createKnowledgeItem(request)).succeeded());
 
@@ -208,12 +222,32 @@ private Q_SLOTS:
                      + "--" + boundary
                      + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"preisliste-\xc3\xa4.pdf\"\r\n"
                        "Content-Type: application/octet-stream\r\n\r\n"
-                     + *request.file + "\r\n" + closing(boundary));
+                     + bytes + "\r\n" + closing(boundary));
 
-        // A name without bytes is not sent either.
-        request.file.reset();
+        // A name without a file is not sent either.
+        request.filePath.reset();
         QVERIFY(TestTasks::run(service.createKnowledgeItem(request)).succeeded());
         QVERIFY(!backend.lastRequest().body.contains("filename="));
+    }
+
+    // The file is read while the request goes out: one gone by then sends nothing and says why.
+    void aFileGoneBeforeTheUploadSendsNothing()
+    {
+        FakeBackend backend;
+        backend.setReply("POST", QStringLiteral("/knowledge-base"), FakeReply::json(200, oneItem()));
+        FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
+        KnowledgeBaseAPIService service(m_network, backend.baseURL());
+        QTemporaryDir directory;
+        CreateKnowledgeItemRequest request;
+        request.name = QStringLiteral("Price list");
+        request.filePath = directory.filePath(QStringLiteral("gone.pdf"));
+        request.fileName = QStringLiteral("gone.pdf");
+        const auto outcome = TestTasks::run(service.createKnowledgeItem(request));
+        const auto error = outcome.template error<UnderlyingError>();
+        QVERIFY(error);
+        QVERIFY2(error->description().startsWith(QStringLiteral("Failed to read file: ")),
+                 qPrintable(error->description()));
+        QVERIFY(backend.requests().isEmpty());
     }
 
     void hostileNamesStayInsideTheirHeader_data()
@@ -239,7 +273,8 @@ private Q_SLOTS:
 
         UpdateKnowledgeItemRequest request;
         request.itemId = kItemId;
-        request.file = QByteArray("x");
+        QTemporaryDir directory;
+        request.filePath = writtenFile(directory, "x");
         request.fileName = fileName;
         QVERIFY(TestTasks::run(service.updateKnowledgeItem(request)).succeeded());
         const QByteArray boundary = boundaryOf(backend.lastRequest());

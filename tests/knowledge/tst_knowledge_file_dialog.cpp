@@ -204,7 +204,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(f.form->findChild<QWidget *>(QStringLiteral("submit")), Qt::LeftButton);
         QTRY_COMPARE(f.client.creates.size(), 1);
-        QCOMPARE(f.client.creates.first().file, std::optional<QByteArray>("%PDF-1.4 prices"));
+        QCOMPARE(f.client.creates.first().filePath, std::optional<QString>(path));
         QCOMPARE(f.client.creates.first().fileName, std::optional<QString>(QStringLiteral("price list.pdf")));
 
         // The next dialog opens where the last file was found; closing it changes nothing.

@@ -338,11 +338,11 @@ private Q_SLOTS:
 
         QSignalSpy dismissed(f.form.get(), &KnowledgeItemFormView::dismissRequested);
         f.click(QStringLiteral("submit"));
-        QTRY_COMPARE(f.client.creates.size(), 1); // once the file has been read
+        QTRY_COMPARE(f.client.creates.size(), 1); // once the file has been checked
         const CreateKnowledgeItemRequest &sent = f.client.creates.first();
         QCOMPARE(sent.name, QStringLiteral("  Price list  "));
         QCOMPARE(sent.type, KnowledgeItemType::file);
-        QCOMPARE(sent.file, std::optional<QByteArray>("%PDF-1.4 current"));
+        QCOMPARE(sent.filePath, std::optional<QString>(path)); // read while it is sent
         QCOMPARE(sent.fileName, std::optional<QString>(QStringLiteral("price list.pdf")));
         QVERIFY(!sent.description);
         QVERIFY(!sent.categoryName);
@@ -378,7 +378,7 @@ private Q_SLOTS:
         QCOMPARE(sent.baseUrl, std::optional<QString>(QStringLiteral("https://docs.example.com")));
         QCOMPARE(sent.description, std::optional<QString>(QStringLiteral("All of the docs")));
         QVERIFY(sent.discoverSubUrls);
-        QVERIFY(!sent.file);
+        QVERIFY(!sent.filePath);
         QVERIFY(!sent.fileName);
     }
 
@@ -421,7 +421,7 @@ private Q_SLOTS:
         QCOMPARE(sent.discoverSubUrls, std::optional<bool>(discover));
         QCOMPARE(sent.subUrls, subUrls);
         QVERIFY(!sent.categoryName);
-        QVERIFY(!sent.file);
+        QVERIFY(!sent.filePath);
         QCOMPARE(f.child<FilledButton>(QStringLiteral("submit"))->text(), QStringLiteral("Updating..."));
     }
 
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QVERIFY(f.form->validateForm());
         f.click(QStringLiteral("submit"));
         UpdateKnowledgeItemRequest sent = f.client.updates.takeFirst();
-        QVERIFY(!sent.file && !sent.fileName);
+        QVERIFY(!sent.filePath && !sent.fileName);
         QVERIFY(!sent.baseUrl && !sent.discoverSubUrls && !sent.subUrls);
         QCOMPARE(sent.description, std::optional<QString>(QString()));
 
@@ -458,7 +458,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.client.updates.size(), 1);
         QVERIFY(!f.shows(QStringLiteral("submitError")));
         sent = f.client.updates.takeFirst();
-        QCOMPARE(sent.file, std::optional<QByteArray>("plan;price"));
+        QCOMPARE(sent.filePath, std::optional<QString>(path));
         QCOMPARE(sent.fileName, std::optional<QString>(QStringLiteral("pricing-2026.csv")));
     }
 
@@ -490,7 +490,7 @@ private Q_SLOTS:
     }
 
     // A file larger than the backend takes in one upload is refused with the limit named, before
-    // a byte of it is read or sent; one that fits is read off the GUI thread and sent whole.
+    // a byte of it is read or sent; one that fits goes to the client to be read while it is sent.
     void fileSizeIsCheckedBeforeReading_data()
     {
         QTest::addColumn<qint64>("size");
@@ -516,7 +516,7 @@ private Q_SLOTS:
         f.click(QStringLiteral("submit"));
         if (sent) {
             QTRY_COMPARE(f.client.creates.size(), 1);
-            QCOMPARE(qint64(f.client.creates.first().file.value_or(QByteArray()).size()), size);
+            QCOMPARE(f.client.creates.first().filePath, std::optional<QString>(path));
             QVERIFY(!f.form->fileError());
             return;
         }

@@ -17,6 +17,7 @@
 #include "support/screenshot.h"
 #include "support/task_runner.h"
 #include "support/test_pdf.h"
+#include "support/ui_thread_probe.h"
 #include "ui/sheet_overlay.h"
 
 #include "ui/destructive_confirmation.h"
@@ -208,6 +209,38 @@ private Q_SLOTS:
         QVERIFY(form()->fileError()->contains(QLatin1String("25 MB")));
         QVERIFY(!viewModel->errorMessage());
         QCOMPARE(backendList(app).size(), listed);
+    }
+
+    // A file of the most one upload may hold goes to the backend while the window answers all
+    // along: a timer on the UI thread is never held up for long (the worst gap is printed).
+    void aLargeUploadLeavesTheWindowAnswering()
+    {
+        SignedInApp fixture;
+        QVERIFY2(fixture.signedIn, fixture.server.output().constData());
+        AppFixture &app = fixture.app;
+        QTemporaryDir directory;
+        QByteArray text;
+        text.reserve(UploadSizes::kMaximumKnowledgeFileBytes);
+        for (int line = 0; text.size() + 100 <= UploadSizes::kMaximumKnowledgeFileBytes; ++line)
+            text += "Line " + QByteArray::number(line) + " of the large price list: one seat costs forty euros.\n";
+        const QString path = writtenFile(directory, QStringLiteral("large price list.md"), text);
+        QVERIFY(!path.isEmpty());
+
+        FakeDelay delay;
+        FakeFilePicker picker;
+        QWidget window;
+        showScreen(window, {&app.knowledgeBaseAPIService, &delay, &picker});
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->viewModel()->isLoading(), 10000);
+
+        UiThreadProbe probe;
+        addFile(picker, QStringLiteral("Large price list"), path);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->formMode() || m_view->viewModel()->errorMessage(), 120000);
+        const qint64 worst = probe.worstGapMilliseconds();
+        QVERIFY2(!m_view->viewModel()->errorMessage(),
+                 qPrintable(m_view->viewModel()->errorMessage().value_or(QString())));
+        qInfo("worst gap of the UI thread during the upload: %lld ms", worst);
+        QVERIFY2(worst < UiThreadProbe::kFrozenMilliseconds, qPrintable(QString::number(worst)));
+        QVERIFY(named(backendList(app), QStringLiteral("Large price list")));
     }
 
     // What became of each upload shows where the user looks, in both schemes: a text cut to its

@@ -1,5 +1,6 @@
 // The company creation view model against the fake backend: the form rule, the domain taken
 // from the typed website, what a success and a failure change, and one request at a time.
+#include "auth/auth_api_service.h"
 #include "core/app_state.h"
 #include "onboarding/onboarding_api_service.h"
 #include "onboarding/onboarding_state.h"
@@ -29,11 +30,12 @@ struct Fixture
     FakeAuthorizationSource auth{QStringLiteral("Bearer t1")};
     QNetworkAccessManager network;
     OnboardingAPIService api{network, backend.baseURL()};
+    AuthAPIService authApi{network, backend.baseURL()};
     QTemporaryDir directory;
     QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     OnboardingState onboardingState{settings};
     AppState appState;
-    OnboardingViewModel viewModel{api, &appState, &onboardingState};
+    OnboardingViewModel viewModel{api, authApi, &appState, &onboardingState};
 };
 
 } // namespace
@@ -98,7 +100,9 @@ void OnboardingViewModelTest::registersTheCompanyAsTyped()
     fixture.viewModel.setCompanyWebsite(QStringLiteral("https://tailspin.example/about"));
     QVERIFY(TestTasks::run(fixture.viewModel.registerCompany()).succeeded());
 
-    QCOMPARE(QJsonDocument::fromJson(fixture.backend.lastRequest().body).object(),
+    QCOMPARE(QJsonDocument::fromJson(
+                 fixture.backend.requestsTo("POST", QStringLiteral("/onboarding/register-company")).constLast().body)
+                 .object(),
              (QJsonObject{{"company_name", "  Tailspin  "}, {"company_domain", "tailspin.example"}}));
     QCOMPARE(fixture.appState.currentCompany()->name, QStringLiteral("Tailspin"));
     QVERIFY(fixture.onboardingState.hasCompletedRegistration());
@@ -113,7 +117,8 @@ void OnboardingViewModelTest::demoWorkspaceEndsOnTheWorkAccountRoad()
     fixture.backend.setReply("POST", QStringLiteral("/onboarding/create-demo-sandbox"), FakeReply::json(200, kCompany));
     fixture.onboardingState.setCurrentFlow(OnboardingFlow::demoSandbox);
     QVERIFY(TestTasks::run(fixture.viewModel.createDemoWorkspace()).succeeded());
-    QCOMPARE(fixture.backend.lastRequest().body, QByteArray("{}"));
+    QCOMPARE(fixture.backend.requestsTo("POST", QStringLiteral("/onboarding/create-demo-sandbox")).constLast().body,
+             QByteArray("{}"));
     QVERIFY(fixture.appState.currentCompany());
     QCOMPARE(fixture.onboardingState.currentFlow(), OnboardingFlow::workAccount);
     QVERIFY(fixture.onboardingState.hasCompletedRegistration());
@@ -195,7 +200,8 @@ void OnboardingViewModelTest::lateSuccessAfterLeavingChangesNothing()
     const QString path = QStringLiteral("/onboarding/create-demo-sandbox");
     fixture.backend.setReply("POST", path, FakeReply::json(200, kCompany));
     fixture.backend.hold("POST", path);
-    auto *viewModel = new OnboardingViewModel(fixture.api, &fixture.appState, &fixture.onboardingState);
+    auto *viewModel =
+        new OnboardingViewModel(fixture.api, fixture.authApi, &fixture.appState, &fixture.onboardingState);
     QPointer<OnboardingViewModel> guard(viewModel);
     auto creation = viewModel->createDemoWorkspace();
     QVERIFY(QTest::qWaitFor([&] { return fixture.backend.heldCount("POST", path) == 1; }));

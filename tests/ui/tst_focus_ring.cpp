@@ -11,6 +11,7 @@
 #include "ui/segmented_picker.h"
 #include "ui/tab_strip.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +150,36 @@ private Q_SLOTS:
 
         before->setFocus(Qt::TabFocusReason);
         QVERIFY(!ring->isVisible());
+    }
+
+    // A click puts the focus on what it pressed without a ring; the next key shows the rings
+    // again, on whichever control the keyboard is.
+    void aClickShowsNoRingAKeyDoes()
+    {
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *first = new BorderedButton(QStringLiteral("Save"), &window);
+        auto *second = new BorderedButton(QStringLiteral("Close"), &window);
+        row->addWidget(first);
+        row->addWidget(second);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(first, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QVERIFY(!FocusRing::of(first)->isVisible());
+
+        QTest::keyClick(first, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), second);
+        QVERIFY(FocusRing::of(second)->isVisible());
+        QTest::mouseClick(second, Qt::LeftButton);
+        QVERIFY(!FocusRing::of(second)->isVisible());
+        // A modifier alone is no keyboard use yet (it may start a Ctrl+click).
+        QTest::keyClick(second, Qt::Key_Control);
+        QVERIFY(!FocusRing::of(second)->isVisible());
+        QTest::keyClick(second, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QVERIFY(FocusRing::of(first)->isVisible());
     }
 
     // Enter on a control that cannot be used does nothing.

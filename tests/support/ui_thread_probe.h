@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+// A timer on the UI thread that notes the longest time between two of its turns while it lives:
+// how long the window, at worst, answered nothing.
+class UiThreadProbe
+{
+public:
+    // Far beyond what a busy machine adds to a turn; a window held this long is frozen to a user.
+    static constexpr qint64 kFrozenMilliseconds = 500;
+
+    UiThreadProbe()
+    {
+        m_sinceLast.start();
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer,
+                         [this] { m_worst = qMax(m_worst, m_sinceLast.restart()); });
+        m_timer.start(kIntervalMilliseconds);
+    }
+
+    qint64 worstGapMilliseconds() const { return qMax(m_worst, m_sinceLast.elapsed()); }
+
+private:
+    static constexpr int kIntervalMilliseconds = 5;
+
+    QTimer m_timer;
+    QElapsedTimer m_sinceLast;
+    qint64 m_worst = 0;
+};
