@@ -2,12 +2,14 @@
 #include "support/knowledge_requests.h"
 #include "support/page_server.h"
 #include "support/raw_connection.h"
+#include "support/stalled_reader.h"
 #include "support/test_backend.h"
 #include "support/test_pdf.h"
 
 #include "documents/extracted_document.h"
 #include "documents/page_fetcher.h"
 #include "knowledge/knowledge_form.h"
+#include "knowledge/waiting_checks.h"
 #include "meetings/live_meeting_options.h"
 #include "speech_models/company_texts.h"
 #include "speech_models/domain_language_model.h"
@@ -19,17 +21,21 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include <unistd.h>
 
 namespace {
 
 constexpr int kIndexingWaitMs = 10'000;
+constexpr qint64 kQuotaBytes = 1024 * 1024;
 constexpr auto textFile = &KnowledgeRequests::fileItem;
 
 // The child readers of this process (the backend runs in it) that are reading a document now.
@@ -522,6 +528,55 @@ private Q_SLOTS:
         QCOMPARE(jsonText(refused, "indexing_note"),
                  QStringLiteral("The file could not be read within 4 seconds and 1024 MB; its text was not added"));
         QVERIFY(!northwind.answer(QStringLiteral("overlap")).contains(QLatin1String("overlap")));
+    }
+
+    // PDF files waiting for their check are held in memory: a company may have only a few
+    // waiting, and they count against its quota before they are checked.
+    void pdfFilesWaitingForTheirCheckAreBounded_data()
+    {
+        QTest::addColumn<int>("waiting");
+        QTest::addColumn<qint64>("fileBytes");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("beyond the company's waiting checks")
+            << WaitingChecks::kPerCompany << qint64(1024) << 503 << QStringLiteral("busy");
+        QTest::newRow("beyond the quota with those waiting")
+            << 1 << kQuotaBytes / 2 + 1 << 413 << QStringLiteral("quota_exceeded");
+    }
+    void pdfFilesWaitingForTheirCheckAreBounded()
+    {
+        QFETCH(int, waiting);
+        QFETCH(qint64, fileBytes);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        const QTemporaryDir programs;
+        const QString reader = stalledReader(programs);
+        QVERIFY(!reader.isEmpty());
+        TestBackend backend([&](BackendOptions &options) {
+            options.documentReading.program = reader;
+            options.documentReading.timeLimitMs = 600'000;
+            options.uploadQuotaBytes = kQuotaBytes;
+        });
+        const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        QByteArray pdf = testPdf({{QStringLiteral("Freight rates")}});
+        pdf += "%" + QByteArray(fileBytes - pdf.size() - 1, 'x');
+        const MultipartBody form = textFile(QStringLiteral("Freight"), "freight.pdf", pdf);
+        const QByteArray body = form.finish();
+        const QByteArray upload =
+            "POST /knowledge-base HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(backend.port())
+            + "\r\nAuthorization: Bearer " + token.toLatin1() + "\r\nContent-Type: " + form.contentType()
+            + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        std::vector<std::unique_ptr<RawConnection>> uploads;
+        for (int index = 0; index < waiting; ++index) {
+            uploads.push_back(std::make_unique<RawConnection>(backend.port()));
+            uploads.back()->send(upload);
+        }
+        for (const auto &pending : uploads)
+            QVERIFY2(!pending->hasReceived(), "an upload waiting for its check was answered");
+
+        const HttpReply refused = KnowledgeRequests(backend.http(), token).create(form);
+        QCOMPARE(refused.status, status);
+        QCOMPARE(jsonText(refused.object(), "code"), code);
     }
 
     // Companies take turns at the readers: two companies whose documents each take a reader's
