@@ -579,6 +579,33 @@ private Q_SLOTS:
         QCOMPARE(jsonText(refused.object(), "code"), code);
     }
 
+    // A PDF file's check stops when its client goes: no one waits for its reply, and nothing
+    // of it is stored.
+    void aCheckWhoseClientHasGoneStops()
+    {
+        const QTemporaryDir programs;
+        const QString reader = stalledReader(programs);
+        QVERIFY(!reader.isEmpty());
+        TestBackend backend([&](BackendOptions &options) {
+            options.documentReading.program = reader;
+            options.documentReading.timeLimitMs = 600'000;
+        });
+        const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        const MultipartBody form =
+            textFile(QStringLiteral("Freight"), "freight.pdf", testPdf({{QStringLiteral("Freight rates")}}));
+        const QByteArray body = form.finish();
+        QCOMPARE(stalledReadersRunning(), 0);
+        {
+            RawConnection leaving(backend.port());
+            leaving.send("POST /knowledge-base HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(backend.port())
+                         + "\r\nAuthorization: Bearer " + token.toLatin1() + "\r\nContent-Type: " + form.contentType()
+                         + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            QTRY_COMPARE(stalledReadersRunning(), 1);
+        }
+        QTRY_COMPARE(stalledReadersRunning(), 0);
+        QVERIFY(KnowledgeRequests(backend.http(), token).itemNamed(QStringLiteral("Freight")).isEmpty());
+    }
+
     // Companies take turns at the readers: two companies whose documents each take a reader's
     // whole time hold one reader each, and a third company's document is read at the next turn,
     // before the rest of theirs.

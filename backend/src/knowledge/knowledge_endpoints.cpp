@@ -200,9 +200,14 @@ Reply KnowledgeEndpoints::afterCheck(const QString &companyId, const std::option
     const qint64 bytes = upload->file->body.size();
     m_quota.require(companyId, bytes + m_waitingChecks.bytesOf(companyId), replacedItemId);
     const std::shared_ptr<WaitingChecks::Place> waiting = m_waitingChecks.enter(companyId, bytes);
-    return Reply::later([this, companyId, upload, waiting, store = std::move(store)](Reply::Complete complete) {
+    return Reply::later([this, companyId, upload, waiting, store = std::move(store)](Reply::Complete complete,
+                                                                                     QObject *client) {
+        // A check no one waits for is dropped (nothing is stored then), and stops when its
+        // client goes.
+        if (!client)
+            return;
         // The form keeps the file's bytes: they are not copied while the check waits.
-        m_indexer.checkPdf(companyId, upload->file->body, upload->form, &m_indexer,
+        m_indexer.checkPdf(companyId, upload->file->body, upload->form, client,
                            [this, store, complete, waiting](const std::optional<QString> &problem) {
                                waiting->leave();
                                complete(RequestTransaction::reply(m_database, [&] {
