@@ -8,6 +8,7 @@
 
 #include "documents/extracted_document.h"
 #include "documents/page_fetcher.h"
+#include "http/connection_limits.h"
 #include "knowledge/knowledge_form.h"
 #include "knowledge/waiting_checks.h"
 #include "meetings/live_meeting_options.h"
@@ -561,11 +562,8 @@ private Q_SLOTS:
         QByteArray pdf = testPdf({{QStringLiteral("Freight rates")}});
         pdf += "%" + QByteArray(fileBytes - pdf.size() - 1, 'x');
         const MultipartBody form = textFile(QStringLiteral("Freight"), "freight.pdf", pdf);
-        const QByteArray body = form.finish();
         const QByteArray upload =
-            "POST /knowledge-base HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(backend.port())
-            + "\r\nAuthorization: Bearer " + token.toLatin1() + "\r\nContent-Type: " + form.contentType()
-            + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+            rawRequest(backend.port(), "POST", "/knowledge-base", token, form.contentType(), form.finish());
         std::vector<std::unique_ptr<RawConnection>> uploads;
         for (int index = 0; index < waiting; ++index) {
             uploads.push_back(std::make_unique<RawConnection>(backend.port()));
@@ -593,17 +591,37 @@ private Q_SLOTS:
         const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
         const MultipartBody form =
             textFile(QStringLiteral("Freight"), "freight.pdf", testPdf({{QStringLiteral("Freight rates")}}));
-        const QByteArray body = form.finish();
         QCOMPARE(stalledReadersRunning(), 0);
         {
             RawConnection leaving(backend.port());
-            leaving.send("POST /knowledge-base HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(backend.port())
-                         + "\r\nAuthorization: Bearer " + token.toLatin1() + "\r\nContent-Type: " + form.contentType()
-                         + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            leaving.send(
+                rawRequest(backend.port(), "POST", "/knowledge-base", token, form.contentType(), form.finish()));
             QTRY_COMPARE(stalledReadersRunning(), 1);
         }
         QTRY_COMPARE(stalledReadersRunning(), 0);
         QVERIFY(KnowledgeRequests(backend.http(), token).itemNamed(QStringLiteral("Freight")).isEmpty());
+    }
+
+    // An upload waiting for its check beyond the idle time-out keeps its connection: the client
+    // gets its reply, rather than a closed connection while the upload may still be stored.
+    void aReplyStillBeingMadeOutlastsTheIdleTimeOut()
+    {
+        const QTemporaryDir programs;
+        const QString reader = stalledReader(programs);
+        QVERIFY(!reader.isEmpty());
+        TestBackend backend([&](BackendOptions &options) {
+            options.documentReading.program = reader;
+            options.documentReading.timeLimitMs = 600'000;
+        });
+        const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        const MultipartBody form =
+            textFile(QStringLiteral("Freight"), "freight.pdf", testPdf({{QStringLiteral("Freight rates")}}));
+        RawConnection waiting(backend.port());
+        waiting.send(rawRequest(backend.port(), "POST", "/knowledge-base", token, form.contentType(), form.finish()));
+        QTRY_COMPARE(stalledReadersRunning(), 1);
+        backend.letTimePass(ConnectionLimits().idleTimeoutMs + 1);
+        QVERIFY2(waiting.isConnected(), "the connection was closed while its reply was being made");
+        QCOMPARE(stalledReadersRunning(), 1);
     }
 
     // Companies take turns at the readers: two companies whose documents each take a reader's
