@@ -6,7 +6,8 @@
 // token and with another user's. The attackers open a new connection whenever one is closed. The
 // other client (a signed-in user of another company) sends its request every 50 ms (its ping
 // every 600 ms, within a client's allowance); each row gives the longest wait of its requests and
-// the share of them answered as they should be. First, the backend's resident memory while 16
+// the share of them answered as they should be. First, the backend's resident memory while 40
+// clients upload an 8 MB PDF whose check takes long and leave at once; then the backend's resident memory while 16
 // clients upload a 24 MB PDF each at once, the uploads waiting for their check.
 //
 //     bench_backend_hostile [--backend PATH] [--passages N]
@@ -356,6 +357,45 @@ double residentWhileUploading(quint16 port, qint64 pid, const QString &token, co
     return most - before;
 }
 
+// Uploads the PDF kGoneUploads times, each on a connection of its own closed once the upload is
+// sent (the client gone before its check); the most resident memory the backend held meanwhile
+// and for 10 s after, above what it held before, in megabytes, sampled every 10 ms.
+double residentAfterClientsLeave(quint16 port, qint64 pid, const QString &token, const QByteArray &pdf)
+{
+    constexpr int kGoneUploads = 40;
+    MultipartBody form;
+    form.text(QStringLiteral("name"), QStringLiteral("Claims"))
+        .text(QStringLiteral("type"), QStringLiteral("file"))
+        .file("claims.pdf", pdf);
+    const QByteArray body = form.finish();
+    const QByteArray upload = "POST /knowledge-base HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+        + "\r\nAuthorization: Bearer " + token.toLatin1() + "\r\nContent-Type: " + form.contentType()
+        + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const double before = memoryTotalMegabytes(pid, "Rss").value_or(0);
+    double most = before;
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, &sample,
+                     [&] { most = std::max(most, memoryTotalMegabytes(pid, "Rss").value_or(0)); });
+    sample.start(10);
+    for (int index = 0; index < kGoneUploads; ++index) {
+        QTcpSocket client;
+        client.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (!client.waitForConnected(5000))
+            continue;
+        client.write(upload);
+        while (client.bytesToWrite() > 0 && client.waitForBytesWritten(5000)) { }
+        // Once the backend has read it all: the client goes before its reply.
+        QEventLoop settle;
+        QTimer::singleShot(100, &settle, &QEventLoop::quit);
+        settle.exec();
+        client.abort();
+    }
+    QEventLoop after;
+    QTimer::singleShot(10'000, &after, &QEventLoop::quit);
+    after.exec();
+    return most - before;
+}
+
 QByteArray send(quint16 port, const Request &request)
 {
     QNetworkAccessManager client;
@@ -417,6 +457,12 @@ int main(int argc, char *argv[])
     const Request upload{"POST", QStringLiteral("/knowledge-base"), form.finish(), form.contentType(),
                          prepared.otherToken};
 
+    BenchReport::row(
+        QStringLiteral("Backend, resident memory with 40 uploads of a 8 MB PDF whose check takes "
+                       "long, each client gone once it is sent, above its start"),
+        residentAfterClientsLeave(*port, backend.processId(), prepared.uploadingToken,
+                                  claimedEntriesPdf(16'000'000) + "%" + QByteArray(8 * UploadSizes::kMegabyte, 'x')),
+        QStringLiteral("MB"), 0);
     BenchReport::row(
         QStringLiteral("Backend, resident memory with %1 concurrent 24 MB PDF uploads waiting for their "
                        "check, above its start")

@@ -2,12 +2,15 @@
 #include "support/knowledge_requests.h"
 #include "support/page_server.h"
 #include "support/raw_connection.h"
+#include "support/stalled_reader.h"
 #include "support/test_backend.h"
 #include "support/test_pdf.h"
 
 #include "documents/extracted_document.h"
 #include "documents/page_fetcher.h"
+#include "http/connection_limits.h"
 #include "knowledge/knowledge_form.h"
+#include "knowledge/waiting_checks.h"
 #include "meetings/live_meeting_options.h"
 #include "speech_models/company_texts.h"
 #include "speech_models/domain_language_model.h"
@@ -19,17 +22,21 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include <unistd.h>
 
 namespace {
 
 constexpr int kIndexingWaitMs = 10'000;
+constexpr qint64 kQuotaBytes = 1024 * 1024;
 constexpr auto textFile = &KnowledgeRequests::fileItem;
 
 // The child readers of this process (the backend runs in it) that are reading a document now.
@@ -519,6 +526,99 @@ private Q_SLOTS:
         QCOMPARE(jsonText(refused, "indexing_note"),
                  QStringLiteral("The file could not be read within 4 seconds and 1024 MB; its text was not added"));
         QVERIFY(!northwind.answer(QStringLiteral("overlap")).contains(QLatin1String("overlap")));
+    }
+
+    // PDF files waiting for their check are held in memory: a company may have only a few
+    // waiting, and they count against its quota before they are checked.
+    void pdfFilesWaitingForTheirCheckAreBounded_data()
+    {
+        QTest::addColumn<int>("waiting");
+        QTest::addColumn<qint64>("fileBytes");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("beyond the company's waiting checks")
+            << WaitingChecks::kPerCompany << qint64(1024) << 503 << QStringLiteral("busy");
+        QTest::newRow("beyond the quota with those waiting")
+            << 1 << kQuotaBytes / 2 + 1 << 413 << QStringLiteral("quota_exceeded");
+    }
+    void pdfFilesWaitingForTheirCheckAreBounded()
+    {
+        QFETCH(int, waiting);
+        QFETCH(qint64, fileBytes);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        const QTemporaryDir programs;
+        const QString reader = stalledReader(programs);
+        QVERIFY(!reader.isEmpty());
+        TestBackend backend([&](BackendOptions &options) {
+            options.documentReading.program = reader;
+            options.documentReading.timeLimitMs = 600'000;
+            options.uploadQuotaBytes = kQuotaBytes;
+        });
+        const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        QByteArray pdf = testPdf({{QStringLiteral("Freight rates")}});
+        pdf += "%" + QByteArray(fileBytes - pdf.size() - 1, 'x');
+        const MultipartBody form = textFile(QStringLiteral("Freight"), "freight.pdf", pdf);
+        const QByteArray upload =
+            rawRequest(backend.port(), "POST", "/knowledge-base", token, form.contentType(), form.finish());
+        std::vector<std::unique_ptr<RawConnection>> uploads;
+        for (int index = 0; index < waiting; ++index) {
+            uploads.push_back(std::make_unique<RawConnection>(backend.port()));
+            uploads.back()->send(upload);
+        }
+        for (const auto &pending : uploads)
+            QVERIFY2(!pending->hasReceived(), "an upload waiting for its check was answered");
+
+        const HttpReply refused = KnowledgeRequests(backend.http(), token).create(form);
+        QCOMPARE(refused.status, status);
+        QCOMPARE(jsonText(refused.object(), "code"), code);
+    }
+
+    // A PDF file's check stops when its client goes: no one waits for its reply, and nothing
+    // of it is stored.
+    void aCheckWhoseClientHasGoneStops()
+    {
+        const QTemporaryDir programs;
+        const QString reader = stalledReader(programs);
+        QVERIFY(!reader.isEmpty());
+        TestBackend backend([&](BackendOptions &options) {
+            options.documentReading.program = reader;
+            options.documentReading.timeLimitMs = 600'000;
+        });
+        const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        const MultipartBody form =
+            textFile(QStringLiteral("Freight"), "freight.pdf", testPdf({{QStringLiteral("Freight rates")}}));
+        QCOMPARE(stalledReadersRunning(), 0);
+        {
+            RawConnection leaving(backend.port());
+            leaving.send(
+                rawRequest(backend.port(), "POST", "/knowledge-base", token, form.contentType(), form.finish()));
+            QTRY_COMPARE(stalledReadersRunning(), 1);
+        }
+        QTRY_COMPARE(stalledReadersRunning(), 0);
+        QVERIFY(KnowledgeRequests(backend.http(), token).itemNamed(QStringLiteral("Freight")).isEmpty());
+    }
+
+    // An upload waiting for its check beyond the idle time-out keeps its connection: the client
+    // gets its reply, rather than a closed connection while the upload may still be stored.
+    void aReplyStillBeingMadeOutlastsTheIdleTimeOut()
+    {
+        const QTemporaryDir programs;
+        const QString reader = stalledReader(programs);
+        QVERIFY(!reader.isEmpty());
+        TestBackend backend([&](BackendOptions &options) {
+            options.documentReading.program = reader;
+            options.documentReading.timeLimitMs = 600'000;
+        });
+        const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        const MultipartBody form =
+            textFile(QStringLiteral("Freight"), "freight.pdf", testPdf({{QStringLiteral("Freight rates")}}));
+        RawConnection waiting(backend.port());
+        waiting.send(rawRequest(backend.port(), "POST", "/knowledge-base", token, form.contentType(), form.finish()));
+        QTRY_COMPARE(stalledReadersRunning(), 1);
+        backend.letTimePass(ConnectionLimits().idleTimeoutMs + 1);
+        QVERIFY2(waiting.isConnected(), "the connection was closed while its reply was being made");
+        QCOMPARE(stalledReadersRunning(), 1);
     }
 
     // Companies take turns at the readers: two companies whose documents each take a reader's

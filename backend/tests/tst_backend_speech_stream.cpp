@@ -752,9 +752,20 @@ private Q_SLOTS:
 
     // Streams that send only silence hold their slots only while no one waits: when the service
     // is full, the one silent for the idle time-out gives way to the next stream, which is served
-    // while the speaking one goes on; one silent for less does not.
+    // while the speaking one goes on; one silent for less does not. Silence is what the voice
+    // detector hears as none, a click now and then included.
+    void aStreamSendingOnlySilenceGivesWayWhenOthersWait_data()
+    {
+        QTest::addColumn<QByteArray>("quiet"); // a second of it
+        QTest::newRow("digital silence") << SpeechAudio::silence(1000);
+        QByteArray clicks = SpeechAudio::silence(1000);
+        for (qsizetype at = 0; at + 1 < clicks.size(); at += 2 * 320) // one sample of 17 every 20 ms
+            clicks[at] = 17;
+        QTest::newRow("a faint click every 20 ms") << clicks;
+    }
     void aStreamSendingOnlySilenceGivesWayWhenOthersWait()
     {
+        QFETCH(QByteArray, quiet);
         ScriptedBackend service([](BackendOptions &options) {
             options.stream.maxStreams = 2;
             options.stream.maxStreamsPerUser = 2;
@@ -766,7 +777,7 @@ private Q_SLOTS:
         const qint64 halfIdleMs = StreamOptions::kDefaultIdleTimeout * 1000 / 2;
         const auto silent = service.begin();
         const auto speaking = service.begin();
-        QVERIFY(send(*silent, SpeechAudio::silence(1000)));
+        QVERIFY(send(*silent, quiet));
         service.backend().clock().advance(halfIdleMs);
         QVERIFY(send(*speaking, SpeechAudio::silence(300) + m_first));
 
@@ -776,7 +787,7 @@ private Q_SLOTS:
         QCOMPARE(early.closeCode(), 4013);
 
         service.backend().clock().advance(halfIdleMs);
-        QVERIFY(send(*silent, SpeechAudio::silence(1000))); // as is the speaking one's silence
+        QVERIFY(send(*silent, quiet)); // as is the speaking one's silence
         QVERIFY(send(*speaking, SpeechAudio::silence(1000)));
         service.checkSessions(); // both send audio: neither is idle
         QVERIFY(!silent->isClosed() && !speaking->isClosed());

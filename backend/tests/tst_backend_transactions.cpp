@@ -1,5 +1,6 @@
 #include "support/expectations.h"
 #include "support/knowledge_requests.h"
+#include "support/stalled_reader.h"
 #include "support/test_backend.h"
 
 #include "http/request_transaction.h"
@@ -58,18 +59,6 @@ public:
 private:
     Database m_database;
 };
-
-// A document reader that never answers: what is uploaded stays waiting for it.
-QString stalledReader(const QTemporaryDir &directory)
-{
-    const QString path = directory.filePath(QStringLiteral("stalled-reader"));
-    QFile script(path);
-    if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\nexec sleep 600\n") < 0)
-        return {};
-    script.close();
-    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    return path;
-}
 
 // The version of the item's upload waiting to be read, 0 when none waits.
 qint64 waitingVersion(const QString &databaseFile, const QString &itemId)

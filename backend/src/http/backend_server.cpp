@@ -88,17 +88,19 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         }
     };
 
-    answer(replyTo(request), send);
+    answer(replyTo(request), send, QPointer<QObject>(socket));
     return true;
 }
 
-void BackendServer::answer(Reply reply, const Send &send)
+void BackendServer::answer(Reply reply, const Send &send, const QPointer<QObject> &client)
 {
     if (reply.isLater()) {
-        reply.takeLater()([server = QPointer<BackendServer>(this), send](Reply completed) {
-            if (server)
-                server->answer(std::move(completed), send);
-        });
+        reply.takeLater()(
+            [server = QPointer<BackendServer>(this), send, client](Reply completed) {
+                if (server)
+                    server->answer(std::move(completed), send, client);
+            },
+            client.data());
     } else if (!reply.isReading()) {
         send(reply.takeResponse());
     } else if (m_readers) {

@@ -5,6 +5,7 @@
 #include <QAbstractHttpServer>
 #include <QHostAddress>
 #include <QHttpServerResponse>
+#include <QPointer>
 
 #include <chrono>
 #include <functional>
@@ -58,7 +59,7 @@ private:
 
     Reply replyTo(const QHttpServerRequest &request) const;
     // Sends the reply: made at once, made by a reader thread, or completed later.
-    void answer(Reply reply, const Send &send);
+    void answer(Reply reply, const Send &send, const QPointer<QObject> &client);
 
     const Router &m_router;
     const Database &m_database;

@@ -38,8 +38,10 @@ void GuardedConnection::followParser()
 
 bool GuardedConnection::hasExpired(qint64 nowMs) const
 {
+    // A reply whose work goes on (a check, a reading, a result being made) is waited for: the
+    // idle time-out runs once it is written.
     if (m_deadlineMs != 0 && nowMs >= m_deadlineMs)
-        return true;
+        return !awaitsReply();
     if (!isReceivingRequest())
         return false;
     const ConnectionLimits &limits = m_server->limits();
@@ -51,6 +53,12 @@ bool GuardedConnection::isIdle() const
 {
     return !m_refused && m_deadlineMs != 0 && m_framer.phase() == RequestFramer::Phase::BetweenRequests
         && !m_replies.hasPending() && m_socket->bytesAvailable() == 0 && m_socket->bytesToWrite() == 0;
+}
+
+bool GuardedConnection::awaitsReply() const
+{
+    return !m_refused && m_framer.phase() == RequestFramer::Phase::BetweenRequests && m_replies.hasPending()
+        && m_socket->bytesToWrite() == 0;
 }
 
 bool GuardedConnection::isReceivingRequest() const

@@ -26,8 +26,9 @@ public:
     // arrival what the parser left unread.
     void followParser();
 
-    // Whether the deadline has passed, or the request under way arrives slower than the floor
-    // rate; a connection that was upgraded has neither.
+    // Whether the deadline has passed (the idle time-out not while a reply is being made), or
+    // the request under way arrives slower than the floor rate; a connection that was upgraded
+    // has neither.
     bool hasExpired(qint64 nowMs) const;
     // Whether the connection may be closed to make room for a new one: kept alive with nothing
     // under way (no request being received or answered, nothing unread or unwritten, not
@@ -52,6 +53,9 @@ public:
 
 private:
     bool isReceivingRequest() const;
+    // Whether all its requests are in and it waits for a reply still being made, with all that
+    // was written before it taken by the client.
+    bool awaitsReply() const;
     void end(const HttpError &replyToRequestUnderWay);
     void beforeParser();
     void afterParser();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHttpServerResponse>
+#include <QObject>
 
 #include <functional>
 #include <utility>
@@ -13,14 +14,16 @@ class Database;
 // is given, and holds nothing of the handler's objects: it runs beside other requests, after
 // the handler's own transaction has been committed. A reply that must wait for work on another
 // thread comes later: the server hands the handler's function a completion, which it calls on
-// the request thread with the reply (of any kind) once the work is done; the request thread
-// serves others meanwhile.
+// the request thread with the reply (of any kind) once the work is done, and the client: an
+// object that lives as long as the client's connection (none when it has gone already), which
+// the work may take as its context so that it is dropped when no one waits for its reply. The
+// request thread serves others meanwhile.
 class Reply
 {
 public:
     using Reading = std::function<QHttpServerResponse(const Database &database)>;
     using Complete = std::function<void(Reply reply)>;
-    using Later = std::function<void(Complete complete)>;
+    using Later = std::function<void(Complete complete, QObject *client)>;
 
     // Not explicit: a handler returns its reply as it is.
     Reply(QHttpServerResponse response)

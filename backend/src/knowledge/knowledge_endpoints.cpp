@@ -128,7 +128,7 @@ Reply KnowledgeEndpoints::create(const QHttpServerRequest &request) const
         item.discoverSubUrls = false;
     }
 
-    return afterCheck(companyId, upload, [this, item, upload]() -> QHttpServerResponse {
+    return afterCheck(companyId, upload, {}, [this, item, upload]() -> QHttpServerResponse {
         if (upload)
             m_quota.require(item.companyId, upload->file->body.size());
         const QString id = m_store.add(item, m_clock.now().toMSecsSinceEpoch());
@@ -168,7 +168,7 @@ Reply KnowledgeEndpoints::update(const QHttpServerRequest &request, const QStrin
         change.newContent = true;
     }
 
-    return afterCheck(companyId, upload, [this, id = *id, companyId, change, upload]() -> QHttpServerResponse {
+    return afterCheck(companyId, upload, *id, [this, id = *id, companyId, change, upload]() -> QHttpServerResponse {
         // Read again: a reply that waited for a check comes after other requests.
         const auto before = m_store.content(id, companyId);
         if (!before)
@@ -192,14 +192,24 @@ Reply KnowledgeEndpoints::update(const QHttpServerRequest &request, const QStrin
     });
 }
 
-Reply KnowledgeEndpoints::afterCheck(const QString &companyId, const std::optional<Upload> &upload, Store store) const
+Reply KnowledgeEndpoints::afterCheck(const QString &companyId, const std::optional<Upload> &upload,
+                                     const QString &replacedItemId, Store store) const
 {
     if (!upload || upload->kind != KnowledgeContent::Kind::Pdf)
         return store();
-    return Reply::later([this, companyId, upload, store = std::move(store)](Reply::Complete complete) {
+    const qint64 bytes = upload->file->body.size();
+    m_quota.require(companyId, bytes + m_waitingChecks.bytesOf(companyId), replacedItemId);
+    const std::shared_ptr<WaitingChecks::Place> waiting = m_waitingChecks.enter(companyId, bytes);
+    return Reply::later([this, companyId, upload, waiting, store = std::move(store)](Reply::Complete complete,
+                                                                                     QObject *client) {
+        // A check no one waits for is dropped (nothing is stored then), and stops when its
+        // client goes.
+        if (!client)
+            return;
         // The form keeps the file's bytes: they are not copied while the check waits.
-        m_indexer.checkPdf(companyId, upload->file->body, upload->form, &m_indexer,
-                           [this, store, complete](const std::optional<QString> &problem) {
+        m_indexer.checkPdf(companyId, upload->file->body, upload->form, client,
+                           [this, store, complete, waiting](const std::optional<QString> &problem) {
+                               waiting->leave();
                                complete(RequestTransaction::reply(m_database, [&] {
                                    if (problem)
                                        throw unreadableFile(*problem);

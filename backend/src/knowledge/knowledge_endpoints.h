@@ -2,6 +2,7 @@
 
 #include "documents/knowledge_content.h"
 #include "http/reply.h"
+#include "knowledge/waiting_checks.h"
 #include "wire/multipart_form.h"
 
 #include <QHttpServerResponse>
@@ -54,8 +55,11 @@ private:
     Reply update(const QHttpServerRequest &request, const QString &itemId) const;
     QHttpServerResponse remove(const QHttpServerRequest &request, const QString &itemId) const;
     // The reply of store, made at once; for a PDF file, once the file is found to open (in a
-    // transaction of its own then), else a 422 saying why it does not.
-    Reply afterCheck(const QString &companyId, const std::optional<Upload> &upload, Store store) const;
+    // transaction of its own then), else a 422 saying why it does not. A PDF file counts against
+    // the company's quota (in place of the replaced item's file) with its others waiting, before
+    // it waits.
+    Reply afterCheck(const QString &companyId, const std::optional<Upload> &upload, const QString &replacedItemId,
+                     Store store) const;
     // Records the size of the item's new file (which the company's quota allowed), keeps the
     // file and queues its reading.
     void keepFile(const QString &itemId, qint64 version, const Upload &upload) const;
@@ -67,4 +71,5 @@ private:
     SearchUpkeep &m_searchUpkeep;
     const Authenticator &m_authenticator;
     const Clock &m_clock;
+    WaitingChecks m_waitingChecks;
 };

@@ -182,7 +182,7 @@ Reply LiveMeetings::afterProcessing(Concerns concerns, Reply reply)
     if (!isProcessing(concerns))
         return reply;
     auto waiting = std::make_shared<Reply>(std::move(reply));
-    return Reply::later([this, concerns = std::move(concerns), waiting](Reply::Complete complete) {
+    return Reply::later([this, concerns = std::move(concerns), waiting](Reply::Complete complete, QObject *) {
         whenProcessed(concerns, [waiting, complete = std::move(complete)] { complete(std::move(*waiting)); });
     });
 }

@@ -3,25 +3,36 @@
 #include "clock.h"
 #include "speech/stream_messages.h"
 #include "speech/stream_worker.h"
+#include "speech/voice_activity_detector.h"
 #include "wire/wire_format.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 #include <QWebSocket>
+#include <QtEndian>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace {
 
 constexpr qint64 kBytesPerMs = TurnTracker::kSampleRate * 2 / 1000;
 
-// Whether every sample of the audio (whole 16-bit samples) stays within kSilentPeak of zero.
+// Whether the audio holds nothing the voice detector could take for speech: every 10 ms of it
+// (whole 16-bit samples) at or below the lowest level of speech. A click now and then in
+// silence is silence still.
 bool isSilence(const QByteArray &audio)
 {
-    for (qsizetype at = 0; at + 1 < audio.size(); at += 2) {
-        const auto sample = qint16(quint16(quint8(audio[at])) | quint16(quint8(audio[at + 1]) << 8));
-        if (sample > StreamSession::kSilentPeak || sample < -StreamSession::kSilentPeak)
+    constexpr qsizetype kFrameSamples = TurnTracker::kFrameSamples;
+    std::array<qint16, kFrameSamples> frame{};
+    const qsizetype samples = audio.size() / 2;
+    for (qsizetype first = 0; first < samples; first += kFrameSamples) {
+        const qsizetype count = std::min(kFrameSamples, samples - first);
+        for (qsizetype index = 0; index < count; ++index)
+            frame[index] = qFromLittleEndian<qint16>(audio.constData() + 2 * (first + index));
+        if (VoiceActivityDetector::level(frame.data(), count) > VoiceActivityDetector::kMinimumSpeechLevel)
             return false;
     }
     return true;

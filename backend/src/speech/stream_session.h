@@ -41,8 +41,6 @@ public:
     static constexpr auto kRecognizerUnavailable = QWebSocketProtocol::CloseCodeBadOperation; // 1011
     static constexpr auto kOutpaced = QWebSocketProtocol::CloseCodePolicyViolated;            // 1008
     static constexpr qint64 kMaximumFrameBytes = 1 << 20;
-    // Audio whose samples all stay within this of zero is silence (digital silence or all but).
-    static constexpr qint16 kSilentPeak = 16;
 
     struct Settings
     {
