@@ -303,6 +303,7 @@ private Q_SLOTS:
         QTest::newRow("a line too long") << lines(1, JsonBody::kMaximumTextLength + 1) << "string_too_long" << "body,transcript,0,text";
         QTest::newRow("a transcript of too much text") << lines(51, JsonBody::kMaximumTextLength) << "too_long" << "body,transcript";
         QTest::newRow("a transcript of too many lines") << lines(20'001, 1) << "too_long" << "body,transcript";
+        QTest::newRow("a bad end") << R"({"transcript":[)" + good + R"(],"instant_answer_logs":[],"end_timestamp_utc":"later"})" << "datetime_parsing" << "body,end_timestamp_utc";
         QTest::newRow("answer log with a bad timestamp") << R"({"transcript":[)" + good + R"(],"instant_answer_logs":[{"timestamp":"soon"}]})" << "datetime_parsing" << "body,instant_answer_logs,0,timestamp";
         // clang-format on
     }
@@ -321,6 +322,31 @@ private Q_SLOTS:
                                                   HttpClient::bearer(admin.accessToken)),
                               type, location);
         QCOMPARE(meeting(backend, admin.accessToken, id), before);
+    }
+
+    // The app's last update says when the meeting was ended: that is its end, not the update's
+    // arrival (kept audio and retries may have taken a while), nor before its latest line.
+    void theLastUpdateSaysWhenTheMeetingEnded_data()
+    {
+        QTest::addColumn<int>("endedSecondsAgo");
+        QTest::addColumn<int>("storedSecondsAgo");
+        QTest::newRow("ended 45 s before the update") << 45 << 45;
+        QTest::newRow("ended before its latest line") << 500 << 460; // the sales call's last line
+    }
+    void theLastUpdateSaysWhenTheMeetingEnded()
+    {
+        QFETCH(int, endedSecondsAgo);
+        QFETCH(int, storedSecondsAgo);
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const QDateTime now = backend.clock().now();
+        const QDateTime started = now.addSecs(-600);
+        const QString id = start(backend, admin.accessToken, startBody(started));
+        QJsonObject body = updateBody(salesCall(started));
+        body.insert(QStringLiteral("end_timestamp_utc"), timestamp(now.addSecs(-endedSecondsAgo)));
+        QCOMPARE(update(backend, admin.accessToken, id, body).status, 200);
+        QCOMPARE(jsonText(meeting(backend, admin.accessToken, id), "end_timestamp_utc"),
+                 timestamp(now.addSecs(-storedSecondsAgo)));
     }
 
     // A body that fails once per element gets the first errors and a count of the rest, not

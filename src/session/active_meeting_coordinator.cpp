@@ -111,6 +111,8 @@ QCoro::Task<void> ActiveMeetingCoordinator::endMeeting(bool automatic, std::chro
 {
     Diagnostics::print(QStringLiteral("🔄 ActiveMeetingCoordinator: Ending meeting Triggered"));
     QPointer<ActiveMeetingCoordinator> self(this);
+    // The meeting ended now, however long its kept audio and its last sync take.
+    const QDateTime endedAt = m_clock.now();
     if (!m_currentMeeting) {
         Diagnostics::print(timeStamp() + QStringLiteral("⚠️ ActiveMeetingCoordinator: Cannot end meeting - none exists"));
         co_await m_overlay.stopTranscription(keptAudioWait);
@@ -126,7 +128,7 @@ QCoro::Task<void> ActiveMeetingCoordinator::endMeeting(bool automatic, std::chro
     co_await m_overlay.stopTranscription(keptAudioWait);
     if (!self)
         co_return;
-    co_await m_sessionManager.endSession(std::move(session), automatic);
+    co_await m_sessionManager.endSession(std::move(session), automatic, endedAt);
     if (!self)
         co_return;
     m_ignoredMeetings.resumeEndDetection(meeting.id);

@@ -150,7 +150,8 @@ QCoro::Task<void> MeetingSessionManager::syncAndCheckInactivity(std::shared_ptr<
     co_await checkInactivity(session);
 }
 
-QCoro::Task<bool> MeetingSessionManager::syncToServer(std::shared_ptr<MeetingSession> session, bool *passing)
+QCoro::Task<bool> MeetingSessionManager::syncToServer(std::shared_ptr<MeetingSession> session, bool *passing,
+                                                      std::optional<QDateTime> endedAt)
 {
     if (!session->serverMeetingId) {
         Diagnostics::print(QStringLiteral("⚠️ No server meeting ID, skipping sync"));
@@ -165,7 +166,7 @@ QCoro::Task<bool> MeetingSessionManager::syncToServer(std::shared_ptr<MeetingSes
     QString failure;
     try {
         co_await m_api.updateMeeting(*session->serverMeetingId, session->dynamicData.transcript,
-                                     session->dynamicData.instantAnswerLogs);
+                                     session->dynamicData.instantAnswerLogs, endedAt);
         sent = true;
     } catch (const Error &error) {
         failure = error.description();
@@ -245,10 +246,12 @@ QCoro::Task<void> MeetingSessionManager::endSession(bool automatic)
     co_await endSession(m_currentSession, automatic);
 }
 
-QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSession> session, bool automatic)
+QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSession> session, bool automatic,
+                                                    std::optional<QDateTime> endedAt)
 {
     if (!session || session->progress.ending)
         co_return;
+    const QDateTime end = endedAt.value_or(m_clock.now());
     session->progress.ending = true;
     stopSyncTimer(session);
     QPointer<MeetingSessionManager> self(this);
@@ -270,9 +273,9 @@ QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSessi
             if (!self)
                 co_return;
         }
-        // Sent even when nothing is new: the backend takes the last sync as the meeting's end.
+        // Sent even when nothing is new: it tells the backend when the meeting ended.
         session->needsSync = true;
-        co_await syncLastTime(session);
+        co_await syncLastTime(session, end);
         if (!self)
             co_return;
     }
@@ -284,14 +287,14 @@ QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSessi
         forgetStoredMeeting(meetingId);
 }
 
-QCoro::Task<void> MeetingSessionManager::syncLastTime(std::shared_ptr<MeetingSession> session)
+QCoro::Task<void> MeetingSessionManager::syncLastTime(std::shared_ptr<MeetingSession> session, QDateTime endedAt)
 {
     QPointer<MeetingSessionManager> self(this);
     TimerSourceDelay delay(m_timers);
     BackOff backOff(delay, kFinalSyncAttempts - 1, kFinalSyncFirstRetry);
     for (;;) {
         bool passing = false;
-        if (co_await syncToServer(session, &passing))
+        if (co_await syncToServer(session, &passing, endedAt))
             co_return;
         if (!self)
             co_return;

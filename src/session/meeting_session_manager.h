@@ -74,8 +74,10 @@ public:
     QCoro::Task<void> startSession(LiveMeetingMetadata metadata);
     // Ends the current session, if any: final sync unless automatic, processing, cleared.
     QCoro::Task<void> endSession(bool automatic);
-    // Ends that session (null: nothing), whether or not it is still the current one.
-    QCoro::Task<void> endSession(std::shared_ptr<MeetingSession> session, bool automatic);
+    // Ends that session (null: nothing), whether or not it is still the current one. The final
+    // sync tells the backend the meeting ended at endedAt (the end control's press; now when none).
+    QCoro::Task<void> endSession(std::shared_ptr<MeetingSession> session, bool automatic,
+                                 std::optional<QDateTime> endedAt = std::nullopt);
     // Processes the meeting an earlier run left live, if any.
     QCoro::Task<void> recoverUnfinishedMeeting();
     // Replaces the current session's transcript; the next tick sends it.
@@ -99,9 +101,11 @@ private:
     // Sends the transcript when the session needs it. True when the inactivity check may follow
     // (nothing to send, or sent); false without backend identifier or after a failure, which
     // *passing tells apart when given: a failure that asking again may mend.
-    QCoro::Task<bool> syncToServer(std::shared_ptr<MeetingSession> session, bool *passing = nullptr);
+    // endedAt: the meeting's end, sent with the last sync.
+    QCoro::Task<bool> syncToServer(std::shared_ptr<MeetingSession> session, bool *passing = nullptr,
+                                   std::optional<QDateTime> endedAt = std::nullopt);
     // The sync of a manual end, tried again after a passing failure.
-    QCoro::Task<void> syncLastTime(std::shared_ptr<MeetingSession> session);
+    QCoro::Task<void> syncLastTime(std::shared_ptr<MeetingSession> session, QDateTime endedAt);
     QCoro::Task<void> syncAndCheckInactivity(std::shared_ptr<MeetingSession> session);
     QCoro::Task<void> checkInactivity(std::shared_ptr<MeetingSession> session);
     bool isInactive(const MeetingSession &session) const;

@@ -7,11 +7,15 @@
 #include "transcription/transcript_segment.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The backend's live meetings as the session manager uses them: create one, send it the whole
-// transcript so far, ask for it to be processed into notes. Every failure is an APIError.
+// transcript so far (with the time it ended, when it has), ask for it to be processed into notes.
+// Every failure is an APIError.
 class MeetingTrackingAPI
 {
 public:
@@ -19,6 +23,7 @@ public:
 
     virtual QCoro::Task<CreateMeetingResponse> createMeeting(LiveMeetingMetadata metadata) = 0;
     virtual QCoro::Task<UpdateMeetingResponse> updateMeeting(QString meetingId, QList<TranscriptSegment> transcript,
-                                                             QList<InstantAnswerLog> instantAnswerLogs) = 0;
+                                                             QList<InstantAnswerLog> instantAnswerLogs,
+                                                             std::optional<QDateTime> endedAt) = 0;
     virtual QCoro::Task<ProcessMeetingResponse> processMeeting(QString meetingId) = 0;
 };

@@ -16,10 +16,12 @@ QCoro::Task<CreateMeetingResponse> MeetingTrackingAPIService::createMeeting(Live
 
 QCoro::Task<UpdateMeetingResponse> MeetingTrackingAPIService::updateMeeting(QString meetingId,
                                                                             QList<TranscriptSegment> transcript,
-                                                                            QList<InstantAnswerLog> instantAnswerLogs)
+                                                                            QList<InstantAnswerLog> instantAnswerLogs,
+                                                                            std::optional<QDateTime> endedAt)
 {
     const QString path = meetingPath(QStringLiteral("/meeting/live/"), meetingId);
-    co_return co_await put<UpdateMeetingResponse>(path, UpdateMeetingBody::from(transcript, instantAnswerLogs));
+    co_return co_await put<UpdateMeetingResponse>(
+        path, UpdateMeetingBody::from(transcript, instantAnswerLogs, std::move(endedAt)));
 }
 
 QCoro::Task<ProcessMeetingResponse> MeetingTrackingAPIService::processMeeting(QString meetingId)

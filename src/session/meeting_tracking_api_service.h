@@ -19,7 +19,8 @@ public:
 
     QCoro::Task<CreateMeetingResponse> createMeeting(LiveMeetingMetadata metadata) override;
     QCoro::Task<UpdateMeetingResponse> updateMeeting(QString meetingId, QList<TranscriptSegment> transcript,
-                                                     QList<InstantAnswerLog> instantAnswerLogs) override;
+                                                     QList<InstantAnswerLog> instantAnswerLogs,
+                                                     std::optional<QDateTime> endedAt) override;
     QCoro::Task<ProcessMeetingResponse> processMeeting(QString meetingId) override;
 
 private:

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void attachWindow();
     void attachCalendarEvent();
     void endByHand();
+    void theEndIsWhenItWasAskedFor();
     void endWithoutMeeting();
     void endWhileCreationPending();
     void endAfterInactivityEnd();
@@ -246,6 +247,24 @@ void ActiveMeetingCoordinatorTest::endByHand()
     manual.run(manual.coordinator.startManualMeeting(QStringLiteral("Manual Meeting")));
     manual.run(manual.coordinator.endMeeting(false));
     QVERIFY(!manual.ignored.shouldIgnoreWindow(kZoomDesktop));
+}
+
+// The meeting ended when the end was asked for, not when its kept audio had gone out and its last
+// sync went: the last sync says so.
+void ActiveMeetingCoordinatorTest::theEndIsWhenItWasAskedFor()
+{
+    Rig rig;
+    rig.run(rig.coordinator.startManualMeeting(QStringLiteral("Manual Meeting")));
+    rig.sessions.updateTranscript({transcriptLine(QStringLiteral("bye"), rig.clock.now())});
+    rig.clock.advance(5'000);
+    const QDateTime pressed = rig.clock.now();
+    const auto keptAudioGoingOut = std::make_shared<WaitGate>();
+    rig.overlay.stopsHeld = keptAudioGoingOut;
+    QCoro::Task<void> end = rig.coordinator.endMeeting(false);
+    rig.clock.advance(24'600);
+    keptAudioGoingOut->open(true);
+    rig.run(std::move(end));
+    QCOMPARE(rig.api.updatesEndedAt, (QList<std::optional<QDateTime>>{pressed}));
 }
 
 void ActiveMeetingCoordinatorTest::endWithoutMeeting()

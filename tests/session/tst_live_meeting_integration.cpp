@@ -381,6 +381,9 @@ void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
     answers->closeButton()->click();
     pill = qobject_cast<MeetingAssistantView *>(app.overlayPanel.content());
     QVERIFY(pill);
+    // The end is pressed now: the meeting ends then (the app's clock stood still since the start,
+    // while the backend logged the answer at the real time).
+    app.clock.set(QDateTime::currentDateTimeUtc());
     QTest::mouseClick(pill->row(), Qt::LeftButton, {}, pill->row()->contentsRect().topLeft() + QPoint(170, 20));
     QVERIFY(QTest::qWaitFor([&] { return !app.activeMeetingCoordinator.currentMeeting() && !app.meetingOverlayController.transcriptionViewModel(); },
                             15000));

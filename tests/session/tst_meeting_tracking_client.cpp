@@ -72,7 +72,7 @@ void MeetingTrackingClientTest::updateBody()
     FakeAuthorizationSource auth(QStringLiteral("Bearer t1"));
     MeetingTrackingAPIService service(m_network, backend.baseURL());
 
-    QVERIFY(TestTasks::run(service.updateMeeting(QStringLiteral("m-1"), {}, {})).succeeded());
+    QVERIFY(TestTasks::run(service.updateMeeting(QStringLiteral("m-1"), {}, {}, std::nullopt)).succeeded());
     QCOMPARE(backend.lastRequest().body, QByteArray(R"({"transcript":[],"instant_answer_logs":[]})"));
 
     TranscriptSegment partial;
@@ -85,7 +85,7 @@ void MeetingTrackingClientTest::updateBody()
     partial.confidence = 0.5;
     InstantAnswerLog log;
     log.timestamp = kStart.addSecs(1);
-    const auto outcome = TestTasks::run(service.updateMeeting(QStringLiteral("m-1"), {partial}, {log}));
+    const auto outcome = TestTasks::run(service.updateMeeting(QStringLiteral("m-1"), {partial}, {log}, std::nullopt));
     QVERIFY(outcome.succeeded());
     QCOMPARE(outcome.value->status, QStringLiteral("ok"));
     QCOMPARE(backend.lastRequest().method, QByteArray("PUT"));
@@ -93,6 +93,12 @@ void MeetingTrackingClientTest::updateBody()
              QByteArray("{\"transcript\":[{\"speaker\":\"You\",\"text\":\"so \\\"pricing\\\"\","
                         "\"timestamp\":\"2026-12-14T09:30:00.005Z\"}],"
                         "\"instant_answer_logs\":[{\"timestamp\":\"2026-12-14T09:30:01.005Z\"}]}"));
+
+    // The last update of an ending says when the meeting ended.
+    QVERIFY(TestTasks::run(service.updateMeeting(QStringLiteral("m-1"), {}, {}, kStart.addSecs(60))).succeeded());
+    QCOMPARE(
+        backend.lastRequest().body,
+        QByteArray(R"({"transcript":[],"instant_answer_logs":[],"end_timestamp_utc":"2026-12-14T09:31:00.005Z"})"));
 }
 
 void MeetingTrackingClientTest::processBody()
@@ -130,7 +136,7 @@ void MeetingTrackingClientTest::identifierIsOnePathSegment()
     QVERIFY(backend.lastRequest().query.isEmpty());
 
     // A dot segment cannot be encoded: refused before anything is sent.
-    const auto dots = TestTasks::run(service.updateMeeting(QStringLiteral(".."), {}, {}));
+    const auto dots = TestTasks::run(service.updateMeeting(QStringLiteral(".."), {}, {}, std::nullopt));
     QCOMPARE(dots.error<APIError>()->kind(), APIError::Kind::invalidURL);
     QCOMPARE(dots.error<APIError>()->text(), QStringLiteral("/meeting/live/.."));
     QCOMPARE(backend.requests().size(), 1);
@@ -144,7 +150,7 @@ void MeetingTrackingClientTest::signedOutSendsNothing()
     QCOMPARE(TestTasks::run(service.createMeeting({std::nullopt, kStart, MeetingPlatform::other, std::nullopt}))
                  .error<APIError>()->kind(),
              APIError::Kind::unauthorized);
-    QCOMPARE(TestTasks::run(service.updateMeeting(QStringLiteral("m"), {}, {})).error<APIError>()->kind(),
+    QCOMPARE(TestTasks::run(service.updateMeeting(QStringLiteral("m"), {}, {}, std::nullopt)).error<APIError>()->kind(),
              APIError::Kind::unauthorized);
     QCOMPARE(TestTasks::run(service.processMeeting(QStringLiteral("m"))).error<APIError>()->kind(),
              APIError::Kind::unauthorized);

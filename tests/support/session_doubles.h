@@ -36,8 +36,9 @@ public:
         co_return CreateMeetingResponse{nextMeetingId};
     }
     QCoro::Task<UpdateMeetingResponse> updateMeeting(QString meetingId, QList<TranscriptSegment> transcript,
-                                                     QList<InstantAnswerLog>) override
+                                                     QList<InstantAnswerLog>, std::optional<QDateTime> endedAt) override
     {
+        updatesEndedAt.append(endedAt);
         co_await answer(Kind::update, meetingId, transcript);
         co_return UpdateMeetingResponse{QStringLiteral("updated")};
     }
@@ -46,6 +47,9 @@ public:
         co_await answer(Kind::process, meetingId);
         co_return ProcessMeetingResponse{QStringLiteral("processing")};
     }
+
+    // What each update said of the meeting's end, in order.
+    QList<std::optional<QDateTime>> updatesEndedAt;
 
     // Calls of these kinds wait for release(); the others answer at once.
     void hold(Kind kind) { m_held.insert(int(kind)); }

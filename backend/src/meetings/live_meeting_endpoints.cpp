@@ -181,6 +181,11 @@ QHttpServerResponse LiveMeetingEndpoints::update(const QHttpServerRequest &reque
                            return std::nullopt;
                        return QJsonObject{{QStringLiteral("timestamp"), *timestamp}};
                    });
+    // The last update of a meeting ended by hand says when it ended.
+    std::optional<qint64> endedMs;
+    if (const std::optional<QJsonValue> end = body.value(QStringLiteral("end_timestamp_utc"));
+        end && !end->isUndefined() && !end->isNull())
+        endedMs = body.timestamp(QStringLiteral("end_timestamp_utc"));
     qsizetype characters = 0;
     for (const QJsonValue &line : transcript)
         characters += line.toObject().value(QLatin1String("text")).toString().size();
@@ -190,7 +195,7 @@ QHttpServerResponse LiveMeetingEndpoints::update(const QHttpServerRequest &reque
             QStringLiteral("A transcript may hold at most %1 characters of text").arg(kMaximumTranscriptCharacters));
     }
     errors.throwIfAny();
-    if (!m_meetings.update(caller.userId(), companyId, id, transcript, answerLogs))
+    if (!m_meetings.update(caller.userId(), companyId, id, transcript, answerLogs, endedMs))
         throw HttpError::notFound(QStringLiteral("Meeting not found"));
     return statusReply(QStringLiteral("updated"));
 }

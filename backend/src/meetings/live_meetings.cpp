@@ -129,7 +129,7 @@ QString LiveMeetings::create(const QString &userId, const QString &companyId, co
 }
 
 bool LiveMeetings::update(const QString &userId, const QString &companyId, const QString &meetingId,
-                          const QJsonArray &transcript, const QJsonArray &answerLogs)
+                          const QJsonArray &transcript, const QJsonArray &answerLogs, std::optional<qint64> endedMs)
 {
     const auto state = m_store.state(meetingId, userId, companyId);
     if (!state)
@@ -138,9 +138,10 @@ bool LiveMeetings::update(const QString &userId, const QString &companyId, const
     if (!meeting)
         return false;
     const qint64 nowMs = m_clock.now().toMSecsSinceEpoch();
-    // The meeting lasts at least until the latest line and this update.
-    qint64 endMs = qMax(nowMs, WireFormat::parseTimestamp(
-                                   meeting->value(QStringLiteral("start_timestamp_utc")).toString()).value_or(nowMs));
+    // The meeting lasts at least until the latest line, and until this update unless it says when it ended.
+    qint64 endMs = qMax(
+        endedMs.value_or(nowMs),
+        WireFormat::parseTimestamp(meeting->value(QStringLiteral("start_timestamp_utc")).toString()).value_or(nowMs));
     for (const TranscriptLine &line : TranscriptLine::listFromJson(transcript))
         endMs = qMax(endMs, line.timestampMs);
     m_store.replaceTranscript(meetingId, transcript, answerLogs, endMs);

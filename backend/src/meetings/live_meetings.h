@@ -46,9 +46,10 @@ public:
 
     // The new meeting's identifier.
     QString create(const QString &userId, const QString &companyId, const Start &start);
-    // Replaces the transcript; false when the user has no such live meeting.
-    bool update(const QString &userId, const QString &companyId, const QString &meetingId,
-                const QJsonArray &transcript, const QJsonArray &answerLogs);
+    // Replaces the transcript; false when the user has no such live meeting. The meeting ends at
+    // endedMs when given (the app's end), at this update otherwise, and never before its latest line.
+    bool update(const QString &userId, const QString &companyId, const QString &meetingId, const QJsonArray &transcript,
+                const QJsonArray &answerLogs, std::optional<qint64> endedMs = std::nullopt);
     // Where the meeting's processing stands after the request; none when the user has no such
     // live meeting.
     std::optional<Status> requestProcessing(const QString &userId, const QString &companyId,
