@@ -5,6 +5,7 @@
 // the customer's question from the company's knowledge and ending the meeting.
 #include "app/main_layout_view.h"
 #include "app/meeting_end_at_quit.h"
+#include "core/tasks.h"
 #include "live_meeting_support.h"
 #include "overlay/instant_answer_view.h"
 #include "overlay/instant_answer_view_model.h"
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -162,6 +164,7 @@ private Q_SLOTS:
     void speechDuringABackendOutageIsKept();
     void aQuitDuringAMeetingStoresItsLastSentence();
     void theInactivityEndWaitsForSpeechKeptThroughAnOutage();
+    void aQuitWhileTheMeetingEndsWaitsForThatEnd();
 };
 
 void LiveMeetingIntegrationTest::wholeMeeting()
@@ -381,6 +384,9 @@ void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
     answers->closeButton()->click();
     pill = qobject_cast<MeetingAssistantView *>(app.overlayPanel.content());
     QVERIFY(pill);
+    // The end is pressed now: the meeting ends then (the app's clock stood still since the start,
+    // while the backend logged the answer at the real time).
+    app.clock.set(QDateTime::currentDateTimeUtc());
     QTest::mouseClick(pill->row(), Qt::LeftButton, {}, pill->row()->contentsRect().topLeft() + QPoint(170, 20));
     QVERIFY(QTest::qWaitFor([&] { return !app.activeMeetingCoordinator.currentMeeting() && !app.meetingOverlayController.transcriptionViewModel(); },
                             15000));
@@ -507,6 +513,51 @@ void LiveMeetingIntegrationTest::theInactivityEndWaitsForSpeechKeptThroughAnOuta
     QVERIFY(transcription->isRecording());
     QVERIFY(app.overlayPanel.window()->isVisible());
     QVERIFY(TestTasks::run(app.activeMeetingCoordinator.endMeeting(false)).finished);
+}
+
+// In wall time: the customer speaks, the backend stops while the customer goes on, and the end
+// control is pressed as soon as the stream is back, while the kept speech still goes out; Verbalo
+// is quit right after. The quit waits for that end, so both sentences are stored and processed
+// now, not an empty transcript at the next start.
+void LiveMeetingIntegrationTest::aQuitWhileTheMeetingEndsWaitsForThatEnd()
+{
+    RecognisedMeeting meeting;
+    QVERIFY2(meeting.start(), meeting.fixture.server.output().constData());
+    LocalBackend &server = meeting.fixture.server;
+    AppFixture &app = meeting.fixture.app;
+    const std::shared_ptr<MeetingSession> session = meeting.session;
+    MeetingTranscriptionViewModel *transcription = meeting.transcription;
+    QVERIFY(meeting.say(kCustomerSentences.at(0)));
+    QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() >= 1; }, 30000));
+    server.stop();
+    QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 5000));
+    QVERIFY(meeting.say(kCustomerSentences.at(1)));
+    QVERIFY2(server.restart(), server.output().right(2000).constData());
+    QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Connected"); }, 40000));
+    QVERIFY(transcription->hasKeptAudio());
+
+    Tasks::launch(QStringLiteral("Ending the meeting"), app.activeMeetingCoordinator.endMeeting(false));
+    QVERIFY(app.activeMeetingCoordinator.isEnding());
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QElapsedTimer quitting;
+    quitting.start();
+    QVERIFY(endMeetingBeforeExit(app.activeMeetingCoordinator, kMeetingEndAtQuitWait));
+    qInfo() << "the meeting ended" << quitting.elapsed() << "ms after the quit";
+    // Ended and processed before the process would exit, not left to the next start.
+    QVERIFY(!app.activeMeetingCoordinator.isEnding());
+    QVERIFY(!app.meetingSessionManager.currentSession());
+    QVERIFY(!app.settings.contains(QLatin1String(kKey)));
+    const std::optional<Meeting> stored = meetingWithNotes(server.url(), *session->serverMeetingId);
+    QVERIFY(stored);
+    QStringList lines;
+    for (const TranscriptItem &line : stored->transcript) {
+        lines.append(line.text);
+        qInfo().noquote() << "stored" << line.timestamp.toString(Qt::ISODateWithMs) << line.speaker << line.text;
+    }
+    const QString words = lines.join(QLatin1Char(' ')).toLower();
+    QVERIFY2(words.contains(QStringLiteral("price")) && words.contains(QStringLiteral("tomorrow")),
+             qPrintable(lines.join(QStringLiteral(" / "))));
 }
 
 QTEST_MAIN(LiveMeetingIntegrationTest)

@@ -3,10 +3,10 @@
 // clock of the test's own, so each chunk's capture time is known exactly: their "60 s" and
 // "150 s" outages last that long on the test's clock, while the backend is down for about half a
 // second of wall time and the stream is tried again every 250 ms to 1 s; the reconnecting and the
-// sending of kept audio run in real time against the real backend and its flood guard. Two cases
+// sending of kept audio run in real time against the real backend and its flood guard. Three cases
 // run in wall time with the app's own back-off: the backend killed for more than a minute and the
-// meeting ended while the kept audio is still going out, and a backend that refuses every
-// catch-up for a minute.
+// meeting ended while the kept audio is still going out, a backend that refuses every catch-up for
+// a minute, and a backend frozen for a blink after a long silence.
 
 #include "fast_capture.h"
 #include "meeting_on_backend.h"
@@ -313,6 +313,40 @@ private Q_SLOTS:
 
         const QString mismatch = run.mismatch(run.capture->spoken);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription()).succeeded());
+    }
+
+    // In wall time: 40 s of silence after a sentence, then the backend freezes for a blink. What the
+    // lost stream gives back is not that silence (its length is known): only the outage's audio is
+    // sent again, nothing counts as dropped, and the sentence said once the stream is back is
+    // stored with its speaker and the time it was said.
+    void aBlinkAfterASilenceSendsNoSilenceAgain()
+    {
+        OutageRun run(OutageRun::Pace::realTime);
+        DiagnosticCapture lines;
+        QVERIFY2(run.startAndSay(kBefore), run.backend.output().constData());
+        run.capture->silence(40'000);
+        run.backend.pause();
+        qInfo().noquote() << "backend frozen" << QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+        const auto bound = std::chrono::milliseconds(WebSocketClient::kSilenceBound).count();
+        QVERIFY(run.waitForStatus(QStringLiteral("Disconnected"), int(bound) + 2000));
+        run.capture->silence(2000);
+        run.backend.resume();
+        // The capture goes on meanwhile, so that the next sentence is said when it is fed.
+        for (int waited = 0; waited < 120 && run.status() != QStringLiteral("Connected"); ++waited)
+            run.capture->silence(250);
+        QCOMPARE(run.status(), QStringLiteral("Connected"));
+        QVERIFY(run.sayAndWait(kAfter, 60'000));
+
+        const QString mismatch = run.mismatch(run.capture->spoken);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        const QStringList sent = lines.lines().filter(QStringLiteral("of audio kept while reconnecting"));
+        QCOMPARE(sent.size(), 1);
+        // "✅ AssemblyAI: Sent 9.6 s of audio kept while reconnecting": the outage, not the 40 s before it.
+        qInfo().noquote() << sent.first();
+        const double keptSeconds = sent.first().section(QLatin1Char(' '), 3, 3).toDouble();
+        QVERIFY2(keptSeconds > 0 && keptSeconds < 25, qPrintable(sent.first()));
+        QVERIFY(lines.lines().filter(QStringLiteral("dropped the oldest")).isEmpty());
         QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription()).succeeded());
     }
 
