@@ -18,6 +18,7 @@
 #include "meetings/meeting_card.h"
 #include "meetings/meetings_list_view.h"
 #include "session/meeting_tracking_api_service.h"
+#include "support/animations.h"
 #include "support/app_fixture.h"
 #include "support/local_backend.h"
 #include "support/task_runner.h"
@@ -208,7 +209,7 @@ class WindowFitX11Test : public QObject
     static void checkSignedInWindowInWorkArea(MainWindow &window)
     {
         QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("MainLayoutView")), kServerWait);
-        QTest::qWait(400); // the screen's fade-in
+        QVERIFY(waitForRest(&window));
         QVERIFY(settle(window));
         const QRect area = workArea();
         const QRect frame = frameWithDecoration(window);
@@ -235,7 +236,7 @@ private Q_SLOTS:
         app.signIn(AppFixture::user(), AppFixture::company());
         MainWindow window(app.context());
         QVERIFY(showAndSettle(window));
-        QTest::qWait(400); // the screen's fade-in
+        QVERIFY(waitForRest(&window));
         checkWindowFits(window);
         if (QTest::currentTestFailed())
             return;
@@ -316,7 +317,7 @@ private Q_SLOTS:
             QCOMPARE(app.authentication.manager.authenticationState(), AuthenticationState::authenticated);
         } else {
             app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
-            QTest::qWait(400); // the screen's fade-in
+            QVERIFY(waitForRest(&window));
             QVERIFY(settle(window));
             QVERIFY(signInThroughBrowser(app));
         }
@@ -356,7 +357,7 @@ private Q_SLOTS:
         app.signIn(AppFixture::user(UserRole::companyAdmin, firstName, lastName), company);
         MainWindow window(app.context());
         QVERIFY(showAndSettle(window));
-        QTest::qWait(400); // the screen's fade-in
+        QVERIFY(waitForRest(&window));
         QWidget *sidebar = visibleChild(&window, QStringLiteral("sidebar"));
         QVERIFY(sidebar);
         const QRect sidebarOnScreen(sidebar->mapToGlobal(QPoint(0, 0)), sidebar->size());
@@ -390,7 +391,7 @@ private Q_SLOTS:
         QVERIFY(showAndSettle(window));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTest::qWait(400); // the screen's fade-in
+        QVERIFY(waitForRest(&window));
         QWidget *sidebar = visibleChild(&window, QStringLiteral("sidebar"));
         QVERIFY(sidebar);
         QCOMPARE(sidebar->width(), 240);
@@ -556,7 +557,7 @@ private Q_SLOTS:
         QVERIFY(showAndSettle(window));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTest::qWait(400); // the screen's fade-in
+        QVERIFY(waitForRest(&window));
         checkWindowFits(window);
         if (QTest::currentTestFailed())
             return;
@@ -574,7 +575,7 @@ private Q_SLOTS:
         // While the browser signs in: "Back to Login", clicked for real, goes back.
         app.authentication.manager.setAuthenticationState(AuthenticationState::authenticating);
         QTRY_VERIFY(visibleChild(&window, QStringLiteral("backToLogin")));
-        QTest::qWait(400); // the screen's fade-in
+        QVERIFY(waitForRest(&window));
         saveScreen(QStringLiteral("signing-in"));
         QWidget *back = visibleChild(&window, QStringLiteral("backToLogin"));
         fault = outOfReach(window, back);
