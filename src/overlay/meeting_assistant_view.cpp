@@ -218,6 +218,8 @@ MeetingAssistantView::MeetingAssistantView(std::function<void()> onExpand, std::
     connect(m_menuReveal, &AnimatedValue::arrived, this, [this] {
         if (!m_menuShown)
             setMenuUnfolded(false);
+        else
+            update(); // the menu at rest takes the pointer only where it draws: the panel looks again
     });
     m_menuSpace = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
     column->addItem(m_menuSpace);

@@ -22,6 +22,7 @@
 #include "meetings/meeting_card.h"
 #include "meetings/meetings_list_view.h"
 #include "session/meeting_tracking_api_service.h"
+#include "support/animations.h"
 #include "support/app_fixture.h"
 #include "support/local_backend.h"
 #include "support/task_runner.h"
@@ -233,7 +234,7 @@ class WindowFitX11Test : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("MainLayoutView")), kServerWait);
         if (tutorial)
             QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("OnboardingTutorialView")), kServerWait);
-        QTest::qWait(400); // the screen's fade-in
+        QVERIFY(waitForRest(&window));
         QVERIFY(settle(window));
         const QRect area = workArea();
         const QRect frame = frameWithDecoration(window);
@@ -278,7 +279,7 @@ private Q_SLOTS:
         app.signIn(AppFixture::user(), AppFixture::company());
         MainWindow window(app.context());
         QVERIFY(showAndSettle(window));
-        QTest::qWait(400); // the screen's fade-in
+        QVERIFY(waitForRest(&window));
         checkWindowFits(window);
         if (QTest::currentTestFailed())
             return;
@@ -366,7 +367,7 @@ private Q_SLOTS:
             QCOMPARE(app.authentication.manager.authenticationState(), AuthenticationState::authenticated);
         } else {
             app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
-            QTest::qWait(400); // the screen's fade-in
+            QVERIFY(waitForRest(&window));
             QVERIFY(settle(window));
             QVERIFY(signInThroughBrowser(app, &window));
         }
@@ -481,7 +482,7 @@ private Q_SLOTS:
         app.signIn(AppFixture::user(UserRole::companyAdmin, firstName, lastName), company);
         MainWindow window(app.context());
         QVERIFY(showAndSettle(window));
-        QTest::qWait(400); // the screen's fade-in
+        QVERIFY(waitForRest(&window));
         QWidget *sidebar = visibleChild(&window, QStringLiteral("sidebar"));
         QVERIFY(sidebar);
         const QRect sidebarOnScreen(sidebar->mapToGlobal(QPoint(0, 0)), sidebar->size());
@@ -515,7 +516,7 @@ private Q_SLOTS:
         QVERIFY(showAndSettle(window));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTest::qWait(400); // the screen's fade-in
+        QVERIFY(waitForRest(&window));
         QWidget *sidebar = visibleChild(&window, QStringLiteral("sidebar"));
         QVERIFY(sidebar);
         QCOMPARE(sidebar->width(), 240);
@@ -670,7 +671,7 @@ private Q_SLOTS:
         QVERIFY(showAndSettle(window));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTest::qWait(400); // the screen's fade-in
+        QVERIFY(waitForRest(&window));
         checkWindowFits(window);
         if (QTest::currentTestFailed())
             return;
@@ -688,7 +689,7 @@ private Q_SLOTS:
         // While the browser signs in: "Back to Login", clicked for real, goes back.
         app.authentication.manager.setAuthenticationState(AuthenticationState::authenticating);
         QTRY_VERIFY(visibleChild(&window, QStringLiteral("backToLogin")));
-        QTest::qWait(400); // the screen's fade-in
+        QVERIFY(waitForRest(&window));
         saveScreen(QStringLiteral("signing-in"));
         QWidget *back = visibleChild(&window, QStringLiteral("backToLogin"));
         fault = outOfReach(window, back);

@@ -194,13 +194,13 @@ private Q_SLOTS:
         client.userMeetingCalls[0].reply.answer({sampleMeeting(QStringLiteral("Intro call"), kNow.addSecs(-3600)),
                                                  sampleMeeting(title, kNow.addSecs(-7200))});
         settle();
-        QTest::qWait(50);
-        const QList<MeetingCard *> cards = shownChildren<MeetingCard>(list, QStringLiteral("meetingCard"));
-        QCOMPARE(cards.size(), 2);
+        QList<MeetingCard *> cards;
+        QTRY_COMPARE((cards = shownChildren<MeetingCard>(list, QStringLiteral("meetingCard"))).size(), 2);
         const QWidget *longTitle = cards[1]->findChild<QWidget *>(QStringLiteral("title"));
         const int line = longTitle->fontMetrics().lineSpacing();
-        QCOMPARE(longTitle->height(), 2 * line);
-        QCOMPARE(cards[1]->height(), cards[0]->height() + line);
+        // Once laid out.
+        QTRY_COMPARE(longTitle->height(), 2 * line);
+        QTRY_COMPARE(cards[1]->height(), cards[0]->height() + line);
     }
 
     void detailTabs()

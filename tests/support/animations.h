@@ -3,10 +3,14 @@
 #include "ui/animated_value.h"
 
 #include <QAbstractAnimation>
+#include <QCoreApplication>
 #include <QObject>
+#include <QTest>
 #include <QVariantAnimation>
+#include <QWidget>
 
-// Driving animations on a test clock: the test sets the time; nothing waits.
+// Driving animations on a test clock: the test sets the time; nothing waits. On a real screen,
+// waiting until they are over.
 
 // Every animation under `root` that is running or paused.
 inline QList<QAbstractAnimation *> activeAnimations(const QObject *root)
@@ -17,6 +21,17 @@ inline QList<QAbstractAnimation *> activeAnimations(const QObject *root)
             active.append(animation);
     }
     return active;
+}
+
+// Waits until no animation runs in `window` (a screen's fade-in, a slide, a menu's fade), then
+// draws it as it is at rest; false when one still runs after `timeoutMs`.
+inline bool waitForRest(QWidget *window, int timeoutMs = 5000)
+{
+    if (!QTest::qWaitFor([window] { return activeAnimations(window).isEmpty(); }, timeoutMs))
+        return false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // what a finished fade drew over
+    window->repaint();
+    return true;
 }
 
 // Brings every animation under `root` to its end at once (paused first: a running change may hold

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "support/animations.h"
 #include "ui/appearance.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -38,8 +38,7 @@ inline void saveScreenshot(QWidget *window, const QString &name, ColorScheme sch
     const QString file = screenshotPath(name, scheme);
     if (file.isEmpty())
         return;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTest::qWait(400); // the screen's fade-in
+    QVERIFY2(waitForRest(window->window()), qPrintable(name + QStringLiteral(": still animating after 5 s")));
     const QPixmap shown =
         QGuiApplication::platformName() == QLatin1String("xcb") ? window->screen()->grabWindow(0) : window->grab();
     shown.save(file);

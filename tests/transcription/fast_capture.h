@@ -9,12 +9,12 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QList>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 // What was said, by whom ("You" on the microphone, "Others" on the system audio), and when (the
@@ -95,10 +95,10 @@ private:
             speaker == AudioStreamKind::microphone ? AudioStreamKind::systemAudio : AudioStreamKind::microphone;
         for (qsizetype offset = 0; offset < audio.size(); offset += kPieceBytes) {
             const QByteArray piece = audio.mid(offset, kPieceBytes).leftJustified(kPieceBytes, '\0');
-            const qint64 before = m_meeting.chunks.load();
+            const qint64 before = m_meeting.chunks.value();
             m_clock.advance(50);
-            while (m_realTime && QDateTime::currentDateTimeUtc() < m_clock.now())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (m_realTime)
+                waitForWallTime(m_clock.now());
             deliver({speaker, format, piece, std::chrono::steady_clock::now()});
             deliver({quiet, format, QByteArray(kPieceBytes, '\0'), std::chrono::steady_clock::now()});
             for (Lateness &late : m_late) {
@@ -108,13 +108,22 @@ private:
                 }
             }
             m_late.removeIf([](const Lateness &late) { return late.latePieces <= 0; });
-            QElapsedTimer waited;
-            waited.start();
-            while (m_meeting.chunks.load() == before && !waited.hasExpired(5000))
-                std::this_thread::yield();
+            m_meeting.chunks.waitPast(before, std::chrono::seconds(5));
             if (offset % (20 * kPieceBytes) == 0)
                 QCoreApplication::processEvents();
         }
+    }
+
+    // Runs the application's events until the wall clock has reached `when` (in real time the
+    // capture's blocks come at their wall time).
+    static void waitForWallTime(const QDateTime &when)
+    {
+        const qint64 ms = QDateTime::currentDateTimeUtc().msecsTo(when);
+        if (ms <= 0)
+            return;
+        QEventLoop loop;
+        QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
     }
 
     void deliver(const AudioBlock &block)

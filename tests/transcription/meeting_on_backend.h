@@ -18,7 +18,9 @@
 #include <QNetworkAccessManager>
 #include <QUrl>
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 struct RecordingSink final : LiveTranscriptSink
 {
@@ -26,6 +28,36 @@ struct RecordingSink final : LiveTranscriptSink
     void holdKeptAudio(bool held) override { holds.append(held); }
     QList<QList<TranscriptSegment>> updates;
     QList<bool> holds; // what the live meeting was told of the kept audio, in order
+};
+
+// The chunks the capture has made, counted on its processing thread, which a test waits on.
+class ChunkCount
+{
+public:
+    void add()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_count;
+        }
+        m_changed.notify_all();
+    }
+    qint64 value() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_count;
+    }
+    // Blocks until more than `count` chunks have been made; false when none came within `timeout`.
+    bool waitPast(qint64 count, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, timeout, [&] { return m_count > count; });
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qint64 m_count = 0;
 };
 
 // One meeting's chain on a scripted sound server, signed in to a backend at `baseURL`.
@@ -48,7 +80,7 @@ struct Meeting
         // Counted where each chunk is made, on the processing thread.
         QObject::connect(
             capture.get(), &AudioCaptureCoordinating::audioChunkReady, capture.get(),
-            [this](const AudioChunk &) { ++chunks; }, Qt::DirectConnection);
+            [this](const AudioChunk &) { chunks.add(); }, Qt::DirectConnection);
         MeetingTranscriptionSettings settings;
         settings.streamingBaseURL = QStringLiteral("ws://127.0.0.1:%1/v3/ws").arg(baseURL.port());
         settings.fetchKey = options.fetchKey
@@ -66,6 +98,6 @@ struct Meeting
     QNetworkAccessManager network;
     TranscriptionAPIService api;
     RecordingSink sink;
-    std::atomic<qint64> chunks{0}; // made by the capture so far
+    ChunkCount chunks; // made by the capture so far
     std::unique_ptr<MeetingTranscriptionViewModel> viewModel;
 };

@@ -80,12 +80,12 @@ private Q_SLOTS:
             (QToolTip::showText(button->mapToGlobal(QPoint(10, 30)), QStringLiteral("Open URL"), button),
              (tip = visibleTopLevel("QTipLabel")) && tip->windowHandle() && tip->windowHandle()->isExposed()),
             10000);
-        QTest::qWait(100); // drawn by the server
-        const QImage screen = screenImage();
-        // A point of the tip's fill, inside its frame and left of its text.
-        const QColor fill = shownAt(screen, tip->mapToGlobal(QPoint(3, tip->height() / 2)));
+        // A point of the tip's fill, inside its frame and left of its text, once the server shows it.
+        const QPoint inFill = tip->mapToGlobal(QPoint(3, tip->height() / 2));
         const QColor expected = Color::elevatedBackground().resolve(scheme);
-        QVERIFY2(near(fill, expected), qPrintable(describe(fill, expected)));
+        QTRY_VERIFY2_WITH_TIMEOUT(near(shownAt(screenImage(), inFill), expected),
+                                  qPrintable(describe(shownAt(screenImage(), inFill), expected)), 5000);
+        const QColor fill = shownAt(screenImage(), inFill);
         QVERIFY(!near(fill, QColor(0xFF, 0xFF, 0xDC), 12)); // the stock tooltip's yellow
         QCOMPARE(QToolTip::palette().color(QPalette::ToolTipText), Color::textPrimary().resolve(scheme));
         saveScreenshot(&window, QStringLiteral("tooltip"), scheme);
@@ -170,14 +170,15 @@ private Q_SLOTS:
         QWidget *popup = date->calendarWidget()->window();
         QVERIFY(popup != date->calendarWidget());
         QTRY_VERIFY(popup->isVisible() && popup->windowHandle()->isExposed());
-        QTest::qWait(100);
-        QImage screen = screenImage();
         const QRect shown = QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size());
         const int middle = shown.center().y();
-        // The outline on the left edge, the shade along the right edge darker than the fill.
-        const QColor outline = shownAt(screen, QPoint(shown.left(), middle));
+        // The outline on the left edge (once the server shows it), the shade along the right edge
+        // darker than the fill.
         const QColor border = Color::borderPrimary().resolve(scheme);
-        QVERIFY2(near(outline, border, 6), qPrintable(describe(outline, border)));
+        const QPoint onOutline(shown.left(), middle);
+        QTRY_VERIFY2_WITH_TIMEOUT(near(shownAt(screenImage(), onOutline), border, 6),
+                                  qPrintable(describe(shownAt(screenImage(), onOutline), border)), 5000);
+        QImage screen = screenImage();
         const QColor fill = Color::appBackground().resolve(scheme);
         const QColor shade = shownAt(screen, QPoint(shown.right() - 2, middle));
         QVERIFY2(shade.lightness() < fill.lightness(), qPrintable(describe(shade, fill)));
@@ -190,11 +191,11 @@ private Q_SLOTS:
         QMenu *menu = monthButton->menu();
         menu->popup(monthButton->mapToGlobal(QPoint(0, monthButton->height())));
         QTRY_VERIFY(menu->isVisible() && menu->windowHandle()->isExposed());
-        QTest::qWait(100);
-        screen = screenImage();
         const QRect menuShown = QRect(menu->mapToGlobal(QPoint(0, 0)), menu->size());
-        const QColor menuEdge = shownAt(screen, QPoint(menuShown.left(), menuShown.center().y()));
-        QVERIFY2(near(menuEdge, border, 6), qPrintable(describe(menuEdge, border)));
+        const QPoint onMenuEdge(menuShown.left(), menuShown.center().y());
+        QTRY_VERIFY2_WITH_TIMEOUT(near(shownAt(screenImage(), onMenuEdge), border, 6),
+                                  qPrintable(describe(shownAt(screenImage(), onMenuEdge), border)), 5000);
+        screen = screenImage();
         const QColor menuFill = shownAt(screen, QPoint(menuShown.left() + 3, menuShown.center().y()));
         const QColor card = Color::cardBackground().resolve(scheme);
         QVERIFY2(near(menuFill, card, 6), qPrintable(describe(menuFill, card)));

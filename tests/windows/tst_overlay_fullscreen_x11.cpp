@@ -98,23 +98,29 @@ void OverlayFullScreenX11Test::checkOverTheMeeting(Overlay &overlay, const QStri
     const QByteArray what = (m_setup + QLatin1Char(' ') + step).toUtf8();
     const xcb_window_t id = overlay.windowId();
     QTRY_VERIFY2_WITH_TIMEOUT(isViewable(id) && frameOnRoot(id) == onServer(overlay.panel.frame()), what, kServerWait);
-    QTest::qWait(400); // whatever the window manager does after the show, and the panel drawn
-    const QImage shot = grabScreen();
+    // On the screen, once the panel is drawn and whatever the window manager does after the show is
+    // done: what the panel draws shows, not the meeting under it.
+    QImage shot;
+    qsizetype area = 0;
+    int covered = 0;
+    const auto showsThePanel = [&] {
+        const QRegion visible = overlay.panel.visibleRegion().translated(onServer(overlay.panel.frame()).topLeft());
+        area = 0;
+        for (const QRect &rect : visible)
+            area += qsizetype(rect.width()) * rect.height();
+        shot = grabScreen();
+        covered = meetingPixels(shot, visible);
+        return area > 0 && covered < area / 20;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(showsThePanel(),
+                              qPrintable(QStringLiteral("%1: %2 of %3 pixels of the panel show the meeting")
+                                             .arg(QString::fromUtf8(what))
+                                             .arg(covered)
+                                             .arg(area)),
+                              kServerWait);
     const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
     if (!directory.isEmpty())
         shot.save(QDir(directory).filePath(QStringLiteral("fullscreen-%1-%2.png").arg(m_setup, step)));
-
-    // On the screen: what the panel draws shows, not the meeting under it.
-    const QRegion visible = overlay.panel.visibleRegion().translated(onServer(overlay.panel.frame()).topLeft());
-    qsizetype area = 0;
-    for (const QRect &rect : visible)
-        area += qsizetype(rect.width()) * rect.height();
-    const int covered = meetingPixels(shot, visible);
-    QVERIFY2(area > 0 && covered < area / 20,
-             qPrintable(QStringLiteral("%1: %2 of %3 pixels of the panel show the meeting")
-                            .arg(QString::fromUtf8(what))
-                            .arg(covered)
-                            .arg(area)));
     // Above every window a window manager stacks, itself none of theirs: on every desktop, out of the taskbar, the
     // pager and window cycling.
     QVERIFY2(isAboveManagedWindows(id), what);

@@ -27,6 +27,7 @@
 #include "platform/windows/bundle_identifiers.h"
 #include "platform/windows/x11_window_system.h"
 #include "session/active_meeting_coordinator.h"
+#include "support/animations.h"
 #include "support/fake_appearance.h"
 #include "support/fake_delay.h"
 #include "support/screenshot.h"
@@ -186,16 +187,18 @@ void OverlayScenarioX11Test::checkPanel(Overlay &overlay, const QString &step, c
     QVERIFY2(isUnmanaged(id), what);
     QTRY_VERIFY2_WITH_TIMEOUT(isAboveManagedWindows(id), what, kServerWait);
 
-    // Only what the panel draws takes the pointer, and without a compositor only that shows.
-    QTest::qWait(100); // the window's content drawn after a change of its layout
+    // Only what the panel draws takes the pointer, and without a compositor only that shows: looked
+    // at once the panel is at rest (a menu's fade over), against what it draws then.
+    QTRY_VERIFY2_WITH_TIMEOUT(activeAnimations(overlay.window()).isEmpty(),
+                              qPrintable(step + QStringLiteral(": still animating")), kServerWait);
+    const auto inputShapeDiffers = [&] { return shape(id, XCB_SHAPE_SK_INPUT) ^ overlay.panel.visibleRegion(); };
+    QTRY_VERIFY2_WITH_TIMEOUT(inputShapeDiffers().isEmpty(),
+                              qPrintable(step
+                                         + QStringLiteral(": the input shape differs in %1")
+                                               .arg(QDebug::toString(inputShapeDiffers().boundingRect()))),
+                              kServerWait);
     const QRegion visible = overlay.panel.visibleRegion();
     QVERIFY2(!visible.isEmpty(), what);
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        (shape(id, XCB_SHAPE_SK_INPUT) ^ visible).isEmpty(),
-        qPrintable(step
-                   + QStringLiteral(": the input shape differs in %1")
-                         .arg(QDebug::toString((shape(id, XCB_SHAPE_SK_INPUT) ^ visible).boundingRect()))),
-        kServerWait);
     const QRect whole(QPoint(0, 0), onServerFrame.size());
     QVERIFY2((shape(id, XCB_SHAPE_SK_BOUNDING) ^ (m_composited ? QRegion(whole) : visible)).isEmpty(), what);
     QVERIFY2(visible != QRegion(whole), what); // there is a clear margin to fall through
@@ -241,7 +244,7 @@ void OverlayScenarioX11Test::theMeetingRoad()
     m_meeting = meeting;
     m_meetingArea = frameOnRoot(meeting).adjusted(-8, -40, 8, 8);
     QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call")));
-    QTest::qWait(200);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), meeting, kServerWait);
     const QImage desktop = grabScreen();
     QVERIFY(!desktop.isNull());
 
@@ -309,7 +312,8 @@ void OverlayScenarioX11Test::theMeetingRoad()
         overlay.answerAll(round);
         QTRY_VERIFY_WITH_TIMEOUT(answers->answerAreaText().contains(QStringLiteral("round %1").arg(round)),
                                  kServerWait);
-        QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(overlay.panel.frame().size(), OverlayPanel::contentSize(*overlay.panel.content()),
+                                  kServerWait); // fitted to the new answer
         QCOMPARE(overlay.panel.frame().topRight(), answerFrame.topRight());
         checkPanel(overlay, QStringLiteral("%1-refreshed").arg(3 + round), desktop);
         if (QTest::currentTestFailed())
@@ -351,7 +355,7 @@ void OverlayScenarioX11Test::theMeetingRoad()
                                              .arg(menuShows.shown)
                                              .arg(pill->isMenuShown() ? "unfolded" : "folded")),
                               5000);
-    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(activeAnimations(overlay.window()).isEmpty(), kServerWait); // the fold's fade over
     QVERIFY(!pill->isMenuShown());
 
     // Dragged by its logo into the bottom-right corner and dropped there, mostly off the screen:
@@ -469,7 +473,7 @@ void OverlayScenarioX11Test::aDoubleClickThatMovesThePillOpensNoRow()
         QTRY_VERIFY2_WITH_TIMEOUT(
             log.presses.size() == 2 && log.releases >= 2,
             qPrintable(QStringLiteral("the panel got %1 of the 2 presses").arg(log.presses.size())), kServerWait);
-        QTest::qWait(100); // whatever the clicks set off
+        QTRY_VERIFY_WITH_TIMEOUT(activeAnimations(overlay.window()).isEmpty(), kServerWait); // what they set off
         const quint64 apart = log.presses.at(1).timestamp - log.presses.at(0).timestamp;
         landedOnARow = log.presses.at(1).receiver == prep && apart < quint64(doubleClickTime);
         if (!landedOnARow) {
