@@ -61,7 +61,7 @@ int main(int argc, char **argv)
 #if defined(FLOOR_FADE)
     // The start-up pause, then the next screen in place of the first, cross-faded.
     QTimer::singleShot(500, &window, [column, firstScreen] {
-        const QImage before = WidgetPicture::of(firstScreen);
+        const QImage before = WidgetPicture::shown(firstScreen);
         delete firstScreen;
         auto *nextScreen = new QLabel(QStringLiteral("Sign in to Verbalo"));
         nextScreen->setAlignment(Qt::AlignCenter);

@@ -42,12 +42,16 @@ public:
     {
         if (!m_widget)
             return;
+        m_progress = progress;
+        update();
+        // Not before the widget has been laid out (nor, then, what lies beneath it, such as the
+        // main layout under the tutorial): pictures taken earlier would be of no use.
+        if (!m_widget->testAttribute(Qt::WA_Resized))
+            return;
         if (m_beneath.isNull())
             m_beneath = WidgetPicture::beneath(m_widget);
         if (m_picture.isNull() && !m_widgetLeaves)
             m_picture = WidgetPicture::of(m_widget);
-        m_progress = progress;
-        update();
     }
 
 protected:

@@ -20,9 +20,9 @@ void ScreenSwitcher::showScreen(int kind, const Factory &factory)
     if (kind == m_kind)
         return;
     m_kind = kind;
-    // The old screen fades out as the new one fades in: a picture of it, taken before it goes.
+    // The old screen fades out as the new one fades in: a picture of it as the window shows it.
     const bool fades = m_screen && m_fadeMilliseconds > 0;
-    const QImage before = fades ? WidgetPicture::of(m_screen) : QImage();
+    const QImage before = fades ? WidgetPicture::shown(m_screen) : QImage();
     // The old screen may be the sender of the change (a button on it), so it goes later.
     if (m_screen) {
         m_screen->hide();

@@ -1,6 +1,8 @@
 #include "ui/widget_picture.h"
 
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdlib>
@@ -74,6 +76,20 @@ QImage beneath(QWidget *widget)
             continue;
         sibling->render(&painter, sibling->pos() - widget->pos(), QRegion(), QWidget::DrawChildren);
     }
+    return picture;
+}
+
+QImage shown(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    QScreen *screen = widget->screen();
+    if (!screen || !window->isVisible() || window->isMinimized() || widget->size().isEmpty())
+        return {};
+    const QPoint origin = widget->mapTo(window, QPoint(0, 0));
+    QImage picture =
+        screen->grabWindow(window->winId(), origin.x(), origin.y(), widget->width(), widget->height()).toImage();
+    if (!picture.isNull())
+        picture.setDevicePixelRatio(widget->devicePixelRatioF());
     return picture;
 }
 
