@@ -10,8 +10,8 @@
 //                            screens bind to (the network, the keychain)
 //   floor_keychain_window  + reading Verbalo's sign-in item through QtKeychain from the Secret
 //                            Service once the window is shown, as Verbalo's start-up does
-//   floor_fade_window      + after the start-up pause, the next screen (a line of text) faded in
-//                            over the first with Verbalo's own fade, as its sign-in screen comes
+//   floor_fade_window      + after the start-up pause, the next screen (a line of text) cross-faded
+//                            with the first by Verbalo's own fade, as its sign-in screen comes
 // Each step keeps the ones before it, so its start and its memory are the floor to that step.
 #include <QApplication>
 #include <QLabel>
@@ -29,6 +29,7 @@
 #endif
 #if defined(FLOOR_FADE)
 #include "ui/fade.h"
+#include "ui/widget_picture.h"
 #endif
 
 int main(int argc, char **argv)
@@ -58,14 +59,15 @@ int main(int argc, char **argv)
     read->start();
 #endif
 #if defined(FLOOR_FADE)
-    // The start-up pause, then the next screen in place of the first, faded in.
+    // The start-up pause, then the next screen in place of the first, cross-faded.
     QTimer::singleShot(500, &window, [column, firstScreen] {
+        const QImage before = WidgetPicture::shown(firstScreen);
         delete firstScreen;
         auto *nextScreen = new QLabel(QStringLiteral("Sign in to Verbalo"));
         nextScreen->setAlignment(Qt::AlignCenter);
         column->addWidget(nextScreen);
         nextScreen->show();
-        Fade::in(nextScreen, 300);
+        Fade::replace(nextScreen, before, 300);
     });
 #endif
     return application.exec();

@@ -125,18 +125,20 @@ QWidget *RootView::buildMainScreen(QWidget *parent)
             }
             return;
         }
-        if (!*tutorial) {
-            // The tutorial keeps the keyboard from the main layout beneath it.
-            auto *layer = new ModalLayer;
-            auto *layout = new QVBoxLayout(layer);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(new OnboardingTutorialView(onboardingState, appState, AppLinks::tutorialImageBase(), imageLoader));
-            *tutorial = layer;
-            layers->addWidget(*tutorial);
-            (*tutorial)->show();
-            Fade::in(*tutorial, kFadeMilliseconds);
+        if (*tutorial) {
+            (*tutorial)->raise();
+            return;
         }
-        (*tutorial)->raise();
+        // The tutorial keeps the keyboard from the main layout beneath it, and fades in over it.
+        auto *layer = new ModalLayer;
+        auto *layout = new QVBoxLayout(layer);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new OnboardingTutorialView(onboardingState, appState, AppLinks::tutorialImageBase(), imageLoader));
+        *tutorial = layer;
+        layers->addWidget(layer);
+        layer->show();
+        layer->raise();
+        Fade::in(layer, kFadeMilliseconds);
     };
     connect(onboardingState, &OnboardingState::hasCompletedTutorialChanged, mainScreen, showTutorial);
     showTutorial();

@@ -4,52 +4,63 @@
 #include "ui/widget_picture.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QVariantAnimation>
 #include <QWidget>
 
 namespace Fade {
 namespace {
 
-// Covers a widget with its picture over the background, at the opacity the animation gives.
-// Opaque, so nothing beneath it is drawn while it fades. The picture is taken at the first step,
-// when the widget has been laid out, and again after the widget changed its size. The widget may
-// go first (its screen replaced in the same frame): the cover then stops drawing it.
+// Covers a widget while it fades: what lies beneath it, then `before` at the falling opacity and
+// the widget's own picture at the rising one (none when the widget is the one leaving). Opaque,
+// so nothing beneath it, the widget included, is drawn while it fades. The pictures of the
+// widget and of what lies beneath are taken at the first step, when the widget has been laid
+// out, and again after the widget changed its size. The widget may go first (its screen replaced
+// in the same frame): the cover then stops drawing it.
 class FadeCover final : public QWidget
 {
 public:
-    FadeCover(QWidget *widget, QColor background)
+    FadeCover(QWidget *widget, QImage before, bool widgetLeaves)
         : QWidget(widget->parentWidget())
         , m_widget(widget)
-        , m_background(background)
+        , m_before(std::move(before))
+        , m_widgetLeaves(widgetLeaves)
     {
         setObjectName(QStringLiteral("fadeCover"));
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setGeometry(widget->geometry());
         widget->installEventFilter(this);
-        raise();
+        // Right above the widget: layers raised above it later stay above the fade.
+        stackUnder(widget);
+        widget->stackUnder(this);
         show();
     }
 
-    void setOpacity(qreal opacity)
+    void setProgress(qreal progress)
     {
         if (!m_widget)
             return;
-        if (m_picture.isNull())
-            m_picture = WidgetPicture::of(m_widget);
-        m_opacity = opacity;
+        m_progress = progress;
         update();
+        // Not before the widget has been laid out (nor, then, what lies beneath it, such as the
+        // main layout under the tutorial): pictures taken earlier would be of no use.
+        if (!m_widget->testAttribute(Qt::WA_Resized))
+            return;
+        if (m_beneath.isNull())
+            m_beneath = WidgetPicture::beneath(m_widget);
+        if (m_picture.isNull() && !m_widgetLeaves)
+            m_picture = WidgetPicture::of(m_widget);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_widget && event->type() == QEvent::Resize)
+        if (watched == m_widget && event->type() == QEvent::Resize) {
+            m_beneath = QImage();
             m_picture = QImage();
+        }
         if (watched == m_widget && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
             setGeometry(m_widget->geometry());
         return QWidget::eventFilter(watched, event);
@@ -58,46 +69,38 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), m_background);
-        painter.setOpacity(m_opacity);
+        if (m_beneath.isNull()) // until the first step, or retaken at the next one after a resize
+            painter.fillRect(rect(), parentWidget()->palette().color(QPalette::Window));
+        painter.drawImage(0, 0, m_beneath);
+        painter.setOpacity(1 - m_progress);
+        painter.drawImage(0, 0, m_before);
+        painter.setOpacity(m_progress);
         painter.drawImage(0, 0, m_picture);
     }
 
 private:
     QPointer<QWidget> m_widget;
+    QImage m_before;
+    QImage m_beneath;
     QImage m_picture;
-    QColor m_background;
-    qreal m_opacity = 0;
+    bool m_widgetLeaves;
+    qreal m_progress = 0;
 };
 
-QPropertyAnimation *animateOpacity(QWidget *widget, int milliseconds, qreal from, qreal to)
+// Runs a cover over the widget from progress 0 to 1; a widget that goes first stops the fade at
+// once and takes its cover with it.
+QVariantAnimation *run(QWidget *widget, QImage before, bool widgetLeaves, int milliseconds)
 {
-    auto *effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(from);
-    widget->setGraphicsEffect(effect);
-    auto *animation = new QPropertyAnimation(effect, "opacity", widget);
-    animation->setDuration(milliseconds);
-    animation->setStartValue(from);
-    animation->setEndValue(to);
-    animation->setEasingCurve(Motion::easeInOut());
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
-    return animation;
-}
-
-} // namespace
-
-QAbstractAnimation *in(QWidget *widget, int milliseconds)
-{
-    auto *cover = new FadeCover(widget, widget->parentWidget()->palette().color(QPalette::Window));
+    auto *cover = new FadeCover(widget, std::move(before), widgetLeaves);
     auto *animation = new QVariantAnimation(cover);
+    animation->setObjectName(QStringLiteral("fadeAnimation"));
     animation->setDuration(milliseconds);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
     animation->setEasingCurve(Motion::easeInOut());
     QObject::connect(animation, &QVariantAnimation::valueChanged, cover,
-                     [cover](const QVariant &value) { cover->setOpacity(value.toReal()); });
+                     [cover](const QVariant &value) { cover->setProgress(value.toReal()); });
     QObject::connect(animation, &QVariantAnimation::finished, cover, &QObject::deleteLater);
-    // A widget that goes first stops the fade at once and takes its cover with it.
     QObject::connect(widget, &QObject::destroyed, cover, [cover, animation] {
         animation->stop();
         cover->hide();
@@ -107,10 +110,22 @@ QAbstractAnimation *in(QWidget *widget, int milliseconds)
     return animation;
 }
 
+} // namespace
+
+QAbstractAnimation *in(QWidget *widget, int milliseconds)
+{
+    return run(widget, QImage(), false, milliseconds);
+}
+
+QAbstractAnimation *replace(QWidget *widget, const QImage &before, int milliseconds)
+{
+    return run(widget, before, false, milliseconds);
+}
+
 void outAndDelete(QWidget *widget, int milliseconds)
 {
     widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QObject::connect(animateOpacity(widget, milliseconds, 1.0, 0.0), &QPropertyAnimation::finished, widget,
+    QObject::connect(run(widget, WidgetPicture::of(widget), true, milliseconds), &QVariantAnimation::finished, widget,
                      &QWidget::deleteLater);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/fade.h"
 #include "ui/first_control.h"
+#include "ui/widget_picture.h"
 
 #include <QVBoxLayout>
 
@@ -18,8 +19,10 @@ void ScreenSwitcher::showScreen(int kind, const Factory &factory)
 {
     if (kind == m_kind)
         return;
-    const int previous = m_kind;
     m_kind = kind;
+    // The old screen fades out as the new one fades in: a picture of it as the window shows it.
+    const bool fades = m_screen && m_fadeMilliseconds > 0;
+    const QImage before = fades ? WidgetPicture::shown(m_screen) : QImage();
     // The old screen may be the sender of the change (a button on it), so it goes later.
     if (m_screen) {
         m_screen->hide();
@@ -29,8 +32,8 @@ void ScreenSwitcher::showScreen(int kind, const Factory &factory)
     m_layout->addWidget(m_screen);
     m_screen->show();
     focusNewScreen();
-    if (previous != -1 && m_fadeMilliseconds > 0)
-        Fade::in(m_screen, m_fadeMilliseconds);
+    if (fades)
+        Fade::replace(m_screen, before, m_fadeMilliseconds);
 }
 
 void ScreenSwitcher::focusNewScreen()

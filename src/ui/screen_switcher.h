@@ -6,9 +6,10 @@
 
 class QVBoxLayout;
 
-// Holds one screen at a time. Showing a screen of another kind destroys the current one and
-// fades the new one in; asking again for the kind on screen keeps it as it is. The focus that
-// went with the old screen moves to the new one's first control.
+// Holds one screen at a time. Showing a screen of another kind destroys the current one, which
+// fades out as the new one fades in (a cross-fade of their pictures); asking again for the kind
+// on screen keeps it as it is. The focus that went with the old screen moves to the new one's
+// first control.
 class ScreenSwitcher : public QWidget
 {
     Q_OBJECT

@@ -84,9 +84,11 @@ protected:
         const qreal shown = std::clamp(m_progress, 0.0, 1.0);
         switch (m_kind) {
         case Kind::crossfade:
-            painter.setOpacity(1 - shown);
+            // The old content goes in the first half and the new comes in the second, so their
+            // texts never lie over each other.
+            painter.setOpacity(std::max(0.0, 1 - 2 * shown));
             painter.drawImage(0, 0, m_before);
-            painter.setOpacity(shown);
+            painter.setOpacity(std::max(0.0, 2 * shown - 1));
             painter.drawImage(0, 0, m_after);
             break;
         case Kind::reveal:

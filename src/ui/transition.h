@@ -15,7 +15,8 @@ class QWidget;
 namespace Transition {
 
 // The widget now shows new content; `before` is a picture of what it showed (WidgetPicture::of,
-// taken before the change). The old picture fades out as the new one fades in.
+// taken before the change). The old picture fades out in the first half of the change and the
+// new one fades in in the second, over what lies beneath the widget.
 QVariantAnimation *crossfade(QWidget *widget, const QImage &before, const Motion::Timing &timing);
 // Shows a hidden widget: it fades in and moves in from its top edge as its room opens.
 QVariantAnimation *reveal(QWidget *widget, const Motion::Timing &timing);

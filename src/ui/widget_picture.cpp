@@ -1,5 +1,8 @@
 #include "ui/widget_picture.h"
 
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdlib>
@@ -30,9 +33,8 @@ QImage blankPicture(QSize pixels)
         QImage::Format_ARGB32_Premultiplied, [](void *taken) { std::free(taken); }, memory);
 }
 
-} // namespace
-
-QImage of(QWidget *widget)
+// A blank picture of the widget's size at its pixel ratio; null for a widget without area.
+QImage pictureFor(const QWidget *widget, const QColor &fill)
 {
     const qreal ratio = widget->devicePixelRatioF();
     const QSize pixels = (QSizeF(widget->size()) * ratio).toSize();
@@ -42,8 +44,52 @@ QImage of(QWidget *widget)
     if (picture.isNull())
         return {};
     picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    widget->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    picture.fill(fill);
+    return picture;
+}
+
+} // namespace
+
+QImage of(QWidget *widget)
+{
+    QImage picture = pictureFor(widget, Qt::transparent);
+    // Not the palette's window colour where the widget fills none: what lies beneath shows there
+    // (a card's own colour, say).
+    if (!picture.isNull())
+        widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
+QImage beneath(QWidget *widget)
+{
+    QWidget *parent = widget->parentWidget();
+    QImage picture = pictureFor(widget, parent->palette().color(QPalette::Window));
+    if (picture.isNull())
+        return picture;
+    QPainter painter(&picture);
+    // The parent's children are in their stacking order, the lowest first.
+    for (QObject *child : parent->children()) {
+        if (child == widget)
+            break;
+        auto *sibling = qobject_cast<QWidget *>(child);
+        if (!sibling || sibling->isWindow() || !sibling->isVisible() || !sibling->geometry().intersects(widget->geometry()))
+            continue;
+        sibling->render(&painter, sibling->pos() - widget->pos(), QRegion(), QWidget::DrawChildren);
+    }
+    return picture;
+}
+
+QImage shown(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    QScreen *screen = widget->screen();
+    if (!screen || !window->isVisible() || window->isMinimized() || widget->size().isEmpty())
+        return {};
+    const QPoint origin = widget->mapTo(window, QPoint(0, 0));
+    QImage picture =
+        screen->grabWindow(window->winId(), origin.x(), origin.y(), widget->width(), widget->height()).toImage();
+    if (!picture.isNull())
+        picture.setDevicePixelRatio(widget->devicePixelRatioF());
     return picture;
 }
 

@@ -18,6 +18,8 @@
 #include "meetings/meeting_card.h"
 #include "meetings/meetings_list_view.h"
 #include "session/meeting_tracking_api_service.h"
+#include "ui/color.h"
+#include "support/animations.h"
 #include "support/app_fixture.h"
 #include "support/local_backend.h"
 #include "support/task_runner.h"
@@ -533,6 +535,53 @@ private Q_SLOTS:
         QVERIFY(list()->viewModel()->hasMore());
         QCOMPARE(list()->findChild<QScrollArea *>()->verticalScrollBar()->value(), 0);
         saveScreen(QStringLiteral("back-to-meetings"));
+    }
+
+    // The tutorial's arrival as the X server shows it: the layer fades in over the main layout,
+    // which stays in sight beneath it (the layer's 0.4 black veil over it grows with the fade),
+    // never over a bare background.
+    void theTutorialFadesInOverTheMainLayout()
+    {
+        AppFixture app;
+        app.onboardingState.setHasCompletedRegistration(true);
+        app.signIn(AppFixture::user(), AppFixture::company());
+        MainWindow window(app.context());
+        QVariantAnimation *fade = pausedAnimation(&window, QStringLiteral("fadeAnimation"));
+        QVERIFY2(fade, "the tutorial does not fade in");
+        QVERIFY(showAndSettle(window));
+        QWidget *button = visibleChild(&window, QStringLiteral("startMeeting"));
+        QVERIFY(button);
+        const QPoint spot = onServer(QRect(button->mapToGlobal(button->rect().center()), QSize(1, 1))).topLeft();
+        const auto shown = [&window, spot] {
+            QCoreApplication::sendPostedEvents();
+            window.repaint();
+            QCoreApplication::processEvents();
+            return grabScreen().pixelColor(spot);
+        };
+
+        fade->setCurrentTime(150);
+        const qreal opacity = fade->currentValue().toReal();
+        const QColor middle = shown();
+        if (const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR"); !directory.isEmpty())
+            grabScreen().save(QDir(directory).filePath(QStringLiteral("tutorial-arrival-middle.png")));
+        fade->setCurrentTime(fade->duration());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QColor veiled = shown();
+
+        // What the main layout draws there, under the whole veil (0.6 of it shows through).
+        const auto content = [](int channel) { return channel / 0.6; };
+        const QColor background = Color::appBackground().light();
+        QVERIFY2(std::abs(content(veiled.red()) - background.red()) + std::abs(content(veiled.green()) - background.green())
+                         + std::abs(content(veiled.blue()) - background.blue())
+                     > 40,
+                 "the button looks like the background: the fade cannot be seen there");
+        const auto expected = [&](int channel) { return qRound(content(channel) * (1 - 0.4 * opacity)); };
+        QVERIFY2(std::abs(middle.red() - expected(veiled.red())) <= 4 && std::abs(middle.green() - expected(veiled.green())) <= 4
+                     && std::abs(middle.blue() - expected(veiled.blue())) <= 4,
+                 qPrintable(QStringLiteral("halfway %1 instead of %2 (%3 at the end)")
+                                .arg(middle.name(),
+                                     QColor(expected(veiled.red()), expected(veiled.green()), expected(veiled.blue())).name(),
+                                     veiled.name())));
     }
 
     void cleanupTestCase() { m_panel.reset(); }
