@@ -395,6 +395,70 @@ private Q_SLOTS:
         QVERIFY(activeAnimations(pill).isEmpty());
     }
 
+    // The menu button's symbol changes with the menu, over the same 0.2 seconds: the folded
+    // symbol as the fold begins, both cross-faded halfway, the unfolded one at the end; and back.
+    void theMenuButtonsSymbolChangesWithTheMenu()
+    {
+        Clicks clicks;
+        MeetingAssistantView *pill = clicks.pill();
+        Backdrop window(pill);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *button = pill->findChild<QWidget *>(QStringLiteral("menuButton"));
+        QVERIFY(button);
+        const QImage folded = button->grab().toImage();
+
+        pressMoveRelease(pill, 120, 0);
+        QVariantAnimation *animation = animationOf(pill->findChild<AnimatedValue *>(QStringLiteral("menuReveal")));
+        QVERIFY(animation);
+        animation->setCurrentTime(0);
+        QCOMPARE(button->grab().toImage(), folded);
+        animation->setCurrentTime(100);
+        const QImage halfway = button->grab().toImage();
+        animation->setCurrentTime(200);
+        const QImage unfolded = button->grab().toImage();
+        QVERIFY(unfolded != folded);
+        QVERIFY(halfway != folded && halfway != unfolded);
+
+        pressMoveRelease(pill, 120, 0);
+        animation->setCurrentTime(0);
+        QCOMPARE(button->grab().toImage(), unfolded);
+        animation->setCurrentTime(100);
+        QVERIFY(button->grab().toImage() != unfolded);
+        animation->setCurrentTime(200);
+        QCOMPARE(button->grab().toImage(), folded);
+    }
+
+    // With a compositing manager (always, away from an X server) "Other Questions" stands on the
+    // panel bare, as its other texts; the spinner of a question being worked out is 6 before its
+    // text.
+    void theOtherQuestionsHeadingAndTheQuestionsSpinner()
+    {
+        Panel panel;
+        panel.transcription.setTranscript({liveLine(QStringLiteral("what does the business plan cost per month"))});
+        panel.view->activate();
+        panel.elapse();
+        panel.expect(QStringLiteral("Analyzing question..."), QStringLiteral("Generating answer..."), true, 3);
+        QVERIFY(QTest::qWaitForWindowExposed(&panel.window));
+
+        auto *heading = panel.view->findChild<QWidget *>(QStringLiteral("otherQuestionsHeading"));
+        QVERIFY(heading);
+        QImage drawn(heading->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        heading->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        int covered = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (const int x : {0, 1, drawn.width() - 2, drawn.width() - 1})
+                covered += qAlpha(drawn.pixel(x, y)) > 0;
+        }
+        QVERIFY2(covered == 0, qPrintable(QStringLiteral("%1 pixels at the heading's ends are drawn").arg(covered)));
+
+        auto *spinner = panel.view->findChild<QWidget *>(QStringLiteral("questionSpinner"));
+        auto *text = panel.view->findChild<QWidget *>(QStringLiteral("questionText"));
+        QVERIFY(spinner && text && spinner->isVisible());
+        QCOMPARE(text->geometry().left() - spinner->geometry().right() - 1, 6);
+    }
+
     void theMenuButtonAndTheEndControlGrowUnderThePointer_data()
     {
         QTest::addColumn<QString>("control");
