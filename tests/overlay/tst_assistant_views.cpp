@@ -22,6 +22,8 @@
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -457,6 +459,41 @@ private Q_SLOTS:
         auto *text = panel.view->findChild<QWidget *>(QStringLiteral("questionText"));
         QVERIFY(spinner && text && spinner->isVisible());
         QCOMPARE(text->geometry().left() - spinner->geometry().right() - 1, 6);
+    }
+
+    // The other questions' list is as tall as its rows as they are laid out, also when they grow
+    // after the list was filled (as with the fonts and style the screen gives them once the panel
+    // is shown): every row shows whole, nothing scrolls.
+    void theOtherQuestionsListFollowsItsRows()
+    {
+        Panel panel;
+        panel.transcription.setTranscript({liveLine(QStringLiteral("what does the business plan cost per month"))});
+        panel.view->activate();
+        panel.elapse();
+        panel.api.last(PendingAnswerCall::Kind::answer)->reply(answerReply(kAnswer));
+        panel.api.last(PendingAnswerCall::Kind::options)
+            ->reply(optionsReply(QStringLiteral("What does the business plan cost per month"),
+                                 {QStringLiteral("Do you support SSO?"), QStringLiteral("Where is our data hosted?")}));
+        QVERIFY(QTest::qWaitForWindowExposed(&panel.window));
+        auto *list = panel.view->findChild<QScrollArea *>(QStringLiteral("otherQuestionsList"));
+        QVERIFY(list);
+        const auto showsWhole = [&panel, list] {
+            for (QAbstractButton *option : panel.view->optionButtons()) {
+                if (!list->viewport()->rect().contains(
+                        QRect(option->mapTo(list->viewport(), QPoint()), option->size())))
+                    return false;
+            }
+            return !list->verticalScrollBar()->isVisible();
+        };
+        QTRY_VERIFY(showsWhole());
+        const int before = list->height();
+        for (QAbstractButton *option : panel.view->optionButtons())
+            option->setMinimumHeight(80);
+        QTRY_VERIFY2(showsWhole(),
+                     qPrintable(QStringLiteral("rows %1 high in a list %2 high")
+                                    .arg(panel.view->optionButtons().first()->height())
+                                    .arg(list->viewport()->height())));
+        QVERIFY(list->height() > before);
     }
 
     void theMenuButtonAndTheEndControlGrowUnderThePointer_data()

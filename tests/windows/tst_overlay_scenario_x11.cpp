@@ -13,7 +13,7 @@
 // managed ones, its shape holds only what it draws (and takes the pointer there and on the answer
 // panel's whole header), and the meeting keeps the focus. Without a compositor the pixels
 // around what the panel draws are the desktop's. The answer panel is dragged by a clear part of
-// its header with the real pointer, and its other questions show whole.
+// its header with the real pointer.
 #include "detection/calendar_event_monitor.h"
 #include "detection/ignored_meetings_helper.h"
 #include "overlay/compositor_watch.h"
@@ -42,8 +42,6 @@
 #include <QDir>
 #include <QPointer>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStyleHints>
 #include <QtTest>
 
@@ -134,7 +132,6 @@ private Q_SLOTS:
     void theShapeFollowsTheCompositor();
     void aDoubleClickThatMovesThePillOpensNoRow();
     void theAnswerPanelMovesByItsHeader();
-    void theOtherQuestionsShowWhole();
 };
 
 void OverlayScenarioX11Test::initTestCase()
@@ -587,30 +584,6 @@ void OverlayScenarioX11Test::theAnswerPanelMovesByItsHeader()
     QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(id), onServer(overlay.panel.frame()), kServerWait);
     QTRY_COMPARE_WITH_TIMEOUT(overlay.placement.position(MeetingViewMode::instantAnswer), std::optional<QPoint>(moved),
                               kServerWait);
-    overlay.panel.orderOut();
-}
-
-void OverlayScenarioX11Test::theOtherQuestionsShowWhole()
-{
-    // Three short options fit well within the list's 200 points: each shows whole, nothing scrolls.
-    m_appearance.setColorScheme(ColorScheme::light);
-    m_scheme = QStringLiteral("light");
-    Overlay overlay;
-    InstantAnswerView *answers = openAnswers(overlay);
-    QVERIFY(answers);
-    const xcb_window_t id = overlay.windowId();
-    QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(id), onServer(overlay.panel.frame()), kServerWait);
-    auto *list = answers->findChild<QScrollArea *>(QStringLiteral("otherQuestionsList"));
-    QVERIFY(list);
-    QTRY_VERIFY_WITH_TIMEOUT(!list->verticalScrollBar()->isVisible(), kServerWait);
-    for (QAbstractButton *option : answers->optionButtons()) {
-        const QRect row(option->mapTo(list->viewport(), QPoint(0, 0)), option->size());
-        QVERIFY2(list->viewport()->rect().contains(row),
-                 qPrintable(QStringLiteral("\"%1\" at %2 in a list %3 high")
-                                .arg(option->text(), QDebug::toString(row))
-                                .arg(list->viewport()->height())));
-    }
-    saveScreen(QStringLiteral("15-other-questions"));
     overlay.panel.orderOut();
 }
 
