@@ -13,6 +13,7 @@ packages=(
   fonts-materialdesignicons-webfont fonts-quicksand
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb openbox xfwm4 metacity xcompmgr x11-utils xdg-utils xdotool desktop-file-utils
+  x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy
   pulseaudio pulseaudio-utils trayer
   libpocketsphinx-dev pocketsphinx-en-us
   libsoxr-dev libspeexdsp-dev espeak-ng sox valgrind

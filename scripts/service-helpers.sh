@@ -30,15 +30,25 @@ wait_for() {
 # start_x_display WIDTHxHEIGHT DIR [WINDOW_MANAGER]: Xvfb on a display number of its choosing, then
 # the window manager (openbox unless xfwm4 or metacity is named), ready once it has set
 # _NET_SUPPORTING_WM_CHECK on the root window. Exports DISPLAY; xvfb_pid is the server's process.
-# Logs go to DIR.
+# Logs go to DIR. With VERBALO_TEST_X_SERVER=dummy the server is Xorg with the dummy video driver
+# (scripts/xorg-dummy.conf, as root), whose screens xrandr can add, remove and resize (Xvfb's it
+# cannot), its first screen at WIDTHxHEIGHT (one of the driver's modes).
 start_x_display() {
   local size=$1 dir=$2 window_manager=${3:-openbox}
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/xvfb-display" \
-    >"$dir/xvfb.log" 2>&1 &
+  if [ "${VERBALO_TEST_X_SERVER:-xvfb}" = dummy ]; then
+    Xorg -displayfd 3 -noreset -nolisten tcp -config "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/xorg-dummy.conf" \
+      -logfile "$dir/xorg.log" 3>"$dir/xvfb-display" >"$dir/xorg.out" 2>&1 &
+  else
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/xvfb-display" \
+      >"$dir/xvfb.log" 2>&1 &
+  fi
   xvfb_pid=$!
   started+=("$xvfb_pid")
-  wait_for Xvfb test -s "$dir/xvfb-display"
+  wait_for "the X server" test -s "$dir/xvfb-display"
   export DISPLAY=":$(head -n 1 "$dir/xvfb-display")"
+  if [ "${VERBALO_TEST_X_SERVER:-xvfb}" = dummy ]; then
+    xrandr --output DUMMY0 --mode "$size"
+  fi
   case "$window_manager" in
     openbox) openbox --sm-disable >"$dir/openbox.log" 2>&1 & ;;
     # Its settings come over the session bus (xfconfd); no compositor of its own.

@@ -1,6 +1,7 @@
 #include "overlay/instant_answer_view.h"
 
 #include "core/tasks.h"
+#include "overlay/compositor_watch.h"
 #include "overlay/instant_answer_view_model.h"
 #include "ui/appearance.h"
 #include "ui/busy_indicator.h"
@@ -55,6 +56,46 @@ protected:
     }
 };
 
+// A glass plate drawn only while no compositing manager runs: then the panel shows, and takes the
+// pointer on, only what it draws, so bare text would lie straight on the window below and a clear
+// strip could not be pressed. Its row holds its content `margins` in, and `room` more while the
+// plate is drawn.
+class PlateWithoutCompositor : public LiquidGlassContainer
+{
+public:
+    PlateWithoutCompositor(qreal cornerRadius, QMargins margins, int room)
+        : LiquidGlassContainer(cornerRadius, true, false)
+        , m_margins(margins)
+        , m_room(room)
+        , m_compositor(new CompositorWatch(this))
+    {
+        new QHBoxLayout(this);
+        connect(m_compositor, &CompositorWatch::activeChanged, this, &PlateWithoutCompositor::follow);
+        follow();
+    }
+
+    QHBoxLayout *row() const { return static_cast<QHBoxLayout *>(layout()); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!m_compositor->isActive())
+            LiquidGlassContainer::paintEvent(event);
+    }
+
+private:
+    void follow()
+    {
+        const int room = m_compositor->isActive() ? 0 : m_room;
+        layout()->setContentsMargins(m_margins + QMargins(room, room, room, room));
+        update();
+    }
+
+    QMargins m_margins;
+    int m_room;
+    CompositorWatch *m_compositor;
+};
+
 QWidget *withBottomPadding(QWidget *content, int padding)
 {
     auto *box = new QWidget;
@@ -80,10 +121,10 @@ InstantAnswerView::InstantAnswerView(InstantAnswerViewModel *viewModel, std::fun
     column->setSpacing(0);
 
     // The drag header: the whole strip takes the pointer, the handle in its middle.
-    m_dragHeader = new QWidget;
+    auto *headerPlate = new PlateWithoutCompositor(10, QMargins(0, 8, 0, 8), 0);
+    m_dragHeader = headerPlate;
     m_dragHeader->setObjectName(QStringLiteral("dragHeader"));
-    auto *header = new QHBoxLayout(m_dragHeader);
-    header->setContentsMargins(0, 8, 0, 8);
+    QHBoxLayout *header = headerPlate->row();
     header->addStretch();
     header->addWidget(new LiquidGlassDragHandle);
     header->addStretch();
@@ -108,12 +149,18 @@ InstantAnswerView::InstantAnswerView(InstantAnswerViewModel *viewModel, std::fun
     question->setContentsMargins(12, 12, 12, 12);
     question->setSpacing(8);
     question->addWidget(new SymbolLabel(QStringLiteral("sparkles"), 14, DynamicColor::fixed(Color::glassAccent())));
+    // The spinner while the question is being worked out, 6 before its text.
+    auto *questionText = new QHBoxLayout;
+    questionText->setSpacing(6);
     m_questionSpinner = new BusyIndicator(12);
+    m_questionSpinner->setObjectName(QStringLiteral("questionSpinner"));
     m_questionSpinner->setColor(glassPrimary(0.6));
-    question->addWidget(m_questionSpinner);
+    questionText->addWidget(m_questionSpinner);
     m_questionLabel = new StyledLabel(QString(), 13, QFont::Medium);
+    m_questionLabel->setObjectName(QStringLiteral("questionText"));
     m_questionLabel->setWordWrap(true);
-    question->addWidget(m_questionLabel, 1);
+    questionText->addWidget(m_questionLabel, 1);
+    question->addLayout(questionText, 1);
     column->addWidget(withBottomPadding(questionRow, 12));
 
     auto *answerArea = new LiquidGlassContainer(12, true, false);
@@ -162,17 +209,13 @@ InstantAnswerView::InstantAnswerView(InstantAnswerViewModel *viewModel, std::fun
     auto *other = new QVBoxLayout(m_otherQuestions);
     other->setContentsMargins(0, 0, 0, 0);
     other->setSpacing(10);
-    // The heading on a glass plate of its own: without a compositing manager the panel shows
-    // only what it draws, and bare text would lie straight on the meeting below.
-    auto *headingPlate = new LiquidGlassContainer(8, true, false);
-    headingPlate->setObjectName(QStringLiteral("otherQuestionsHeading"));
-    auto *headingLayout = new QHBoxLayout(headingPlate);
-    headingLayout->setContentsMargins(4, 4, 4, 4);
     auto *heading =
         (new StyledLabel(QStringLiteral("Other Questions"), TextStyle::weighted(TextStyle::caption(), QFont::DemiBold)))
             ->color(glassPrimary(0.6));
     heading->setContentsMargins(4, 0, 4, 0);
-    headingLayout->addWidget(heading);
+    auto *headingPlate = new PlateWithoutCompositor(8, QMargins(), 4);
+    headingPlate->setObjectName(QStringLiteral("otherQuestionsHeading"));
+    headingPlate->row()->addWidget(heading);
     other->addWidget(headingPlate, 0, Qt::AlignLeft);
 
     m_placeholders = new QWidget;
@@ -192,11 +235,15 @@ InstantAnswerView::InstantAnswerView(InstantAnswerViewModel *viewModel, std::fun
     other->addWidget(m_placeholders);
 
     m_optionsArea = new ScrollArea;
+    m_optionsArea->setObjectName(QStringLiteral("otherQuestionsList"));
     auto *options = new QWidget;
     m_optionsColumn = new QVBoxLayout(options);
     m_optionsColumn->setContentsMargins(0, 0, 0, 0);
     m_optionsColumn->setSpacing(8);
     m_optionsArea->setContent(options);
+    m_optionsContent = options;
+    // Its rows take their heights once laid out at the list's width, and again with each change.
+    options->installEventFilter(this);
     other->addWidget(m_optionsArea);
     column->addWidget(m_otherQuestions);
     column->addStretch();
@@ -284,9 +331,25 @@ void InstantAnswerView::rebuildOptions()
         m_optionsColumn->addWidget(row);
         m_optionButtons.append(row);
     }
-    // As tall as the options, up to the most the list may take; beyond that it scrolls.
-    m_optionsArea->setFixedHeight(std::min(m_optionsArea->widget()->sizeHint().height(), kOptionsMaxHeight));
+    fitOptionsArea();
     refresh();
+}
+
+void InstantAnswerView::fitOptionsArea()
+{
+    // As tall as the options at the list's width, up to the most the list may take; beyond that
+    // it scrolls.
+    const int width = m_optionsArea->viewport()->width();
+    const int height = m_optionsColumn->hasHeightForWidth() ? m_optionsColumn->totalHeightForWidth(width)
+                                                            : m_optionsColumn->totalSizeHint().height();
+    m_optionsArea->setFixedHeight(std::min(height, kOptionsMaxHeight));
+}
+
+bool InstantAnswerView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_optionsContent && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+        fitOptionsArea();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString InstantAnswerView::questionText() const
@@ -325,6 +388,11 @@ int InstantAnswerView::placeholderCount() const
 QList<QAbstractButton *> InstantAnswerView::optionButtons() const
 {
     return m_optionButtons;
+}
+
+QRegion InstantAnswerView::pointerAreaBeyondDrawing() const
+{
+    return m_dragHeader->geometry();
 }
 
 #include "moc_instant_answer_view.cpp"

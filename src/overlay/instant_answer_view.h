@@ -1,5 +1,7 @@
 #pragma once
 
+#include "overlay/panel_pointer_area.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -17,8 +19,11 @@ class StyledLabel;
 // The instant-answer panel: a drag header, "Refresh Answer" and "Close", the question being
 // answered, the answer as Markdown (or what is under way, or the error), and the other questions
 // the user may pick instead. Everything it shows comes from its view model; it asks once when
-// activated, again on "Refresh Answer", and answers an option when one is pressed.
-class InstantAnswerView : public QWidget
+// activated, again on "Refresh Answer", and answers an option when one is pressed. The whole drag
+// header takes the pointer: with a compositing manager its clear parts too (only the handle in its
+// middle is drawn), without one it is drawn as a glass strip (the panel then takes the pointer
+// only where it draws).
+class InstantAnswerView : public QWidget, public PanelPointerArea
 {
     Q_OBJECT
 
@@ -49,9 +54,15 @@ public:
     int placeholderCount() const;
     QList<QAbstractButton *> optionButtons() const;
 
+    QRegion pointerAreaBeyondDrawing() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
     void rebuildOptions();
+    void fitOptionsArea();
 
     InstantAnswerViewModel *m_viewModel;
     std::function<void()> m_onClose;
@@ -68,6 +79,7 @@ private:
     QWidget *m_otherQuestions;
     QWidget *m_placeholders;
     ScrollArea *m_optionsArea;
+    QWidget *m_optionsContent;
     QVBoxLayout *m_optionsColumn;
     QList<QAbstractButton *> m_optionButtons;
 };

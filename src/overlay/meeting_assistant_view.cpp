@@ -22,17 +22,20 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 // One of the row's two symbol buttons: grown to 1.05 about its centre while the pointer is over it
-// (ease-out, 0.15 seconds). It takes no mouse presses itself: they go on to the row.
+// (ease-out, 0.15 seconds). It takes no mouse presses itself: they go on to the row. With a second
+// symbol it shows the first at a blend of 0 and the second at 1, the two cross-faded in between.
 class PillSymbol : public QWidget
 {
 public:
     static constexpr qreal kHoverScale = 1.05;
 
-    PillSymbol(const QString &objectName, const QString &symbolName, int pixelSize)
+    PillSymbol(const QString &objectName, const QString &symbolName, int pixelSize, const QString &otherSymbol = {})
         : m_symbolName(symbolName)
+        , m_otherSymbol(otherSymbol)
         , m_pixelSize(pixelSize)
         , m_scale(new AnimatedValue(
               1.0, kHoverDuration, Motion::easeOut(), [this](qreal) { update(); }, this))
@@ -41,12 +44,11 @@ public:
         setFixedSize(48, 40);
     }
 
-    void setSymbol(const QString &symbolName)
+    void setBlend(qreal blend)
     {
-        m_symbolName = symbolName;
+        m_blend = std::clamp(blend, 0.0, 1.0);
         update();
     }
-    const QString &symbol() const { return m_symbolName; }
 
 protected:
     void enterEvent(QEnterEvent *) override { m_scale->animateTo(kHoverScale); }
@@ -61,12 +63,21 @@ protected:
         painter.translate(centre);
         painter.scale(m_scale->value(), m_scale->value());
         painter.translate(-centre);
-        SymbolIcon::paint(painter, QRectF(rect()), m_symbolName, m_pixelSize, color);
+        if (m_otherSymbol.isEmpty() || m_blend < 1.0) {
+            painter.setOpacity(m_otherSymbol.isEmpty() ? 1.0 : 1.0 - m_blend);
+            SymbolIcon::paint(painter, QRectF(rect()), m_symbolName, m_pixelSize, color);
+        }
+        if (!m_otherSymbol.isEmpty() && m_blend > 0.0) {
+            painter.setOpacity(m_blend);
+            SymbolIcon::paint(painter, QRectF(rect()), m_otherSymbol, m_pixelSize, color);
+        }
     }
 
 private:
     QString m_symbolName;
+    QString m_otherSymbol;
     int m_pixelSize;
+    qreal m_blend = 0.0;
     AnimatedValue *m_scale;
 };
 
@@ -105,11 +116,6 @@ void PillLogo::paintEvent(QPaintEvent *event)
 }
 
 namespace {
-
-QString menuSymbol(bool menuShown)
-{
-    return menuShown ? QStringLiteral("line.3.horizontal.decrease") : QStringLiteral("line.3.horizontal");
-}
 
 // A line of text on glass under the row, where the eye rests on the pill; it takes no pointer.
 LiquidGlassContainer *makeCaption(const QString &text)
@@ -200,7 +206,9 @@ MeetingAssistantView::MeetingAssistantView(std::function<void()> onExpand, std::
     m_transcriptionMark->move(PillLogo::kRoom + 92 - 8 - 6, PillLogo::kRoom + 5);
     row->addWidget(m_logo);
 
-    m_menuSymbol = new PillSymbol(QStringLiteral("menuButton"), menuSymbol(false), 18);
+    // Folded, then unfolded: the symbol changes with the menu, over its fold and unfold.
+    m_menuSymbol = new PillSymbol(QStringLiteral("menuButton"), QStringLiteral("line.3.horizontal"), 18,
+                                  QStringLiteral("line.3.horizontal.decrease"));
     row->addWidget(m_menuSymbol);
     row->addWidget(new PillSymbol(QStringLiteral("endControl"), QStringLiteral("xmark"), 14));
     column->addWidget(m_row, 0, Qt::AlignHCenter);
@@ -213,7 +221,12 @@ MeetingAssistantView::MeetingAssistantView(std::function<void()> onExpand, std::
     m_menu = new InMeetingMenuView(std::move(menuActions), this);
     m_menu->hide();
     m_menuReveal = new AnimatedValue(
-        0.0, kMenuDuration, Motion::easeInOut(), [this](qreal opacity) { showMenuAt(opacity); }, this);
+        0.0, kMenuDuration, Motion::easeInOut(),
+        [this](qreal opacity) {
+            showMenuAt(opacity);
+            m_menuSymbol->setBlend(opacity);
+        },
+        this);
     m_menuReveal->setObjectName(QStringLiteral("menuReveal"));
     connect(m_menuReveal, &AnimatedValue::arrived, this, [this] {
         if (!m_menuShown)
@@ -294,7 +307,6 @@ void MeetingAssistantView::toggleMenu()
     // Unfolding makes room for the menu at once and fades it in; folding fades it out and then
     // gives the room back.
     m_menuShown = !m_menuShown;
-    m_menuSymbol->setSymbol(menuSymbol(m_menuShown));
     if (m_menuShown) {
         m_menu->refresh();
         m_menu->holdPressesNear(m_pressPosition, m_pressTimestamp);

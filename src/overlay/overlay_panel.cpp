@@ -1,11 +1,11 @@
 #include "overlay/overlay_panel.h"
 
 #include "overlay/compositor_watch.h"
-#include "overlay/panel_frame_keeper.h"
+#include "overlay/overlay_placement.h"
 #include "overlay/panel_pointer_area.h"
 #include "overlay/panel_stack_keeper.h"
+#include "overlay/screen_change_watch.h"
 #include "overlay/x11_panel_shape.h"
-#include "overlay/x11_panel_window.h"
 #include "ui/device_pixels.h"
 
 #include <QBitmap>
@@ -78,9 +78,9 @@ void OverlayPanel::createWindow()
     window->installEventFilter(this);
     window->winId(); // the native window
     m_window = window;
-    m_frameKeeper = new PanelFrameKeeper(*window);
-    new PanelStackKeeper(*window);
+    m_stackKeeper = new PanelStackKeeper(*window);
     m_compositor = new CompositorWatch(window);
+    connect(new ScreenChangeWatch(window), &ScreenChangeWatch::changed, this, &OverlayPanel::keepOnScreens);
     m_repaintCheck.setSingleShot(true);
     m_repaintCheck.setInterval(kRepaintCheckDelay);
     connect(&m_repaintCheck, &QTimer::timeout, this, &OverlayPanel::updateShape);
@@ -100,8 +100,7 @@ void OverlayPanel::show(QWidget *content, std::optional<QRect> frame)
     if (m_window->isHidden())
         updateShape(); // before it maps: no frame of black
     m_window->show();
-    m_window->raise();
-    m_frameKeeper->hold(m_frame);
+    m_stackKeeper->restack();
     scheduleShapeUpdate();
 }
 
@@ -111,15 +110,22 @@ void OverlayPanel::setFrame(const QRect &frame)
         return;
     m_frame = frame;
     m_window->setGeometry(frame);
-    if (m_window->isVisible())
-        m_frameKeeper->hold(frame);
+}
+
+void OverlayPanel::keepOnScreens()
+{
+    // A screen went or shrank: what was shown on it comes onto the nearest screen there is.
+    if (!m_window || !m_window->isVisible())
+        return;
+    const QRect kept = OverlayPlacement::onScreens(m_frame);
+    if (kept != m_frame)
+        setFrame(kept);
 }
 
 void OverlayPanel::orderOut()
 {
     if (!m_window)
         return;
-    m_frameKeeper->release();
     m_window->hide();
     removeContent();
 }
@@ -185,6 +191,11 @@ QRegion OverlayPanel::pointerAreaBeyondDrawing() const
     for (const QRect &rect : area->pointerAreaBeyondDrawing())
         region += QRectF(QPointF(rect.topLeft() + origin) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect();
     return region;
+}
+
+QRegion OverlayPanel::inputRegion() const
+{
+    return visibleRegion() + pointerAreaBeyondDrawing();
 }
 
 QRegion OverlayPanel::visibleRegion() const

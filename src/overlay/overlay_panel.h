@@ -10,7 +10,7 @@
 #include <optional>
 
 class CompositorWatch;
-class PanelFrameKeeper;
+class PanelStackKeeper;
 
 // The process's one floating panel: a frameless, translucent window above every ordinary window
 // (a focused full-screen one too), on every virtual desktop, left out of the taskbar, the pager
@@ -21,15 +21,16 @@ class PanelFrameKeeper;
 //
 // Mends:
 // - Window managers stack a focused full-screen window above the windows they keep above the
-//   others: the window is one no window manager manages, kept above the managed ones by
-//   PanelStackKeeper. The frame it was given is kept on the X server until the window has
-//   settled there (PanelFrameKeeper).
+//   others: the window is one no window manager manages, kept right above the managed ones by
+//   PanelStackKeeper (a screen locker, other applications' menus and tooltips stay above it).
 // - The window takes exactly the frames it is given: it never keeps the size limits of a content
 //   shown before.
+// - The screens change under it (RandR): when the one it is on goes or shrinks, the window moves
+//   onto the nearest screen at once.
 // - Only what the content draws takes the screen and the pointer: the window's shape follows the
 //   content's visible pixels, cut to them without a compositing manager (where every clear pixel
-//   would show black) and for input only with one. A part still fading in takes the pointer
-//   already (PanelPointerArea).
+//   would show black) and for input only with one. Parts the content names take the pointer
+//   beyond what it draws (PanelPointerArea): a menu still fading in, the answer panel's header.
 class OverlayPanel : public QObject
 {
     Q_OBJECT
@@ -56,6 +57,9 @@ public:
     // The region of the window that shows something (its pixels at least half opaque), in the
     // window's device pixels, as the server counts them.
     QRegion visibleRegion() const;
+    // The region of the window that takes the pointer: the visible one and what the content names
+    // beyond it, in the window's device pixels.
+    QRegion inputRegion() const;
     // Takes the panel off the screen and empties it; the window stays for the next show.
     void orderOut();
 
@@ -73,6 +77,7 @@ Q_SIGNALS:
 private:
     void createWindow();
     void removeContent();
+    void keepOnScreens();
     void scheduleShapeUpdate();
     void updateShape();
     // What the content says takes the pointer beyond its drawn pixels, in window device pixels.
@@ -82,7 +87,7 @@ private:
     QPointer<QWidget> m_content;
     QRect m_frame;
     CompositorWatch *m_compositor = nullptr;
-    PanelFrameKeeper *m_frameKeeper = nullptr;
+    PanelStackKeeper *m_stackKeeper = nullptr;
     bool m_shapeUpdateScheduled = false;
     QTimer m_repaintCheck;
     // The shapes last given to the window, and whether a compositor ran then.

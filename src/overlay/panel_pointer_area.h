@@ -2,9 +2,10 @@
 
 #include <QRegion>
 
-// A content of the overlay panel with parts that take the pointer before they are drawn in full:
-// a menu fading in where the user's next click goes. The panel's input shape holds them from the
-// first frame; what shows still follows the drawn pixels.
+// A content of the overlay panel with parts that take the pointer beyond the pixels it draws: a
+// menu fading in where the user's next click goes, a header that drags the panel though it is
+// clear but for its handle. The panel's input shape holds them; what shows still follows the
+// drawn pixels.
 class PanelPointerArea
 {
 public:

@@ -4,8 +4,63 @@
 
 #include <QWidget>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
+#include <vector>
+
+namespace {
+
+template<typename Reply>
+using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
+
+// Where the window belongs among the root's children: right below the lowest window that shows
+// above every window a window manager manages and is managed by none either (a screen locker, a
+// menu), or at the top of all when there is none. As high as that, a window manager that stacks
+// its windows relative to windows of its own it keeps unmapped never puts one above it.
+struct StackPlace
+{
+    xcb_window_t ceiling = XCB_NONE; // the window to stay below; none: the top of all
+    bool isThere = false;            // the window is in that place already
+};
+
+StackPlace stackPlace(xcb_connection_t *connection, xcb_window_t root, xcb_window_t own)
+{
+    StackPlace place;
+    const ReplyPointer<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr), &std::free);
+    if (!tree)
+        return place;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    // All the questions go out at once; the answers are read after, from the bottom of the stack.
+    std::vector<xcb_get_window_attributes_cookie_t> asked;
+    asked.reserve(size_t(count));
+    for (int index = 0; index < count; ++index)
+        asked.push_back(xcb_get_window_attributes(connection, children[index]));
+    int ownIndex = -1;
+    int ceilingIndex = -1;
+    for (int index = 0; index < count; ++index) {
+        const ReplyPointer<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(connection, asked[size_t(index)], nullptr), &std::free);
+        if (children[index] == own) {
+            ownIndex = index;
+            continue;
+        }
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        if (!attributes->override_redirect)
+            ceilingIndex = -1; // a managed window: what shows above it counts
+        else if (ceilingIndex < 0)
+            ceilingIndex = index;
+    }
+    if (ceilingIndex >= 0)
+        place.ceiling = children[ceilingIndex];
+    place.isThere = ceilingIndex >= 0 ? ownIndex == ceilingIndex - 1 : ownIndex == count - 1;
+    return place;
+}
+
+} // namespace
 
 PanelStackKeeper::PanelStackKeeper(QWidget &window)
     : QObject(&window)
@@ -17,7 +72,7 @@ PanelStackKeeper::PanelStackKeeper(QWidget &window)
     m_root = x11RootOf(connection);
     // Hear of every top-level window mapped or restacked, on top of what Qt already listens to on
     // the root window (a client's event mask is one per window and client).
-    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+    const ReplyPointer<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, m_root), nullptr),
         &std::free);
     const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -42,13 +97,13 @@ bool PanelStackKeeper::nativeEventFilter(const QByteArray &eventType, void *mess
     case XCB_CONFIGURE_NOTIFY: {
         const auto *configure = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
         if (configure->event == m_root && configure->window != own && !configure->override_redirect)
-            raise();
+            restack();
         break;
     }
     case XCB_MAP_NOTIFY: {
         const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
         if (map->event == m_root && map->window != own && !map->override_redirect)
-            raise();
+            restack();
         break;
     }
     default:
@@ -57,11 +112,26 @@ bool PanelStackKeeper::nativeEventFilter(const QByteArray &eventType, void *mess
     return false; // Qt hears of it too
 }
 
-void PanelStackKeeper::raise()
+void PanelStackKeeper::restack()
 {
+    if (!m_window.isVisible())
+        return;
+    if (!m_root) {
+        m_window.raise();
+        return;
+    }
     xcb_connection_t *connection = x11Connection();
-    const uint32_t above = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(connection, xcb_window_t(m_window.winId()), XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    const auto own = xcb_window_t(m_window.winId());
+    const StackPlace place = stackPlace(connection, m_root, own);
+    if (place.isThere)
+        return;
+    if (place.ceiling == XCB_NONE) {
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection, own, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    } else {
+        const std::array<uint32_t, 2> values{place.ceiling, XCB_STACK_MODE_BELOW};
+        xcb_configure_window(connection, own, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values.data());
+    }
     xcb_flush(connection);
 }
 

@@ -22,6 +22,8 @@
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -393,6 +395,105 @@ private Q_SLOTS:
         QVERIFY(!pill->menu()->isVisible());
         QTRY_COMPARE(pill->size(), folded);
         QVERIFY(activeAnimations(pill).isEmpty());
+    }
+
+    // The menu button's symbol changes with the menu, over the same 0.2 seconds: the folded
+    // symbol as the fold begins, both cross-faded halfway, the unfolded one at the end; and back.
+    void theMenuButtonsSymbolChangesWithTheMenu()
+    {
+        Clicks clicks;
+        MeetingAssistantView *pill = clicks.pill();
+        Backdrop window(pill);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *button = pill->findChild<QWidget *>(QStringLiteral("menuButton"));
+        QVERIFY(button);
+        const QImage folded = button->grab().toImage();
+
+        pressMoveRelease(pill, 120, 0);
+        QVariantAnimation *animation = animationOf(pill->findChild<AnimatedValue *>(QStringLiteral("menuReveal")));
+        QVERIFY(animation);
+        animation->setCurrentTime(0);
+        QCOMPARE(button->grab().toImage(), folded);
+        animation->setCurrentTime(100);
+        const QImage halfway = button->grab().toImage();
+        animation->setCurrentTime(200);
+        const QImage unfolded = button->grab().toImage();
+        QVERIFY(unfolded != folded);
+        QVERIFY(halfway != folded && halfway != unfolded);
+
+        pressMoveRelease(pill, 120, 0);
+        animation->setCurrentTime(0);
+        QCOMPARE(button->grab().toImage(), unfolded);
+        animation->setCurrentTime(100);
+        QVERIFY(button->grab().toImage() != unfolded);
+        animation->setCurrentTime(200);
+        QCOMPARE(button->grab().toImage(), folded);
+    }
+
+    // With a compositing manager (always, away from an X server) "Other Questions" stands on the
+    // panel bare, as its other texts; the spinner of a question being worked out is 6 before its
+    // text.
+    void theOtherQuestionsHeadingAndTheQuestionsSpinner()
+    {
+        Panel panel;
+        panel.transcription.setTranscript({liveLine(QStringLiteral("what does the business plan cost per month"))});
+        panel.view->activate();
+        panel.elapse();
+        panel.expect(QStringLiteral("Analyzing question..."), QStringLiteral("Generating answer..."), true, 3);
+        QVERIFY(QTest::qWaitForWindowExposed(&panel.window));
+
+        auto *heading = panel.view->findChild<QWidget *>(QStringLiteral("otherQuestionsHeading"));
+        QVERIFY(heading);
+        QImage drawn(heading->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        heading->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        int covered = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (const int x : {0, 1, drawn.width() - 2, drawn.width() - 1})
+                covered += qAlpha(drawn.pixel(x, y)) > 0;
+        }
+        QVERIFY2(covered == 0, qPrintable(QStringLiteral("%1 pixels at the heading's ends are drawn").arg(covered)));
+
+        auto *spinner = panel.view->findChild<QWidget *>(QStringLiteral("questionSpinner"));
+        auto *text = panel.view->findChild<QWidget *>(QStringLiteral("questionText"));
+        QVERIFY(spinner && text && spinner->isVisible());
+        QCOMPARE(text->geometry().left() - spinner->geometry().right() - 1, 6);
+    }
+
+    // The other questions' list is as tall as its rows as they are laid out, also when they grow
+    // after the list was filled (as with the fonts and style the screen gives them once the panel
+    // is shown): every row shows whole, nothing scrolls.
+    void theOtherQuestionsListFollowsItsRows()
+    {
+        Panel panel;
+        panel.transcription.setTranscript({liveLine(QStringLiteral("what does the business plan cost per month"))});
+        panel.view->activate();
+        panel.elapse();
+        panel.api.last(PendingAnswerCall::Kind::answer)->reply(answerReply(kAnswer));
+        panel.api.last(PendingAnswerCall::Kind::options)
+            ->reply(optionsReply(QStringLiteral("What does the business plan cost per month"),
+                                 {QStringLiteral("Do you support SSO?"), QStringLiteral("Where is our data hosted?")}));
+        QVERIFY(QTest::qWaitForWindowExposed(&panel.window));
+        auto *list = panel.view->findChild<QScrollArea *>(QStringLiteral("otherQuestionsList"));
+        QVERIFY(list);
+        const auto showsWhole = [&panel, list] {
+            for (QAbstractButton *option : panel.view->optionButtons()) {
+                if (!list->viewport()->rect().contains(
+                        QRect(option->mapTo(list->viewport(), QPoint()), option->size())))
+                    return false;
+            }
+            return !list->verticalScrollBar()->isVisible();
+        };
+        QTRY_VERIFY(showsWhole());
+        const int before = list->height();
+        for (QAbstractButton *option : panel.view->optionButtons())
+            option->setMinimumHeight(80);
+        QTRY_VERIFY2(showsWhole(),
+                     qPrintable(QStringLiteral("rows %1 high in a list %2 high")
+                                    .arg(panel.view->optionButtons().first()->height())
+                                    .arg(list->viewport()->height())));
+        QVERIFY(list->height() > before);
     }
 
     void theMenuButtonAndTheEndControlGrowUnderThePointer_data()

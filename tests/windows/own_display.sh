@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs a test on an X server of its own: Xvfb at the size asked for, a window manager (openbox, or
+# Runs a test on an X server of its own: Xvfb at the size asked for (Xorg with the dummy driver when
+# VERBALO_TEST_X_SERVER=dummy: see scripts/service-helpers.sh), a window manager (openbox, or
 # the one VERBALO_TEST_WINDOW_MANAGER names: xfwm4 or metacity) and, for "composited", the xcompmgr
 # compositing manager. Stops exactly what it started.
 #   own_display.sh WIDTHxHEIGHT plain|composited command [args...]

@@ -3,7 +3,8 @@
 // (see CMakeLists.txt): the pill, the answer panel and the meeting-ended prompt stand above the
 // meeting in the server's stacking order and show on the screen, every text of the answer panel on
 // the panel's own fill (never on the dark meeting), on every desktop, and clicks on them leave
-// the meeting focused.
+// the meeting focused. A screen locker (a full-screen window no window manager manages) covers
+// the panel, also when a window maps under it and when the panel is shown anew.
 #include "overlay/compositor_watch.h"
 #include "overlay/instant_answer_view.h"
 #include "overlay/meeting_assistant_view.h"
@@ -45,6 +46,37 @@ int meetingPixels(const QImage &shot, const QRegion &region)
     return count;
 }
 
+// What x11_test_client's screen locker shows.
+constexpr QRgb kLockerColour = 0xff123456;
+
+// The managed windows whose mapping the application has heard of since it was made (and so the
+// panel's stack keeper with it: the filter installed last hears first, in the same delivery).
+class MapsHeard : public QAbstractNativeEventFilter
+{
+public:
+    MapsHeard() { qGuiApp->installNativeEventFilter(this); }
+    ~MapsHeard() override { qGuiApp->removeNativeEventFilter(this); }
+    QList<xcb_window_t> windows;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if (eventType != "xcb_generic_event_t" || (event->response_type & 0x7f) != XCB_MAP_NOTIFY)
+            return false;
+        const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
+        if (map->event == rootWindow() && !map->override_redirect)
+            windows.append(map->window);
+        return false;
+    }
+};
+
+// Whether the window is above every window a window manager manages and below `cover`.
+bool isBetweenManagedWindowsAnd(xcb_window_t window, xcb_window_t cover)
+{
+    const QList<xcb_window_t> order = stackingOrder();
+    return isViewable(window) && isAboveManagedWindows(window) && order.indexOf(cover) > order.indexOf(window);
+}
+
 // Asks the window manager to show desktop `desktop` and waits until it does.
 bool switchToDesktop(quint32 desktop)
 {
@@ -81,6 +113,7 @@ class OverlayFullScreenX11Test : public QObject
 private Q_SLOTS:
     void initTestCase();
     void theOverlayStaysOverAFullScreenMeeting();
+    void aScreenLockerCoversTheOverlay();
 };
 
 void OverlayFullScreenX11Test::initTestCase()
@@ -162,7 +195,7 @@ void OverlayFullScreenX11Test::theOverlayStaysOverAFullScreenMeeting()
     QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call")));
 
     // A real click on the logo opens the answers; the meeting keeps the focus. Every text of the
-    // panel, "Other Questions" among them, lies on the panel's own fill.
+    // panel lies on the panel's own fill ("Other Questions" without a compositing manager).
     MeetingAssistantView *pill = overlay.shown<MeetingAssistantView>();
     QVERIFY(clickAt(onServer(overlay.panel.frame().topLeft() + pill->glassOrigin() + QPoint(50, 26))));
     QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<InstantAnswerView>(), kServerWait);
@@ -173,8 +206,12 @@ void OverlayFullScreenX11Test::theOverlayStaysOverAFullScreenMeeting()
     if (QTest::currentTestFailed())
         return;
     const QImage shot = grabScreen();
+    // With a compositing manager the heading "Other Questions" stands bare on the panel's clear
+    // background, over what lies below; without one it has a plate of its own.
+    const bool composited = CompositorWatch().isActive();
     for (QLabel *text : answers->findChildren<QLabel *>()) {
-        if (!text->isVisible() || text->text().isEmpty())
+        if (!text->isVisible() || text->text().isEmpty()
+            || (composited && text->text() == QLatin1String("Other Questions")))
             continue;
         const QRect onScreen = onServer(QRect(text->mapToGlobal(QPoint(0, 0)), text->size()));
         QVERIFY2(meetingPixels(shot, onScreen) == 0,
@@ -195,6 +232,58 @@ void OverlayFullScreenX11Test::theOverlayStaysOverAFullScreenMeeting()
     QVERIFY(clickAt(centreOf(keepGoing)));
     QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
     checkOverTheMeeting(overlay, QStringLiteral("5-pill-continued"));
+    overlay.panel.orderOut();
+}
+
+void OverlayFullScreenX11Test::aScreenLockerCoversTheOverlay()
+{
+    X11ClientProcess client;
+    QVERIFY(client.isReady());
+    QVERIFY(client.open(QStringLiteral("call"), QStringLiteral("google-chrome"), QStringLiteral("Google-chrome"),
+                        QStringLiteral("Meet - Weekly sync - Google Chrome")));
+    Overlay overlay;
+    QVERIFY(TestTasks::run(overlay.coordinator.startManualMeeting(QStringLiteral("Manual Meeting"))).finished);
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
+    const xcb_window_t id = overlay.windowId();
+    QTRY_VERIFY_WITH_TIMEOUT(isViewable(id) && isAboveManagedWindows(id), kServerWait);
+
+    // The screen locks: a window no window manager manages over the whole screen.
+    const std::optional<QStringList> locked = client.command({QStringLiteral("locker"), QStringLiteral("locker")});
+    QVERIFY(locked);
+    const auto locker = xcb_window_t(locked->value(0).toUInt());
+
+    // The locker covers the panel, which stays above the managed windows: after a window maps
+    // under it (a dialog, a notification) and the application has heard of it, and after the panel
+    // is shown anew while the screen is locked.
+    const auto checkCovered = [&](const QString &step, const std::function<bool()> &heard) {
+        const QByteArray what = (m_setup + QLatin1Char(' ') + step).toUtf8();
+        QTRY_VERIFY2_WITH_TIMEOUT(heard() && isBetweenManagedWindowsAnd(id, locker), what, kServerWait);
+        const QImage shot = grabScreen();
+        const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
+        if (!directory.isEmpty())
+            shot.save(QDir(directory).filePath(QStringLiteral("locker-%1-%2.png").arg(m_setup, step)));
+        const QRect frame = frameOnRoot(id);
+        int shown = 0;
+        for (int y = frame.top(); y <= frame.bottom(); ++y) {
+            for (int x = frame.left(); x <= frame.right(); ++x)
+                shown += shot.pixel(x, y) != kLockerColour;
+        }
+        QVERIFY2(shown == 0,
+                 qPrintable(QStringLiteral("%1: %2 pixels of the panel show over the locker")
+                                .arg(QString::fromUtf8(what))
+                                .arg(shown)));
+    };
+    const MapsHeard maps;
+    QVERIFY(client.open(QStringLiteral("dialog"), QStringLiteral("dialog"), QStringLiteral("Dialog"),
+                        QStringLiteral("A dialog")));
+    // The window manager's frame around it is what the root hears mapped.
+    checkCovered(QStringLiteral("1-window-mapped"), [&maps] { return !maps.windows.isEmpty(); });
+    if (QTest::currentTestFailed())
+        return;
+    overlay.controller.hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!isViewable(id), kServerWait);
+    overlay.controller.showAssistant();
+    checkCovered(QStringLiteral("2-shown-anew"), [] { return true; });
     overlay.panel.orderOut();
 }
 

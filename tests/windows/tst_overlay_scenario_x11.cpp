@@ -6,12 +6,14 @@
 // screen and comes back onto it, and its menu unfolds near the bottom of the screen and folds
 // back to where the pill was; a double click on the menu button of a pill at the bottom edge
 // unfolds the menu and moves the pill up, and its second click, though it lands on a row, opens
-// nothing. Runs at display scales 1, 2 and 1.5, where Qt's coordinates are not
+// nothing. Runs at display scales 1, 2, 1.5 and 1.25, where Qt's coordinates are not
 // the server's. After every step the panel's window is read back from the X server: its frame is
 // the one its placement gives (in device pixels), it lies wholly on the screen, it is a window no
 // window manager manages (so on every desktop, out of the taskbar and the pager) above all the
-// managed ones, its shape holds only what it draws, and the meeting keeps the focus. Without a compositor the pixels
-// around what the panel draws are the desktop's.
+// managed ones, its shape holds only what it draws (and takes the pointer there and on the answer
+// panel's whole header), and the meeting keeps the focus. Without a compositor the pixels
+// around what the panel draws are the desktop's. The answer panel is dragged by a clear part of
+// its header with the real pointer.
 #include "detection/calendar_event_monitor.h"
 #include "detection/ignored_meetings_helper.h"
 #include "overlay/compositor_watch.h"
@@ -43,6 +45,8 @@
 #include <QScreen>
 #include <QStyleHints>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace X11Desktop;
 
@@ -128,6 +132,7 @@ private Q_SLOTS:
     void theMeetingRoad();
     void theShapeFollowsTheCompositor();
     void aDoubleClickThatMovesThePillOpensNoRow();
+    void theAnswerPanelMovesByItsHeader();
 };
 
 void OverlayScenarioX11Test::initTestCase()
@@ -191,7 +196,7 @@ void OverlayScenarioX11Test::checkPanel(Overlay &overlay, const QString &step, c
     // at once the panel is at rest (a menu's fade over), against what it draws then.
     QTRY_VERIFY2_WITH_TIMEOUT(activeAnimations(overlay.window()).isEmpty(),
                               qPrintable(step + QStringLiteral(": still animating")), kServerWait);
-    const auto inputShapeDiffers = [&] { return shape(id, XCB_SHAPE_SK_INPUT) ^ overlay.panel.visibleRegion(); };
+    const auto inputShapeDiffers = [&] { return shape(id, XCB_SHAPE_SK_INPUT) ^ overlay.panel.inputRegion(); };
     QTRY_VERIFY2_WITH_TIMEOUT(inputShapeDiffers().isEmpty(),
                               qPrintable(step
                                          + QStringLiteral(": the input shape differs in %1")
@@ -504,6 +509,84 @@ void OverlayScenarioX11Test::aDoubleClickThatMovesThePillOpensNoRow()
     QTest::qWait(doubleClickTime);
     QVERIFY(clickAt(menuButton));
     QTRY_COMPARE_WITH_TIMEOUT(overlay.menuActionsTaken, QStringList{QStringLiteral("prep event-1")}, kServerWait);
+    overlay.panel.orderOut();
+}
+
+// The answer panel of a manual meeting, answered with its options, at its content's size.
+static InstantAnswerView *openAnswers(Overlay &overlay)
+{
+    if (!TestTasks::run(overlay.coordinator.startManualMeeting(QStringLiteral("Manual Meeting"))).finished
+        || !QTest::qWaitFor([&overlay] { return overlay.shown<MeetingAssistantView>(); }, kServerWait))
+        return nullptr;
+    overlay.transcription()->setTranscript({liveLine(QStringLiteral("What is our budget for the next quarter?"))});
+    overlay.controller.showInstantAnswer();
+    const bool answered = QTest::qWaitFor(
+        [&overlay] {
+            overlay.answerAll(1);
+            const InstantAnswerView *answers = overlay.shown<InstantAnswerView>();
+            return answers && answers->answerAreaText().contains(QStringLiteral("round 1"))
+                && answers->optionButtons().size() == 3
+                && overlay.panel.frame().size() == OverlayPanel::contentSize(*overlay.panel.content());
+        },
+        kServerWait);
+    return answered ? overlay.shown<InstantAnswerView>() : nullptr;
+}
+
+void OverlayScenarioX11Test::theAnswerPanelMovesByItsHeader()
+{
+    Overlay overlay;
+    InstantAnswerView *answers = openAnswers(overlay);
+    QVERIFY(answers);
+    const QRect opened = overlay.panel.frame();
+    const xcb_window_t id = overlay.windowId();
+    QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(id), onServer(opened), kServerWait);
+
+    // The whole header takes the pointer: with a compositor its clear parts too, without one
+    // (where the window is cut to what it draws) it is drawn whole, its corners rounded by 10.
+    const QRect header(answers->dragHeader()->mapTo(overlay.window(), QPoint(0, 0)), answers->dragHeader()->size());
+    const int corner = int(std::ceil(10 * displayScale()));
+    const QRect headerOnServer =
+        QRect(onServer(header.topLeft()), header.size() * displayScale()).adjusted(corner, 0, -corner, 0);
+    const auto outside = [id, headerOnServer] {
+        return QRegion(headerOnServer) - (shape(id, XCB_SHAPE_SK_INPUT) & shape(id, XCB_SHAPE_SK_BOUNDING));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        outside().isEmpty(),
+        qPrintable(QStringLiteral("%1 of the header %2 takes no pointer")
+                       .arg(QDebug::toString(outside().boundingRect()), QDebug::toString(headerOnServer))),
+        kServerWait);
+
+    // Dragged by a clear part of its header, 40 in from its left end, with the real pointer: the
+    // drag begins a few pixels away, then the panel follows the pointer and stays where it is
+    // dropped, on the server too (within a pixel of Qt's rounding at a fractional scale).
+    const QPoint grip = onServer(opened.topLeft() + header.topLeft() + QPoint(40, header.height() / 2));
+    const QPoint begun = grip + QPoint(4, 4);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint by(-150, std::min(60, area.bottom() - opened.bottom()));
+    const auto isNear = [&overlay](QPoint wanted) {
+        return (overlay.panel.frame().topLeft() - wanted).manhattanLength() <= 2;
+    };
+    QVERIFY(pointer({QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
+                     QStringLiteral("mousedown"), QStringLiteral("1")}));
+    QVERIFY(pointerTo(begun));
+    // The drag has begun (the hand closes) before the pointer moves on: Qt would fold two moves
+    // still queued into one.
+    QTRY_COMPARE_WITH_TIMEOUT(answers->dragHeader()->cursor().shape(), Qt::ClosedHandCursor, kServerWait);
+    for (int step = 1; step <= 4; ++step) {
+        QVERIFY(pointerTo(begun + onServer(by) * step / 4));
+        // The panel follows each move before the next.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            isNear(opened.topLeft() + by * step / 4),
+            qPrintable(QStringLiteral("the panel at %1 after the pointer moved by %2")
+                           .arg(QDebug::toString(overlay.panel.frame().topLeft()), QDebug::toString(by * step / 4))),
+            kServerWait);
+    }
+    QVERIFY(pointer({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    const QPoint moved = overlay.panel.frame().topLeft();
+    QVERIFY(isNear(opened.topLeft() + by));
+    QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(id), onServer(overlay.panel.frame()), kServerWait);
+    QTRY_COMPARE_WITH_TIMEOUT(overlay.placement.position(MeetingViewMode::instantAnswer), std::optional<QPoint>(moved),
+                              kServerWait);
     overlay.panel.orderOut();
 }
 

@@ -6,6 +6,9 @@
 //   open NAME INSTANCE CLASS TITLE [PID]   a 400x300 window, dark grey (0x202124); WM_CLASS left out
 //                                          when both are empty; _NET_WM_PID is PID, or this
 //                                          process's  -> ok ID
+//   locker NAME                             a window over the whole screen that no window manager
+//                                          manages (override-redirect), as a screen locker shows,
+//                                          plain 0x123456  -> ok ID
 //   title NAME TITLE                        changes _NET_WM_NAME and WM_NAME
 //   activate NAME                           asks the window manager to activate it
 //   input NAME                              the user's input in it now, as a browser tells it: its
@@ -36,6 +39,8 @@ namespace {
 
 // What the windows show: a dark page, as many meetings are.
 constexpr uint32_t kBackground = 0x202124;
+// What a screen locker shows.
+constexpr uint32_t kLockerBackground = 0x123456;
 
 xcb_connection_t *connection = nullptr;
 xcb_ewmh_connection_t ewmh;
@@ -174,6 +179,18 @@ std::string run(const std::vector<std::string> &command)
         if (!waitFor([window] { return contains(cardinals(root, ewmh._NET_CLIENT_LIST), window) && viewable(window); }))
             return "error\tnot managed";
         return "ok\t" + std::to_string(window);
+    }
+    if (verb == "locker") {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const xcb_window_t window = xcb_generate_id(connection);
+        const uint32_t values[] = {kLockerBackground, 1};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, 0, 0, screen->width_in_pixels,
+                          screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(connection, window);
+        xcb_flush(connection);
+        windows[name] = window;
+        return waitFor([window] { return viewable(window); }) ? "ok\t" + std::to_string(window) : "error\tnot shown";
     }
     const auto found = windows.find(name);
     if (found == windows.end())

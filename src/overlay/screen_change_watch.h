@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+class QScreen;
+
+// Tells when the screens change: one is added or removed, or one's geometry or available area
+// changes (RandR on an X server). Told once for all that change together, after Qt has taken
+// every change in.
+class ScreenChangeWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ScreenChangeWatch(QObject *parent = nullptr);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void watch(QScreen *screen);
+    void schedule();
+
+    bool m_scheduled = false;
+};
