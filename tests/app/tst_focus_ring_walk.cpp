@@ -48,12 +48,12 @@ QStringList controlsWithoutVisibleRing(QWidget *window, ColorScheme scheme, int 
         seen.append(focused);
         if (qobject_cast<QLineEdit *>(focused))
             continue;
-        QString covered;
+        QString fault;
         if (!ringIsSeen(focused)) {
             missing.append(nameOf(focused));
             saveScreenshot(window, QStringLiteral("focus-ring-missing-") + nameOf(focused), scheme);
-        } else if (!ringLeavesContentClear(focused, &covered)) {
-            missing.append(nameOf(focused) + QStringLiteral(" (covered at ") + covered + QLatin1Char(')'));
+        } else if (!ringLeavesContentClear(focused, &fault)) {
+            missing.append(nameOf(focused) + QStringLiteral(" (") + fault + QLatin1Char(')'));
             saveScreenshot(window, QStringLiteral("focus-ring-covers-") + nameOf(focused), scheme);
         }
     }

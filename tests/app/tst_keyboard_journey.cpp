@@ -17,6 +17,7 @@
 #include "meetings/meeting_card.h"
 #include "meetings/meetings_list_view.h"
 #include "meetings/meetings_list_view_model.h"
+#include "support/animations.h"
 #include "support/app_fixture.h"
 #include "support/focus_ring_on_screen.h"
 #include "support/local_backend.h"
@@ -112,21 +113,26 @@ bool focusIsOn(const QWidget *within, const QString &name)
 // empty when so, what is wrong otherwise.
 QString ringFault(QWidget *control)
 {
-    // Once the screen has settled: no fade going on around the control.
-    (void)QTest::qWaitFor(
+    // Once the window is at rest (no fade, slide or page change going on) and drawn so on the
+    // screen: grabs taken while it moves see the motion, not the ring.
+    QWidget *window = control->window();
+    const bool atRest = QTest::qWaitFor(
         [&] {
             for (const QWidget *part = control; part; part = part->parentWidget()) {
                 if (part->graphicsEffect())
                     return false;
             }
-            return !visibleChild(control->window(), QStringLiteral("fadeCover"));
+            return activeAnimations(window).isEmpty() && !visibleChild(window, QStringLiteral("fadeCover"));
         },
-        3000); // still fading: looked at as it is
+        5000);
+    if (!atRest)
+        return describe(control) + QStringLiteral(": the window is still moving after 5 s");
+    window->repaint();
     if (!ringIsSeen(control))
         return describe(control) + QStringLiteral(": no ring seen");
-    QString where;
-    if (!ringLeavesContentClear(control, &where))
-        return describe(control) + QStringLiteral(": ring covers its text at ") + where;
+    QString fault;
+    if (!ringLeavesContentClear(control, &fault))
+        return describe(control) + QStringLiteral(": ") + fault;
     return QString();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QPointer>
 #include <QScreen>
 #include <QString>
 #include <QTest>
@@ -80,27 +81,50 @@ inline bool differs(QRgb one, QRgb other)
 // (its text, its symbol) uncovered. Two grabs of the whole screen around the control, with its ring and with the ring
 // hidden: the pixels the ring changed must all be pixels where the control shows neither text
 // nor symbol, that is, none of them may stand out 2.5:1 both from the control's fill and from
-// what lies around the control. `where` gets the first covered pixel.
-inline bool ringLeavesContentClear(QWidget *control, QString *where)
+// what lies around the control. `fault` gets what is wrong: the first covered pixel, or that the
+// screen around the control kept changing besides the ring, so the grabs cannot tell.
+inline bool ringLeavesContentClear(QWidget *control, QString *fault)
 {
     FocusRing *ring = FocusRing::of(control);
     constexpr int kAround = 3;
     const QRect onScreen(control->mapToGlobal(QPoint(-kAround, -kAround)),
                          control->size() + QSize(2 * kAround, 2 * kAround));
+    // The control may go away while the screen is looked at (events run meanwhile).
+    const QPointer<QWidget> alive(control);
     const auto grab = [&] {
-        return control->screen()
-            ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
-            .toImage();
+        return alive
+            ? alive->screen()->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height()).toImage()
+            : QImage();
     };
-    const QImage withRing = grab();
-    ring->hide();
+    // With the ring, without it, and with it again: a look in which the screen did not come back
+    // changed besides the ring (a page still filling in), and is taken again.
+    QImage withRing;
     QImage without;
-    const bool repainted = QTest::qWaitFor([&] { return (without = grab()) != withRing; }, 2000);
-    ring->show();
-    (void)QTest::qWaitFor([&] { return grab() == withRing; }, 2000); // the ring drawn again for the next look
+    bool repainted = false;
+    const bool steady = QTest::qWaitFor(
+        [&] {
+            if (!alive)
+                return true;
+            withRing = grab();
+            ring->hide();
+            repainted = QTest::qWaitFor([&] { return !alive || (without = grab()) != withRing; }, 2000);
+            if (!alive)
+                return true;
+            ring->show();
+            return !repainted || QTest::qWaitFor([&] { return !alive || grab() == withRing; }, 2000);
+        },
+        10000);
+    if (!alive) {
+        *fault = QStringLiteral("the control went away while its ring was looked at");
+        return false;
+    }
     // Nothing of the ring on the screen there: it covers nothing either.
     if (!repainted || without.size() != withRing.size())
         return true;
+    if (!steady) {
+        *fault = QStringLiteral("the screen around it kept changing besides the ring: cannot tell what it covers");
+        return false;
+    }
     // In the grab's pixels, which are the screen's.
     const qreal scale = without.devicePixelRatio();
     const QRect inside(int(kAround * scale), int(kAround * scale), int(control->width() * scale),
@@ -125,7 +149,8 @@ inline bool ringLeavesContentClear(QWidget *control, QString *where)
             const QRgb shown = without.pixel(x, y);
             if (differs(withRing.pixel(x, y), shown) && contrast(shown, fill) >= 2.5
                 && contrast(shown, around) >= 2.5) {
-                *where = QStringLiteral("%1,%2").arg(x / scale - kAround).arg(y / scale - kAround);
+                *fault =
+                    QStringLiteral("ring covers its text at %1,%2").arg(x / scale - kAround).arg(y / scale - kAround);
                 return false;
             }
         }
