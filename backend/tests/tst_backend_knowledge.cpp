@@ -8,6 +8,7 @@
 
 #include "documents/extracted_document.h"
 #include "documents/page_fetcher.h"
+#include "documents/reading_queue.h"
 #include "http/connection_limits.h"
 #include "knowledge/knowledge_form.h"
 #include "knowledge/waiting_checks.h"
@@ -621,32 +622,29 @@ private Q_SLOTS:
         QCOMPARE(stalledReadersRunning(), 1);
     }
 
-    // Companies take turns at the readers: two companies whose documents each take a reader's
-    // whole time hold one reader each, and a third company's document is read at the next turn,
-    // before the rest of theirs.
+    // Companies take turns at the readers: one company's documents that each take far longer than
+    // the test hold no more than its share of the readers, so another company's document is read
+    // meanwhile. Had they no share, the first documents would hold every reader and it would wait.
+    // (One such company: as many as there are readers would rightly hold them all.)
     void companiesTakeTurnsAtReading()
     {
-        constexpr int kTimeLimitMs = 2000;
-        TestBackend backend([](BackendOptions &options) { options.documentReading.timeLimitMs = kTimeLimitMs; });
+        TestBackend backend([](BackendOptions &options) { options.documentReading.timeLimitMs = 600'000; });
         const KnowledgeRequests northwind(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
         const KnowledgeRequests globex(backend.http(),
                                        backend.signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken);
-        const KnowledgeRequests tailspin = thirdCompany(backend);
-        const QByteArray bomb = nestedFormPdf(7, 10);
-        const QStringList bombs{QStringLiteral("Bomb one"), QStringLiteral("Bomb two"), QStringLiteral("Bomb three")};
-        for (const KnowledgeRequests *company : {&northwind, &globex}) {
-            for (const QString &name : bombs)
-                QCOMPARE(company->create(textFile(name, "bomb.pdf", bomb)).status, 200);
+        const QByteArray bomb = nestedFormPdf(7, 10); // hours of reading: none ends in the test
+        QStringList bombs;
+        for (int index = 0; index < ReadingQueue::kReaders; ++index) {
+            bombs.append(QStringLiteral("Bomb %1").arg(index));
+            QCOMPARE(northwind.create(textFile(bombs.constLast(), "bomb.pdf", bomb)).status, 200);
         }
         QCOMPARE(
-            tailspin.create(textFile(QStringLiteral("Shifts"), "shifts.txt", "The night shift starts at ten.")).status,
+            globex.create(textFile(QStringLiteral("Shifts"), "shifts.txt", "The night shift starts at ten.")).status,
             200);
 
-        QTRY_COMPARE_WITH_TIMEOUT(indexingOf(tailspin, QStringLiteral("Shifts")), QStringLiteral("indexed"),
-                                  10 * kTimeLimitMs);
-        // One document of each had its turn before; the others still wait.
-        QVERIFY(pendingAmong(northwind, bombs) >= 2);
-        QVERIFY(pendingAmong(globex, bombs) >= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(indexingOf(globex, QStringLiteral("Shifts")), QStringLiteral("indexed"),
+                                  kIndexingWaitMs);
+        QCOMPARE(pendingAmong(northwind, bombs), bombs.size());
     }
 
     // Companies take turns at fetching pages too: one company's pages that never come hold no
