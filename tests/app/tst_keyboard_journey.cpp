@@ -30,11 +30,11 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -243,7 +243,9 @@ private Q_SLOTS:
     void abortWithTheBackendHeld_data() { addColourSchemeRows(); }
 
     // The backend stops answering (frozen) while the company is created: Abort, pressed from the
-    // keyboard, shows the sign-in screen within a second, seen in a grab of the whole screen.
+    // keyboard, shows the sign-in screen without waiting for it, seen in a grab of the whole screen
+    // while the sign-out it sent is still unanswered (the client would give up on it only after a
+    // minute).
     void abortWithTheBackendHeld()
     {
         QFETCH(ColorScheme, scheme);
@@ -261,21 +263,21 @@ private Q_SLOTS:
         TAB_TO(QStringLiteral("abortButton"));
         CHECK_RING(focused());
         const auto grab = [&] { return window->screen()->grabWindow(0).toImage(); };
+        const auto signOutUnanswered = [&] {
+            const auto replies = user.app.network.findChildren<QNetworkReply *>();
+            return std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *reply) {
+                return reply->isRunning() && reply->url().path() == QLatin1String("/auth/logout");
+            });
+        };
         const QImage beforeAbort = grab();
-        QElapsedTimer sinceAbort;
-        sinceAbort.start();
         press(Qt::Key_Return);
-        QVERIFY(QTest::qWaitFor([&] { return user.screen() == RootView::Screen::authentication; }, 1000));
+        QTRY_VERIFY(user.screen() == RootView::Screen::authentication);
         // The whole screen as the user sees it, its fade-in over: the creation form is gone, the
         // sign-in is there.
         QImage afterAbort;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return visibleChild(window, QStringLiteral("Continue with Google"))
-                    && !visibleChild(window, QStringLiteral("fadeCover")) && (afterAbort = grab()) != beforeAbort;
-            },
-            1000));
-        QVERIFY2(sinceAbort.elapsed() < 1000, qPrintable(QString::number(sinceAbort.elapsed())));
+        QTRY_VERIFY(visibleChild(window, QStringLiteral("Continue with Google"))
+                    && !visibleChild(window, QStringLiteral("fadeCover")) && (afterAbort = grab()) != beforeAbort);
+        QVERIFY2(signOutUnanswered(), "the sign-in screen came once the held backend's sign-out was over");
         if (const QString file = screenshotPath(onThisScreen(QStringLiteral("after-abort")), scheme); !file.isEmpty())
             afterAbort.save(file);
         QCOMPARE(user.app.authentication.manager.authenticationState(), AuthenticationState::unauthenticated);
