@@ -200,9 +200,13 @@ class WindowFitX11Test : public QObject
     {
         const QRect area = workArea();
         QVERIFY(!area.isEmpty());
+        // The window manager tells the frame's extents after the first map, and the window then
+        // takes the room they leave: wait for that fit rather than for a pause in the frame's moves.
+        QTRY_VERIFY2_WITH_TIMEOUT(area.contains(frameWithDecoration(window)),
+                                  qPrintable(QDebug::toString(frameWithDecoration(window)) + QStringLiteral(" on ")
+                                             + QDebug::toString(area)),
+                                  kServerWait);
         const QRect frame = frameWithDecoration(window);
-        QVERIFY2(area.contains(frame),
-                 qPrintable(QDebug::toString(frame) + QStringLiteral(" on ") + QDebug::toString(area)));
         const QSize decoration = frame.size() - onServer(window.geometry()).size();
         const QSize room = area.size() - decoration;
         QVERIFY2(onServer(QRect(QPoint(), window.minimumSize())).width() <= room.width()
