@@ -46,8 +46,10 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
                      options.liveMeetings.processingDelayMs)
     , m_liveMeetingKnobs(options.liveMeetings)
     , m_demoMeetingHistory(m_database, m_meetings, m_calendars, m_users, clock)
-    , m_server(m_router, m_database, options.readerThreads,
-               [this](const QHttpServerRequest &request) { return m_liveMeetingKnobs.replyDelay(request); })
+    , m_server(
+          m_router, m_database, options.readerThreads,
+          [this](const QHttpServerRequest &request) { return m_liveMeetingKnobs.replyDelay(request); },
+          options.readingStarts)
 {
     // A disk that filled up may need the room of files nothing names for the start's own writes.
     m_knowledge.indexer().removeOrphanFiles();
@@ -87,7 +89,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
 
     const quint16 port =
         m_server.start(options.host, options.port, limits, HostPolicy(!options.isLoopbackOnly()), clock,
-                       [this](const QByteArray &authorization) { return m_authenticator.accepts(authorization); });
+                       [this](const QByteArray &authorization) { return m_authenticator.turnsOf(authorization); });
     if (port == 0) {
         throw std::runtime_error(QStringLiteral("Cannot listen on %1 port %2")
                                      .arg(options.host.toString(), QString::number(options.port))

@@ -56,6 +56,8 @@ public:
     QUrl address() const { return m_address; }
     // Closes the connections whose time is up, as a timer does every second.
     void closeExpiredConnections() { m_server.closeExpiredConnections(); }
+    // The readings waiting for a reader thread, and those dropped because their clients had gone.
+    const BackendServer &server() const { return m_server; }
 
     SpeechToTextService &speechToText() { return *m_speechToText; }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <variant>
 
 // What the backend is started with.
@@ -37,6 +38,8 @@ struct BackendOptions
     qint64 uploadQuotaBytes = UploadQuota::kDefaultCompanyBytes; // uploaded files a company may keep
     qint64 freeDiskBytes = PendingUploads::kDefaultFreeDiskBytes; // an upload's file leaves this much of the disk free
     int readerThreads = defaultReaderThreads(); // answer requests that only read; 0: none
+    // A test knob: runs on a reader thread as a reading of the company starts.
+    std::function<void(const QString &company)> readingStarts;
 
     // Half the processor's threads, from one to four.
     static int defaultReaderThreads();

@@ -38,6 +38,15 @@ std::optional<Authenticator::Caller> Authenticator::callerOf(const QHttpServerRe
     return callerOf(authorizationHeader(request));
 }
 
+std::optional<QString> Authenticator::turnsOf(const QByteArray &authorization) const
+{
+    const auto caller = callerOf(authorization);
+    if (!caller)
+        return std::nullopt;
+    const QString company = caller->companyId();
+    return company.isEmpty() ? QStringLiteral("user ") + caller->userId() : QStringLiteral("company ") + company;
+}
+
 std::optional<Authenticator::Caller> Authenticator::callerOf(const QByteArray &authorization) const
 {
     static const QByteArray kScheme("bearer ");

@@ -31,6 +31,10 @@ public:
     std::optional<Caller> callerOf(const QHttpServerRequest &request) const;
     // Whether an Authorization header's value names a signed-in user, as require checks it.
     bool accepts(const QByteArray &authorization) const { return callerOf(authorization).has_value(); }
+    // Whose turns the requests with this Authorization header's value wait in where all share
+    // a few places: its caller's company, or the caller without one; none when it names no
+    // signed-in user.
+    std::optional<QString> turnsOf(const QByteArray &authorization) const;
 
 private:
     std::optional<Caller> callerOf(const QByteArray &authorization) const;

@@ -76,6 +76,22 @@ public:
         forgetIfIdle(company);
     }
 
+    // The jobs of the company waiting for a place.
+    int waiting(const QString &companyId) const
+    {
+        const auto company = m_companies.constFind(companyId);
+        return company == m_companies.cend() ? 0 : int(company->waiting.size());
+    }
+
+    // The jobs of all companies waiting for a place.
+    int waiting() const
+    {
+        int count = 0;
+        for (const Company &company : m_companies)
+            count += int(company.waiting.size());
+        return count;
+    }
+
     // Drops the waiting jobs for which drop is true.
     void removeIf(const std::function<bool(const Job &job)> &drop)
     {

@@ -25,12 +25,14 @@ bool isWebSocketUpgrade(const QHttpServerRequest &request)
 
 } // namespace
 
-BackendServer::BackendServer(const Router &router, const Database &database, int readerThreads,
-                             ReplyDelay replyDelay, QObject *parent)
+BackendServer::BackendServer(const Router &router, const Database &database, int readerThreads, ReplyDelay replyDelay,
+                             ReadingStarts readingStarts, QObject *parent)
     : QAbstractHttpServer(parent)
     , m_router(router)
     , m_database(database)
-    , m_readers(readerThreads > 0 ? std::make_unique<ReaderPool>(database.filePath(), readerThreads) : nullptr)
+    , m_readers(readerThreads > 0
+                    ? std::make_unique<ReaderPool>(database.filePath(), readerThreads, std::move(readingStarts))
+                    : nullptr)
     , m_replyDelay(std::move(replyDelay))
 {
 }
@@ -38,8 +40,13 @@ BackendServer::BackendServer(const Router &router, const Database &database, int
 BackendServer::~BackendServer() = default;
 
 quint16 BackendServer::start(const QHostAddress &host, quint16 port, const ConnectionLimits &limits,
-                             const HostPolicy &hosts, const Clock &clock, GuardedTcpServer::SignedIn signedIn)
+                             const HostPolicy &hosts, const Clock &clock, CompanyOf companyOf)
 {
+    m_companyOf = std::move(companyOf);
+    GuardedTcpServer::SignedIn signedIn;
+    if (m_companyOf) {
+        signedIn = [this](const QByteArray &authorization) { return m_companyOf(authorization).has_value(); };
+    }
     auto *listener = new GuardedTcpServer(limits, hosts, clock, std::move(signedIn), this);
     if (!listener->listen(host, port)) {
         delete listener;
@@ -48,6 +55,16 @@ quint16 BackendServer::start(const QHostAddress &host, quint16 port, const Conne
     bind(listener);
     m_listener = listener;
     return listener->serverPort();
+}
+
+int BackendServer::waitingReadings() const
+{
+    return m_readers ? m_readers->waiting() : 0;
+}
+
+int BackendServer::droppedReadings() const
+{
+    return m_readers ? m_readers->dropped() : 0;
 }
 
 void BackendServer::closeExpiredConnections()
@@ -88,27 +105,44 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         }
     };
 
-    answer(replyTo(request), send, QPointer<QObject>(socket));
+    answer(replyTo(request), send, QPointer<QObject>(socket), request.value("authorization"));
     return true;
 }
 
-void BackendServer::answer(Reply reply, const Send &send, const QPointer<QObject> &client)
+void BackendServer::answer(Reply reply, const Send &send, const QPointer<QObject> &client,
+                           const QByteArray &authorization)
 {
     if (reply.isLater()) {
         reply.takeLater()(
-            [server = QPointer<BackendServer>(this), send, client](Reply completed) {
+            [server = QPointer<BackendServer>(this), send, client, authorization](Reply completed) {
                 if (server)
-                    server->answer(std::move(completed), send, client);
+                    server->answer(std::move(completed), send, client, authorization);
             },
             client.data());
     } else if (!reply.isReading()) {
         send(reply.takeResponse());
     } else if (m_readers) {
-        m_readers->run(reply.takeReading(), send);
+        m_readers->run(readerOf(client, authorization), reply.takeReading(), send);
     } else {
         const Reply::Reading reading = reply.takeReading();
         send(RequestTransaction::reply(m_database, [&] { return reading(m_database); }));
     }
+}
+
+ReaderPool::Owner BackendServer::readerOf(const QPointer<QObject> &client, const QByteArray &authorization) const
+{
+    ReaderPool::Owner owner{{}, client, {}};
+    if (const std::optional<QString> company = m_companyOf ? m_companyOf(authorization) : std::nullopt) {
+        owner.company = *company;
+        // Its rights are those of its token when its turn comes: signed out, or moved to
+        // another company, it reads nothing.
+        owner.mayRead = [companyOf = m_companyOf, authorization, company = *company] {
+            return companyOf(authorization) == company;
+        };
+    } else if (const auto *socket = qobject_cast<const QTcpSocket *>(client.data())) {
+        owner.company = QStringLiteral("address ") + socket->peerAddress().toString();
+    }
+    return owner;
 }
 
 void BackendServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

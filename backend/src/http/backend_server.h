@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http/guarded_tcp_server.h"
+#include "http/reader_pool.h"
 
 #include <QAbstractHttpServer>
 #include <QHostAddress>
@@ -10,12 +11,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Clock;
 struct ConnectionLimits;
 class Database;
 class HostPolicy;
-class ReaderPool;
 class Reply;
 class Router;
 
@@ -31,17 +32,27 @@ class BackendServer : public QAbstractHttpServer
 public:
     // How long to hold back the reply to a request (a test knob); zero answers at once.
     using ReplyDelay = std::function<std::chrono::milliseconds(const QHttpServerRequest &request)>;
+    // A test knob: runs on a reader thread as a reading of the company starts.
+    using ReadingStarts = std::function<void(const QString &company)>;
+    // The company (or the user without one) an Authorization header's value names; none when
+    // it names no signed-in user.
+    using CompanyOf = std::function<std::optional<QString>(const QByteArray &authorization)>;
 
     // Opens readerThreads read-only connections to the database for the readings (none: they
     // run on the database's own connection); throws std::runtime_error when one cannot be opened.
     BackendServer(const Router &router, const Database &database, int readerThreads, ReplyDelay replyDelay = {},
-                  QObject *parent = nullptr);
+                  ReadingStarts readingStarts = {}, QObject *parent = nullptr);
     ~BackendServer() override;
 
     // Listens on the address through a GuardedTcpServer with these limits; returns the port,
-    // or 0 when it cannot listen.
+    // or 0 when it cannot listen. A request that only reads waits for a reader thread in the
+    // turns of its company, of its user, or else of its client's address; a signed-in request
+    // is read only while its token still names the same company.
     quint16 start(const QHostAddress &host, quint16 port, const ConnectionLimits &limits, const HostPolicy &hosts,
-                  const Clock &clock, GuardedTcpServer::SignedIn signedIn);
+                  const Clock &clock, CompanyOf companyOf);
+    // The readings waiting for a reader thread, and those dropped because their clients had gone.
+    int waitingReadings() const;
+    int droppedReadings() const;
     // What the guard's timer does every second; for tests that move the clock.
     void closeExpiredConnections();
 
@@ -59,12 +70,15 @@ private:
 
     Reply replyTo(const QHttpServerRequest &request) const;
     // Sends the reply: made at once, made by a reader thread, or completed later.
-    void answer(Reply reply, const Send &send, const QPointer<QObject> &client);
+    void answer(Reply reply, const Send &send, const QPointer<QObject> &client, const QByteArray &authorization);
+    // Whose turns a reading of this client, with this Authorization header, waits in.
+    ReaderPool::Owner readerOf(const QPointer<QObject> &client, const QByteArray &authorization) const;
 
     const Router &m_router;
     const Database &m_database;
     GuardedTcpServer *m_listener = nullptr;
     std::unique_ptr<ReaderPool> m_readers;
     ReplyDelay m_replyDelay;
+    CompanyOf m_companyOf;
     QString m_webSocketPath;
 };

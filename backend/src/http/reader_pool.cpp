@@ -2,11 +2,16 @@
 
 #include "http/request_transaction.h"
 #include "storage/database.h"
+#include "wire/http_error.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
-ReaderPool::ReaderPool(const QString &databaseFile, int threads)
+ReaderPool::ReaderPool(const QString &databaseFile, int threads, Starting starting)
+    // One thread stays for the others while a company reads on all but it.
+    : m_turns(threads, std::max(1, threads - 1))
+    , m_starting(std::move(starting))
 {
     std::vector<std::future<void>> opened;
     for (int index = 0; index < threads; ++index) {
@@ -28,9 +33,53 @@ ReaderPool::~ReaderPool()
     stop();
 }
 
-void ReaderPool::run(Reply::Reading reading, Done done)
+void ReaderPool::run(Owner owner, Reply::Reading reading, Done done)
 {
-    m_jobs.push({std::move(reading), std::move(done)});
+    if (m_turns.waiting(owner.company) >= kWaitingPerCompany) {
+        done(HttpError(HttpError::StatusCode::ServiceUnavailable,
+                       QStringLiteral("Too many readings are waiting; try again shortly"), QStringLiteral("busy"))
+                 .response());
+        return;
+    }
+    const bool watched = !owner.client.isNull();
+    if (watched && !m_watched.contains(owner.client.data())) {
+        const QObject *client = owner.client.data();
+        m_watched.insert(client);
+        QObject::connect(
+            client, &QObject::destroyed, &m_home,
+            [this, client] {
+                m_watched.remove(client);
+                dropGone();
+            },
+            Qt::QueuedConnection);
+    }
+    m_turns.add(owner.company,
+                {std::move(owner.client), watched, std::move(owner.mayRead), std::move(reading), std::move(done)});
+    handOut();
+}
+
+void ReaderPool::handOut()
+{
+    while (std::optional<std::pair<QString, Waiting>> next = m_turns.take()) {
+        auto &[company, waiting] = *next;
+        if (waiting.clientHasGone()) {
+            ++m_dropped;
+            m_turns.release(company);
+            dropGone(); // the client's other readings have no one to go to either
+        } else if (waiting.mayRead && !waiting.mayRead()) {
+            m_turns.release(company);
+            waiting.done(HttpError::unauthorized().response());
+        } else {
+            m_jobs.push({company, std::move(waiting.reading), std::move(waiting.done)});
+        }
+    }
+}
+
+void ReaderPool::dropGone()
+{
+    const int before = m_turns.waiting();
+    m_turns.removeIf([](const Waiting &waiting) { return waiting.clientHasGone(); });
+    m_dropped += before - m_turns.waiting();
 }
 
 void ReaderPool::serve(const QString &databaseFile, std::promise<void> opened)
@@ -45,10 +94,18 @@ void ReaderPool::serve(const QString &databaseFile, std::promise<void> opened)
     }
     while (std::optional<Job> next = m_jobs.take()) {
         Job &job = *next;
+        if (m_starting)
+            m_starting(job.company);
         auto response = std::make_shared<QHttpServerResponse>(
             RequestTransaction::reply(*database, [&] { return job.reading(*database); }));
         QMetaObject::invokeMethod(
-            &m_home, [done = std::move(job.done), response] { done(std::move(*response)); }, Qt::QueuedConnection);
+            &m_home,
+            [this, company = std::move(job.company), done = std::move(job.done), response] {
+                m_turns.release(company);
+                done(std::move(*response));
+                handOut();
+            },
+            Qt::QueuedConnection);
     }
 }
 

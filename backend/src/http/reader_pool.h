@@ -1,9 +1,12 @@
 #pragma once
 
+#include "documents/company_turns.h"
 #include "http/reply.h"
 #include "storage/job_queue.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -13,37 +16,80 @@
 
 // Threads that each read the backend's database through a read-only connection of their own,
 // so that requests which only read are answered beside one another, and beside the requests
-// the one writing connection serves meanwhile.
+// the one writing connection serves meanwhile. The readings wait for a thread in turns of
+// their companies, so that one company's many readings never keep another's waiting behind
+// them, and each company may have only so many waiting.
 class ReaderPool
 {
 public:
     using Done = std::function<void(QHttpServerResponse response)>;
+    // A test knob: runs on a reader thread as a reading of the company starts.
+    using Starting = std::function<void(const QString &company)>;
+
+    static constexpr int kWaitingPerCompany = 32;
+
+    // Whose reading it is.
+    struct Owner
+    {
+        QString company; // whose turns it waits in: a company, or a user or client without one
+        // The client's connection: once it has gone, the reading is dropped unread (none: it
+        // is always made).
+        QPointer<QObject> client;
+        // Whether the owner may still read when the reading's turn comes (none: always); when
+        // not, the reading is answered 401 unread.
+        std::function<bool()> mayRead;
+    };
 
     // Starts the threads and opens their connections; throws std::runtime_error when one
     // cannot be opened.
-    ReaderPool(const QString &databaseFile, int threads);
+    ReaderPool(const QString &databaseFile, int threads, Starting starting = {});
     // Lets the readings under way finish; those still waiting are dropped, and so are replies
     // not yet handed over.
     ~ReaderPool();
     ReaderPool(const ReaderPool &) = delete;
     ReaderPool &operator=(const ReaderPool &) = delete;
 
-    // Runs the reading inside one transaction on the first free thread (an error it throws
-    // becomes its reply, as for any request); done gets the reply later, on the thread that
-    // made this pool.
-    void run(Reply::Reading reading, Done done);
+    // Runs the reading inside one transaction on a free thread when its company's turn comes
+    // (an error it throws becomes its reply, as for any request); done gets the reply later, on
+    // the thread that made this pool. A company that has kWaitingPerCompany readings waiting
+    // already gets 503 "busy" at once.
+    void run(Owner owner, Reply::Reading reading, Done done);
+
+    // The readings waiting for a thread.
+    int waiting() const { return m_turns.waiting(); }
+    // The readings dropped unread since the start because their clients had gone.
+    int dropped() const { return m_dropped; }
 
 private:
+    struct Waiting
+    {
+        QPointer<QObject> client;
+        bool watched = false; // whether it had a client to watch
+        std::function<bool()> mayRead;
+        Reply::Reading reading;
+        Done done;
+
+        bool clientHasGone() const { return watched && !client; }
+    };
     struct Job
     {
+        QString company;
         Reply::Reading reading;
         Done done;
     };
 
+    // Hands the readings whose turn it is to the free threads.
+    void handOut();
+    // Drops the waiting readings whose clients have gone.
+    void dropGone();
     void serve(const QString &databaseFile, std::promise<void> opened);
     void stop();
 
+    CompanyTurns<Waiting> m_turns; // on the thread that made the pool
+    int m_dropped = 0;
+    QSet<const QObject *> m_watched; // the clients with readings waiting, dropped as they go
     JobQueue<Job> m_jobs;
+    Starting m_starting;
     std::vector<std::thread> m_threads;
     QObject m_home; // on the thread that made the pool: done is called there
 };

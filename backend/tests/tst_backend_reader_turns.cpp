@@ -1,0 +1,211 @@
+#include "support/raw_connection.h"
+#include "support/test_backend.h"
+
+#include "http/reader_pool.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// A test's hold on the backend's one reader thread: it records whose readings start, in order,
+// and keeps the reader in the next one that starts while it holds.
+class ReaderGate
+{
+public:
+    void hold()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_holding = true;
+    }
+
+    void release()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_holding = false;
+        }
+        m_released.notify_all();
+    }
+
+    // On the reader thread: bounded, so that a test that fails never hangs.
+    void starting(const QString &company)
+    {
+        std::unique_lock lock(m_mutex);
+        m_started.append(company);
+        if (m_holding) {
+            m_released.wait_for(lock, std::chrono::seconds(20), [this] { return !m_holding; });
+            m_holding = false;
+        }
+    }
+
+    QStringList started() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_started;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_holding = false;
+    QStringList m_started;
+};
+
+QByteArray meetingsRequest(quint16 port, const QString &token)
+{
+    return "GET /meeting/user HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nAuthorization: Bearer "
+        + token.toLatin1() + "\r\n\r\n";
+}
+
+constexpr int kFlood = 20;
+
+} // namespace
+
+// The readings of many companies share the reader threads in turns: a company that floods them
+// with pipelined requests keeps no other waiting, has only so many waiting, and its waiting
+// readings go with its connection. Run against the backend with one reader thread, held by the
+// test while the requests queue up.
+class TestBackendReaderTurns : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ReaderGate> m_gate;
+    std::unique_ptr<TestBackend> m_backend;
+    QString m_flooder; // Northwind's admin
+    QString m_other;   // of Globex
+
+    int waiting() const { return m_backend->backend().server().waitingReadings(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_gate = std::make_unique<ReaderGate>();
+        m_backend = std::make_unique<TestBackend>([this](BackendOptions &options) {
+            options.readerThreads = 1;
+            options.readingStarts = [gate = m_gate.get()](const QString &company) { gate->starting(company); };
+        });
+        m_flooder = m_backend->signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        m_other = m_backend->signIn().signIn(QString::fromLatin1(TestBackend::kEnterpriseAdmin)).accessToken;
+        QVERIFY(!m_flooder.isEmpty() && !m_other.isEmpty());
+    }
+
+    void cleanup()
+    {
+        m_gate->release();
+        m_backend.reset();
+        m_gate.reset();
+    }
+
+    // Another company's reading comes next, while the flood's readings still wait.
+    void anotherCompanyIsServedWhileAFloodWaits()
+    {
+        const quint16 port = m_backend->port();
+        m_gate->hold();
+        RawConnection flood(port);
+        QByteArray requests;
+        for (int index = 0; index < kFlood; ++index)
+            requests += meetingsRequest(port, m_flooder);
+        flood.send(requests);
+        QTRY_COMPARE(m_gate->started().size(), 1);
+        QTRY_COMPARE(waiting(), kFlood - 1);
+
+        RawConnection other(port);
+        other.send(meetingsRequest(port, m_other));
+        QTRY_COMPARE(waiting(), kFlood);
+        m_gate->release();
+        QCOMPARE(other.readReply().status, 200);
+
+        const QStringList started = m_gate->started();
+        QVERIFY2(started.size() >= 2, "the other company's reading never started");
+        // The flood's first reading held the reader; the other company's came next.
+        qsizetype otherAt = 1;
+        while (otherAt < started.size() && started.at(otherAt) == started.at(0))
+            ++otherAt;
+        QVERIFY2(
+            otherAt == 1,
+            qPrintable(QStringLiteral("the other company's reading started after %1 of the flood's").arg(otherAt)));
+        for (int index = 0; index < kFlood; ++index)
+            QCOMPARE(flood.readReply().status, 200);
+    }
+
+    // Beyond its share of waiting readings, a company is told to come back later, while
+    // another's are still taken.
+    void aCompanysWaitingReadingsAreBounded()
+    {
+        const quint16 port = m_backend->port();
+        const int sent = 1 + ReaderPool::kWaitingPerCompany;
+        m_gate->hold();
+        RawConnection flood(port);
+        QByteArray requests;
+        for (int index = 0; index < sent; ++index)
+            requests += meetingsRequest(port, m_flooder);
+        flood.send(requests);
+        QTRY_COMPARE(m_gate->started().size(), 1);
+        QTRY_COMPARE(waiting(), ReaderPool::kWaitingPerCompany);
+
+        RawConnection again(port);
+        again.send(meetingsRequest(port, m_flooder));
+        const HttpReply refused = again.readReply();
+        QCOMPARE(refused.status, 503);
+        QCOMPARE(refused.object().value(QStringLiteral("code")).toString(), QStringLiteral("busy"));
+
+        RawConnection other(port);
+        other.send(meetingsRequest(port, m_other));
+        QTRY_COMPARE(waiting(), ReaderPool::kWaitingPerCompany + 1);
+        m_gate->release();
+        QCOMPARE(other.readReply().status, 200);
+        for (int index = 0; index < sent; ++index)
+            QCOMPARE(flood.readReply().status, 200);
+    }
+
+    // A flood whose connection closes leaves nothing to read: its waiting readings are dropped
+    // as it goes, not run for no one.
+    void aClosedConnectionsWaitingReadingsAreDropped()
+    {
+        const quint16 port = m_backend->port();
+        m_gate->hold();
+        {
+            RawConnection flood(port);
+            QByteArray requests;
+            for (int index = 0; index < kFlood; ++index)
+                requests += meetingsRequest(port, m_flooder);
+            flood.send(requests);
+            QTRY_COMPARE(m_gate->started().size(), 1);
+            QTRY_COMPARE(waiting(), kFlood - 1);
+        }
+        QTRY_COMPARE(waiting(), 0);
+        QCOMPARE(m_backend->backend().server().droppedReadings(), kFlood - 1);
+        m_gate->release();
+
+        // The reader is free for the next one, and none of the flood's ran.
+        RawConnection other(port);
+        other.send(meetingsRequest(port, m_other));
+        QCOMPARE(other.readReply().status, 200);
+        QCOMPARE(m_gate->started().size(), 2);
+    }
+
+    // A reading's rights are checked when it runs: signed out meanwhile, it reads nothing.
+    void aReadingOfASignedOutUserReadsNothing()
+    {
+        const quint16 port = m_backend->port();
+        m_gate->hold();
+        RawConnection flood(port);
+        flood.send(meetingsRequest(port, m_flooder) + meetingsRequest(port, m_flooder));
+        QTRY_COMPARE(m_gate->started().size(), 1);
+        QTRY_COMPARE(waiting(), 1);
+        QCOMPARE(m_backend->http().postRaw(QStringLiteral("/auth/logout"), {}, m_flooder).status, 204);
+        m_gate->release();
+        QCOMPARE(flood.readReply().status, 200);
+        QCOMPARE(flood.readReply().status, 401);
+        QCOMPARE(m_gate->started().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackendReaderTurns)
+#include "tst_backend_reader_turns.moc"
