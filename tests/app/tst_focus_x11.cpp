@@ -389,6 +389,30 @@ private Q_SLOTS:
         QVERIFY(press("Return"));
         QTRY_COMPARE(sheet->findChildren<QWidget *>(QStringLiteral("attendeeRow")).size(), 1);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("attendeeName"));
+
+        // Scrolled to its end, Shift+Tab back up shows each field it reaches whole with its ring,
+        // below the sheet's bar, the title last.
+        auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("addMeetingContent"));
+        QScrollBar *bar = area->verticalScrollBar();
+        QVERIFY2(bar->maximum() > title->height(), "the sheet does not scroll: nothing to bring back into view");
+        bar->setValue(bar->maximum());
+        const QRect uncovered = area->viewport()->rect();
+        while (QApplication::focusWidget() != title) {
+            QWidget *before = QApplication::focusWidget();
+            QVERIFY(area->widget()->isAncestorOf(before));
+            QVERIFY(press("shift+Tab"));
+            QTRY_VERIFY(QApplication::focusWidget() != before);
+            const QWidget *focused = QApplication::focusWidget();
+            const int ring = FocusRing::kClearance;
+            const QRect shown = QRect(area->viewport()->mapFromGlobal(focused->mapToGlobal(QPoint())), focused->size())
+                                    .marginsAdded({ring, ring, ring, ring});
+            QVERIFY2(uncovered.contains(shown),
+                     qPrintable(QStringLiteral("%1 at %2..%3 in a viewport of %4 px")
+                                    .arg(describe(focused))
+                                    .arg(shown.top())
+                                    .arg(shown.bottom())
+                                    .arg(uncovered.height())));
+        }
 #undef CHECK_FOCUS_ON
     }
 };
