@@ -390,11 +390,18 @@ private Q_SLOTS:
         QTRY_COMPARE(sheet->findChildren<QWidget *>(QStringLiteral("attendeeRow")).size(), 1);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("attendeeName"));
 
-        // Scrolled to its end, Shift+Tab back up shows each field it reaches whole with its ring,
-        // below the sheet's bar, the title last.
+        // With rows enough to scroll the title out of sight at the sheet's end, Shift+Tab back up
+        // from there shows each field it reaches whole with its ring, below the sheet's bar, the
+        // title last.
+        for (int rows = 2; rows <= 4; ++rows) {
+            addAttendee->setFocus(Qt::TabFocusReason);
+            QVERIFY(press("Return"));
+            QTRY_COMPARE(sheet->findChildren<QWidget *>(QStringLiteral("attendeeRow")).size(), rows);
+        }
         auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("addMeetingContent"));
         QScrollBar *bar = area->verticalScrollBar();
-        QVERIFY2(bar->maximum() > title->height(), "the sheet does not scroll: nothing to bring back into view");
+        const int titleTop = title->mapTo(area->widget(), QPoint()).y();
+        QTRY_VERIFY2(bar->maximum() > titleTop + title->height(), "the sheet does not scroll the title out of sight");
         bar->setValue(bar->maximum());
         const QRect uncovered = area->viewport()->rect();
         while (QApplication::focusWidget() != title) {
