@@ -420,6 +420,9 @@ private Q_SLOTS:
                                     .arg(shown.bottom())
                                     .arg(uncovered.height())));
         }
+        if (const QString file = screenshotPath(QStringLiteral("add-meeting-title-after-backtab"), scheme);
+            !file.isEmpty())
+            settledScreen().save(file);
 #undef CHECK_FOCUS_ON
     }
 };
