@@ -28,8 +28,18 @@ void ScrollArea::showFocused(QWidget *focused)
     // A click lands on what is already in sight; only the keyboard moves the focus out of it.
     if (!focused || !widget() || !widget()->isAncestorOf(focused) || QGuiApplication::mouseButtons() != Qt::NoButton)
         return;
+    // All of the control with room for its focus ring, not only its text cursor (which is what
+    // ensureWidgetVisible shows of a field, leaving the field's top cut off); a control taller
+    // than the area shows its top.
     constexpr int kMargin = 8;
-    ensureWidgetVisible(focused, kMargin, kMargin);
+    const QRect shown =
+        QRect(focused->mapTo(widget(), QPoint()), focused->size()).marginsAdded({kMargin, kMargin, kMargin, kMargin});
+    QScrollBar *bar = verticalScrollBar();
+    int top = bar->value();
+    if (shown.bottom() >= top + viewport()->height())
+        top = shown.bottom() + 1 - viewport()->height();
+    top = qMin(top, shown.top());
+    bar->setValue(qBound(bar->minimum(), top, bar->maximum()));
 }
 
 bool ScrollArea::scrollByKey(QAbstractScrollArea *area, const QKeyEvent *event)

@@ -389,6 +389,40 @@ private Q_SLOTS:
         QVERIFY(press("Return"));
         QTRY_COMPARE(sheet->findChildren<QWidget *>(QStringLiteral("attendeeRow")).size(), 1);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("attendeeName"));
+
+        // With rows enough to scroll the title out of sight at the sheet's end, Shift+Tab back up
+        // from there shows each field it reaches whole with its ring, below the sheet's bar, the
+        // title last.
+        for (int rows = 2; rows <= 4; ++rows) {
+            addAttendee->setFocus(Qt::TabFocusReason);
+            QVERIFY(press("Return"));
+            QTRY_COMPARE(sheet->findChildren<QWidget *>(QStringLiteral("attendeeRow")).size(), rows);
+        }
+        auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("addMeetingContent"));
+        QScrollBar *bar = area->verticalScrollBar();
+        const int titleTop = title->mapTo(area->widget(), QPoint()).y();
+        QTRY_VERIFY2(bar->maximum() > titleTop + title->height(), "the sheet does not scroll the title out of sight");
+        bar->setValue(bar->maximum());
+        const QRect uncovered = area->viewport()->rect();
+        while (QApplication::focusWidget() != title) {
+            QWidget *before = QApplication::focusWidget();
+            QVERIFY(area->widget()->isAncestorOf(before));
+            QVERIFY(press("shift+Tab"));
+            QTRY_VERIFY(QApplication::focusWidget() != before);
+            const QWidget *focused = QApplication::focusWidget();
+            const int ring = FocusRing::kClearance;
+            const QRect shown = QRect(area->viewport()->mapFromGlobal(focused->mapToGlobal(QPoint())), focused->size())
+                                    .marginsAdded({ring, ring, ring, ring});
+            QVERIFY2(uncovered.contains(shown),
+                     qPrintable(QStringLiteral("%1 at %2..%3 in a viewport of %4 px")
+                                    .arg(describe(focused))
+                                    .arg(shown.top())
+                                    .arg(shown.bottom())
+                                    .arg(uncovered.height())));
+        }
+        if (const QString file = screenshotPath(QStringLiteral("add-meeting-title-after-backtab"), scheme);
+            !file.isEmpty())
+            settledScreen().save(file);
 #undef CHECK_FOCUS_ON
     }
 };

@@ -9,6 +9,7 @@
 #include "support/keyboard_walk.h"
 #include "support/screenshot.h"
 #include "ui/color.h"
+#include "ui/focus_ring.h"
 #include "ui/motion.h"
 #include "ui/sheet_overlay.h"
 
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -80,6 +82,42 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { useTimeZone("UTC"); }
+
+    // Shift+Tab back up a sheet scrolled to its end shows each field it reaches whole, its ring
+    // too, inside the scrolled part (below the sheet's bar), not only the field's text line.
+    void backtabShowsEachFieldWhole()
+    {
+        SheetOverWindow sheet;
+        AddMeetingView *view = sheet.view;
+        sheet.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet.window));
+        QWidget *title = field(view, QStringLiteral("title"));
+        QTRY_COMPARE(QApplication::focusWidget(), title);
+        for (int row = 0; row < 5; ++row)
+            button(*view, QStringLiteral("addAttendee"))->click();
+        finishAnimations(view);
+        auto *area = view->findChild<QAbstractScrollArea *>(QStringLiteral("addMeetingContent"));
+        QScrollBar *bar = area->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > title->height());
+        bar->setValue(bar->maximum());
+        const QRect uncovered = area->viewport()->rect();
+        QStringList cut;
+        for (int step = 0; step < 20 && QApplication::focusWidget() != title; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            const QWidget *focused = QApplication::focusWidget();
+            QVERIFY(area->viewport()->isAncestorOf(focused));
+            const int ring = FocusRing::kClearance;
+            const QRect shown = QRect(area->viewport()->mapFromGlobal(focused->mapToGlobal(QPoint())), focused->size())
+                                    .marginsAdded({ring, ring, ring, ring});
+            if (!uncovered.contains(shown))
+                cut << QStringLiteral("%1 at %2..%3").arg(focused->objectName()).arg(shown.top()).arg(shown.bottom());
+        }
+        QCOMPARE(QApplication::focusWidget(), title);
+        QVERIFY2(cut.isEmpty(),
+                 qPrintable(QStringLiteral("cut off in a viewport of %1 px: %2")
+                                .arg(uncovered.height())
+                                .arg(cut.join(QStringLiteral(", ")))));
+    }
 
     // Every button of the sheet shows the keyboard focus as the app's rounded ring.
     void everyButtonShowsTheFocusRing()
