@@ -54,13 +54,15 @@ void stylePicker(QDateTimeEdit *picker)
 {
     picker->setFont(Font::bodyMedium());
     picker->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    ThemeBinding::bindStyleSheet(picker,
-                                 QStringLiteral("QDateTimeEdit { background: %1; color: %2; border: 1px solid %3;"
-                                                " border-radius: 8px; padding: 8px; }"
-                                                // The calendar's button inside the rounded border.
-                                                "QDateTimeEdit::drop-down { subcontrol-origin: padding;"
-                                                " subcontrol-position: center right; border: none; width: 20px; }"),
-                                 {Color::cardBackground(), Color::textPrimary(), Color::borderSecondary()});
+    ThemeBinding::bindStyleSheet(
+        picker,
+        QStringLiteral("QDateTimeEdit { background: %1; color: %2; border: 1px solid %3;"
+                       " border-radius: 8px; padding: 8px; selection-background-color: %4;"
+                       " selection-color: #ffffff; }"
+                       // The calendar's button inside the rounded border.
+                       "QDateTimeEdit::drop-down { subcontrol-origin: padding;"
+                       " subcontrol-position: center right; border: none; width: 20px; }"),
+        {Color::cardBackground(), Color::textPrimary(), Color::borderSecondary(), Color::accentPrimary()});
     // The style sheet's padding is not in the picker's size hint: room for the widest text of
     // its format (a late day of every month, a late hour), the padding, the border and the
     // calendar's drop-down button.

@@ -116,7 +116,8 @@ QPlainTextEdit *textEditor(const QString &objectName, const QFont &font, int hei
     ThemeBinding::bindStyleSheet(
         editor,
         QStringLiteral("QPlainTextEdit { background-color: %1; color: %2; border: 1px solid %3;"
-                       " border-radius: 6px; padding: 8px; } QPlainTextEdit:focus { border-color: %4; }"),
+                       " border-radius: 6px; padding: 8px; selection-background-color: %4; selection-color: #ffffff; }"
+                       " QPlainTextEdit:focus { border-color: %4; }"),
         {Color::secondaryBackground(), Color::textPrimary(), Color::borderPrimary(), Color::accentPrimary()});
     return editor;
 }

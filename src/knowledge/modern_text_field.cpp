@@ -27,9 +27,10 @@ void ModernTextField::bindStyle()
     ThemeBinding::bindStyleSheet(
         this,
         QStringLiteral("QLineEdit { background-color: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
-                       " padding: 8px 12px; } QLineEdit:focus { border-color: %4; }"),
+                       " padding: 8px 12px; selection-background-color: %5; selection-color: #ffffff; }"
+                       " QLineEdit:focus { border-color: %4; }"),
         {Color::secondaryBackground(), Color::textPrimary(), m_hasError ? Color::danger() : Color::borderPrimary(),
-         m_hasError ? Color::danger() : Color::accentPrimary()});
+         m_hasError ? Color::danger() : Color::accentPrimary(), Color::accentPrimary()});
 }
 
 #include "moc_modern_text_field.cpp"

@@ -10,9 +10,11 @@ namespace TextFieldStyle {
 void apply(QWidget *field, const QString &type, int padding, const QFont &font, const DynamicColor &fill)
 {
     field->setFont(font);
+    // A style sheet's field takes no colours from its window's palette: its selection is given here.
     ThemeBinding::bindStyleSheet(
         field,
-        QStringLiteral("%1 { background: %3; color: %4; border: 1px solid %5; border-radius: 8px; padding: %2px; }"
+        QStringLiteral("%1 { background: %3; color: %4; border: 1px solid %5; border-radius: 8px; padding: %2px;"
+                       " selection-background-color: %6; selection-color: #ffffff; }"
                        " %1:focus { border-color: %6; }"
                        " %1:disabled { background: %7; color: %8; border-color: %9; }")
             .arg(type)

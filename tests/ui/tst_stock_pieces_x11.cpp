@@ -4,7 +4,9 @@
 #include "support/fake_appearance.h"
 #include "support/screenshot.h"
 #include "ui/color.h"
+#include "ui/font.h"
 #include "ui/stock_palette.h"
+#include "ui/text_field_style.h"
 #include "ui/themed_calendar.h"
 
 #include <QApplication>
@@ -111,8 +113,12 @@ private Q_SLOTS:
         auto *column = new QVBoxLayout(&window);
         auto *text = new QLineEdit(QStringLiteral("Quarterly review"));
         auto *date = new QDateEdit(QDate(2026, 6, 10));
+        // The app's own fields carry a style sheet, which does not take the window's palette.
+        QLineEdit *styled = TextFieldStyle::lineField(QString(), 12, Font::bodyLarge(), Color::cardBackground());
+        styled->setText(QStringLiteral("Keys review"));
         column->addWidget(text);
         column->addWidget(date);
+        column->addWidget(styled);
         column->addStretch();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -132,7 +138,8 @@ private Q_SLOTS:
             }
             return found;
         };
-        for (QWidget *field : {static_cast<QWidget *>(text), static_cast<QWidget *>(date)}) {
+        for (QWidget *field :
+             {static_cast<QWidget *>(text), static_cast<QWidget *>(date), static_cast<QWidget *>(styled)}) {
             field->setFocus();
             if (auto *line = qobject_cast<QLineEdit *>(field))
                 line->selectAll();
