@@ -195,9 +195,15 @@ private Q_SLOTS:
         QVERIFY(row(QStringLiteral("Scanned contract"))->item().isBeingRead());
         QTRY_VERIFY_WITH_TIMEOUT((delay.elapse(), row(QStringLiteral("Scanned contract"))->item().readingFailed()),
                                  20000);
-        auto *note = row(QStringLiteral("Scanned contract"))->findChild<QLabel *>(QStringLiteral("readingFailedNote"));
-        QVERIFY(note && note->isVisibleTo(&window));
-        QCOMPARE(note->text(),
+        // The list is built anew with the row's new state, and Qt shows a card added to a shown
+        // layout only when the events come round: the row may say so a moment before its note is
+        // on screen.
+        const auto failedNote = [this] {
+            KnowledgeItemRow *scanned = row(QStringLiteral("Scanned contract"));
+            return scanned ? scanned->findChild<QLabel *>(QStringLiteral("readingFailedNote")) : nullptr;
+        };
+        QTRY_VERIFY(failedNote() && failedNote()->isVisibleTo(&window));
+        QCOMPARE(failedNote()->text(),
                  QStringLiteral("No text was found in the document: a scanned page or an image holds "
                                 "none that can be read"));
         QVERIFY(!row(QStringLiteral("Pricing sheet 2025"))->findChild<QWidget *>(QStringLiteral("readingFailed")));
