@@ -448,9 +448,12 @@ private Q_SLOTS:
         // where it was, focused, and the meetings it reveals come right under it, in view.
         QPushButton *more = visibleButton(*view, QStringLiteral("showMorePast"));
         scroll->ensureWidgetVisible(more, 0, 0);
+        // Reached by Tab, the button comes into view whole, its ring too: where it is then is where
+        // it must stay.
+        more->setFocus(Qt::TabFocusReason);
+        settle();
         const int atButton = bar->value();
         const QPoint buttonAt = more->mapTo(scroll->viewport(), QPoint());
-        more->setFocus(Qt::TabFocusReason);
         QTest::keyClick(more, Qt::Key_Space);
         settle();
         QCOMPARE(view->viewModel()->visiblePastCount(), 8);
