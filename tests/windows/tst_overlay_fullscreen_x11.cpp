@@ -258,20 +258,27 @@ void OverlayFullScreenX11Test::aScreenLockerCoversTheOverlay()
     const auto checkCovered = [&](const QString &step, const std::function<bool()> &heard) {
         const QByteArray what = (m_setup + QLatin1Char(' ') + step).toUtf8();
         QTRY_VERIFY2_WITH_TIMEOUT(heard() && isBetweenManagedWindowsAnd(id, locker), what, kServerWait);
-        const QImage shot = grabScreen();
+        // With a compositor the screen follows the stacking when it next draws: wait for that
+        // drawing, which never comes while the panel stays over the locker.
+        const QRect frame = frameOnRoot(id);
+        QImage shot;
+        const auto shown = [&] {
+            shot = grabScreen();
+            int count = 0;
+            for (int y = frame.top(); y <= frame.bottom(); ++y) {
+                for (int x = frame.left(); x <= frame.right(); ++x)
+                    count += shot.pixel(x, y) != kLockerColour;
+            }
+            return count;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(shown() == 0,
+                                  qPrintable(QStringLiteral("%1: %2 pixels of the panel show over the locker")
+                                                 .arg(QString::fromUtf8(what))
+                                                 .arg(shown())),
+                                  kServerWait);
         const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
         if (!directory.isEmpty())
             shot.save(QDir(directory).filePath(QStringLiteral("locker-%1-%2.png").arg(m_setup, step)));
-        const QRect frame = frameOnRoot(id);
-        int shown = 0;
-        for (int y = frame.top(); y <= frame.bottom(); ++y) {
-            for (int x = frame.left(); x <= frame.right(); ++x)
-                shown += shot.pixel(x, y) != kLockerColour;
-        }
-        QVERIFY2(shown == 0,
-                 qPrintable(QStringLiteral("%1: %2 pixels of the panel show over the locker")
-                                .arg(QString::fromUtf8(what))
-                                .arg(shown)));
     };
     const MapsHeard maps;
     QVERIFY(client.open(QStringLiteral("dialog"), QStringLiteral("dialog"), QStringLiteral("Dialog"),
