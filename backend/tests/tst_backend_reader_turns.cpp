@@ -82,6 +82,17 @@ private:
 
     int waiting() const { return m_backend->backend().server().waitingReadings(); }
 
+    // Sends `count` of the flooder's readings on `connection` while the reader is held: true once
+    // the first has started and the others wait.
+    bool flood(RawConnection &connection, int count)
+    {
+        QByteArray requests;
+        for (int index = 0; index < count; ++index)
+            requests += meetingsRequest(m_backend->port(), m_flooder);
+        connection.send(requests);
+        return QTest::qWaitFor([&] { return m_gate->started().size() == 1 && waiting() == count - 1; });
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -107,13 +118,8 @@ private Q_SLOTS:
     {
         const quint16 port = m_backend->port();
         m_gate->hold();
-        RawConnection flood(port);
-        QByteArray requests;
-        for (int index = 0; index < kFlood; ++index)
-            requests += meetingsRequest(port, m_flooder);
-        flood.send(requests);
-        QTRY_COMPARE(m_gate->started().size(), 1);
-        QTRY_COMPARE(waiting(), kFlood - 1);
+        RawConnection flooding(port);
+        QVERIFY(flood(flooding, kFlood));
 
         RawConnection other(port);
         other.send(meetingsRequest(port, m_other));
@@ -131,7 +137,7 @@ private Q_SLOTS:
             otherAt == 1,
             qPrintable(QStringLiteral("the other company's reading started after %1 of the flood's").arg(otherAt)));
         for (int index = 0; index < kFlood; ++index)
-            QCOMPARE(flood.readReply().status, 200);
+            QCOMPARE(flooding.readReply().status, 200);
     }
 
     // Beyond its share of waiting readings, a company is told to come back later, while
@@ -141,13 +147,8 @@ private Q_SLOTS:
         const quint16 port = m_backend->port();
         const int sent = 1 + ReaderPool::kWaitingPerCompany;
         m_gate->hold();
-        RawConnection flood(port);
-        QByteArray requests;
-        for (int index = 0; index < sent; ++index)
-            requests += meetingsRequest(port, m_flooder);
-        flood.send(requests);
-        QTRY_COMPARE(m_gate->started().size(), 1);
-        QTRY_COMPARE(waiting(), ReaderPool::kWaitingPerCompany);
+        RawConnection flooding(port);
+        QVERIFY(flood(flooding, sent));
 
         RawConnection again(port);
         again.send(meetingsRequest(port, m_flooder));
@@ -161,7 +162,7 @@ private Q_SLOTS:
         m_gate->release();
         QCOMPARE(other.readReply().status, 200);
         for (int index = 0; index < sent; ++index)
-            QCOMPARE(flood.readReply().status, 200);
+            QCOMPARE(flooding.readReply().status, 200);
     }
 
     // A flood whose connection closes leaves nothing to read: its waiting readings are dropped
@@ -171,13 +172,8 @@ private Q_SLOTS:
         const quint16 port = m_backend->port();
         m_gate->hold();
         {
-            RawConnection flood(port);
-            QByteArray requests;
-            for (int index = 0; index < kFlood; ++index)
-                requests += meetingsRequest(port, m_flooder);
-            flood.send(requests);
-            QTRY_COMPARE(m_gate->started().size(), 1);
-            QTRY_COMPARE(waiting(), kFlood - 1);
+            RawConnection flooding(port);
+            QVERIFY(flood(flooding, kFlood));
         }
         QTRY_COMPARE(waiting(), 0);
         QCOMPARE(m_backend->backend().server().droppedReadings(), kFlood - 1);
@@ -195,14 +191,12 @@ private Q_SLOTS:
     {
         const quint16 port = m_backend->port();
         m_gate->hold();
-        RawConnection flood(port);
-        flood.send(meetingsRequest(port, m_flooder) + meetingsRequest(port, m_flooder));
-        QTRY_COMPARE(m_gate->started().size(), 1);
-        QTRY_COMPARE(waiting(), 1);
+        RawConnection flooding(port);
+        QVERIFY(flood(flooding, 2));
         QCOMPARE(m_backend->http().postRaw(QStringLiteral("/auth/logout"), {}, m_flooder).status, 204);
         m_gate->release();
-        QCOMPARE(flood.readReply().status, 200);
-        QCOMPARE(flood.readReply().status, 401);
+        QCOMPARE(flooding.readReply().status, 200);
+        QCOMPARE(flooding.readReply().status, 401);
         QCOMPARE(m_gate->started().size(), 1);
     }
 };
