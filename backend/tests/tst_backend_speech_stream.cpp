@@ -9,6 +9,7 @@
 #include "speech/speech_to_text_service.h"
 #include "speech/stream_options.h"
 #include "speech/stream_session.h"
+#include "speech/stream_slots.h"
 #include "speech_models/company_language_models.h"
 #include "speech_models/company_texts.h"
 #include "speech_models/domain_language_model.h"
@@ -37,6 +38,13 @@ QStringList transcripts(const QList<QJsonObject> &turns)
     for (const QJsonObject &turn : turns)
         texts.append(turn.value(QLatin1String("transcript")).toString());
     return texts;
+}
+
+// Sends the audio and waits until the stream has read it; false when it has not (a closed stream).
+bool delivered(StreamClient &client, const QByteArray &audio)
+{
+    client.sendAudio(audio);
+    return client.waitUntilReceived();
 }
 
 // The company of a user of the backend's data.
@@ -77,12 +85,21 @@ public:
     }
 
     // A stream opened with a fresh key that has begun (a QTest failure is recorded otherwise).
-    std::unique_ptr<StreamClient> begin(const StreamClient::Query &query = {})
+    std::unique_ptr<StreamClient> begin(const StreamClient::Query &query = {}) { return beginWith(key(), query); }
+    std::unique_ptr<StreamClient> beginWith(const QString &key, const StreamClient::Query &query = {})
     {
         auto client = std::make_unique<StreamClient>(m_backend->http().base());
-        client->open(key(), query.text());
+        client->open(key, query.text());
         [&] { QVERIFY2(client->waitForBegin(), qPrintable(client->closeReason())); }();
         return client;
+    }
+    // The close of a stream opened with the key that does not begin.
+    std::pair<int, QString> refusal(const QString &key)
+    {
+        StreamClient client(m_backend->http().base());
+        client.open(key);
+        [&] { QVERIFY(client.waitForClose()); }();
+        return {client.closeCode(), client.closeReason()};
     }
 
     void checkSessions() { m_backend->backend().speechToText().streams().checkSessions(); }
@@ -727,20 +744,16 @@ private Q_SLOTS:
             options.stream.maxStreams = 3;
             options.stream.maxStreamsPerUser = 2;
         });
-        const auto refusal = [&service](const QString &key) {
-            auto client = std::make_unique<StreamClient>(service.backend().http().base());
-            client->open(key);
-            [&] { QVERIFY(client->waitForClose()); }();
-            return std::pair(client->closeCode(), client->closeReason());
-        };
         const auto first = service.begin();
         const auto second = service.begin();
-        QCOMPARE(refusal(service.key()), std::pair(4029, QStringLiteral("Too many streams open for this user")));
+        QCOMPARE(service.refusal(service.key()),
+                 std::pair(4029, QStringLiteral("Too many streams open for this user")));
 
-        StreamClient colleague(service.backend().http().base());
-        colleague.open(service.keyOf(TestBackend::kPlainUser));
-        QVERIFY(colleague.waitForBegin());
-        QCOMPARE(refusal(service.keyOf(TestBackend::kEnterpriseAdmin)),
+        // Another company's: the next of the first company's is refused (theirs holds its share).
+        StreamClient otherCompany(service.backend().http().base());
+        otherCompany.open(service.keyOf(TestBackend::kEnterpriseAdmin));
+        QVERIFY(otherCompany.waitForBegin());
+        QCOMPARE(service.refusal(service.keyOf(TestBackend::kPlainUser)),
                  std::pair(4013, QStringLiteral("Too many streams open on the server; try again later")));
 
         // An ended stream makes room at once.
@@ -770,16 +783,12 @@ private Q_SLOTS:
             options.stream.maxStreams = 2;
             options.stream.maxStreamsPerUser = 2;
         });
-        const auto send = [](StreamClient &client, const QByteArray &audio) {
-            client.sendAudio(audio);
-            return client.waitUntilReceived();
-        };
         const qint64 halfIdleMs = StreamOptions::kDefaultIdleTimeout * 1000 / 2;
         const auto silent = service.begin();
         const auto speaking = service.begin();
-        QVERIFY(send(*silent, quiet));
+        QVERIFY(delivered(*silent, quiet));
         service.backend().clock().advance(halfIdleMs);
-        QVERIFY(send(*speaking, SpeechAudio::silence(300) + m_first));
+        QVERIFY(delivered(*speaking, SpeechAudio::silence(300) + m_first));
 
         StreamClient early(service.backend().http().base());
         early.open(service.keyOf(TestBackend::kPlainUser));
@@ -787,8 +796,8 @@ private Q_SLOTS:
         QCOMPARE(early.closeCode(), 4013);
 
         service.backend().clock().advance(halfIdleMs);
-        QVERIFY(send(*silent, quiet)); // as is the speaking one's silence
-        QVERIFY(send(*speaking, SpeechAudio::silence(1000)));
+        QVERIFY(delivered(*silent, quiet)); // as is the speaking one's silence
+        QVERIFY(delivered(*speaking, SpeechAudio::silence(1000)));
         service.checkSessions(); // both send audio: neither is idle
         QVERIFY(!silent->isClosed() && !speaking->isClosed());
 
@@ -800,8 +809,114 @@ private Q_SLOTS:
         QCOMPARE(silent->closeReason(),
                  QStringLiteral("Only silence within the idle time-out while other streams wait"));
         QVERIFY(!speaking->isClosed());
-        QVERIFY(send(*speaking, m_second + SpeechAudio::silence(1000)));
+        QVERIFY(delivered(*speaking, m_second + SpeechAudio::silence(1000)));
         QVERIFY(speaking->waitFor([&] { return speaking->finalTurns().size() == 2; }));
+    }
+
+    // Slots are shared out between companies, and users without one: free sign-ups that hold all
+    // slots between them, each at the most a user may hold, give way to another company's stream
+    // (the silent one of them first, though it was silent for less than the idle time-out) but
+    // only down to their share: that company's next stream is refused.
+    void anotherCompanysStreamIsServedWhileAFloodHoldsTheSlots()
+    {
+        ScriptedBackend service([](BackendOptions &options) {
+            options.stream.maxStreams = 6;
+            options.stream.maxStreamsPerUser = 2;
+        });
+        std::vector<std::unique_ptr<StreamClient>> flood;
+        for (const char *email : {"flood.one@mailbox.example", "flood.two@mailbox.example",
+                                  "flood.three@mailbox.example"}) {
+            flood.push_back(service.beginWith(service.keyOf(email)));
+            flood.push_back(service.beginWith(service.keyOf(email)));
+        }
+        QCOMPARE(service.backend().backend().speechToText().streams().sessions().size(), 6);
+        service.backend().clock().advance(1000);
+        StreamClient &silent = *flood.at(3);
+        QVERIFY(delivered(silent, SpeechAudio::silence(1000)));
+        for (const auto &stream : flood) {
+            if (stream.get() != &silent)
+                QVERIFY(delivered(*stream, SpeechAudio::silence(300) + m_first));
+        }
+
+        const auto otherCompany = service.beginWith(service.keyOf(TestBackend::kEnterpriseAdmin));
+        QVERIFY(silent.waitForClose());
+        QCOMPARE(std::pair(silent.closeCode(), silent.closeReason()),
+                 std::pair(4013, QStringLiteral("Gave way to a company or user holding fewer streams; try again later")));
+        for (const auto &stream : flood) {
+            if (stream.get() != &silent)
+                QVERIFY(delivered(*stream, SpeechAudio::silence(100)));
+        }
+        QCOMPARE(service.refusal(service.keyOf(TestBackend::kEnterpriseAdmin)),
+                 std::pair(4013, QStringLiteral("Too many streams open on the server; try again later")));
+        otherCompany->sendAudio(SpeechAudio::silence(300) + m_first + SpeechAudio::silence(1000));
+        otherCompany->terminate();
+        QVERIFY(otherCompany->waitForClose());
+        QCOMPARE(transcripts(otherCompany->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
+    }
+
+    // A stream that gave way for its silence gets the next free slot before a newcomer: the user
+    // whose stream it was gets it back when the app tries again, and another is refused until then.
+    void aStreamThatGaveWayGetsTheNextFreeSlotBeforeANewcomer()
+    {
+        ScriptedBackend service([](BackendOptions &options) {
+            options.stream.maxStreams = 2;
+            options.stream.maxStreamsPerUser = 2;
+        });
+        const auto quiet = service.begin();
+        const auto speaking = service.beginWith(service.keyOf(TestBackend::kPlainUser));
+        QVERIFY(delivered(*quiet, SpeechAudio::silence(1000)));
+        service.backend().clock().advance(StreamOptions::kDefaultIdleTimeout * 1000);
+        QVERIFY(delivered(*speaking, SpeechAudio::silence(300) + m_first));
+        const auto otherCompany = service.beginWith(service.keyOf(TestBackend::kEnterpriseAdmin));
+        QVERIFY(quiet->waitForClose());
+        QCOMPARE(quiet->closeCode(), 4030);
+
+        speaking->terminate();
+        QVERIFY(speaking->waitForClose());
+        QCOMPARE(service.refusal(service.keyOf(TestBackend::kPlainUser)),
+                 std::pair(4013, QStringLiteral("Too many streams open on the server; try again later")));
+        const auto back = service.begin();
+        back->sendAudio(SpeechAudio::silence(300) + m_first + SpeechAudio::silence(1000));
+        back->terminate();
+        QVERIFY(back->waitForClose());
+        QCOMPARE(transcripts(back->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
+    }
+
+    // A stream that gave way for its silence and comes back while every slot is taken begins at
+    // once and waits for a slot: while its audio is silence it takes none, and as soon as its
+    // audio holds sound a stream silent for a few seconds, of a holder over its share, gives way
+    // to it; what it sent while it waited is recognised.
+    void aStreamThatGaveWayTakesASlotAtOnceWhenItsAudioHoldsSound()
+    {
+        ScriptedBackend service([](BackendOptions &options) {
+            options.stream.maxStreams = 2;
+            options.stream.maxStreamsPerUser = 2;
+        });
+        const auto quiet = service.begin();
+        const auto speaking = service.beginWith(service.keyOf(TestBackend::kEnterpriseAdmin));
+        QVERIFY(delivered(*quiet, SpeechAudio::silence(1000)));
+        service.backend().clock().advance(StreamOptions::kDefaultIdleTimeout * 1000);
+        QVERIFY(delivered(*speaking, SpeechAudio::silence(300) + m_first));
+        const auto newcomer = service.beginWith(service.keyOf("newcomer@mailbox.example"));
+        QVERIFY(quiet->waitForClose());
+        QCOMPARE(quiet->closeCode(), 4030);
+
+        const auto back = service.begin();
+        QVERIFY(delivered(*back, SpeechAudio::silence(1000)));
+        service.backend().clock().advance(StreamSlots::kPauseMs);
+        QVERIFY(delivered(*speaking, m_second));
+        QVERIFY(delivered(*back, SpeechAudio::silence(1000)));
+        QVERIFY(delivered(*newcomer, SpeechAudio::silence(1000)));
+        QVERIFY(!newcomer->isClosed()); // a waiting stream without sound takes no slot
+
+        back->sendAudio(SpeechAudio::silence(300) + m_first + SpeechAudio::silence(1000));
+        QVERIFY(newcomer->waitForClose());
+        QCOMPARE(std::pair(newcomer->closeCode(), newcomer->closeReason()),
+                 std::pair(4030, QStringLiteral("Silent while a stream with sound waits")));
+        QVERIFY(!speaking->isClosed());
+        back->terminate();
+        QVERIFY(back->waitForClose());
+        QCOMPARE(transcripts(back->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
     }
 
     // The stream of a company's user knows the company from its key, and the company's speech

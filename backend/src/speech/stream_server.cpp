@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QWebSocket>
 
+#include <cstdio>
+
 StreamServer::StreamServer(BackendServer &http, const TranscriptionKeyStore &keys, const UserDirectory &users,
                            SpeechRecognizerFactory &recognizers, const Clock &clock, const StreamOptions &options,
                            QObject *parent)
@@ -25,6 +27,7 @@ StreamServer::StreamServer(BackendServer &http, const TranscriptionKeyStore &key
     , m_maxStreamsPerUser(options.maxStreamsPerUser)
     , m_maxQueuedAudioMs(options.maxQueuedAudioMs)
     , m_audioPace{options.audioBurstMs, options.audioPace}
+    , m_slots(options.maxStreams, options.idleTimeout * 1000)
 {
     qRegisterMetaType<TurnUpdate>();
     m_http.acceptWebSocketsAt(QString::fromLatin1(kPath));
@@ -50,9 +53,17 @@ QList<StreamSession *> StreamServer::sessions() const
     return open;
 }
 
+QList<StreamSession *> StreamServer::slotHolders() const
+{
+    QList<StreamSession *> holders = sessions();
+    holders.removeIf([](const StreamSession *session) { return session->isWaiting(); });
+    return holders;
+}
+
 void StreamServer::checkSessions()
 {
     const QDateTime now = m_clock.now();
+    m_claims.expire(now);
     for (StreamSession *session : sessions()) {
         if (!m_users.user(session->userId()))
             session->end(kNotAuthorized, QStringLiteral("The user was deleted"));
@@ -61,34 +72,59 @@ void StreamServer::checkSessions()
     }
 }
 
-std::optional<std::pair<QWebSocketProtocol::CloseCode, QString>> StreamServer::fullFor(const QString &userId) const
+bool StreamServer::makeRoomFor(const StreamSlots::Contender &contender)
 {
-    const QList<StreamSession *> open = sessions();
-    if (std::count_if(open.begin(), open.end(),
-                      [&userId](const StreamSession *session) { return session->userId() == userId; })
-        >= m_maxStreamsPerUser)
-        return std::pair(kTooManyUserStreams, QStringLiteral("Too many streams open for this user"));
-    if (open.size() >= m_maxStreams)
-        return std::pair(kServerBusy, QStringLiteral("Too many streams open on the server; try again later"));
-    return std::nullopt;
+    const QList<StreamSession *> holders = slotHolders();
+    QList<StreamSlots::Holding> holdings;
+    for (const StreamSession *session : holders)
+        holdings.append({session->userId(), session->companyId(), session->silentSince()});
+    const std::optional<StreamSlots::Victim> victim = m_slots.victimFor(contender, holdings, m_clock.now());
+    if (!victim)
+        return false;
+    StreamSession *session = holders.at(victim->index);
+    switch (victim->reason) {
+    case StreamSlots::Reason::Silence:
+        session->giveWay(StreamSession::kSessionIdle,
+                         QStringLiteral("Only silence within the idle time-out while other streams wait"));
+        break;
+    case StreamSlots::Reason::Share:
+        session->giveWay(kServerBusy, QStringLiteral("Gave way to a company or user holding fewer streams; "
+                                                     "try again later"));
+        break;
+    case StreamSlots::Reason::Pause:
+        session->giveWay(StreamSession::kSessionIdle, QStringLiteral("Silent while a stream with sound waits"));
+        break;
+    }
+    m_claims.grant(session->userId(), m_clock.now());
+    return true;
 }
 
-bool StreamServer::makeRoom()
+void StreamServer::takeSlot(StreamSession *waiting)
 {
-    const QDateTime silentEnough = m_clock.now().addMSecs(-m_idleTimeoutMs);
-    StreamSession *silentLongest = nullptr;
-    QDateTime longestSince = silentEnough;
+    std::fprintf(stderr, "A speech-to-text stream that waited for a slot took one\n");
+    m_claims.withdraw(waiting->userId());
+    waiting->takeSlot();
+}
+
+void StreamServer::onSoundHeard(StreamSession *waiting)
+{
+    if (!waiting->isWaiting() || waiting->isOver())
+        return;
+    if (slotHolders().size() < m_maxStreams || makeRoomFor({waiting->userId(), waiting->companyId(), true}))
+        takeSlot(waiting);
+}
+
+void StreamServer::fillFreeSlots()
+{
+    qsizetype free = m_maxStreams - slotHolders().size();
     for (StreamSession *session : sessions()) {
-        const std::optional<QDateTime> since = session->silentSince();
-        if (since && *since <= longestSince) {
-            silentLongest = session;
-            longestSince = *since;
+        if (free <= 0)
+            return;
+        if (session->isWaiting()) {
+            takeSlot(session);
+            --free;
         }
     }
-    if (silentLongest == nullptr)
-        return false;
-    silentLongest->giveWay();
-    return true;
 }
 
 void StreamServer::acceptConnections()
@@ -115,21 +151,40 @@ void StreamServer::admit(QWebSocket *socket)
         refuse(socket, kInvalidQuery, *reason);
         return;
     }
-    auto full = fullFor(check.userId);
-    if (full && full->first == kServerBusy && makeRoom())
-        full = fullFor(check.userId);
-    if (full) {
-        refuse(socket, full->first, full->second);
+    const QList<StreamSession *> open = sessions();
+    if (std::count_if(open.begin(), open.end(),
+                      [&check](const StreamSession *session) { return session->userId() == check.userId; })
+        >= m_maxStreamsPerUser) {
+        refuse(socket, kTooManyUserStreams, QStringLiteral("Too many streams open for this user"));
         return;
     }
+    const QDateTime now = m_clock.now();
+    const qsizetype free = m_maxStreams - slotHolders().size();
+    bool waitForSlot = false;
+    if (free <= m_claims.heldByOthers(check.userId, now) && !makeRoomFor({check.userId, check.companyId, false})) {
+        if (!m_claims.holds(check.userId, now)) {
+            refuse(socket, kServerBusy, QStringLiteral("Too many streams open on the server; try again later"));
+            return;
+        }
+        waitForSlot = true;
+    }
+    if (waitForSlot)
+        m_claims.grant(check.userId, now);
+    else
+        m_claims.withdraw(check.userId);
     StreamSession::Settings settings{check.userId,
                                      check.companyId,
                                      std::get<StreamQuery>(query),
-                                     m_clock.now().addSecs(kMaximumSessionSeconds),
+                                     now.addSecs(kMaximumSessionSeconds),
                                      m_maxQueuedAudioMs,
-                                     m_audioPace};
+                                     m_audioPace,
+                                     waitForSlot};
     auto *session = new StreamSession(socket, settings, m_recognizers, new QThread(this), m_clock, this);
     connect(session, &StreamSession::ended, session, &QObject::deleteLater);
+    connect(session, &StreamSession::ended, this, &StreamServer::fillFreeSlots);
+    connect(session, &StreamSession::soundHeard, this, [this, session] { onSoundHeard(session); });
+    connect(session, &StreamSession::waitedInVain, this,
+            [this, session] { m_claims.grant(session->userId(), m_clock.now()); });
 }
 
 void StreamServer::refuse(QWebSocket *socket, QWebSocketProtocol::CloseCode code, const QString &reason)

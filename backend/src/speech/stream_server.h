@@ -1,31 +1,33 @@
 #pragma once
 
 #include "speech/audio_pace_guard.h"
+#include "speech/gave_way_claims.h"
+#include "speech/stream_session.h"
+#include "speech/stream_slots.h"
 
 #include <QList>
 #include <QObject>
 #include <QTimer>
 #include <QWebSocketProtocol>
 
-#include <optional>
-#include <utility>
-
 class BackendServer;
 class Clock;
 class QWebSocket;
 class SpeechRecognizerFactory;
-class StreamSession;
 class TranscriptionKeyStore;
 class UserDirectory;
 struct StreamOptions;
 
 // The speech-to-text stream at kPath on the backend's own port. A connection is admitted when
 // its raw "Authorization" value is a valid temporary key, its query asks for what the service
-// serves and neither its user nor the service has as many streams open as allowed; it is
-// refused by a close with kNotAuthorized, kInvalidQuery, kTooManyUserStreams or kServerBusy
-// and a reason; when the service is full, a stream that has sent only silence for the idle
-// time-out gives way to the connection (the one silent longest). Each admitted connection becomes a session with a
-// recognition thread of its own; a session whose user has been deleted is ended with kNotAuthorized.
+// serves, its user has fewer streams open than allowed and a slot is free for it; it is refused by
+// a close with kNotAuthorized, kInvalidQuery, kTooManyUserStreams or kServerBusy and a reason.
+// When all slots are taken, an open stream may give its slot to the connection (StreamSlots says
+// which). A user whose stream gave way holds a claim (GaveWayClaims): the next free slot is theirs
+// before a newcomer's, and their stream, when none is free, begins waiting for one (see
+// StreamSession): it takes the next that comes free, or one at once when its audio holds sound and
+// a stream gives way to it. Each stream with a slot has a recognition thread of its own; a session
+// whose user has been deleted is ended with kNotAuthorized.
 class StreamServer : public QObject
 {
     Q_OBJECT
@@ -35,9 +37,7 @@ public:
     static constexpr auto kInvalidQuery = QWebSocketProtocol::CloseCode(4000);
     static constexpr auto kNotAuthorized = QWebSocketProtocol::CloseCode(4001);
     static constexpr auto kTooManyUserStreams = QWebSocketProtocol::CloseCode(4029);
-    // 1013 ("try again later") in the range of the service's own codes: Qt's WebSocket client
-    // takes a close with 1013 for a protocol error and drops its reason.
-    static constexpr auto kServerBusy = QWebSocketProtocol::CloseCode(4013);
+    static constexpr auto kServerBusy = StreamSession::kServerBusy;
     static constexpr qint64 kMaximumSessionSeconds = 3 * 60 * 60;
     static constexpr int kCheckIntervalMs = 1000;
 
@@ -57,11 +57,16 @@ private:
     void acceptConnections();
     void admit(QWebSocket *socket);
     void refuse(QWebSocket *socket, QWebSocketProtocol::CloseCode code, const QString &reason);
-    // Why the user may open no further stream now; none when they may.
-    std::optional<std::pair<QWebSocketProtocol::CloseCode, QString>> fullFor(const QString &userId) const;
-    // Ends the stream silent longest, when one has been silent for the idle time-out; whether
-    // one gave way.
-    bool makeRoom();
+    // The open sessions that hold a slot: all but those waiting for one.
+    QList<StreamSession *> slotHolders() const;
+    // Closes the stream that gives its slot to the contender, if one does, and gives its user a
+    // claim; whether one gave way.
+    bool makeRoomFor(const StreamSlots::Contender &contender);
+    void takeSlot(StreamSession *waiting);
+    // A waiting session whose audio holds sound takes a slot if one is free or a stream gives way.
+    void onSoundHeard(StreamSession *waiting);
+    // Free slots go to the sessions that wait, the one waiting longest first.
+    void fillFreeSlots();
 
     BackendServer &m_http;
     const TranscriptionKeyStore &m_keys;
@@ -73,5 +78,7 @@ private:
     int m_maxStreamsPerUser;
     qint64 m_maxQueuedAudioMs;
     AudioPaceGuard::Limits m_audioPace;
+    StreamSlots m_slots;
+    GaveWayClaims m_claims;
     QTimer m_checkTimer;
 };

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -45,15 +46,14 @@ StreamSession::StreamSession(QWebSocket *socket, const Settings &settings, Speec
     : QObject(parent)
     , m_socket(socket)
     , m_settings(settings)
+    , m_recognizers(recognizers)
     , m_clock(clock)
     , m_sessionId(WireFormat::newId())
     , m_lastActivity(clock.now())
     , m_backlog(std::make_shared<StreamBacklog>())
     , m_pace(settings.audioPace)
     , m_thread(thread)
-    , m_worker(new StreamWorker(
-          recognizers, settings.companyId,
-          {settings.query.minEndOfTurnSilenceWhenConfident, !settings.query.disablePartialTranscripts}, m_backlog))
+    , m_waiting(settings.waitForSlot)
 {
     m_socket->setParent(this);
     m_socket->setMaxAllowedIncomingMessageSize(kMaximumFrameBytes);
@@ -64,17 +64,27 @@ StreamSession::StreamSession(QWebSocket *socket, const Settings &settings, Speec
         stopWorker();
         Q_EMIT ended();
     });
+    if (m_waiting)
+        begin();
+    else
+        startRecognition();
+}
 
-    m_worker->moveToThread(thread);
-    connect(thread, &QThread::started, m_worker, &StreamWorker::start);
-    connect(thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+void StreamSession::startRecognition()
+{
+    m_worker = new StreamWorker(
+        m_recognizers, m_settings.companyId,
+        {m_settings.query.minEndOfTurnSilenceWhenConfident, !m_settings.query.disablePartialTranscripts}, m_backlog);
+    m_worker->moveToThread(m_thread);
+    connect(m_thread, &QThread::started, m_worker, &StreamWorker::start);
+    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
     connect(m_worker, &StreamWorker::ready, this, &StreamSession::onReady);
     connect(m_worker, &StreamWorker::failed, this,
             [this] { close(kRecognizerUnavailable, QStringLiteral("Speech recogniser unavailable")); });
     connect(m_worker, &StreamWorker::turnUpdated, this, &StreamSession::onTurnUpdated);
     connect(m_worker, &StreamWorker::finished, this, &StreamSession::onFinished);
-    thread->start();
+    m_thread->start();
 }
 
 StreamSession::~StreamSession()
@@ -90,6 +100,26 @@ void StreamSession::checkTime(const QDateTime &now, qint64 idleTimeoutMs)
         finish({kSessionExpired, QStringLiteral("Session expired"), false});
     else if (m_state == State::Streaming && m_lastActivity.msecsTo(now) >= idleTimeoutMs)
         finish({kSessionIdle, QStringLiteral("No audio within the idle time-out"), false});
+    else if (m_waiting && m_began.msecsTo(now) >= idleTimeoutMs)
+        giveUpWaiting();
+}
+
+void StreamSession::takeSlot()
+{
+    if (!m_waiting || m_state != State::Streaming)
+        return;
+    m_waiting = false;
+    startRecognition();
+    for (const QByteArray &audio : std::as_const(m_keptAudio))
+        QMetaObject::invokeMethod(m_worker, "takeAudio", Qt::QueuedConnection, Q_ARG(QByteArray, audio));
+    m_keptAudio.clear();
+}
+
+void StreamSession::giveUpWaiting()
+{
+    std::fprintf(stderr, "A speech-to-text stream that waited for a slot gave up: none came free in time\n");
+    close(kServerBusy, QStringLiteral("No stream came free in time; try again later"));
+    Q_EMIT waitedInVain();
 }
 
 void StreamSession::end(QWebSocketProtocol::CloseCode code, const QString &reason)
@@ -105,10 +135,10 @@ std::optional<QDateTime> StreamSession::silentSince() const
     return m_lastSound;
 }
 
-void StreamSession::giveWay()
+void StreamSession::giveWay(QWebSocketProtocol::CloseCode code, const QString &reason)
 {
-    std::fprintf(stderr, "A speech-to-text stream that sent only silence gave way to another\n");
-    close(kSessionIdle, QStringLiteral("Only silence within the idle time-out while other streams wait"));
+    std::fprintf(stderr, "A speech-to-text stream gave way to another: %s\n", qPrintable(reason));
+    close(code, reason);
 }
 
 // Audio before "Begin" is dropped, as is anything after the end was asked for.
@@ -121,16 +151,27 @@ void StreamSession::onBinaryMessage(const QByteArray &frame)
         finish({kInvalidAudio, QStringLiteral("Audio frame is not whole 16-bit samples"), false});
         return;
     }
-    if (!m_pace.admit(frame.size() / kBytesPerMs, m_sinceBegin.elapsed())
-        || m_backlog->queuedBytes + frame.size() > m_settings.maxQueuedAudioMs * kBytesPerMs) {
+    const bool paced = m_pace.admit(frame.size() / kBytesPerMs, m_sinceBegin.elapsed());
+    if (paced && m_waiting && m_backlog->queuedBytes + frame.size() > m_settings.maxQueuedAudioMs * kBytesPerMs) {
+        giveUpWaiting();
+        return;
+    }
+    if (!paced || m_backlog->queuedBytes + frame.size() > m_settings.maxQueuedAudioMs * kBytesPerMs) {
         std::fprintf(stderr, "A speech-to-text client sent audio far faster than real time; its stream is closed\n");
         close(kOutpaced, QStringLiteral("Audio arrives faster than it can be recognised"));
         return;
     }
-    if (!isSilence(frame))
-        m_lastSound = m_lastActivity;
     m_backlog->queuedBytes += frame.size();
-    QMetaObject::invokeMethod(m_worker, "takeAudio", Qt::QueuedConnection, Q_ARG(QByteArray, frame));
+    const bool sound = !isSilence(frame);
+    if (sound)
+        m_lastSound = m_lastActivity;
+    if (!m_waiting) {
+        QMetaObject::invokeMethod(m_worker, "takeAudio", Qt::QueuedConnection, Q_ARG(QByteArray, frame));
+        return;
+    }
+    m_keptAudio.append(frame);
+    if (sound)
+        Q_EMIT soundHeard();
 }
 
 // Only audio keeps a session from its idle time-out: a message does not.
@@ -147,14 +188,20 @@ void StreamSession::onTextMessage(const QString &text)
         finish({QWebSocketProtocol::CloseCodeNormal, {}, true});
 }
 
+// A waiting session began at once.
 void StreamSession::onReady()
 {
-    if (m_state != State::Starting)
-        return;
+    if (m_state == State::Starting)
+        begin();
+}
+
+void StreamSession::begin()
+{
     m_state = State::Streaming;
     m_sinceBegin.start();
     m_lastActivity = m_clock.now(); // the idle time-out runs from "Begin"
     m_lastSound = m_lastActivity;
+    m_began = m_lastActivity;
     m_socket->sendTextMessage(StreamMessages::begin(m_sessionId, m_settings.expiresAt.toMSecsSinceEpoch()));
 }
 
@@ -178,12 +225,16 @@ void StreamSession::onFinished(qint64 samples)
     close(m_ending.code, m_ending.reason);
 }
 
-// The worker ends the open turn after the audio it has been given, then reports finished().
+// The worker ends the open turn after the audio it has been given, then reports finished(); a
+// waiting session has recognised nothing.
 void StreamSession::finish(Ending ending)
 {
     m_state = State::Finishing;
     m_ending = std::move(ending);
-    QMetaObject::invokeMethod(m_worker, "finish", Qt::QueuedConnection);
+    if (m_worker)
+        QMetaObject::invokeMethod(m_worker, "finish", Qt::QueuedConnection);
+    else
+        onFinished(0);
 }
 
 void StreamSession::close(QWebSocketProtocol::CloseCode code, const QString &reason)
@@ -196,6 +247,8 @@ void StreamSession::close(QWebSocketProtocol::CloseCode code, const QString &rea
 void StreamSession::stopWorker()
 {
     m_backlog->abandoned = true;
-    if (m_thread)
+    if (m_thread && !m_worker)
+        m_thread->deleteLater();
+    else if (m_thread)
         m_thread->quit();
 }

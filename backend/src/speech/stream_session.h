@@ -28,6 +28,12 @@ struct StreamBacklog;
 // on the steady clock from "Begin"), or so fast that too much waits for its recognition, is closed
 // with kOutpaced at once, and the audio it queued is dropped. Emits ended() once the
 // connection is gone; the recognition stops then, whatever audio was still queued.
+//
+// A session may also begin waiting for a stream slot (a stream that gave way coming back while all
+// are taken): it answers "Begin" at once and keeps the audio it receives, within the same bounds,
+// but makes no recogniser until takeSlot(); until then it reports soundHeard() for audio that holds
+// sound and, when no slot has come within the idle time-out or its audio fills what may wait, gives
+// up with kServerBusy and waitedInVain(). Ended while it waits, it has recognised nothing.
 class StreamSession : public QObject
 {
     Q_OBJECT
@@ -40,6 +46,9 @@ public:
     static constexpr auto kSessionIdle = QWebSocketProtocol::CloseCode(4030);
     static constexpr auto kRecognizerUnavailable = QWebSocketProtocol::CloseCodeBadOperation; // 1011
     static constexpr auto kOutpaced = QWebSocketProtocol::CloseCodePolicyViolated;            // 1008
+    // 1013 ("try again later") in the range of the service's own codes: Qt's WebSocket client
+    // takes a close with 1013 for a protocol error and drops its reason.
+    static constexpr auto kServerBusy = QWebSocketProtocol::CloseCode(4013);
     static constexpr qint64 kMaximumFrameBytes = 1 << 20;
 
     struct Settings
@@ -50,10 +59,12 @@ public:
         QDateTime expiresAt;
         qint64 maxQueuedAudioMs = 0; // received and not yet recognised
         AudioPaceGuard::Limits audioPace;
+        bool waitForSlot = false; // begin at once, recognise only from takeSlot() on
     };
 
     // Takes over socket and runs the recognition on thread, which must not be started yet;
-    // the thread and the worker are deleted once the thread has stopped.
+    // the thread and the worker are deleted once the thread has stopped (the thread at once when
+    // the session ends before it has started it).
     StreamSession(QWebSocket *socket, const Settings &settings, SpeechRecognizerFactory &recognizers, QThread *thread,
                   const Clock &clock, QObject *parent = nullptr);
     ~StreamSession() override;
@@ -62,21 +73,29 @@ public:
     QString companyId() const { return m_settings.companyId; }
     // Whether the connection is closing or gone.
     bool isOver() const { return m_state == State::Closed; }
+    // Whether it still waits for a slot: it holds none.
+    bool isWaiting() const { return m_waiting; }
 
     // Ends the session when it has expired or, once it has begun, its client has sent no audio
-    // for idleTimeoutMs (a recogniser that loads its model is not the client's idling).
+    // for idleTimeoutMs (a recogniser that loads its model is not the client's idling); one that
+    // has waited for a slot that long gives up.
     void checkTime(const QDateTime &now, qint64 idleTimeoutMs);
+    // Starts the recognition of a waiting session, with the audio it has kept first.
+    void takeSlot();
     // Sends the open turn, then closes with code and reason.
     void end(QWebSocketProtocol::CloseCode code, const QString &reason);
     // Since when the client of the stream that has begun has sent nothing but silence (from
     // "Begin" on); none before "Begin" and once it ends.
     std::optional<QDateTime> silentSince() const;
-    // Closes at once with kSessionIdle, for a stream that only sends silence while another
-    // waits for its slot.
-    void giveWay();
+    // Closes at once with code and reason, for a stream whose slot another one takes.
+    void giveWay(QWebSocketProtocol::CloseCode code, const QString &reason);
 
 Q_SIGNALS:
     void ended();
+    // A waiting session received audio that holds sound.
+    void soundHeard();
+    // A waiting session gave up: no slot came in time.
+    void waitedInVain();
 
 private:
     // Closed: the connection is closing or gone, the worker stopped.
@@ -88,6 +107,9 @@ private:
         bool terminated = false; // answered with "Termination"
     };
 
+    void startRecognition();
+    void begin();
+    void giveUpWaiting();
     void onBinaryMessage(const QByteArray &frame);
     void onTextMessage(const QString &text);
     void onReady();
@@ -99,15 +121,19 @@ private:
 
     QWebSocket *m_socket;
     Settings m_settings;
+    SpeechRecognizerFactory &m_recognizers;
     const Clock &m_clock;
     QString m_sessionId;
     QDateTime m_lastActivity;
     QDateTime m_lastSound; // audio that was not silence, or "Begin"
+    QDateTime m_began;     // "Begin" was sent
     std::shared_ptr<StreamBacklog> m_backlog;
     AudioPaceGuard m_pace;
     QElapsedTimer m_sinceBegin;
     QPointer<QThread> m_thread;
-    StreamWorker *m_worker;
+    StreamWorker *m_worker = nullptr; // once the recognition has started
+    bool m_waiting;
+    QList<QByteArray> m_keptAudio; // received while it waits
     State m_state = State::Starting;
     Ending m_ending{QWebSocketProtocol::CloseCodeNormal, {}, false};
 };
