@@ -8,9 +8,14 @@
 // every 600 ms, within a client's allowance); each row gives the longest wait of its requests and
 // the share of them answered as they should be. First, the backend's resident memory while 40
 // clients upload an 8 MB PDF whose check takes long and leave at once; then the backend's resident memory while 16
-// clients upload a 24 MB PDF each at once, the uploads waiting for their check.
+// clients upload a 24 MB PDF each at once, the uploads waiting for their check. Last, on a
+// backend of its own with 31 speech-to-text slots (turn texts from a script, no decoders): 16
+// free sign-ups open two streams each and send a tone in real time, opening a stream again
+// whenever one is closed, while a user of a company tries a stream of its own every second; the
+// rows give its refusals, the share of the time it was served, the attacker's streams and the
+// backend's memory and processor time.
 //
-//     bench_backend_hostile [--backend PATH] [--passages N]
+//     bench_backend_hostile [--backend PATH] [--passages N] [--speech-streams-only]
 
 #include "accounts/session_store.h"
 #include "accounts/user_directory.h"
@@ -21,6 +26,7 @@
 #include "process_stats.h"
 #include "storage/database.h"
 #include "support/multipart_body.h"
+#include "support/stream_client.h"
 #include "support/test_paths.h"
 #include "support/test_pdf.h"
 #include "upload_sizes.h"
@@ -39,9 +45,12 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QUuid>
+#include <QWebSocket>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -411,6 +420,164 @@ QByteArray send(quint16 port, const Request &request)
     return reply->readAll();
 }
 
+// A speech-to-text stream that opens again 200 ms (or `retryMs`) after any close, and sends 100 ms
+// of a tone (at -20 dBFS: sound to the voice detector) every 100 ms once it has begun. Counts its
+// refusals (closes before "Begin") and how long it has been begun.
+class ToneStream
+{
+public:
+    ToneStream(quint16 port, QString key, int retryMs)
+        : m_port(port)
+        , m_key(std::move(key))
+        , m_retryMs(retryMs)
+        , m_tone(3200, Qt::Uninitialized)
+    {
+        for (qsizetype index = 0; index < m_tone.size() / 2; ++index) {
+            const auto sample = qint16(3277 * std::sin(2 * M_PI * 440.0 * double(index) / 16000.0));
+            m_tone[2 * index] = char(sample & 0xff);
+            m_tone[2 * index + 1] = char((sample >> 8) & 0xff);
+        }
+        m_socket.setProxy(QNetworkProxy::NoProxy);
+        QObject::connect(&m_socket, &QWebSocket::textMessageReceived, &m_socket, [this](const QString &text) {
+            if (!m_begun.isValid() && text.contains(QLatin1String("\"Begin\""))) {
+                m_begun.start();
+                m_send.start();
+            }
+        });
+        QObject::connect(&m_socket, &QWebSocket::disconnected, &m_socket, [this] {
+            m_send.stop();
+            if (m_begun.isValid())
+                m_servedMs += m_begun.elapsed();
+            else
+                ++m_refused;
+            m_begun.invalidate();
+            if (!m_stopping)
+                QTimer::singleShot(m_retryMs, &m_socket, [this] { open(); });
+        });
+        m_send.setInterval(100);
+        QObject::connect(&m_send, &QTimer::timeout, &m_socket, [this] { m_socket.sendBinaryMessage(m_tone); });
+        open();
+    }
+
+    ~ToneStream()
+    {
+        m_stopping = true;
+        m_socket.abort();
+    }
+
+    bool isBegun() const { return m_begun.isValid(); }
+    int refused() const { return m_refused; }
+    qint64 servedMs() const { return m_servedMs + (m_begun.isValid() ? m_begun.elapsed() : 0); }
+
+private:
+    void open()
+    {
+        QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/v3/ws?%2").arg(m_port).arg(StreamQueryItems().text())));
+        request.setRawHeader("Authorization", m_key.toUtf8());
+        m_socket.open(request);
+    }
+
+    quint16 m_port;
+    QString m_key;
+    int m_retryMs;
+    QByteArray m_tone;
+    QWebSocket m_socket;
+    QTimer m_send;
+    QElapsedTimer m_begun;
+    int m_refused = 0;
+    qint64 m_servedMs = 0;
+    bool m_stopping = false;
+};
+
+// Runs the event loop for ms.
+void waitFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The speech-stream rows, on a backend of their own.
+int reportSpeechStreamFlood(const QString &program)
+{
+    constexpr int kSlots = 31;
+    constexpr int kSignUps = 16;
+    constexpr int kSettleMs = 5000;
+    constexpr int kSpeechRowMs = 20'000;
+    QTemporaryDir data;
+    QStringList tokens; // the sign-ups', then the other company's user's
+    {
+        SystemClock clock;
+        const Database database(data.path() + QStringLiteral("/verbalo-backend.sqlite"));
+        const UserDirectory users(database);
+        SessionStore sessions(database, clock, 3600);
+        for (int index = 0; index < kSignUps; ++index) {
+            const QString userId = users.addUser(
+                {QStringLiteral("signup%1@mailbox.example").arg(index), QStringLiteral("company_user"), {}, {}, {}, {}});
+            tokens.append(sessions.issue(userId).accessToken);
+        }
+        const QString companyId = users.addCompany(
+            {QStringLiteral("Other Company"), QStringLiteral("organization"), QStringLiteral("business"), {}});
+        tokens.append(sessions
+                          .issue(users.addUser({QStringLiteral("other@bench.example"), QStringLiteral("company_user"),
+                                                companyId, QStringLiteral("Other"), QStringLiteral("User"), {}}))
+                          .accessToken);
+    }
+    QTemporaryFile script;
+    if (!script.open() || script.write("can you hear me\n") < 0 || !script.flush())
+        return 1;
+    QProcess backend;
+    const auto port = BackendProcess::start(backend, program,
+                                            {QStringLiteral("--data-dir"), data.path(), QStringLiteral("--stt-script"),
+                                             script.fileName(), QStringLiteral("--stt-max-streams"),
+                                             QString::number(kSlots)},
+                                            "bench_backend_hostile");
+    if (!port)
+        return 1;
+    const auto keyOf = [&](const QString &token) {
+        return QJsonDocument::fromJson(
+                   send(*port, {"GET", QStringLiteral("/in-meeting-assistant/transcription/credentials"), {}, {}, token}))
+            .object()
+            .value(QLatin1String("api_key"))
+            .toString();
+    };
+    std::vector<std::unique_ptr<ToneStream>> flood;
+    for (int index = 0; index < kSignUps; ++index) {
+        const QString key = keyOf(tokens.at(index));
+        flood.push_back(std::make_unique<ToneStream>(*port, key, 200));
+        flood.push_back(std::make_unique<ToneStream>(*port, key, 200));
+    }
+    waitFor(kSettleMs);
+    const auto attackersBegun = [&flood] {
+        return int(std::count_if(flood.begin(), flood.end(), [](const auto &stream) { return stream->isBegun(); }));
+    };
+    const int heldBefore = attackersBegun();
+    const double cpuBefore = processorSeconds(backend.processId()).value_or(0);
+    QElapsedTimer row;
+    row.start();
+    const ToneStream other(*port, keyOf(tokens.constLast()), 1000);
+    waitFor(kSpeechRowMs);
+    const double cpuPercent =
+        100.0 * (processorSeconds(backend.processId()).value_or(0) - cpuBefore) / (double(row.elapsed()) / 1000.0);
+    const QString what = QStringLiteral("Speech streams (%1 slots) flooded by %2 free sign-ups, two streams each, ")
+                             .arg(kSlots)
+                             .arg(kSignUps);
+    std::fprintf(stderr, "bench_backend_hostile: the flood held %d streams before the other company tried\n",
+                 heldBefore);
+    BenchReport::row(what + QStringLiteral("attacker's streams begun"), attackersBegun(), QStringLiteral("streams"), 0);
+    BenchReport::row(what + QStringLiteral("other company's refusals in %1 s, one try a second").arg(kSpeechRowMs / 1000),
+                     other.refused(), QStringLiteral("refusals"), 0);
+    BenchReport::row(what + QStringLiteral("share of the time the other company's stream was served"),
+                     100.0 * double(other.servedMs()) / double(row.elapsed()), QStringLiteral("%"), 0);
+    BenchReport::row(what + QStringLiteral("backend resident memory"),
+                     memoryTotalMegabytes(backend.processId(), "Rss").value_or(0), QStringLiteral("MB"), 0);
+    BenchReport::row(what + QStringLiteral("backend processor time"), cpuPercent, QStringLiteral("% of a core"), 0);
+    flood.clear();
+    backend.kill();
+    backend.waitForFinished(5000);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -422,10 +589,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption passagesOption(QStringLiteral("passages"),
                                             QStringLiteral("Passages of the company with the large index."),
                                             QStringLiteral("count"), QString::number(kDefaultPassages));
+    const QCommandLineOption speechOnlyOption(QStringLiteral("speech-streams-only"),
+                                              QStringLiteral("Only the rows of the speech-stream flood."));
     parser.addOption(backendOption);
     parser.addOption(passagesOption);
+    parser.addOption(speechOnlyOption);
     parser.addHelpOption();
     parser.process(app);
+    if (parser.isSet(speechOnlyOption))
+        return reportSpeechStreamFlood(parser.value(backendOption));
 
     QTemporaryDir data;
     const int passages = parser.value(passagesOption).toInt();
@@ -549,5 +721,5 @@ int main(int argc, char *argv[])
     }
     backend.kill();
     backend.waitForFinished(5000);
-    return 0;
+    return reportSpeechStreamFlood(parser.value(backendOption));
 }
