@@ -919,6 +919,35 @@ private Q_SLOTS:
         QCOMPARE(transcripts(back->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
     }
 
+    // A stream that gave way and waits for a slot, while the one holding it speaks on, is closed
+    // once it has waited for the idle time-out, its speech unrecognised: the app tries again later.
+    void aWaitingStreamGivesUpWhenNoSlotComesFree()
+    {
+        ScriptedBackend service([](BackendOptions &options) { options.stream.maxStreams = 1; });
+        const auto quiet = service.begin();
+        QVERIFY(delivered(*quiet, SpeechAudio::silence(1000)));
+        service.backend().clock().advance(StreamOptions::kDefaultIdleTimeout * 1000);
+        const auto otherCompany = service.beginWith(service.keyOf(TestBackend::kEnterpriseAdmin));
+        QVERIFY(quiet->waitForClose());
+
+        const auto back = service.begin();
+        service.backend().clock().advance(StreamSlots::kPauseMs);
+        QVERIFY(delivered(*otherCompany, SpeechAudio::silence(300) + m_first));
+        QVERIFY(delivered(*back, SpeechAudio::silence(300) + m_first + SpeechAudio::silence(1000)));
+        service.backend().clock().advance(StreamOptions::kDefaultIdleTimeout * 1000 - StreamSlots::kPauseMs - 1);
+        QVERIFY(delivered(*otherCompany, m_second));
+        QVERIFY(delivered(*back, SpeechAudio::silence(1000)));
+        service.checkSessions();
+        QVERIFY(delivered(*back, SpeechAudio::silence(100))); // still waiting
+        service.backend().clock().advance(1);
+        service.checkSessions();
+        QVERIFY(back->waitForClose());
+        QCOMPARE(std::pair(back->closeCode(), back->closeReason()),
+                 std::pair(4013, QStringLiteral("No stream came free in time; try again later")));
+        QVERIFY(back->messages(QStringLiteral("Turn")).isEmpty());
+        QVERIFY(delivered(*otherCompany, SpeechAudio::silence(1000)));
+    }
+
     // The stream of a company's user knows the company from its key, and the company's speech
     // model, built from what the company's knowledge says, holds the company's own words.
     void aStreamUsesTheModelOfItsUsersCompany()
