@@ -371,6 +371,8 @@ private Q_SLOTS:
         QTest::newRow("idle time-out not a number")
             << QStringList{QStringLiteral("--stt-idle-timeout"), QStringLiteral("soon")};
         QTest::newRow("no queued audio") << QStringList{QStringLiteral("--stt-max-queued-audio"), QStringLiteral("0")};
+        QTest::newRow("less queued audio than the app's catch-up takes")
+            << QStringList{QStringLiteral("--stt-max-queued-audio"), QStringLiteral("19")};
         QTest::newRow("more queued audio than the app keeps")
             << QStringList{QStringLiteral("--stt-max-queued-audio"), QStringLiteral("121")};
         QTest::newRow("missing turn script")

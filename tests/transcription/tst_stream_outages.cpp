@@ -5,8 +5,9 @@
 // second of wall time and the stream is tried again every 250 ms to 1 s; the reconnecting and the
 // sending of kept audio run in real time against the real backend and its flood guard. Three cases
 // run in wall time with the app's own back-off: the backend killed for more than a minute and the
-// meeting ended while the kept audio is still going out, a backend that refuses every catch-up for
-// a minute, and a backend frozen for a blink after a long silence.
+// meeting ended while the kept audio is still going out, a backend whose one slot another
+// company's stream holds for a minute (every catch-up begins and is closed), and a backend frozen
+// for a blink after a long silence.
 
 #include "fast_capture.h"
 #include "meeting_on_backend.h"
@@ -16,6 +17,7 @@
 #include "support/shared_fake_clock.h"
 #include "support/sign_in_driver.h"
 #include "support/speech_audio.h"
+#include "support/stream_client.h"
 #include "support/task_runner.h"
 #include "support/test_backend.h"
 #include "support/word_error_rate.h"
@@ -350,41 +352,67 @@ private Q_SLOTS:
         QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription()).succeeded());
     }
 
-    // In wall time, with the app's own back-off: a backend that lets only 2 s of a stream's audio
-    // wait for recognition refuses every catch-up of a 10 s outage (its first burst alone is
-    // longer) with 1008, so the stream drops right after each "Begin" and the kept audio is kept
-    // again. The app backs off all the same instead of reopening every second: a few streams a
-    // minute, each refused.
+    // In wall time, with the app's own back-off: the backend's one slot goes to another company's
+    // stream once the meeting's has sent only silence for the idle time-out (5 s). The meeting's
+    // user holds a claim, so every stream the app opens again begins at once and takes the kept
+    // audio, but waits for a slot; none comes free (the other stream never falls silent), and
+    // each is closed with 4013 after the idle time-out, the kept audio kept again. The app backs
+    // off all the same instead of reopening every few seconds: a few streams a minute, each
+    // refused.
     void aRefusedCatchUpReopensOnlyAFewTimesAMinute()
     {
-        OutageRun run(OutageRun::Pace::realTime, {QStringLiteral("--stt-max-queued-audio"), QStringLiteral("2")});
+        OutageRun run(OutageRun::Pace::realTime, {QStringLiteral("--stt-max-streams"), QStringLiteral("1"),
+                                                  QStringLiteral("--stt-idle-timeout"), QStringLiteral("5")});
         DiagnosticCapture lines;
         QVERIFY2(run.startAndSay(kBefore), run.backend.output().constData());
-        run.backend.kill();
-        QVERIFY(run.waitForStatus(QStringLiteral("Disconnected"), 5000));
-        run.capture->say(kEarly);
-        run.capture->silence(8000);
-        QVERIFY(run.backend.restart());
         const auto begun = [&] { return lines.lines().filter(QStringLiteral("Connected with session ID")).size(); };
         const qsizetype before = begun();
+
+        // The other company's stream speaks on without a pause, 100 ms at a time while the
+        // capture takes 100 ms of silence.
+        HttpClient http{QUrl(run.backend.url())};
+        const QString otherKey = StreamClient::fetchKey(
+            http, SignInDriver(http).signIn(QString::fromLatin1(TestBackend::kEnterpriseAdmin)).accessToken);
+        const QByteArray speech = SpeechAudio::trimmed(SpeechAudio::speak(kLate));
+        const qsizetype slice = 2 * 1600; // 100 ms
+        qsizetype spoken = 0;
+        std::unique_ptr<StreamClient> other;
+        const auto feed = [&](int ms) {
+            for (int fed = 0; fed < ms; fed += 100) {
+                run.capture->silence(100);
+                if (other && !other->isClosed()) {
+                    other->sendAudio(speech.mid(spoken % (speech.size() - slice), slice));
+                    spoken += slice;
+                }
+            }
+        };
         QElapsedTimer waited;
         waited.start();
+        while ((!other || !other->waitForBegin()) && !waited.hasExpired(40'000)) {
+            feed(1000);
+            other = std::make_unique<StreamClient>(QUrl(run.backend.url()));
+            other->open(otherKey);
+        }
+        QVERIFY2(other->waitForBegin(), qPrintable(other->closeReason()));
+        waited.restart();
         while (begun() == before && !waited.hasExpired(40'000))
-            run.capture->silence(100);
+            feed(100);
         QVERIFY(begun() > before);
 
         QElapsedTimer minute;
         minute.start();
         const qsizetype first = begun();
         while (!minute.hasExpired(60'000))
-            run.capture->silence(100);
+            feed(100);
         const qsizetype reopened = begun() - first;
-        const qsizetype refused = lines.lines().filter(QStringLiteral("code: 1008")).size();
+        const qsizetype refused = lines.lines().filter(QStringLiteral("code: 4013")).size();
         qInfo() << "streams begun in the minute after the first:" << reopened << "refused in all:" << refused;
-        // The back-off grew while the backend was down (1, 2, 4, 8 s) and goes on growing (16, 30,
-        // 30 s, give or take a fifth); starting again from the first wait at every "Begin" began 58.
+        // The back-off goes on growing (2, 4, 8, 16, 30 s, give or take a fifth, each after the 5 s
+        // the stream waited); starting again from the first wait at every "Begin" would begin one
+        // every 6 s.
         QVERIFY2(reopened >= 1 && reopened <= 4, qPrintable(QString::number(reopened)));
         QVERIFY2(refused >= reopened, qPrintable(QString::number(refused)));
+        QVERIFY(!other->isClosed());
         QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription(std::chrono::milliseconds(0))).succeeded());
     }
 

@@ -81,8 +81,10 @@ QList<QCommandLineOption> StreamOptions::commandLineOptions()
                                .arg(kDefaultStreamsPerUser),
                            QStringLiteral("count")),
         QCommandLineOption(kMaxQueuedAudio,
-                           QStringLiteral("Seconds of a stream's audio that may wait for its recognition, at most %1 "
-                                          "(default %1); a stream that sends more is closed with 1008.")
+                           QStringLiteral("Seconds of a stream's audio that may wait for its recognition, from %1 "
+                                          "(room for the app's catch-up after an outage) to %2 (default %2); a "
+                                          "stream that sends more is closed with 1008.")
+                               .arg(kMinimumMaxQueuedAudioMs / 1000)
                                .arg(kDefaultMaxQueuedAudioMs / 1000),
                            QStringLiteral("seconds")),
     };
@@ -110,8 +112,12 @@ std::optional<QString> StreamOptions::read(const QCommandLineParser &parser)
     if (!positive(kMaxStreamsPerUser, maxStreamsPerUser))
         return QStringLiteral("Not a positive number of streams: ") + parser.value(kMaxStreamsPerUser);
     qint64 queuedSeconds = maxQueuedAudioMs / 1000;
-    if (!positive(kMaxQueuedAudio, queuedSeconds) || queuedSeconds > kDefaultMaxQueuedAudioMs / 1000)
-        return QStringLiteral("Not a number of seconds from 1 to %1: ").arg(kDefaultMaxQueuedAudioMs / 1000)
+    if (!positive(kMaxQueuedAudio, queuedSeconds) || queuedSeconds < kMinimumMaxQueuedAudioMs / 1000
+        || queuedSeconds > kDefaultMaxQueuedAudioMs / 1000)
+        return QStringLiteral("--stt-max-queued-audio takes %1 to %2 seconds (the app sends 10 s of kept audio at "
+                              "once after an outage): ")
+                   .arg(kMinimumMaxQueuedAudioMs / 1000)
+                   .arg(kDefaultMaxQueuedAudioMs / 1000)
             + parser.value(kMaxQueuedAudio);
     if (parser.isSet(kMaxQueuedAudio))
         maxQueuedAudioMs = queuedSeconds * 1000;

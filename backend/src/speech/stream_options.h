@@ -22,6 +22,10 @@ struct StreamOptions
     static constexpr double kDefaultAudioPace = 4.0;
     // The most the app keeps through an outage; --stt-max-queued-audio may only lower it.
     static constexpr qint64 kDefaultMaxQueuedAudioMs = 120'000;
+    // The least --stt-max-queued-audio may leave: after an outage the app sends 10 s of the audio
+    // it kept at once, then three times real time; with less room than twice that burst every
+    // catch-up would be closed.
+    static constexpr qint64 kMinimumMaxQueuedAudioMs = 20'000;
     // What a stream costs: its decoder (about 90 MB), its thread's stack and buffers.
     static constexpr qint64 kStreamMemoryBytes = 128LL * 1024 * 1024;
 
