@@ -152,11 +152,12 @@ void StreamSession::onBinaryMessage(const QByteArray &frame)
         return;
     }
     const bool paced = m_pace.admit(frame.size() / kBytesPerMs, m_sinceBegin.elapsed());
-    if (paced && m_waiting && m_backlog->queuedBytes + frame.size() > m_settings.maxQueuedAudioMs * kBytesPerMs) {
+    const bool fits = m_backlog->queuedBytes + frame.size() <= m_settings.maxQueuedAudioMs * kBytesPerMs;
+    if (paced && !fits && m_waiting) { // it waited as long as its audio could
         giveUpWaiting();
         return;
     }
-    if (!paced || m_backlog->queuedBytes + frame.size() > m_settings.maxQueuedAudioMs * kBytesPerMs) {
+    if (!paced || !fits) {
         std::fprintf(stderr, "A speech-to-text client sent audio far faster than real time; its stream is closed\n");
         close(kOutpaced, QStringLiteral("Audio arrives faster than it can be recognised"));
         return;
