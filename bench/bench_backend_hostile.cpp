@@ -420,16 +420,26 @@ QByteArray send(quint16 port, const Request &request)
     return reply->readAll();
 }
 
-// A speech-to-text stream that opens again 200 ms (or `retryMs`) after any close, and sends 100 ms
-// of a tone (at -20 dBFS: sound to the voice detector) every 100 ms once it has begun. Counts its
-// refusals (closes before "Begin") and how long it has been begun.
+// A speech-to-text stream that opens again `retryMs` after any close, and once it has begun sends
+// 100 ms of audio every 100 ms: a tone (at -20 dBFS: sound to the voice detector) for the
+// pattern's soundMs, then silence for its silenceMs, over and over. Counts its refusals (closes
+// before "Begin"), how long it has been begun and the turns it got back.
+struct TonePattern
+{
+    int soundMs;
+    int silenceMs;
+};
+
 class ToneStream
 {
 public:
-    ToneStream(quint16 port, QString key, int retryMs)
+    using Pattern = TonePattern;
+
+    ToneStream(quint16 port, QString key, int retryMs, Pattern pattern = {100, 0})
         : m_port(port)
         , m_key(std::move(key))
         , m_retryMs(retryMs)
+        , m_pattern(pattern)
         , m_tone(3200, Qt::Uninitialized)
     {
         for (qsizetype index = 0; index < m_tone.size() / 2; ++index) {
@@ -441,8 +451,11 @@ public:
         QObject::connect(&m_socket, &QWebSocket::textMessageReceived, &m_socket, [this](const QString &text) {
             if (!m_begun.isValid() && text.contains(QLatin1String("\"Begin\""))) {
                 m_begun.start();
+                m_sentMs = 0;
                 m_send.start();
             }
+            if (text.contains(QLatin1String("\"end_of_turn\":true")))
+                ++m_turns;
         });
         QObject::connect(&m_socket, &QWebSocket::disconnected, &m_socket, [this] {
             m_send.stop();
@@ -455,7 +468,12 @@ public:
                 QTimer::singleShot(m_retryMs, &m_socket, [this] { open(); });
         });
         m_send.setInterval(100);
-        QObject::connect(&m_send, &QTimer::timeout, &m_socket, [this] { m_socket.sendBinaryMessage(m_tone); });
+        QObject::connect(&m_send, &QTimer::timeout, &m_socket, [this] {
+            const int cycle = m_pattern.soundMs + m_pattern.silenceMs;
+            const bool sound = m_sentMs % cycle < m_pattern.soundMs;
+            m_socket.sendBinaryMessage(sound ? m_tone : QByteArray(m_tone.size(), '\0'));
+            m_sentMs += 100;
+        });
         open();
     }
 
@@ -465,8 +483,10 @@ public:
         m_socket.abort();
     }
 
+    void setPattern(Pattern pattern) { m_pattern = pattern; }
     bool isBegun() const { return m_begun.isValid(); }
     int refused() const { return m_refused; }
+    int turns() const { return m_turns; }
     qint64 servedMs() const { return m_servedMs + (m_begun.isValid() ? m_begun.elapsed() : 0); }
 
 private:
@@ -480,11 +500,14 @@ private:
     quint16 m_port;
     QString m_key;
     int m_retryMs;
+    Pattern m_pattern;
     QByteArray m_tone;
     QWebSocket m_socket;
     QTimer m_send;
     QElapsedTimer m_begun;
+    qint64 m_sentMs = 0; // since "Begin"
     int m_refused = 0;
+    int m_turns = 0;
     qint64 m_servedMs = 0;
     bool m_stopping = false;
 };
@@ -497,68 +520,91 @@ void waitFor(int ms)
     loop.exec();
 }
 
-// The speech-stream rows, on a backend of their own.
+// A backend of its own for the speech-stream rows, with turn texts from a script (no decoders),
+// the further options given and users signed in: each of a company of its own, or of none.
+class SpeechBackend
+{
+public:
+    SpeechBackend(const QString &program, const QList<bool> &ofCompany, QStringList options)
+    {
+        {
+            SystemClock clock;
+            const Database database(m_data.path() + QStringLiteral("/verbalo-backend.sqlite"));
+            const UserDirectory users(database);
+            SessionStore sessions(database, clock, 3600);
+            for (qsizetype index = 0; index < ofCompany.size(); ++index) {
+                const QString companyId = ofCompany.at(index)
+                    ? users.addCompany({QStringLiteral("Company %1").arg(index), QStringLiteral("organization"),
+                                        QStringLiteral("business"), {}})
+                    : QString();
+                const QString userId = users.addUser({QStringLiteral("user%1@mailbox.example").arg(index),
+                                                      QStringLiteral("company_user"), companyId, {}, {}, {}});
+                m_tokens.append(sessions.issue(userId).accessToken);
+            }
+        }
+        if (!m_script.open() || m_script.write("can you hear me\n") < 0 || !m_script.flush())
+            return;
+        options << QStringLiteral("--data-dir") << m_data.path() << QStringLiteral("--stt-script")
+                << m_script.fileName();
+        port = BackendProcess::start(m_process, program, options, "bench_backend_hostile");
+    }
+
+    ~SpeechBackend()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    qint64 pid() const { return m_process.processId(); }
+    // A new transcription key of the user.
+    QString keyOf(qsizetype user) const
+    {
+        return QJsonDocument::fromJson(send(*port, {"GET", QStringLiteral("/in-meeting-assistant/transcription/credentials"),
+                                                    {}, {}, m_tokens.at(user)}))
+            .object()
+            .value(QLatin1String("api_key"))
+            .toString();
+    }
+
+    std::optional<quint16> port;
+
+private:
+    QTemporaryDir m_data;
+    QTemporaryFile m_script;
+    QStringList m_tokens;
+    QProcess m_process;
+};
+
+// 16 free sign-ups flood 31 slots while a company's user tries a stream every second.
 int reportSpeechStreamFlood(const QString &program)
 {
     constexpr int kSlots = 31;
     constexpr int kSignUps = 16;
     constexpr int kSettleMs = 5000;
     constexpr int kSpeechRowMs = 20'000;
-    QTemporaryDir data;
-    QStringList tokens; // the sign-ups', then the other company's user's
-    {
-        SystemClock clock;
-        const Database database(data.path() + QStringLiteral("/verbalo-backend.sqlite"));
-        const UserDirectory users(database);
-        SessionStore sessions(database, clock, 3600);
-        for (int index = 0; index < kSignUps; ++index) {
-            const QString userId = users.addUser(
-                {QStringLiteral("signup%1@mailbox.example").arg(index), QStringLiteral("company_user"), {}, {}, {}, {}});
-            tokens.append(sessions.issue(userId).accessToken);
-        }
-        const QString companyId = users.addCompany(
-            {QStringLiteral("Other Company"), QStringLiteral("organization"), QStringLiteral("business"), {}});
-        tokens.append(sessions
-                          .issue(users.addUser({QStringLiteral("other@bench.example"), QStringLiteral("company_user"),
-                                                companyId, QStringLiteral("Other"), QStringLiteral("User"), {}}))
-                          .accessToken);
-    }
-    QTemporaryFile script;
-    if (!script.open() || script.write("can you hear me\n") < 0 || !script.flush())
+    QList<bool> ofCompany(kSignUps, false);
+    ofCompany.append(true); // the other company's user, last
+    const SpeechBackend backend(program, ofCompany, {QStringLiteral("--stt-max-streams"), QString::number(kSlots)});
+    if (!backend.port)
         return 1;
-    QProcess backend;
-    const auto port = BackendProcess::start(backend, program,
-                                            {QStringLiteral("--data-dir"), data.path(), QStringLiteral("--stt-script"),
-                                             script.fileName(), QStringLiteral("--stt-max-streams"),
-                                             QString::number(kSlots)},
-                                            "bench_backend_hostile");
-    if (!port)
-        return 1;
-    const auto keyOf = [&](const QString &token) {
-        return QJsonDocument::fromJson(
-                   send(*port, {"GET", QStringLiteral("/in-meeting-assistant/transcription/credentials"), {}, {}, token}))
-            .object()
-            .value(QLatin1String("api_key"))
-            .toString();
-    };
     std::vector<std::unique_ptr<ToneStream>> flood;
     for (int index = 0; index < kSignUps; ++index) {
-        const QString key = keyOf(tokens.at(index));
-        flood.push_back(std::make_unique<ToneStream>(*port, key, 200));
-        flood.push_back(std::make_unique<ToneStream>(*port, key, 200));
+        const QString key = backend.keyOf(index);
+        flood.push_back(std::make_unique<ToneStream>(*backend.port, key, 200));
+        flood.push_back(std::make_unique<ToneStream>(*backend.port, key, 200));
     }
     waitFor(kSettleMs);
     const auto attackersBegun = [&flood] {
         return int(std::count_if(flood.begin(), flood.end(), [](const auto &stream) { return stream->isBegun(); }));
     };
     const int heldBefore = attackersBegun();
-    const double cpuBefore = processorSeconds(backend.processId()).value_or(0);
+    const double cpuBefore = processorSeconds(backend.pid()).value_or(0);
     QElapsedTimer row;
     row.start();
-    const ToneStream other(*port, keyOf(tokens.constLast()), 1000);
+    const ToneStream other(*backend.port, backend.keyOf(kSignUps), 1000);
     waitFor(kSpeechRowMs);
     const double cpuPercent =
-        100.0 * (processorSeconds(backend.processId()).value_or(0) - cpuBefore) / (double(row.elapsed()) / 1000.0);
+        100.0 * (processorSeconds(backend.pid()).value_or(0) - cpuBefore) / (double(row.elapsed()) / 1000.0);
     const QString what = QStringLiteral("Speech streams (%1 slots) flooded by %2 free sign-ups, two streams each, ")
                              .arg(kSlots)
                              .arg(kSignUps);
@@ -570,11 +616,40 @@ int reportSpeechStreamFlood(const QString &program)
     BenchReport::row(what + QStringLiteral("share of the time the other company's stream was served"),
                      100.0 * double(other.servedMs()) / double(row.elapsed()), QStringLiteral("%"), 0);
     BenchReport::row(what + QStringLiteral("backend resident memory"),
-                     memoryTotalMegabytes(backend.processId(), "Rss").value_or(0), QStringLiteral("MB"), 0);
+                     memoryTotalMegabytes(backend.pid(), "Rss").value_or(0), QStringLiteral("MB"), 0);
     BenchReport::row(what + QStringLiteral("backend processor time"), cpuPercent, QStringLiteral("% of a core"), 0);
-    flood.clear();
-    backend.kill();
-    backend.waitForFinished(5000);
+    return 0;
+}
+
+// Three slots, three meetings of companies of their own that speak 3 s and pause 3 s, and a quiet
+// one that gives way to a fourth after the idle time-out (5 s) and tries again every second: how
+// long after its speech resumes its first turn comes back (the row's length when none does).
+int reportQuietMeetingBack(const QString &program)
+{
+    constexpr int kLongestMs = 60'000;
+    const SpeechBackend backend(program, {true, true, true, true},
+                                {QStringLiteral("--stt-max-streams"), QStringLiteral("3"),
+                                 QStringLiteral("--stt-idle-timeout"), QStringLiteral("5")});
+    if (!backend.port)
+        return 1;
+    const ToneStream::Pattern speaking{3000, 3000};
+    ToneStream quiet(*backend.port, backend.keyOf(0), 1000, {0, 100});
+    const ToneStream first(*backend.port, backend.keyOf(1), 1000, speaking);
+    const ToneStream second(*backend.port, backend.keyOf(2), 1000, speaking);
+    waitFor(7000);
+    const ToneStream newcomer(*backend.port, backend.keyOf(3), 1000, speaking);
+    waitFor(5000);
+    const int turnsBefore = quiet.turns();
+    quiet.setPattern(speaking);
+    QElapsedTimer resumed;
+    resumed.start();
+    while (quiet.turns() == turnsBefore && !resumed.hasExpired(kLongestMs))
+        waitFor(100);
+    std::fprintf(stderr, "bench_backend_hostile: the quiet meeting was refused %d times\n", quiet.refused());
+    BenchReport::row(QStringLiteral("Speech streams (3 slots, 4 meetings), a quiet meeting that gave way: its first "
+                                    "turn after its speech resumed (at most %1 s)")
+                         .arg(kLongestMs / 1000),
+                     double(std::min<qint64>(resumed.elapsed(), kLongestMs)) / 1000.0, QStringLiteral("s"), 1);
     return 0;
 }
 
@@ -597,7 +672,7 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.process(app);
     if (parser.isSet(speechOnlyOption))
-        return reportSpeechStreamFlood(parser.value(backendOption));
+        return reportSpeechStreamFlood(parser.value(backendOption)) + reportQuietMeetingBack(parser.value(backendOption));
 
     QTemporaryDir data;
     const int passages = parser.value(passagesOption).toInt();
@@ -721,5 +796,5 @@ int main(int argc, char *argv[])
     }
     backend.kill();
     backend.waitForFinished(5000);
-    return reportSpeechStreamFlood(parser.value(backendOption));
+    return reportSpeechStreamFlood(parser.value(backendOption)) + reportQuietMeetingBack(parser.value(backendOption));
 }
