@@ -13,7 +13,8 @@
 // free sign-ups open two streams each and send a tone in real time, opening a stream again
 // whenever one is closed, while a user of a company tries a stream of its own every second; the
 // rows give its refusals, the share of the time it was served, the attacker's streams and the
-// backend's memory and processor time.
+// backend's memory and processor time. And with 3 slots: how soon a quiet meeting that gave way to
+// a fourth gets its first turn back once its speech resumes.
 //
 //     bench_backend_hostile [--backend PATH] [--passages N] [--speech-streams-only]
 
