@@ -55,6 +55,23 @@ QString companyOf(TestBackend &backend, const char *email)
     return users.user(*users.userIdForEmail(QString::fromLatin1(email)))->value("company_id").toString();
 }
 
+// Who gives way to whom: open streams, each as "user@company" (no company after "@": a user without
+// one) and how long it has been silent, and the contender.
+struct SlotCase
+{
+    int maxStreams;
+    QList<std::pair<QString, qint64>> open; // "user@company", silent ms
+    QString contender;                      // "user@company"
+    bool holdsSound;
+    std::optional<std::pair<qsizetype, StreamSlots::Reason>> victim;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(SlotCase)
+
+namespace {
+
 // The backend with a script of turn texts and a signed-in user who fetches keys.
 class ScriptedBackend
 {
@@ -946,6 +963,66 @@ private Q_SLOTS:
                  std::pair(4013, QStringLiteral("No stream came free in time; try again later")));
         QVERIFY(back->messages(QStringLiteral("Turn")).isEmpty());
         QVERIFY(delivered(*otherCompany, SpeechAudio::silence(1000)));
+    }
+
+    // The rules of the slots, case by case: holders two over the newcomer's (companies, users
+    // without one) first and their silent streams first, then those silent for the idle
+    // time-out; for a contender whose audio holds sound, one paused for 2 s of a holder over its
+    // share and holding more than the contender's; and nobody where shares are even.
+    void theStreamThatGivesWay_data()
+    {
+        using Reason = StreamSlots::Reason;
+        const qint64 idle = StreamOptions::kDefaultIdleTimeout * 1000;
+        QTest::addColumn<SlotCase>("slots");
+        QTest::newRow("a company two over: its silent stream first")
+            << SlotCase{3, {{"u1@a", 0}, {"u1@a", 1000}, {"u2@b", 5000}}, "u3@c", false, std::pair(1, Reason::Share)};
+        QTest::newRow("a company two over through two users")
+            << SlotCase{3, {{"u1@a", 0}, {"u2@a", 0}, {"u3@b", 0}}, "u4@c", false, std::pair(0, Reason::Share)};
+        QTest::newRow("free sign-ups two over")
+            << SlotCase{4, {{"f1@", 0}, {"f1@", 0}, {"f2@", 0}, {"f2@", 0}}, "u1@c", false, std::pair(0, Reason::Share)};
+        QTest::newRow("within the holder, the user holding most")
+            << SlotCase{3, {{"u2@a", 0}, {"u1@a", 0}, {"u1@a", 0}}, "u3@c", false, std::pair(1, Reason::Share)};
+        QTest::newRow("a holder two over before one silent for the idle time-out")
+            << SlotCase{4, {{"u2@b", idle}, {"u1@a", 0}, {"u1@a", 0}, {"u3@a", 0}}, "u4@c", false,
+                        std::pair(1, Reason::Share)};
+        QTest::newRow("even shares: nobody") << SlotCase{3, {{"u1@a", 0}, {"u2@b", 0}, {"u3@c", 0}}, "u4@d", false, {}};
+        QTest::newRow("one over: nobody")
+            << SlotCase{3, {{"u1@a", 0}, {"u1@a", 0}, {"u2@c", 0}}, "u3@c", false, {}};
+        QTest::newRow("silent for the idle time-out, at any share")
+            << SlotCase{2, {{"u1@a", idle}, {"u2@b", 0}}, "u3@c", false, std::pair(0, Reason::Silence)};
+        QTest::newRow("silent for less: nobody") << SlotCase{2, {{"u1@a", idle - 1}, {"u2@b", 0}}, "u3@c", false, {}};
+        QTest::newRow("sound: a pause of a holder over its share")
+            << SlotCase{2, {{"u2@b", 0}, {"u1@a", StreamSlots::kPauseMs}}, "u3@c", true, std::pair(1, Reason::Pause)};
+        QTest::newRow("sound: a shorter pause, nobody")
+            << SlotCase{2, {{"u2@b", 0}, {"u1@a", StreamSlots::kPauseMs - 1}}, "u3@c", true, {}};
+        QTest::newRow("sound: a holder holding no more than the contender's, nobody")
+            << SlotCase{2, {{"u2@c", 0}, {"u1@a", idle - 1}}, "u3@c", true, {}};
+        QTest::newRow("sound: four holders, three slots, the one paused longest")
+            << SlotCase{3, {{"u1@a", 3000}, {"u2@b", idle - 1}, {"u3@c", 0}}, "u4@d", true, std::pair(1, Reason::Pause)};
+        QTest::newRow("no sound: a pause is not enough")
+            << SlotCase{2, {{"u2@b", 0}, {"u1@a", idle - 1}}, "u3@c", false, {}};
+    }
+
+    void theStreamThatGivesWay()
+    {
+        QFETCH(SlotCase, slots);
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000, Qt::UTC);
+        const auto split = [](const QString &whose) {
+            return std::pair(whose.section(QLatin1Char('@'), 0, 0), whose.section(QLatin1Char('@'), 1));
+        };
+        QList<StreamSlots::Holding> holdings;
+        for (const auto &[whose, silentMs] : std::as_const(slots.open)) {
+            const auto [user, company] = split(whose);
+            holdings.append({user, company, now.addMSecs(-silentMs)});
+        }
+        const auto [user, company] = split(slots.contender);
+        const auto victim = StreamSlots(slots.maxStreams, StreamOptions::kDefaultIdleTimeout * 1000)
+                                .victimFor({user, company, slots.holdsSound}, holdings, now);
+        QCOMPARE(victim.has_value(), slots.victim.has_value());
+        if (victim) {
+            QCOMPARE(victim->index, slots.victim->first);
+            QCOMPARE(victim->reason, slots.victim->second);
+        }
     }
 
     // The stream of a company's user knows the company from its key, and the company's speech
