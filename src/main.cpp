@@ -50,7 +50,8 @@ int main(int argc, char *argv[])
     window.show();
     TrayIcon tray(window);
     Tasks::launch(QStringLiteral("Start-up"),
-                  runStartupTask(&services.authentication.manager, &services.meetingSessionManager));
+                  runStartupTask(&services.authentication.manager, &services.keptSpeechRecovery,
+                                 &services.meetingSessionManager));
     // Addresses given to this start are handled once the app is up.
     if (!launchUrls.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, launchUrls] { delegate.openUrls(launchUrls); });

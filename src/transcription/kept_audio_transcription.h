@@ -1,0 +1,18 @@
+#pragma once
+
+#include "audio/audio_chunk.h"
+#include "transcription/meeting_transcription_chain.h"
+#include "transcription/transcript_segment.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+
+#include <optional>
+
+// Transcribes audio kept on disk through a stream of its own, on the caller's thread, as a live
+// meeting's stream sends the audio it kept through an outage (AssemblyAIService's catch-up, at its
+// pace): opens the stream, sends the audio, gathers the finished turns (each labelled by the
+// source of its audio and timed when its first word was captured) and ends the stream. None when
+// not all of the audio could be sent within LiveTranscription::kKeptAudioWait.
+QCoro::Task<std::optional<QList<TranscriptSegment>>> transcribeKeptAudio(QList<AudioChunk> audio,
+                                                                        MeetingTranscriptionSettings settings);
