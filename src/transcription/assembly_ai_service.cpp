@@ -70,6 +70,26 @@ void AssemblyAIService::keepAudio(const QList<AudioChunk> &chunks)
     noteKeptAudio();
 }
 
+void AssemblyAIService::keepOnDiskNow(bool unrecognisedToo)
+{
+    if (!m_keep)
+        return;
+    spillOverflow(true);
+    if (unrecognisedToo) {
+        keepUnrecognisedOnDisk();
+        return;
+    }
+    if (m_pendingAudio.isEmpty())
+        return;
+    const qsizetype bytes = m_pendingAudio.bytes();
+    if (m_keep->append(m_pendingAudio.takeAll()))
+        Diagnostics::print(QStringLiteral("💾 AssemblyAI: Kept %1 of audio on disk for the next start")
+                               .arg(PendingAudioBuffer::durationText(bytes)));
+    else
+        Q_EMIT audioDropped(bytes);
+    noteKeptAudio();
+}
+
 void AssemblyAIService::startStreaming()
 {
     connectClient(m_streamingClient);
@@ -107,25 +127,23 @@ QCoro::Task<void> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
                 break;
         }
     }
-    if (m_keep) {
-        // The bound holds for the last turns too: what is not recognised by then goes to the keep.
-        while (catchingUp && m_pendingAudio.isEmpty() && m_keptAudioEndMs && timeLeft().count() > 0) {
-            const bool changed =
-                co_await waitForSignalOrDelay(this, &AssemblyAIService::hasKeptAudioChanged, m_delay, timeLeft());
-            if (!self)
-                co_return;
-            if (!changed)
-                break;
-        }
-        spillOverflow(true);
-    }
+    spillOverflow(true);
     m_keepOpen = false;
     m_finishing = false;
     m_catchUpTimer.stop();
-    if (m_keep && (!m_pendingAudio.isEmpty() || m_keptAudioEndMs)) {
-        keepUnrecognisedOnDisk();
+    if (m_keep) {
+        // The bound holds for the last turns too (at least kTerminationWait): what is not
+        // recognised by then goes to the keep.
+        if (!m_pendingAudio.isEmpty()) {
+            keepUnrecognisedOnDisk();
+            co_await m_streamingClient->disconnectFromService(std::chrono::milliseconds(0));
+            co_return;
+        }
         reportDroppedAudio();
-        co_await m_streamingClient->disconnectFromService(std::chrono::milliseconds(0));
+        const bool recognised = co_await m_streamingClient->disconnectFromService(
+            std::max<std::chrono::milliseconds>(AssemblyAIStreamingClient::kTerminationWait, timeLeft()));
+        if (self && !recognised)
+            keepUnrecognisedOnDisk();
         co_return;
     }
     if (!m_pendingAudio.isEmpty()) {
@@ -310,11 +328,14 @@ void AssemblyAIService::keepUnrecognisedOnDisk()
     QList<AudioChunk> unrecognised = m_sentAudio.takeUnconfirmed();
     m_pendingAudio.addDroppedBytes(m_sentAudio.takeDroppedBytes());
     unrecognised.append(m_pendingAudio.takeAll());
+    reportDroppedAudio();
     qsizetype bytes = 0;
     for (const AudioChunk &chunk : unrecognised)
         bytes += chunk.data.size();
     m_keptAudioEndMs.reset();
     noteKeptAudio();
+    if (unrecognised.isEmpty())
+        return;
     if (!m_keep->append(unrecognised)) {
         Diagnostics::print(QStringLiteral("⚠️ AssemblyAI: Stream closed before %1 of kept audio could be sent")
                                .arg(PendingAudioBuffer::durationText(bytes)));

@@ -88,6 +88,10 @@ public:
     // Keeps these chunks to be sent as audio kept through an outage (ahead of anything captured),
     // however much they are.
     void keepAudio(const QList<AudioChunk> &chunks);
+    // Writes the audio kept in memory to the keep now, and with `unrecognisedToo` also what the
+    // stream was sent but has not recognised (the stream will hear nothing more): the desktop
+    // session is ending. Nothing without a keep.
+    void keepOnDiskNow(bool unrecognisedToo);
     // Starts connecting the client, once; a failure is printed by the client and reported on
     // errorOccurred.
     void startStreaming();

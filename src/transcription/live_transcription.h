@@ -43,6 +43,10 @@ public:
     // for at most keptAudioWait first.
     virtual QCoro::Task<void> startTranscription() = 0;
     virtual QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait = kKeptAudioWait) = 0;
+    // Writes the audio kept through an outage to the meeting's keep on disk at once (the next
+    // start transcribes it), and with `unrecognisedToo` also what the stream has not recognised:
+    // the desktop session ends. Synchronous: it runs where no event loop may run again.
+    virtual void keepOnDiskNow(bool unrecognisedToo) = 0;
 
     // A transcription that is not connected and says why: its start failed or its connection dropped.
     bool hasFailed() const

@@ -113,6 +113,11 @@ QCoro::Task<void> MeetingTranscriptionViewModel::startTranscription()
     setRecording(false);
 }
 
+void MeetingTranscriptionViewModel::keepOnDiskNow(bool unrecognisedToo)
+{
+    m_coordinator->keepOnDiskNow(unrecognisedToo);
+}
+
 QCoro::Task<void> MeetingTranscriptionViewModel::stopTranscription(std::chrono::milliseconds keptAudioWait)
 {
     setRecording(false);

@@ -6,7 +6,6 @@
 #include "app/main_layout_view.h"
 #include "app/meeting_end_at_quit.h"
 #include "app/quit_signals.h"
-#include "app/startup_task.h"
 #include "core/tasks.h"
 #include "live_meeting_support.h"
 #include "overlay/instant_answer_view.h"
@@ -613,11 +612,9 @@ void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStar
     };
     QVERIFY2(!storedWords().contains(QStringLiteral("tomorrow")), qPrintable(storedWords()));
 
-    // The next start.
-    QVERIFY(TestTasks::run(runStartupTask(&app.authentication.manager, &app.keptSpeechRecovery,
-                                          &app.meetingSessionManager),
-                           std::chrono::seconds(120))
-                .finished);
+    // The next start, once signed in (the sign-in is kept): what its start-up task does then.
+    QVERIFY(TestTasks::run(app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
+    QVERIFY(TestTasks::run(app.meetingSessionManager.recoverUnfinishedMeeting()).finished);
     QVERIFY(!AudioKeep(keepRoot, meetingId).exists());
     const std::optional<Meeting> stored = storedMeeting(server.url(), meetingId);
     QVERIFY(stored);
