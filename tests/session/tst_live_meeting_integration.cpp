@@ -596,11 +596,18 @@ void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStar
     QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Connected"); }, 40000));
     QVERIFY(transcription->hasKeptAudio());
 
-    // SIGTERM, as a kill or the desktop's logout sends it: the quit sends what it can in its bound.
+    // SIGTERM, as a kill or the desktop's logout sends it: the quit sends what it can in its bound,
+    // and the pill says the meeting finishes within it.
+    std::chrono::milliseconds finishingWithin{0};
+    QObject::connect(transcription, &LiveTranscription::finishingChanged, transcription, [&] {
+        if (transcription->isFinishing())
+            finishingWithin = transcription->finishingWithin();
+    });
     const QuitSignals quitSignals(&QuitSignals::quitEveryLoop);
     QTimer::singleShot(0, qApp, [] { ::raise(SIGTERM); });
     QCoreApplication::exec();
     QVERIFY(endMeetingBeforeExit(app.activeMeetingCoordinator, kMeetingEndAtQuitWait));
+    QCOMPARE(finishingWithin, std::chrono::milliseconds(kMeetingEndAtQuitWait) / 2);
     const QString keepRoot = app.directory.filePath(QStringLiteral("audio_keep"));
     QVERIFY2(AudioKeep(keepRoot, meetingId).exists(), "nothing was kept on disk at the quit");
     const auto storedWords = [&] {
