@@ -8,6 +8,8 @@ QCoro::Task<void> runStartupTask(AuthenticationManager *authManager, KeptSpeechR
                                  MeetingSessionManager *sessionManager)
 {
     co_await authManager->checkAuthenticationStatus();
-    co_await keptSpeech->recoverAll();
+    // Without a sign-in the stream cannot be opened: the keeps wait for a start that has one.
+    if (authManager->authenticationState() == AuthenticationState::authenticated)
+        co_await keptSpeech->recoverAll();
     co_await sessionManager->recoverUnfinishedMeeting();
 }

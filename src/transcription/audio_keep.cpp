@@ -93,11 +93,23 @@ bool AudioKeep::append(const QList<AudioChunk> &chunks)
     qint64 indexedBytes = 0;
     if (exists()) {
         QFile indexFile(folder.filePath(QLatin1String(kIndexFile)));
+        QJsonParseError error{};
         if (indexFile.open(QIODevice::ReadOnly))
-            index = QJsonDocument::fromJson(indexFile.readAll()).object();
+            index = QJsonDocument::fromJson(indexFile.readAll(), &error).object();
         pieces = index.value(QStringLiteral("pieces")).toArray();
         for (const QJsonValue &piece : pieces)
             indexedBytes += piece.toArray().at(0).toInteger();
+        // What a keep that cannot be read holds is set aside, not written over.
+        if (!indexFile.isOpen() || error.error != QJsonParseError::NoError
+            || index.value(QStringLiteral("sample_rate")).toInt() != kSampleRate
+            || QFileInfo(folder.filePath(QLatin1String(kAudioFile))).size() < indexedBytes) {
+            setAside(QStringLiteral("its index or audio is broken"));
+            index = {};
+            pieces = {};
+            indexedBytes = 0;
+            if (!makeOwnFolder(folder.path()))
+                return fail(QStringLiteral("its folder cannot be made"));
+        }
     }
 
     // The audio first: what lies beyond the index (a piece whose index was never written) is cut off.

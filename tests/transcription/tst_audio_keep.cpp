@@ -93,17 +93,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("contents");
-        QTest::newRow("index not JSON") << QStringLiteral("index.json") << QByteArray("{\"pieces\": [[16");
-        QTest::newRow("index of another rate")
-            << QStringLiteral("index.json") << QByteArray(R"({"sample_rate":48000,"pieces":[[1600,"microphone",1]]})");
-        QTest::newRow("index naming no audio")
-            << QStringLiteral("index.json") << QByteArray(R"({"sample_rate":16000,"pieces":[[-4,"microphone",1]]})");
-        QTest::newRow("audio cut short") << QStringLiteral("audio.pcm") << QByteArray(2000, 1);
+        QTest::addColumn<bool>("written"); // found by a write rather than by the next start's read
+        for (const bool written : {false, true}) {
+            const char *by = written ? ", then written to" : ", then read";
+            QTest::addRow("index not JSON%s", by) << QStringLiteral("index.json") << QByteArray("{\"pieces\": [[16")
+                                                 << written;
+            QTest::addRow("index of another rate%s", by)
+                << QStringLiteral("index.json") << QByteArray(R"({"sample_rate":48000,"pieces":[[1600,"microphone",1]]})")
+                << written;
+            QTest::addRow("audio cut short%s", by) << QStringLiteral("audio.pcm") << QByteArray(2000, 1) << written;
+        }
+        QTest::newRow("index naming no audio, then read")
+            << QStringLiteral("index.json") << QByteArray(R"({"sample_rate":16000,"pieces":[[-4,"microphone",1]]})")
+            << false;
     }
     void anUnreadableKeepIsSetAside()
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, contents);
+        QFETCH(bool, written);
         QTemporaryDir root;
         AudioKeep keep(root.path(), QStringLiteral("meeting-1"));
         QVERIFY(keep.append({chunk(AudioSource::microphone, 50, 1), chunk(AudioSource::systemAudio, 100, 2)}));
@@ -113,14 +121,22 @@ private Q_SLOTS:
         broken.close();
 
         DiagnosticCapture diagnostics;
-        QVERIFY(!keep.read());
+        if (written)
+            QVERIFY(keep.append({chunk(AudioSource::microphone, 900, 7)}));
+        else
+            QVERIFY(!keep.read());
         QCOMPARE(diagnostics.lines().size(), 1);
         QVERIFY2(diagnostics.lines().first().contains(QStringLiteral("set aside as meeting-1.unreadable-")),
                  qPrintable(diagnostics.lines().first()));
-        // Kept for whoever looks, never read again.
-        QVERIFY(!keep.exists());
-        QVERIFY(AudioKeep::all(root.path()).isEmpty());
-        QCOMPARE(QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        // Kept for whoever looks, never read again nor written over; a write starts a keep afresh.
+        QCOMPARE(QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), written ? 2 : 1);
+        QCOMPARE(AudioKeep::all(root.path()).size(), written ? 1 : 0);
+        if (written) {
+            const std::optional<QList<AudioChunk>> fresh = keep.read();
+            QVERIFY(fresh);
+            QCOMPARE(fresh->size(), 1);
+            QCOMPARE(fresh->first().data, QByteArray(1600, 7));
+        }
     }
 };
 
