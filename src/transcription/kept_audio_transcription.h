@@ -9,10 +9,11 @@
 
 #include <optional>
 
-// Transcribes audio kept on disk through a stream of its own, on the caller's thread, as a live
+// Transcribes audio kept on disk through streams of its own, on the caller's thread, as a live
 // meeting's stream sends the audio it kept through an outage (AssemblyAIService's catch-up, at its
-// pace): opens the stream, sends the audio, gathers the finished turns (each labelled by the
-// source of its audio and timed when its first word was captured) and ends the stream. None when
-// not all of the audio could be sent within LiveTranscription::kKeptAudioWait.
+// pace): in slices of what a live stream keeps at most (2 minutes, what the backend's queue takes),
+// one stream after the other, each opened, sent its slice and ended; gathers the finished turns
+// (each labelled by the source of its audio and timed when its first word was captured). None
+// when a slice could not be sent within LiveTranscription::kKeptAudioWait.
 QCoro::Task<std::optional<QList<TranscriptSegment>>> transcribeKeptAudio(QList<AudioChunk> audio,
                                                                         MeetingTranscriptionSettings settings);
