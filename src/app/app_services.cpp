@@ -32,8 +32,9 @@ AppServices::AppServices(const AppPlatform &platform)
     , promptPresenter(overlayPanel, overlayPlacement, platform.timers)
     , meetingSessionManager(meetingTrackingAPIService, calendarEventMonitor, platform.settings, platform.clock,
                             platform.timers)
-    , keptSpeechRecovery(platform.audioKeepDirectory, meetingsAPIService, meetingTrackingAPIService,
-                         [this](QList<AudioChunk> audio) { return transcribeKeptAudio(std::move(audio), m_transcriptionSettings); })
+    , keptSpeechRecovery(
+          platform.audioKeepDirectory, meetingsAPIService, meetingTrackingAPIService,
+          [this](QList<AudioChunk> audio) { return transcribeKeptAudio(std::move(audio), m_transcriptionSettings); })
     , meetingOverlayController({overlayPanel, overlayPlacement, promptPresenter, ignoredMeetingsHelper,
                                 instantAnswerAPIService, platform.delay, [this] { return buildMeetingTranscription(); },
                                 inMeetingMenuActions()})

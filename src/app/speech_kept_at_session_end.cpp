@@ -23,13 +23,16 @@ SpeechKeptAtSessionEnd::SpeechKeptAtSessionEnd(MeetingOverlayController &overlay
     // Registered once a process, after Qt's own: it runs before they are torn down.
     static const bool registered = std::atexit(&SpeechKeptAtSessionEnd::keepAtExit) == 0;
     if (!registered)
-        Diagnostics::print(QStringLiteral("⚠️ The speech kept through an outage cannot be saved when the display goes"));
-    m_saveRequests = QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &overlay, [&overlay](QSessionManager &) {
-        if (LiveTranscription *transcription = overlay.transcriptionViewModel()) {
-            Diagnostics::print(QStringLiteral("ℹ️ The desktop session asks to save: keeping the meeting's kept speech on disk"));
-            transcription->keepOnDiskNow(false);
-        }
-    });
+        Diagnostics::print(
+            QStringLiteral("⚠️ The speech kept through an outage cannot be saved when the display goes"));
+    m_saveRequests =
+        QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &overlay, [&overlay](QSessionManager &) {
+            if (LiveTranscription *transcription = overlay.transcriptionViewModel()) {
+                Diagnostics::print(QStringLiteral(
+                    "ℹ️ The desktop session asks to save: keeping the meeting's kept speech on disk"));
+                transcription->keepOnDiskNow(false);
+            }
+        });
 }
 
 SpeechKeptAtSessionEnd::~SpeechKeptAtSessionEnd()
@@ -44,7 +47,8 @@ void SpeechKeptAtSessionEnd::keepAtExit()
     if (!overlay)
         return;
     if (LiveTranscription *transcription = overlay->transcriptionViewModel()) {
-        Diagnostics::print(QStringLiteral("⚠️ Exiting during a meeting without its end: keeping its speech on disk"));
+        Diagnostics::print(
+            QStringLiteral("⚠️ Exiting during a meeting without its end: keeping its speech on disk"));
         transcription->keepOnDiskNow(true);
     }
 }

@@ -60,7 +60,8 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
 QCoro::Task<bool> KeptSpeechRecovery::addToMeeting(QString meetingId, QList<TranscriptSegment> lines)
 {
     if (lines.isEmpty()) {
-        Diagnostics::print(QStringLiteral("ℹ️ The speech kept on disk for meeting %1 holds no words").arg(meetingId));
+        Diagnostics::print(
+            QStringLiteral("ℹ️ The speech kept on disk for meeting %1 holds no words").arg(meetingId));
         co_return true;
     }
     try {
@@ -78,17 +79,19 @@ QCoro::Task<bool> KeptSpeechRecovery::addToMeeting(QString meetingId, QList<Tran
             transcript.append(line);
         }
         transcript.append(lines);
-        std::stable_sort(transcript.begin(), transcript.end(),
-                         [](const TranscriptSegment &a, const TranscriptSegment &b) { return a.timestamp < b.timestamp; });
+        std::stable_sort(
+            transcript.begin(), transcript.end(),
+            [](const TranscriptSegment &a, const TranscriptSegment &b) { return a.timestamp < b.timestamp; });
         const std::optional<QDateTime> ended =
             meeting.endTimestampUtc.isValid() ? std::optional(meeting.endTimestampUtc) : std::nullopt;
         co_await m_tracking.updateMeeting(meetingId, transcript, meeting.instantAnswerLogs, ended);
     } catch (const Error &error) {
         const bool passing = ProcessingRetryPolicy::keepsMeetingAfter(error);
-        Diagnostics::print(QStringLiteral("⚠️ The speech kept on disk for meeting %1 could not be added to it (%2); %3")
-                               .arg(meetingId, error.description(),
-                                    passing ? QStringLiteral("it is tried again at the next start")
-                                            : QStringLiteral("it is dropped")));
+        Diagnostics::print(
+            QStringLiteral("⚠️ The speech kept on disk for meeting %1 could not be added to it (%2); %3")
+                .arg(meetingId, error.description(),
+                     passing ? QStringLiteral("it is tried again at the next start")
+                             : QStringLiteral("it is dropped")));
         co_return !passing;
     }
     Diagnostics::print(

@@ -167,6 +167,6 @@ private:
     std::optional<qint64> m_keptAudioEndMs;
     quint64 m_keptAudioWaits = 0; // tells the wait for the awaited turns from earlier ones
     std::shared_ptr<AudioKeep> m_keep;
-    bool m_spilled = false;       // said once in the log
-    bool m_discardTurns = false;  // what they would carry is in the keep
+    bool m_spilled = false;      // said once in the log
+    bool m_discardTurns = false; // what they would carry is in the keep
 };

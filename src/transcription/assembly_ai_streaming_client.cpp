@@ -159,7 +159,7 @@ QCoro::Task<bool> AssemblyAIStreamingClient::disconnectFromService(std::chrono::
     if (hasSession) {
         // The last turns of the meeting arrive before "Termination".
         ended = co_await waitForSignalOrDelay(this, &AssemblyAIStreamingClient::conversationEnded, m_delay,
-                                                         terminationWait);
+                                              terminationWait);
         if (!self)
             co_return false;
         if (!ended)

@@ -128,13 +128,14 @@ bool AudioKeep::append(const QList<AudioChunk> &chunks)
         if (!last.isEmpty() && last.at(1).toString() == sourceName(chunk.source) && last.at(2).isDouble()
             && chunk.timestamp.isValid()
             && qAbs(chunk.timestamp.toMSecsSinceEpoch() - last.at(2).toInteger() - chunkMs) <= kSeamMs) {
-            pieces.replace(pieces.size() - 1, QJsonArray{last.at(0).toInteger() + chunk.data.size(), last.at(1),
-                                                         chunk.timestamp.toMSecsSinceEpoch()});
+            pieces.replace(pieces.size() - 1,
+                           QJsonArray{last.at(0).toInteger() + chunk.data.size(), last.at(1),
+                                      chunk.timestamp.toMSecsSinceEpoch()});
             continue;
         }
-        pieces.append(QJsonArray{qint64(chunk.data.size()), sourceName(chunk.source),
-                                 chunk.timestamp.isValid() ? QJsonValue(chunk.timestamp.toMSecsSinceEpoch())
-                                                           : QJsonValue()});
+        pieces.append(
+            QJsonArray{qint64(chunk.data.size()), sourceName(chunk.source),
+                       chunk.timestamp.isValid() ? QJsonValue(chunk.timestamp.toMSecsSinceEpoch()) : QJsonValue()});
     }
     if (!audio.flush() || ::fsync(audio.handle()) != 0)
         return fail(QStringLiteral("its audio cannot be written to the disk"));
@@ -213,8 +214,8 @@ void AudioKeep::remove()
 
 void AudioKeep::setAside(const QString &why)
 {
-    const QString aside = directory() + QLatin1String(kSetAsideMark)
-        + QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString aside =
+        directory() + QLatin1String(kSetAsideMark) + QString::number(QDateTime::currentMSecsSinceEpoch());
     const bool moved = QDir().rename(directory(), aside);
     Diagnostics::print(QStringLiteral("⚠️ Audio keep of meeting %1 cannot be read (%2); %3")
                            .arg(m_meetingId, why,
@@ -225,7 +226,8 @@ void AudioKeep::setAside(const QString &why)
 QList<AudioKeep> AudioKeep::all(const QString &root)
 {
     QList<AudioKeep> keeps;
-    const QFileInfoList folders = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
+    const QFileInfoList folders =
+        QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
     for (const QFileInfo &folder : folders) {
         if (!folder.fileName().contains(QLatin1String(kSetAsideMark)))
             keeps.append(AudioKeep(root, folder.fileName()));
@@ -235,5 +237,6 @@ QList<AudioKeep> AudioKeep::all(const QString &root)
 
 QString AudioKeep::defaultRoot()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("audio_keep"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("audio_keep"));
 }

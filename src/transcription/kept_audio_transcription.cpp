@@ -14,12 +14,14 @@ namespace {
 // One stream for at most what a live stream keeps through an outage (the backend's queue holds
 // no more); none when not all of it could be sent.
 QCoro::Task<std::optional<QList<TranscriptSegment>>> transcribeSlice(QList<AudioChunk> audio,
-                                                                    MeetingTranscriptionSettings settings)
+                                                                     MeetingTranscriptionSettings settings)
 {
     auto *webSocket = new WebSocketClient();
-    auto *client = new AssemblyAIStreamingClient(webSocket, settings.fetchKey, settings.streamingBaseURL, settings.delay);
+    auto *client =
+        new AssemblyAIStreamingClient(webSocket, settings.fetchKey, settings.streamingBaseURL, settings.delay);
     webSocket->setParent(client);
-    auto service = std::make_unique<AssemblyAIService>(client, settings.clock, settings.delay, settings.streamReconnect);
+    auto service =
+        std::make_unique<AssemblyAIService>(client, settings.clock, settings.delay, settings.streamReconnect);
     auto segments = std::make_shared<QList<TranscriptSegment>>();
     auto complete = std::make_shared<bool>(true);
     QObject::connect(service.get(), &AssemblyAIService::transcriptSegmentPublished, service.get(),
@@ -40,7 +42,7 @@ QCoro::Task<std::optional<QList<TranscriptSegment>>> transcribeSlice(QList<Audio
 } // namespace
 
 QCoro::Task<std::optional<QList<TranscriptSegment>>> transcribeKeptAudio(QList<AudioChunk> audio,
-                                                                        MeetingTranscriptionSettings settings)
+                                                                         MeetingTranscriptionSettings settings)
 {
     const qsizetype sliceBytes = PendingAudioBuffer().capacityBytes();
     QList<TranscriptSegment> lines;

@@ -16,4 +16,4 @@
 // (each labelled by the source of its audio and timed when its first word was captured). None
 // when a slice could not be sent within LiveTranscription::kKeptAudioWait.
 QCoro::Task<std::optional<QList<TranscriptSegment>>> transcribeKeptAudio(QList<AudioChunk> audio,
-                                                                        MeetingTranscriptionSettings settings);
+                                                                         MeetingTranscriptionSettings settings);

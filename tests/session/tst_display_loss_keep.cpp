@@ -46,14 +46,16 @@ int runMeeting(const QString &url)
     layout.show();
     if (!startTranscribedMeeting(app, layout))
         return 3;
-    auto *transcription = qobject_cast<MeetingTranscriptionViewModel *>(app.meetingOverlayController.transcriptionViewModel());
+    auto *transcription =
+        qobject_cast<MeetingTranscriptionViewModel *>(app.meetingOverlayController.transcriptionViewModel());
     tell(QStringLiteral("KEEP"), app.directory.filePath(QStringLiteral("audio_keep")));
     tell(QStringLiteral("MEETING"), *app.meetingSessionManager.currentSession()->serverMeetingId);
     if (!QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 30000))
         return 4;
     const QByteArray sentence = SpeechAudio::trimmed(SpeechAudio::speak(kSentence));
-    SpeechPlayer player(*app.soundServer,
-                        {{AudioStreamKind::systemAudio, SpeechAudio::silence(300) + sentence + SpeechAudio::silence(1500)}});
+    SpeechPlayer player(
+        *app.soundServer,
+        {{AudioStreamKind::systemAudio, SpeechAudio::silence(300) + sentence + SpeechAudio::silence(1500)}});
     if (!QTest::qWaitFor([&] { return player.isDone(); }, 30000))
         return 5;
     tell(QStringLiteral("SAID"),
@@ -79,9 +81,9 @@ void DisplayLossKeepTest::theSpeechOfAMeetingWhoseDisplayWentIsStoredAtTheNextSt
 
     // A display of the child's own.
     QProcess display;
-    display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                           QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                           QStringLiteral("tcp")});
+    display.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QVERIFY(display.waitForStarted());
     QVERIFY(QTest::qWaitFor([&] { return display.canReadLine(); }, 20000));
     const QString displayName = QLatin1Char(':') + QString::fromLatin1(display.readLine()).trimmed();

@@ -60,8 +60,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("updated");
         QTest::addColumn<bool>("keepStays");
         QTest::newRow("added, then removed") << true << std::optional<int>() << true << false;
-        QTest::newRow("transcription failed: tried at the next start") << false << std::optional<int>() << false << true;
-        QTest::newRow("backend unavailable: tried at the next start") << true << std::optional<int>(503) << false << true;
+        QTest::newRow("transcription failed: tried at the next start")
+            << false << std::optional<int>() << false << true;
+        QTest::newRow("backend unavailable: tried at the next start")
+            << true << std::optional<int>(503) << false << true;
         QTest::newRow("meeting gone: dropped") << true << std::optional<int>(404) << false << false;
     }
     void theKeptLinesJoinTheStoredTranscript()
@@ -77,7 +79,8 @@ private Q_SLOTS:
         QVERIFY(keep.append(kept));
         FakeTranscription transcription;
         if (transcribed)
-            transcription.lines = QList<TranscriptSegment>{line(QStringLiteral("Others"), QStringLiteral("Send the proposal by Friday."), 20'000)};
+            transcription.lines = QList<TranscriptSegment>{
+                line(QStringLiteral("Others"), QStringLiteral("Send the proposal by Friday."), 20'000)};
         FakeMeetingsClient meetings;
         FakeMeetingTrackingAPI tracking;
         KeptSpeechRecovery recovery(root.path(), meetings, tracking, transcription.function());
@@ -96,9 +99,11 @@ private Q_SLOTS:
             } else {
                 Meeting stored;
                 stored.endTimestampUtc = kStart.addSecs(60);
-                for (const TranscriptSegment &said : {line(QStringLiteral("You"), QStringLiteral("Hello."), 1'000),
-                                                      line(QStringLiteral("You"), QStringLiteral("Any questions?"), 40'000)})
-                    stored.transcript.append(TranscriptItem{QUuid::createUuid(), said.speaker, said.text, said.timestamp});
+                for (const TranscriptSegment &said :
+                     {line(QStringLiteral("You"), QStringLiteral("Hello."), 1'000),
+                      line(QStringLiteral("You"), QStringLiteral("Any questions?"), 40'000)})
+                    stored.transcript.append(
+                        TranscriptItem{QUuid::createUuid(), said.speaker, said.text, said.timestamp});
                 meetings.meetingCalls.first().reply.answer(stored);
             }
         }
@@ -110,8 +115,9 @@ private Q_SLOTS:
             QStringList texts;
             for (const TranscriptSegment &said : updates.first().transcript)
                 texts.append(said.speaker + QLatin1Char(':') + said.text);
-            QCOMPARE(texts, QStringList({QStringLiteral("You:Hello."), QStringLiteral("Others:Send the proposal by Friday."),
-                                         QStringLiteral("You:Any questions?")}));
+            QCOMPARE(texts,
+                     QStringList({QStringLiteral("You:Hello."), QStringLiteral("Others:Send the proposal by Friday."),
+                                  QStringLiteral("You:Any questions?")}));
             QCOMPARE(tracking.updatesEndedAt.first(), std::optional(kStart.addSecs(60)));
         }
         QCOMPARE(keep.exists(), keepStays);

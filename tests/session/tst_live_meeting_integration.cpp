@@ -587,8 +587,9 @@ void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStar
     const QByteArray sentence = SpeechAudio::trimmed(SpeechAudio::speak(kCustomerSentences.at(1)));
     QDateTime saidAt;
     {
-        SpeechPlayer player(*app.soundServer, {{AudioStreamKind::systemAudio, SpeechAudio::silence(30'000)},
-                                               {AudioStreamKind::systemAudio, sentence + SpeechAudio::silence(1500)}});
+        SpeechPlayer player(*app.soundServer,
+                            {{AudioStreamKind::systemAudio, SpeechAudio::silence(30'000)},
+                             {AudioStreamKind::systemAudio, sentence + SpeechAudio::silence(1500)}});
         QVERIFY(QTest::qWaitFor([&] { return player.isDone(); }, 60000));
         saidAt = QDateTime::currentDateTimeUtc().addMSecs(-(sentence.size() / 32 + 1500));
     }

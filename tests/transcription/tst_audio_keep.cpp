@@ -96,11 +96,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("written"); // found by a write rather than by the next start's read
         for (const bool written : {false, true}) {
             const char *by = written ? ", then written to" : ", then read";
-            QTest::addRow("index not JSON%s", by) << QStringLiteral("index.json") << QByteArray("{\"pieces\": [[16")
-                                                 << written;
+            QTest::addRow("index not JSON%s", by)
+                << QStringLiteral("index.json") << QByteArray("{\"pieces\": [[16") << written;
             QTest::addRow("index of another rate%s", by)
-                << QStringLiteral("index.json") << QByteArray(R"({"sample_rate":48000,"pieces":[[1600,"microphone",1]]})")
-                << written;
+                << QStringLiteral("index.json")
+                << QByteArray(R"({"sample_rate":48000,"pieces":[[1600,"microphone",1]]})") << written;
             QTest::addRow("audio cut short%s", by) << QStringLiteral("audio.pcm") << QByteArray(2000, 1) << written;
         }
         QTest::newRow("index naming no audio, then read")

@@ -60,7 +60,8 @@ struct Chain
 {
     explicit Chain(std::chrono::milliseconds connectTimeout = std::chrono::seconds(20),
                    std::shared_ptr<Delay> delay = std::make_shared<TimerDelay>(),
-                   ReconnectBackoff::Schedule streamReconnect = kQuickBackoff, std::shared_ptr<AudioKeep> keep = nullptr)
+                   ReconnectBackoff::Schedule streamReconnect = kQuickBackoff,
+                   std::shared_ptr<AudioKeep> keep = nullptr)
     {
         peer.answersTerminate = true;
         auto fakeCapture = std::make_unique<FakeCapture>();
@@ -491,7 +492,8 @@ private Q_SLOTS:
             QVERIFY(chain.viewModel->transcript().isEmpty());
         } else {
             chain.peer.abort();
-            QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Disconnected"); }));
+            QVERIFY(
+                QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Disconnected"); }));
             if (road == QLatin1String("outgrown")) {
                 // 125 s more than the stream's 120 s: at least the oldest 5 s go to the keep.
                 say(int(125 * 20));
