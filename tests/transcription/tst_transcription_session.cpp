@@ -446,13 +446,16 @@ private Q_SLOTS:
 
     // With a keep on disk nothing kept is dropped: what outgrows the buffer through an outage goes
     // to the keep, oldest first, and so does what the stream has not recognised at a stop whose
-    // bound runs out, or when the display goes away (turns that still come then add nothing).
+    // bound runs out, or when the display goes away (turns that still come then add nothing). When
+    // the session manager asks to save, what is kept in memory goes to the keep and the meeting
+    // goes on: the stream, once back, is not sent that audio again.
     void whatTheStreamCannotTakeGoesToTheKeep_data()
     {
         QTest::addColumn<QString>("road");
         QTest::newRow("an outage longer than the buffer") << QStringLiteral("outgrown");
         QTest::newRow("a stop whose bound runs out") << QStringLiteral("stop");
         QTest::newRow("the display goes away") << QStringLiteral("exit");
+        QTest::newRow("the session manager asks to save") << QStringLiteral("save");
     }
     void whatTheStreamCannotTakeGoesToTheKeep()
     {
@@ -494,7 +497,20 @@ private Q_SLOTS:
             chain.peer.abort();
             QVERIFY(
                 QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Disconnected"); }));
-            if (road == QLatin1String("outgrown")) {
+            if (road == QLatin1String("save")) {
+                say(3);
+                QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->hasKeptAudio(); }));
+                chain.viewModel->keepOnDiskNow(false);
+                QVERIFY(keptInOrder(4));
+                QVERIFY(QTest::qWaitFor([&] { return chain.peer.connections == 2 && chain.peer.isClientConnected(); }));
+                chain.peer.sendBegin(QStringLiteral("session-2"));
+                QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Connected"); }));
+                say(1);
+                QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 2; }));
+                QCOMPARE(chain.peer.binary.last(), said.last().data);
+                QVERIFY(TestTasks::run(chain.viewModel->stopTranscription()).succeeded());
+                QCOMPARE(AudioKeep(directory.path(), QStringLiteral("live-1")).read()->size(), 4);
+            } else if (road == QLatin1String("outgrown")) {
                 // 125 s more than the stream's 120 s: at least the oldest 5 s go to the keep.
                 say(int(125 * 20));
                 QVERIFY(QTest::qWaitFor([&] { return keptInOrder(100); }));
