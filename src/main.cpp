@@ -6,6 +6,7 @@
 #include "app/meeting_end_at_quit.h"
 #include "app/quit_signals.h"
 #include "app/single_instance.h"
+#include "app/speech_kept_at_session_end.h"
 #include "app/startup_task.h"
 #include "app/system_platform.h"
 #include "app/tray_icon.h"
@@ -47,10 +48,13 @@ int main(int argc, char *argv[])
     QObject::connect(&delegate, &AppDelegate::activationRequested, &window, [&window] { bringToFront(window); });
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openUrls);
 
+    // The desktop session's end that bypasses the quit still keeps the meeting's speech.
+    const SpeechKeptAtSessionEnd keptAtSessionEnd(services.meetingOverlayController);
     window.show();
     TrayIcon tray(window);
     Tasks::launch(QStringLiteral("Start-up"),
-                  runStartupTask(&services.authentication.manager, &services.meetingSessionManager));
+                  runStartupTask(&services.authentication.manager, &services.keptSpeechRecovery,
+                                 &services.meetingSessionManager));
     // Addresses given to this start are handled once the app is up.
     if (!launchUrls.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, launchUrls] { delegate.openUrls(launchUrls); });

@@ -5,6 +5,8 @@
 #include "core/app_links.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
+#include "transcription/audio_keep.h"
+#include "transcription/kept_audio_transcription.h"
 #include "transcription/meeting_transcription_view_model.h"
 
 #include <QCoreApplication>
@@ -30,6 +32,9 @@ AppServices::AppServices(const AppPlatform &platform)
     , promptPresenter(overlayPanel, overlayPlacement, platform.timers)
     , meetingSessionManager(meetingTrackingAPIService, calendarEventMonitor, platform.settings, platform.clock,
                             platform.timers)
+    , keptSpeechRecovery(
+          platform.audioKeepDirectory, meetingsAPIService, meetingTrackingAPIService,
+          [this](QList<AudioChunk> audio) { return transcribeKeptAudio(std::move(audio), m_transcriptionSettings); })
     , meetingOverlayController({overlayPanel, overlayPlacement, promptPresenter, ignoredMeetingsHelper,
                                 instantAnswerAPIService, platform.delay, [this] { return buildMeetingTranscription(); },
                                 inMeetingMenuActions()})
@@ -60,7 +65,13 @@ AppServices::AppServices(const AppPlatform &platform)
 
 std::unique_ptr<LiveTranscription> AppServices::buildMeetingTranscription()
 {
-    return makeMeetingTranscription(m_platform.makeAudioCapture(), m_transcriptionSettings, &meetingSessionManager);
+    // Built once the live meeting exists: what its stream cannot send is kept under its identifier.
+    const std::shared_ptr<MeetingSession> &session = meetingSessionManager.currentSession();
+    std::shared_ptr<AudioKeep> keep = session && session->serverMeetingId && !m_platform.audioKeepDirectory.isEmpty()
+        ? std::make_shared<AudioKeep>(m_platform.audioKeepDirectory, *session->serverMeetingId)
+        : nullptr;
+    return makeMeetingTranscription(m_platform.makeAudioCapture(), m_transcriptionSettings, &meetingSessionManager,
+                                    std::move(keep));
 }
 
 InMeetingMenuActions AppServices::inMeetingMenuActions()

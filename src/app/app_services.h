@@ -27,6 +27,7 @@
 #include "overlay/overlay_prompt_presenter.h"
 #include "platform/appearance/color_scheme.h"
 #include "session/active_meeting_coordinator.h"
+#include "session/kept_speech_recovery.h"
 #include "session/meeting_end_detector.h"
 #include "session/meeting_session_manager.h"
 #include "session/meeting_tracking_api_service.h"
@@ -81,6 +82,9 @@ struct AppPlatform
     FilePicker &filePicker;
     std::optional<ColorScheme> forcedColorScheme;
     QSettings &settings;
+    // Where a meeting's speech that could not be transcribed is kept until the next start
+    // (AudioKeep, one folder a meeting).
+    QString audioKeepDirectory;
 };
 
 // The one owning object of the application's long-lived services. main.cpp, the composition root,
@@ -128,6 +132,8 @@ public:
     OverlayPlacement overlayPlacement;
     OverlayPromptPresenter promptPresenter;
     MeetingSessionManager meetingSessionManager;
+    // The speech an earlier run kept on disk, transcribed into its meetings at the start.
+    KeptSpeechRecovery keptSpeechRecovery;
     MeetingOverlayController meetingOverlayController;
     ActiveMeetingCoordinator activeMeetingCoordinator;
     MeetingEndDetector meetingEndDetector;

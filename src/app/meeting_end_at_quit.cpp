@@ -13,10 +13,10 @@
 
 namespace {
 
-QCoro::Task<void> endMeeting(ActiveMeetingCoordinator *coordinator, std::shared_ptr<bool> ended,
-                             QPointer<QEventLoop> waiting)
+QCoro::Task<void> endMeeting(ActiveMeetingCoordinator *coordinator, std::chrono::milliseconds keptAudioWait,
+                             std::shared_ptr<bool> ended, QPointer<QEventLoop> waiting)
 {
-    co_await coordinator->endMeeting(false, std::chrono::milliseconds(0));
+    co_await coordinator->endMeeting(false, keptAudioWait);
     *ended = true;
     if (waiting)
         waiting->quit();
@@ -42,7 +42,7 @@ bool endMeetingBeforeExit(ActiveMeetingCoordinator &coordinator, std::chrono::mi
                 loop.quit();
         });
     } else {
-        Tasks::launch(QStringLiteral("Ending the meeting at quit"), endMeeting(&coordinator, ended, &loop));
+        Tasks::launch(QStringLiteral("Ending the meeting at quit"), endMeeting(&coordinator, limit / 2, ended, &loop));
     }
     if (!*ended) {
         QTimer::singleShot(limit, &loop, &QEventLoop::quit);

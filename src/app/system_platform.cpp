@@ -5,6 +5,7 @@
 #include "core/app_identity.h"
 #include "core/diagnostics.h"
 #include "detection/calendar_event_detector.h"
+#include "transcription/audio_keep.h"
 #include "ui/desktop_displays.h"
 
 #include <QCoreApplication>
@@ -40,5 +41,6 @@ AppPlatform SystemPlatform::parts()
         .filePicker = m_filePicker,
         .forcedColorScheme = Appearance::parseForcedScheme(qEnvironmentVariable("VERBALO_COLOR_SCHEME")),
         .settings = m_settings,
+        .audioKeepDirectory = AudioKeep::defaultRoot(),
     };
 }

@@ -387,6 +387,13 @@ QString MeetingAssistantView::transcriptionMarkText() const
 void MeetingAssistantView::updateTranscriptionMark()
 {
     m_caption->setVisible(m_transcription && m_transcription->isFinishing());
+    if (m_transcription && m_transcription->isFinishing()) {
+        // With its bound: a quit sends kept speech for a few seconds only.
+        const qint64 within = std::chrono::ceil<std::chrono::seconds>(m_transcription->finishingWithin()).count();
+        m_caption->findChild<QLabel *>()->setText(within > 0 ? QString::fromUtf8(kFinishingText)
+                                                          + QStringLiteral(" · up to %1 s").arg(within)
+                                                             : QString::fromUtf8(kFinishingText));
+    }
     if (!m_transcription)
         m_transcriptionMark->hide();
     else if (m_transcription->isFinishing())

@@ -72,7 +72,8 @@ public:
     bool showsTranscriptionMark() const;
     // What the mark on the logo says (its tool tip); empty when it is not shown.
     QString transcriptionMarkText() const;
-    // The text shown under the row (the meeting finishing); empty when none is shown.
+    // The text shown under the row (the meeting finishing: kFinishingText, with how long at most when
+    // the transcription tells); empty when none is shown.
     QString captionText() const;
 
     static constexpr auto kFinishingText = "Finishing the transcript";

@@ -6,6 +6,7 @@
 #include "platform/clock/delay.h"
 #include "platform/clock/signal_wait.h"
 #include "transcription/assembly_ai_streaming_client.h"
+#include "transcription/audio_keep.h"
 
 #include <QPointer>
 
@@ -53,6 +54,42 @@ AssemblyAIService::~AssemblyAIService()
     m_streamingClient->setDelegate(nullptr);
 }
 
+void AssemblyAIService::setAudioKeep(std::shared_ptr<AudioKeep> keep)
+{
+    m_keep = std::move(keep);
+    m_pendingAudio.setOverflows(m_keep != nullptr);
+}
+
+void AssemblyAIService::keepAudio(const QList<AudioChunk> &chunks)
+{
+    qsizetype bytes = 0;
+    for (const AudioChunk &chunk : chunks)
+        bytes += chunk.data.size();
+    m_pendingAudio.widenTo(m_pendingAudio.bytes() + bytes);
+    m_pendingAudio.prepend(chunks);
+    noteKeptAudio();
+}
+
+void AssemblyAIService::keepOnDiskNow(bool unrecognisedToo)
+{
+    if (!m_keep)
+        return;
+    spillOverflow(true);
+    if (unrecognisedToo) {
+        keepUnrecognisedOnDisk();
+        return;
+    }
+    if (m_pendingAudio.isEmpty())
+        return;
+    const qsizetype bytes = m_pendingAudio.bytes();
+    if (m_keep->append(m_pendingAudio.takeAll()))
+        Diagnostics::print(QStringLiteral("💾 AssemblyAI: Kept %1 of audio on disk for the next start")
+                               .arg(PendingAudioBuffer::durationText(bytes)));
+    else
+        Q_EMIT audioDropped(bytes);
+    noteKeptAudio();
+}
+
 void AssemblyAIService::startStreaming()
 {
     connectClient(m_streamingClient);
@@ -90,9 +127,25 @@ QCoro::Task<void> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
                 break;
         }
     }
+    spillOverflow(true);
     m_keepOpen = false;
     m_finishing = false;
     m_catchUpTimer.stop();
+    if (m_keep) {
+        // The bound holds for the last turns too (at least kTerminationWait): what is not
+        // recognised by then goes to the keep.
+        if (!m_pendingAudio.isEmpty()) {
+            keepUnrecognisedOnDisk();
+            co_await m_streamingClient->disconnectFromService(std::chrono::milliseconds(0));
+            co_return;
+        }
+        reportDroppedAudio();
+        const bool recognised = co_await m_streamingClient->disconnectFromService(
+            std::max<std::chrono::milliseconds>(AssemblyAIStreamingClient::kTerminationWait, timeLeft()));
+        if (self && !recognised)
+            keepUnrecognisedOnDisk();
+        co_return;
+    }
     if (!m_pendingAudio.isEmpty()) {
         const qsizetype unsent = m_pendingAudio.bytes();
         Diagnostics::print(QStringLiteral("⚠️ AssemblyAI: Stream closed before %1 of kept audio could be sent")
@@ -113,6 +166,7 @@ void AssemblyAIService::handleAudioChunk(const AudioChunk &chunk)
     m_speakerTracker.record(chunk.source, m_clock->now());
     if (m_keepOpen && (!m_streamingClient->isReadyForAudio() || !m_pendingAudio.isEmpty())) {
         m_pendingAudio.append(chunk);
+        spillOverflow(false);
         noteKeptAudio();
         return;
     }
@@ -151,6 +205,7 @@ void AssemblyAIService::handleClientState(AssemblyAIConnectionState state)
         if (wasConnected && m_keepOpen) {
             m_pendingAudio.prepend(m_sentAudio.takeUnconfirmed());
             m_pendingAudio.addDroppedBytes(m_sentAudio.takeDroppedBytes());
+            spillOverflow(false);
         }
         noteKeptAudio();
         if (state == AssemblyAIConnectionState::disconnected && m_keepOpen)
@@ -254,6 +309,46 @@ void AssemblyAIService::reportDroppedAudio()
     }
 }
 
+void AssemblyAIService::spillOverflow(bool all)
+{
+    if (!m_keep || m_pendingAudio.overflowBytes() == 0 || (!all && m_pendingAudio.overflowBytes() < kSpillBytes))
+        return;
+    const qsizetype bytes = m_pendingAudio.overflowBytes();
+    if (!m_keep->append(m_pendingAudio.takeOverflow())) {
+        Q_EMIT audioDropped(bytes);
+        return;
+    }
+    if (!std::exchange(m_spilled, true))
+        Diagnostics::print(QStringLiteral("💾 AssemblyAI: Outage longer than the audio buffer, keeping the oldest "
+                                          "audio on disk for the next start"));
+}
+
+void AssemblyAIService::keepUnrecognisedOnDisk()
+{
+    QList<AudioChunk> unrecognised = m_sentAudio.takeUnconfirmed();
+    m_pendingAudio.addDroppedBytes(m_sentAudio.takeDroppedBytes());
+    unrecognised.append(m_pendingAudio.takeAll());
+    reportDroppedAudio();
+    qsizetype bytes = 0;
+    for (const AudioChunk &chunk : unrecognised)
+        bytes += chunk.data.size();
+    m_keptAudioEndMs.reset();
+    noteKeptAudio();
+    if (unrecognised.isEmpty())
+        return;
+    if (!m_keep->append(unrecognised)) {
+        Diagnostics::print(QStringLiteral("⚠️ AssemblyAI: Stream closed before %1 of kept audio could be sent")
+                               .arg(PendingAudioBuffer::durationText(bytes)));
+        Q_EMIT audioDropped(bytes);
+        return;
+    }
+    // Turns that still come carry what the keep holds.
+    m_discardTurns = true;
+    Diagnostics::print(QStringLiteral("💾 AssemblyAI: Stream closed before %1 of audio was recognised: kept on disk "
+                                      "for the next start")
+                           .arg(PendingAudioBuffer::durationText(bytes)));
+}
+
 void AssemblyAIService::noteKeptAudio()
 {
     const bool hasKeptAudio = !m_pendingAudio.isEmpty() || m_keptAudioEndMs.has_value();
@@ -280,6 +375,8 @@ void AssemblyAIService::didConnect(const QString &sessionId)
 
 void AssemblyAIService::handleTurn(const AssemblyAIStreamingMessage::Turn &turn)
 {
+    if (m_discardTurns)
+        return;
     const QDateTime now = m_clock->now();
     // Whose voice the turn's words were heard in; the source sent recently when the turn has no
     // word times or their audio is no longer kept.

@@ -17,6 +17,7 @@
 #include <optional>
 
 class AssemblyAIStreamingClient;
+class AudioKeep;
 enum class AssemblyAIConnectionState;
 class Clock;
 class Delay;
@@ -40,6 +41,12 @@ class Delay;
 // bound, until the kept audio has gone out and its turns are back. Kept audio that has to be
 // dropped (beyond the buffer, or unsent at the end) is counted, said once in the log and reported
 // on audioDropped.
+//
+// With an audio keep on disk (the meeting's AudioKeep), nothing kept is dropped: what outgrows the
+// buffer is written to the keep (kSpillBytes at a time), and a stop whose bound runs out, before
+// the kept audio has gone out or its last turns are back, writes what the stream has not
+// recognised (the audio sent after its last finished turn, then what is still kept) to the keep
+// and closes the stream at once; the next start transcribes the keep.
 //
 // Lives on the network thread of its chain, with its client (which it owns) and the client's
 // WebSocket; its slots run there and its signals are emitted there (connect to them with a
@@ -69,11 +76,22 @@ public:
     // While the end waits to send kept audio, a stream that is down is tried at once and then at
     // least this often, so that the end goes on soon after the backend is back.
     static constexpr std::chrono::seconds kFinishingReconnect{2};
+    // How much of what outgrows the buffer is written to the keep at once.
+    static constexpr qsizetype kSpillBytes = 5 * PendingAudioBuffer::kBytesPerSecond;
 
     bool isConnected() const { return m_isConnected; }
     AssemblyAIStreamingClient *streamingClient() const { return m_streamingClient; }
     const AudioSourceTracker &speakerTracker() const { return m_speakerTracker; }
 
+    // The keep on disk for what cannot be sent (see above); set before the stream starts.
+    void setAudioKeep(std::shared_ptr<AudioKeep> keep);
+    // Keeps these chunks to be sent as audio kept through an outage (ahead of anything captured),
+    // however much they are.
+    void keepAudio(const QList<AudioChunk> &chunks);
+    // Writes the audio kept in memory to the keep now, and with `unrecognisedToo` also what the
+    // stream was sent but has not recognised (the stream will hear nothing more): the desktop
+    // session is ending. Nothing without a keep.
+    void keepOnDiskNow(bool unrecognisedToo);
     // Starts connecting the client, once; a failure is printed by the client and reported on
     // errorOccurred.
     void startStreaming();
@@ -123,6 +141,11 @@ private:
     void catchUp(qsizetype bytes);
     void reportDroppedAudio();
     void noteKeptAudio();
+    // Writes what outgrew the buffer to the keep, once there is kSpillBytes of it (all: any).
+    void spillOverflow(bool all);
+    // At the end: writes what the stream has not recognised to the keep (dropped, with a line, when
+    // it cannot be written).
+    void keepUnrecognisedOnDisk();
 
     AssemblyAIStreamingClient *m_streamingClient;
     std::shared_ptr<const Clock> m_clock;
@@ -143,4 +166,7 @@ private:
     // Where the kept audio ends in the stream, while its last turns are awaited.
     std::optional<qint64> m_keptAudioEndMs;
     quint64 m_keptAudioWaits = 0; // tells the wait for the awaited turns from earlier ones
+    std::shared_ptr<AudioKeep> m_keep;
+    bool m_spilled = false;      // said once in the log
+    bool m_discardTurns = false; // what they would carry is in the keep
 };

@@ -139,10 +139,10 @@ void AssemblyAIStreamingClient::sendAudio(const QByteArray &data)
     m_webSocket->sendBinary(data);
 }
 
-QCoro::Task<void> AssemblyAIStreamingClient::disconnectFromService(std::chrono::milliseconds terminationWait)
+QCoro::Task<bool> AssemblyAIStreamingClient::disconnectFromService(std::chrono::milliseconds terminationWait)
 {
     if (m_connectionState == AssemblyAIConnectionState::disconnected)
-        co_return;
+        co_return true;
     Diagnostics::print(QStringLiteral("🔌 AssemblyAI: Disconnecting..."));
     m_skippedChunks.outageEnded();
     ++m_attempt;
@@ -155,18 +155,20 @@ QCoro::Task<void> AssemblyAIStreamingClient::disconnectFromService(std::chrono::
     m_apiToken.reset();
 
     QPointer<AssemblyAIStreamingClient> self(this);
+    bool ended = true;
     if (hasSession) {
         // The last turns of the meeting arrive before "Termination".
-        const bool ended = co_await waitForSignalOrDelay(this, &AssemblyAIStreamingClient::conversationEnded, m_delay,
-                                                         terminationWait);
+        ended = co_await waitForSignalOrDelay(this, &AssemblyAIStreamingClient::conversationEnded, m_delay,
+                                              terminationWait);
         if (!self)
-            co_return;
+            co_return false;
         if (!ended)
             Diagnostics::print(
                 QStringLiteral("⚠️ AssemblyAI: No Termination within %1 s, closing: the last turns may be missing")
                     .arg(double(terminationWait.count()) / 1000.0));
     }
     m_webSocket->disconnectFromServer(QWebSocketProtocol::CloseCodeNormal);
+    co_return ended;
 }
 
 void AssemblyAIStreamingClient::handleTextMessage(const QString &text)

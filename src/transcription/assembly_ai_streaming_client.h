@@ -70,8 +70,8 @@ public:
     void sendAudio(const QByteArray &data);
     // Ends the conversation: sends "Terminate", waits for "Termination" (at most terminationWait),
     // then closes the socket with 1000. An attempt without a session is closed at once. Returns
-    // when the socket is closed; never fails.
-    QCoro::Task<void> disconnectFromService(std::chrono::milliseconds terminationWait = kTerminationWait);
+    // when the socket is closed, false when "Termination" did not come in time; never fails.
+    QCoro::Task<bool> disconnectFromService(std::chrono::milliseconds terminationWait = kTerminationWait);
 
     void handleTextMessage(const QString &text);
 

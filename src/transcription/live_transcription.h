@@ -36,6 +36,9 @@ public:
     bool hasKeptAudio() const { return m_hasKeptAudio; }
     // A stop is under way that first sends the kept audio and waits for its turns.
     bool isFinishing() const { return m_isFinishing; }
+    // How long that stop sends kept audio at most (what is not recognised then is kept on disk);
+    // 0 when unknown.
+    std::chrono::milliseconds finishingWithin() const { return m_finishingWithin; }
     // How much kept audio had to be dropped in this meeting (bytes of 16 kHz audio); 0 when none.
     qsizetype droppedAudioBytes() const { return m_droppedAudioBytes; }
 
@@ -43,6 +46,10 @@ public:
     // for at most keptAudioWait first.
     virtual QCoro::Task<void> startTranscription() = 0;
     virtual QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait = kKeptAudioWait) = 0;
+    // Writes the audio kept through an outage to the meeting's keep on disk at once (the next
+    // start transcribes it), and with `unrecognisedToo` also what the stream has not recognised:
+    // the desktop session ends. Synchronous: it runs where no event loop may run again.
+    virtual void keepOnDiskNow(bool unrecognisedToo) = 0;
 
     // A transcription that is not connected and says why: its start failed or its connection dropped.
     bool hasFailed() const
@@ -67,11 +74,12 @@ protected:
         m_hasKeptAudio = hasKeptAudio;
         Q_EMIT hasKeptAudioChanged();
     }
-    void setFinishing(bool isFinishing)
+    void setFinishing(bool isFinishing, std::chrono::milliseconds within = std::chrono::milliseconds(0))
     {
         if (m_isFinishing == isFinishing)
             return;
         m_isFinishing = isFinishing;
+        m_finishingWithin = isFinishing ? within : std::chrono::milliseconds(0);
         Q_EMIT finishingChanged();
     }
     void addDroppedAudio(qsizetype bytes)
@@ -83,5 +91,6 @@ protected:
 private:
     bool m_hasKeptAudio = false;
     bool m_isFinishing = false;
+    std::chrono::milliseconds m_finishingWithin{0};
     qsizetype m_droppedAudioBytes = 0;
 };

@@ -8,7 +8,8 @@
 
 std::unique_ptr<MeetingTranscriptionViewModel>
 makeMeetingTranscription(std::unique_ptr<AudioCaptureCoordinating> captureCoordinator,
-                         const MeetingTranscriptionSettings &settings, LiveTranscriptSink *sink)
+                         const MeetingTranscriptionSettings &settings, LiveTranscriptSink *sink,
+                         std::shared_ptr<AudioKeep> keep)
 {
     auto *webSocket = new WebSocketClient();
     auto *streamingClient =
@@ -16,6 +17,7 @@ makeMeetingTranscription(std::unique_ptr<AudioCaptureCoordinating> captureCoordi
     webSocket->setParent(streamingClient);
     auto service =
         std::make_unique<AssemblyAIService>(streamingClient, settings.clock, settings.delay, settings.streamReconnect);
+    service->setAudioKeep(std::move(keep));
     auto coordinator = std::make_unique<TranscriptionSessionCoordinator>(std::move(captureCoordinator), std::move(service),
                                                                          settings.delay, settings.connectTimeout,
                                                                          settings.captureRestart);

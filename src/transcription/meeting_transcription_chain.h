@@ -10,6 +10,7 @@
 #include <memory>
 
 class AudioCaptureCoordinating;
+class AudioKeep;
 class Clock;
 class Delay;
 class LiveTranscriptSink;
@@ -30,7 +31,8 @@ struct MeetingTranscriptionSettings
 // Builds one meeting's transcription chain, in this order: the capture coordinator given (around
 // its capture manager), the WebSocket client, the streaming client, the streaming service, the
 // session coordinator and the view model that owns them all. A new chain is built for every
-// meeting.
+// meeting; keep: where the stream keeps on disk what it cannot send (none: that is dropped).
 std::unique_ptr<MeetingTranscriptionViewModel>
 makeMeetingTranscription(std::unique_ptr<AudioCaptureCoordinating> captureCoordinator,
-                         const MeetingTranscriptionSettings &settings, LiveTranscriptSink *sink);
+                         const MeetingTranscriptionSettings &settings, LiveTranscriptSink *sink,
+                         std::shared_ptr<AudioKeep> keep = nullptr);

@@ -113,10 +113,15 @@ QCoro::Task<void> MeetingTranscriptionViewModel::startTranscription()
     setRecording(false);
 }
 
+void MeetingTranscriptionViewModel::keepOnDiskNow(bool unrecognisedToo)
+{
+    m_coordinator->keepOnDiskNow(unrecognisedToo);
+}
+
 QCoro::Task<void> MeetingTranscriptionViewModel::stopTranscription(std::chrono::milliseconds keptAudioWait)
 {
     setRecording(false);
-    setFinishing(hasKeptAudio() && keptAudioWait.count() > 0);
+    setFinishing(hasKeptAudio() && keptAudioWait.count() > 0, keptAudioWait);
     QPointer<MeetingTranscriptionViewModel> self(this);
     co_await m_coordinator->stopSession(keptAudioWait);
     if (!self)

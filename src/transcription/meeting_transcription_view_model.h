@@ -45,6 +45,7 @@ public:
     // Never fails: a failure shows in errorMessage.
     QCoro::Task<void> startTranscription() override;
     QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait = kKeptAudioWait) override;
+    void keepOnDiskNow(bool unrecognisedToo) override;
 
     // "Disconnected", "Connecting", "Connected".
     static QString statusText(TranscriptionConnectionState state);

@@ -32,7 +32,10 @@ void PendingAudioBuffer::dropOldestBeyondCapacity()
     while (m_bytes > m_capacityBytes && m_chunks.size() > 1) {
         const AudioChunk oldest = m_chunks.takeFirst();
         m_bytes -= oldest.data.size();
-        if (AudioActivity::hasAudioActivity(oldest))
+        if (m_overflows) {
+            m_overflow.append(oldest);
+            m_overflowBytes += oldest.data.size();
+        } else if (AudioActivity::hasAudioActivity(oldest))
             m_droppedBytes += oldest.data.size();
     }
     if (m_bytes > m_capacityBytes) {
@@ -61,6 +64,12 @@ QList<AudioChunk> PendingAudioBuffer::takeFront(qsizetype bytes)
     }
     m_bytes -= takenBytes;
     return taken;
+}
+
+QList<AudioChunk> PendingAudioBuffer::takeOverflow()
+{
+    m_overflowBytes = 0;
+    return std::exchange(m_overflow, {});
 }
 
 qsizetype PendingAudioBuffer::takeDroppedBytes()

@@ -4,12 +4,14 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <chrono>
 
 // The audio captured while the stream is down, in capture order, until it can be sent. Holds at
 // most `capacity` of audio (16 kHz mono 16-bit: 32,000 bytes a second); when a new chunk would
 // exceed it, the oldest chunks go first, and how much sound was dropped is counted (silence is
-// not: the capture times travel with the chunks).
+// not: the capture times travel with the chunks). A buffer that overflows puts the oldest chunks
+// aside instead (takeOverflow), for whoever keeps them elsewhere.
 class PendingAudioBuffer
 {
 public:
@@ -26,6 +28,13 @@ public:
     QList<AudioChunk> takeAll();
     // The oldest chunks that together hold at most `bytes` (at least one when any is kept).
     QList<AudioChunk> takeFront(qsizetype bytes);
+    // From now on the oldest chunks beyond the bound are put aside rather than dropped.
+    void setOverflows(bool overflows) { m_overflows = overflows; }
+    // The chunks put aside, oldest first; none are afterwards.
+    QList<AudioChunk> takeOverflow();
+    qsizetype overflowBytes() const { return m_overflowBytes; }
+    // Holds at least `bytes` from now on.
+    void widenTo(qsizetype bytes) { m_capacityBytes = std::max(m_capacityBytes, bytes); }
     // Counts audio dropped elsewhere before it could be kept.
     void addDroppedBytes(qsizetype bytes) { m_droppedBytes += bytes; }
     // Forgets the dropped count; returns it.
@@ -46,4 +55,7 @@ private:
     QList<AudioChunk> m_chunks;
     qsizetype m_bytes = 0;
     qsizetype m_droppedBytes = 0;
+    bool m_overflows = false;
+    QList<AudioChunk> m_overflow;
+    qsizetype m_overflowBytes = 0;
 };

@@ -8,6 +8,7 @@
 #include "transcription/assembly_ai_streaming_error.h"
 
 #include <QPointer>
+#include <QThread>
 
 namespace {
 
@@ -129,6 +130,14 @@ QCoro::Task<void> TranscriptionSessionCoordinator::closeStream(std::chrono::mill
     } catch (const AbandonedWork &) {
         // The chain is going away; its client closes the socket as it goes.
     }
+}
+
+void TranscriptionSessionCoordinator::keepOnDiskNow(bool unrecognisedToo)
+{
+    AssemblyAIService *network = m_service.get();
+    QMetaObject::invokeMethod(
+        network, [network, unrecognisedToo] { network->keepOnDiskNow(unrecognisedToo); },
+        network->thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
 }
 
 void TranscriptionSessionCoordinator::handleServiceConnected(bool isConnected)

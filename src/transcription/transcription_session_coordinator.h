@@ -64,6 +64,8 @@ public:
     // ends the streaming conversation (the turns still open arrive and are published); does
     // nothing without an active session.
     QCoro::Task<void> stopSession(std::chrono::milliseconds keptAudioWait);
+    // The streaming service's keepOnDiskNow, done on its thread; returns once it is done.
+    void keepOnDiskNow(bool unrecognisedToo);
 
 Q_SIGNALS:
     void connectionStateChanged(TranscriptionConnectionState state);

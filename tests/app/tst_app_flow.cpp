@@ -44,7 +44,7 @@ private Q_SLOTS:
         window.show();
         QCOMPARE(window.objectName(), QStringLiteral("main"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Verbalo"));
-        auto startup = runStartupTask(&app.authentication.manager, &app.meetingSessionManager);
+        auto startup = runStartupTask(&app.authentication.manager, &app.keptSpeechRecovery, &app.meetingSessionManager);
         QVERIFY(visibleChild(&window, QStringLiteral("LoadingAuthStateView")));
         saveScreenshot(&window, QStringLiteral("checking"), scheme);
         app.delay.elapse();

@@ -366,7 +366,8 @@ private Q_SLOTS:
         MainWindow window(app.context());
         QVERIFY(showAndSettle(window));
         if (road == Road::savedSession) {
-            auto startup = runStartupTask(&app.authentication.manager, &app.meetingSessionManager);
+            auto startup =
+                runStartupTask(&app.authentication.manager, &app.keptSpeechRecovery, &app.meetingSessionManager);
             app.delay.elapse();
             QVERIFY(TestTasks::run(std::move(startup), std::chrono::milliseconds(kServerWait)).succeeded());
             QCOMPARE(app.authentication.manager.authenticationState(), AuthenticationState::authenticated);

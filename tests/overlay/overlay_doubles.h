@@ -31,6 +31,7 @@ public:
         if (holdStart)
             co_await qCoro(this, &FakeLiveTranscription::startReleased);
     }
+    void keepOnDiskNow(bool) override { }
     QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait = kKeptAudioWait) override
     {
         lastKeptAudioWait = keptAudioWait;

@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -596,6 +597,11 @@ private Q_SLOTS:
             transcription->setConnection(QStringLiteral("Disconnected"), QStringLiteral("Connection lost"));
             QVERIFY(pill->showsTranscriptionMark());
             saveScreenshot(&window, QStringLiteral("assistant-pill-not-connected"), scheme);
+            transcription->setFinishing(true, std::chrono::seconds(4)); // a quit sending kept speech
+            QCOMPARE(pill->captionText(), QStringLiteral("Finishing the transcript · up to 4 s"));
+            const auto *caption = pill->findChild<QLabel *>(QStringLiteral("pillCaptionText"));
+            QTRY_VERIFY(caption->isVisible() && caption->width() >= caption->sizeHint().width()); // laid out whole
+            saveScreenshot(&window, QStringLiteral("assistant-pill-quitting"), scheme);
             delete transcription;
         }
         {

@@ -375,6 +375,26 @@ private Q_SLOTS:
         QVERIFY(!rig.coordinator.currentMeeting());
     }
 
+    // A quit ends the meeting with only a few seconds for the kept audio: the pill that shows the
+    // meeting finishing says how long at most.
+    void aQuitWithKeptAudioShowsItsBoundOnThePill()
+    {
+        Rig rig;
+        rig.startMeeting();
+        QPointer<FakeLiveTranscription> transcription = rig.transcription();
+        transcription->setHasKeptAudio(true);
+        transcription->holdStop = true;
+        QCoro::Task<void> ending = rig.coordinator.endMeeting(false, std::chrono::seconds(4));
+        QCOMPARE(transcription->lastKeptAudioWait, std::chrono::milliseconds(4000));
+        transcription->setFinishing(true, std::chrono::seconds(4));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.panelShown() && rig.pill(), 5000);
+        QCOMPARE(rig.pill()->captionText(), QStringLiteral("Finishing the transcript · up to 4 s"));
+        transcription->releaseStop();
+        QVERIFY(TestTasks::run(std::move(ending)).finished);
+        rig.settle();
+        QVERIFY(!rig.panelShown());
+    }
+
     // Ended by "Save Meeting" (the prompt had taken the panel from the pill) while kept audio still
     // goes out: the pill comes back saying the meeting is finishing, and goes once it has.
     void savingWithKeptAudioShowsThePillFinishing()

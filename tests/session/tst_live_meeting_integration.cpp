@@ -5,6 +5,7 @@
 // the customer's question from the company's knowledge and ending the meeting.
 #include "app/main_layout_view.h"
 #include "app/meeting_end_at_quit.h"
+#include "app/quit_signals.h"
 #include "core/tasks.h"
 #include "live_meeting_support.h"
 #include "overlay/instant_answer_view.h"
@@ -17,6 +18,7 @@
 #include "support/session_doubles.h"
 #include "support/speech_audio.h"
 #include "support/speech_player.h"
+#include "transcription/audio_keep.h"
 #include "transcription/meeting_transcription_view_model.h"
 
 #include <QElapsedTimer>
@@ -25,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -165,6 +168,7 @@ private Q_SLOTS:
     void aQuitDuringAMeetingStoresItsLastSentence();
     void theInactivityEndWaitsForSpeechKeptThroughAnOutage();
     void aQuitWhileTheMeetingEndsWaitsForThatEnd();
+    void aQuitDuringTheCatchUpKeepsTheRestForTheNextStart();
 };
 
 void LiveMeetingIntegrationTest::wholeMeeting()
@@ -558,6 +562,84 @@ void LiveMeetingIntegrationTest::aQuitWhileTheMeetingEndsWaitsForThatEnd()
     const QString words = lines.join(QLatin1Char(' ')).toLower();
     QVERIFY2(words.contains(QStringLiteral("price")) && words.contains(QStringLiteral("tomorrow")),
              qPrintable(lines.join(QStringLiteral(" / "))));
+}
+
+// In wall time: the customer says a sentence late in a backend outage (killed), the backend
+// comes back, and Verbalo gets SIGTERM while the kept speech is still going out, more of it than
+// the quit's bound can send. What is not recognised by then is kept on disk for the meeting; the
+// next start transcribes it and adds the sentence to the stored transcript, with its speaker and
+// the time it was said, and the keep goes.
+void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStart()
+{
+    RecognisedMeeting meeting;
+    QVERIFY2(meeting.start(), meeting.fixture.server.output().constData());
+    LocalBackend &server = meeting.fixture.server;
+    AppFixture &app = meeting.fixture.app;
+    const std::shared_ptr<MeetingSession> session = meeting.session;
+    const QString meetingId = *session->serverMeetingId;
+    MeetingTranscriptionViewModel *transcription = meeting.transcription;
+    QVERIFY(meeting.say(kCustomerSentences.at(0)));
+    QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() >= 1; }, 30000));
+
+    server.kill();
+    QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 5000));
+    // 30 s of the outage, then the sentence: more than the quit's bound sends at the catch-up's pace.
+    const QByteArray sentence = SpeechAudio::trimmed(SpeechAudio::speak(kCustomerSentences.at(1)));
+    QDateTime saidAt;
+    {
+        SpeechPlayer player(*app.soundServer,
+                            {{AudioStreamKind::systemAudio, SpeechAudio::silence(30'000)},
+                             {AudioStreamKind::systemAudio, sentence + SpeechAudio::silence(1500)}});
+        QVERIFY(QTest::qWaitFor([&] { return player.isDone(); }, 60000));
+        saidAt = QDateTime::currentDateTimeUtc().addMSecs(-(sentence.size() / 32 + 1500));
+    }
+    QVERIFY2(server.restart(), server.output().right(2000).constData());
+    QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Connected"); }, 40000));
+    QVERIFY(transcription->hasKeptAudio());
+
+    // SIGTERM, as a kill or the desktop's logout sends it: the quit sends what it can in its bound,
+    // and the pill says the meeting finishes within it.
+    std::chrono::milliseconds finishingWithin{0};
+    QObject::connect(transcription, &LiveTranscription::finishingChanged, transcription, [&] {
+        if (transcription->isFinishing())
+            finishingWithin = transcription->finishingWithin();
+    });
+    const QuitSignals quitSignals(&QuitSignals::quitEveryLoop);
+    QTimer::singleShot(0, qApp, [] { ::raise(SIGTERM); });
+    QCoreApplication::exec();
+    QVERIFY(endMeetingBeforeExit(app.activeMeetingCoordinator, kMeetingEndAtQuitWait));
+    QCOMPARE(finishingWithin, std::chrono::milliseconds(kMeetingEndAtQuitWait) / 2);
+    const QString keepRoot = app.directory.filePath(QStringLiteral("audio_keep"));
+    QVERIFY2(AudioKeep(keepRoot, meetingId).exists(), "nothing was kept on disk at the quit");
+    const auto storedWords = [&] {
+        const std::optional<Meeting> read = storedMeeting(server.url(), meetingId);
+        QStringList lines;
+        for (const TranscriptItem &line : read ? read->transcript : QList<TranscriptItem>())
+            lines.append(line.text);
+        return lines.join(QLatin1Char(' ')).toLower();
+    };
+    QVERIFY2(!storedWords().contains(QStringLiteral("tomorrow")), qPrintable(storedWords()));
+
+    // The next start, once signed in (the sign-in is kept): what its start-up task does then.
+    QVERIFY(TestTasks::run(app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
+    QVERIFY(TestTasks::run(app.meetingSessionManager.recoverUnfinishedMeeting()).finished);
+    QVERIFY(!AudioKeep(keepRoot, meetingId).exists());
+    const std::optional<Meeting> stored = storedMeeting(server.url(), meetingId);
+    QVERIFY(stored);
+    const TranscriptItem *kept = nullptr;
+    for (const TranscriptItem &line : stored->transcript) {
+        qInfo().noquote() << "stored" << line.timestamp.toString(Qt::ISODateWithMs) << line.speaker << line.text;
+        if (line.text.toLower().contains(QStringLiteral("tomorrow")))
+            kept = &line;
+    }
+    QVERIFY2(kept, qPrintable(storedWords()));
+    qInfo().noquote() << QStringLiteral("| %1 | said %2 | stored \"%3\" | %4 | offset %5 s |")
+                             .arg(kCustomerSentences.at(1), saidAt.toString(Qt::ISODateWithMs), kept->text,
+                                  kept->speaker,
+                                  QString::number(double(stored->startTimestampUtc.msecsTo(kept->timestamp)) / 1000.0,
+                                                  'f', 1));
+    QCOMPARE(kept->speaker, QStringLiteral("Others"));
+    QVERIFY2(qAbs(kept->timestamp.msecsTo(saidAt)) < 1500, qPrintable(kept->timestamp.toString(Qt::ISODateWithMs)));
 }
 
 QTEST_MAIN(LiveMeetingIntegrationTest)

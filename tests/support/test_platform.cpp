@@ -41,6 +41,7 @@ AppPlatform TestPlatform::parts()
         .filePicker = filePicker,
         .forcedColorScheme = std::nullopt,
         .settings = settings,
+        .audioKeepDirectory = directory.filePath(QStringLiteral("audio_keep")),
     };
 }
 

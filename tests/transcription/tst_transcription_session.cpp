@@ -9,9 +9,11 @@
 #include "support/shared_fake_clock.h"
 #include "support/task_runner.h"
 #include "transcription/assembly_ai_service.h"
+#include "transcription/audio_keep.h"
 #include "transcription/meeting_transcription_chain.h"
 #include "transcription/meeting_transcription_view_model.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -58,7 +60,8 @@ struct Chain
 {
     explicit Chain(std::chrono::milliseconds connectTimeout = std::chrono::seconds(20),
                    std::shared_ptr<Delay> delay = std::make_shared<TimerDelay>(),
-                   ReconnectBackoff::Schedule streamReconnect = kQuickBackoff)
+                   ReconnectBackoff::Schedule streamReconnect = kQuickBackoff,
+                   std::shared_ptr<AudioKeep> keep = nullptr)
     {
         peer.answersTerminate = true;
         auto fakeCapture = std::make_unique<FakeCapture>();
@@ -74,7 +77,7 @@ struct Chain
         settings.connectTimeout = connectTimeout;
         settings.streamReconnect = streamReconnect;
         settings.captureRestart = kQuickBackoff;
-        viewModel = makeMeetingTranscription(std::move(fakeCapture), settings, &sink);
+        viewModel = makeMeetingTranscription(std::move(fakeCapture), settings, &sink, std::move(keep));
     }
 
     // Starts, lets the stream begin, and waits for the start to finish.
@@ -439,6 +442,88 @@ private Q_SLOTS:
         QCOMPARE(reconnects().last(), QStringLiteral("🔄 AssemblyAI: Reconnecting in 2 s..."));
         delay->elapse(); // the end's bound and the reconnect wait alike
         QVERIFY(TestTasks::run(std::move(stopping)).finished);
+    }
+
+    // With a keep on disk nothing kept is dropped: what outgrows the buffer through an outage goes
+    // to the keep, oldest first, and so does what the stream has not recognised at a stop whose
+    // bound runs out, or when the display goes away (turns that still come then add nothing). When
+    // the session manager asks to save, what is kept in memory goes to the keep and the meeting
+    // goes on: the stream, once back, is not sent that audio again.
+    void whatTheStreamCannotTakeGoesToTheKeep_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("an outage longer than the buffer") << QStringLiteral("outgrown");
+        QTest::newRow("a stop whose bound runs out") << QStringLiteral("stop");
+        QTest::newRow("the display goes away") << QStringLiteral("exit");
+        QTest::newRow("the session manager asks to save") << QStringLiteral("save");
+    }
+    void whatTheStreamCannotTakeGoesToTheKeep()
+    {
+        QFETCH(QString, road);
+        QTemporaryDir directory;
+        auto keep = std::make_shared<AudioKeep>(directory.path(), QStringLiteral("live-1"));
+        Chain chain(std::chrono::seconds(20), std::make_shared<TimerDelay>(), kQuickBackoff, keep);
+        QVERIFY(chain.start());
+        QList<AudioChunk> said;
+        const auto say = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                said.append(AudioChunk{QByteArray(1600, char('a' + said.size() % 26)), AudioSource::systemAudio,
+                                       chain.clock->now().addMSecs(50 * said.size())});
+                Q_EMIT chain.capture->audioChunkReady(said.last());
+            }
+        };
+        // The keep's chunks are the first of what was said, in order.
+        const auto keptInOrder = [&](qsizetype atLeast) {
+            const std::optional<QList<AudioChunk>> kept = AudioKeep(directory.path(), QStringLiteral("live-1")).read();
+            if (!kept || kept->size() < atLeast || kept->size() > said.size())
+                return false;
+            for (qsizetype i = 0; i < kept->size(); ++i) {
+                if (kept->at(i).data != said.at(i).data || kept->at(i).timestamp != said.at(i).timestamp)
+                    return false;
+            }
+            return true;
+        };
+        say(1);
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 1; }));
+        if (road == QLatin1String("exit")) {
+            say(3);
+            QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 4; }));
+            chain.viewModel->keepOnDiskNow(true);
+            QVERIFY(keptInOrder(4));
+            chain.turn(QStringLiteral("Already kept."), true);
+            QVERIFY(TestTasks::run(chain.viewModel->stopTranscription()).succeeded());
+            QVERIFY(chain.viewModel->transcript().isEmpty());
+        } else {
+            chain.peer.abort();
+            QVERIFY(
+                QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Disconnected"); }));
+            if (road == QLatin1String("save")) {
+                say(3);
+                QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->hasKeptAudio(); }));
+                chain.viewModel->keepOnDiskNow(false);
+                QVERIFY(keptInOrder(4));
+                QVERIFY(QTest::qWaitFor([&] { return chain.peer.connections == 2 && chain.peer.isClientConnected(); }));
+                chain.peer.sendBegin(QStringLiteral("session-2"));
+                QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Connected"); }));
+                say(1);
+                QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 2; }));
+                QCOMPARE(chain.peer.binary.last(), said.last().data);
+                QVERIFY(TestTasks::run(chain.viewModel->stopTranscription()).succeeded());
+                QCOMPARE(AudioKeep(directory.path(), QStringLiteral("live-1")).read()->size(), 4);
+            } else if (road == QLatin1String("outgrown")) {
+                // 125 s more than the stream's 120 s: at least the oldest 5 s go to the keep.
+                say(int(125 * 20));
+                QVERIFY(QTest::qWaitFor([&] { return keptInOrder(100); }));
+                QVERIFY(TestTasks::run(chain.viewModel->stopTranscription(std::chrono::milliseconds(0))).succeeded());
+                QVERIFY(keptInOrder(said.size())); // the rest, unsent at the stop
+            } else {
+                say(3);
+                QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->hasKeptAudio(); }));
+                QVERIFY(TestTasks::run(chain.viewModel->stopTranscription(std::chrono::milliseconds(0))).succeeded());
+                QVERIFY(keptInOrder(4));
+            }
+        }
+        QCOMPARE(chain.viewModel->droppedAudioBytes(), 0);
     }
 
     // A start whose connection fails ends at once, not after the 20-second wait (whose delay

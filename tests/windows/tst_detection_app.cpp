@@ -76,7 +76,7 @@ void DetectionAppTest::promptsOfTheSignedInApp()
     // Signed in through the backend's sign-in page, as the browser would.
     MainWindow window(app.context());
     window.show();
-    auto startup = runStartupTask(&app.authentication.manager, &app.meetingSessionManager);
+    auto startup = runStartupTask(&app.authentication.manager, &app.keptSpeechRecovery, &app.meetingSessionManager);
     app.delay.elapse();
     QVERIFY(QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("LoginView")) != nullptr; }));
     QTest::mouseClick(qobject_cast<QAbstractButton *>(visibleChild(&window, QStringLiteral("Continue with Google"))),

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+class MeetingOverlayController;
+
+// The desktop session ends under a meeting without the quit running. When the session manager
+// asks Verbalo to save its work (QGuiApplication::commitDataRequest), the speech kept through an
+// outage is written to the meeting's keep on disk at once; the meeting goes on, and stays live
+// for the next start should the session end. When the display goes away, Qt's X11 plugin ends
+// the process with exit(1): a handler that exit() runs writes the kept speech, and what the
+// stream has not recognised, to the keep, synchronously (no event loop runs there, nothing goes
+// over the network). One while the app runs; the handler does nothing once it is gone.
+class SpeechKeptAtSessionEnd
+{
+public:
+    explicit SpeechKeptAtSessionEnd(MeetingOverlayController &overlay);
+    ~SpeechKeptAtSessionEnd();
+    SpeechKeptAtSessionEnd(const SpeechKeptAtSessionEnd &) = delete;
+    SpeechKeptAtSessionEnd &operator=(const SpeechKeptAtSessionEnd &) = delete;
+
+private:
+    static void keepAtExit();
+
+    QMetaObject::Connection m_saveRequests;
+};

@@ -1,0 +1,65 @@
+#include "transcription/kept_audio_transcription.h"
+
+#include "core/diagnostics.h"
+#include "transcription/assembly_ai_service.h"
+#include "transcription/assembly_ai_streaming_client.h"
+#include "transcription/live_transcription.h"
+#include "transcription/pending_audio_buffer.h"
+#include "transcription/web_socket_client.h"
+
+#include <memory>
+
+namespace {
+
+// One stream for at most what a live stream keeps through an outage (the backend's queue holds
+// no more); none when not all of it could be sent.
+QCoro::Task<std::optional<QList<TranscriptSegment>>> transcribeSlice(QList<AudioChunk> audio,
+                                                                     MeetingTranscriptionSettings settings)
+{
+    auto *webSocket = new WebSocketClient();
+    auto *client =
+        new AssemblyAIStreamingClient(webSocket, settings.fetchKey, settings.streamingBaseURL, settings.delay);
+    webSocket->setParent(client);
+    auto service =
+        std::make_unique<AssemblyAIService>(client, settings.clock, settings.delay, settings.streamReconnect);
+    auto segments = std::make_shared<QList<TranscriptSegment>>();
+    auto complete = std::make_shared<bool>(true);
+    QObject::connect(service.get(), &AssemblyAIService::transcriptSegmentPublished, service.get(),
+                     [segments](const TranscriptSegment &segment) {
+                         if (!segment.isPartial && !segment.text.trimmed().isEmpty())
+                             segments->append(segment);
+                     });
+    QObject::connect(service.get(), &AssemblyAIService::audioDropped, service.get(),
+                     [complete](qsizetype) { *complete = false; });
+    service->keepAudio(audio);
+    service->keepStreamOpen();
+    co_await service->stopStreaming(LiveTranscription::kKeptAudioWait);
+    if (!*complete)
+        co_return std::nullopt;
+    co_return *segments;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QList<TranscriptSegment>>> transcribeKeptAudio(QList<AudioChunk> audio,
+                                                                         MeetingTranscriptionSettings settings)
+{
+    const qsizetype sliceBytes = PendingAudioBuffer().capacityBytes();
+    QList<TranscriptSegment> lines;
+    while (!audio.isEmpty()) {
+        QList<AudioChunk> slice;
+        qsizetype bytes = 0;
+        while (!audio.isEmpty() && (slice.isEmpty() || bytes + audio.first().data.size() <= sliceBytes)) {
+            bytes += audio.first().data.size();
+            slice.append(audio.takeFirst());
+        }
+        const std::optional<QList<TranscriptSegment>> heard = co_await transcribeSlice(std::move(slice), settings);
+        if (!heard) {
+            Diagnostics::print(QStringLiteral("⚠️ Kept audio: a stream could not take %1 of it")
+                                   .arg(PendingAudioBuffer::durationText(bytes)));
+            co_return std::nullopt;
+        }
+        lines.append(*heard);
+    }
+    co_return lines;
+}

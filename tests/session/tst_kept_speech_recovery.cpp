@@ -1,0 +1,129 @@
+// The next start's recovery of speech kept on disk: the keep's audio goes to the transcription,
+// its lines join the meeting's stored transcript in time order, and the keep goes; a keep whose
+// transcription or update may work later stays, one whose meeting is gone goes with a line.
+#include "session/kept_speech_recovery.h"
+#include "support/fake_meetings_client.h"
+#include "support/session_doubles.h"
+#include "support/task_runner.h"
+#include "transcription/audio_keep.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+namespace {
+
+const QDateTime kStart = QDateTime(QDate(2026, 3, 2), QTime(10, 0), QTimeZone::utc());
+
+TranscriptSegment line(const QString &speaker, const QString &text, qint64 atMs)
+{
+    TranscriptSegment segment;
+    segment.speaker = speaker;
+    segment.text = text;
+    segment.timestamp = kStart.addMSecs(atMs);
+    segment.isPartial = false;
+    segment.isFormatted = true;
+    segment.endOfTurn = true;
+    return segment;
+}
+
+// A transcription that hands back `lines` (none: it fails) and records the audio it was given.
+struct FakeTranscription
+{
+    std::optional<QList<TranscriptSegment>> lines;
+    QList<QList<AudioChunk>> given;
+
+    KeptSpeechRecovery::Transcribe function()
+    {
+        return [this](QList<AudioChunk> audio) -> QCoro::Task<std::optional<QList<TranscriptSegment>>> {
+            given.append(audio);
+            return answer(lines);
+        };
+    }
+    static QCoro::Task<std::optional<QList<TranscriptSegment>>> answer(std::optional<QList<TranscriptSegment>> lines)
+    {
+        co_return lines;
+    }
+};
+
+} // namespace
+
+class KeptSpeechRecoveryTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theKeptLinesJoinTheStoredTranscript_data()
+    {
+        QTest::addColumn<bool>("transcribed");
+        QTest::addColumn<std::optional<int>>("fetchFailure"); // HTTP status of a failed read
+        QTest::addColumn<bool>("updated");
+        QTest::addColumn<bool>("keepStays");
+        QTest::newRow("added, then removed") << true << std::optional<int>() << true << false;
+        QTest::newRow("transcription failed: tried at the next start")
+            << false << std::optional<int>() << false << true;
+        QTest::newRow("backend unavailable: tried at the next start")
+            << true << std::optional<int>(503) << false << true;
+        QTest::newRow("meeting gone: dropped") << true << std::optional<int>(404) << false << false;
+    }
+    void theKeptLinesJoinTheStoredTranscript()
+    {
+        QFETCH(bool, transcribed);
+        QFETCH(std::optional<int>, fetchFailure);
+        QFETCH(bool, updated);
+        QFETCH(bool, keepStays);
+        QTemporaryDir root;
+        AudioKeep keep(root.path(), QStringLiteral("live-7"));
+        const QList<AudioChunk> kept{{QByteArray(1600, 3), AudioSource::systemAudio, kStart.addMSecs(20'050)},
+                                     {QByteArray(1600, 4), AudioSource::systemAudio, kStart.addMSecs(20'100)}};
+        QVERIFY(keep.append(kept));
+        FakeTranscription transcription;
+        if (transcribed)
+            transcription.lines = QList<TranscriptSegment>{
+                line(QStringLiteral("Others"), QStringLiteral("Send the proposal by Friday."), 20'000)};
+        FakeMeetingsClient meetings;
+        FakeMeetingTrackingAPI tracking;
+        KeptSpeechRecovery recovery(root.path(), meetings, tracking, transcription.function());
+
+        QCoro::Task<void> recovering = recovery.recoverAll();
+        QCOMPARE(transcription.given.size(), 1);
+        QCOMPARE(transcription.given.first().size(), kept.size());
+        QCOMPARE(transcription.given.first().last().data, kept.last().data);
+        if (transcribed) {
+            QTRY_COMPARE(meetings.meetingCalls.size(), 1);
+            QCOMPARE(meetings.meetingCalls.first().meetingId, QStringLiteral("live-7"));
+            if (fetchFailure) {
+                meetings.meetingCalls.first().reply.fail(*fetchFailure >= 500
+                                                             ? APIError::serverError(*fetchFailure, QString())
+                                                             : APIError::clientError(*fetchFailure, QString()));
+            } else {
+                Meeting stored;
+                stored.endTimestampUtc = kStart.addSecs(60);
+                for (const TranscriptSegment &said :
+                     {line(QStringLiteral("You"), QStringLiteral("Hello."), 1'000),
+                      line(QStringLiteral("You"), QStringLiteral("Any questions?"), 40'000)})
+                    stored.transcript.append(
+                        TranscriptItem{QUuid::createUuid(), said.speaker, said.text, said.timestamp});
+                meetings.meetingCalls.first().reply.answer(stored);
+            }
+        }
+        QVERIFY(TestTasks::run(std::move(recovering)).finished);
+
+        const QList<FakeMeetingTrackingAPI::Call> updates = tracking.callsOf(FakeMeetingTrackingAPI::Kind::update);
+        QCOMPARE(updates.size(), updated ? 1 : 0);
+        if (updated) {
+            QStringList texts;
+            for (const TranscriptSegment &said : updates.first().transcript)
+                texts.append(said.speaker + QLatin1Char(':') + said.text);
+            QCOMPARE(texts,
+                     QStringList({QStringLiteral("You:Hello."), QStringLiteral("Others:Send the proposal by Friday."),
+                                  QStringLiteral("You:Any questions?")}));
+            QCOMPARE(tracking.updatesEndedAt.first(), std::optional(kStart.addSecs(60)));
+        }
+        QCOMPARE(keep.exists(), keepStays);
+        QCOMPARE(AudioKeep::all(root.path()).size(), keepStays ? 1 : 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(KeptSpeechRecoveryTest)
+#include "tst_kept_speech_recovery.moc"
