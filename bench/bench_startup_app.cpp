@@ -113,6 +113,7 @@ int main(int argc, char *argv[])
     });
     window.show();
     Tasks::launch(QStringLiteral("Start-up"),
-                  runStartupTask(&services.authentication.manager, &services.meetingSessionManager));
+                  runStartupTask(&services.authentication.manager, &services.keptSpeechRecovery,
+                                 &services.meetingSessionManager));
     return app.exec();
 }
