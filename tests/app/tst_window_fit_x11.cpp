@@ -17,6 +17,7 @@
 #include "app/app_delegate.h"
 #include "app/main_layout_view.h"
 #include "app/main_window.h"
+#include "app/sidebar_column.h"
 #include "app/startup_task.h"
 #include "app/window_activation.h"
 #include "meetings/meeting_card.h"
@@ -180,17 +181,14 @@ class WindowFitX11Test : public QObject
         return QTest::qWaitForWindowExposed(&window) && settle(window);
     }
 
-    // Waits until the window stays where the window manager has it.
+    // Waits until the window stays where the window manager has it: its frame is the same before
+    // and after a round trip through the window manager, the app taking in what comes meanwhile.
     static bool settle(MainWindow &window)
     {
-        QRect last;
         return QTest::qWaitFor(
             [&] {
-                const QRect now = frameWithDecoration(window);
-                const bool settled = !now.isNull() && now == last;
-                last = now;
-                QTest::qWait(150);
-                return settled;
+                const QRect before = frameWithDecoration(window);
+                return !before.isNull() && windowManagerRoundTrip() && frameWithDecoration(window) == before;
             },
             kServerWait);
     }
@@ -531,25 +529,31 @@ private Q_SLOTS:
         };
 
         // Its edge, dragged with the pointer, between 220 and 300.
-        const auto dragEdge = [&window](int by) {
+        const auto dragEdge = [&window, sidebar](int by) {
             QWidget *edge = visibleChild(&window, QStringLiteral("sidebarEdge"));
-            if (!edge)
+            // Pressed where it is: laid out beside the sidebar, which takes its new width first.
+            if (!edge
+                || !QTest::qWaitFor([&] { return edge->x() == sidebar->x() + sidebar->width(); }, kServerWait))
                 return false;
             const QPoint from = onServer(edge->mapToGlobal(edge->rect().center()));
-            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval()); // a new press, not a double click
-            // Step by step, as a hand moves, with the app following each step.
-            const QList<QStringList> steps{
-                {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())},
-                {QStringLiteral("mousedown"), QStringLiteral("1")},
-                {QStringLiteral("mousemove"), QString::number(from.x() + by / 2), QString::number(from.y())},
-                {QStringLiteral("mousemove"), QString::number(from.x() + by), QString::number(from.y())},
-                {QStringLiteral("mouseup"), QStringLiteral("1")}};
-            for (const QStringList &step : steps) {
-                if (!pointer(step))
+            // Wall time is the point: a press after the double-click interval is a new press, not
+            // a double click.
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+            // Step by step, the app following each step: the sidebar takes the width the pointer
+            // gives it before the next.
+            const int start = sidebar->width();
+            const auto widthAt = [start](int moved) {
+                return qBound(SidebarColumn::kMinimumWidth, start + moved, SidebarColumn::kMaximumWidth);
+            };
+            if (!pointer({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                          QStringLiteral("mousedown"), QStringLiteral("1")}))
+                return false;
+            for (const int moved : {by / 2, by}) {
+                if (!pointerTo(from + QPoint(moved, 0))
+                    || !QTest::qWaitFor([&] { return sidebar->width() == widthAt(moved); }, kServerWait))
                     return false;
-                QTest::qWait(50);
             }
-            return true;
+            return pointer({QStringLiteral("mouseup"), QStringLiteral("1")});
         };
         QVERIFY(dragEdge(40));
         QTRY_COMPARE_WITH_TIMEOUT(sidebar->width(), 280, kServerWait);
@@ -625,21 +629,24 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(list()->viewModel()->meetings().size(), 60, kServerWait);
         QTRY_VERIFY(!list()->viewModel()->isLoading());
 
-        // Scrolled into the second page.
+        // Scrolled into the second page, to a meeting of its middle, wholly in view once the list
+        // has laid its cards out.
         QScrollArea *scroll = list()->findChild<QScrollArea *>();
-        const int firstPageEnd = bar->maximum();
-        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > firstPageEnd);
-        QTest::qWait(100);
-        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() * 3 / 4);
-        QTest::qWait(100);
+        const QUuid secondPage = list()->viewModel()->meetings().at(45).id;
         MeetingCard *opened = nullptr;
-        for (MeetingCard *card : scroll->widget()->findChildren<MeetingCard *>()) {
-            if (card->visibleRegion().boundingRect() == card->rect()) {
-                opened = card;
-                break;
+        const auto inView = [&] {
+            opened = nullptr;
+            for (MeetingCard *card : scroll->widget()->findChildren<MeetingCard *>()) {
+                if (card->meeting().id == secondPage)
+                    opened = card;
             }
-        }
-        QVERIFY(opened);
+            if (!opened)
+                return false;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // laid out where it will be
+            scroll->ensureWidgetVisible(opened);
+            return opened->visibleRegion().boundingRect() == opened->rect();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(inView(), kServerWait);
         QVERIFY(clickAt(onServer(opened->mapToGlobal(opened->rect().center()))));
         QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("backButton")), kServerWait);
 

@@ -13,6 +13,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QStringList>
+#include <QtCore/qtestsupport_core.h>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/shape.h>
@@ -126,6 +127,33 @@ inline bool isAboveManagedWindows(xcb_window_t window)
             return false;
     }
     return true;
+}
+
+// Waits until the window manager has handled everything the server gave it before this call: the
+// requests of this connection so far (a window moved, shown or hidden) and the events they made.
+// It asks the window manager for the frame extents of a window of its own that it has never seen
+// (_NET_REQUEST_FRAME_EXTENTS), which the window manager answers by setting them on that window
+// once it has dealt with every event before the request, and what it did for those is then on
+// the server. False when no answer came within the time-out.
+inline bool windowManagerRoundTrip(int timeoutMs = 10000)
+{
+    xcb_connection_t *const c = connection();
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, rootWindow(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = probe;
+    request.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, rootWindow(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&request));
+    xcb_flush(c);
+    const bool answered =
+        QTest::qWaitFor([probe] { return !windowProperty(probe, "_NET_FRAME_EXTENTS").isEmpty(); }, timeoutMs);
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return answered;
 }
 
 // Where the window shows on the screen: its frame on the root once it is viewable, none before
