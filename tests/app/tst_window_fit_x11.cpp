@@ -182,13 +182,15 @@ class WindowFitX11Test : public QObject
     }
 
     // Waits until the window stays where the window manager has it: its frame is the same before
-    // and after a round trip through the window manager, the app taking in what comes meanwhile.
+    // and after a round trip through the window manager, and the app has taken in where it is.
     static bool settle(MainWindow &window)
     {
+        const auto id = xcb_window_t(window.winId());
         return QTest::qWaitFor(
             [&] {
                 const QRect before = frameWithDecoration(window);
-                return !before.isNull() && windowManagerRoundTrip() && frameWithDecoration(window) == before;
+                return !before.isNull() && windowManagerRoundTrip() && frameWithDecoration(window) == before
+                    && onServer(window.geometry()) == frameOnScreen(id);
             },
             kServerWait);
     }
