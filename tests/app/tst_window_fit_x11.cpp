@@ -181,18 +181,27 @@ class WindowFitX11Test : public QObject
         return QTest::qWaitForWindowExposed(&window) && settle(window);
     }
 
-    // Waits until the window stays where the window manager has it: its frame is the same before
-    // and after a round trip through the window manager, and the app has taken in where it is.
+    // Waits until the window stays where the window manager has it: its frame is the same after
+    // two round trips through the window manager in a row, each after the app has done what it had
+    // to (a fit on a zero timer goes out before the round trip), and the app has taken in where it
+    // is and laid the window out at that size.
     static bool settle(MainWindow &window)
     {
         const auto id = xcb_window_t(window.winId());
-        return QTest::qWaitFor(
+        QRect last;
+        const bool settled = QTest::qWaitFor(
             [&] {
-                const QRect before = frameWithDecoration(window);
-                return !before.isNull() && windowManagerRoundTrip() && frameWithDecoration(window) == before
-                    && onServer(window.geometry()) == frameOnScreen(id);
+                QCoreApplication::processEvents();
+                if (!windowManagerRoundTrip())
+                    return false;
+                const QRect now = frameWithDecoration(window);
+                const bool same = !now.isNull() && now == last && onServer(window.geometry()) == frameOnScreen(id);
+                last = now;
+                return same;
             },
             kServerWait);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return settled;
     }
 
     // The window fits the work area, at 1200×800 where that fits, and so does its minimum.
