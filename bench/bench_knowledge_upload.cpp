@@ -4,12 +4,12 @@
 // upload took until the backend's answer. The medians of the three.
 #include "bench_report.h"
 #include "demo_session.h"
+#include "ui_thread_probe.h"
 #include "core/sizes/upload_sizes.h"
 #include "knowledge/knowledge_base_api_service.h"
 #include "support/auth_fixture.h"
 #include "support/local_backend.h"
 #include "support/task_runner.h"
-#include "support/ui_thread_probe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
