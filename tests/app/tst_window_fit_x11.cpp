@@ -13,7 +13,8 @@
 // user handles it: long names end with an ellipsis and show whole in a real tool tip, its edge
 // dragged with the pointer resizes it, its toolbar control and its keys hide and show it; the
 // meetings list, back from a meeting, shows what happened meanwhile and keeps its pages and the
-// place where the user was.
+// place where the user was. And under each window manager, a round trip through it sees the moves
+// it was asked for before, which the other tests' "it stays there" rests on.
 #include "app/app_delegate.h"
 #include "app/main_layout_view.h"
 #include "app/main_window.h"
@@ -732,6 +733,25 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() { m_panel.reset(); }
+
+    // What the tests' "it stays there" rests on: once the window manager has answered a round trip,
+    // it has moved a window it was asked to move before; a round trip to the X server alone would
+    // often see the window where it was.
+    void aRoundTripThroughTheWindowManagerSeesWhatItDid()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(windowManagerRoundTrip());
+        const auto id = xcb_window_t(window.winId());
+        for (int move = 1; move <= 10; ++move) {
+            const QRect before = frameOnScreen(id);
+            window.move(window.pos() + QPoint(move % 2 ? 13 : -11, 7));
+            QVERIFY2(windowManagerRoundTrip(), "the window manager does not answer");
+            QVERIFY2(frameOnScreen(id) != before, qPrintable(QStringLiteral("move %1 not seen").arg(move)));
+        }
+    }
 
     void signedOutEveryControlIsReachable()
     {
