@@ -60,6 +60,8 @@ public:
     const BackendServer &server() const { return m_server; }
 
     SpeechToTextService &speechToText() { return *m_speechToText; }
+    // The thread of the long jobs (notes, research, passages), which run one after another.
+    BackgroundWriter &backgroundWriter() { return m_backgroundWriter; }
 
 private:
     static QString databaseFile(const BackendOptions &options);

@@ -3,6 +3,7 @@
 #include "support/test_backend.h"
 
 #include "demo/demo_meeting_history.h"
+#include "storage/background_writer.h"
 #include "storage/database.h"
 #include "wire/json_body.h"
 #include "wire/validation_errors.h"
@@ -16,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
+
+#include <future>
 
 namespace {
 
@@ -32,6 +35,37 @@ QString timestamp(const QDateTime &time)
 {
     return WireFormat::timestamp(time.toMSecsSinceEpoch());
 }
+
+// Holds the backend's background thread from its making until release() or its end: the jobs
+// queued after it wait.
+class BackgroundHold
+{
+public:
+    explicit BackgroundHold(BackgroundWriter &writer)
+    {
+        writer.run(
+            [released = m_released.get_future().share()](const Database &) {
+                released.wait();
+                return BackgroundWriter::Write();
+            },
+            &m_context, [](bool) {});
+    }
+    ~BackgroundHold() { release(); }
+    BackgroundHold(const BackgroundHold &) = delete;
+    BackgroundHold &operator=(const BackgroundHold &) = delete;
+
+    void release()
+    {
+        if (!m_isReleased)
+            m_released.set_value();
+        m_isReleased = true;
+    }
+
+private:
+    std::promise<void> m_released;
+    bool m_isReleased = false;
+    QObject m_context;
+};
 
 QJsonObject startBody(const QDateTime &started, const QString &application = QStringLiteral("zoom"))
 {
@@ -532,17 +566,17 @@ private Q_SLOTS:
         QVERIFY(!jsonText(meeting(backend, admin.accessToken, id), "meeting_notes").isEmpty());
     }
 
-    // Notes are made on the background thread: while a transcript at its cap is processed,
+    // Notes are made on the background thread: while a meeting's processing is held there,
     // another client is answered, and the request for the notes is answered once they exist.
     void processingDoesNotHoldUpOtherClients()
     {
         TestBackend backend([](BackendOptions &options) { options.liveMeetings.processingDelayMs = 0; });
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
         const auto colleague = backend.signIn().signIn(TestBackend::kPlainUser);
-        const QDateTime started = backend.clock().now().addSecs(-30'000);
+        const QDateTime started = backend.clock().now().addSecs(-300);
         const QString id = start(backend, admin.accessToken, startBody(started));
         QJsonArray transcript;
-        for (int index = 0; index < 20'000; ++index) {
+        for (int index = 0; index < 200; ++index) {
             transcript.append(line(index % 2 ? QStringLiteral("You") : QStringLiteral("Others"),
                                    QStringLiteral("Can site %1 report it?").arg(index, 5, 10, QLatin1Char('0')),
                                    timestamp(started.addSecs(index))));
@@ -555,6 +589,7 @@ private Q_SLOTS:
             return query.next() ? query.value(0).toString() : QString();
         };
         const QByteArray host = hostOf(backend);
+        BackgroundHold hold(backend.backend().backgroundWriter()); // the processing waits behind it
         RawConnection processing(backend.port());
         processing.send("POST /meeting/process/" + id.toLatin1() + " HTTP/1.1\r\n" + host + "Authorization: " +
                         HttpClient::bearer(admin.accessToken) + "\r\nContent-Length: 0\r\n\r\n");
@@ -564,8 +599,12 @@ private Q_SLOTS:
         other.send("GET /calendar/status HTTP/1.1\r\n" + host + "Authorization: " +
                    HttpClient::bearer(colleague.accessToken) + "\r\n\r\n");
         QCOMPARE(other.readReply().status, 200);
+        // Over loopback a reply sent before the other's is here once the other's is.
+        QCoreApplication::processEvents();
+        QVERIFY2(!processing.hasReceived(), "the processing was answered while it was held");
         QCOMPARE(column(QStringLiteral("SELECT notes FROM meetings WHERE id = ?")), QString()); // still being made
 
+        hold.release();
         const HttpReply processed = processing.readReply();
         QCOMPARE(processed.status, 200);
         QCOMPARE(jsonText(processed.object(), "status"), QStringLiteral("processed"));

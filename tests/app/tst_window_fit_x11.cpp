@@ -13,10 +13,12 @@
 // user handles it: long names end with an ellipsis and show whole in a real tool tip, its edge
 // dragged with the pointer resizes it, its toolbar control and its keys hide and show it; the
 // meetings list, back from a meeting, shows what happened meanwhile and keeps its pages and the
-// place where the user was.
+// place where the user was. And under each window manager, a round trip through it sees the moves
+// it was asked for before, which the other tests' "it stays there" rests on.
 #include "app/app_delegate.h"
 #include "app/main_layout_view.h"
 #include "app/main_window.h"
+#include "app/sidebar_column.h"
 #include "app/startup_task.h"
 #include "app/window_activation.h"
 #include "meetings/meeting_card.h"
@@ -180,19 +182,27 @@ class WindowFitX11Test : public QObject
         return QTest::qWaitForWindowExposed(&window) && settle(window);
     }
 
-    // Waits until the window stays where the window manager has it.
+    // Waits until the window stays where the window manager has it: its frame is the same after
+    // two round trips through the window manager in a row, each after the app has done what it had
+    // to (a fit on a zero timer goes out before the round trip), and the app has taken in where it
+    // is and laid the window out at that size.
     static bool settle(MainWindow &window)
     {
+        const auto id = xcb_window_t(window.winId());
         QRect last;
-        return QTest::qWaitFor(
+        const bool settled = QTest::qWaitFor(
             [&] {
+                QCoreApplication::processEvents();
+                if (!windowManagerRoundTrip())
+                    return false;
                 const QRect now = frameWithDecoration(window);
-                const bool settled = !now.isNull() && now == last;
+                const bool same = !now.isNull() && now == last && onServer(window.geometry()) == frameOnScreen(id);
                 last = now;
-                QTest::qWait(150);
-                return settled;
+                return same;
             },
             kServerWait);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return settled;
     }
 
     // The window fits the work area, at 1200×800 where that fits, and so does its minimum.
@@ -532,25 +542,31 @@ private Q_SLOTS:
         };
 
         // Its edge, dragged with the pointer, between 220 and 300.
-        const auto dragEdge = [&window](int by) {
+        const auto dragEdge = [&window, sidebar](int by) {
             QWidget *edge = visibleChild(&window, QStringLiteral("sidebarEdge"));
-            if (!edge)
+            // Pressed where it is: laid out beside the sidebar, which takes its new width first.
+            if (!edge
+                || !QTest::qWaitFor([&] { return edge->x() == sidebar->x() + sidebar->width(); }, kServerWait))
                 return false;
             const QPoint from = onServer(edge->mapToGlobal(edge->rect().center()));
-            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval()); // a new press, not a double click
-            // Step by step, as a hand moves, with the app following each step.
-            const QList<QStringList> steps{
-                {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())},
-                {QStringLiteral("mousedown"), QStringLiteral("1")},
-                {QStringLiteral("mousemove"), QString::number(from.x() + by / 2), QString::number(from.y())},
-                {QStringLiteral("mousemove"), QString::number(from.x() + by), QString::number(from.y())},
-                {QStringLiteral("mouseup"), QStringLiteral("1")}};
-            for (const QStringList &step : steps) {
-                if (!pointer(step))
+            // Wall time is the point: a press after the double-click interval is a new press, not
+            // a double click.
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+            // Step by step, the app following each step: the sidebar takes the width the pointer
+            // gives it before the next.
+            const int start = sidebar->width();
+            const auto widthAt = [start](int moved) {
+                return qBound(SidebarColumn::kMinimumWidth, start + moved, SidebarColumn::kMaximumWidth);
+            };
+            if (!pointer({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                          QStringLiteral("mousedown"), QStringLiteral("1")}))
+                return false;
+            for (const int moved : {by / 2, by}) {
+                if (!pointerTo(from + QPoint(moved, 0))
+                    || !QTest::qWaitFor([&] { return sidebar->width() == widthAt(moved); }, kServerWait))
                     return false;
-                QTest::qWait(50);
             }
-            return true;
+            return pointer({QStringLiteral("mouseup"), QStringLiteral("1")});
         };
         QVERIFY(dragEdge(40));
         QTRY_COMPARE_WITH_TIMEOUT(sidebar->width(), 280, kServerWait);
@@ -626,21 +642,24 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(list()->viewModel()->meetings().size(), 60, kServerWait);
         QTRY_VERIFY(!list()->viewModel()->isLoading());
 
-        // Scrolled into the second page.
+        // Scrolled into the second page, to a meeting of its middle, wholly in view once the list
+        // has laid its cards out.
         QScrollArea *scroll = list()->findChild<QScrollArea *>();
-        const int firstPageEnd = bar->maximum();
-        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > firstPageEnd);
-        QTest::qWait(100);
-        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() * 3 / 4);
-        QTest::qWait(100);
+        const QUuid secondPage = list()->viewModel()->meetings().at(45).id;
         MeetingCard *opened = nullptr;
-        for (MeetingCard *card : scroll->widget()->findChildren<MeetingCard *>()) {
-            if (card->visibleRegion().boundingRect() == card->rect()) {
-                opened = card;
-                break;
+        const auto inView = [&] {
+            opened = nullptr;
+            for (MeetingCard *card : scroll->widget()->findChildren<MeetingCard *>()) {
+                if (card->meeting().id == secondPage)
+                    opened = card;
             }
-        }
-        QVERIFY(opened);
+            if (!opened)
+                return false;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // laid out where it will be
+            scroll->ensureWidgetVisible(opened);
+            return opened->visibleRegion().boundingRect() == opened->rect();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(inView(), kServerWait);
         QVERIFY(clickAt(onServer(opened->mapToGlobal(opened->rect().center()))));
         QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("backButton")), kServerWait);
 
@@ -715,6 +734,25 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() { m_panel.reset(); }
+
+    // What the tests' "it stays there" rests on: once the window manager has answered a round trip,
+    // it has moved a window it was asked to move before; a round trip to the X server alone would
+    // often see the window where it was.
+    void aRoundTripThroughTheWindowManagerSeesWhatItDid()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(windowManagerRoundTrip());
+        const auto id = xcb_window_t(window.winId());
+        for (int move = 1; move <= 10; ++move) {
+            const QRect before = frameOnScreen(id);
+            window.move(window.pos() + QPoint(move % 2 ? 13 : -11, 7));
+            QVERIFY2(windowManagerRoundTrip(), "the window manager does not answer");
+            QVERIFY2(frameOnScreen(id) != before, qPrintable(QStringLiteral("move %1 not seen").arg(move)));
+        }
+    }
 
     void signedOutEveryControlIsReachable()
     {

@@ -4,6 +4,7 @@
 // the backend extracted.
 #include "api/base_api_service.h"
 #include "api/transcript_item.h"
+#include "knowledge/knowledge_base_api_service.h"
 #include "knowledge/knowledge_base_view.h"
 #include "knowledge/knowledge_base_view_model.h"
 #include "knowledge/knowledge_file_reader.h"
@@ -17,14 +18,17 @@
 #include "support/screenshot.h"
 #include "support/task_runner.h"
 #include "support/test_pdf.h"
-#include "support/ui_thread_probe.h"
 #include "ui/sheet_overlay.h"
 
 #include "ui/destructive_confirmation.h"
 #include "ui/liquid_glass_button.h"
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -84,6 +88,71 @@ QString writtenFile(const QTemporaryDir &directory, const QString &name, const Q
         return QString();
     return file.fileName();
 }
+
+// How far this process has read into the file at path, by its open descriptors of it
+// (/proc/self/fdinfo); none while it is not open.
+std::optional<qint64> readPosition(const QString &path)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    std::optional<qint64> furthest;
+    for (const QString &descriptor : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(descriptors.filePath(descriptor)).symLinkTarget() != file)
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + descriptor);
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : info.readAll().split('\n')) {
+            if (line.startsWith("pos:"))
+                furthest = std::max(furthest.value_or(0), line.mid(4).trimmed().toLongLong());
+        }
+    }
+    return furthest;
+}
+
+// The network of an upload of the file at path: at every step of an upload's progress, how far
+// the file has been read beyond what has been sent.
+class UploadWatch final : public QNetworkAccessManager
+{
+public:
+    // Far more than the network takes at a time, far less than a file read whole.
+    static constexpr qint64 kPieceBytes = 2 * 1000 * 1000;
+
+    explicit UploadWatch(QString path)
+        : m_path(std::move(path))
+    {
+    }
+
+    // The most read beyond what had been sent at one step (-1 before the file was seen open).
+    qint64 furthestLead() const { return m_furthestLead; }
+    // The steps seen while the file was open.
+    int steps() const { return m_steps; }
+    // Whether the file was open while no more than half the body had gone out.
+    bool wasOpenEarly() const { return m_openEarly; }
+
+protected:
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *body) override
+    {
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(operation, request, body);
+        if (body) {
+            connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+                const std::optional<qint64> read = readPosition(m_path);
+                if (!read || total <= 0) // not open, or the reply's end
+                    return;
+                ++m_steps;
+                m_openEarly = m_openEarly || sent <= total / 2;
+                m_furthestLead = std::max(m_furthestLead, *read - sent);
+            });
+        }
+        return reply;
+    }
+
+private:
+    QString m_path;
+    qint64 m_furthestLead = -1;
+    int m_steps = 0;
+    bool m_openEarly = false;
+};
 
 QByteArray page(const QString &title, const QString &paragraph)
 {
@@ -217,9 +286,11 @@ private Q_SLOTS:
         QCOMPARE(backendList(app).size(), listed);
     }
 
-    // A file of the most one upload may hold goes to the backend while the window answers all
-    // along: a timer on the UI thread is never held up for long (the worst gap is printed).
-    void aLargeUploadLeavesTheWindowAnswering()
+    // A file of the most one upload may hold goes to the backend read a piece at a time as the
+    // body goes out, never whole: at every step of the upload the file is open and read hardly
+    // beyond what has been sent. (How long the window then answers nothing is measured by
+    // bench_knowledge_upload.)
+    void aLargeUploadReadsItsFileAPieceAtATime()
     {
         SignedInApp fixture;
         QVERIFY2(fixture.signedIn, fixture.server.output().constData());
@@ -232,20 +303,25 @@ private Q_SLOTS:
         const QString path = writtenFile(directory, QStringLiteral("large price list.md"), text);
         QVERIFY(!path.isEmpty());
 
+        UploadWatch network(path);
+        KnowledgeBaseAPIService knowledge(network, app.knowledgeBaseAPIService.baseURL());
         FakeDelay delay;
         FakeFilePicker picker;
         QWidget window;
-        showScreen(window, {&app.knowledgeBaseAPIService, &delay, &picker});
+        showScreen(window, {&knowledge, &delay, &picker});
         QTRY_VERIFY_WITH_TIMEOUT(!m_view->viewModel()->isLoading(), 10000);
 
-        UiThreadProbe probe;
         addFile(picker, QStringLiteral("Large price list"), path);
         QTRY_VERIFY_WITH_TIMEOUT(!m_view->formMode() || m_view->viewModel()->errorMessage(), 120000);
-        const qint64 worst = probe.worstGapMilliseconds();
         QVERIFY2(!m_view->viewModel()->errorMessage(),
                  qPrintable(m_view->viewModel()->errorMessage().value_or(QString())));
-        qInfo("worst gap of the UI thread during the upload: %lld ms", worst);
-        QVERIFY2(worst < UiThreadProbe::kFrozenMilliseconds, qPrintable(QString::number(worst)));
+        qInfo("read beyond what was sent: at most %lld bytes, over %d steps", network.furthestLead(),
+              network.steps());
+        QVERIFY2(network.wasOpenEarly(), "the file was not open while the first half of the body went out: "
+                                         "it was read before the upload");
+        QVERIFY2(network.furthestLead() <= UploadWatch::kPieceBytes,
+                 qPrintable(QStringLiteral("%1 bytes of the file read beyond what had been sent")
+                                .arg(network.furthestLead())));
         QVERIFY(named(backendList(app), QStringLiteral("Large price list")));
     }
 

@@ -310,7 +310,7 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
              qPrintable(stored->meetingNotes));
 }
 
-// Verbalo quits 2 s after the customer's sentence, before any sync tick: once the event loop has
+// Verbalo quits after the customer's sentence, before any sync tick: once the event loop has
 // ended, the meeting is ended within the quit's bound, so the sentence is stored and processed
 // now rather than lost to "No transcript was recorded" at the next start.
 void LiveMeetingIntegrationTest::aQuitDuringAMeetingStoresItsLastSentence()
@@ -329,7 +329,10 @@ void LiveMeetingIntegrationTest::aQuitDuringAMeetingStoresItsLastSentence()
     QVERIFY(session && session->serverMeetingId);
     const QString meetingId = *session->serverMeetingId;
     QVERIFY(customerSays(app, question, [&] { return session->dynamicData.transcript.size() == 1; }));
-    QTest::qWait(2000);
+    // Nothing stored before the quit: no sync has gone out or is on its way (the sync timer is the
+    // test's and has not fired), and the backend holds no transcript.
+    QVERIFY(session->needsSync);
+    QVERIFY(!session->progress.syncInFlight);
     QCOMPARE(storedMeeting(fixture.server.url(), meetingId)->transcript.size(), 0);
 
     // Quit as the tray's "Quit" does: the application's event loop ends first.
@@ -428,6 +431,8 @@ void LiveMeetingIntegrationTest::speechDuringABackendOutageIsKept()
     QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 5000));
     QVERIFY(meeting.say(spoken.at(1)));
     const qsizetype heardBeforeTheEnd = session->dynamicData.transcript.size();
+    // Wall time is the point: the backend stays away for 30 s of the wall clock, which the app's
+    // reconnection and the kept audio live through.
     QTest::qWait(int(std::max<qint64>(0, 30'000 - outage.elapsed())));
 
     // Back again: the stream reopens by itself, the kept speech is recognised, then new speech.

@@ -247,6 +247,8 @@ private Q_SLOTS:
         DiagnosticCapture lines;
         QVERIFY2(run.speakThroughAnOutage(60'000), run.backend.output().constData());
         QVERIFY(run.waitForStatus(QStringLiteral("Connected"), 30'000));
+        // Wall time is the point: the kept audio goes out at a pace bound to the wall clock, and
+        // the user ends the meeting 3 s into it.
         QTest::qWait(3000);
         QVERIFY(run.meeting->viewModel->hasKeptAudio());
 
@@ -305,6 +307,8 @@ private Q_SLOTS:
         const auto bound = std::chrono::milliseconds(WebSocketClient::kSilenceBound).count();
         QVERIFY(run.waitForStatus(QStringLiteral("Disconnected"), int(bound) + 2000));
         qInfo() << "not connected shown" << frozen.elapsed() << "ms after the freeze";
+        // Wall time is the point: the backend stays frozen for 20 s of the wall clock, the late
+        // sentence said 15 s into it.
         QTest::qWait(int(15'000 - frozen.elapsed()));
         run.capture->say(kLate);
         run.capture->silence(2000);

@@ -184,7 +184,9 @@ void OverlayPanelX11Test::shownAgainRightAfterHidingTakesItsFrame()
         panel.show(content(), frame);
         const xcb_window_t id = panelWindow(panel.window());
         QTRY_VERIFY2_WITH_TIMEOUT(frameOnScreen(id) == frame, what, 20000);
-        QTest::qWait(100); // and it stays there
+        // And it stays there: once the window manager has handled all that came before, nothing
+        // has moved it on.
+        QVERIFY2(windowManagerRoundTrip(), "the window manager does not answer");
         QVERIFY2(frameOnScreen(id) == frame, what);
         QTRY_VERIFY2(panel.window()->geometry() == frame, what);
         panel.orderOut();

@@ -183,7 +183,9 @@ void OverlayScenarioX11Test::checkPanel(Overlay &overlay, const QString &step, c
     // window manager has it mapped), wholly on the screen.
     const QRect onServerFrame = onServer(overlay.panel.frame());
     QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(id), onServerFrame, kServerWait);
-    QTest::qWait(200); // and it stays there
+    // And it stays there: once the window manager has handled all that came before, nothing has
+    // moved it on.
+    QVERIFY2(windowManagerRoundTrip(), "the window manager does not answer");
     QCOMPARE(frameOnScreen(id), onServerFrame);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QVERIFY2(screen.contains(overlay.panel.frame()), what);
@@ -369,11 +371,14 @@ void OverlayScenarioX11Test::theMeetingRoad()
     const QPoint corner = onServer(area.bottomRight()) - QPoint(2, 2);
     QVERIFY(pointer({QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
                      QStringLiteral("mousedown"), QStringLiteral("1")}));
-    QVERIFY(pointerTo(grip + QPoint(4, 4))); // the drag begins here
-    QTest::qWait(50);
+    // Step by step, the app following each step: the drag begins (the hand closes), then the
+    // panel goes with the pointer before the next.
+    QVERIFY(pointerTo(grip + QPoint(4, 4)));
+    QTRY_COMPARE_WITH_TIMEOUT(pill->row()->cursor().shape(), Qt::ClosedHandCursor, kServerWait);
     for (int step = 1; step <= 4; ++step) {
+        const QPoint before = overlay.panel.frame().topLeft();
         QVERIFY(pointerTo(grip + (corner - grip) * step / 4));
-        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(overlay.panel.frame().topLeft() != before, kServerWait);
     }
     QVERIFY(pointer({QStringLiteral("mouseup"), QStringLiteral("1")}));
     QTRY_COMPARE_WITH_TIMEOUT(overlay.panel.frame().bottomRight(), area.bottomRight(), kServerWait);

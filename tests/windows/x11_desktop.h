@@ -4,6 +4,8 @@
 // properties, the frame a window really has on the root, its shapes, a grab of the whole screen,
 // and a real pointer (xdotool).
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QList>
@@ -13,6 +15,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QStringList>
+#include <QtCore/qtestsupport_core.h>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/shape.h>
@@ -126,6 +129,71 @@ inline bool isAboveManagedWindows(xcb_window_t window)
             return false;
     }
     return true;
+}
+
+// Notes when this connection delivers the change of a property of a window.
+class PropertyChangeSeen final : public QAbstractNativeEventFilter
+{
+public:
+    PropertyChangeSeen(xcb_window_t window, xcb_atom_t property)
+        : m_window(window)
+        , m_property(property)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~PropertyChangeSeen() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    PropertyChangeSeen(const PropertyChangeSeen &) = delete;
+    PropertyChangeSeen &operator=(const PropertyChangeSeen &) = delete;
+
+    bool seen() const { return m_seen; }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if (type == "xcb_generic_event_t" && (event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
+            const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
+            m_seen = m_seen || (change->window == m_window && change->atom == m_property);
+        }
+        return false;
+    }
+
+private:
+    xcb_window_t m_window;
+    xcb_atom_t m_property;
+    bool m_seen = false;
+};
+
+// Waits until the window manager has handled everything the server gave it before this call, and
+// the app has taken in what the server told it meanwhile: the requests of this connection so far
+// (a window moved, shown or hidden), the events they made, and the window manager's answers to
+// them (a move, a frame, an expose). It asks the window manager for the frame extents of a window
+// of its own that it has never seen (_NET_REQUEST_FRAME_EXTENTS), which the window manager
+// answers by setting them on that window once it has dealt with every event before the request;
+// the app has taken in all that came before once it has delivered that change. False when no
+// answer came within the time-out.
+inline bool windowManagerRoundTrip(int timeoutMs = 10000)
+{
+    xcb_connection_t *const c = connection();
+    const xcb_window_t probe = xcb_generate_id(c);
+    const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, rootWindow(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &propertyChanges);
+    const PropertyChangeSeen answer(probe, atom("_NET_FRAME_EXTENTS"));
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = probe;
+    request.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, rootWindow(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&request));
+    xcb_flush(c);
+    const bool answered = QTest::qWaitFor([&answer] { return answer.seen(); }, timeoutMs);
+    // What the events before the answer gave the app's windows (an expose, a new place) is
+    // delivered now.
+    QCoreApplication::processEvents();
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return answered;
 }
 
 // Where the window shows on the screen: its frame on the root once it is viewable, none before

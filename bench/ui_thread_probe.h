@@ -8,9 +8,6 @@
 class UiThreadProbe
 {
 public:
-    // Far beyond what a busy machine adds to a turn; a window held this long is frozen to a user.
-    static constexpr qint64 kFrozenMilliseconds = 500;
-
     UiThreadProbe()
     {
         m_sinceLast.start();
