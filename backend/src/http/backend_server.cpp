@@ -53,6 +53,11 @@ quint16 BackendServer::start(const QHostAddress &host, quint16 port, const Conne
     return listener->serverPort();
 }
 
+qsizetype BackendServer::openConnections() const
+{
+    return m_listener ? m_listener->connectionCount() : 0;
+}
+
 int BackendServer::waitingReadings() const
 {
     return m_readers ? m_readers->waiting() : 0;
