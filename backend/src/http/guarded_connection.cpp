@@ -101,20 +101,28 @@ void GuardedConnection::close()
 
 void GuardedConnection::giveWay()
 {
-    end(GuardedTcpServer::tooManyConnections());
+    const HttpError busy = GuardedTcpServer::tooManyConnections();
+    // The reply being made is dropped: the client is told why, as of a request under way.
+    if (awaitsReply())
+        answerLast(busy);
+    end(busy);
 }
 
 void GuardedConnection::end(const HttpError &replyToRequestUnderWay)
 {
-    if (isReceivingRequest() || awaitsReply()) {
-        m_socket->write(replyToRequestUnderWay.closingReply());
-        m_socket->flush();
-        log(int(replyToRequestUnderWay.status()));
-    }
+    if (isReceivingRequest())
+        answerLast(replyToRequestUnderWay);
     m_deadlineMs = 0;
     releaseBody();
     m_socket->abort();
     m_socket->deleteLater();
+}
+
+void GuardedConnection::answerLast(const HttpError &error)
+{
+    m_socket->write(error.closingReply());
+    m_socket->flush();
+    log(int(error.status()));
 }
 
 void GuardedConnection::beforeParser()

@@ -63,6 +63,8 @@ private:
     // was written before it taken by the client.
     bool awaitsReply() const;
     void end(const HttpError &replyToRequestUnderWay);
+    // Writes the error as the reply to the last request, before the connection ends.
+    void answerLast(const HttpError &error);
     void beforeParser();
     void afterParser();
     void updateDeadline();
