@@ -2,7 +2,8 @@
 // 260 connections that each declare a 400 KB body and send a byte a second; 260 that send an
 // unfinished head a byte a second; four that declare 32 MiB bodies and one that declares an 8 MB
 // JSON body, without signing in, and trickle them; the same bodies of a free sign-up (a user
-// without a company) sent at 1.2 KB a second each, just above the floor rate of all requests; a
+// without a company) sent at 1.2 KB a second each, just above the floor rate of all requests, and
+// its 32 MiB bodies at 3.5 MB a second, fast enough to be in whole within the time they have; a
 // company with a large index asking instant answers back to back; a process that sends
 // feature-usage pings as fast as it can, without a token and with another user's; and, last, on a
 // backend that holds back its replies to new live meetings for a minute, a company that keeps 256
@@ -58,7 +59,8 @@ constexpr int kRowMs = 12'000;
 constexpr int kDefaultPassages = 400'000;
 constexpr int kPingGapMs = 600;
 constexpr int kPdfUploads = 16;
-constexpr int kSignedUpBytesPerSecond = 1229; // just above the floor rate of all requests, 1 KB a second
+constexpr int kSignedUpBytesPerSecond = 1229;         // just above the floor rate of all requests, 1 KB a second
+constexpr int kKeepingPaceBytesPerSecond = 3'500'000; // a 32 MiB body in 9.6 s
 constexpr int kWaitingConnections = 256;
 
 struct Prepared
@@ -92,7 +94,8 @@ Prepared prepare(const QString &directory, int passages)
         addUser(QStringLiteral("Uploading Company"), QStringLiteral("uploading@bench.example")).second;
     prepared.signedUpToken =
         SessionStore(database, clock, 3600)
-            .issue(users.addUser({QStringLiteral("signed-up@bench.example"), QStringLiteral("company_user"), {}, {}, {}, {}}))
+            .issue(users.addUser(
+                {QStringLiteral("signed-up@bench.example"), QStringLiteral("company_user"), {}, {}, {}, {}}))
             .accessToken;
 
     KnowledgeStore::NewItem item;
@@ -473,10 +476,10 @@ bool waitingRepliesRow(const QString &program)
     QTemporaryDir data;
     const Prepared prepared = prepare(data.path(), 0);
     QProcess backend;
-    const auto port = BackendProcess::start(
-        backend, program,
-        {QStringLiteral("--data-dir"), data.path(), QStringLiteral("--slow-live-meeting"), QStringLiteral("create=60000")},
-        "bench_backend_hostile");
+    const auto port = BackendProcess::start(backend, program,
+                                            {QStringLiteral("--data-dir"), data.path(),
+                                             QStringLiteral("--slow-live-meeting"), QStringLiteral("create=60000")},
+                                            "bench_backend_hostile");
     if (!port)
         return false;
     const QByteArray body = json({{QStringLiteral("started_datetime_utc"),
@@ -605,6 +608,17 @@ int main(int argc, char *argv[])
                                  + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 33554432\r\n\r\n",
                              kSignedUpBytesPerSecond);
         report(QStringLiteral("a free sign-up's four 32 MiB bodies at 1.2 KB/s each, 1.4 MB transcript PUT"),
+               probe(*port, largeTranscript, 200), budget, resident);
+    }
+    {
+        // The same bodies, each fast enough to be in whole within the time a large body has.
+        const QByteArray signedUp = "Authorization: Bearer " + prepared.signedUpToken.toLatin1() + "\r\n";
+        const PeakResident resident(backend.processId());
+        const Trickle budget(*port, 4,
+                             "POST /knowledge-base HTTP/1.1\r\n" + host + signedUp
+                                 + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 33554432\r\n\r\n",
+                             kKeepingPaceBytesPerSecond);
+        report(QStringLiteral("a free sign-up's four 32 MiB bodies at 3.5 MB/s each, 1.4 MB transcript PUT"),
                probe(*port, largeTranscript, 200), budget, resident);
     }
     {

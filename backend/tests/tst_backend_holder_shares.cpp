@@ -114,8 +114,7 @@ private Q_SLOTS:
         while (waiting.size() < kConnectionCap)
             wait(flooder);
         // The first reading holds the reader, the others wait for it.
-        QTRY_VERIFY(gate.started().size() == 1
-                    && backend.backend().server().waitingReadings() == kConnectionCap - 1);
+        QTRY_VERIFY(gate.started().size() == 1 && backend.backend().server().waitingReadings() == kConnectionCap - 1);
 
         // A new client of the other company is served while they all still wait.
         RawConnection newcomer(port);
@@ -133,9 +132,8 @@ private Q_SLOTS:
                 ++gaveWay;
                 QCOMPARE(jsonText(reply.object(), "code"), QStringLiteral("too_many_connections"));
             } else {
-                QVERIFY2(reply.status == 200, qPrintable(QStringLiteral("connection %1 answered %2")
-                                                             .arg(index)
-                                                             .arg(reply.status)));
+                QVERIFY2(reply.status == 200,
+                         qPrintable(QStringLiteral("connection %1 answered %2").arg(index).arg(reply.status)));
             }
         }
         QCOMPARE(gaveWay, 1);
@@ -195,8 +193,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("bytesPerSecond");
         QTest::addColumn<bool>("cut");
         QTest::newRow("2 KB a second, above the floor of all requests") << qint64(2048) << true;
-        QTest::newRow("in whole well within its time") << kBodyBytes * 1000 / (ConnectionLimits().largeBodyTimeMs / 2)
-                                                       << false;
+        QTest::newRow("in whole well within its time")
+            << kBodyBytes * 1000 / (ConnectionLimits().largeBodyTimeMs / 2) << false;
     }
 
     void aLargeBodyMustComeFastEnoughToGiveItsShareBack()

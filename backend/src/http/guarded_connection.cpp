@@ -49,10 +49,9 @@ bool GuardedConnection::hasExpired(qint64 nowMs) const
         return false;
     const ConnectionLimits &limits = m_server->limits();
     // A large body must come fast enough to give back its share of the bodies in flight soon.
-    const qint64 floorBytesPerSecond = std::max(limits.minRequestBytesPerSecond,
-                                                m_bodyHold.bytes > limits.maxBodyBytesWithoutSignIn
-                                                    ? m_bodyHold.bytes * 1000 / limits.largeBodyTimeMs
-                                                    : 0);
+    const qint64 floorBytesPerSecond = std::max(
+        limits.minRequestBytesPerSecond,
+        m_bodyHold.bytes > limits.maxBodyBytesWithoutSignIn ? m_bodyHold.bytes * 1000 / limits.largeBodyTimeMs : 0);
     const qint64 elapsedMs = nowMs - m_requestStartMs;
     return elapsedMs > limits.slowRequestGraceMs && m_requestBytes * 1000 < floorBytesPerSecond * elapsedMs;
 }

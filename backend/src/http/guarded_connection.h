@@ -90,12 +90,12 @@ private:
     RequestFramer m_framer;
     ReplyOrder m_replies;
     bool m_closeWhenReplied = false; // the last request asked to close, and its reply is still to come
-    qint64 m_unread = 0;            // bytes the parser left unread after the last arrival
+    qint64 m_unread = 0;             // bytes the parser left unread after the last arrival
     qint64 m_completedSeen = 0;
     qint64 m_requestStartMs = 0;
-    qint64 m_requestBytes = 0;         // of the request under way, so far
-    qint64 m_deadlineMs = 0;           // 0: none
-    QString m_bodyHolder;          // whose share of the server's bodies in flight m_bodyHold is
+    qint64 m_requestBytes = 0; // of the request under way, so far
+    qint64 m_deadlineMs = 0;   // 0: none
+    QString m_bodyHolder;      // whose share of the server's bodies in flight m_bodyHold is
     BodyBudget::Hold m_bodyHold;
     bool m_refused = false;
 };
