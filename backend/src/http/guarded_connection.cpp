@@ -229,11 +229,14 @@ void GuardedConnection::updateDeadline()
 
 void GuardedConnection::updateHolder()
 {
-    const QByteArray &authorization = m_framer.authorization();
-    if (authorization == m_holderAuthorization)
-        return;
-    m_holderAuthorization = authorization;
-    const std::optional<QString> signedIn = m_server->holderOf(authorization);
+    if (m_framer.authorization() != m_holderAuthorization)
+        takeHolder();
+}
+
+void GuardedConnection::takeHolder()
+{
+    m_holderAuthorization = m_framer.authorization();
+    const std::optional<QString> signedIn = m_server->holderOf(m_holderAuthorization);
     m_signedIn = signedIn.has_value();
     m_holder = signedIn.value_or(m_addressHolder);
 }
@@ -247,9 +250,13 @@ std::optional<HttpError> GuardedConnection::reserveBody()
         return std::nullopt;
     releaseBody();
     // What the bodies in flight may take goes to clients who can use it, checked before any of it
-    // is taken, each holder within its share.
-    if (needed > limits.maxBodyBytesWithoutSignIn && !m_signedIn)
-        return HttpError::unauthorized();
+    // is taken (the token as it is now: it may have been signed out since it was last seen), each
+    // holder within its share.
+    if (needed > limits.maxBodyBytesWithoutSignIn) {
+        takeHolder();
+        if (!m_signedIn)
+            return HttpError::unauthorized();
+    }
     if (!m_server->bodies().reserve(m_holder, hold)) {
         return HttpError(HttpError::StatusCode::ServiceUnavailable,
                          QStringLiteral("Too much is being uploaded at once; try again shortly"),

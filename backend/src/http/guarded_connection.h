@@ -68,8 +68,10 @@ private:
     void beforeParser();
     void afterParser();
     void updateDeadline();
-    // Takes the holder the request under way names.
+    // Takes the holder the request under way names, when its Authorization header is not the
+    // one the holder was taken from; takeHolder takes it again in any case.
     void updateHolder();
+    void takeHolder();
     // The error to refuse the request with when its body cannot be received now.
     std::optional<HttpError> reserveBody();
     void releaseBody();
