@@ -1,9 +1,14 @@
 // What another client gets from the local backend while a hostile local process holds on to it:
 // 260 connections that each declare a 400 KB body and send a byte a second; 260 that send an
 // unfinished head a byte a second; four that declare 32 MiB bodies and one that declares an 8 MB
-// JSON body, without signing in, and trickle them; a company with a large index asking instant
-// answers back to back; and a process that sends feature-usage pings as fast as it can, without a
-// token and with another user's. The attackers open a new connection whenever one is closed. The
+// JSON body, without signing in, and trickle them; the same bodies of a free sign-up (a user
+// without a company) sent at 1.2 KB a second each, just above the floor rate of all requests, and
+// its 32 MiB bodies at 3.5 MB a second, fast enough to be in whole within the time they have; a
+// company with a large index asking instant answers back to back; a process that sends
+// feature-usage pings as fast as it can, without a token and with another user's; and, last, on a
+// backend that holds back its replies to new live meetings for a minute, a company that keeps 256
+// connections waiting for them. The attackers open a new connection whenever one is closed; their
+// rows give what they sent a second and the backend's resident memory meanwhile. The
 // other client (a signed-in user of another company) sends its request every 50 ms (its ping
 // every 600 ms, within a client's allowance); each row gives the longest wait of its requests and
 // the share of them answered as they should be. First, the backend's resident memory while 40
@@ -64,12 +69,16 @@ constexpr int kRowMs = 12'000;
 constexpr int kDefaultPassages = 400'000;
 constexpr int kPingGapMs = 600;
 constexpr int kPdfUploads = 16;
+constexpr int kSignedUpBytesPerSecond = 1229;         // just above the floor rate of all requests, 1 KB a second
+constexpr int kKeepingPaceBytesPerSecond = 3'500'000; // a 32 MiB body in 9.6 s
+constexpr int kWaitingConnections = 256;
 
 struct Prepared
 {
     QString otherToken;     // a user of a small company
     QString askingToken;    // a user of the company with the large index
     QString uploadingToken; // a user of a company of its own, whose uploads take its quota
+    QString signedUpToken;  // a user without a company, as anyone who signs up on the sign-in page is
 };
 
 // A new database with two companies and a user of each; the second has an item of passages
@@ -93,6 +102,11 @@ Prepared prepare(const QString &directory, int passages)
     prepared.askingToken = askingToken;
     prepared.uploadingToken =
         addUser(QStringLiteral("Uploading Company"), QStringLiteral("uploading@bench.example")).second;
+    prepared.signedUpToken =
+        SessionStore(database, clock, 3600)
+            .issue(users.addUser(
+                {QStringLiteral("signed-up@bench.example"), QStringLiteral("company_user"), {}, {}, {}, {}}))
+            .accessToken;
 
     KnowledgeStore::NewItem item;
     item.companyId = askingCompany;
@@ -114,26 +128,32 @@ Prepared prepare(const QString &directory, int passages)
     return prepared;
 }
 
-// Connections that each send a head and then a byte a second, opened again a moment after the
-// backend closes one.
+// Connections that each send a head and then bytesPerSecond bytes a second (none: they wait for
+// their replies), opened again a moment after the backend closes one.
 class Trickle
 {
 public:
-    Trickle(quint16 port, int connections, QByteArray head)
+    Trickle(quint16 port, int connections, QByteArray head, int bytesPerSecond = 1)
         : m_port(port)
         , m_head(std::move(head))
     {
         for (int index = 0; index < connections; ++index)
             open();
         m_drip.setInterval(1000);
-        QObject::connect(&m_drip, &QTimer::timeout, [this] {
+        QObject::connect(&m_drip, &QTimer::timeout, [this, bytesPerSecond] {
             for (const auto &socket : m_sockets) {
                 if (socket->state() == QAbstractSocket::ConnectedState)
-                    socket->write("x");
+                    m_sent += socket->write(QByteArray(bytesPerSecond, 'x'));
             }
         });
-        m_drip.start();
+        if (bytesPerSecond > 0)
+            m_drip.start();
+        m_running.start();
     }
+
+    // What it costs: the connections it opened, and the bytes it sent a second.
+    int opened() const { return m_opened; }
+    double bytesPerSecond() const { return 1000.0 * double(m_sent) / double(std::max<qint64>(1, m_running.elapsed())); }
 
     ~Trickle()
     {
@@ -147,7 +167,10 @@ private:
     {
         auto socket = std::make_unique<QTcpSocket>();
         QTcpSocket *raw = socket.get();
-        QObject::connect(raw, &QTcpSocket::connected, raw, [this, raw] { raw->write(m_head); });
+        QObject::connect(raw, &QTcpSocket::connected, raw, [this, raw] {
+            ++m_opened;
+            m_sent += raw->write(m_head);
+        });
         QObject::connect(raw, &QTcpSocket::readyRead, raw, [raw] { raw->readAll(); });
         QObject::connect(raw, &QTcpSocket::disconnected, raw, [this, raw] {
             if (m_stopping)
@@ -165,7 +188,28 @@ private:
     QByteArray m_head;
     std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
     QTimer m_drip;
+    QElapsedTimer m_running;
+    int m_opened = 0;
+    qint64 m_sent = 0;
     bool m_stopping = false;
+};
+
+// The most resident memory of a process while it lives, sampled every 100 ms, in megabytes.
+class PeakResident
+{
+public:
+    explicit PeakResident(qint64 pid)
+    {
+        QObject::connect(&m_sample, &QTimer::timeout, &m_sample,
+                         [this, pid] { m_most = std::max(m_most, memoryTotalMegabytes(pid, "Rss").value_or(0)); });
+        m_sample.start(100);
+    }
+
+    double most() const { return m_most; }
+
+private:
+    QTimer m_sample;
+    double m_most = 0;
 };
 
 struct Request
@@ -228,6 +272,19 @@ void report(const QString &what, const Probed &probed)
                      QStringLiteral("ms"), 0);
     BenchReport::row(QStringLiteral("Backend under attack, other client's requests served: ") + what,
                      probed.sent ? 100.0 * probed.served / probed.sent : 0, QStringLiteral("%"), 0);
+}
+
+// The rows of an attack the other client's requests were probed under: besides theirs, what the
+// attacker spent and the backend's resident memory meanwhile.
+void report(const QString &what, const Probed &probed, const Trickle &attacker, const PeakResident &resident)
+{
+    report(what, probed);
+    std::fprintf(stderr, "bench_backend_hostile: %s: the attacker opened %d connections\n", qPrintable(what),
+                 attacker.opened());
+    BenchReport::row(QStringLiteral("Backend under attack, attacker's bytes a second: ") + what,
+                     attacker.bytesPerSecond(), QStringLiteral("B/s"), 0);
+    BenchReport::row(QStringLiteral("Backend under attack, resident memory: ") + what, resident.most(),
+                     QStringLiteral("MB"), 0);
 }
 
 QByteArray json(const QJsonObject &object)
@@ -654,6 +711,41 @@ int reportQuietMeetingBack(const QString &program)
     return 0;
 }
 
+// A backend that holds back its replies to new live meetings for a minute, a company that keeps
+// all its connections waiting for them, and another company's reads meanwhile; false when the
+// backend did not start.
+bool waitingRepliesRow(const QString &program)
+{
+    QTemporaryDir data;
+    const Prepared prepared = prepare(data.path(), 0);
+    QProcess backend;
+    const auto port = BackendProcess::start(backend, program,
+                                            {QStringLiteral("--data-dir"), data.path(),
+                                             QStringLiteral("--slow-live-meeting"), QStringLiteral("create=60000")},
+                                            "bench_backend_hostile");
+    if (!port)
+        return false;
+    const QByteArray body = json({{QStringLiteral("started_datetime_utc"),
+                                   WireFormat::timestamp(QDateTime::currentMSecsSinceEpoch() - 3600'000)},
+                                  {QStringLiteral("meeting_application"), QStringLiteral("zoom")}});
+    {
+        const PeakResident resident(backend.processId());
+        const Trickle waiting(*port, kWaitingConnections,
+                              "POST /meeting/live HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(*port)
+                                  + "\r\nAuthorization: Bearer " + prepared.uploadingToken.toLatin1()
+                                  + "\r\nContent-Type: application/json\r\nContent-Length: "
+                                  + QByteArray::number(body.size()) + "\r\n\r\n" + body,
+                              0);
+        report(QStringLiteral("%1 connections of one company waiting for their replies, GET /meeting/user")
+                   .arg(kWaitingConnections),
+               probe(*port, {"GET", QStringLiteral("/meeting/user"), {}, {}, prepared.otherToken}, 200), waiting,
+               resident);
+    }
+    backend.kill();
+    backend.waitForFinished(5000);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -756,6 +848,39 @@ int main(int argc, char *argv[])
                probe(*port, largeTranscript, 200));
     }
     {
+        // A free sign-up's bodies, each just above the floor rate of all requests.
+        const QByteArray signedUp = "Authorization: Bearer " + prepared.signedUpToken.toLatin1() + "\r\n";
+        const PeakResident resident(backend.processId());
+        const Trickle budget(*port, 4,
+                             "POST /knowledge-base HTTP/1.1\r\n" + host + signedUp
+                                 + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 33554432\r\n\r\n",
+                             kSignedUpBytesPerSecond);
+        report(QStringLiteral("a free sign-up's four 32 MiB bodies at 1.2 KB/s each, 1.4 MB transcript PUT"),
+               probe(*port, largeTranscript, 200), budget, resident);
+    }
+    {
+        // The same bodies, each fast enough to be in whole within the time a large body has.
+        const QByteArray signedUp = "Authorization: Bearer " + prepared.signedUpToken.toLatin1() + "\r\n";
+        const PeakResident resident(backend.processId());
+        const Trickle budget(*port, 4,
+                             "POST /knowledge-base HTTP/1.1\r\n" + host + signedUp
+                                 + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 33554432\r\n\r\n",
+                             kKeepingPaceBytesPerSecond);
+        report(QStringLiteral("a free sign-up's four 32 MiB bodies at 3.5 MB/s each, 1.4 MB transcript PUT"),
+               probe(*port, largeTranscript, 200), budget, resident);
+    }
+    {
+        const QByteArray signedUp = "Authorization: Bearer " + prepared.signedUpToken.toLatin1() + "\r\n";
+        const PeakResident resident(backend.processId());
+        const Trickle largeJson(*port, 1,
+                                "PUT /meeting/live/" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)
+                                    + " HTTP/1.1\r\n" + host + signedUp
+                                    + "Content-Type: application/json\r\nContent-Length: 8388000\r\n\r\n",
+                                kSignedUpBytesPerSecond);
+        report(QStringLiteral("a free sign-up's 8 MB JSON body at 1.2 KB/s, 1.4 MB transcript PUT"),
+               probe(*port, largeTranscript, 200), largeJson, resident);
+    }
+    {
         // The large company asks one answer after another meanwhile.
         const QByteArray question =
             json({{QStringLiteral("question"), QStringLiteral("What is the price per seat for the pilot?")}});
@@ -797,5 +922,7 @@ int main(int argc, char *argv[])
     }
     backend.kill();
     backend.waitForFinished(5000);
+    if (!waitingRepliesRow(parser.value(backendOption)))
+        return 1;
     return reportSpeechStreamFlood(parser.value(backendOption)) + reportQuietMeetingBack(parser.value(backendOption));
 }

@@ -395,19 +395,25 @@ private Q_SLOTS:
     }
 
     // At the cap with a request under way on every connection, a new one is refused.
-    // At the cap with a request being answered on every connection, a new one is refused.
+    // At the cap with a request being answered on every connection, each for a holder within its
+    // share (two companies, a user without one, a client without a sign-in), a new one is refused.
     void connectionsBeyondTheCapAreRefused()
     {
         const auto backend = std::make_unique<TestBackend>([](BackendOptions &options) {
             options.limits = smallLimits();
             options.liveMeetings.replyDelaysMs = {{LiveMeetingOptions::Operation::Create, kHeldBackMs}};
         });
-        const QByteArray heldBack =
-            filledIn("POST /meeting/live HTTP/1.1\r\nHOSTContent-Length: 0\r\n\r\n", backend->port(), {});
+        QStringList tokens{QString()};
+        for (const char *email : {TestBackend::kAdmin, TestBackend::kEnterpriseAdmin, "newcomer@held.example"})
+            tokens.append(backend->signIn().signIn(QString::fromLatin1(email)).accessToken);
+        QCOMPARE(tokens.size(), kConnectionCap);
         Connections open;
-        for (int index = 0; index < kConnectionCap; ++index) {
+        for (const QString &token : std::as_const(tokens)) {
+            const QByteArray authorization = token.isEmpty() ? QByteArray() : "Authorization: Bearer TOKEN\r\n";
             open.push_back(std::make_unique<RawConnection>(backend->port()));
-            open.back()->send(heldBack);
+            open.back()->send(filledIn("POST /meeting/live HTTP/1.1\r\nHOST" + authorization
+                                           + "Content-Length: 0\r\n\r\n",
+                                       backend->port(), token));
             QVERIFY(open.back()->isConnected());
         }
         RawConnection refused(backend->port());
@@ -416,9 +422,12 @@ private Q_SLOTS:
         QCOMPARE(jsonText(reply.object(), "code"), QStringLiteral("too_many_connections"));
         QVERIFY(refused.waitForClose());
 
-        // The connections within the cap are answered, and then make room.
+        // The connections within the cap are answered (the bodies are not JSON; the user without
+        // a company may not create a meeting), and then make room.
+        QList<int> statuses;
         for (const auto &connection : open)
-            QCOMPARE(connection->readReply().status, 401);
+            statuses.append(connection->readReply().status);
+        QCOMPARE(statuses, QList<int>({401, 415, 415, 403}));
         QVERIFY(servesANewConnection(backend->port()));
     }
 

@@ -1,60 +1,14 @@
 #include "support/raw_connection.h"
+#include "support/reader_gate.h"
 #include "support/test_backend.h"
 
 #include "http/reader_pool.h"
 
 #include <QTest>
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 namespace {
-
-// A test's hold on the backend's one reader thread: it records whose readings start, in order,
-// and keeps the reader in the next one that starts while it holds.
-class ReaderGate
-{
-public:
-    void hold()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_holding = true;
-    }
-
-    void release()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_holding = false;
-        }
-        m_released.notify_all();
-    }
-
-    // On the reader thread: bounded, so that a test that fails never hangs.
-    void starting(const QString &company)
-    {
-        std::unique_lock lock(m_mutex);
-        m_started.append(company);
-        if (m_holding) {
-            m_released.wait_for(lock, std::chrono::seconds(20), [this] { return !m_holding; });
-            m_holding = false;
-        }
-    }
-
-    QStringList started() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_started;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::condition_variable m_released;
-    bool m_holding = false;
-    QStringList m_started;
-};
 
 QByteArray meetingsRequest(quint16 port, const QString &token)
 {

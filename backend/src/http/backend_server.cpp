@@ -43,11 +43,7 @@ quint16 BackendServer::start(const QHostAddress &host, quint16 port, const Conne
                              const HostPolicy &hosts, const Clock &clock, CompanyOf companyOf)
 {
     m_companyOf = std::move(companyOf);
-    GuardedTcpServer::SignedIn signedIn;
-    if (m_companyOf) {
-        signedIn = [this](const QByteArray &authorization) { return m_companyOf(authorization).has_value(); };
-    }
-    auto *listener = new GuardedTcpServer(limits, hosts, clock, std::move(signedIn), this);
+    auto *listener = new GuardedTcpServer(limits, hosts, clock, m_companyOf, this);
     if (!listener->listen(host, port)) {
         delete listener;
         return 0;
@@ -55,6 +51,11 @@ quint16 BackendServer::start(const QHostAddress &host, quint16 port, const Conne
     bind(listener);
     m_listener = listener;
     return listener->serverPort();
+}
+
+qsizetype BackendServer::openConnections() const
+{
+    return m_listener ? m_listener->connectionCount() : 0;
 }
 
 int BackendServer::waitingReadings() const

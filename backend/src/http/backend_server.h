@@ -45,11 +45,14 @@ public:
     ~BackendServer() override;
 
     // Listens on the address through a GuardedTcpServer with these limits; returns the port,
-    // or 0 when it cannot listen. A request that only reads waits for a reader thread in the
-    // turns of its company, of its user, or else of its client's address; a signed-in request
-    // is read only while its token still names the same company.
+    // or 0 when it cannot listen. Connections and bodies are held by the company of their
+    // request, its user without one, or else its client's address, each within its share. A
+    // request that only reads waits for a reader thread in the turns of the same holders; a
+    // signed-in request is read only while its token still names the same company.
     quint16 start(const QHostAddress &host, quint16 port, const ConnectionLimits &limits, const HostPolicy &hosts,
                   const Clock &clock, CompanyOf companyOf);
+    // The connections open now.
+    qsizetype openConnections() const;
     // The readings waiting for a reader thread, and those dropped because their clients had gone.
     int waitingReadings() const;
     int droppedReadings() const;

@@ -21,15 +21,22 @@ struct ConnectionLimits
     // for the largest one a route accepts (a transcript at its cap, every character escaped).
     qint64 maxJsonBodyBytes = 8 * 1024 * 1024;
     // JSON bodies above this size are received (and then parsed) only so many at a time, all
-    // connections together, so that parsing them never holds up the other clients for long.
+    // connections together, so that parsing them never holds up the other clients for long; and
+    // one holder (a company, a user without one, a client's address without a sign-in) has only
+    // so many of them, so that another's is received meanwhile.
     qint64 largeJsonBodyBytes = 1024 * 1024;
-    int maxLargeJsonBodies = 1;
+    int maxLargeJsonBodies = 2;
+    int maxLargeJsonBodiesPerHolder = 1;
     // Bodies being received at once, all connections together (Qt holds about three copies of
-    // each until its request is complete).
+    // each until its request is complete), and those of one holder.
     qint64 maxBodyBytesInFlight = 128 * 1024 * 1024;
+    qint64 maxBodyBytesInFlightPerHolder = 32 * 1024 * 1024;
     // A larger body takes its share of those only for a signed-in client (a valid access token);
-    // other requests with one are answered 401 before it is read.
+    // other requests with one are answered 401 before it is read. It must also arrive fast enough
+    // to be in whole within this time, on average once the first moments have passed: a slow
+    // sender cannot hold its share for long.
     qint64 maxBodyBytesWithoutSignIn = 64 * 1024;
+    qint64 largeBodyTimeMs = 10'000;
     // What one connection may owe its client: requests received whose replies are not written
     // yet, and bytes of replies written that the client has not read. A client that sends on
     // beyond either without reading its replies (pipelining) is cut: it cannot make the backend

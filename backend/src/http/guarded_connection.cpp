@@ -6,13 +6,16 @@
 
 #include <QTcpSocket>
 
+#include <algorithm>
+
 #include <sys/socket.h>
 
 GuardedConnection::GuardedConnection(QTcpSocket *socket, GuardedTcpServer *server, qint64 acceptedAtMs)
     : QObject(socket)
     , m_socket(socket)
     , m_server(server)
-    , m_peer(RateLimiter::clientAt(socket->peerAddress()))
+    , m_addressHolder(QStringLiteral("address ") + RateLimiter::clientAt(socket->peerAddress()))
+    , m_holder(m_addressHolder)
     , m_framer(server->limits(), server->hosts())
     , m_deadlineMs(acceptedAtMs + server->limits().idleTimeoutMs)
 {
@@ -45,8 +48,12 @@ bool GuardedConnection::hasExpired(qint64 nowMs) const
     if (!isReceivingRequest())
         return false;
     const ConnectionLimits &limits = m_server->limits();
+    // A large body must come fast enough to give back its share of the bodies in flight soon.
+    const qint64 floorBytesPerSecond = std::max(
+        limits.minRequestBytesPerSecond,
+        m_bodyHold.bytes > limits.maxBodyBytesWithoutSignIn ? m_bodyHold.bytes * 1000 / limits.largeBodyTimeMs : 0);
     const qint64 elapsedMs = nowMs - m_requestStartMs;
-    return elapsedMs > limits.slowRequestGraceMs && m_requestBytes * 1000 < limits.minRequestBytesPerSecond * elapsedMs;
+    return elapsedMs > limits.slowRequestGraceMs && m_requestBytes * 1000 < floorBytesPerSecond * elapsedMs;
 }
 
 bool GuardedConnection::isIdle() const
@@ -67,9 +74,16 @@ bool GuardedConnection::isReceivingRequest() const
     return !m_refused && m_server && (phase == RequestFramer::Phase::Head || phase == RequestFramer::Phase::Body);
 }
 
-bool GuardedConnection::canGiveWay() const
+bool GuardedConnection::hasRepliesToMake() const
 {
-    return isIdle() || (isReceivingRequest() && !m_replies.hasPending() && m_socket->bytesToWrite() == 0);
+    return m_replies.hasPending() || m_socket->bytesToWrite() > 0;
+}
+
+bool GuardedConnection::canGiveWay(bool holderBeyondShare) const
+{
+    if (holderBeyondShare)
+        return m_framer.phase() != RequestFramer::Phase::Upgraded;
+    return isIdle() || (isReceivingRequest() && !hasRepliesToMake());
 }
 
 qint64 GuardedConnection::waitingSinceMs() const
@@ -86,20 +100,28 @@ void GuardedConnection::close()
 
 void GuardedConnection::giveWay()
 {
-    end(GuardedTcpServer::tooManyConnections());
+    const HttpError busy = GuardedTcpServer::tooManyConnections();
+    // The reply being made is dropped: the client is told why, as of a request under way.
+    if (awaitsReply())
+        answerLast(busy);
+    end(busy);
 }
 
 void GuardedConnection::end(const HttpError &replyToRequestUnderWay)
 {
-    if (isReceivingRequest()) {
-        m_socket->write(replyToRequestUnderWay.closingReply());
-        m_socket->flush();
-        log(int(replyToRequestUnderWay.status()));
-    }
+    if (isReceivingRequest())
+        answerLast(replyToRequestUnderWay);
     m_deadlineMs = 0;
     releaseBody();
     m_socket->abort();
     m_socket->deleteLater();
+}
+
+void GuardedConnection::answerLast(const HttpError &error)
+{
+    m_socket->write(error.closingReply());
+    m_socket->flush();
+    log(int(error.status()));
 }
 
 void GuardedConnection::beforeParser()
@@ -117,6 +139,7 @@ void GuardedConnection::beforeParser()
         refuse(*error);
         return;
     }
+    updateHolder();
     if (const auto error = reserveBody()) {
         refuse(*error);
         return;
@@ -204,39 +227,51 @@ void GuardedConnection::updateDeadline()
     m_completedSeen = m_framer.completedRequests();
 }
 
+void GuardedConnection::updateHolder()
+{
+    if (m_framer.authorization() != m_holderAuthorization)
+        takeHolder();
+}
+
+void GuardedConnection::takeHolder()
+{
+    m_holderAuthorization = m_framer.authorization();
+    const std::optional<QString> signedIn = m_server->holderOf(m_holderAuthorization);
+    m_signedIn = signedIn.has_value();
+    m_holder = signedIn.value_or(m_addressHolder);
+}
+
 std::optional<HttpError> GuardedConnection::reserveBody()
 {
     const ConnectionLimits &limits = m_server->limits();
     const qint64 needed = m_framer.bodyBytes();
-    const bool largeJson = m_framer.bodyIsJson() && needed > limits.largeJsonBodyBytes;
-    if (needed == m_reservedBodyBytes && largeJson == m_holdsLargeJsonBody)
+    const BodyBudget::Hold hold{needed, m_framer.bodyIsJson() && needed > limits.largeJsonBodyBytes};
+    if (hold.bytes == m_bodyHold.bytes && hold.largeJson == m_bodyHold.largeJson)
         return std::nullopt;
     releaseBody();
     // What the bodies in flight may take goes to clients who can use it, checked before any of it
-    // is taken.
-    if (needed > limits.maxBodyBytesWithoutSignIn && !m_server->isSignedIn(m_framer.authorization()))
-        return HttpError::unauthorized();
-    const HttpError busy(HttpError::StatusCode::ServiceUnavailable,
+    // is taken (the token as it is now: it may have been signed out since it was last seen), each
+    // holder within its share.
+    if (needed > limits.maxBodyBytesWithoutSignIn) {
+        takeHolder();
+        if (!m_signedIn)
+            return HttpError::unauthorized();
+    }
+    if (!m_server->bodies().reserve(m_holder, hold)) {
+        return HttpError(HttpError::StatusCode::ServiceUnavailable,
                          QStringLiteral("Too much is being uploaded at once; try again shortly"),
                          QStringLiteral("busy"));
-    if (largeJson && !m_server->reserveLargeJsonBody())
-        return busy;
-    m_holdsLargeJsonBody = largeJson;
-    if (needed > 0 && !m_server->reserveBodyBytes(needed))
-        return busy;
-    m_reservedBodyBytes = needed;
+    }
+    m_bodyHolder = m_holder;
+    m_bodyHold = hold;
     return std::nullopt;
 }
 
 void GuardedConnection::releaseBody()
 {
-    if (m_server) {
-        m_server->releaseBodyBytes(m_reservedBodyBytes);
-        if (m_holdsLargeJsonBody)
-            m_server->releaseLargeJsonBody();
-    }
-    m_reservedBodyBytes = 0;
-    m_holdsLargeJsonBody = false;
+    if (m_server)
+        m_server->bodies().release(m_bodyHolder, m_bodyHold);
+    m_bodyHold = {};
 }
 
 void GuardedConnection::refuse(const HttpError &error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http/body_budget.h"
 #include "http/reply_order.h"
 #include "http/request_framer.h"
 
@@ -32,17 +33,22 @@ public:
     bool hasExpired(qint64 nowMs) const;
     // Whether the connection may be closed to make room for a new one: kept alive with nothing
     // under way (no request being received or answered, nothing unread or unwritten, not
-    // upgraded), or receiving a request whose reply has not begun.
-    bool canGiveWay() const;
+    // upgraded), or receiving a request whose reply has not begun; and, when its holder holds
+    // more than its share, also while its replies are being made (not when upgraded).
+    bool canGiveWay(bool holderBeyondShare) const;
     // Whether it is kept alive with nothing under way.
     bool isIdle() const;
+    // Whether replies to its requests are still being made or written.
+    bool hasRepliesToMake() const;
     // Since when it has waited: for its next request, or for the rest of the one under way.
     qint64 waitingSinceMs() const;
-    // The client it comes from, as the rate limits tell clients apart.
-    const QString &peer() const { return m_peer; }
+    // Who holds it: the company (or the user without one) its last request was signed in as,
+    // else the client's address as the rate limits tell clients apart.
+    const QString &holder() const { return m_holder; }
     // Ends the connection (a request under way gets the time-out reply first).
     void close();
-    // Ends the connection for a new one (a request under way gets the busy reply first).
+    // Ends the connection for a new one (a request under way, or one whose reply is still being
+    // made, gets the busy reply first; what was being made for it is dropped).
     void giveWay();
 
     // A place for the reply of the request Qt's parser has just handed over, taken before
@@ -57,9 +63,15 @@ private:
     // was written before it taken by the client.
     bool awaitsReply() const;
     void end(const HttpError &replyToRequestUnderWay);
+    // Writes the error as the reply to the last request, before the connection ends.
+    void answerLast(const HttpError &error);
     void beforeParser();
     void afterParser();
     void updateDeadline();
+    // Takes the holder the request under way names, when its Authorization header is not the
+    // one the holder was taken from; takeHolder takes it again in any case.
+    void updateHolder();
+    void takeHolder();
     // The error to refuse the request with when its body cannot be received now.
     std::optional<HttpError> reserveBody();
     void releaseBody();
@@ -73,16 +85,19 @@ private:
 
     QTcpSocket *m_socket;
     QPointer<GuardedTcpServer> m_server;
-    QString m_peer;
+    QString m_addressHolder;
+    QString m_holder;
+    QByteArray m_holderAuthorization; // the Authorization header m_holder was taken from
+    bool m_signedIn = false;
     RequestFramer m_framer;
     ReplyOrder m_replies;
     bool m_closeWhenReplied = false; // the last request asked to close, and its reply is still to come
-    qint64 m_unread = 0;            // bytes the parser left unread after the last arrival
+    qint64 m_unread = 0;             // bytes the parser left unread after the last arrival
     qint64 m_completedSeen = 0;
     qint64 m_requestStartMs = 0;
-    qint64 m_requestBytes = 0;         // of the request under way, so far
-    qint64 m_deadlineMs = 0;           // 0: none
-    qint64 m_reservedBodyBytes = 0;    // of the server's bodies in flight
-    bool m_holdsLargeJsonBody = false; // a turn of the server's large JSON bodies
+    qint64 m_requestBytes = 0; // of the request under way, so far
+    qint64 m_deadlineMs = 0;   // 0: none
+    QString m_bodyHolder;      // whose share of the server's bodies in flight m_bodyHold is
+    BodyBudget::Hold m_bodyHold;
     bool m_refused = false;
 };

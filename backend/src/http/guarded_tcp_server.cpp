@@ -9,12 +9,13 @@
 #include <tuple>
 
 GuardedTcpServer::GuardedTcpServer(const ConnectionLimits &limits, const HostPolicy &hosts, const Clock &clock,
-                                   SignedIn signedIn, QObject *parent)
+                                   HolderOf holderOf, QObject *parent)
     : QTcpServer(parent)
     , m_limits(limits)
     , m_hosts(hosts)
     , m_clock(clock)
-    , m_signedIn(std::move(signedIn))
+    , m_holderOf(std::move(holderOf))
+    , m_bodies(limits)
 {
     m_sweep.setInterval(1000);
     connect(&m_sweep, &QTimer::timeout, this, &GuardedTcpServer::closeExpiredConnections);
@@ -49,19 +50,32 @@ HttpError GuardedTcpServer::tooManyConnections()
                      QStringLiteral("Too many connections; try again shortly"), QStringLiteral("too_many_connections"));
 }
 
+std::optional<QString> GuardedTcpServer::holderOf(const QByteArray &authorization) const
+{
+    if (authorization.isEmpty() || !m_holderOf)
+        return std::nullopt;
+    return m_holderOf(authorization);
+}
+
 bool GuardedTcpServer::makeRoom()
 {
-    QHash<QString, int> perPeer;
+    QHash<QString, int> perHolder;
     for (const GuardedConnection *connection : std::as_const(m_connections))
-        ++perPeer[connection->peer()];
-    // The client holding the most gives way first; of its connections, an idle one before one
-    // receiving a request; the one that has waited the longest first.
+        ++perHolder[connection->holder()];
+    // Each holder's share of the connections, the one arriving counted as a holder of its own.
+    const qsizetype holders = perHolder.size() + 1;
+    const qsizetype share = (m_limits.maxConnections + holders - 1) / holders;
+    // The holder holding the most gives way first; of its connections, an idle one before one
+    // receiving a request, and that before one whose reply is being made; the one that has
+    // waited the longest first.
     const auto rank = [&](const GuardedConnection *connection) {
-        return std::make_tuple(-perPeer.value(connection->peer()), !connection->isIdle(), connection->waitingSinceMs());
+        return std::make_tuple(-perHolder.value(connection->holder()), !connection->isIdle(),
+                               connection->hasRepliesToMake(), connection->waitingSinceMs());
     };
     GuardedConnection *chosen = nullptr;
     for (GuardedConnection *connection : std::as_const(m_connections)) {
-        if (connection->canGiveWay() && (!chosen || rank(connection) < rank(chosen)))
+        if (connection->canGiveWay(perHolder.value(connection->holder()) > share)
+            && (!chosen || rank(connection) < rank(chosen)))
             chosen = connection;
     }
     if (!chosen)
@@ -69,22 +83,6 @@ bool GuardedTcpServer::makeRoom()
     QTcpSocket *socket = m_connections.key(chosen);
     chosen->giveWay();
     forget(socket); // its watch goes with the socket, later
-    return true;
-}
-
-bool GuardedTcpServer::reserveLargeJsonBody()
-{
-    if (m_largeJsonBodies >= m_limits.maxLargeJsonBodies)
-        return false;
-    ++m_largeJsonBodies;
-    return true;
-}
-
-bool GuardedTcpServer::reserveBodyBytes(qint64 bytes)
-{
-    if (m_bodyBytesInFlight + bytes > m_limits.maxBodyBytesInFlight)
-        return false;
-    m_bodyBytesInFlight += bytes;
     return true;
 }
 

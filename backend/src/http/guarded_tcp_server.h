@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http/body_budget.h"
 #include "http/connection_limits.h"
 #include "http/host_policy.h"
 #include "wire/http_error.h"
@@ -9,18 +10,21 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class Clock;
 class GuardedConnection;
 
 // The listening socket of the backend. Qt HttpServer 6.4 sets no limits of its own: it keeps
 // any number of connections open for ever and buffers whole requests of any size. This server
-// accepts at most a set number of connections: at the cap, a new one takes the place of a
-// connection of the client holding the most (the one kept alive idle the longest, else the one
-// that has been receiving its request the longest), and is answered 503 when every one is being
-// answered or upgraded. A
-// client that opens connections and trickles requests into them thus holds none for long, and
-// others' new connections get in. It sets low delay on
+// accepts at most a set number of connections, each held by the company of its last request
+// (the user without one, else the client's address): at the cap, a new one takes the place of a
+// connection of the holder holding the most (the one kept alive idle the longest, else the one
+// that has been receiving its request the longest, else, when that holder holds more than its
+// share, the one whose reply has waited the longest, dropped unwritten), and is answered 503
+// when every one is being answered for a holder within its share, or upgraded. A client that
+// opens connections and trickles requests into them, or leaves them waiting for replies, thus
+// holds no more than its share for long, and others' new connections get in. It sets low delay on
 // each (a reply written in two pieces must not wait for the client's delayed ACK), and has
 // each watched by a GuardedConnection that refuses oversized or misaddressed requests and
 // closes connections whose time is up.
@@ -29,12 +33,13 @@ class GuardedTcpServer : public QTcpServer
     Q_OBJECT
 
 public:
-    // Whether a request's Authorization header names a signed-in client.
-    using SignedIn = std::function<bool(const QByteArray &authorization)>;
+    // Who a request's Authorization header makes the holder of its connection and body: its
+    // company, or its user without one; none when it names no signed-in client.
+    using HolderOf = std::function<std::optional<QString>(const QByteArray &authorization)>;
 
-    // Without signedIn, every client counts as signed in.
+    // Without holderOf, no client counts as signed in: each holds as its address.
     GuardedTcpServer(const ConnectionLimits &limits, const HostPolicy &hosts, const Clock &clock,
-                     SignedIn signedIn = {}, QObject *parent = nullptr);
+                     HolderOf holderOf = {}, QObject *parent = nullptr);
     ~GuardedTcpServer() override;
 
     const ConnectionLimits &limits() const { return m_limits; }
@@ -52,20 +57,17 @@ public:
     // Closes the connections whose time is up; a timer calls it every second.
     void closeExpiredConnections();
 
-    bool isSignedIn(const QByteArray &authorization) const { return !m_signedIn || m_signedIn(authorization); }
-    // Takes bytes of the bodies in flight; false when they would go beyond the limit.
-    bool reserveBodyBytes(qint64 bytes);
-    void releaseBodyBytes(qint64 bytes) { m_bodyBytesInFlight -= bytes; }
-    // Takes a turn of the large JSON bodies in flight; false when none is free.
-    bool reserveLargeJsonBody();
-    void releaseLargeJsonBody() { --m_largeJsonBodies; }
+    // The holder a request's Authorization header names; none when it names no signed-in client.
+    std::optional<QString> holderOf(const QByteArray &authorization) const;
+    // The bodies being received, all connections together.
+    BodyBudget &bodies() { return m_bodies; }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
     friend class GuardedConnection;
-    // Closes the connection that has waited the longest of the client holding the most; false
+    // Closes the connection that has waited the longest of the holder holding the most; false
     // when none can give way.
     bool makeRoom();
     void forget(QTcpSocket *socket) { m_connections.remove(socket); }
@@ -73,9 +75,8 @@ private:
     ConnectionLimits m_limits;
     HostPolicy m_hosts;
     const Clock &m_clock;
-    SignedIn m_signedIn;
+    HolderOf m_holderOf;
     QHash<QTcpSocket *, GuardedConnection *> m_connections;
-    qint64 m_bodyBytesInFlight = 0;
-    int m_largeJsonBodies = 0;
+    BodyBudget m_bodies;
     QTimer m_sweep;
 };

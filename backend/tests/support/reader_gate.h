@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStringList>
+
+#include <condition_variable>
+#include <mutex>
+
+// A test's hold on the backend's one reader thread (its readingStarts knob): it records whose
+// readings start, in order, and keeps the reader in the next one that starts while it holds.
+class ReaderGate
+{
+public:
+    void hold();
+    void release();
+    // On the reader thread: bounded, so that a test that fails never hangs.
+    void starting(const QString &company);
+    QStringList started() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_holding = false;
+    QStringList m_started;
+};

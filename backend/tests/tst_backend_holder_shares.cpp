@@ -1,0 +1,220 @@
+#include "support/expectations.h"
+#include "support/raw_connection.h"
+#include "support/reader_gate.h"
+#include "support/test_backend.h"
+
+#include <QScopeGuard>
+#include <QTest>
+#include <QUuid>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kConnectionCap = 4;
+constexpr qint64 kBodyBytes = 64 * 1024;
+
+using Connections = std::vector<std::unique_ptr<RawConnection>>;
+
+// A request of the signed-in client with this token.
+QByteArray signedInRequest(QByteArray requestLine, quint16 port, const QString &token)
+{
+    return requestLine + "\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nAuthorization: Bearer "
+        + token.toLatin1() + "\r\n";
+}
+
+QByteArray meetingsRequest(quint16 port, const QString &token)
+{
+    return signedInRequest("GET /meeting/user HTTP/1.1", port, token) + "\r\n";
+}
+
+QByteArray verifyRequest(quint16 port, const QString &token)
+{
+    return signedInRequest("GET /auth/verify HTTP/1.1", port, token) + "\r\n";
+}
+
+// The head of a transcript's PUT to a meeting no one has (404 once the body is in), and its body.
+QByteArray transcriptHead(quint16 port, const QString &token)
+{
+    return signedInRequest("PUT /meeting/live/" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + " HTTP/1.1",
+                           port, token)
+        + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(kBodyBytes) + "\r\n\r\n";
+}
+
+QByteArray transcriptBody()
+{
+    QByteArray body = R"({"transcript": [], "instant_answer_logs": []})";
+    return body.append(QByteArray(kBodyBytes - body.size(), ' '));
+}
+
+// Bodies larger than a form or a refresh need a sign-in, and each is as large as any may be.
+ConnectionLimits bodyLimits()
+{
+    ConnectionLimits limits;
+    limits.maxBodyBytes = kBodyBytes;
+    limits.maxJsonBodyBytes = kBodyBytes;
+    limits.maxBodyBytesWithoutSignIn = 1024;
+    return limits;
+}
+
+QString accessToken(TestBackend &backend, const char *email)
+{
+    return backend.signIn().signIn(QString::fromLatin1(email)).accessToken;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ConnectionLimits)
+
+// What one holder (a company, a user without one, or a client's address without a sign-in) may
+// take of the backend while others wait: its share of the connections, even while their replies
+// are being made, and of the bodies being received. All clients come from this machine's one
+// address, as the app and any other local process do.
+class TestBackendHolderShares : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // At the cap, a company holding more than its share of the connections gives one way for a
+    // new one, even while its replies are being made (its waiting readings, held back by the
+    // test on the backend's one reader thread); another company's waiting reply is kept.
+    void aHolderBeyondItsShareGivesWayWhileItsRepliesWait_data()
+    {
+        QTest::addColumn<bool>("otherWaitsFirst");
+        QTest::newRow("one company waits on every connection") << false;
+        QTest::newRow("another company waits on one") << true;
+    }
+
+    void aHolderBeyondItsShareGivesWayWhileItsRepliesWait()
+    {
+        QFETCH(bool, otherWaitsFirst);
+        ReaderGate gate;
+        TestBackend backend([&gate](BackendOptions &options) {
+            options.limits.maxConnections = kConnectionCap;
+            options.readerThreads = 1;
+            options.readingStarts = [&gate](const QString &company) { gate.starting(company); };
+        });
+        const auto releaseReader = qScopeGuard([&gate] { gate.release(); });
+        const quint16 port = backend.port();
+        const QString flooder = accessToken(backend, TestBackend::kAdmin);
+        const QString other = accessToken(backend, TestBackend::kEnterpriseAdmin);
+        // The sign-ins' connections go at their idle time-out: the test's own take every slot.
+        backend.letTimePass(ConnectionLimits().idleTimeoutMs);
+        QTRY_COMPARE(backend.backend().server().openConnections(), 0);
+
+        gate.hold();
+        Connections waiting;
+        const auto wait = [&](const QString &token) {
+            waiting.push_back(std::make_unique<RawConnection>(port));
+            waiting.back()->send(meetingsRequest(port, token));
+        };
+        if (otherWaitsFirst)
+            wait(other);
+        while (waiting.size() < kConnectionCap)
+            wait(flooder);
+        // The first reading holds the reader, the others wait for it.
+        QTRY_VERIFY(gate.started().size() == 1 && backend.backend().server().waitingReadings() == kConnectionCap - 1);
+
+        // A new client of the other company is served while they all still wait.
+        RawConnection newcomer(port);
+        newcomer.send(verifyRequest(port, other));
+        QCOMPARE(newcomer.readReply().status, 200);
+        QCOMPARE(gate.started().size(), 1);
+
+        // One of the flood's connections gave way with the busy reply; the rest are answered.
+        gate.release();
+        int gaveWay = 0;
+        for (std::size_t index = 0; index < waiting.size(); ++index) {
+            const HttpReply reply = waiting.at(index)->readReply();
+            const bool others = otherWaitsFirst && index == 0;
+            if (reply.status == 503 && !others) {
+                ++gaveWay;
+                QCOMPARE(jsonText(reply.object(), "code"), QStringLiteral("too_many_connections"));
+            } else {
+                QVERIFY2(reply.status == 200,
+                         qPrintable(QStringLiteral("connection %1 answered %2").arg(index).arg(reply.status)));
+            }
+        }
+        QCOMPARE(gaveWay, 1);
+    }
+
+    // A company holding its share of the bodies being received (their bytes, or the turns of
+    // large JSON bodies) is refused another while another company's body is received.
+    void aHolderTakesOnlyItsShareOfTheBodiesInFlight_data()
+    {
+        QTest::addColumn<ConnectionLimits>("limits");
+        ConnectionLimits bytes = bodyLimits();
+        bytes.maxBodyBytesInFlight = 2 * kBodyBytes;
+        bytes.maxBodyBytesInFlightPerHolder = kBodyBytes;
+        QTest::newRow("bytes") << bytes;
+        ConnectionLimits largeJson = bodyLimits();
+        largeJson.largeJsonBodyBytes = kBodyBytes / 2;
+        largeJson.maxLargeJsonBodies = 2;
+        largeJson.maxLargeJsonBodiesPerHolder = 1;
+        QTest::newRow("large JSON bodies") << largeJson;
+    }
+
+    void aHolderTakesOnlyItsShareOfTheBodiesInFlight()
+    {
+        QFETCH(ConnectionLimits, limits);
+        TestBackend backend(limits);
+        const quint16 port = backend.port();
+        const QString holder = accessToken(backend, TestBackend::kAdmin);
+        // Of the same company.
+        const QString colleague = accessToken(backend, TestBackend::kPlainUser);
+        const QString other = accessToken(backend, TestBackend::kEnterpriseAdmin);
+        const QByteArray body = transcriptBody();
+
+        RawConnection holding(port);
+        holding.send(transcriptHead(port, holder) + body.left(10));
+        RawConnection beyond(port);
+        beyond.send(transcriptHead(port, colleague) + body.left(10));
+
+        // Its head first, so that its body takes its share as it comes.
+        RawConnection served(port);
+        served.send(transcriptHead(port, other) + body.left(10));
+        served.send(body.mid(10));
+        QCOMPARE(served.readReply().status, 404);
+        QVERIFY(holding.isConnected());
+
+        const HttpReply refused = beyond.readReply();
+        QCOMPARE(refused.status, 503);
+        QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("busy"));
+        holding.send(body.mid(10));
+        QCOMPARE(holding.readReply().status, 404);
+    }
+
+    // A body that takes a share of the bodies being received must come fast enough to be in
+    // whole soon: faster than the floor rate of all requests, so that a slow sender holds its
+    // share only for the first moments.
+    void aLargeBodyMustComeFastEnoughToGiveItsShareBack_data()
+    {
+        QTest::addColumn<qint64>("bytesPerSecond");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("2 KB a second, above the floor of all requests") << qint64(2048) << true;
+        QTest::newRow("in whole well within its time")
+            << kBodyBytes * 1000 / (ConnectionLimits().largeBodyTimeMs / 2) << false;
+    }
+
+    void aLargeBodyMustComeFastEnoughToGiveItsShareBack()
+    {
+        QFETCH(qint64, bytesPerSecond);
+        QFETCH(bool, cut);
+        TestBackend backend(bodyLimits());
+        const quint16 port = backend.port();
+        const QByteArray body = transcriptBody();
+        RawConnection client(port);
+        client.send(transcriptHead(port, accessToken(backend, TestBackend::kAdmin)));
+        qint64 sent = 0;
+        for (int second = 0; second < 6 && sent < body.size() && client.isConnected(); ++second) {
+            backend.letTimePass(1000);
+            client.send(body.mid(sent, bytesPerSecond));
+            sent += bytesPerSecond;
+        }
+        QCOMPARE(client.readReply().status, cut ? 408 : 404);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackendHolderShares)
+#include "tst_backend_holder_shares.moc"
