@@ -43,7 +43,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_liveMeetingStore(m_database, m_meetings)
     , m_linkedCalendarEvents(m_calendars, m_companyDomains)
     , m_liveMeetings(m_liveMeetingStore, m_meetings, m_linkedCalendarEvents, m_backgroundWriter, clock,
-                     options.liveMeetings.processingDelayMs)
+                     options.liveMeetings.processingDelayMs, options.liveMeetings.processingStarts)
     , m_liveMeetingKnobs(options.liveMeetings)
     , m_demoMeetingHistory(m_database, m_meetings, m_calendars, m_users, clock)
     , m_server(

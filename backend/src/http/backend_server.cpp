@@ -123,7 +123,7 @@ void BackendServer::answer(Reply reply, const Send &send, const QPointer<QObject
         send(reply.takeResponse());
     } else if (m_readers) {
         m_readers->run(readerOf(client, authorization), reply.takeReading(), send);
-    } else {
+    } else if (client) {
         const Reply::Reading reading = reply.takeReading();
         send(RequestTransaction::reply(m_database, [&] { return reading(m_database); }));
     }

@@ -69,7 +69,8 @@ private:
     using Send = std::function<void(QHttpServerResponse response)>;
 
     Reply replyTo(const QHttpServerRequest &request) const;
-    // Sends the reply: made at once, made by a reader thread, or completed later.
+    // Sends the reply: made at once, made by a reader thread, or completed later. A reading
+    // whose client has gone by then (its reply came later) is dropped unread.
     void answer(Reply reply, const Send &send, const QPointer<QObject> &client, const QByteArray &authorization);
     // Whose turns a reading of this client, with this Authorization header, waits in.
     ReaderPool::Owner readerOf(const QPointer<QObject> &client, const QByteArray &authorization) const;
