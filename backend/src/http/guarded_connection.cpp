@@ -6,6 +6,7 @@
 
 #include <QTcpSocket>
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 GuardedConnection::GuardedConnection(QTcpSocket *socket, GuardedTcpServer *server, qint64 acceptedAtMs)
@@ -42,11 +43,32 @@ bool GuardedConnection::hasExpired(qint64 nowMs) const
     // idle time-out runs once it is written.
     if (m_deadlineMs != 0 && nowMs >= m_deadlineMs)
         return !awaitsReply();
-    if (!isReceivingRequest())
-        return false;
+    return isReceivingRequest() && isBelowFloorRate(nowMs);
+}
+
+bool GuardedConnection::isBelowFloorRate(qint64 nowMs) const
+{
     const ConnectionLimits &limits = m_server->limits();
-    const qint64 elapsedMs = nowMs - m_requestStartMs;
-    return elapsedMs > limits.slowRequestGraceMs && m_requestBytes * 1000 < limits.minRequestBytesPerSecond * elapsedMs;
+    if (limits.minRequestBytesPerSecond <= 0)
+        return false;
+    const qint64 waiting = bytesWaitingInSystem();
+    const auto below = [&](qint64 sinceMs, qint64 bytes) {
+        const qint64 elapsedMs = nowMs - sinceMs;
+        return elapsedMs > limits.slowRequestGraceMs && bytes * 1000 < limits.minRequestBytesPerSecond * elapsedMs;
+    };
+    if (m_framer.phase() == RequestFramer::Phase::Head)
+        return below(m_requestStartMs, m_requestBytes + waiting);
+    if (m_bodyStartMs == 0)
+        return waiting == 0 && nowMs - m_headEndMs > limits.pauseBeforeBodyMs;
+    return below(m_bodyStartMs, m_framer.bodyReceived() + waiting);
+}
+
+qint64 GuardedConnection::bytesWaitingInSystem() const
+{
+    int bytes = 0;
+    if (::ioctl(int(m_socket->socketDescriptor()), FIONREAD, &bytes) != 0)
+        return 0;
+    return bytes;
 }
 
 bool GuardedConnection::isIdle() const
@@ -135,6 +157,14 @@ void GuardedConnection::beforeParser()
         m_requestBytes = 0;
     }
     m_requestBytes += arrived;
+    if (phase == RequestFramer::Phase::Body) {
+        if (phaseBefore != RequestFramer::Phase::Body || m_framer.completedRequests() != completedBefore) {
+            m_headEndMs = nowMs();
+            m_bodyStartMs = 0;
+        }
+        if (m_bodyStartMs == 0 && m_framer.bodyReceived() > 0)
+            m_bodyStartMs = nowMs();
+    }
     // Set here too: after a request it cannot parse, Qt's parser leaves the connection open and
     // disconnects it from every slot, afterParser included; the deadline then closes it.
     updateDeadline();

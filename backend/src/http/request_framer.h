@@ -34,6 +34,8 @@ public:
     qint64 completedRequests() const { return m_completed; }
     // The length of the body being received (0 outside the body phase).
     qint64 bodyBytes() const { return m_phase == Phase::Body ? m_bodyBytes : 0; }
+    // How much of that body has arrived.
+    qint64 bodyReceived() const { return m_phase == Phase::Body ? m_bodyBytes - m_bodyLeft : 0; }
     // Whether the body being received is JSON.
     bool bodyIsJson() const { return m_phase == Phase::Body && m_json; }
     // Whether the last request asked for the connection to end after its reply ("Connection:
