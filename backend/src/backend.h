@@ -63,10 +63,16 @@ public:
 
 private:
     static QString databaseFile(const BackendOptions &options);
+    // Whether a start finds data kept before on a disk with less room than an upload must
+    // leave: the backend then starts read-only.
+    static bool startsReadOnly(const BackendOptions &options);
+    // What a start writes: the demo data of an older file, and the work a stop left unfinished.
+    void resumeWork();
     // Has a company's speech model rebuilt in the background when its knowledge or notes are
     // written.
     void followCompanyTexts();
 
+    bool m_readOnly; // started on a full disk: what would write is refused
     Database m_database;
     BackgroundWriter m_backgroundWriter; // with connections of its own: made after the schema, ended last
     SearchUpkeep m_searchUpkeep;

@@ -846,6 +846,43 @@ private Q_SLOTS:
         QVERIFY(QDir(backend.dataDirectory() + QStringLiteral("/uploads")).entryList(QDir::Files).isEmpty());
     }
 
+    // Started again on a disk still too full, the backend serves what it has and refuses every
+    // write, a file's or a form's, with 507; what it holds stays as it was.
+    void aRestartOnAFullDiskOnlyReads()
+    {
+        bool diskFull = false;
+        TestBackend backend([&diskFull](BackendOptions &options) {
+            if (diskFull)
+                options.freeDiskBytes = std::numeric_limits<qint64>::max() / 2;
+        });
+        const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        QCOMPARE(KnowledgeRequests(backend.http(), token)
+                     .create(textFile(QStringLiteral("Dock"), "dock.txt", "Closes at nine."))
+                     .status,
+                 200);
+        const QStringList items = jsonTexts(KnowledgeRequests(backend.http(), token).list().array(), "name");
+        const HttpReply meetings = backend.http().get(QStringLiteral("/meeting/user"), token);
+        QCOMPARE(meetings.status, 200);
+
+        diskFull = true;
+        backend.restart();
+        const KnowledgeRequests requests(backend.http(), token);
+        QCOMPARE(jsonTexts(requests.list().array(), "name"), items);
+        QCOMPARE(backend.http().get(QStringLiteral("/meeting/user"), token).body, meetings.body);
+        const HttpReply refusedFile = requests.create(textFile(QStringLiteral("Gate"), "gate.txt", "Opens at six."));
+        const HttpReply refusedForm = backend.http().post(
+            QStringLiteral("/meeting/live"),
+            {{QStringLiteral("started_datetime_utc"), QStringLiteral("2026-01-05T09:00:00Z")},
+             {QStringLiteral("meeting_application"), QStringLiteral("zoom")}},
+            token);
+        for (const HttpReply &refused : {refusedFile, refusedForm}) {
+            QCOMPARE(refused.status, 507);
+            QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("insufficient_storage"));
+        }
+        QCOMPARE(jsonTexts(requests.list().array(), "name"), items);
+        QCOMPARE(backend.http().get(QStringLiteral("/meeting/user"), token).body, meetings.body);
+    }
+
     // Text beyond the cap is left out, and the item says so.
     void aFileCutToTheCapSaysSo()
     {
