@@ -36,6 +36,7 @@ const QString kDatabaseFileName = QStringLiteral("verbalo-backend.sqlite");
 Backend::Backend(const BackendOptions &options, const Clock &clock)
     : m_readOnly(startsReadOnly(options))
     , m_database(databaseFile(options), m_readOnly ? Database::Access::WritesRefused : Database::Access::ReadWrite)
+    , m_bodies(std::make_shared<BodyBudget>(options.limits.maxBodyBytesInFlight))
     , m_backgroundWriter(m_database.filePath(),
                          m_readOnly ? Database::Access::WritesRefused : Database::Access::ReadWrite)
     , m_searchUpkeep(m_backgroundWriter)
@@ -45,7 +46,8 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_meetings(m_database)
     , m_authenticator(m_sessions, m_users)
     , m_knowledge(m_database, m_backgroundWriter, m_searchUpkeep, m_authenticator, clock, options.documentReading,
-                  FetchTargets(options.allowPrivateFetchTargets), options.uploadQuotaBytes, options.freeDiskBytes)
+                  FetchTargets(options.allowPrivateFetchTargets), options.uploadQuotaBytes, options.freeDiskBytes,
+                  m_bodies)
     , m_companyDomains(m_database)
     , m_calendars(m_database)
     , m_demoCalendars(m_calendars, m_users, m_companyDomains, clock, options.demoMeetingLead * 1000)
@@ -103,7 +105,8 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
 
     const quint16 port =
         m_server.start(options.host, options.port, limits, HostPolicy(!options.isLoopbackOnly()), clock,
-                       [this](const QByteArray &authorization) { return m_authenticator.turnsOf(authorization); });
+                       [this](const QByteArray &authorization) { return m_authenticator.turnsOf(authorization); },
+                       m_bodies);
     if (port == 0) {
         throw std::runtime_error(QStringLiteral("Cannot listen on %1 port %2")
                                      .arg(options.host.toString(), QString::number(options.port))

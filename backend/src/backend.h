@@ -74,6 +74,7 @@ private:
 
     bool m_readOnly; // started on a full disk: what would write is refused
     Database m_database;
+    std::shared_ptr<BodyBudget> m_bodies; // bodies being received, and uploads waiting for their check
     BackgroundWriter m_backgroundWriter; // with connections of its own: made after the schema, ended last
     SearchUpkeep m_searchUpkeep;
     UserDirectory m_users;

@@ -40,14 +40,15 @@ BackendServer::BackendServer(const Router &router, const Database &database, int
 BackendServer::~BackendServer() = default;
 
 quint16 BackendServer::start(const QHostAddress &host, quint16 port, const ConnectionLimits &limits,
-                             const HostPolicy &hosts, const Clock &clock, CompanyOf companyOf)
+                             const HostPolicy &hosts, const Clock &clock, CompanyOf companyOf,
+                             std::shared_ptr<BodyBudget> bodies)
 {
     m_companyOf = std::move(companyOf);
     GuardedTcpServer::SignedIn signedIn;
     if (m_companyOf) {
         signedIn = [this](const QByteArray &authorization) { return m_companyOf(authorization).has_value(); };
     }
-    auto *listener = new GuardedTcpServer(limits, hosts, clock, std::move(signedIn), this);
+    auto *listener = new GuardedTcpServer(limits, hosts, clock, std::move(signedIn), std::move(bodies), this);
     if (!listener->listen(host, port)) {
         delete listener;
         return 0;

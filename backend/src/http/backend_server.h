@@ -45,11 +45,12 @@ public:
     ~BackendServer() override;
 
     // Listens on the address through a GuardedTcpServer with these limits; returns the port,
-    // or 0 when it cannot listen. A request that only reads waits for a reader thread in the
-    // turns of its company, of its user, or else of its client's address; a signed-in request
-    // is read only while its token still names the same company.
+    // or 0 when it cannot listen. The bodies being received take their bytes of bodies. A
+    // request that only reads waits for a reader thread in the turns of its company, of its
+    // user, or else of its client's address; a signed-in request is read only while its token
+    // still names the same company.
     quint16 start(const QHostAddress &host, quint16 port, const ConnectionLimits &limits, const HostPolicy &hosts,
-                  const Clock &clock, CompanyOf companyOf);
+                  const Clock &clock, CompanyOf companyOf, std::shared_ptr<BodyBudget> bodies);
     // The readings waiting for a reader thread, and those dropped because their clients had gone.
     int waitingReadings() const;
     int droppedReadings() const;

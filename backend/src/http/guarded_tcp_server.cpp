@@ -9,12 +9,13 @@
 #include <tuple>
 
 GuardedTcpServer::GuardedTcpServer(const ConnectionLimits &limits, const HostPolicy &hosts, const Clock &clock,
-                                   SignedIn signedIn, QObject *parent)
+                                   SignedIn signedIn, std::shared_ptr<BodyBudget> bodies, QObject *parent)
     : QTcpServer(parent)
     , m_limits(limits)
     , m_hosts(hosts)
     , m_clock(clock)
     , m_signedIn(std::move(signedIn))
+    , m_bodies(bodies ? std::move(bodies) : std::make_shared<BodyBudget>(limits.maxBodyBytesInFlight))
 {
     m_sweep.setInterval(1000);
     connect(&m_sweep, &QTimer::timeout, this, &GuardedTcpServer::closeExpiredConnections);
@@ -82,10 +83,7 @@ bool GuardedTcpServer::reserveLargeJsonBody()
 
 bool GuardedTcpServer::reserveBodyBytes(qint64 bytes)
 {
-    if (m_bodyBytesInFlight + bytes > m_limits.maxBodyBytesInFlight)
-        return false;
-    m_bodyBytesInFlight += bytes;
-    return true;
+    return m_bodies->reserve(bytes);
 }
 
 void GuardedTcpServer::incomingConnection(qintptr descriptor)

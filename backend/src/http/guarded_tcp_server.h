@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http/body_budget.h"
 #include "http/connection_limits.h"
 #include "http/host_policy.h"
 #include "wire/http_error.h"
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class Clock;
 class GuardedConnection;
@@ -32,9 +34,10 @@ public:
     // Whether a request's Authorization header names a signed-in client.
     using SignedIn = std::function<bool(const QByteArray &authorization)>;
 
-    // Without signedIn, every client counts as signed in.
+    // Without signedIn, every client counts as signed in. The bodies being received take their
+    // bytes of bodies (one of the server's own, of limits.maxBodyBytesInFlight, when none is given).
     GuardedTcpServer(const ConnectionLimits &limits, const HostPolicy &hosts, const Clock &clock,
-                     SignedIn signedIn = {}, QObject *parent = nullptr);
+                     SignedIn signedIn = {}, std::shared_ptr<BodyBudget> bodies = {}, QObject *parent = nullptr);
     ~GuardedTcpServer() override;
 
     const ConnectionLimits &limits() const { return m_limits; }
@@ -55,7 +58,7 @@ public:
     bool isSignedIn(const QByteArray &authorization) const { return !m_signedIn || m_signedIn(authorization); }
     // Takes bytes of the bodies in flight; false when they would go beyond the limit.
     bool reserveBodyBytes(qint64 bytes);
-    void releaseBodyBytes(qint64 bytes) { m_bodyBytesInFlight -= bytes; }
+    void releaseBodyBytes(qint64 bytes) { m_bodies->release(bytes); }
     // Takes a turn of the large JSON bodies in flight; false when none is free.
     bool reserveLargeJsonBody();
     void releaseLargeJsonBody() { --m_largeJsonBodies; }
@@ -75,7 +78,7 @@ private:
     const Clock &m_clock;
     SignedIn m_signedIn;
     QHash<QTcpSocket *, GuardedConnection *> m_connections;
-    qint64 m_bodyBytesInFlight = 0;
+    std::shared_ptr<BodyBudget> m_bodies;
     int m_largeJsonBodies = 0;
     QTimer m_sweep;
 };
