@@ -13,7 +13,8 @@
 // connection closed at once. Then one connection that pipelines 20,000 requests for a picture
 // every 10 s and never reads its replies (with the backend's resident memory meanwhile), and a
 // user signed up without a company who pipelines 20,000 instant answers, as many in flight as a
-// connection may have (with the median wait of the other client too).
+// connection may have (with the median wait of the other client too); and 64 connections that
+// upload a 24 MB PDF each, again once answered.
 //
 //     bench_backend_hostile [--backend PATH] [--passages N]
 
@@ -323,6 +324,56 @@ private:
     int m_closed = 0;
 };
 
+// Connections that each upload a form at once, and again once it is answered or closed.
+class Uploading
+{
+public:
+    Uploading(quint16 port, int connections, QByteArray upload)
+        : m_port(port)
+        , m_upload(std::move(upload))
+    {
+        for (int index = 0; index < connections; ++index) {
+            auto socket = std::make_unique<QTcpSocket>();
+            QTcpSocket *raw = socket.get();
+            QObject::connect(raw, &QTcpSocket::connected, raw, [this, raw] { raw->write(m_upload); });
+            QObject::connect(raw, &QTcpSocket::readyRead, raw, [this, raw] {
+                if (raw->readAll().contains("\r\n\r\n")) {
+                    ++m_answered;
+                    raw->abort();
+                    again(raw);
+                }
+            });
+            QObject::connect(raw, &QTcpSocket::disconnected, raw, [this, raw] { again(raw); });
+            raw->connectToHost(QStringLiteral("127.0.0.1"), m_port);
+            m_sockets.push_back(std::move(socket));
+        }
+    }
+
+    ~Uploading()
+    {
+        for (const auto &socket : m_sockets) {
+            socket->disconnect();
+            socket->abort();
+        }
+    }
+
+    int answered() const { return m_answered; }
+
+private:
+    void again(QTcpSocket *socket)
+    {
+        QTimer::singleShot(100, socket, [this, socket] {
+            if (socket->state() == QAbstractSocket::UnconnectedState)
+                socket->connectToHost(QStringLiteral("127.0.0.1"), m_port);
+        });
+    }
+
+    quint16 m_port;
+    QByteArray m_upload;
+    std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
+    int m_answered = 0;
+};
+
 QByteArray json(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -616,6 +667,20 @@ int main(int argc, char *argv[])
                          probe(*port, otherAnswer, 200));
         std::fprintf(stderr, "bench_backend_hostile: the free sign-up sent %d answers, %d answered, closed %d times\n",
                      answers.sent(), answers.answered(), answers.closed());
+    }
+    {
+        MultipartBody pdfForm;
+        pdfForm.text(QStringLiteral("name"), QStringLiteral("Freight"))
+            .text(QStringLiteral("type"), QStringLiteral("file"))
+            .file("freight.pdf", pdfOf(24 * UploadSizes::kMegabyte));
+        const QByteArray body = pdfForm.finish();
+        const Uploading uploads(*port, 64,
+                                "POST /knowledge-base HTTP/1.1\r\n" + host + "Authorization: Bearer "
+                                    + prepared.uploadingToken.toLatin1() + "\r\nContent-Type: "
+                                    + pdfForm.contentType() + "\r\nContent-Length: "
+                                    + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        report(QStringLiteral("64 connections uploading 24 MB PDFs, GET /meeting/user"), probe(*port, meetings, 200));
+        std::fprintf(stderr, "bench_backend_hostile: %d of the 24 MB uploads answered\n", uploads.answered());
     }
     {
         const PingFlood flood(*port, {QString(), prepared.askingToken});

@@ -23,10 +23,12 @@ class DocumentReader : public QObject
 public:
     static constexpr auto kChildArgument = "--read-document";
     static constexpr int kDefaultTimeLimitMs = 30'000;
-    // An honest PDF file of 25 MB (2,500 pages of text) opens in about 0.3 s; this leaves room for
-    // a slower or busy machine, while a file whose opening alone takes far longer (a cross-reference
-    // table claiming millions of entries) holds its check, and its bytes, no longer than this.
-    static constexpr int kDefaultCheckTimeLimitMs = 5'000;
+    // An honest PDF file of 25 MB (2,500 pages of text) opens in about 0.3 s, 0.6 s on a machine
+    // at a load of 37; its bytes reach the child through a pipe the request thread feeds, which a
+    // burst of other uploads slows. This leaves room for both, while a file whose opening alone
+    // takes long (a cross-reference table claiming millions of entries) holds its check, and its
+    // bytes, a third of a reading's time at most.
+    static constexpr int kDefaultCheckTimeLimitMs = 10'000;
     static constexpr qint64 kDefaultMemoryBytes = 1024LL * 1024 * 1024;
 
     struct Budget
