@@ -132,10 +132,12 @@ void GuardedConnection::beforeParser()
     const qint64 available = m_socket->bytesAvailable();
     if (available <= m_unread)
         return;
-    const QByteArray bytes = m_socket->peek(available);
     const RequestFramer::Phase phaseBefore = m_framer.phase();
     const qint64 completedBefore = m_framer.completedRequests();
-    if (const auto error = m_framer.feed(QByteArrayView(bytes).sliced(m_unread))) {
+    if (available - m_unread <= m_framer.bodyLeft()) {
+        // Bytes of a body only: counted without a copy (an upload's megabytes arrive so).
+        m_framer.feedBody(available - m_unread);
+    } else if (const auto error = m_framer.feed(QByteArrayView(m_socket->peek(available)).sliced(m_unread))) {
         refuse(*error);
         return;
     }
@@ -279,8 +281,8 @@ void GuardedConnection::refuse(const HttpError &error)
     disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
     if (m_socket->isTransactionStarted())
         m_socket->rollbackTransaction();
-    m_socket->readAll();
-    connect(m_socket, &QTcpSocket::readyRead, this, [this] { m_socket->readAll(); });
+    m_socket->skip(m_socket->bytesAvailable());
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] { m_socket->skip(m_socket->bytesAvailable()); });
     connect(m_socket, &QTcpSocket::bytesWritten, this, &GuardedConnection::replied);
     m_socket->write(error.closingReply());
     m_deadlineMs = nowMs() + m_server->limits().lingerTimeoutMs;
