@@ -13,7 +13,13 @@
 // every 600 ms, within a client's allowance); each row gives the longest wait of its requests and
 // the share of them answered as they should be. First, the backend's resident memory while 40
 // clients upload an 8 MB PDF whose check takes long and leave at once; then the backend's resident memory while 16
-// clients upload a 24 MB PDF each at once, the uploads waiting for their check. Last, on a
+// clients upload a 24 MB PDF each at once, the uploads waiting for their check; then while 40
+// clients upload a 25 MB PDF whose cross-reference table claims 16 M entries, each on a fresh
+// connection closed at once. Then one connection that pipelines 20,000 requests for a picture
+// every 10 s and never reads its replies (with the backend's resident memory meanwhile), and a
+// user signed up without a company who pipelines 20,000 instant answers, as many in flight as a
+// connection may have (with the median wait of the other client too); and 64 connections that
+// upload a 24 MB PDF each, again once answered. Last, on a
 // backend of its own with 31 speech-to-text slots (turn texts from a script, no decoders): 16
 // free sign-ups open two streams each and send a tone in real time, opening a stream again
 // whenever one is closed, while a user of a company tries a stream of its own every second; the
@@ -56,6 +62,7 @@
 #include <QUuid>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -228,6 +235,7 @@ struct Probed
     double longestMs = 0;
     int sent = 0;
     int served = 0;
+    QList<double> waitsMs;
 };
 
 Probed probe(quint16 port, const Request &request, int wanted, int gapMs = kProbeGapMs)
@@ -252,7 +260,8 @@ Probed probe(quint16 port, const Request &request, int wanted, int gapMs = kProb
         waited.start();
         QNetworkReply *reply = client.sendCustomRequest(sent, request.method, request.body);
         QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply, waited] {
-            probed.longestMs = std::max(probed.longestMs, double(waited.nsecsElapsed()) / 1e6);
+            probed.waitsMs.append(double(waited.nsecsElapsed()) / 1e6);
+            probed.longestMs = std::max(probed.longestMs, probed.waitsMs.constLast());
             ++probed.sent;
             if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == wanted)
                 ++probed.served;
@@ -286,6 +295,146 @@ void report(const QString &what, const Probed &probed, const Trickle &attacker, 
     BenchReport::row(QStringLiteral("Backend under attack, resident memory: ") + what, resident.most(),
                      QStringLiteral("MB"), 0);
 }
+
+// The report, and the median of the waits.
+void reportWithMedian(const QString &what, const Probed &probed)
+{
+    report(what, probed);
+    QList<double> waits = probed.waitsMs;
+    std::sort(waits.begin(), waits.end());
+    BenchReport::row(QStringLiteral("Backend under attack, other client's median wait: ") + what,
+                     waits.isEmpty() ? 0 : waits.at(waits.size() / 2), QStringLiteral("ms"), 0);
+}
+
+// One connection of a client that pipelines a request: it sends `batch` of them at once every
+// `everyMs` and never reads a reply, or, when it reads, keeps `batch` in flight (one more sent
+// for each reply) until it has sent `total`. Opened again when the backend closes it.
+class Pipelining
+{
+public:
+    enum class Replies { Unread, Read };
+
+    Pipelining(quint16 port, QByteArray request, Replies replies, int batch, int everyMs, int total = 0)
+        : m_port(port)
+        , m_request(std::move(request))
+        , m_replies(replies)
+        , m_batch(batch)
+        , m_total(total)
+    {
+        QObject::connect(&m_socket, &QTcpSocket::connected, &m_socket, [this] { send(m_batch); });
+        QObject::connect(&m_socket, &QTcpSocket::disconnected, &m_socket, [this] {
+            ++m_closed;
+            QTimer::singleShot(200, &m_socket, [this] { open(); });
+        });
+        if (m_replies == Replies::Unread) {
+            m_socket.setReadBufferSize(1);
+            m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+            m_again.setInterval(everyMs);
+            QObject::connect(&m_again, &QTimer::timeout, &m_socket, [this] { send(m_batch); });
+            m_again.start();
+        } else {
+            QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket, [this] {
+                m_received += m_socket.readAll();
+                const int arrived = int(m_received.count("HTTP/1.1 "));
+                m_received = m_received.right(8);
+                m_answered += arrived;
+                send(arrived);
+            });
+        }
+        open();
+    }
+
+    ~Pipelining()
+    {
+        m_socket.disconnect();
+        m_socket.abort();
+    }
+
+    int sent() const { return m_sent; }
+    int answered() const { return m_answered; }
+    int closed() const { return m_closed; }
+
+private:
+    void open()
+    {
+        if (m_socket.state() == QAbstractSocket::UnconnectedState)
+            m_socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
+    }
+
+    void send(int requests)
+    {
+        if (m_socket.state() != QAbstractSocket::ConnectedState)
+            return;
+        if (m_total > 0)
+            requests = std::min(requests, m_total - m_sent);
+        if (requests > 0) {
+            m_socket.write(m_request.repeated(requests));
+            m_sent += requests;
+        }
+    }
+
+    quint16 m_port;
+    QByteArray m_request;
+    Replies m_replies;
+    int m_batch;
+    int m_total;
+    QTcpSocket m_socket;
+    QTimer m_again;
+    QByteArray m_received;
+    int m_sent = 0;
+    int m_answered = 0;
+    int m_closed = 0;
+};
+
+// Connections that each upload a form at once, and again once it is answered or closed.
+class Uploading
+{
+public:
+    Uploading(quint16 port, int connections, QByteArray upload)
+        : m_port(port)
+        , m_upload(std::move(upload))
+    {
+        for (int index = 0; index < connections; ++index) {
+            auto socket = std::make_unique<QTcpSocket>();
+            QTcpSocket *raw = socket.get();
+            QObject::connect(raw, &QTcpSocket::connected, raw, [this, raw] { raw->write(m_upload); });
+            QObject::connect(raw, &QTcpSocket::readyRead, raw, [this, raw] {
+                if (raw->readAll().contains("\r\n\r\n")) {
+                    ++m_answered;
+                    raw->abort();
+                    again(raw);
+                }
+            });
+            QObject::connect(raw, &QTcpSocket::disconnected, raw, [this, raw] { again(raw); });
+            raw->connectToHost(QStringLiteral("127.0.0.1"), m_port);
+            m_sockets.push_back(std::move(socket));
+        }
+    }
+
+    ~Uploading()
+    {
+        for (const auto &socket : m_sockets) {
+            socket->disconnect();
+            socket->abort();
+        }
+    }
+
+    int answered() const { return m_answered; }
+
+private:
+    void again(QTcpSocket *socket)
+    {
+        QTimer::singleShot(100, socket, [this, socket] {
+            if (socket->state() == QAbstractSocket::UnconnectedState)
+                socket->connectToHost(QStringLiteral("127.0.0.1"), m_port);
+        });
+    }
+
+    quint16 m_port;
+    QByteArray m_upload;
+    std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
+    int m_answered = 0;
+};
 
 QByteArray json(const QJsonObject &object)
 {
@@ -809,6 +958,65 @@ int main(int argc, char *argv[])
             .arg(kPdfUploads),
         residentWhileUploading(*port, backend.processId(), prepared.uploadingToken, pdfOf(24 * UploadSizes::kMegabyte)),
         QStringLiteral("MB"), 0);
+    BenchReport::row(
+        QStringLiteral("Backend, resident memory with 40 uploads of a 25 MB PDF whose cross-reference table claims "
+                       "16 M entries, each on a fresh connection closed at once, above its start"),
+        residentAfterClientsLeave(*port, backend.processId(), prepared.uploadingToken,
+                                  claimedEntriesPdf(16'000'000) + "%" + QByteArray(25 * UploadSizes::kMegabyte, 'x')),
+        QStringLiteral("MB"), 0);
+    {
+        // 20,000 pipelined requests for a picture every 10 s on one connection that never reads.
+        const double before = memoryTotalMegabytes(backend.processId(), "Rss").value_or(0);
+        double most = before;
+        QTimer sample;
+        QObject::connect(&sample, &QTimer::timeout, &sample, [&] {
+            most = std::max(most, memoryTotalMegabytes(backend.processId(), "Rss").value_or(0));
+        });
+        sample.start(10);
+        const Pipelining pictures(*port, "GET /tutorial/light/answer_and_notes.png HTTP/1.1\r\n" + host + "\r\n",
+                                  Pipelining::Replies::Unread, 20'000, 10'000);
+        report(QStringLiteral("20,000 pipelined picture requests every 10 s on a connection that never reads, "
+                              "GET /meeting/user"),
+               probe(*port, meetings, 200));
+        std::fprintf(stderr, "bench_backend_hostile: the pipelining connection sent %d requests, was closed %d times\n",
+                     pictures.sent(), pictures.closed());
+        BenchReport::row(QStringLiteral("Backend, resident memory with 20,000 pipelined picture requests every 10 s "
+                                        "on a connection that never reads, above its start"),
+                         most - before, QStringLiteral("MB"), 0);
+    }
+    {
+        // A user signed up without a company asks 20,000 answers, as many in flight as one
+        // connection may have, reading the replies.
+        const QByteArray question =
+            json({{QStringLiteral("question"), QStringLiteral("What is the price per seat for the pilot?")}});
+        const QByteArray ask = "POST /in-meeting-assistant/answer/for-fine-tuned-question HTTP/1.1\r\n" + host
+            + "Authorization: Bearer " + prepared.signedUpToken.toLatin1()
+            + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(question.size())
+            + "\r\n\r\n" + question;
+        const Pipelining answers(*port, ask, Pipelining::Replies::Read, 64, 0, 20'000);
+        const Request otherAnswer{"POST", QStringLiteral("/in-meeting-assistant/answer/for-fine-tuned-question"),
+                                  question, "application/json", prepared.otherToken};
+        reportWithMedian(QStringLiteral("a free sign-up pipelining 20,000 answers, GET /meeting/user"),
+                         probe(*port, meetings, 200));
+        reportWithMedian(QStringLiteral("a free sign-up pipelining 20,000 answers, the other company's answer"),
+                         probe(*port, otherAnswer, 200));
+        std::fprintf(stderr, "bench_backend_hostile: the free sign-up sent %d answers, %d answered, closed %d times\n",
+                     answers.sent(), answers.answered(), answers.closed());
+    }
+    {
+        MultipartBody pdfForm;
+        pdfForm.text(QStringLiteral("name"), QStringLiteral("Freight"))
+            .text(QStringLiteral("type"), QStringLiteral("file"))
+            .file("freight.pdf", pdfOf(24 * UploadSizes::kMegabyte));
+        const QByteArray body = pdfForm.finish();
+        const Uploading uploads(*port, 64,
+                                "POST /knowledge-base HTTP/1.1\r\n" + host + "Authorization: Bearer "
+                                    + prepared.uploadingToken.toLatin1() + "\r\nContent-Type: "
+                                    + pdfForm.contentType() + "\r\nContent-Length: "
+                                    + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        report(QStringLiteral("64 connections uploading 24 MB PDFs, GET /meeting/user"), probe(*port, meetings, 200));
+        std::fprintf(stderr, "bench_backend_hostile: %d of the 24 MB uploads answered\n", uploads.answered());
+    }
     {
         const PingFlood flood(*port, {QString(), prepared.askingToken});
         const Request ping{"POST", QStringLiteral("/onboarding/feature-usage-ping"), R"({"feature":"login"})",

@@ -20,12 +20,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <cstdio>
 
 #include <stdexcept>
 
+namespace {
+
+const QString kDatabaseFileName = QStringLiteral("verbalo-backend.sqlite");
+
+} // namespace
+
 Backend::Backend(const BackendOptions &options, const Clock &clock)
-    : m_database(databaseFile(options))
-    , m_backgroundWriter(m_database.filePath())
+    : m_readOnly(startsReadOnly(options))
+    , m_database(databaseFile(options), m_readOnly ? Database::Access::WritesRefused : Database::Access::ReadWrite)
+    , m_bodies(std::make_shared<BodyBudget>(options.limits))
+    , m_backgroundWriter(m_database.filePath(),
+                         m_readOnly ? Database::Access::WritesRefused : Database::Access::ReadWrite)
     , m_searchUpkeep(m_backgroundWriter)
     , m_users(m_database)
     , m_sessions(m_database, clock, options.accessTokenLifetime)
@@ -33,7 +46,8 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_meetings(m_database)
     , m_authenticator(m_sessions, m_users)
     , m_knowledge(m_database, m_backgroundWriter, m_searchUpkeep, m_authenticator, clock, options.documentReading,
-                  FetchTargets(options.allowPrivateFetchTargets), options.uploadQuotaBytes, options.freeDiskBytes)
+                  FetchTargets(options.allowPrivateFetchTargets), options.uploadQuotaBytes, options.freeDiskBytes,
+                  m_bodies)
     , m_companyDomains(m_database)
     , m_calendars(m_database)
     , m_demoCalendars(m_calendars, m_users, m_companyDomains, clock, options.demoMeetingLead * 1000)
@@ -43,7 +57,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_liveMeetingStore(m_database, m_meetings)
     , m_linkedCalendarEvents(m_calendars, m_companyDomains)
     , m_liveMeetings(m_liveMeetingStore, m_meetings, m_linkedCalendarEvents, m_backgroundWriter, clock,
-                     options.liveMeetings.processingDelayMs)
+                     options.liveMeetings.processingDelayMs, options.liveMeetings.processingStarts)
     , m_liveMeetingKnobs(options.liveMeetings)
     , m_demoMeetingHistory(m_database, m_meetings, m_calendars, m_users, clock)
     , m_server(
@@ -58,11 +72,15 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
         DemoSeed::populate(m_database, m_users, m_meetings, m_calendars, clock);
         m_knowledge.seed(m_users, clock);
     }
-    if (m_database.wasOlderThan(Database::SchemaVersion::CalendarPrep))
-        CalendarDemoSeed::populate(m_database, m_users, m_companyDomains, m_calendars, m_demoCalendars);
-    m_demoCalendars.layOutAgain();
-    m_meetingPrepResearcher.resumeUnfinished();
-    m_knowledge.indexer().resume();
+    if (m_readOnly) {
+        std::fprintf(stderr,
+                     "The disk of %s has less than %lld MB free: starting read-only (whatever would write is "
+                     "answered 507) until started again with room\n",
+                     qPrintable(QFileInfo(m_database.filePath()).absolutePath()),
+                     options.freeDiskBytes / (1024 * 1024));
+    } else {
+        resumeWork();
+    }
     m_demoCompanySeeders.add([this](const DemoCompanySeeders::Company &company) {
         m_demoCalendars.give(company.userId, company.companyId);
     });
@@ -74,8 +92,6 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
         m_demoMeetingHistory.seed(company.companyId, company.userId);
         m_searchUpkeep.request();
     });
-    // What a stop left to do: notes not indexed yet, passages of what was removed.
-    m_searchUpkeep.request();
     QObject::connect(&m_liveMeetings, &LiveMeetings::notesWritten, &m_searchUpkeep, &SearchUpkeep::request);
 
     // What holds descriptors for a while shares the process's open-file limit.
@@ -89,7 +105,8 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
 
     const quint16 port =
         m_server.start(options.host, options.port, limits, HostPolicy(!options.isLoopbackOnly()), clock,
-                       [this](const QByteArray &authorization) { return m_authenticator.turnsOf(authorization); });
+                       [this](const QByteArray &authorization) { return m_authenticator.turnsOf(authorization); },
+                       m_bodies);
     if (port == 0) {
         throw std::runtime_error(QStringLiteral("Cannot listen on %1 port %2")
                                      .arg(options.host.toString(), QString::number(options.port))
@@ -147,6 +164,26 @@ void Backend::followCompanyTexts()
                      Qt::QueuedConnection);
 }
 
+void Backend::resumeWork()
+{
+    if (m_database.wasOlderThan(Database::SchemaVersion::CalendarPrep))
+        CalendarDemoSeed::populate(m_database, m_users, m_companyDomains, m_calendars, m_demoCalendars);
+    m_demoCalendars.layOutAgain();
+    m_meetingPrepResearcher.resumeUnfinished();
+    m_knowledge.indexer().resume();
+    // What a stop left to do: notes not indexed yet, passages of what was removed.
+    m_searchUpkeep.request();
+}
+
+bool Backend::startsReadOnly(const BackendOptions &options)
+{
+    // A new file needs room whatever the disk: without it, its start fails.
+    if (options.fresh || !QFile::exists(QDir(options.dataDirectory).absoluteFilePath(kDatabaseFileName)))
+        return false;
+    const qint64 available = QStorageInfo(options.dataDirectory).bytesAvailable();
+    return available >= 0 && available < options.freeDiskBytes;
+}
+
 QString Backend::databaseFile(const BackendOptions &options)
 {
     QDir directory(options.dataDirectory);
@@ -154,7 +191,7 @@ QString Backend::databaseFile(const BackendOptions &options)
         throw std::runtime_error(("Cannot create the data directory " + options.dataDirectory).toStdString());
     QFile::setPermissions(directory.absolutePath(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString file = directory.absoluteFilePath(QStringLiteral("verbalo-backend.sqlite"));
+    const QString file = directory.absoluteFilePath(kDatabaseFileName);
     if (options.fresh) {
         for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
             if (QFile::exists(file + suffix) && !QFile::remove(file + suffix))

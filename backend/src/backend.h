@@ -65,11 +65,18 @@ public:
 
 private:
     static QString databaseFile(const BackendOptions &options);
+    // Whether a start finds data kept before on a disk with less room than an upload must
+    // leave: the backend then starts read-only.
+    static bool startsReadOnly(const BackendOptions &options);
+    // What a start writes: the demo data of an older file, and the work a stop left unfinished.
+    void resumeWork();
     // Has a company's speech model rebuilt in the background when its knowledge or notes are
     // written.
     void followCompanyTexts();
 
+    bool m_readOnly; // started on a full disk: what would write is refused
     Database m_database;
+    std::shared_ptr<BodyBudget> m_bodies; // bodies being received, and uploads waiting for their check
     BackgroundWriter m_backgroundWriter; // with connections of its own: made after the schema, ended last
     SearchUpkeep m_searchUpkeep;
     UserDirectory m_users;

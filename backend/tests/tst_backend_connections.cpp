@@ -470,6 +470,7 @@ private Q_SLOTS:
         QTest::newRow("body, a byte a second") << body << 1 << true;
         QTest::newRow("body, 512 bytes a second") << body << 512 << true;
         QTest::newRow("body, 2 KB a second") << body << 2048 << false;
+        QTest::newRow("body, none after its head") << body.chopped(1) << 0 << true;
     }
 
     void aRequestArrivingTooSlowlyIsCut()
@@ -481,7 +482,7 @@ private Q_SLOTS:
         TestBackend backend(limits);
         RawConnection client(backend.port());
         client.send(start.replace("HOST", hostHeader(backend.port())));
-        const qint64 seconds = limits.slowRequestGraceMs / 1000 + 3;
+        const qint64 seconds = (limits.slowRequestGraceMs + limits.pauseBeforeBodyMs) / 1000 + 2;
         for (qint64 second = 0; second < seconds && client.isConnected(); ++second) {
             backend.letTimePass(1000);
             client.send(QByteArray(bytesPerSecond, 'x'));
@@ -492,6 +493,43 @@ private Q_SLOTS:
         } else {
             QVERIFY(client.isConnected());
         }
+    }
+
+    // The floor rate judges what the client has sent: a backend whose thread was too busy to
+    // read it, or a short pause between the head and the body, cuts no request sent in time.
+    void aRequestSentInTimeIsNotCut_data()
+    {
+        QTest::addColumn<qint64>("pauseMs");   // after the head, before the body
+        QTest::addColumn<int>("stalledMs");     // then the backend reads nothing while 2 KB a second arrive
+        QTest::newRow("the backend stalls while the body arrives") << qint64(0) << 3000;
+        QTest::newRow("a pause before the body") << qint64(3000) << 0;
+    }
+
+    void aRequestSentInTimeIsNotCut()
+    {
+        QFETCH(qint64, pauseMs);
+        QFETCH(int, stalledMs);
+        const ConnectionLimits limits = smallLimits();
+        QVERIFY(pauseMs + stalledMs > limits.slowRequestGraceMs); // the floor rate is judged meanwhile
+        TestBackend backend(limits);
+        const QByteArray body = "{\"refresh_token\":\"" + QByteArray(8 * 1024, 'x') + "\"}";
+        RawConnection client(backend.port());
+        client.send("POST /auth/refresh HTTP/1.1\r\n" + hostHeader(backend.port())
+                    + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
+                    + "\r\n\r\n");
+        backend.letTimePass(pauseMs);
+        qsizetype sent = 0;
+        if (stalledMs > 0) {
+            client.send(body.first(1024));
+            sent = 1024;
+            for (int ms = 0; ms < stalledMs; ms += 1000) {
+                QVERIFY2(client.sendUnread(body.sliced(sent, 2048)), "the backend's system did not take the bytes");
+                sent += 2048;
+                backend.letTimePass(1000);
+            }
+        }
+        client.send(body.sliced(sent));
+        QCOMPARE(client.readReply().status, 401);
     }
 
     // Bodies larger than a form or a refresh take their share of the bodies in flight (and the

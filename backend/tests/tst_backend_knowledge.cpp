@@ -535,17 +535,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("waiting");
         QTest::addColumn<qint64>("fileBytes");
+        QTest::addColumn<qint64>("bodyBytesHeld"); // the server's bodies in flight
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
+        const qint64 bodiesHeld = ConnectionLimits().maxBodyBytesInFlight;
         QTest::newRow("beyond the company's waiting checks")
-            << WaitingChecks::kPerCompany << qint64(1024) << 503 << QStringLiteral("busy");
+            << WaitingChecks::kPerCompany << qint64(1024) << bodiesHeld << 503 << QStringLiteral("busy");
         QTest::newRow("beyond the quota with those waiting")
-            << 1 << kQuotaBytes / 2 + 1 << 413 << QStringLiteral("quota_exceeded");
+            << 1 << kQuotaBytes / 2 + 1 << bodiesHeld << 413 << QStringLiteral("quota_exceeded");
+        QTest::newRow("beyond the bodies held with those waiting")
+            << 1 << kQuotaBytes / 4 << kQuotaBytes / 4 * 3 / 2 << 503 << QStringLiteral("busy");
     }
     void pdfFilesWaitingForTheirCheckAreBounded()
     {
         QFETCH(int, waiting);
         QFETCH(qint64, fileBytes);
+        QFETCH(qint64, bodyBytesHeld);
         QFETCH(int, status);
         QFETCH(QString, code);
         const QTemporaryDir programs;
@@ -554,7 +559,9 @@ private Q_SLOTS:
         TestBackend backend([&](BackendOptions &options) {
             options.documentReading.program = reader;
             options.documentReading.timeLimitMs = 600'000;
+            options.documentReading.checkTimeLimitMs = 600'000;
             options.uploadQuotaBytes = kQuotaBytes;
+            options.limits.maxBodyBytesInFlight = bodyBytesHeld;
         });
         const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
         QByteArray pdf = testPdf({{QStringLiteral("Freight rates")}});
@@ -585,6 +592,7 @@ private Q_SLOTS:
         TestBackend backend([&](BackendOptions &options) {
             options.documentReading.program = reader;
             options.documentReading.timeLimitMs = 600'000;
+            options.documentReading.checkTimeLimitMs = 600'000;
         });
         const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
         const MultipartBody form =
@@ -600,6 +608,27 @@ private Q_SLOTS:
         QVERIFY(KnowledgeRequests(backend.http(), token).itemNamed(QStringLiteral("Freight")).isEmpty());
     }
 
+    // A PDF file's check has a time limit of its own, far below the reading's: a file that does
+    // not open within it is refused, its upload answered at once with why.
+    void aCheckHasATimeLimitOfItsOwn()
+    {
+        const QTemporaryDir programs;
+        const QString reader = stalledReader(programs);
+        QVERIFY(!reader.isEmpty());
+        TestBackend backend([&](BackendOptions &options) {
+            options.documentReading.program = reader;
+            options.documentReading.timeLimitMs = 600'000;
+            options.documentReading.checkTimeLimitMs = 1000;
+        });
+        const KnowledgeRequests requests(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
+        const HttpReply refused = requests.create(
+            textFile(QStringLiteral("Freight"), "freight.pdf", testPdf({{QStringLiteral("Freight rates")}})));
+        QCOMPARE(refused.status, 422);
+        QVERIFY2(refused.body.contains("could not be opened within 1 seconds"), refused.body.constData());
+        QCOMPARE(stalledReadersRunning(), 0);
+        QVERIFY(requests.itemNamed(QStringLiteral("Freight")).isEmpty());
+    }
+
     // An upload waiting for its check beyond the idle time-out keeps its connection: the client
     // gets its reply, rather than a closed connection while the upload may still be stored.
     void aReplyStillBeingMadeOutlastsTheIdleTimeOut()
@@ -610,6 +639,7 @@ private Q_SLOTS:
         TestBackend backend([&](BackendOptions &options) {
             options.documentReading.program = reader;
             options.documentReading.timeLimitMs = 600'000;
+            options.documentReading.checkTimeLimitMs = 600'000;
         });
         const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
         const MultipartBody form =
@@ -678,7 +708,10 @@ private Q_SLOTS:
     // million objects is checked, its upload waits for the check and other clients are answered.
     void aPdfIsCheckedBesideOtherRequests()
     {
-        TestBackend backend([](BackendOptions &options) { options.documentReading.timeLimitMs = 60'000; });
+        TestBackend backend([](BackendOptions &options) {
+            options.documentReading.timeLimitMs = 60'000;
+            options.documentReading.checkTimeLimitMs = 60'000;
+        });
         const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
         const MultipartBody form = textFile(QStringLiteral("Claims"), "claims.pdf", claimedEntriesPdf(33'554'432));
         RawConnection uploader(backend.port());
@@ -844,6 +877,43 @@ private Q_SLOTS:
         QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("insufficient_storage"));
         QCOMPARE(jsonTexts(requests.list().array(), "name"), before);
         QVERIFY(QDir(backend.dataDirectory() + QStringLiteral("/uploads")).entryList(QDir::Files).isEmpty());
+    }
+
+    // Started again on a disk still too full, the backend serves what it has and refuses every
+    // write, a file's or a form's, with 507; what it holds stays as it was.
+    void aRestartOnAFullDiskOnlyReads()
+    {
+        bool diskFull = false;
+        TestBackend backend([&diskFull](BackendOptions &options) {
+            if (diskFull)
+                options.freeDiskBytes = std::numeric_limits<qint64>::max() / 2;
+        });
+        const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        QCOMPARE(KnowledgeRequests(backend.http(), token)
+                     .create(textFile(QStringLiteral("Dock"), "dock.txt", "Closes at nine."))
+                     .status,
+                 200);
+        const QStringList items = jsonTexts(KnowledgeRequests(backend.http(), token).list().array(), "name");
+        const HttpReply meetings = backend.http().get(QStringLiteral("/meeting/user"), token);
+        QCOMPARE(meetings.status, 200);
+
+        diskFull = true;
+        backend.restart();
+        const KnowledgeRequests requests(backend.http(), token);
+        QCOMPARE(jsonTexts(requests.list().array(), "name"), items);
+        QCOMPARE(backend.http().get(QStringLiteral("/meeting/user"), token).body, meetings.body);
+        const HttpReply refusedFile = requests.create(textFile(QStringLiteral("Gate"), "gate.txt", "Opens at six."));
+        const HttpReply refusedForm = backend.http().post(
+            QStringLiteral("/meeting/live"),
+            {{QStringLiteral("started_datetime_utc"), QStringLiteral("2026-01-05T09:00:00Z")},
+             {QStringLiteral("meeting_application"), QStringLiteral("zoom")}},
+            token);
+        for (const HttpReply &refused : {refusedFile, refusedForm}) {
+            QCOMPARE(refused.status, 507);
+            QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("insufficient_storage"));
+        }
+        QCOMPARE(jsonTexts(requests.list().array(), "name"), items);
+        QCOMPARE(backend.http().get(QStringLiteral("/meeting/user"), token).body, meetings.body);
     }
 
     // Text beyond the cap is left out, and the item says so.

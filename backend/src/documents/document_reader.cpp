@@ -44,7 +44,7 @@ void DocumentReader::read(const Source &source, QObject *context, Done done)
 {
     start({QString::number(int(source.kind)), QString::fromLatin1(source.contentType),
            source.address.toString(QUrl::FullyEncoded)},
-          source, context, [budget = m_budget, done = std::move(done)](const std::optional<QByteArray> &output) {
+          source, m_budget.timeLimitMs, context, [budget = m_budget, done = std::move(done)](const std::optional<QByteArray> &output) {
               Result result;
               const auto document = output ? ExtractedDocument::fromJson(*output) : std::nullopt;
               if (document)
@@ -59,11 +59,11 @@ void DocumentReader::check(QByteArrayView pdf, QObject *context, Checked done)
 {
     Source input;
     input.bytes = QByteArray::fromRawData(pdf.data(), pdf.size());
-    start({QString::fromLatin1(kCheckTask), {}, {}}, input, context,
+    start({QString::fromLatin1(kCheckTask), {}, {}}, input, m_budget.checkTimeLimitMs, context,
           [budget = m_budget, done = std::move(done)](const std::optional<QByteArray> &output) {
               if (!output)
                   done(QStringLiteral("The PDF file could not be opened within %1 seconds and %2 MB")
-                           .arg(budget.timeLimitMs / 1000)
+                           .arg(budget.checkTimeLimitMs / 1000.0)
                            .arg(budget.memoryBytes / (1024 * 1024)));
               else if (output->isEmpty())
                   done(std::nullopt);
@@ -72,14 +72,14 @@ void DocumentReader::check(QByteArrayView pdf, QObject *context, Checked done)
           });
 }
 
-void DocumentReader::start(const QStringList &arguments, const Source &input, QObject *context,
+void DocumentReader::start(const QStringList &arguments, const Source &input, int timeLimitMs, QObject *context,
                            std::function<void(const std::optional<QByteArray> &output)> finished)
 {
     auto *child = new QProcess(this);
     const Budget budget = m_budget;
-    child->setChildProcessModifier([budget] {
+    child->setChildProcessModifier([budget, timeLimitMs] {
         const rlimit memory{rlim_t(budget.memoryBytes), rlim_t(budget.memoryBytes)};
-        const rlim_t seconds = rlim_t(budget.timeLimitMs / 1000 + 1);
+        const rlim_t seconds = rlim_t(timeLimitMs / 1000 + 1);
         const rlimit processor{seconds, seconds + 1};
         setrlimit(RLIMIT_AS, &memory);
         setrlimit(RLIMIT_CPU, &processor);
@@ -95,7 +95,7 @@ void DocumentReader::start(const QStringList &arguments, const Source &input, QO
         if (output->size() > kMaximumOutputBytes)
             child->kill();
     });
-    QTimer::singleShot(budget.timeLimitMs, child, &QProcess::kill);
+    QTimer::singleShot(timeLimitMs, child, &QProcess::kill);
     const auto finish = [child, output, finished = std::move(finished)] {
         output->append(child->readAllStandardOutput());
         const bool ok = child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0;

@@ -23,12 +23,19 @@ class DocumentReader : public QObject
 public:
     static constexpr auto kChildArgument = "--read-document";
     static constexpr int kDefaultTimeLimitMs = 30'000;
+    // An honest PDF file of 25 MB (2,500 pages of text) opens in about 0.3 s, 0.6 s on a machine
+    // at a load of 37; its bytes reach the child through a pipe the request thread feeds, which a
+    // burst of other uploads slows. This leaves room for both, while a file whose opening alone
+    // takes long (a cross-reference table claiming millions of entries) holds its check, and its
+    // bytes, a third of a reading's time at most.
+    static constexpr int kDefaultCheckTimeLimitMs = 10'000;
     static constexpr qint64 kDefaultMemoryBytes = 1024LL * 1024 * 1024;
 
     struct Budget
     {
         QString program;                          // this backend's executable
         int timeLimitMs = kDefaultTimeLimitMs;    // wall-clock time of one document
+        int checkTimeLimitMs = kDefaultCheckTimeLimitMs; // wall-clock time of a PDF file's check
         qint64 memoryBytes = kDefaultMemoryBytes; // the child's address space
     };
 
@@ -72,9 +79,9 @@ private:
     static constexpr auto kCheckTask = "check";
 
     // Starts a child with the arguments after kChildArgument and the input; finished is called
-    // once with its output, or none when it failed or went beyond the budget, unless context is
-    // destroyed first.
-    void start(const QStringList &arguments, const Source &input, QObject *context,
+    // once with its output, or none when it failed or went beyond the budget's memory or the
+    // time limit, unless context is destroyed first.
+    void start(const QStringList &arguments, const Source &input, int timeLimitMs, QObject *context,
                std::function<void(const std::optional<QByteArray> &output)> finished);
 
     Budget m_budget;

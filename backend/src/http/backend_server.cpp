@@ -40,10 +40,11 @@ BackendServer::BackendServer(const Router &router, const Database &database, int
 BackendServer::~BackendServer() = default;
 
 quint16 BackendServer::start(const QHostAddress &host, quint16 port, const ConnectionLimits &limits,
-                             const HostPolicy &hosts, const Clock &clock, CompanyOf companyOf)
+                             const HostPolicy &hosts, const Clock &clock, CompanyOf companyOf,
+                             std::shared_ptr<BodyBudget> bodies)
 {
     m_companyOf = std::move(companyOf);
-    auto *listener = new GuardedTcpServer(limits, hosts, clock, m_companyOf, this);
+    auto *listener = new GuardedTcpServer(limits, hosts, clock, m_companyOf, std::move(bodies), this);
     if (!listener->listen(host, port)) {
         delete listener;
         return 0;
@@ -124,7 +125,7 @@ void BackendServer::answer(Reply reply, const Send &send, const QPointer<QObject
         send(reply.takeResponse());
     } else if (m_readers) {
         m_readers->run(readerOf(client, authorization), reply.takeReading(), send);
-    } else {
+    } else if (client) {
         const Reply::Reading reading = reply.takeReading();
         send(RequestTransaction::reply(m_database, [&] { return reading(m_database); }));
     }

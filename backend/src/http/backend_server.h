@@ -46,11 +46,12 @@ public:
 
     // Listens on the address through a GuardedTcpServer with these limits; returns the port,
     // or 0 when it cannot listen. Connections and bodies are held by the company of their
-    // request, its user without one, or else its client's address, each within its share. A
-    // request that only reads waits for a reader thread in the turns of the same holders; a
-    // signed-in request is read only while its token still names the same company.
+    // request, its user without one, or else its client's address, each within its share; the
+    // bodies received take their share of bodies. A request that only reads waits for a reader
+    // thread in the turns of the same holders; a signed-in request is read only while its token
+    // still names the same company.
     quint16 start(const QHostAddress &host, quint16 port, const ConnectionLimits &limits, const HostPolicy &hosts,
-                  const Clock &clock, CompanyOf companyOf);
+                  const Clock &clock, CompanyOf companyOf, std::shared_ptr<BodyBudget> bodies);
     // The connections open now.
     qsizetype openConnections() const;
     // The readings waiting for a reader thread, and those dropped because their clients had gone.
@@ -72,7 +73,8 @@ private:
     using Send = std::function<void(QHttpServerResponse response)>;
 
     Reply replyTo(const QHttpServerRequest &request) const;
-    // Sends the reply: made at once, made by a reader thread, or completed later.
+    // Sends the reply: made at once, made by a reader thread, or completed later. A reading
+    // whose client has gone by then (its reply came later) is dropped unread.
     void answer(Reply reply, const Send &send, const QPointer<QObject> &client, const QByteArray &authorization);
     // Whose turns a reading of this client, with this Authorization header, waits in.
     ReaderPool::Owner readerOf(const QPointer<QObject> &client, const QByteArray &authorization) const;

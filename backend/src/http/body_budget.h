@@ -5,9 +5,10 @@
 #include <QHash>
 #include <QString>
 
-// The bodies being received, all connections together, and each holder's share of them (a
-// company, a user without one, or a client's address without a sign-in): their bytes, and the
-// turns of large JSON bodies. One holder never takes what the others need: beyond its share it
+// The bodies the backend holds, all connections together, and each holder's share of them (a
+// company, a user without one, or a client's address without a sign-in): their bytes (of bodies
+// being received and of PDF uploads received that wait for their check), and the turns of large
+// JSON bodies being received. One holder never takes what the others need: beyond its share it
 // is refused while another's body is still taken.
 class BodyBudget
 {

@@ -10,11 +10,14 @@ struct ConnectionLimits
     qint64 requestTimeoutMs = 60'000;      // from the first byte of a request to the end of its body
     qint64 idleTimeoutMs = 30'000;         // a kept-alive connection with no request under way
     qint64 lingerTimeoutMs = 2'000;        // a refused connection left to read its error reply
-    // A request whose head and body arrive slower than this on average, once its first moments
-    // have passed, is cut: a client cannot hold a connection (or what its body reserved) by
-    // sending a byte now and then.
+    // A request whose head, or whose body, arrives slower than this on average, once its first
+    // moments have passed, is cut: a client cannot hold a connection (or what its body reserved)
+    // by sending a byte now and then. What the client has sent counts as it reaches this machine,
+    // read or not: a server too busy to read is not taken for a slow client. The body is judged
+    // from its first byte, which may come a short pause after the head (0: the floor is off).
     qint64 minRequestBytesPerSecond = 1024;
     qint64 slowRequestGraceMs = 2'000;
+    qint64 pauseBeforeBodyMs = 5'000;
     qint64 maxHeadBytes = 16 * 1024;       // request line and headers
     qint64 maxBodyBytes = 32 * 1024 * 1024;
     // A JSON body is parsed whole on the request thread before anything checks it: this is room

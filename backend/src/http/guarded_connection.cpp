@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 GuardedConnection::GuardedConnection(QTcpSocket *socket, GuardedTcpServer *server, qint64 acceptedAtMs)
@@ -45,15 +46,36 @@ bool GuardedConnection::hasExpired(qint64 nowMs) const
     // idle time-out runs once it is written.
     if (m_deadlineMs != 0 && nowMs >= m_deadlineMs)
         return !awaitsReply();
-    if (!isReceivingRequest())
-        return false;
+    return isReceivingRequest() && isBelowFloorRate(nowMs);
+}
+
+bool GuardedConnection::isBelowFloorRate(qint64 nowMs) const
+{
     const ConnectionLimits &limits = m_server->limits();
     // A large body must come fast enough to give back its share of the bodies in flight soon.
     const qint64 floorBytesPerSecond = std::max(
         limits.minRequestBytesPerSecond,
         m_bodyHold.bytes > limits.maxBodyBytesWithoutSignIn ? m_bodyHold.bytes * 1000 / limits.largeBodyTimeMs : 0);
-    const qint64 elapsedMs = nowMs - m_requestStartMs;
-    return elapsedMs > limits.slowRequestGraceMs && m_requestBytes * 1000 < floorBytesPerSecond * elapsedMs;
+    if (floorBytesPerSecond <= 0)
+        return false;
+    const qint64 waiting = bytesWaitingInSystem();
+    const auto below = [&](qint64 sinceMs, qint64 bytes) {
+        const qint64 elapsedMs = nowMs - sinceMs;
+        return elapsedMs > limits.slowRequestGraceMs && bytes * 1000 < floorBytesPerSecond * elapsedMs;
+    };
+    if (m_framer.phase() == RequestFramer::Phase::Head)
+        return below(m_requestStartMs, m_requestBytes + waiting);
+    if (m_bodyStartMs == 0)
+        return waiting == 0 && nowMs - m_headEndMs > limits.pauseBeforeBodyMs;
+    return below(m_bodyStartMs, m_framer.bodyReceived() + waiting);
+}
+
+qint64 GuardedConnection::bytesWaitingInSystem() const
+{
+    int bytes = 0;
+    if (::ioctl(int(m_socket->socketDescriptor()), FIONREAD, &bytes) != 0)
+        return 0;
+    return bytes;
 }
 
 bool GuardedConnection::isIdle() const
@@ -132,10 +154,12 @@ void GuardedConnection::beforeParser()
     const qint64 available = m_socket->bytesAvailable();
     if (available <= m_unread)
         return;
-    const QByteArray bytes = m_socket->peek(available);
     const RequestFramer::Phase phaseBefore = m_framer.phase();
     const qint64 completedBefore = m_framer.completedRequests();
-    if (const auto error = m_framer.feed(QByteArrayView(bytes).sliced(m_unread))) {
+    if (available - m_unread <= m_framer.bodyLeft()) {
+        // Bytes of a body only: counted without a copy (an upload's megabytes arrive so).
+        m_framer.feedBody(available - m_unread);
+    } else if (const auto error = m_framer.feed(QByteArrayView(m_socket->peek(available)).sliced(m_unread))) {
         refuse(*error);
         return;
     }
@@ -158,6 +182,14 @@ void GuardedConnection::beforeParser()
         m_requestBytes = 0;
     }
     m_requestBytes += arrived;
+    if (phase == RequestFramer::Phase::Body) {
+        if (phaseBefore != RequestFramer::Phase::Body || m_framer.completedRequests() != completedBefore) {
+            m_headEndMs = nowMs();
+            m_bodyStartMs = 0;
+        }
+        if (m_bodyStartMs == 0 && m_framer.bodyReceived() > 0)
+            m_bodyStartMs = nowMs();
+    }
     // Set here too: after a request it cannot parse, Qt's parser leaves the connection open and
     // disconnects it from every slot, afterParser included; the deadline then closes it.
     updateDeadline();
@@ -284,8 +316,8 @@ void GuardedConnection::refuse(const HttpError &error)
     disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
     if (m_socket->isTransactionStarted())
         m_socket->rollbackTransaction();
-    m_socket->readAll();
-    connect(m_socket, &QTcpSocket::readyRead, this, [this] { m_socket->readAll(); });
+    m_socket->skip(m_socket->bytesAvailable());
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] { m_socket->skip(m_socket->bytesAvailable()); });
     connect(m_socket, &QTcpSocket::bytesWritten, this, &GuardedConnection::replied);
     m_socket->write(error.closingReply());
     m_deadlineMs = nowMs() + m_server->limits().lingerTimeoutMs;

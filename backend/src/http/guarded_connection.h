@@ -59,6 +59,10 @@ public:
 
 private:
     bool isReceivingRequest() const;
+    // Whether the request under way arrives slower than the floor rate allows.
+    bool isBelowFloorRate(qint64 nowMs) const;
+    // The bytes the client has sent that this machine holds and the socket has not read yet.
+    qint64 bytesWaitingInSystem() const;
     // Whether all its requests are in and it waits for a reply still being made, with all that
     // was written before it taken by the client.
     bool awaitsReply() const;
@@ -96,6 +100,8 @@ private:
     qint64 m_completedSeen = 0;
     qint64 m_requestStartMs = 0;
     qint64 m_requestBytes = 0; // of the request under way, so far
+    qint64 m_headEndMs = 0;    // when the head of the request under way ended
+    qint64 m_bodyStartMs = 0;  // when the first bytes of its body arrived (0: none yet)
     qint64 m_deadlineMs = 0;   // 0: none
     QString m_bodyHolder;      // whose share of the server's bodies in flight m_bodyHold is
     BodyBudget::Hold m_bodyHold;

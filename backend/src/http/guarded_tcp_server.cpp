@@ -9,13 +9,13 @@
 #include <tuple>
 
 GuardedTcpServer::GuardedTcpServer(const ConnectionLimits &limits, const HostPolicy &hosts, const Clock &clock,
-                                   HolderOf holderOf, QObject *parent)
+                                   HolderOf holderOf, std::shared_ptr<BodyBudget> bodies, QObject *parent)
     : QTcpServer(parent)
     , m_limits(limits)
     , m_hosts(hosts)
     , m_clock(clock)
     , m_holderOf(std::move(holderOf))
-    , m_bodies(limits)
+    , m_bodies(bodies ? std::move(bodies) : std::make_shared<BodyBudget>(limits))
 {
     m_sweep.setInterval(1000);
     connect(&m_sweep, &QTimer::timeout, this, &GuardedTcpServer::closeExpiredConnections);

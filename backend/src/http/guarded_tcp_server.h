@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Clock;
@@ -37,9 +38,10 @@ public:
     // company, or its user without one; none when it names no signed-in client.
     using HolderOf = std::function<std::optional<QString>(const QByteArray &authorization)>;
 
-    // Without holderOf, no client counts as signed in: each holds as its address.
+    // Without holderOf, no client counts as signed in: each holds as its address. The bodies
+    // being received take their share of bodies (one of the server's own when none is given).
     GuardedTcpServer(const ConnectionLimits &limits, const HostPolicy &hosts, const Clock &clock,
-                     HolderOf holderOf = {}, QObject *parent = nullptr);
+                     HolderOf holderOf = {}, std::shared_ptr<BodyBudget> bodies = {}, QObject *parent = nullptr);
     ~GuardedTcpServer() override;
 
     const ConnectionLimits &limits() const { return m_limits; }
@@ -60,7 +62,7 @@ public:
     // The holder a request's Authorization header names; none when it names no signed-in client.
     std::optional<QString> holderOf(const QByteArray &authorization) const;
     // The bodies being received, all connections together.
-    BodyBudget &bodies() { return m_bodies; }
+    BodyBudget &bodies() { return *m_bodies; }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -77,6 +79,6 @@ private:
     const Clock &m_clock;
     HolderOf m_holderOf;
     QHash<QTcpSocket *, GuardedConnection *> m_connections;
-    BodyBudget m_bodies;
+    std::shared_ptr<BodyBudget> m_bodies;
     QTimer m_sweep;
 };

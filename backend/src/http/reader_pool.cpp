@@ -35,14 +35,17 @@ ReaderPool::~ReaderPool()
 
 void ReaderPool::run(Owner owner, Reply::Reading reading, Done done)
 {
+    if (owner.client.isNull()) {
+        ++m_dropped;
+        return;
+    }
     if (m_turns.waiting(owner.company) >= kWaitingPerCompany) {
         done(HttpError(HttpError::StatusCode::ServiceUnavailable,
                        QStringLiteral("Too many readings are waiting; try again shortly"), QStringLiteral("busy"))
                  .response());
         return;
     }
-    const bool watched = !owner.client.isNull();
-    if (watched && !m_watched.contains(owner.client.data())) {
+    if (!m_watched.contains(owner.client.data())) {
         const QObject *client = owner.client.data();
         m_watched.insert(client);
         QObject::connect(
@@ -54,7 +57,7 @@ void ReaderPool::run(Owner owner, Reply::Reading reading, Done done)
             Qt::QueuedConnection);
     }
     m_turns.add(owner.company,
-                {std::move(owner.client), watched, std::move(owner.mayRead), std::move(reading), std::move(done)});
+                {std::move(owner.client), std::move(owner.mayRead), std::move(reading), std::move(done)});
     handOut();
 }
 

@@ -32,8 +32,8 @@ public:
     struct Owner
     {
         QString company; // whose turns it waits in: a company, or a user or client without one
-        // The client's connection: once it has gone, the reading is dropped unread (none: it
-        // is always made).
+        // The client's connection: once it has gone (even before the reading is run), the
+        // reading is dropped unread.
         QPointer<QObject> client;
         // Whether the owner may still read when the reading's turn comes (none: always); when
         // not, the reading is answered 401 unread.
@@ -52,7 +52,8 @@ public:
     // Runs the reading inside one transaction on a free thread when its company's turn comes
     // (an error it throws becomes its reply, as for any request); done gets the reply later, on
     // the thread that made this pool. A company that has kWaitingPerCompany readings waiting
-    // already gets 503 "busy" at once.
+    // already gets 503 "busy" at once; a reading whose client has gone already (its reply came
+    // later) is dropped at once.
     void run(Owner owner, Reply::Reading reading, Done done);
 
     // The readings waiting for a thread.
@@ -64,12 +65,11 @@ private:
     struct Waiting
     {
         QPointer<QObject> client;
-        bool watched = false; // whether it had a client to watch
         std::function<bool()> mayRead;
         Reply::Reading reading;
         Done done;
 
-        bool clientHasGone() const { return watched && !client; }
+        bool clientHasGone() const { return client.isNull(); }
     };
     struct Job
     {

@@ -113,6 +113,13 @@ std::optional<HttpError> RequestFramer::feed(QByteArrayView bytes)
     return std::nullopt;
 }
 
+void RequestFramer::feedBody(qint64 bytes)
+{
+    m_bodyLeft -= std::min(bytes, bodyLeft());
+    if (m_phase == Phase::Body && m_bodyLeft == 0)
+        endOfRequest();
+}
+
 std::optional<HttpError> RequestFramer::endOfHead()
 {
     const QList<QByteArray> lines = m_head.split('\n');

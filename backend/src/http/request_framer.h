@@ -28,12 +28,19 @@ public:
     // Follows the bytes; the error to answer with when the request they belong to is refused.
     // After a refusal the framer takes nothing more.
     std::optional<HttpError> feed(QByteArrayView bytes);
+    // Follows that many bytes of the body under way, no more than bodyLeft(): they are only
+    // counted, so they need not be copied to be fed.
+    void feedBody(qint64 bytes);
 
     Phase phase() const { return m_phase; }
     // How many requests were complete, head and body.
     qint64 completedRequests() const { return m_completed; }
     // The length of the body being received (0 outside the body phase).
     qint64 bodyBytes() const { return m_phase == Phase::Body ? m_bodyBytes : 0; }
+    // How much of that body is still to come.
+    qint64 bodyLeft() const { return m_phase == Phase::Body && !m_refused ? m_bodyLeft : 0; }
+    // How much of that body has arrived.
+    qint64 bodyReceived() const { return m_phase == Phase::Body ? m_bodyBytes - m_bodyLeft : 0; }
     // Whether the body being received is JSON.
     bool bodyIsJson() const { return m_phase == Phase::Body && m_json; }
     // Whether the last request asked for the connection to end after its reply ("Connection:

@@ -52,7 +52,8 @@ KnowledgeContent::Kind uploadKind(const MultipartForm::Part &file)
 
 KnowledgeEndpoints::KnowledgeEndpoints(const Database &database, const KnowledgeStore &store, const UploadQuota &quota,
                                        KnowledgeIndexer &indexer, SearchUpkeep &searchUpkeep,
-                                       const Authenticator &authenticator, const Clock &clock)
+                                       const Authenticator &authenticator, const Clock &clock,
+                                       std::shared_ptr<BodyBudget> bodies)
     : m_database(database)
     , m_store(store)
     , m_quota(quota)
@@ -60,6 +61,7 @@ KnowledgeEndpoints::KnowledgeEndpoints(const Database &database, const Knowledge
     , m_searchUpkeep(searchUpkeep)
     , m_authenticator(authenticator)
     , m_clock(clock)
+    , m_waitingChecks(std::move(bodies))
 {
 }
 

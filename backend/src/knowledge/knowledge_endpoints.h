@@ -35,7 +35,7 @@ public:
 
     KnowledgeEndpoints(const Database &database, const KnowledgeStore &store, const UploadQuota &quota,
                        KnowledgeIndexer &indexer, SearchUpkeep &searchUpkeep, const Authenticator &authenticator,
-                       const Clock &clock);
+                       const Clock &clock, std::shared_ptr<BodyBudget> bodies);
 
     void addRoutes(Router &router) const;
 

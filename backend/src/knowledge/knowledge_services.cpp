@@ -6,7 +6,7 @@
 KnowledgeServices::KnowledgeServices(const Database &database, BackgroundWriter &writer, SearchUpkeep &searchUpkeep,
                                      const Authenticator &authenticator, const Clock &clock,
                                      const DocumentReader::Budget &documentReading, FetchTargets fetchTargets,
-                                     qint64 uploadQuotaBytes, qint64 freeDiskBytes)
+                                     qint64 uploadQuotaBytes, qint64 freeDiskBytes, std::shared_ptr<BodyBudget> bodies)
     : m_database(database)
     , m_store(database)
     , m_search(database)
@@ -14,7 +14,8 @@ KnowledgeServices::KnowledgeServices(const Database &database, BackgroundWriter 
     , m_quota(database, uploadQuotaBytes)
     , m_answerLog(database)
     , m_indexer(m_store, m_search, m_uploads, writer, documentReading, fetchTargets)
-    , m_knowledgeEndpoints(database, m_store, m_quota, m_indexer, searchUpkeep, authenticator, clock)
+    , m_knowledgeEndpoints(database, m_store, m_quota, m_indexer, searchUpkeep, authenticator, clock,
+                           std::move(bodies))
     , m_answerEndpoints(m_answerLog, authenticator, clock)
 {
 }

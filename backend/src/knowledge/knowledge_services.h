@@ -26,7 +26,7 @@ public:
     KnowledgeServices(const Database &database, BackgroundWriter &writer, SearchUpkeep &searchUpkeep,
                       const Authenticator &authenticator, const Clock &clock,
                       const DocumentReader::Budget &documentReading, FetchTargets fetchTargets, qint64 uploadQuotaBytes,
-                      qint64 freeDiskBytes);
+                      qint64 freeDiskBytes, std::shared_ptr<BodyBudget> bodies);
 
     void addRoutes(Router &router) const;
     // The demo companies' knowledge items (for a new database).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "http/body_budget.h"
+
 #include <QHash>
 #include <QString>
 
@@ -7,7 +9,8 @@
 
 // The PDF uploads of each company that wait for their check, held in memory meanwhile: how many
 // (a company may have only kPerCompany waiting) and their bytes, which count against the
-// company's quota before they are stored.
+// company's quota before they are stored, and against the bodies the backend holds (as they did
+// while they were received).
 class WaitingChecks
 {
     struct Company
@@ -24,7 +27,8 @@ public:
     class Place
     {
     public:
-        Place(std::weak_ptr<Companies> companies, QString companyId, qint64 bytes);
+        Place(std::weak_ptr<Companies> companies, std::shared_ptr<BodyBudget> bodies, QString companyId,
+              qint64 bytes);
         ~Place() { leave(); }
         Place(const Place &) = delete;
         Place &operator=(const Place &) = delete;
@@ -33,17 +37,22 @@ public:
 
     private:
         std::weak_ptr<Companies> m_companies;
+        std::shared_ptr<BodyBudget> m_bodies;
         QString m_companyId;
         qint64 m_bytes;
         bool m_left = false;
     };
 
+    explicit WaitingChecks(std::shared_ptr<BodyBudget> bodies);
+
     // Takes a place among the company's waiting checks for a file of that size; throws
-    // HttpError (503) when the company has kPerCompany waiting already.
+    // HttpError (503) when the company has kPerCompany waiting already, or the bodies held have
+    // no room for it.
     std::shared_ptr<Place> enter(const QString &companyId, qint64 bytes) const;
     // The bytes of the company's files waiting for their check.
     qint64 bytesOf(const QString &companyId) const;
 
 private:
     std::shared_ptr<Companies> m_companies = std::make_shared<Companies>();
+    std::shared_ptr<BodyBudget> m_bodies;
 };

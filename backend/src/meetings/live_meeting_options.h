@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -29,6 +30,9 @@ struct LiveMeetingOptions
     qint64 processingDelayMs = kDefaultProcessingDelaySeconds * 1000;
     std::map<Operation, Failure> failures;
     std::map<Operation, qint64> replyDelaysMs;
+    // A test knob: runs on the background thread as a meeting of the company starts being
+    // processed.
+    std::function<void(const QString &companyId)> processingStarts;
 
     static QList<QCommandLineOption> commandLineOptions();
     // Takes the options' values from a parsed command line; the error text when one is bad.

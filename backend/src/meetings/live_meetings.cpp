@@ -79,7 +79,7 @@ BackgroundWriter::Write notesOf(const Database &reading, const LiveMeetingStore:
 
 LiveMeetings::LiveMeetings(const LiveMeetingStore &store, const MeetingStore &meetings,
                            const LinkedCalendarEvents &calendar, BackgroundWriter &writer, const Clock &clock,
-                           qint64 processingDelayMs, QObject *parent)
+                           qint64 processingDelayMs, ProcessingStarts processingStarts, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_meetings(meetings)
@@ -87,6 +87,7 @@ LiveMeetings::LiveMeetings(const LiveMeetingStore &store, const MeetingStore &me
     , m_writer(writer)
     , m_clock(clock)
     , m_processingDelayMs(processingDelayMs)
+    , m_processingStarts(std::move(processingStarts))
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -198,8 +199,13 @@ void LiveMeetings::whenProcessed(Concerns concerns, std::function<void()> then)
 void LiveMeetings::process(const LiveMeetingStore::Due &due)
 {
     m_processing.insert(due.meetingId, due);
-    m_writer.run([due](const Database &database) { return notesOf(database, due); }, this,
-                 [this, meetingId = due.meetingId](bool ok) { processed(meetingId, ok); });
+    m_writer.run(
+        [due, starts = m_processingStarts](const Database &database) {
+            if (starts)
+                starts(due.companyId);
+            return notesOf(database, due);
+        },
+        this, [this, meetingId = due.meetingId](bool ok) { processed(meetingId, ok); });
 }
 
 void LiveMeetings::processed(const QString &meetingId, bool ok)

@@ -31,6 +31,8 @@ class LiveMeetings : public QObject
 public:
     // Which meetings under processing a caller waits for.
     using Concerns = std::function<bool(const LiveMeetingStore::Due &meeting)>;
+    // A test knob: runs on the background thread as a meeting of the company starts being processed.
+    using ProcessingStarts = std::function<void(const QString &companyId)>;
 
     struct Start
     {
@@ -42,7 +44,8 @@ public:
     enum class Status { Processing, Processed };
 
     LiveMeetings(const LiveMeetingStore &store, const MeetingStore &meetings, const LinkedCalendarEvents &calendar,
-                 BackgroundWriter &writer, const Clock &clock, qint64 processingDelayMs, QObject *parent = nullptr);
+                 BackgroundWriter &writer, const Clock &clock, qint64 processingDelayMs, ProcessingStarts processingStarts = {},
+                 QObject *parent = nullptr);
 
     // The new meeting's identifier.
     QString create(const QString &userId, const QString &companyId, const Start &start);
@@ -87,6 +90,7 @@ private:
     BackgroundWriter &m_writer;
     const Clock &m_clock;
     const qint64 m_processingDelayMs;
+    const ProcessingStarts m_processingStarts;
     QTimer m_timer;
     QHash<QString, LiveMeetingStore::Due> m_processing; // on the background thread, by meeting
     QSet<QString> m_failed; // meetings whose processing failed, left until they change

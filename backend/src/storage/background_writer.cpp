@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <optional>
 
-BackgroundWriter::BackgroundWriter(const QString &databaseFile)
+BackgroundWriter::BackgroundWriter(const QString &databaseFile, Database::Access writing)
 {
     std::promise<void> promise;
     std::future<void> opened = promise.get_future();
-    m_thread = std::thread(&BackgroundWriter::serve, this, databaseFile, std::move(promise));
+    m_thread = std::thread(&BackgroundWriter::serve, this, databaseFile, writing, std::move(promise));
     try {
         opened.get();
     } catch (...) {
@@ -30,13 +30,13 @@ void BackgroundWriter::run(Job job, QObject *context, Done done)
     m_queue.push({std::move(job), context, std::move(done)});
 }
 
-void BackgroundWriter::serve(const QString &databaseFile, std::promise<void> opened)
+void BackgroundWriter::serve(const QString &databaseFile, Database::Access writingAccess, std::promise<void> opened)
 {
     std::optional<Database> reading;
     std::optional<Database> writing;
     try {
         reading.emplace(databaseFile, Database::Access::ReadOnly);
-        writing.emplace(databaseFile, Database::Access::ReadWrite);
+        writing.emplace(databaseFile, writingAccess);
         opened.set_value();
     } catch (...) {
         opened.set_exception(std::current_exception());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/database.h"
 #include "storage/job_queue.h"
 
 #include <QObject>
@@ -9,8 +10,6 @@
 #include <functional>
 #include <future>
 #include <thread>
-
-class Database;
 
 // The backend's long jobs (notes made of a meeting, the research of a preparation, the passages
 // of a knowledge item), done one after another on a thread of their own beside the request
@@ -32,8 +31,9 @@ public:
     using Done = std::function<void(bool ok)>;
 
     // Starts the thread and opens its connections to the database file, whose schema must be
-    // current; throws std::runtime_error when one cannot be opened.
-    explicit BackgroundWriter(const QString &databaseFile);
+    // current, the writing one with the given access; throws std::runtime_error when one
+    // cannot be opened.
+    explicit BackgroundWriter(const QString &databaseFile, Database::Access writing = Database::Access::ReadWrite);
     // Lets the job under way finish; the others are dropped.
     ~BackgroundWriter();
     BackgroundWriter(const BackgroundWriter &) = delete;
@@ -50,7 +50,7 @@ private:
         Done done;
     };
 
-    void serve(const QString &databaseFile, std::promise<void> opened);
+    void serve(const QString &databaseFile, Database::Access writing, std::promise<void> opened);
     static bool perform(const Database &reading, const Database &writing, const Job &job);
 
     JobQueue<Queued> m_queue;

@@ -144,10 +144,11 @@ const int kSchemaVersion = int(Database::kCurrentSchemaVersion);
 // How long a transaction waits for the write lock that another connection holds.
 constexpr int kBusyTimeoutMs = 10'000;
 
-[[noreturn]] void fail(const QString &what, const QSqlError &error)
+[[noreturn]] void fail(const QString &what, const QSqlError &error, Database::Access access = Database::Access::ReadWrite)
 {
     const std::string message = (what + QStringLiteral(": ") + error.text()).toStdString();
-    if (error.nativeErrorCode() == QString::number(SQLITE_FULL))
+    if (error.nativeErrorCode() == QString::number(SQLITE_FULL)
+        || (access == Database::Access::WritesRefused && error.nativeErrorCode() == QString::number(SQLITE_READONLY)))
         throw Database::StorageFull(message);
     throw std::runtime_error(message);
 }
@@ -210,6 +211,8 @@ Database::Database(const QString &filePath, Access access)
     m_versionAtOpen = version;
     if (version < kSchemaVersion)
         createSchema(version);
+    if (access == Access::WritesRefused)
+        execute(QStringLiteral("PRAGMA query_only = ON"));
 }
 
 Database::~Database()
@@ -226,7 +229,7 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &values) const
     for (qsizetype index = 0; index < values.size(); ++index)
         query.bindValue(int(index), values.at(index));
     if (!query.exec())
-        fail(QStringLiteral("A statement failed"), query.lastError());
+        fail(QStringLiteral("A statement failed"), query.lastError(), m_access);
     return query;
 }
 
@@ -269,7 +272,7 @@ void Database::execute(const QString &sql) const
         kept = m_statements.insert(sql, std::move(query));
     }
     if (!kept->exec())
-        fail(QStringLiteral("Cannot run ") + sql, kept->lastError());
+        fail(QStringLiteral("Cannot run ") + sql, kept->lastError(), m_access);
     kept->finish();
 }
 
@@ -277,7 +280,7 @@ void Database::begin() const
 {
     if (m_transactionDepth > 0)
         execute(QStringLiteral("SAVEPOINT level%1").arg(m_transactionDepth));
-    else if (m_access == Access::ReadOnly)
+    else if (m_access != Access::ReadWrite)
         execute(QStringLiteral("BEGIN"));
     else
         execute(QStringLiteral("BEGIN IMMEDIATE"));

@@ -65,6 +65,9 @@ public:
     enum class Access {
         ReadWrite, // the one connection that writes: makes and upgrades the schema
         ReadOnly,  // a further connection, for reading beside it; any write fails
+        // A writing connection on a disk with no room: it makes the schema as ReadWrite does,
+        // then reads only; any write fails with StorageFull.
+        WritesRefused,
     };
 
     // Opens (creating when missing) the file and its tables, bringing the schema of an older

@@ -1,7 +1,13 @@
 #include "support/raw_connection.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
+
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
+#include <thread>
 
 namespace {
 
@@ -38,6 +44,19 @@ void RawConnection::send(QByteArrayView bytes)
     // Over loopback the bytes are at the other end once written: one round of events lets a
     // backend in this process read them before the test moves its clock.
     QCoreApplication::processEvents();
+}
+
+bool RawConnection::sendUnread(QByteArrayView bytes)
+{
+    if (m_socket.write(bytes.data(), bytes.size()) != bytes.size() || !m_socket.flush() || m_socket.bytesToWrite() != 0)
+        return false;
+    // Over loopback the other end has the bytes once it has acknowledged them all.
+    const QDeadlineTimer deadline(kWaitMs);
+    int unacknowledged = 0;
+    while (::ioctl(int(m_socket.socketDescriptor()), SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0
+           && !deadline.hasExpired())
+        std::this_thread::yield();
+    return unacknowledged == 0;
 }
 
 HttpReply RawConnection::readReply()

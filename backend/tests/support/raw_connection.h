@@ -21,6 +21,10 @@ public:
     // Writes the bytes, waits until the system has taken them and lets a backend in this
     // process read them.
     void send(QByteArrayView bytes);
+    // Writes the bytes and waits until the other end's system holds them, without letting a
+    // backend in this process run: they wait there unread, as while its thread is busy. False
+    // when they could not all be handed over.
+    bool sendUnread(QByteArrayView bytes);
     // Waits for one whole reply (the head and a body of its Content-Length); status 0 when none
     // came before the connection closed or a time-out.
     HttpReply readReply();

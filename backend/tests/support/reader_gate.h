@@ -5,8 +5,9 @@
 #include <condition_variable>
 #include <mutex>
 
-// A test's hold on the backend's one reader thread (its readingStarts knob): it records whose
-// readings start, in order, and keeps the reader in the next one that starts while it holds.
+// A test's hold on a thread of the backend (its one reader thread through the readingStarts knob,
+// its background thread through processingStarts): it records whose work starts there, in
+// order, and keeps the thread in the next that starts while it holds.
 class ReaderGate
 {
 public:
