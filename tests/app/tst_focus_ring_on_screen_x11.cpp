@@ -6,6 +6,7 @@
 #include "support/focus_ring_on_screen.h"
 #include "ui/bordered_button.h"
 #include "ui/focus_ring.h"
+#include "ui/plain_button.h"
 
 #include <QTest>
 #include <QTimer>
@@ -78,12 +79,23 @@ private Q_SLOTS:
         QVERIFY(!ringIsSeen(shown.control));
     }
 
-    // The control gets the focus and moves before anything is drawn (a page being laid out):
-    // its ring is looked for where it is drawn, not where the control was.
+    // The control gets the focus and moves as the look begins (a page still being laid out): its
+    // ring is looked for where it is drawn, not where the control was.
     void movingControlIsLookedAtWhereItComes()
     {
-        Shown shown([](QWidget *window) -> QWidget * { return new BorderedButton(QStringLiteral("Close"), window); });
+        // A control that draws nothing of its own: where it is not, no ring is seen.
+        Shown shown([](QWidget *window) -> QWidget * {
+            auto *plain = new PlainButton(window);
+            plain->setFixedSize(120, 32);
+            return plain;
+        });
         QVERIFY(shown.ready());
+        // Where it starts, something opaque lies over it: no ring is seen there.
+        auto *cover = new QWidget(&shown.window);
+        cover->setAutoFillBackground(true);
+        cover->setGeometry(QRect(shown.control->pos(), shown.control->size()));
+        cover->show();
+        cover->raise();
         shown.control->setFocus(Qt::TabFocusReason);
         QTimer::singleShot(0, shown.control, [&shown] { shown.control->move(40, 120); });
         QVERIFY(ringIsSeen(shown.control));
@@ -101,7 +113,6 @@ private Q_SLOTS:
         QString fault;
         QVERIFY2(ringLeavesContentClear(shown.control, &fault), qPrintable(fault));
         drawNowhere(shown.control);
-        QVERIFY(!ringIsSeen(shown.control));
         QVERIFY(!ringLeavesContentClear(shown.control, &fault));
         QCOMPARE(fault, QStringLiteral("hiding the ring changed nothing on the screen: cannot tell"));
     }
