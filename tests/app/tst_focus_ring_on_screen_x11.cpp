@@ -17,7 +17,7 @@ namespace {
 
 using MakeControl = std::function<QWidget *(QWidget *window)>;
 
-// A window on the X server with `control` in it at (40, 40), active, drawn once.
+// A window on the X server with `control` in it at (40, 40), active once ready() holds.
 struct Shown
 {
     FakeAppearance appearance{ColorScheme::light};
@@ -58,13 +58,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<MakeControl>("make");
         // Its accent fill begins a pixel and a half inside its edge.
-        QTest::newRow("accent-filled button") << MakeControl([](QWidget *window) -> QWidget * {
-            return new StartMeetingButton(window);
-        });
+        QTest::newRow("accent-filled button")
+            << MakeControl([](QWidget *window) -> QWidget * { return new StartMeetingButton(window); });
         // Its border lies on its edge.
-        QTest::newRow("bordered button") << MakeControl([](QWidget *window) -> QWidget * {
-            return new BorderedButton(QStringLiteral("Close"), window);
-        });
+        QTest::newRow("bordered button") << MakeControl(
+            [](QWidget *window) -> QWidget * { return new BorderedButton(QStringLiteral("Close"), window); });
     }
 
     // The focused control with its ring drawn, then without: only the first is a ring seen.
