@@ -124,7 +124,8 @@ private Q_SLOTS:
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QVERIFY2(waitForRest(&window), "the screen's fade-in still runs after 5 s");
+        QVERIFY2(waitForRest(&window),
+                 qPrintable(QStringLiteral("still moving after 5 s: ") + describeActiveAnimations(&window)));
 
         const auto press = [&](const char *objectName) {
             auto *button = qobject_cast<QAbstractButton *>(visibleChild(&window, QString::fromLatin1(objectName)));
@@ -189,7 +190,9 @@ private Q_SLOTS:
             return found;
         };
         const auto walk = [&](const QString &screen) {
-            QVERIFY2(waitForRest(&window), qPrintable(screen + QStringLiteral(": its fade-in still runs after 5 s")));
+            QVERIFY2(
+                waitForRest(&window),
+                qPrintable(screen + QStringLiteral(": still moving after 5 s: ") + describeActiveAnimations(&window)));
             int walked = 0;
             const QStringList missing = controlsWithoutVisibleRing(&window, scheme, &walked);
             QVERIFY2(missing.isEmpty(), qPrintable(screen + QStringLiteral(": ") + missing.join(QStringLiteral(", "))));
