@@ -13,6 +13,7 @@
 #include "support/metatypes.h"
 #include "support/screenshot.h"
 #include "ui/focus_ring.h"
+#include "ui/related_meetings_section.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -123,7 +124,8 @@ private Q_SLOTS:
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTest::qWait(400); // the screen's fade-in
+        QVERIFY2(waitForRest(&window),
+                 qPrintable(QStringLiteral("still moving after 5 s: ") + describeActiveAnimations(&window)));
 
         const auto press = [&](const char *objectName) {
             auto *button = qobject_cast<QAbstractButton *>(visibleChild(&window, QString::fromLatin1(objectName)));
@@ -188,7 +190,9 @@ private Q_SLOTS:
             return found;
         };
         const auto walk = [&](const QString &screen) {
-            QTest::qWait(300); // the screen's fade-in
+            QVERIFY2(
+                waitForRest(&window),
+                qPrintable(screen + QStringLiteral(": still moving after 5 s: ") + describeActiveAnimations(&window)));
             int walked = 0;
             const QStringList missing = controlsWithoutVisibleRing(&window, scheme, &walked);
             QVERIFY2(missing.isEmpty(), qPrintable(screen + QStringLiteral(": ") + missing.join(QStringLiteral(", "))));
@@ -216,7 +220,10 @@ private Q_SLOTS:
                     if (timer && timer->isActive() && timer->interval() == MeetingPrepViewModel::kPollingInterval)
                         timer->fire();
                 }
-                return visibleChild(&window, QStringLiteral("prepContent")) != nullptr;
+                // The page is built anew once the meetings related to the company are in.
+                const auto *related = window.findChild<RelatedMeetingsSection *>(QStringLiteral("relatedMeetings"));
+                return visibleChild(&window, QStringLiteral("prepContent")) != nullptr
+                    && !(related && related->isLoading());
             },
             15000));
         for (const PrepTab tab :

@@ -5,6 +5,8 @@
 #include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QObject>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -21,6 +23,24 @@ inline QList<QAbstractAnimation *> activeAnimations(const QObject *root)
             active.append(animation);
     }
     return active;
+}
+
+// The animations under `root` that run or are paused, for a failure's message: each one's name
+// (or class), what it belongs to, and how far it is ("fadeAnimation of FadeCover at 120/300 ms").
+inline QString describeActiveAnimations(const QObject *root)
+{
+    QStringList running;
+    for (const QAbstractAnimation *animation : activeAnimations(root)) {
+        const QObject *owner = animation->parent();
+        running.append(
+            QStringLiteral("%1 of %2 at %3/%4 ms")
+                .arg(animation->objectName().isEmpty() ? QString::fromLatin1(animation->metaObject()->className())
+                                                       : animation->objectName(),
+                     owner ? QString::fromLatin1(owner->metaObject()->className()) : QStringLiteral("nothing"))
+                .arg(animation->currentTime())
+                .arg(animation->totalDuration()));
+    }
+    return running.join(QStringLiteral(", "));
 }
 
 // Waits until no animation runs in `window` (a screen's fade-in, a slide, a menu's fade), then

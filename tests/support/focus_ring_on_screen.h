@@ -17,21 +17,30 @@
 // (the X server's pixels, frames, neighbours and all).
 
 // The ring of the focused control on the screen: across the control's left edge, a grab of the
-// whole screen shows a ring that stands out at least 3:1 both from what lies around the control
-// and from what the control fills inside the ring (an accent-filled button's fill included).
+// whole screen shows the ring's accent line on the control's edge standing out at least 3:1 from
+// what lies around the control, and a line of the ring standing out as much from what the
+// control fills inside it (an accent-filled button's fill included). The accent line is looked
+// for where the ring draws it, pixel by pixel: a control's own edge beside it (a fill that
+// begins a pixel in, a border) is no ring. Each look is where the control is then: a control
+// still being laid out moves while it is looked at.
 inline bool ringIsSeen(QWidget *control)
 {
     const FocusRing *ring = FocusRing::of(control);
     if (!ring || !ring->isVisible())
         return false;
-    const QRectF outline = ring->ringRect();
-    const int ringWidth = int(2 * FocusRing::kWidth);
-    // Looked at: a few pixels around the control, the ring, and the first pixel of its fill.
+    const QPointer<QWidget> alive(control);
+    // Looked at: a few pixels around the control, the ring's two lines (the accent line on its
+    // edge, then the line in the card colour), and the first pixel of its fill.
     constexpr int kMargin = 3;
-    const QPoint from =
-        control->mapToGlobal(QPoint(int(outline.left() - FocusRing::kWidth / 2) - kMargin, int(outline.center().y())));
+    const int lineWidth = int(FocusRing::kWidth);
+    const int ringWidth = 2 * lineWidth;
     return QTest::qWaitFor(
         [&] {
+            if (!alive)
+                return false;
+            const QRectF outline = ring->ringRect();
+            const QPoint from = control->mapToGlobal(
+                QPoint(int(outline.left() - FocusRing::kWidth / 2) - kMargin, int(outline.center().y())));
             const QImage shot =
                 control->screen()->grabWindow(0, from.x(), from.y(), kMargin + ringWidth + 1, 1).toImage();
             if (shot.isNull())
@@ -41,13 +50,13 @@ inline bool ringIsSeen(QWidget *control)
             const auto pixel = [&](int x) { return shot.pixel(qMin(int(x * scale), shot.width() - 1), 0); };
             const QRgb around = pixel(0);
             const QRgb fill = pixel(kMargin + ringWidth);
-            bool standsOutFromAround = false;
+            bool accentLineStandsOut = true;
+            for (int x = int(kMargin * scale); x < int((kMargin + lineWidth) * scale); ++x)
+                accentLineStandsOut = accentLineStandsOut && contrast(shot.pixel(x, 0), around) >= 3;
             bool standsOutFromFill = false;
-            for (int x = int(kMargin * scale); x < int((kMargin + ringWidth) * scale); ++x) {
-                standsOutFromAround = standsOutFromAround || contrast(shot.pixel(x, 0), around) >= 3;
+            for (int x = int(kMargin * scale); x < int((kMargin + ringWidth) * scale); ++x)
                 standsOutFromFill = standsOutFromFill || contrast(shot.pixel(x, 0), fill) >= 3;
-            }
-            return standsOutFromAround && standsOutFromFill;
+            return accentLineStandsOut && standsOutFromFill;
         },
         2000);
 }
@@ -78,19 +87,22 @@ inline bool differs(QRgb one, QRgb other)
 }
 
 // Whether the ring of a focused control without a fill of its own leaves what the control shows
-// (its text, its symbol) uncovered. Two grabs of the whole screen around the control, with its ring and with the ring
+// (its text, its symbol) uncovered; asked once ringIsSeen() holds, so the first grab has the
+// ring. Two grabs of the whole screen around the control, with its ring and with the ring
 // hidden: the pixels the ring changed must all be pixels where the control shows neither text
 // nor symbol, that is, none of them may stand out 2.5:1 both from the control's fill and from
-// what lies around the control. `fault` gets what is wrong: the first covered pixel, or that the
-// screen around the control kept changing besides the ring, so the grabs cannot tell.
+// what lies around the control. `fault` gets what is wrong: the first covered pixel, that the
+// screen around the control kept changing besides the ring, or that hiding the ring changed
+// nothing there (the ring not on the screen where the control is): either way the grabs cannot
+// tell.
 inline bool ringLeavesContentClear(QWidget *control, QString *fault)
 {
     FocusRing *ring = FocusRing::of(control);
     constexpr int kAround = 3;
-    const QRect onScreen(control->mapToGlobal(QPoint(-kAround, -kAround)),
-                         control->size() + QSize(2 * kAround, 2 * kAround));
     // The control may go away while the screen is looked at (events run meanwhile).
     const QPointer<QWidget> alive(control);
+    // Where the control is at each look: it may still move (a page being laid out).
+    QRect onScreen;
     const auto grab = [&] {
         return alive
             ? alive->screen()->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height()).toImage()
@@ -105,6 +117,8 @@ inline bool ringLeavesContentClear(QWidget *control, QString *fault)
         [&] {
             if (!alive)
                 return true;
+            onScreen = QRect(control->mapToGlobal(QPoint(-kAround, -kAround)),
+                             control->size() + QSize(2 * kAround, 2 * kAround));
             withRing = grab();
             ring->hide();
             repainted = QTest::qWaitFor([&] { return !alive || (without = grab()) != withRing; }, 2000);
@@ -118,9 +132,10 @@ inline bool ringLeavesContentClear(QWidget *control, QString *fault)
         *fault = QStringLiteral("the control went away while its ring was looked at");
         return false;
     }
-    // Nothing of the ring on the screen there: it covers nothing either.
-    if (!repainted || without.size() != withRing.size())
-        return true;
+    if (!repainted) {
+        *fault = QStringLiteral("hiding the ring changed nothing on the screen: cannot tell");
+        return false;
+    }
     if (!steady) {
         *fault = QStringLiteral("the screen around it kept changing besides the ring: cannot tell what it covers");
         return false;
