@@ -1,8 +1,10 @@
 #include "ui/fade.h"
 
 #include "ui/motion.h"
+#include "ui/user_press.h"
 #include "ui/widget_picture.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
@@ -17,7 +19,9 @@ namespace {
 // so nothing beneath it, the widget included, is drawn while it fades. The pictures of the
 // widget and of what lies beneath are taken at the first step, when the widget has been laid
 // out, and again after the widget changed its size. The widget may go first (its screen replaced
-// in the same frame): the cover then stops drawing it.
+// in the same frame): the cover then stops drawing it. The user acting in the window (a press,
+// a key, the wheel) ends the fade at once: what they did shows then, not the pictures taken
+// before it (a ring that a click hid, a tab it chose).
 class FadeCover final : public QWidget
 {
 public:
@@ -36,6 +40,19 @@ public:
         stackUnder(widget);
         widget->stackUnder(this);
         show();
+    }
+
+    // From the next event on (not the one that began the fade), what the user does in the window
+    // ends `animation` (the fade's, finished as if its time ran out) with the cover gone at once.
+    void endOnInput(QVariantAnimation *animation)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this, animation] {
+                m_animation = animation;
+                QCoreApplication::instance()->installEventFilter(this);
+            },
+            Qt::QueuedConnection);
     }
 
     void setProgress(qreal progress)
@@ -57,6 +74,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (isUserInput(event)) {
+            const auto *receiver = qobject_cast<QWidget *>(watched);
+            if (m_animation && m_animation->state() != QAbstractAnimation::Stopped && receiver
+                && receiver->window() == window()) {
+                hide();
+                m_animation->setCurrentTime(m_animation->totalDuration());
+            }
+            return false;
+        }
         if (watched == m_widget && event->type() == QEvent::Resize) {
             m_beneath = QImage();
             m_picture = QImage();
@@ -79,7 +105,13 @@ protected:
     }
 
 private:
+    static bool isUserInput(const QEvent *event)
+    {
+        return UserPress::isPointerPress(event) || event->type() == QEvent::KeyPress || event->type() == QEvent::Wheel;
+    }
+
     QPointer<QWidget> m_widget;
+    QPointer<QVariantAnimation> m_animation;
     QImage m_before;
     QImage m_beneath;
     QImage m_picture;
@@ -101,6 +133,7 @@ QVariantAnimation *run(QWidget *widget, QImage before, bool widgetLeaves, int mi
     QObject::connect(animation, &QVariantAnimation::valueChanged, cover,
                      [cover](const QVariant &value) { cover->setProgress(value.toReal()); });
     QObject::connect(animation, &QVariantAnimation::finished, cover, &QObject::deleteLater);
+    cover->endOnInput(animation);
     QObject::connect(widget, &QObject::destroyed, cover, [cover, animation] {
         animation->stop();
         cover->hide();

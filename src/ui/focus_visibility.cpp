@@ -1,5 +1,7 @@
 #include "ui/focus_visibility.h"
 
+#include "ui/user_press.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -39,20 +41,12 @@ FocusVisibility &FocusVisibility::instance()
 
 bool FocusVisibility::eventFilter(QObject *, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::TouchBegin:
-    case QEvent::TabletPress:
+    if (UserPress::isPointerPress(event)) {
         setShown(false);
-        break;
-    case QEvent::KeyPress:
+    } else if (event->type() == QEvent::KeyPress) {
         // A modifier alone may start a click with it (Ctrl+click); a key of its own is the keyboard.
         if (!isModifierKey(static_cast<const QKeyEvent *>(event)->key()))
             setShown(true);
-        break;
-    default:
-        break;
     }
     return false;
 }

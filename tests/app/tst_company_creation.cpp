@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/root_view.h"
 #include "onboarding/onboarding_state.h"
+#include "support/animations.h"
 #include "support/app_fixture.h"
 #include "support/diagnostic_capture.h"
 
@@ -52,6 +53,19 @@ struct CreationScreen
     RootView::Screen shown() const { return window->findChild<RootView *>()->shownScreen(); }
 };
 
+// Takes every animation running in `window` (a screen's fade) step by step through its first
+// half, drawing the window at each step, and leaves it there.
+void stepHalfway(QWidget *window)
+{
+    for (QAbstractAnimation *animation : activeAnimations(window)) {
+        animation->pause();
+        for (int step = 1; step <= 8 && animation; ++step) {
+            animation->setCurrentTime(animation->totalDuration() * step / 16);
+            window->repaint();
+        }
+    }
+}
+
 } // namespace
 
 class CompanyCreationTest : public QObject
@@ -83,20 +97,31 @@ private Q_SLOTS:
         f.button(QStringLiteral("startWithDemoData"))->click();
         QVERIFY(QTest::qWaitFor([&] { return f.app.backend.heldCount("POST", kDemoPath) == 1; }));
 
+        DiagnosticCapture capture;
         f.button(QStringLiteral("abortButton"))->click();
+        // The creation's success, once the app has had it: said in the log, as the user left.
+        const auto creationEnded = [&] {
+            return capture.lines().contains(
+                QStringLiteral("Demo workspace creation finished after the user left: \"%1\" was created but not opened")
+                    .arg(AppFixture::company().name));
+        };
         if (replyWhileSigningOut) {
             QVERIFY(QTest::qWaitFor([&] { return f.app.backend.heldCount("POST", kLogoutPath) == 1; }));
             QVERIFY(f.app.backend.release("POST", kDemoPath));
-            // Every step of a fade that might have begun.
-            QTest::qWait(100);
+            QVERIFY2(QTest::qWaitFor(creationEnded), qPrintable(capture.lines().join(QLatin1Char('\n'))));
+            // Every step of a fade that may have begun, up to its middle, before the sign-out ends.
+            stepHalfway(f.window.get());
             QVERIFY(f.app.backend.release("POST", kLogoutPath));
         }
         QVERIFY(QTest::qWaitFor([&] {
             return f.app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated;
         }));
-        if (!replyWhileSigningOut)
+        if (!replyWhileSigningOut) {
             QVERIFY(f.app.backend.release("POST", kDemoPath));
-        QTest::qWait(400);
+            QVERIFY2(QTest::qWaitFor(creationEnded), qPrintable(capture.lines().join(QLatin1Char('\n'))));
+        }
+        // Every fade at its end, and what it faded out gone.
+        finishAnimations(f.window.get());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         QVERIFY(!f.app.appState.currentCompany());

@@ -5,6 +5,7 @@
 #include "support/metatypes.h"
 #include "support/task_runner.h"
 
+#include <QNetworkReply>
 #include <QTest>
 
 using State = AuthenticationState;
@@ -377,9 +378,20 @@ private Q_SLOTS:
 
         // While the stored item is being deleted, the set comes close to expiry and a request meets a 401.
         QVERIFY(QTest::qWaitFor([&] { return item.gate.requested().size() == 1; }));
+        f.backend.hold("POST", "/auth/refresh");
+        QStringList answered; // the paths whose answers the app has taken in
+        QObject::connect(&f.network, &QNetworkAccessManager::finished,
+                         [&answered](QNetworkReply *reply) { answered.append(reply->url().path()); });
         f.clock.advance(3500 * 1000);
         auto renewal = manager.refreshTokensIfNeeded();
-        QTest::qWait(200); // time for a renewal that went out to come back
+        // A renewal that went out is answered, and its answer taken in, before the deletion ends.
+        QVERIFY2(QTest::qWaitFor([&] { return renewal.isReady() || f.backend.heldCount("POST", "/auth/refresh") == 1; }),
+                 "the renewal neither ended nor reached the backend");
+        if (f.backend.heldCount("POST", "/auth/refresh") == 1) {
+            QVERIFY(f.backend.release("POST", "/auth/refresh"));
+            QVERIFY2(QTest::qWaitFor([&] { return answered.contains(QStringLiteral("/auth/refresh")); }),
+                     "the renewal's answer did not come back");
+        }
         QVERIFY(QTest::qWaitFor([&] {
             item.gate.elapse();
             return ending.isReady() && renewal.isReady();

@@ -206,27 +206,27 @@ private Q_SLOTS:
 
     void aLostConnectionIsShown()
     {
-        Chain chain;
+        auto delay = std::make_shared<FakeDelay>();
+        Chain chain(std::chrono::seconds(20), delay);
         QVERIFY(chain.start());
         DiagnosticCapture lines;
         chain.peer.close(QWebSocketProtocol::CloseCode(4030), QStringLiteral("Idle"));
         QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Disconnected"); }));
         QCOMPARE(chain.viewModel->errorMessage(),
                  std::optional(QStringLiteral("The connection to the transcription service was lost.")));
-        // The session still stops its capture, and nothing is reopened after the stop. Sockets
-        // are counted where they are opened: the peer may count one opened just before the
-        // stop only after it.
+        QVERIFY(lines.lines().contains(QStringLiteral("🔄 AssemblyAI: Reconnecting in 0.01 s...")));
+        // The session still stops its capture, and the reconnect's wait, ending after the stop,
+        // opens nothing: a reopen would begin with fetching a key, in the work the wait's end
+        // hands to the service, which has run once the events queued behind it have.
         QVERIFY(TestTasks::run(chain.viewModel->stopTranscription()).succeeded());
         QCOMPARE(chain.capture->stops, 1);
-        const auto opened = [&lines] {
-            return std::count_if(lines.lines().cbegin(), lines.lines().cend(), [](const QString &line) {
-                return line.startsWith(QStringLiteral("🔌 WebSocket: Connecting to "));
-            });
-        };
-        const auto openedBeforeTheStop = opened();
-        QTest::qWait(200);
-        QCOMPARE(opened(), openedBeforeTheStop);
-        QVERIFY(chain.peer.connections <= 1 + openedBeforeTheStop);
+        delay->elapse();
+        bool queuedRan = false;
+        QMetaObject::invokeMethod(this, [&queuedRan] { queuedRan = true; }, Qt::QueuedConnection);
+        QVERIFY(QTest::qWaitFor([&] { return queuedRan; }));
+        QVERIFY2(lines.lines().filter(QStringLiteral("Fetching API token")).isEmpty(),
+                 qPrintable(lines.lines().join(QLatin1Char('\n'))));
+        QCOMPARE(chain.peer.connections, 1);
     }
 
     // A stream that drops during the meeting is reopened with a new key; what the lost stream was
@@ -546,20 +546,27 @@ private Q_SLOTS:
     // The sound server ends the capture: shown at once, and the capture starts again by itself.
     void anEndedCaptureIsShownAndStartsAgain()
     {
-        Chain chain;
+        auto delay = std::make_shared<FakeDelay>();
+        Chain chain(std::chrono::seconds(20), delay);
         QVERIFY(chain.start());
         chain.capture->startFailure = QStringLiteral("Connection refused");
         Q_EMIT chain.capture->errorOccurred(AudioCaptureError(QStringLiteral("The sound server ended the system audio stream")));
         QCOMPARE(chain.viewModel->connectionStatus(), QStringLiteral("Disconnected"));
         QVERIFY(chain.viewModel->hasFailed());
-        // Refused while the server is away, then started once it is back.
-        QVERIFY(QTest::qWaitFor([&] { return chain.capture->starts >= 3; }));
+        // Refused while the server is away, then started once it is back, each after its wait.
+        for (int starts = 2; starts <= 3; ++starts) {
+            delay->elapse();
+            QVERIFY(QTest::qWaitFor([&] { return chain.capture->starts == starts; }));
+        }
         QCOMPARE(chain.viewModel->connectionStatus(), QStringLiteral("Disconnected"));
         chain.capture->startFailure.reset();
+        delay->elapse();
         QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Connected"); }));
         QVERIFY(!chain.viewModel->hasFailed());
+        // Started, it waits for no further start: one more end of every wait starts nothing.
         const int starts = chain.capture->starts;
-        QTest::qWait(100);
+        delay->elapse();
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(chain.capture->starts, starts);
     }
 

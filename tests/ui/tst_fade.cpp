@@ -2,6 +2,7 @@
 
 #include <QAbstractAnimation>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
@@ -49,7 +50,12 @@ struct ShownScreen
     }
 };
 
+// What a user does, sent to a widget.
+using Act = void (*)(QWidget *);
+
 } // namespace
+
+Q_DECLARE_METATYPE(Act)
 
 class TestFade : public QObject
 {
@@ -81,6 +87,81 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window.findChild<QWidget *>(QStringLiteral("fadeCover")));
         QVERIFY(screen->isVisible());
+    }
+
+    void theUserActingEndsTheFade_data()
+    {
+        QTest::addColumn<Act>("act");
+        QTest::newRow("click") << Act([](QWidget *on) { QTest::mouseClick(on, Qt::LeftButton); });
+        QTest::newRow("key") << Act([](QWidget *on) { QTest::keyClick(on, Qt::Key_Tab); });
+        QTest::newRow("wheel") << Act([](QWidget *on) {
+            QWheelEvent wheel(QPointF(10, 10), on->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(on, &wheel);
+        });
+    }
+
+    // A click, a key or the wheel in the window while a screen fades in ends the fade at once:
+    // the screen itself shows what the user did (a ring the click hid, the tab it chose), not the
+    // picture taken before. The same in another window leaves the fade running.
+    void theUserActingEndsTheFade()
+    {
+        QFETCH(Act, act);
+        ShownScreen shown;
+        QVERIFY(shown.show());
+        QWidget &window = shown.window;
+        CountingScreen *screen = shown.screen;
+        QPointer<QAbstractAnimation> animation = Fade::in(screen, 300);
+        animation->pause();
+        animation->setCurrentTime(30);
+        QCoreApplication::sendPostedEvents(); // the fade takes the user's input from here on
+        const auto cover = [&window] { return window.findChild<QWidget *>(QStringLiteral("fadeCover")); };
+        QVERIFY(cover() && cover()->isVisible());
+
+        QWidget elsewhere;
+        elsewhere.resize(100, 100);
+        elsewhere.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+        act(&elsewhere);
+        QVERIFY(animation);
+        QCOMPARE(animation->state(), QAbstractAnimation::Paused);
+        QVERIFY(cover()->isVisible());
+
+        act(screen);
+        QVERIFY2(!cover() || !cover()->isVisible(), "the picture taken before still covers the screen");
+        QVERIFY(!animation || animation->state() == QAbstractAnimation::Stopped);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!cover());
+        QVERIFY(screen->isVisible());
+    }
+
+    // The press that begins a fade (a tab clicked, a screen switched) does not end it, not even
+    // as it goes on to the parents of a control that leaves it to them.
+    void thePressThatBeginsAFadeLeavesItRunning()
+    {
+        ShownScreen shown;
+        QVERIFY(shown.show());
+        QPointer<QAbstractAnimation> animation;
+        struct Starter : QWidget
+        {
+            std::function<void()> onPress;
+            void mousePressEvent(QMouseEvent *event) override
+            {
+                onPress();
+                event->ignore();
+            }
+        } starter;
+        starter.setParent(&shown.window);
+        starter.setGeometry(0, 0, 20, 20);
+        starter.show();
+        starter.onPress = [&] { animation = Fade::in(shown.screen, 300); };
+        QTest::mousePress(&starter, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(animation);
+        QCOMPARE(animation->state(), QAbstractAnimation::Running);
+        QTest::mouseRelease(&starter, Qt::LeftButton);
+        QCOMPARE(animation->state(), QAbstractAnimation::Running);
+        QVERIFY(shown.window.findChild<QWidget *>(QStringLiteral("fadeCover"))->isVisible());
     }
 
     // A screen replaced while it fades in (signed out in the frame it came): the fade stops and
