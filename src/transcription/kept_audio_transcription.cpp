@@ -2,10 +2,8 @@
 
 #include "core/diagnostics.h"
 #include "transcription/assembly_ai_service.h"
-#include "transcription/assembly_ai_streaming_client.h"
 #include "transcription/live_transcription.h"
 #include "transcription/pending_audio_buffer.h"
-#include "transcription/web_socket_client.h"
 
 #include <memory>
 
@@ -16,12 +14,7 @@ namespace {
 QCoro::Task<std::optional<QList<TranscriptSegment>>> transcribeSlice(QList<AudioChunk> audio,
                                                                      MeetingTranscriptionSettings settings)
 {
-    auto *webSocket = new WebSocketClient();
-    auto *client =
-        new AssemblyAIStreamingClient(webSocket, settings.fetchKey, settings.streamingBaseURL, settings.delay);
-    webSocket->setParent(client);
-    auto service =
-        std::make_unique<AssemblyAIService>(client, settings.clock, settings.delay, settings.streamReconnect);
+    auto service = makeStreamingService(settings);
     auto segments = std::make_shared<QList<TranscriptSegment>>();
     auto complete = std::make_shared<bool>(true);
     QObject::connect(service.get(), &AssemblyAIService::transcriptSegmentPublished, service.get(),

@@ -28,6 +28,9 @@ struct MeetingTranscriptionSettings
     ReconnectBackoff::Schedule captureRestart = TranscriptionSessionCoordinator::kDefaultCaptureRestart;
 };
 
+// The streaming service of a chain, with its streaming and WebSocket clients.
+std::unique_ptr<AssemblyAIService> makeStreamingService(const MeetingTranscriptionSettings &settings);
+
 // Builds one meeting's transcription chain, in this order: the capture coordinator given (around
 // its capture manager), the WebSocket client, the streaming client, the streaming service, the
 // session coordinator and the view model that owns them all. A new chain is built for every
