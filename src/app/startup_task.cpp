@@ -4,12 +4,23 @@
 #include "session/kept_speech_recovery.h"
 #include "session/meeting_session_manager.h"
 
+#include <QPointer>
+
 QCoro::Task<void> runStartupTask(AuthenticationManager *authManager, KeptSpeechRecovery *keptSpeech,
                                  MeetingSessionManager *sessionManager)
 {
+    // Each step may outlast the services (a quit while it waits): none is touched once gone.
+    const QPointer<AuthenticationManager> auth(authManager);
+    const QPointer<KeptSpeechRecovery> kept(keptSpeech);
+    const QPointer<MeetingSessionManager> sessions(sessionManager);
     co_await authManager->checkAuthenticationStatus();
+    if (!auth || !kept || !sessions)
+        co_return;
     // Without a sign-in the stream cannot be opened: the keeps wait for a start that has one.
-    if (authManager->authenticationState() == AuthenticationState::authenticated)
-        co_await keptSpeech->recoverAll();
-    co_await sessionManager->recoverUnfinishedMeeting();
+    if (auth->authenticationState() == AuthenticationState::authenticated) {
+        co_await kept->recoverAll();
+        if (!sessions)
+            co_return;
+    }
+    co_await sessions->recoverUnfinishedMeeting();
 }

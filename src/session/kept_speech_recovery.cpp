@@ -64,8 +64,11 @@ QCoro::Task<bool> KeptSpeechRecovery::addToMeeting(QString meetingId, QList<Tran
             QStringLiteral("ℹ️ The speech kept on disk for meeting %1 holds no words").arg(meetingId));
         co_return true;
     }
+    const QPointer<KeptSpeechRecovery> self(this);
     try {
         const Meeting meeting = co_await m_meetings.fetchMeeting(meetingId);
+        if (!self)
+            co_return false;
         QList<TranscriptSegment> transcript;
         for (const TranscriptItem &item : meeting.transcript) {
             TranscriptSegment line;
