@@ -207,7 +207,8 @@ private Q_SLOTS:
         RawConnection client(port);
         client.send(transcriptHead(port, accessToken(backend, TestBackend::kAdmin)));
         qint64 sent = 0;
-        for (int second = 0; second < 6 && sent < body.size() && client.isConnected(); ++second) {
+        const qint64 seconds = ConnectionLimits().largeBodyTimeMs / 1000;
+        for (int second = 0; second < seconds && sent < body.size() && client.isConnected(); ++second) {
             backend.letTimePass(1000);
             client.send(body.mid(sent, bytesPerSecond));
             sent += bytesPerSecond;

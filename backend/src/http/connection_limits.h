@@ -37,9 +37,10 @@ struct ConnectionLimits
     // A larger body takes its share of those only for a signed-in client (a valid access token);
     // other requests with one are answered 401 before it is read. It must also arrive fast enough
     // to be in whole within this time, on average once the first moments have passed: a slow
-    // sender cannot hold its share for long.
+    // sender cannot hold its share for long, and an honest upload on a slow link or a busy
+    // machine (25 MB at about 7 Mbit/s) still gets in.
     qint64 maxBodyBytesWithoutSignIn = 64 * 1024;
-    qint64 largeBodyTimeMs = 10'000;
+    qint64 largeBodyTimeMs = 30'000;
     // What one connection may owe its client: requests received whose replies are not written
     // yet, and bytes of replies written that the client has not read. A client that sends on
     // beyond either without reading its replies (pipelining) is cut: it cannot make the backend
