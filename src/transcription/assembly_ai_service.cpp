@@ -102,7 +102,7 @@ void AssemblyAIService::keepStreamOpen()
         scheduleReopen();
 }
 
-QCoro::Task<void> AssemblyAIService::stopStreaming(std::chrono::milliseconds keptAudioWait)
+QCoro::Task<bool> AssemblyAIService::stopStreaming(std::chrono::milliseconds keptAudioWait)
 {
     QPointer<AssemblyAIService> self(this);
     // Also once the kept audio has gone out, while its last turns are awaited.
@@ -122,7 +122,7 @@ QCoro::Task<void> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
             const bool sent =
                 co_await waitForSignalOrDelay(this, &AssemblyAIService::keptAudioSent, m_delay, timeLeft());
             if (!self)
-                co_return;
+                co_return false;
             if (!sent)
                 break;
         }
@@ -132,20 +132,22 @@ QCoro::Task<void> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
     m_finishing = false;
     m_catchUpTimer.stop();
     if (m_keep) {
-        // The bound holds for the last turns too (at least kTerminationWait): what is not
-        // recognised by then goes to the keep.
+        // The bound holds for the last turns too, the whole stop within it when kept audio was
+        // being sent (else at least kTerminationWait): what is not recognised by then goes to the keep.
         if (!m_pendingAudio.isEmpty()) {
             keepUnrecognisedOnDisk();
             co_await m_streamingClient->disconnectFromService(std::chrono::milliseconds(0));
-            co_return;
+            co_return false;
         }
         reportDroppedAudio();
         const bool recognised = co_await m_streamingClient->disconnectFromService(
-            std::max<std::chrono::milliseconds>(AssemblyAIStreamingClient::kTerminationWait, timeLeft()));
+            catchingUp ? timeLeft()
+                       : std::max<std::chrono::milliseconds>(AssemblyAIStreamingClient::kTerminationWait, timeLeft()));
         if (self && !recognised)
             keepUnrecognisedOnDisk();
-        co_return;
+        co_return recognised;
     }
+    const bool allSent = m_pendingAudio.isEmpty();
     if (!m_pendingAudio.isEmpty()) {
         const qsizetype unsent = m_pendingAudio.bytes();
         Diagnostics::print(QStringLiteral("⚠️ AssemblyAI: Stream closed before %1 of kept audio could be sent")
@@ -156,9 +158,10 @@ QCoro::Task<void> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
     }
     reportDroppedAudio();
     // After a catch-up the service still recognises what it queued before it ends the conversation.
-    co_await m_streamingClient->disconnectFromService(
+    const bool recognised = co_await m_streamingClient->disconnectFromService(
         catchingUp ? std::max<std::chrono::milliseconds>(kCaughtUpTerminationWait, timeLeft())
                    : std::chrono::milliseconds(AssemblyAIStreamingClient::kTerminationWait));
+    co_return allSent && recognised;
 }
 
 void AssemblyAIService::handleAudioChunk(const AudioChunk &chunk)

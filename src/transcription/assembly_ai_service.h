@@ -100,9 +100,12 @@ public:
     // Sends the audio still kept (reopening the stream at once if needed, and then every
     // kFinishingReconnect at most) for at most keptAudioWait, then
     // ends the client's conversation (the last turns still arrive, waited for as long as is left
-    // of keptAudioWait, at least kCaughtUpTerminationWait); returns once the socket is closed.
-    // Nothing is reopened after it; audio still kept then is dropped with a line.
-    QCoro::Task<void> stopStreaming(std::chrono::milliseconds keptAudioWait);
+    // of keptAudioWait: with a keep, within it when kept audio was being sent, else at least
+    // AssemblyAIStreamingClient::kTerminationWait; without one at least kCaughtUpTerminationWait
+    // after kept audio); returns once the socket is closed.
+    // Nothing is reopened after it; audio still kept then is dropped with a line. True when all
+    // the kept audio went out and "Termination" said the stream recognised all it was sent.
+    QCoro::Task<bool> stopStreaming(std::chrono::milliseconds keptAudioWait);
     // Records the chunk's source now, then hands its bytes to the client, or keeps them while the
     // stream is being reopened.
     void handleAudioChunk(const AudioChunk &chunk);

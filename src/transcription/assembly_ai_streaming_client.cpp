@@ -147,6 +147,7 @@ QCoro::Task<bool> AssemblyAIStreamingClient::disconnectFromService(std::chrono::
     m_skippedChunks.outageEnded();
     ++m_attempt;
     const bool hasSession = m_sessionId.has_value() && m_webSocket->isConnected();
+    m_terminated = false;
     if (hasSession)
         m_webSocket->sendText(QString::fromUtf8(
             QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("Terminate")}}).toJson(QJsonDocument::Compact)));
@@ -166,6 +167,10 @@ QCoro::Task<bool> AssemblyAIStreamingClient::disconnectFromService(std::chrono::
             Diagnostics::print(
                 QStringLiteral("⚠️ AssemblyAI: No Termination within %1 s, closing: the last turns may be missing")
                     .arg(double(terminationWait.count()) / 1000.0));
+        else if (!m_terminated)
+            Diagnostics::print(
+                QStringLiteral("⚠️ AssemblyAI: Stream closed before Termination: the last turns may be missing"));
+        ended = m_terminated;
     }
     m_webSocket->disconnectFromServer(QWebSocketProtocol::CloseCodeNormal);
     co_return ended;
@@ -215,6 +220,7 @@ void AssemblyAIStreamingClient::handleTermination(const AssemblyAIStreamingMessa
                            + QStringLiteral("s"));
     setConnectionState(AssemblyAIConnectionState::disconnected);
     m_sessionId.reset();
+    m_terminated = true;
     Q_EMIT conversationEnded();
 }
 

@@ -70,7 +70,8 @@ public:
     void sendAudio(const QByteArray &data);
     // Ends the conversation: sends "Terminate", waits for "Termination" (at most terminationWait),
     // then closes the socket with 1000. An attempt without a session is closed at once. Returns
-    // when the socket is closed, false when "Termination" did not come in time; never fails.
+    // when the socket is closed, false when "Termination" did not come in time (also when the
+    // socket closed or failed first: the last turns may be missing); never fails.
     QCoro::Task<bool> disconnectFromService(std::chrono::milliseconds terminationWait = kTerminationWait);
 
     void handleTextMessage(const QString &text);
@@ -101,4 +102,5 @@ private:
     bool m_preferWebRTCMicMode = false;
     SkippedChunkLog m_skippedChunks;
     quint64 m_attempt = 0; // counts connects and disconnects, so a late key fetch opens nothing
+    bool m_terminated = false; // "Termination" came since the last "Terminate"
 };

@@ -10,7 +10,7 @@
 namespace {
 
 // One stream for at most what a live stream keeps through an outage (the backend's queue holds
-// no more); none when not all of it could be sent.
+// no more); none when not all of it could be sent or "Termination" did not say it was all recognised.
 QCoro::Task<std::optional<QList<TranscriptSegment>>> transcribeSlice(QList<AudioChunk> audio,
                                                                      MeetingTranscriptionSettings settings)
 {
@@ -26,8 +26,8 @@ QCoro::Task<std::optional<QList<TranscriptSegment>>> transcribeSlice(QList<Audio
                      [complete](qsizetype) { *complete = false; });
     service->keepAudio(audio);
     service->keepStreamOpen();
-    co_await service->stopStreaming(LiveTranscription::kKeptAudioWait);
-    if (!*complete)
+    const bool recognised = co_await service->stopStreaming(LiveTranscription::kKeptAudioWait);
+    if (!recognised || !*complete)
         co_return std::nullopt;
     co_return *segments;
 }

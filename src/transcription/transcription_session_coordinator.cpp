@@ -10,17 +10,6 @@
 #include <QPointer>
 #include <QThread>
 
-namespace {
-
-// True once the service's conversation has ended and its socket is closed.
-QCoro::Task<bool> stopStreamingOf(AssemblyAIService *service, std::chrono::milliseconds keptAudioWait)
-{
-    co_await service->stopStreaming(keptAudioWait);
-    co_return true;
-}
-
-} // namespace
-
 TranscriptionSessionCoordinator::TranscriptionSessionCoordinator(
     std::unique_ptr<AudioCaptureCoordinating> captureCoordinator, std::unique_ptr<AssemblyAIService> service,
     std::shared_ptr<Delay> delay, std::chrono::milliseconds connectTimeout, ReconnectBackoff::Schedule captureRestart,
@@ -126,7 +115,7 @@ QCoro::Task<void> TranscriptionSessionCoordinator::closeStream(std::chrono::mill
     AssemblyAIService *network = m_service.get();
     try {
         co_await runTaskOnThreadOf<bool>(network,
-                                         [network, keptAudioWait] { return stopStreamingOf(network, keptAudioWait); });
+                                         [network, keptAudioWait] { return network->stopStreaming(keptAudioWait); });
     } catch (const AbandonedWork &) {
         // The chain is going away; its client closes the socket as it goes.
     }

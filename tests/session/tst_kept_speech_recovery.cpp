@@ -2,10 +2,15 @@
 // its lines join the meeting's stored transcript in time order, and the keep goes; a keep whose
 // transcription or update may work later stays, one whose meeting is gone goes with a line.
 #include "session/kept_speech_recovery.h"
+#include "support/fake_delay.h"
 #include "support/fake_meetings_client.h"
 #include "support/session_doubles.h"
+#include "support/shared_fake_clock.h"
 #include "support/task_runner.h"
 #include "transcription/audio_keep.h"
+#include "transcription/fake_stream_peer.h"
+#include "transcription/kept_audio_transcription.h"
+#include "transcription/meeting_transcription_chain.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,6 +127,44 @@ private Q_SLOTS:
         }
         QCOMPARE(keep.exists(), keepStays);
         QCOMPARE(AudioKeep::all(root.path()).size(), keepStays ? 1 : 0);
+    }
+
+    // The keep's stream took all of it, but "Termination" never came: its last turns may be
+    // missing, so the keep stays for the next start.
+    void aKeepWhoseStreamNeverSaidItRecognisedAllStays()
+    {
+        QTemporaryDir root;
+        AudioKeep keep(root.path(), QStringLiteral("live-7"));
+        QVERIFY(keep.append({{QByteArray(1600, 3), AudioSource::systemAudio, kStart.addMSecs(20'050)},
+                             {QByteArray(1600, 4), AudioSource::systemAudio, kStart.addMSecs(20'100)}}));
+        FakeStreamPeer peer; // never answers "Terminate"
+        auto delay = std::make_shared<FakeDelay>();
+        MeetingTranscriptionSettings settings;
+        settings.streamingBaseURL = peer.baseURL();
+        settings.fetchKey = []() -> QCoro::Task<QString> { co_return QStringLiteral("key"); };
+        settings.clock = std::make_shared<SharedFakeClock>();
+        settings.delay = delay;
+        FakeMeetingsClient meetings;
+        FakeMeetingTrackingAPI tracking;
+        KeptSpeechRecovery recovery(root.path(), meetings, tracking, [settings](QList<AudioChunk> audio) {
+            return transcribeKeptAudio(std::move(audio), settings);
+        });
+
+        QCoro::Task<void> recovering = recovery.recoverAll();
+        QVERIFY(QTest::qWaitFor([&] { return peer.isClientConnected(); }));
+        peer.sendBegin();
+        QVERIFY(QTest::qWaitFor([&] { return peer.binary.size() == 2; }));
+        peer.send(QStringLiteral(R"({"type":"Turn","transcript":"Send the proposal.","end_of_turn":true,)"
+                                 R"("turn_is_formatted":true,"words":[{"text":"send","start":10,"end":60}]})"));
+        QVERIFY(QTest::qWaitFor([&] { return peer.texts.contains(QStringLiteral(R"({"type":"Terminate"})")); }));
+        delay->elapse(); // the wait for "Termination" runs out
+        QVERIFY(QTest::qWaitFor([&] { return peer.closeCodes.size() == 1; }));
+        QVERIFY(TestTasks::run(std::move(recovering)).finished);
+
+        QVERIFY(meetings.meetingCalls.isEmpty());
+        QVERIFY(tracking.callsOf(FakeMeetingTrackingAPI::Kind::update).isEmpty());
+        QVERIFY(keep.exists());
+        QCOMPARE(AudioKeep::all(root.path()).size(), 1);
     }
 };
 

@@ -444,6 +444,31 @@ private Q_SLOTS:
         QVERIFY(TestTasks::run(std::move(stopping)).finished);
     }
 
+    // With a keep, a stop that sends kept audio keeps its last turns' wait within its bound (what
+    // the pill shows): 4 s, 3.5 s of it taken by the stream's return, leave 0.5 s for "Termination".
+    void aStopSendingKeptAudioWaitsForItsLastTurnsWithinItsBound()
+    {
+        QTemporaryDir directory;
+        auto keep = std::make_shared<AudioKeep>(directory.path(), QStringLiteral("live-1"));
+        auto delay = std::make_shared<FakeDelay>();
+        Chain chain(std::chrono::seconds(20), delay, kQuickBackoff, keep);
+        QVERIFY(chain.start());
+        const auto chunk = [](char fill) { return AudioChunk{QByteArray(1600, fill), AudioSource::systemAudio, {}}; };
+        Q_EMIT chain.capture->audioChunkReady(chunk('a'));
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 1; }));
+        chain.peer.abort();
+        QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->hasKeptAudio(); }));
+
+        auto stopping = chain.viewModel->stopTranscription(std::chrono::seconds(4));
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.connections == 2 && chain.peer.isClientConnected(); }));
+        chain.clock->advance(3500);
+        chain.peer.sendBegin(QStringLiteral("session-2"));
+        QVERIFY(TestTasks::run(std::move(stopping)).succeeded());
+        QCOMPARE(chain.peer.binary.size(), 2);
+        QCOMPARE(delay->requested().last(), std::chrono::milliseconds(500));
+        QVERIFY(!keep->exists());
+    }
+
     // With a keep on disk nothing kept is dropped: what outgrows the buffer through an outage goes
     // to the keep, oldest first, and so does what the stream has not recognised at a stop whose
     // bound runs out, or when the display goes away (turns that still come then add nothing). When
