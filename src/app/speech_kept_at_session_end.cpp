@@ -15,9 +15,22 @@ namespace {
 // The overlay of the running app, for the handler that exit() runs.
 std::atomic<MeetingOverlayController *> runningOverlay{nullptr};
 
+// Writes the speech of the running chain and of those still stopping (a meeting ending while its
+// kept audio goes out) to their keeps, synchronously; `why` is printed when there is any chain.
+void keepEveryChain(const MeetingOverlayController &overlay, bool unrecognisedToo, const QString &why)
+{
+    const QList<LiveTranscription *> transcriptions = overlay.transcriptionsHoldingSpeech();
+    if (transcriptions.isEmpty())
+        return;
+    Diagnostics::print(why);
+    for (LiveTranscription *transcription : transcriptions)
+        transcription->keepOnDiskNow(unrecognisedToo);
+}
+
 } // namespace
 
 SpeechKeptAtSessionEnd::SpeechKeptAtSessionEnd(MeetingOverlayController &overlay)
+    : m_overlay(overlay)
 {
     runningOverlay = &overlay;
     // Registered once a process, after Qt's own: it runs before they are torn down.
@@ -27,11 +40,9 @@ SpeechKeptAtSessionEnd::SpeechKeptAtSessionEnd(MeetingOverlayController &overlay
             QStringLiteral("⚠️ The speech kept through an outage cannot be saved when the display goes"));
     m_saveRequests =
         QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &overlay, [&overlay](QSessionManager &) {
-            if (LiveTranscription *transcription = overlay.transcriptionViewModel()) {
-                Diagnostics::print(QStringLiteral(
-                    "ℹ️ The desktop session asks to save: keeping the meeting's kept speech on disk"));
-                transcription->keepOnDiskNow(false);
-            }
+            keepEveryChain(overlay, false,
+                           QStringLiteral(
+                               "ℹ️ The desktop session asks to save: keeping the meeting's kept speech on disk"));
         });
 }
 
@@ -41,14 +52,17 @@ SpeechKeptAtSessionEnd::~SpeechKeptAtSessionEnd()
     runningOverlay = nullptr;
 }
 
+void SpeechKeptAtSessionEnd::keepBeforeQuitting() const
+{
+    keepEveryChain(m_overlay, true,
+                   QStringLiteral("⚠️ Quitting before the meeting's end has finished: keeping its speech on disk"));
+}
+
 void SpeechKeptAtSessionEnd::keepAtExit()
 {
     MeetingOverlayController *overlay = runningOverlay.exchange(nullptr);
     if (!overlay)
         return;
-    if (LiveTranscription *transcription = overlay->transcriptionViewModel()) {
-        Diagnostics::print(
-            QStringLiteral("⚠️ Exiting during a meeting without its end: keeping its speech on disk"));
-        transcription->keepOnDiskNow(true);
-    }
+    keepEveryChain(*overlay, true,
+                   QStringLiteral("⚠️ Exiting during a meeting without its end: keeping its speech on disk"));
 }

@@ -10,7 +10,9 @@ class MeetingOverlayController;
 // for the next start should the session end. When the display goes away, Qt's X11 plugin ends
 // the process with exit(1): a handler that exit() runs writes the kept speech, and what the
 // stream has not recognised, to the keep, synchronously (no event loop runs there, nothing goes
-// over the network). One while the app runs; the handler does nothing once it is gone.
+// over the network). Both reach the running chain and the chains still stopping: a meeting whose
+// end is under way (its kept audio still going out) keeps its speech too. One while the app runs;
+// the handler does nothing once it is gone.
 class SpeechKeptAtSessionEnd
 {
 public:
@@ -19,8 +21,13 @@ public:
     SpeechKeptAtSessionEnd(const SpeechKeptAtSessionEnd &) = delete;
     SpeechKeptAtSessionEnd &operator=(const SpeechKeptAtSessionEnd &) = delete;
 
-private:
+    // A quit that could not wait for a meeting's end: writes the kept speech, and what the stream
+    // has not recognised, of every chain to the keep, synchronously, as the display's loss does.
+    void keepBeforeQuitting() const;
+    // What exit() runs (public for the tests): the same, through the overlay of the running app.
     static void keepAtExit();
 
+private:
+    MeetingOverlayController &m_overlay;
     QMetaObject::Connection m_saveRequests;
 };

@@ -35,6 +35,14 @@ void MeetingOverlayController::setMeetingCoordinator(ActiveMeetingCoordinator *c
         : nullptr;
 }
 
+QList<LiveTranscription *> MeetingOverlayController::transcriptionsHoldingSpeech() const
+{
+    QList<LiveTranscription *> transcriptions = m_stoppingTranscriptions;
+    if (m_transcription)
+        transcriptions.append(m_transcription.get());
+    return transcriptions;
+}
+
 void MeetingOverlayController::setCurrentMode(MeetingViewMode mode)
 {
     if (m_currentMode == mode)
@@ -149,10 +157,13 @@ QCoro::Task<void> MeetingOverlayController::stop(std::unique_ptr<LiveTranscripti
                                                  std::chrono::milliseconds keptAudioWait)
 {
     QPointer<MeetingOverlayController> self(this);
+    m_stoppingTranscriptions.append(transcription.get());
     // A start still under way would start the capture after the stop: let it finish first.
     while (self && m_startingTranscriptions.contains(transcription.get()))
         co_await qCoro(this, &MeetingOverlayController::transcriptionStartFinished);
     co_await transcription->stopTranscription(keptAudioWait);
+    if (self)
+        m_stoppingTranscriptions.removeOne(transcription.get());
 }
 
 QCoro::Task<void> MeetingOverlayController::placeAssistant(quint64 show, LiveTranscription *transcription)

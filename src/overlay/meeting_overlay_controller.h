@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QSet>
@@ -75,6 +76,9 @@ public:
     MeetingViewMode currentMode() const { return m_currentMode; }
     // The running transcription; none before the first show of a meeting and after its stop.
     LiveTranscription *transcriptionViewModel() const { return m_transcription.get(); }
+    // The running transcription and those still stopping (a meeting's end sending its kept audio,
+    // a replaced chain): every chain whose speech may not be on the backend yet.
+    QList<LiveTranscription *> transcriptionsHoldingSpeech() const;
 
     void showAssistant() override;
     void showInstantAnswer();
@@ -122,6 +126,8 @@ private:
     MeetingViewMode m_currentMode = MeetingViewMode::hidden;
     std::unique_ptr<LiveTranscription> m_transcription;
     QSet<const LiveTranscription *> m_startingTranscriptions;
+    // The chains moved out for their stop, until it has finished (the stop's task owns them).
+    QList<LiveTranscription *> m_stoppingTranscriptions;
     // The content this controller put into the panel (the pill or the answers).
     QPointer<QWidget> m_shownContent;
     MeetingViewMode m_shownMode = MeetingViewMode::hidden;

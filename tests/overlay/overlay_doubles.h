@@ -31,7 +31,7 @@ public:
         if (holdStart)
             co_await qCoro(this, &FakeLiveTranscription::startReleased);
     }
-    void keepOnDiskNow(bool) override { }
+    void keepOnDiskNow(bool unrecognisedToo) override { keptOnDisk.append(unrecognisedToo); }
     QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait = kKeptAudioWait) override
     {
         lastKeptAudioWait = keptAudioWait;
@@ -75,6 +75,7 @@ public:
     int starts = 0;
     int stops = 0;
     std::chrono::milliseconds lastKeptAudioWait{-1};
+    QList<bool> keptOnDisk; // each keepOnDiskNow's unrecognisedToo
     bool holdStart = false;
     bool holdStop = false;
     bool stoppedBeforeStartEnded = false;

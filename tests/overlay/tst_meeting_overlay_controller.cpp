@@ -1,6 +1,7 @@
 // The overlay controller with the real coordinator, session manager, panel, placement and
 // prompts, and a fake transcription factory: one chain per meeting, what each operation shows,
 // the detached stop, and the mends (fitted panel, forgotten positions, the pill given back).
+#include "app/speech_kept_at_session_end.h"
 #include "detection/calendar_event_monitor.h"
 #include "detection/ignored_meetings_helper.h"
 #include "overlay/in_meeting_menu_view.h"
@@ -393,6 +394,37 @@ private Q_SLOTS:
         QVERIFY(TestTasks::run(std::move(ending)).finished);
         rig.settle();
         QVERIFY(!rig.panelShown());
+    }
+
+    // The meeting's end is under way, its kept audio still going out (the stop has taken its chain),
+    // when the display goes or a quit gives up waiting for that end: the ending chain's kept and
+    // unrecognised speech goes to the keep all the same.
+    void anEndingMeetingKeepsItsSpeechWhenTheAppGoes_data()
+    {
+        QTest::addColumn<bool>("displayGoes");
+        QTest::newRow("the display goes") << true;
+        QTest::newRow("a quit gives up waiting for the end") << false;
+    }
+    void anEndingMeetingKeepsItsSpeechWhenTheAppGoes()
+    {
+        QFETCH(bool, displayGoes);
+        Rig rig;
+        rig.startMeeting();
+        QPointer<FakeLiveTranscription> transcription = rig.transcription();
+        transcription->setHasKeptAudio(true);
+        transcription->holdStop = true;
+        const SpeechKeptAtSessionEnd keptAtSessionEnd(rig.controller);
+        QCoro::Task<void> ending = rig.coordinator.endMeeting(false);
+        QCOMPARE(transcription->stops, 1);
+        QVERIFY(!rig.controller.transcriptionViewModel());
+        if (displayGoes)
+            SpeechKeptAtSessionEnd::keepAtExit();
+        else
+            keptAtSessionEnd.keepBeforeQuitting();
+        QCOMPARE(transcription->keptOnDisk, QList<bool>{true});
+        transcription->releaseStop();
+        QVERIFY(TestTasks::run(std::move(ending)).finished);
+        QVERIFY(rig.controller.transcriptionsHoldingSpeech().isEmpty()); // stopped: nothing left to keep
     }
 
     // Ended by "Save Meeting" (the prompt had taken the panel from the pill) while kept audio still
