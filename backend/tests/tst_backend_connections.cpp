@@ -574,6 +574,41 @@ private Q_SLOTS:
         QCOMPARE(signedIn.readReply().status, 404);
     }
 
+    // A body that needs a sign-in is checked for each request: the next one on the connection,
+    // of the same length and arriving with the end of a signed-in one's body, is refused before
+    // any of it is read when its own token names no one.
+    void aPipelinedLargeBodyNeedsItsOwnSignIn_data()
+    {
+        QTest::addColumn<QByteArray>("authorization");
+        QTest::newRow("no token") << QByteArray();
+        QTest::newRow("a made-up token") << QByteArray("Authorization: Bearer made-up\r\n");
+    }
+
+    void aPipelinedLargeBodyNeedsItsOwnSignIn()
+    {
+        QFETCH(QByteArray, authorization);
+        ConnectionLimits limits = smallLimits();
+        limits.maxBodyBytesWithoutSignIn = 1024;
+        TestBackend backend(limits);
+        const QString token = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        const QByteArray head = "PUT /meeting/live/" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)
+            + " HTTP/1.1\r\nHOSTContent-Type: application/json\r\nContent-Length: " + QByteArray::number(kBodyLimit)
+            + "\r\n";
+        QByteArray body = "{\"transcript\": [], \"instant_answer_logs\": []}";
+        body.append(QByteArray(kBodyLimit - body.size(), ' '));
+
+        RawConnection client(backend.port());
+        // The signed-in body is under way, then its end comes with the next request's head and
+        // the start of its body.
+        client.send(filledIn(head + "Authorization: Bearer TOKEN\r\n\r\n", backend.port(), token)
+                    + body.chopped(10));
+        client.send(body.right(10) + filledIn(head + authorization + "\r\n", backend.port(), {}) + body.left(10));
+        const HttpReply refused = client.readReply();
+        QCOMPARE(refused.status, 401);
+        QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("not_authenticated"));
+        QVERIFY(client.waitForClose());
+    }
+
     // Connections kept alive with nothing under way do not keep others out: at the cap, the
     // one idle the longest is closed for a new one. A connection with a request under way stays.
     void atTheCapTheLongestIdleConnectionMakesRoom()

@@ -35,6 +35,8 @@ public:
     // a few places: its caller's company, or the caller without one; none when it names no
     // signed-in user.
     std::optional<QString> turnsOf(const QByteArray &authorization) const;
+    // The turns of a caller without a company.
+    static QString turnsOfUser(const QString &userId) { return QStringLiteral("user ") + userId; }
     // The turns of a company's callers.
     static QString turnsOfCompany(const QString &companyId) { return QStringLiteral("company ") + companyId; }
 

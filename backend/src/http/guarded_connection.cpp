@@ -278,7 +278,10 @@ std::optional<HttpError> GuardedConnection::reserveBody()
     const ConnectionLimits &limits = m_server->limits();
     const qint64 needed = m_framer.bodyBytes();
     const BodyBudget::Hold hold{needed, m_framer.bodyIsJson() && needed > limits.largeJsonBodyBytes};
-    if (hold.bytes == m_bodyHold.bytes && hold.largeJson == m_bodyHold.largeJson)
+    // The request under way holds it: the next one's body, even of the same length and in the
+    // same arrival as the end of this one's, is held anew, its token checked.
+    const qint64 request = m_framer.completedRequests();
+    if (hold.bytes == m_bodyHold.bytes && hold.largeJson == m_bodyHold.largeJson && request == m_bodyRequest)
         return std::nullopt;
     releaseBody();
     // What the bodies in flight may take goes to clients who can use it, checked before any of it
@@ -296,6 +299,7 @@ std::optional<HttpError> GuardedConnection::reserveBody()
     }
     m_bodyHolder = m_holder;
     m_bodyHold = hold;
+    m_bodyRequest = request;
     return std::nullopt;
 }
 

@@ -105,5 +105,6 @@ private:
     qint64 m_deadlineMs = 0;   // 0: none
     QString m_bodyHolder;      // whose share of the server's bodies in flight m_bodyHold is
     BodyBudget::Hold m_bodyHold;
+    qint64 m_bodyRequest = 0; // the request m_bodyHold is for, as the framer counts them
     bool m_refused = false;
 };

@@ -1,5 +1,7 @@
 #include "speech/stream_slots.h"
 
+#include "accounts/authenticator.h"
+
 #include <QHash>
 
 #include <tuple>
@@ -12,7 +14,7 @@ StreamSlots::StreamSlots(int maxStreams, qint64 idleTimeoutMs)
 
 QString StreamSlots::holderOf(const QString &userId, const QString &companyId)
 {
-    return companyId.isEmpty() ? QStringLiteral("user ") + userId : QStringLiteral("company ") + companyId;
+    return companyId.isEmpty() ? Authenticator::turnsOfUser(userId) : Authenticator::turnsOfCompany(companyId);
 }
 
 std::optional<StreamSlots::Victim> StreamSlots::victimFor(const Contender &contender, const QList<Holding> &holdings,
