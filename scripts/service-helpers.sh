@@ -14,13 +14,21 @@ stop_started() {
   done
 }
 
+# wait_for WHAT COMMAND...: runs COMMAND until it succeeds while the service last started (the
+# last of `started`) comes up. A busy machine may take long to start one, so what ends the wait is
+# the service stopping before it is up; only one alive but still not up after 5 minutes is taken
+# as hung.
 wait_for() {
   local what=$1; shift
-  local tries=0
+  local pid=${started[${#started[@]}-1]}
+  local since=$SECONDS
   until "$@"; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ]; then
-      echo "${service_owner:-services}: $what did not come up" >&2
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "${service_owner:-services}: $what stopped before it came up" >&2
+      exit 1
+    fi
+    if [ $((SECONDS - since)) -gt 300 ]; then
+      echo "${service_owner:-services}: $what did not come up in 5 minutes" >&2
       exit 1
     fi
     sleep 0.1
