@@ -4,14 +4,32 @@
 # The sourcing script names itself in service_owner, for its messages.
 
 started=()
+command_pid=
 stop_started() {
   local pid
+  if [ -n "$command_pid" ]; then
+    kill -- "-$command_pid" 2>/dev/null || true
+    wait "$command_pid" 2>/dev/null || true
+  fi
   for pid in "${started[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
   for pid in "${started[@]}"; do
     wait "$pid" 2>/dev/null || true
   done
+}
+
+# run_command COMMAND...: runs COMMAND and returns its status. It runs in a process group of its
+# own, in the background while the script waits for it (bash runs a trap only once a foreground
+# command has ended): so an INT or TERM to the script is handled at once, and stop_started stops
+# COMMAND with everything it started before the script's own services.
+run_command() {
+  setsid "$@" <&0 &
+  command_pid=$!
+  local status=0
+  wait "$command_pid" || status=$?
+  command_pid=
+  return "$status"
 }
 
 # wait_for WHAT COMMAND...: runs COMMAND until it succeeds while the service last started (the

@@ -11,11 +11,16 @@
 # interrupted, and returns the command's exit status.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/service-helpers.sh
+service_owner=test-services
+source "$here/service-helpers.sh"
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 if [ "${1:-}" != "--inside-session" ]; then
   [ "$#" -gt 0 ] || { echo "usage: $0 command [args...]" >&2; exit 2; }
   runtime=$(mktemp -d "${TMPDIR:-/tmp}/verbalo-test.XXXXXX")
-  trap 'rm -rf "$runtime"' EXIT
+  trap 'stop_started; rm -rf "$runtime"' EXIT
   mkdir -p "$runtime/run" "$runtime/home" "$runtime/config" "$runtime/data" "$runtime/cache"
   chmod 700 "$runtime/run"
   export VERBALO_TEST_RUNTIME="$runtime"
@@ -24,17 +29,11 @@ if [ "${1:-}" != "--inside-session" ]; then
   export QT_QPA_PLATFORM="offscreen:configfile=$here/../tests/fixtures/desktop_screen.json"
   unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS PULSE_SERVER
   status=0
-  dbus-run-session -- bash "$here/test-services.sh" --inside-session "$@" || status=$?
+  run_command dbus-run-session -- bash "$here/test-services.sh" --inside-session "$@" || status=$?
   exit "$status"
 fi
 shift
-
-# shellcheck source=scripts/service-helpers.sh
-service_owner=test-services
-source "$here/service-helpers.sh"
 trap stop_started EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 bus_name_present() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -78,5 +77,5 @@ start_x_display 1920x1080 "$VERBALO_TEST_RUNTIME"
 export VERBALO_TEST_XVFB_PID=$xvfb_pid # the window-listing benchmark counts the server's CPU time too
 
 status=0
-"$@" || status=$?
+run_command "$@" || status=$?
 exit "$status"

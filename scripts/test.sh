@@ -31,5 +31,5 @@ for _ in $(seq "$(nproc)"); do
 done
 echo "test.sh: ${#started[@]} busy loops beside the tests (pids ${started[*]})" >&2
 status=0
-"${tests[@]}" || status=$?
+run_command "${tests[@]}" || status=$?
 exit "$status"
