@@ -454,7 +454,9 @@ private Q_SLOTS:
         resumed.start();
         while (!caughtUp() && !resumed.hasExpired(150'000))
             run.capture->silence(50);
-        QVERIFY(caughtUp());
+        if (!caughtUp())
+            printTimeline(run.capture->spoken, run.meeting->viewModel->transcript(), run.states);
+        QVERIFY2(caughtUp(), qPrintable(lines.lines().join(u'\n') + u'\n' + QString::fromUtf8(run.backend.output())));
         run.capture->silence(1000);
         run.capture->fallBehind(AudioStreamKind::microphone, 300, 600);
         run.capture->fallBehind(AudioStreamKind::systemAudio, 1300, 100);
