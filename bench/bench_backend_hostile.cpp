@@ -946,24 +946,28 @@ int main(int argc, char *argv[])
     const Request upload{"POST", QStringLiteral("/knowledge-base"), form.finish(), form.contentType(),
                          prepared.otherToken};
 
-    BenchReport::row(
-        QStringLiteral("Backend, resident memory with 40 uploads of a 8 MB PDF whose check takes "
-                       "long, each client gone once it is sent, above its start"),
-        residentAfterClientsLeave(*port, backend.processId(), prepared.uploadingToken,
-                                  claimedEntriesPdf(16'000'000) + "%" + QByteArray(8 * UploadSizes::kMegabyte, 'x')),
-        QStringLiteral("MB"), 0);
+    // The row of the backend's resident memory with 40 uploads of a PDF whose cross-reference
+    // table claims 16 M entries, of `megabytes` in all, each client gone once it is sent.
+    const auto reportClaimedEntriesUploads = [&](const QString &what, qint64 megabytes) {
+        BenchReport::row(what,
+                         residentAfterClientsLeave(*port, backend.processId(), prepared.uploadingToken,
+                                                   claimedEntriesPdf(16'000'000) + "%"
+                                                       + QByteArray(megabytes * UploadSizes::kMegabyte, 'x')),
+                         QStringLiteral("MB"), 0);
+    };
+    reportClaimedEntriesUploads(QStringLiteral("Backend, resident memory with 40 uploads of a 8 MB PDF whose check "
+                                               "takes long, each client gone once it is sent, above its start"),
+                                8);
     BenchReport::row(
         QStringLiteral("Backend, resident memory with %1 concurrent 24 MB PDF uploads waiting for their "
                        "check, above its start")
             .arg(kPdfUploads),
         residentWhileUploading(*port, backend.processId(), prepared.uploadingToken, pdfOf(24 * UploadSizes::kMegabyte)),
         QStringLiteral("MB"), 0);
-    BenchReport::row(
+    reportClaimedEntriesUploads(
         QStringLiteral("Backend, resident memory with 40 uploads of a 25 MB PDF whose cross-reference table claims "
                        "16 M entries, each on a fresh connection closed at once, above its start"),
-        residentAfterClientsLeave(*port, backend.processId(), prepared.uploadingToken,
-                                  claimedEntriesPdf(16'000'000) + "%" + QByteArray(25 * UploadSizes::kMegabyte, 'x')),
-        QStringLiteral("MB"), 0);
+        25);
     {
         // 20,000 pipelined requests for a picture every 10 s on one connection that never reads.
         const double before = memoryTotalMegabytes(backend.processId(), "Rss").value_or(0);
@@ -1055,39 +1059,25 @@ int main(int argc, char *argv[])
         report(QStringLiteral("an 8 MB JSON body trickling, 1.4 MB transcript PUT"),
                probe(*port, largeTranscript, 200));
     }
-    {
-        // A free sign-up's bodies, each just above the floor rate of all requests.
+    // A free sign-up's bodies on `connections` connections, each sending `bytesPerSecond` after
+    // its head (its request line, then `headers`), while the 1.4 MB transcript PUT is probed.
+    const auto reportSignedUpBodies = [&](const QString &what, int connections, const QByteArray &requestLine,
+                                          const QByteArray &headers, int bytesPerSecond) {
         const QByteArray signedUp = "Authorization: Bearer " + prepared.signedUpToken.toLatin1() + "\r\n";
         const PeakResident resident(backend.processId());
-        const Trickle budget(*port, 4,
-                             "POST /knowledge-base HTTP/1.1\r\n" + host + signedUp
-                                 + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 33554432\r\n\r\n",
-                             kSignedUpBytesPerSecond);
-        report(QStringLiteral("a free sign-up's four 32 MiB bodies at 1.2 KB/s each, 1.4 MB transcript PUT"),
-               probe(*port, largeTranscript, 200), budget, resident);
-    }
-    {
-        // The same bodies, each fast enough to be in whole within the time a large body has.
-        const QByteArray signedUp = "Authorization: Bearer " + prepared.signedUpToken.toLatin1() + "\r\n";
-        const PeakResident resident(backend.processId());
-        const Trickle budget(*port, 4,
-                             "POST /knowledge-base HTTP/1.1\r\n" + host + signedUp
-                                 + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 33554432\r\n\r\n",
-                             kKeepingPaceBytesPerSecond);
-        report(QStringLiteral("a free sign-up's four 32 MiB bodies at 3.5 MB/s each, 1.4 MB transcript PUT"),
-               probe(*port, largeTranscript, 200), budget, resident);
-    }
-    {
-        const QByteArray signedUp = "Authorization: Bearer " + prepared.signedUpToken.toLatin1() + "\r\n";
-        const PeakResident resident(backend.processId());
-        const Trickle largeJson(*port, 1,
-                                "PUT /meeting/live/" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)
-                                    + " HTTP/1.1\r\n" + host + signedUp
-                                    + "Content-Type: application/json\r\nContent-Length: 8388000\r\n\r\n",
-                                kSignedUpBytesPerSecond);
-        report(QStringLiteral("a free sign-up's 8 MB JSON body at 1.2 KB/s, 1.4 MB transcript PUT"),
-               probe(*port, largeTranscript, 200), largeJson, resident);
-    }
+        const Trickle bodies(*port, connections, requestLine + host + signedUp + headers, bytesPerSecond);
+        report(what, probe(*port, largeTranscript, 200), bodies, resident);
+    };
+    const QByteArray largeForm = "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 33554432\r\n\r\n";
+    // Each just above the floor rate of all requests.
+    reportSignedUpBodies(QStringLiteral("a free sign-up's four 32 MiB bodies at 1.2 KB/s each, 1.4 MB transcript PUT"),
+                         4, "POST /knowledge-base HTTP/1.1\r\n", largeForm, kSignedUpBytesPerSecond);
+    // The same bodies, each fast enough to be in whole within the time a large body has.
+    reportSignedUpBodies(QStringLiteral("a free sign-up's four 32 MiB bodies at 3.5 MB/s each, 1.4 MB transcript PUT"),
+                         4, "POST /knowledge-base HTTP/1.1\r\n", largeForm, kKeepingPaceBytesPerSecond);
+    reportSignedUpBodies(QStringLiteral("a free sign-up's 8 MB JSON body at 1.2 KB/s, 1.4 MB transcript PUT"), 1,
+                         "PUT /meeting/live/" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + " HTTP/1.1\r\n",
+                         "Content-Type: application/json\r\nContent-Length: 8388000\r\n\r\n", kSignedUpBytesPerSecond);
     {
         // The large company asks one answer after another meanwhile.
         const QByteArray question =

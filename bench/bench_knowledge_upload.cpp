@@ -3,13 +3,11 @@
 // went out (a 5 ms timer on that thread, its longest gap between two turns), and how long each
 // upload took until the backend's answer. The medians of the three.
 #include "bench_report.h"
-#include "demo_session.h"
-#include "ui_thread_probe.h"
 #include "core/sizes/upload_sizes.h"
+#include "demo_session.h"
 #include "knowledge/knowledge_base_api_service.h"
-#include "support/auth_fixture.h"
-#include "support/local_backend.h"
 #include "support/task_runner.h"
+#include "ui_thread_probe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,18 +40,12 @@ QString largePriceList(const QTemporaryDir &directory)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    LocalBackend backend;
-    if (backend.url().isEmpty())
-        qFatal("the local backend did not start: %s", backend.output().constData());
-    AuthFixture auth(backend.url());
-    auth.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
-    if (!signInDemoAccount(auth, auth.browser))
-        qFatal("the demo account could not sign in");
+    SignedInDemoSession session;
     QTemporaryDir directory;
     const QString path = largePriceList(directory);
     if (path.isEmpty())
         qFatal("the file could not be written");
-    KnowledgeBaseAPIService knowledge(auth.network, backend.url());
+    KnowledgeBaseAPIService knowledge(session.auth.network, session.backend.url());
 
     QList<double> gaps;
     QList<double> durations;

@@ -4,8 +4,6 @@
 // one after the other, the median of many calls each. Their difference is what the core adds.
 #include "bench_report.h"
 #include "demo_session.h"
-#include "support/auth_fixture.h"
-#include "support/local_backend.h"
 #include "support/task_runner.h"
 
 #include <QCoreApplication>
@@ -42,18 +40,12 @@ double timeCall(Call call)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    LocalBackend backend;
-    if (backend.url().isEmpty())
-        qFatal("the local backend did not start: %s", backend.output().constData());
-    AuthFixture auth(backend.url());
-    auth.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
-    if (!signInDemoAccount(auth, auth.browser))
-        qFatal("the demo account could not sign in");
+    SignedInDemoSession session;
 
-    QNetworkRequest bare(QUrl(backend.url() + QStringLiteral("/auth/verify")));
-    bare.setRawHeader("Authorization", auth.manager.authorizationHeader().value_or(QString()).toUtf8());
-    const auto throughCore = [&] { return auth.api.verifyConnectionToken(); };
-    const auto throughBareManager = [&] { return bareGet(auth.network, bare); };
+    QNetworkRequest bare(QUrl(session.backend.url() + QStringLiteral("/auth/verify")));
+    bare.setRawHeader("Authorization", session.auth.manager.authorizationHeader().value_or(QString()).toUtf8());
+    const auto throughCore = [&] { return session.auth.api.verifyConnectionToken(); };
+    const auto throughBareManager = [&] { return bareGet(session.auth.network, bare); };
 
     for (int call = 0; call < kWarmUpCalls; ++call) {
         timeCall(throughCore);

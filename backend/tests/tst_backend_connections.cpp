@@ -1,3 +1,4 @@
+#include "support/bodies_in_flight.h"
 #include "support/expectations.h"
 #include "support/raw_connection.h"
 #include "support/test_backend.h"
@@ -77,9 +78,27 @@ QByteArray filledIn(QByteArray request, quint16 port, const QString &token)
     return request.replace("HOST", hostHeader(port)).replace("TOKEN", token.toLatin1());
 }
 
-} // namespace
+// A transcript's PUT to a meeting no one has (404 once its body is in), its body as large as any
+// may be: its head without the Authorization line and the blank line ("HOST" stands for the Host
+// header line), and its body.
+struct LargePut
+{
+    QByteArray head;
+    QByteArray body;
+};
 
-Q_DECLARE_METATYPE(ConnectionLimits)
+LargePut largeTranscriptPut()
+{
+    LargePut put;
+    put.head = "PUT /meeting/live/" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)
+        + " HTTP/1.1\r\nHOSTContent-Type: application/json\r\nContent-Length: " + QByteArray::number(kBodyLimit)
+        + "\r\n";
+    put.body = "{\"transcript\": [], \"instant_answer_logs\": []}";
+    put.body.append(QByteArray(kBodyLimit - put.body.size(), ' '));
+    return put;
+}
+
+} // namespace
 
 // What one client may take of the backend: connections, time and bytes. Requests are sent raw
 // over real sockets, the time is moved on the backend's fake clock.
@@ -220,14 +239,7 @@ private Q_SLOTS:
     // request thread: the other clients are served meanwhile.
     void bodiesInFlightAreLimitedTogether_data()
     {
-        QTest::addColumn<ConnectionLimits>("limits");
-        ConnectionLimits bytes = smallLimits();
-        bytes.maxBodyBytesInFlight = kBodyLimit + kBodyLimit / 2;
-        QTest::newRow("bytes") << bytes;
-        ConnectionLimits largeJson = smallLimits();
-        largeJson.largeJsonBodyBytes = kBodyLimit / 2;
-        largeJson.maxLargeJsonBodies = 1;
-        QTest::newRow("large JSON bodies") << largeJson;
+        addBodiesInFlightRows(smallLimits(), {kBodyLimit + kBodyLimit / 2, 1});
     }
 
     void bodiesInFlightAreLimitedTogether()
@@ -537,16 +549,9 @@ private Q_SLOTS:
     // signed-in client's body is received beside them.
     void theUploadBudgetGoesToSignedInClients_data()
     {
-        QTest::addColumn<ConnectionLimits>("limits");
-        ConnectionLimits bytes = smallLimits();
-        bytes.maxBodyBytesInFlight = kBodyLimit + kBodyLimit / 2;
-        bytes.maxBodyBytesWithoutSignIn = 1024;
-        QTest::newRow("bytes") << bytes;
-        ConnectionLimits largeJson = smallLimits();
-        largeJson.largeJsonBodyBytes = kBodyLimit / 2;
-        largeJson.maxLargeJsonBodies = 1;
-        largeJson.maxBodyBytesWithoutSignIn = 1024;
-        QTest::newRow("large JSON bodies") << largeJson;
+        ConnectionLimits limits = smallLimits();
+        limits.maxBodyBytesWithoutSignIn = 1024;
+        addBodiesInFlightRows(limits, {kBodyLimit + kBodyLimit / 2, 1});
     }
 
     void theUploadBudgetGoesToSignedInClients()
@@ -554,11 +559,7 @@ private Q_SLOTS:
         QFETCH(ConnectionLimits, limits);
         TestBackend backend(limits);
         const QString token = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
-        const QByteArray head = "PUT /meeting/live/" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)
-            + " HTTP/1.1\r\nHOSTContent-Type: application/json\r\nContent-Length: " + QByteArray::number(kBodyLimit)
-            + "\r\n";
-        QByteArray body = "{\"transcript\": [], \"instant_answer_logs\": []}";
-        body.append(QByteArray(kBodyLimit - body.size(), ' '));
+        const auto [head, body] = largeTranscriptPut();
 
         Connections unsigned_;
         for (const QByteArray &authorization : {QByteArray(), QByteArray("Authorization: Bearer made-up\r\n")}) {
@@ -591,11 +592,7 @@ private Q_SLOTS:
         limits.maxBodyBytesWithoutSignIn = 1024;
         TestBackend backend(limits);
         const QString token = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
-        const QByteArray head = "PUT /meeting/live/" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)
-            + " HTTP/1.1\r\nHOSTContent-Type: application/json\r\nContent-Length: " + QByteArray::number(kBodyLimit)
-            + "\r\n";
-        QByteArray body = "{\"transcript\": [], \"instant_answer_logs\": []}";
-        body.append(QByteArray(kBodyLimit - body.size(), ' '));
+        const auto [head, body] = largeTranscriptPut();
 
         RawConnection client(backend.port());
         // The signed-in body is under way, then its end comes with the next request's head and

@@ -1,3 +1,4 @@
+#include "support/bodies_in_flight.h"
 #include "support/expectations.h"
 #include "support/raw_connection.h"
 #include "support/reader_gate.h"
@@ -64,8 +65,6 @@ QString accessToken(TestBackend &backend, const char *email)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(ConnectionLimits)
 
 // What one holder (a company, a user without one, or a client's address without a sign-in) may
 // take of the backend while others wait: its share of the connections, even while their replies
@@ -143,16 +142,7 @@ private Q_SLOTS:
     // large JSON bodies) is refused another while another company's body is received.
     void aHolderTakesOnlyItsShareOfTheBodiesInFlight_data()
     {
-        QTest::addColumn<ConnectionLimits>("limits");
-        ConnectionLimits bytes = bodyLimits();
-        bytes.maxBodyBytesInFlight = 2 * kBodyBytes;
-        bytes.maxBodyBytesInFlightPerHolder = kBodyBytes;
-        QTest::newRow("bytes") << bytes;
-        ConnectionLimits largeJson = bodyLimits();
-        largeJson.largeJsonBodyBytes = kBodyBytes / 2;
-        largeJson.maxLargeJsonBodies = 2;
-        largeJson.maxLargeJsonBodiesPerHolder = 1;
-        QTest::newRow("large JSON bodies") << largeJson;
+        addBodiesInFlightRows(bodyLimits(), {2 * kBodyBytes, 2}, BodiesInFlight{kBodyBytes, 1});
     }
 
     void aHolderTakesOnlyItsShareOfTheBodiesInFlight()

@@ -554,30 +554,26 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, code);
         const QTemporaryDir programs;
-        const QString reader = stalledReader(programs);
-        QVERIFY(!reader.isEmpty());
-        TestBackend backend([&](BackendOptions &options) {
-            options.documentReading.program = reader;
-            options.documentReading.timeLimitMs = 600'000;
-            options.documentReading.checkTimeLimitMs = 600'000;
+        const std::unique_ptr<TestBackend> backend = backendWithStalledReader(programs, [&](BackendOptions &options) {
             options.uploadQuotaBytes = kQuotaBytes;
             options.limits.maxBodyBytesInFlight = bodyBytesHeld;
         });
-        const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        QVERIFY(backend);
+        const QString token = backend->signIn().signIn(TestBackend::kAdmin).accessToken;
         QByteArray pdf = testPdf({{QStringLiteral("Freight rates")}});
         pdf += "%" + QByteArray(fileBytes - pdf.size() - 1, 'x');
         const MultipartBody form = textFile(QStringLiteral("Freight"), "freight.pdf", pdf);
         const QByteArray upload =
-            rawRequest(backend.port(), "POST", "/knowledge-base", token, form.contentType(), form.finish());
+            rawRequest(backend->port(), "POST", "/knowledge-base", token, form.contentType(), form.finish());
         std::vector<std::unique_ptr<RawConnection>> uploads;
         for (int index = 0; index < waiting; ++index) {
-            uploads.push_back(std::make_unique<RawConnection>(backend.port()));
+            uploads.push_back(std::make_unique<RawConnection>(backend->port()));
             uploads.back()->send(upload);
         }
         for (const auto &pending : uploads)
             QVERIFY2(!pending->hasReceived(), "an upload waiting for its check was answered");
 
-        const HttpReply refused = KnowledgeRequests(backend.http(), token).create(form);
+        const HttpReply refused = KnowledgeRequests(backend->http(), token).create(form);
         QCOMPARE(refused.status, status);
         QCOMPARE(jsonText(refused.object(), "code"), code);
     }
@@ -587,25 +583,20 @@ private Q_SLOTS:
     void aCheckWhoseClientHasGoneStops()
     {
         const QTemporaryDir programs;
-        const QString reader = stalledReader(programs);
-        QVERIFY(!reader.isEmpty());
-        TestBackend backend([&](BackendOptions &options) {
-            options.documentReading.program = reader;
-            options.documentReading.timeLimitMs = 600'000;
-            options.documentReading.checkTimeLimitMs = 600'000;
-        });
-        const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        const std::unique_ptr<TestBackend> backend = backendWithStalledReader(programs);
+        QVERIFY(backend);
+        const QString token = backend->signIn().signIn(TestBackend::kAdmin).accessToken;
         const MultipartBody form =
             textFile(QStringLiteral("Freight"), "freight.pdf", testPdf({{QStringLiteral("Freight rates")}}));
         QCOMPARE(stalledReadersRunning(), 0);
         {
-            RawConnection leaving(backend.port());
+            RawConnection leaving(backend->port());
             leaving.send(
-                rawRequest(backend.port(), "POST", "/knowledge-base", token, form.contentType(), form.finish()));
+                rawRequest(backend->port(), "POST", "/knowledge-base", token, form.contentType(), form.finish()));
             QTRY_COMPARE(stalledReadersRunning(), 1);
         }
         QTRY_COMPARE(stalledReadersRunning(), 0);
-        QVERIFY(KnowledgeRequests(backend.http(), token).itemNamed(QStringLiteral("Freight")).isEmpty());
+        QVERIFY(KnowledgeRequests(backend->http(), token).itemNamed(QStringLiteral("Freight")).isEmpty());
     }
 
     // A PDF file's check has a time limit of its own, far below the reading's: a file that does
@@ -613,14 +604,10 @@ private Q_SLOTS:
     void aCheckHasATimeLimitOfItsOwn()
     {
         const QTemporaryDir programs;
-        const QString reader = stalledReader(programs);
-        QVERIFY(!reader.isEmpty());
-        TestBackend backend([&](BackendOptions &options) {
-            options.documentReading.program = reader;
-            options.documentReading.timeLimitMs = 600'000;
-            options.documentReading.checkTimeLimitMs = 1000;
-        });
-        const KnowledgeRequests requests(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
+        const std::unique_ptr<TestBackend> backend = backendWithStalledReader(
+            programs, [](BackendOptions &options) { options.documentReading.checkTimeLimitMs = 1000; });
+        QVERIFY(backend);
+        const KnowledgeRequests requests(backend->http(), backend->signIn().signIn(TestBackend::kAdmin).accessToken);
         const HttpReply refused = requests.create(
             textFile(QStringLiteral("Freight"), "freight.pdf", testPdf({{QStringLiteral("Freight rates")}})));
         QCOMPARE(refused.status, 422);
@@ -634,20 +621,15 @@ private Q_SLOTS:
     void aReplyStillBeingMadeOutlastsTheIdleTimeOut()
     {
         const QTemporaryDir programs;
-        const QString reader = stalledReader(programs);
-        QVERIFY(!reader.isEmpty());
-        TestBackend backend([&](BackendOptions &options) {
-            options.documentReading.program = reader;
-            options.documentReading.timeLimitMs = 600'000;
-            options.documentReading.checkTimeLimitMs = 600'000;
-        });
-        const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        const std::unique_ptr<TestBackend> backend = backendWithStalledReader(programs);
+        QVERIFY(backend);
+        const QString token = backend->signIn().signIn(TestBackend::kAdmin).accessToken;
         const MultipartBody form =
             textFile(QStringLiteral("Freight"), "freight.pdf", testPdf({{QStringLiteral("Freight rates")}}));
-        RawConnection waiting(backend.port());
-        waiting.send(rawRequest(backend.port(), "POST", "/knowledge-base", token, form.contentType(), form.finish()));
+        RawConnection waiting(backend->port());
+        waiting.send(rawRequest(backend->port(), "POST", "/knowledge-base", token, form.contentType(), form.finish()));
         QTRY_COMPARE(stalledReadersRunning(), 1);
-        backend.letTimePass(ConnectionLimits().idleTimeoutMs + 1);
+        backend->letTimePass(ConnectionLimits().idleTimeoutMs + 1);
         QVERIFY2(waiting.isConnected(), "the connection was closed while its reply was being made");
         QCOMPARE(stalledReadersRunning(), 1);
     }

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 // Makes every insert into the table fail, through a connection of the test's own to the
@@ -161,23 +163,20 @@ private Q_SLOTS:
         QFETCH(QString, statement);
         QFETCH(QString, table);
         const QTemporaryDir programs;
-        const QString reader = stalledReader(programs);
-        QVERIFY(!reader.isEmpty());
-        TestBackend backend([&](BackendOptions &options) {
-            options.documentReading.program = reader;
-            options.documentReading.timeLimitMs = 600'000;
-        });
-        const KnowledgeRequests requests(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
+        const std::unique_ptr<TestBackend> backend = backendWithStalledReader(programs);
+        QVERIFY(backend);
+        const KnowledgeRequests requests(backend->http(), backend->signIn().signIn(TestBackend::kAdmin).accessToken);
         const HttpReply created = requests.create(
             KnowledgeRequests::fileItem(QStringLiteral("Shifts"), "shifts.txt", "The night shift starts at ten."));
         QCOMPARE(created.status, 200);
         const QString itemId = jsonText(created.object(), "id");
-        const qint64 version = waitingVersion(backend.databaseFile(), itemId);
+        const qint64 version = waitingVersion(backend->databaseFile(), itemId);
         QVERIFY(version > 0);
-        const QString waitingFile = backend.dataDirectory() + QStringLiteral("/uploads/%1.%2").arg(itemId).arg(version);
+        const QString waitingFile =
+            backend->dataDirectory() + QStringLiteral("/uploads/%1.%2").arg(itemId).arg(version);
         QVERIFY2(QFile::exists(waitingFile), qPrintable(waitingFile));
         {
-            const FailingCommits failing(backend.databaseFile(), statement, table);
+            const FailingCommits failing(backend->databaseFile(), statement, table);
             const HttpReply refused = request == QLatin1String("PUT")
                 ? requests.update(
                     itemId,
@@ -186,9 +185,9 @@ private Q_SLOTS:
             QCOMPARE(refused.status, 500);
         }
         QCOMPARE(jsonText(requests.itemNamed(QStringLiteral("Shifts")), "indexing_status"), QStringLiteral("pending"));
-        QCOMPARE(waitingVersion(backend.databaseFile(), itemId), version);
+        QCOMPARE(waitingVersion(backend->databaseFile(), itemId), version);
         QVERIFY2(QFile::exists(waitingFile), "the file of the upload still waiting was removed");
-        QCOMPARE(QDir(backend.dataDirectory() + QStringLiteral("/uploads")).entryList(QDir::Files),
+        QCOMPARE(QDir(backend->dataDirectory() + QStringLiteral("/uploads")).entryList(QDir::Files),
                  QStringList{QFileInfo(waitingFile).fileName()});
     }
 };

@@ -404,6 +404,21 @@ void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
     QCOMPARE(stored->instantAnswerLogs.size(), 1);
 }
 
+namespace {
+
+// The customer's first sentence is heard, then the backend goes away (`goAway` stops or kills it)
+// and the pill shows the stream disconnected. The caller checks QTest::currentTestFailed() after.
+void heardThenOutage(RecognisedMeeting &meeting, const std::function<void()> &goAway)
+{
+    QVERIFY(meeting.say(kCustomerSentences.at(0)));
+    QVERIFY(QTest::qWaitFor([&] { return meeting.session->dynamicData.transcript.size() >= 1; }, 30000));
+    goAway();
+    QVERIFY(QTest::qWaitFor([&] { return meeting.transcription->connectionStatus() == QLatin1String("Disconnected"); },
+                            5000));
+}
+
+} // namespace
+
 // The backend goes away for about 30 seconds in the middle of a meeting while the customer speaks,
 // then comes back: the stream is reopened by itself, and what was said before, during and after
 // the outage is in the stored transcript, in that order.
@@ -421,14 +436,14 @@ void LiveMeetingIntegrationTest::speechDuringABackendOutageIsKept()
     const QString meetingId = *session->serverMeetingId;
     MeetingTranscriptionViewModel *transcription = meeting.transcription;
 
-    QVERIFY(meeting.say(spoken.at(0)));
-    QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() >= 1; }, 30000));
-
     // The backend stops; the pill shows it at once, and the customer goes on speaking.
     QElapsedTimer outage;
-    outage.start();
-    server.stop();
-    QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 5000));
+    heardThenOutage(meeting, [&] {
+        outage.start();
+        server.stop();
+    });
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(meeting.say(spoken.at(1)));
     const qsizetype heardBeforeTheEnd = session->dynamicData.transcript.size();
     // Wall time is the point: the backend stays away for 30 s of the wall clock, which the app's
@@ -583,11 +598,9 @@ void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStar
     const std::shared_ptr<MeetingSession> session = meeting.session;
     const QString meetingId = *session->serverMeetingId;
     MeetingTranscriptionViewModel *transcription = meeting.transcription;
-    QVERIFY(meeting.say(kCustomerSentences.at(0)));
-    QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() >= 1; }, 30000));
-
-    server.kill();
-    QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 5000));
+    heardThenOutage(meeting, [&] { server.kill(); });
+    if (QTest::currentTestFailed())
+        return;
     // 30 s of the outage, then the sentence: more than the quit's bound sends at the catch-up's pace.
     const QByteArray sentence = SpeechAudio::trimmed(SpeechAudio::speak(kCustomerSentences.at(1)));
     QDateTime saidAt;

@@ -48,6 +48,15 @@ struct ShownScreen
         screen->show();
         return true;
     }
+
+    // The screen fading in over 300 ms, paused 30 ms in.
+    QPointer<QAbstractAnimation> pausedFadeIn()
+    {
+        QPointer<QAbstractAnimation> animation = Fade::in(screen, 300);
+        animation->pause();
+        animation->setCurrentTime(30);
+        return animation;
+    }
 };
 
 // What a user does, sent to a widget.
@@ -70,9 +79,7 @@ private Q_SLOTS:
         QWidget &window = shown.window;
         CountingScreen *screen = shown.screen;
 
-        QPointer<QAbstractAnimation> animation = Fade::in(screen, 300);
-        animation->pause();
-        animation->setCurrentTime(30);
+        QPointer<QAbstractAnimation> animation = shown.pausedFadeIn();
         drawPending(window);
         const int drawn = screen->paints;
         QVERIFY(drawn >= 1);
@@ -111,9 +118,7 @@ private Q_SLOTS:
         QVERIFY(shown.show());
         QWidget &window = shown.window;
         CountingScreen *screen = shown.screen;
-        QPointer<QAbstractAnimation> animation = Fade::in(screen, 300);
-        animation->pause();
-        animation->setCurrentTime(30);
+        QPointer<QAbstractAnimation> animation = shown.pausedFadeIn();
         QCoreApplication::sendPostedEvents(); // the fade takes the user's input from here on
         const auto cover = [&window] { return window.findChild<QWidget *>(QStringLiteral("fadeCover")); };
         QVERIFY(cover() && cover()->isVisible());

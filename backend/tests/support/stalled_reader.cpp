@@ -1,5 +1,7 @@
 #include "support/stalled_reader.h"
 
+#include "support/test_backend.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,22 @@ QString stalledReader(const QTemporaryDir &directory)
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     return path;
+}
+
+std::unique_ptr<TestBackend> backendWithStalledReader(const QTemporaryDir &programs,
+                                                      const std::function<void(BackendOptions &)> &configure)
+{
+    const QString reader = stalledReader(programs);
+    if (reader.isEmpty())
+        return nullptr;
+    // Kept by the backend for its restarts: it holds its own copies.
+    return std::make_unique<TestBackend>([reader, configure](BackendOptions &options) {
+        options.documentReading.program = reader;
+        options.documentReading.timeLimitMs = 600'000;
+        options.documentReading.checkTimeLimitMs = 600'000;
+        if (configure)
+            configure(options);
+    });
 }
 
 int stalledReadersRunning()
