@@ -1,5 +1,6 @@
 #include "support/local_backend.h"
 
+#include "support/ends_with_the_test.h"
 #include "support/test_paths.h"
 
 #include <QNetworkAccessManager>
@@ -45,6 +46,7 @@ void LocalBackend::start(const QStringList &arguments)
     m_process.setProgram(TestPaths::backendExecutable());
     m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    endsWithTheTest(m_process);
     m_process.start();
     const QRegularExpression listening(QStringLiteral("Verbalo backend listening on (http://[0-9.]+:[0-9]+)"));
     const qsizetype startedAt = m_output.size(); // what an earlier run printed does not count

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ends_with_the_test.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -15,7 +17,11 @@ class PrivateSoundServer
 public:
     static constexpr auto kSpeakers = "private_speakers";
 
-    PrivateSoundServer() { m_process.setProcessChannelMode(QProcess::MergedChannels); }
+    PrivateSoundServer()
+    {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        endsWithTheTest(m_process);
+    }
     ~PrivateSoundServer()
     {
         kill();

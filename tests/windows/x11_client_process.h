@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ends_with_the_test.h"
 #include "support/test_paths.h"
 
 #include <QProcess>
@@ -14,6 +15,7 @@ public:
     X11ClientProcess()
     {
         m_process.setProgram(TestPaths::x11TestClient());
+        endsWithTheTest(m_process);
         m_process.start();
         m_ready = m_process.waitForStarted(5000) && readLine() == QLatin1String("ready");
     }
