@@ -108,7 +108,13 @@ void OverlayPanel::setFrame(const QRect &frame)
 {
     if (!m_window)
         return;
+    const bool resized = frame.size() != m_frame.size();
     m_frame = frame;
+    // The server takes the shape for the new size before the new frame: it never has the window
+    // at its new place cut to the old shape, where a click on what shows there (a double click's
+    // second, on a menu that has just unfolded) would fall through to the window below.
+    if (resized)
+        updateShape();
     m_window->setGeometry(frame);
 }
 
@@ -169,6 +175,8 @@ void OverlayPanel::updateShape()
     m_shapeUpdateScheduled = false;
     if (!m_window || !m_content)
         return;
+    // The content laid out at the frame the window has, or is about to take.
+    m_window->layout()->setGeometry(QRect(QPoint(0, 0), m_frame.size()));
     const QRegion visible = visibleRegion();
     const QRegion input = visible + pointerAreaBeyondDrawing();
     const bool composited = m_compositor->isActive();
@@ -200,15 +208,16 @@ QRegion OverlayPanel::inputRegion() const
 
 QRegion OverlayPanel::visibleRegion() const
 {
-    if (!m_window)
+    if (!m_window || !m_content)
         return {};
     // Drawn as the window's backing store draws it, at the screen's scale: the region is in the
-    // device pixels the server shows.
+    // device pixels the server shows. The window itself draws nothing; its content is drawn at
+    // the panel's frame, which the window may be about to take.
     const qreal ratio = DevicePixels::ratio(*m_window);
-    QImage image(DevicePixels::toDevice(m_window->size(), ratio), QImage::Format_ARGB32_Premultiplied);
+    QImage image(DevicePixels::toDevice(m_frame.size(), ratio), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
-    m_window->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    m_content->render(&image, m_content->pos(), QRegion(), QWidget::DrawChildren);
     // Shadows and the clear rest stay out; the glass and the cards (at least half opaque) count.
     return QRegion(QBitmap::fromImage(image.createAlphaMask(Qt::ThresholdAlphaDither)));
 }

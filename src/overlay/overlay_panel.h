@@ -31,6 +31,8 @@ class PanelStackKeeper;
 //   content's visible pixels, cut to them without a compositing manager (where every clear pixel
 //   would show black) and for input only with one. Parts the content names take the pointer
 //   beyond what it draws (PanelPointerArea): a menu still fading in, the answer panel's header.
+//   The shape for a new size reaches the server before the new frame: a click on what shows in
+//   the part that grew never falls through, however late the app runs again.
 class OverlayPanel : public QObject
 {
     Q_OBJECT

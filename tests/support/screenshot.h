@@ -38,7 +38,9 @@ inline void saveScreenshot(QWidget *window, const QString &name, ColorScheme sch
     const QString file = screenshotPath(name, scheme);
     if (file.isEmpty())
         return;
-    QVERIFY2(waitForRest(window->window()), qPrintable(name + QStringLiteral(": still animating after 5 s")));
+    QVERIFY2(waitForRest(window->window()),
+             qPrintable(name + QStringLiteral(": still animating after 5 s: ")
+                        + describeActiveAnimations(window->window())));
     const QPixmap shown =
         QGuiApplication::platformName() == QLatin1String("xcb") ? window->screen()->grabWindow(0) : window->grab();
     shown.save(file);

@@ -47,6 +47,23 @@ QString describe(const QColor &shown, const QColor &expected)
     return QStringLiteral("shown %1, expected %2").arg(shown.name(), expected.name());
 }
 
+// Whether a pop-up is up on the screen, and if not, what there is: for a failure's message.
+bool isUp(QWidget *popup)
+{
+    return popup->isVisible() && popup->windowHandle() && popup->windowHandle()->isExposed();
+}
+
+QString upState(QWidget *popup)
+{
+    const QWidget *active = QApplication::activePopupWidget();
+    return QStringLiteral("%1 %2, %3; the active pop-up: %4")
+        .arg(QString::fromLatin1(popup->metaObject()->className()),
+             popup->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"),
+             popup->windowHandle() && popup->windowHandle()->isExposed() ? QStringLiteral("exposed")
+                                                                         : QStringLiteral("not exposed"),
+             active ? QString::fromLatin1(active->metaObject()->className()) : QStringLiteral("none"));
+}
+
 QWidget *visibleTopLevel(const char *className)
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -176,7 +193,7 @@ private Q_SLOTS:
         QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 8, date->height() / 2));
         QWidget *popup = date->calendarWidget()->window();
         QVERIFY(popup != date->calendarWidget());
-        QTRY_VERIFY(popup->isVisible() && popup->windowHandle()->isExposed());
+        QTRY_VERIFY2(isUp(popup), qPrintable(upState(popup)));
         const QRect shown = QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size());
         const int middle = shown.center().y();
         // The outline on the left edge (once the server shows it), the shade along the right edge
@@ -197,7 +214,7 @@ private Q_SLOTS:
         // Where the button drops it (a click would run the menu's own event loop until it closes).
         QMenu *menu = monthButton->menu();
         menu->popup(monthButton->mapToGlobal(QPoint(0, monthButton->height())));
-        QTRY_VERIFY(menu->isVisible() && menu->windowHandle()->isExposed());
+        QTRY_VERIFY2(isUp(menu), qPrintable(upState(menu) + QStringLiteral("; the calendar ") + upState(popup)));
         const QRect menuShown = QRect(menu->mapToGlobal(QPoint(0, 0)), menu->size());
         const QPoint onMenuEdge(menuShown.left(), menuShown.center().y());
         QTRY_VERIFY2_WITH_TIMEOUT(near(shownAt(screenImage(), onMenuEdge), border, 6),

@@ -1,7 +1,8 @@
 // The overlay panel on a real X server with openbox: the meeting-detected prompt appears beside
 // the meeting's window, above it, as a window no window manager manages, and neither showing it
 // nor clicking its button takes the active window from the meeting; a view in the panel drags it
-// and the next show comes back where it was dropped.
+// and the next show comes back where it was dropped; a panel that grows and moves takes the pointer
+// all over what it shows from the moment it is there.
 #include "overlay/overlay_drag_helper.h"
 #include "overlay/overlay_panel.h"
 #include "overlay/overlay_placement.h"
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void promptBesideTheMeetingKeepsItActive();
     void dragMovesThePanelAndTheNextShowComesBackThere();
     void shownAgainRightAfterHidingTakesItsFrame();
+    void aGrownPanelTakesThePointerWhereItShowsAtOnce();
 };
 
 void OverlayPanelX11Test::initTestCase()
@@ -191,6 +193,36 @@ void OverlayPanelX11Test::shownAgainRightAfterHidingTakesItsFrame()
         QTRY_VERIFY2(panel.window()->geometry() == frame, what);
         panel.orderOut();
     }
+}
+
+void OverlayPanelX11Test::aGrownPanelTakesThePointerWhereItShowsAtOnce()
+{
+    // Grown and moved up, as by a menu unfolding near the bottom of the screen: once the server
+    // has the new frame it has the shape that goes with it, before the app runs again. A click
+    // there at once (a double click's second, on a slow machine) never falls through the panel.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect folded(area.x() + 40, area.y() + 300, 236, 84);
+    auto *content = new QLabel(QStringLiteral("panel"));
+    content->setAutoFillBackground(true); // it shows all over its window
+    OverlayPanel panel;
+    panel.show(content, folded);
+    const xcb_window_t id = panelWindow(panel.window());
+    QTRY_VERIFY_WITH_TIMEOUT(frameOnScreen(id) == folded, 20000);
+    const auto differs = [id](xcb_shape_kind_t kind, const QSize &size) {
+        return (shape(id, kind) ^ QRegion(QRect(QPoint(0, 0), size))).boundingRect();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(differs(XCB_SHAPE_SK_INPUT, folded.size()).isEmpty(), 20000);
+
+    const QRect unfolded = folded.adjusted(0, -160, 0, 0);
+    panel.setFrame(unfolded);
+    // No event is handled here: the server has what the app sent with the new frame.
+    QCOMPARE(frameOnRoot(id), unfolded);
+    const QRect fallsThrough = differs(XCB_SHAPE_SK_INPUT, unfolded.size());
+    QVERIFY2(fallsThrough.isEmpty(),
+             qPrintable(QStringLiteral("the pointer falls through in %1").arg(QDebug::toString(fallsThrough))));
+    const QRect cutOff = differs(XCB_SHAPE_SK_BOUNDING, unfolded.size());
+    QVERIFY2(cutOff.isEmpty(), qPrintable(QStringLiteral("cut off in %1").arg(QDebug::toString(cutOff))));
+    panel.orderOut();
 }
 
 QTEST_MAIN(OverlayPanelX11Test)
