@@ -36,6 +36,8 @@ bool endMeetingBeforeExit(ActiveMeetingCoordinator &coordinator, std::chrono::mi
     QEventLoop loop;
     auto ended = std::make_shared<bool>(false);
     if (alreadyEnding) {
+        // Its kept audio and last turns get what the quit gives them, not the end control's bound.
+        coordinator.shortenEnds(limit / 2);
         QObject::connect(&coordinator, &ActiveMeetingCoordinator::meetingEnded, &loop, [&coordinator, ended, &loop] {
             *ended = !coordinator.isEnding() && !coordinator.currentMeeting();
             if (*ended)

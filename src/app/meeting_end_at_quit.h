@@ -10,9 +10,10 @@ class ActiveMeetingCoordinator;
 // an outage is sent for at most half of `limit` (the pill shows the meeting finishing meanwhile;
 // the other half is for the last sync and the processing request); what is not recognised by
 // then is kept on disk, and the next start adds it to the meeting. An end already under way (the
-// end control pressed, kept audio still going out) is waited for within the same bound. True
-// when it ended in time (or none ran); a meeting not ended in time stays stored and is processed
-// at the next start.
+// end control pressed, kept audio still going out or its last turns awaited) is waited for within
+// the same bound, its wait for the kept audio shortened to half of it from now. True when it
+// ended in time (or none ran); a meeting not ended in time stays stored and is processed at the
+// next start.
 bool endMeetingBeforeExit(ActiveMeetingCoordinator &coordinator, std::chrono::milliseconds limit);
 
 // How long a quit waits for the meeting to end.

@@ -50,8 +50,11 @@ QCoro::Task<void> AudioCaptureCoordinator::startCapture()
 
 QCoro::Task<void> AudioCaptureCoordinator::stopCapture()
 {
-    m_forwarding = false;
+    // What was captured up to the stop is still passed on: the last words before an end count.
+    QPointer<AudioCaptureCoordinator> self(this);
     co_await m_captureManager->stopCapture();
+    if (self)
+        m_forwarding = false;
 }
 
 #include "moc_audio_capture_coordinator.cpp"

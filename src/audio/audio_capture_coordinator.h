@@ -8,8 +8,9 @@
 class AudioCaptureManager;
 class Clock;
 
-// Wraps one AudioCaptureManager: while started it passes every chunk on as an AudioChunk with
-// its source and the time it was made, and passes on the manager's mode change and errors.
+// Wraps one AudioCaptureManager: while started, up to the end of its stop, it passes every chunk on
+// as an AudioChunk with its source and the time it was made, and passes on the manager's mode
+// change and errors.
 class AudioCaptureCoordinator final : public AudioCaptureCoordinating
 {
     Q_OBJECT

@@ -99,9 +99,12 @@ QCoro::Task<void> AudioCaptureManager::stopCapture()
     const int generation = ++m_generation;
     auto backend = m_backend;
     AudioProcessingWorker *worker = m_worker.get();
+    // The blocks delivered before the stop are ahead of it on the processing thread: once the
+    // server sends no more, what they left is sent too, then the next capture starts afresh.
     std::function<void()> stop = [backend, worker, generation] {
-        worker->begin(generation);
         backend->stop();
+        worker->flush();
+        worker->begin(generation);
     };
     try {
         co_await runOnThreadOf(worker, std::move(stop));

@@ -45,8 +45,9 @@ public:
     // Throws AudioCaptureError (after printing "🔴 startCapture error: ...") when the sound
     // server cannot be reached or a stream does not start; the manager stays idle then.
     QCoro::Task<void> startCapture();
-    // Stops both streams and empties the processing state; does nothing while idle. A refusal of
-    // the server is printed ("🔴 stopCapture error: ...") and leaves the capture running.
+    // Stops both streams, sends on what the processing still holds of the audio delivered before
+    // (the last chunk filled up with silence) and empties it; does nothing while idle. A refusal
+    // of the server is printed ("🔴 stopCapture error: ...") and leaves the capture running.
     QCoro::Task<void> stopCapture();
 
     bool isCapturing() const { return m_isCapturing; }

@@ -223,6 +223,14 @@ void AudioCaptureProcessor::processCaptureTick()
         m_timer.arm(m_webRTCMicDetected ? kWebRTCMaxWaitTime : kDefaultMaxWaitTime);
 }
 
+void AudioCaptureProcessor::flush()
+{
+    while (!m_system.samples.empty() || !m_microphone.samples.empty())
+        processCaptureTick();
+    m_timer.cancel();
+    m_chunker.flush(m_webRTCMicDetected ? kWebRTCChunkSize : kDefaultChunkSize, m_onAudioDataReady);
+}
+
 void AudioCaptureProcessor::emitAudioChunks(const std::vector<qint16> &samples, AudioSource source, bool active)
 {
     m_chunker.emitAudioChunks(AudioConversion::pcmBufferToData(samples), source, active,

@@ -65,6 +65,9 @@ public:
 
     // A block from the sound server (handleSampleBuffer).
     void handleSampleBuffer(const AudioBlock &block);
+    // The capture stops: everything still held goes out now, what both sources cover mixed, the
+    // rest of either alone, and the last chunk filled up with silence.
+    void flush();
     // The tick; the timer's owner calls it when the timer fires.
     void processCaptureTick();
 

@@ -20,6 +20,17 @@ void AudioChunker::emitAudioChunks(const QByteArray &bytes, AudioSource source, 
     m_accumulator.remove(0, offset);
 }
 
+void AudioChunker::flush(qsizetype chunkSize, const ChunkHandler &handler)
+{
+    if (m_accumulator.isEmpty())
+        return;
+    const AudioSource source = takeSource(m_accumulator.size());
+    const QByteArray last = m_accumulator.leftJustified(std::max(chunkSize, m_accumulator.size()), '\0');
+    clear();
+    if (handler)
+        handler(last, source);
+}
+
 void AudioChunker::clear()
 {
     m_accumulator.clear();

@@ -21,6 +21,9 @@ public:
     void emitAudioChunks(const QByteArray &bytes, AudioSource source, bool active, qsizetype chunkSize,
                          const ChunkHandler &handler);
 
+    // Hands over what is left as one last chunk of `chunkSize` bytes, filled up with silence (the
+    // stream takes whole chunks only); nothing when nothing is left.
+    void flush(qsizetype chunkSize, const ChunkHandler &handler);
     qsizetype pendingBytes() const { return m_accumulator.size(); }
     void clear();
 

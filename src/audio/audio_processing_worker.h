@@ -34,6 +34,8 @@ public:
 
     // On the processing thread: forget everything and accept the blocks of `generation` only.
     void begin(int generation);
+    // On the processing thread: the capture stops, what it still holds goes out.
+    void flush() { m_processor.flush(); }
     void handleBlock(int generation, const AudioBlock &block);
 
     // Callable from any thread: posts the block to the processing thread.

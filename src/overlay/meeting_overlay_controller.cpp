@@ -153,6 +153,12 @@ QCoro::Task<void> MeetingOverlayController::stopTranscription(std::chrono::milli
         hide();
 }
 
+void MeetingOverlayController::shortenStops(std::chrono::milliseconds keptAudioWait)
+{
+    for (LiveTranscription *transcription : std::as_const(m_stoppingTranscriptions))
+        transcription->shortenStop(keptAudioWait);
+}
+
 QCoro::Task<void> MeetingOverlayController::stop(std::unique_ptr<LiveTranscription> transcription,
                                                  std::chrono::milliseconds keptAudioWait)
 {

@@ -95,6 +95,7 @@ public:
     // then shows the meeting finishing (left up when ended from the pill, shown when ended from
     // elsewhere, as by "Save Meeting") and goes once it has finished.
     QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait) override;
+    void shortenStops(std::chrono::milliseconds keptAudioWait) override;
 
 Q_SIGNALS:
     void currentModeChanged(MeetingViewMode mode);

@@ -137,6 +137,12 @@ QCoro::Task<void> ActiveMeetingCoordinator::endMeeting(bool automatic, std::chro
     Q_EMIT meetingEnded();
 }
 
+void ActiveMeetingCoordinator::shortenEnds(std::chrono::milliseconds keptAudioWait)
+{
+    if (isEnding())
+        m_overlay.shortenStops(keptAudioWait);
+}
+
 void ActiveMeetingCoordinator::suppressEndDetectionForCurrentMeeting()
 {
     if (m_currentMeeting)

@@ -43,6 +43,9 @@ public:
     // sends what it kept through an outage for at most keptAudioWait before its stream closes.
     QCoro::Task<void> endMeeting(bool automatic,
                                  std::chrono::milliseconds keptAudioWait = LiveTranscription::kKeptAudioWait);
+    // A quit's bound: the ends under way send the kept audio and await its last turns for at most
+    // keptAudioWait from now (what is not recognised then is kept on disk for the next start).
+    void shortenEnds(std::chrono::milliseconds keptAudioWait);
     // Suspends the end detection of the current meeting, if any.
     void suppressEndDetectionForCurrentMeeting();
     // A meeting's end is under way: it is no longer the current meeting, but its transcription is

@@ -17,6 +17,9 @@ public:
     // Does nothing when no transcription runs. Audio kept through an outage is sent for at most
     // keptAudioWait first.
     virtual QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait) = 0;
+    // A quit's bound: the transcriptions still stopping send kept audio and await their last
+    // turns for at most keptAudioWait from now.
+    virtual void shortenStops(std::chrono::milliseconds keptAudioWait) = 0;
     // "Did the meeting end?": its answer ends the meeting or lifts the suspended end detection.
     virtual void showMeetingEndedPrompt() = 0;
 };

@@ -107,9 +107,15 @@ QCoro::Task<bool> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
     QPointer<AssemblyAIService> self(this);
     // Also once the kept audio has gone out, while its last turns are awaited.
     const bool catchingUp = m_keepOpen && m_hasKeptAudio && keptAudioWait.count() > 0;
-    const QDateTime deadline = m_clock->now().addMSecs(keptAudioWait.count());
-    const auto timeLeft = [&] {
-        return std::chrono::milliseconds(std::max<qint64>(0, m_clock->now().msecsTo(deadline)));
+    m_stopDeadline = m_clock->now().addMSecs(keptAudioWait.count());
+    if (m_stopBound.isValid())
+        m_stopDeadline = std::min(m_stopDeadline, m_stopBound);
+    const auto timeLeft = [this] {
+        return std::chrono::milliseconds(std::max<qint64>(0, m_clock->now().msecsTo(m_stopDeadline)));
+    };
+    // The last turns are awaited this long; within the stop's bound once a quit has shortened it.
+    const auto withinBound = [this, &timeLeft](std::chrono::milliseconds wait) {
+        return m_stopBound.isValid() ? std::min(wait, timeLeft()) : wait;
     };
     if (catchingUp && !m_pendingAudio.isEmpty()) {
         Diagnostics::print(QStringLiteral("⏳ AssemblyAI: Sending %1 of kept audio before the stream closes")
@@ -119,11 +125,12 @@ QCoro::Task<bool> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
         if (m_streamingClient->connectionState() == AssemblyAIConnectionState::disconnected)
             reopen();
         while (!m_pendingAudio.isEmpty() && timeLeft().count() > 0) {
-            const bool sent =
-                co_await waitForSignalOrDelay(this, &AssemblyAIService::keptAudioSent, m_delay, timeLeft());
+            // A shortened bound wakes the wait, which goes on for what is left of it.
+            const bool woken = co_await waitForAnySignalOrDelay(
+                this, m_delay, timeLeft(), &AssemblyAIService::keptAudioSent, &AssemblyAIService::stopShortened);
             if (!self)
                 co_return false;
-            if (!sent)
+            if (!woken)
                 break;
         }
     }
@@ -140,9 +147,9 @@ QCoro::Task<bool> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
             co_return false;
         }
         reportDroppedAudio();
-        const bool recognised = co_await m_streamingClient->disconnectFromService(
+        const bool recognised = co_await m_streamingClient->disconnectFromService(withinBound(
             catchingUp ? timeLeft()
-                       : std::max<std::chrono::milliseconds>(AssemblyAIStreamingClient::kTerminationWait, timeLeft()));
+                       : std::max<std::chrono::milliseconds>(AssemblyAIStreamingClient::kTerminationWait, timeLeft())));
         if (self && !recognised)
             keepUnrecognisedOnDisk();
         co_return recognised;
@@ -159,9 +166,24 @@ QCoro::Task<bool> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
     reportDroppedAudio();
     // After a catch-up the service still recognises what it queued before it ends the conversation.
     const bool recognised = co_await m_streamingClient->disconnectFromService(
-        catchingUp ? std::max<std::chrono::milliseconds>(kCaughtUpTerminationWait, timeLeft())
-                   : std::chrono::milliseconds(AssemblyAIStreamingClient::kTerminationWait));
+        withinBound(catchingUp ? std::max<std::chrono::milliseconds>(kCaughtUpTerminationWait, timeLeft())
+                               : std::chrono::milliseconds(AssemblyAIStreamingClient::kTerminationWait)));
     co_return allSent && recognised;
+}
+
+void AssemblyAIService::shortenStop(std::chrono::milliseconds wait)
+{
+    const QDateTime bound = m_clock->now().addMSecs(wait.count());
+    if (m_stopBound.isValid() && m_stopBound <= bound)
+        return;
+    m_stopBound = bound;
+    // A stop not begun yet takes the bound when it begins.
+    if (!m_stopDeadline.isValid() || m_stopDeadline <= bound)
+        return;
+    m_stopDeadline = bound;
+    Q_EMIT stopShortened();
+    // The last turns may be awaited already, for longer.
+    runAfter(wait, QStringLiteral("The stop's shortened bound"), [this] { m_streamingClient->endTerminationWait(); });
 }
 
 void AssemblyAIService::handleAudioChunk(const AudioChunk &chunk)

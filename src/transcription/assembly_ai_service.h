@@ -103,9 +103,14 @@ public:
     // of keptAudioWait: with a keep, within it when kept audio was being sent, else at least
     // AssemblyAIStreamingClient::kTerminationWait; without one at least kCaughtUpTerminationWait
     // after kept audio); returns once the socket is closed.
-    // Nothing is reopened after it; audio still kept then is dropped with a line. True when all
-    // the kept audio went out and "Termination" said the stream recognised all it was sent.
+    // Nothing is reopened after it; audio still kept then is dropped with a line. A quit's bound
+    // (shortenStop) ends every wait of it sooner. True when all the kept audio went out and
+    // "Termination" said the stream recognised all it was sent.
     QCoro::Task<bool> stopStreaming(std::chrono::milliseconds keptAudioWait);
+    // A quit's bound: the stop, under way or still to come, sends kept audio and awaits the last
+    // turns for at most `wait` from now (what is not recognised then goes to the keep), unless its
+    // own bound ends sooner.
+    void shortenStop(std::chrono::milliseconds wait);
     // Records the chunk's source now, then hands its bytes to the client, or keeps them while the
     // stream is being reopened.
     void handleAudioChunk(const AudioChunk &chunk);
@@ -124,6 +129,8 @@ Q_SIGNALS:
     void hasKeptAudioChanged(bool hasKeptAudio);
     // The last of the kept audio has been handed to the stream.
     void keptAudioSent();
+    // The bound of the stop under way was shortened.
+    void stopShortened();
     // Kept audio was dropped: the buffer's bound, or unsent at the end (bytes of 16 kHz audio).
     void audioDropped(qsizetype bytes);
 
@@ -172,4 +179,6 @@ private:
     std::shared_ptr<AudioKeep> m_keep;
     bool m_spilled = false;      // said once in the log
     bool m_discardTurns = false; // what they would carry is in the keep
+    QDateTime m_stopDeadline;    // once a stop has begun: when its waits for kept audio and last turns end
+    QDateTime m_stopBound;       // set by a quit: the latest any stop's waits may end
 };

@@ -159,10 +159,12 @@ QCoro::Task<bool> AssemblyAIStreamingClient::disconnectFromService(std::chrono::
     bool ended = true;
     if (hasSession) {
         // The last turns of the meeting arrive before "Termination".
+        m_awaitingTermination = true;
         ended = co_await waitForSignalOrDelay(this, &AssemblyAIStreamingClient::conversationEnded, m_delay,
                                               terminationWait);
         if (!self)
             co_return false;
+        m_awaitingTermination = false;
         if (!ended)
             Diagnostics::print(
                 QStringLiteral("⚠️ AssemblyAI: No Termination within %1 s, closing: the last turns may be missing")
@@ -174,6 +176,12 @@ QCoro::Task<bool> AssemblyAIStreamingClient::disconnectFromService(std::chrono::
     }
     m_webSocket->disconnectFromServer(QWebSocketProtocol::CloseCodeNormal);
     co_return ended;
+}
+
+void AssemblyAIStreamingClient::endTerminationWait()
+{
+    if (m_awaitingTermination)
+        Q_EMIT conversationEnded();
 }
 
 void AssemblyAIStreamingClient::handleTextMessage(const QString &text)
@@ -239,6 +247,8 @@ void AssemblyAIStreamingClient::handleSocketError(const QString &description)
 {
     Diagnostics::print(QStringLiteral("🔴 AssemblyAI: WebSocket error: ") + description);
     setConnectionState(AssemblyAIConnectionState::disconnected);
+    // The lost connection's session is gone: a connection opened later has none until its "Begin".
+    m_sessionId.reset();
     if (m_delegate)
         m_delegate->didEncounterError(description);
     Q_EMIT conversationEnded();

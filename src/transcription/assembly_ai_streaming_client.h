@@ -73,13 +73,16 @@ public:
     // when the socket is closed, false when "Termination" did not come in time (also when the
     // socket closed or failed first: the last turns may be missing); never fails.
     QCoro::Task<bool> disconnectFromService(std::chrono::milliseconds terminationWait = kTerminationWait);
+    // Ends a disconnect's wait for "Termination" now (its bound was shortened): the socket closes,
+    // and the last turns may be missing. Nothing when no disconnect waits.
+    void endTerminationWait();
 
     void handleTextMessage(const QString &text);
 
 Q_SIGNALS:
     void connectionStateChanged(AssemblyAIConnectionState state);
     // The conversation has ended: "Termination" came, the socket closed or failed, or the
-    // termination wait passed.
+    // termination wait passed or was ended.
     void conversationEnded();
 
 private:
@@ -103,4 +106,5 @@ private:
     SkippedChunkLog m_skippedChunks;
     quint64 m_attempt = 0; // counts connects and disconnects, so a late key fetch opens nothing
     bool m_terminated = false; // "Termination" came since the last "Terminate"
+    bool m_awaitingTermination = false; // a disconnect waits for "Termination"
 };

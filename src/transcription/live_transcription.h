@@ -46,6 +46,10 @@ public:
     // for at most keptAudioWait first.
     virtual QCoro::Task<void> startTranscription() = 0;
     virtual QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait = kKeptAudioWait) = 0;
+    // A quit's bound: a stop, under way or still to come, sends kept audio and awaits its last
+    // turns for at most `wait` from now (what is not recognised then is kept on disk); a finishing
+    // stop shows the shorter bound.
+    virtual void shortenStop(std::chrono::milliseconds wait) = 0;
     // Writes the audio kept through an outage to the meeting's keep on disk at once (the next
     // start transcribes it), and with `unrecognisedToo` also what the stream has not recognised:
     // the desktop session ends. Synchronous: it runs where no event loop may run again.
@@ -76,10 +80,11 @@ protected:
     }
     void setFinishing(bool isFinishing, std::chrono::milliseconds within = std::chrono::milliseconds(0))
     {
-        if (m_isFinishing == isFinishing)
+        const std::chrono::milliseconds shown = isFinishing ? within : std::chrono::milliseconds(0);
+        if (m_isFinishing == isFinishing && m_finishingWithin == shown)
             return;
         m_isFinishing = isFinishing;
-        m_finishingWithin = isFinishing ? within : std::chrono::milliseconds(0);
+        m_finishingWithin = shown;
         Q_EMIT finishingChanged();
     }
     void addDroppedAudio(qsizetype bytes)

@@ -113,6 +113,16 @@ QCoro::Task<void> MeetingTranscriptionViewModel::startTranscription()
     setRecording(false);
 }
 
+void MeetingTranscriptionViewModel::shortenStop(std::chrono::milliseconds wait)
+{
+    const QDateTime bound = m_clock->now().addMSecs(wait.count());
+    if (!m_stopBound.isValid() || bound < m_stopBound)
+        m_stopBound = bound;
+    if (isFinishing() && finishingWithin() > wait)
+        setFinishing(true, wait);
+    m_coordinator->shortenStop(wait);
+}
+
 void MeetingTranscriptionViewModel::keepOnDiskNow(bool unrecognisedToo)
 {
     m_coordinator->keepOnDiskNow(unrecognisedToo);
@@ -121,6 +131,9 @@ void MeetingTranscriptionViewModel::keepOnDiskNow(bool unrecognisedToo)
 QCoro::Task<void> MeetingTranscriptionViewModel::stopTranscription(std::chrono::milliseconds keptAudioWait)
 {
     setRecording(false);
+    if (m_stopBound.isValid())
+        keptAudioWait = std::min(keptAudioWait,
+                                 std::chrono::milliseconds(std::max<qint64>(0, m_clock->now().msecsTo(m_stopBound))));
     setFinishing(hasKeptAudio() && keptAudioWait.count() > 0, keptAudioWait);
     QPointer<MeetingTranscriptionViewModel> self(this);
     co_await m_coordinator->stopSession(keptAudioWait);

@@ -45,6 +45,7 @@ public:
     // Never fails: a failure shows in errorMessage.
     QCoro::Task<void> startTranscription() override;
     QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait = kKeptAudioWait) override;
+    void shortenStop(std::chrono::milliseconds wait) override;
     void keepOnDiskNow(bool unrecognisedToo) override;
 
     // "Disconnected", "Connecting", "Connected".
@@ -71,4 +72,5 @@ private:
     std::optional<QString> m_errorMessage;
     QString m_instanceId;
     std::optional<QDateTime> m_lastTranscriptPrintTime;
+    QDateTime m_stopBound; // set by a quit: the latest a stop may wait for kept audio
 };

@@ -121,6 +121,13 @@ QCoro::Task<void> TranscriptionSessionCoordinator::closeStream(std::chrono::mill
     }
 }
 
+void TranscriptionSessionCoordinator::shortenStop(std::chrono::milliseconds wait)
+{
+    AssemblyAIService *network = m_service.get();
+    QMetaObject::invokeMethod(
+        network, [network, wait] { network->shortenStop(wait); }, Qt::QueuedConnection);
+}
+
 void TranscriptionSessionCoordinator::keepOnDiskNow(bool unrecognisedToo)
 {
     AssemblyAIService *network = m_service.get();

@@ -64,6 +64,9 @@ public:
     // ends the streaming conversation (the turns still open arrive and are published); does
     // nothing without an active session.
     QCoro::Task<void> stopSession(std::chrono::milliseconds keptAudioWait);
+    // A quit's bound: the stop, under way or still to come, sends kept audio and awaits the last
+    // turns for at most `wait` from now (the streaming service's shortenStop, on its thread).
+    void shortenStop(std::chrono::milliseconds wait);
     // The streaming service's keepOnDiskNow, done on its thread; returns once it is done.
     void keepOnDiskNow(bool unrecognisedToo);
 

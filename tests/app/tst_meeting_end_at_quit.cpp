@@ -1,6 +1,8 @@
 // Verbalo quits while the end of a meeting is still under way (the end control was pressed and the
 // audio kept through an outage is still going out): the quit waits for that end within its bound,
-// so the meeting's last transcript is sent and processed now, not left to the next start.
+// so the meeting's last transcript is sent and processed now, not left to the next start. The
+// end's wait for its kept audio is shortened to half of that bound, leaving the rest for the last
+// sync and the processing request.
 #include "app/meeting_end_at_quit.h"
 #include "detection/ignored_meetings_helper.h"
 #include "session/active_meeting_coordinator.h"
@@ -40,10 +42,11 @@ private Q_SLOTS:
         QVERIFY(coordinator.isEnding());
         if (endsInTime)
             QTimer::singleShot(0, keptAudioGoingOut.get(), [keptAudioGoingOut] { keptAudioGoingOut->open(true); });
-        const bool ended = endMeetingBeforeExit(
-            coordinator, endsInTime ? std::chrono::milliseconds(10'000) : std::chrono::milliseconds(200));
+        const std::chrono::milliseconds limit(endsInTime ? 10'000 : 200);
+        const bool ended = endMeetingBeforeExit(coordinator, limit);
 
         QCOMPARE(ended, endsInTime);
+        QCOMPARE(overlay.stopsShortened, QList<std::chrono::milliseconds>{limit / 2});
         QCOMPARE(coordinator.isEnding(), !endsInTime);
         QCOMPARE(stack.api.callsOf(Kind::update).size(), endsInTime ? 1 : 0);
         QCOMPARE(stack.api.callsOf(Kind::process).size(), endsInTime ? 1 : 0);

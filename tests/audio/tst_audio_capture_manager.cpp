@@ -172,20 +172,28 @@ private Q_SLOTS:
         QCOMPARE(emittedOn, QThread::currentThread());
     }
 
-    void theRestOfOneCaptureIsNeverSentWithTheNext()
+    // The audio delivered before a stop all goes out by the end of the stop, also when the stop
+    // comes before the processing has taken it in (the last words before a meeting's end): the
+    // part short of a chunk as a last chunk filled up with silence, never with the next capture.
+    void theRestOfOneCaptureGoesOutAtItsStopNeverWithTheNext()
     {
         Fixture f;
         QSignalSpy chunks(&f.coordinator, &AudioCaptureCoordinating::audioChunkReady);
         QVERIFY(TestTasks::run(f.coordinator.startCapture()).succeeded());
         for (int pair = 0; pair < 3; ++pair)
             f.deliverPair(1'000, 1'000); // 2,400 bytes: one chunk and 800 bytes left over
-        QTRY_COMPARE(chunks.count(), 1);
         QVERIFY(TestTasks::run(f.coordinator.stopCapture()).succeeded());
+        QCOMPARE(chunks.count(), 2);
+        QCOMPARE(samplesOf(chunks.at(0).at(0).value<AudioChunk>().data), std::vector<qint16>(800, 1'000));
+        std::vector<qint16> last(400, 1'000);
+        last.resize(800, 0);
+        QCOMPARE(samplesOf(chunks.at(1).at(0).value<AudioChunk>().data), last);
+
         QVERIFY(TestTasks::run(f.coordinator.startCapture()).succeeded());
         for (int pair = 0; pair < 2; ++pair)
             f.deliverPair(2'000, 2'000);
-        QTRY_COMPARE(chunks.count(), 2);
-        QCOMPARE(samplesOf(chunks.at(1).at(0).value<AudioChunk>().data), std::vector<qint16>(800, 2'000));
+        QTRY_COMPARE(chunks.count(), 3);
+        QCOMPARE(samplesOf(chunks.at(2).at(0).value<AudioChunk>().data), std::vector<qint16>(800, 2'000));
     }
 };
 

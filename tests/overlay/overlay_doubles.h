@@ -32,6 +32,7 @@ public:
             co_await qCoro(this, &FakeLiveTranscription::startReleased);
     }
     void keepOnDiskNow(bool unrecognisedToo) override { keptOnDisk.append(unrecognisedToo); }
+    void shortenStop(std::chrono::milliseconds wait) override { stopsShortened.append(wait); }
     QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait = kKeptAudioWait) override
     {
         lastKeptAudioWait = keptAudioWait;
@@ -76,6 +77,7 @@ public:
     int stops = 0;
     std::chrono::milliseconds lastKeptAudioWait{-1};
     QList<bool> keptOnDisk; // each keepOnDiskNow's unrecognisedToo
+    QList<std::chrono::milliseconds> stopsShortened; // each shortenStop's wait
     bool holdStart = false;
     bool holdStop = false;
     bool stoppedBeforeStartEnded = false;

@@ -22,6 +22,7 @@
 #include "transcription/meeting_transcription_view_model.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTest>
@@ -110,8 +111,12 @@ struct ScriptedSpeech
     bool ready = false;
 };
 
-// The backend's option that processes a live meeting as soon as it ends.
+// The backend's option that processes a live meeting as soon as it ends. The backend then answers
+// the request to process it only once its notes are made: a quit, which waits for that answer
+// within its bound, is tried against the backend's own delay instead (the answer comes at once, the
+// notes a few seconds later), so that the bound is not spent on the backend's making of notes.
 const QStringList kProcessAtOnce{QStringLiteral("--processing-delay"), QStringLiteral("0")};
+const QStringList kProcessAfterTheBackendsDelay;
 
 // Recognised by the backend (pocketsphinx), each with words that tell it apart.
 const QStringList kCustomerSentences{QStringLiteral("what is the price of your product"),
@@ -122,7 +127,11 @@ const QStringList kCustomerSentences{QStringLiteral("what is the price of your p
 // recognition hears the customer: its live session and its transcription.
 struct RecognisedMeeting
 {
-    RecognisedMeeting() { layout.show(); }
+    explicit RecognisedMeeting(const QStringList &backendOptions = kProcessAtOnce)
+        : fixture(backendOptions)
+    {
+        layout.show();
+    }
     // True once the meeting records and its live session exists on the backend.
     bool start()
     {
@@ -146,7 +155,7 @@ struct RecognisedMeeting
         return QTest::qWaitFor([&] { return player.isDone(); }, 30000);
     }
 
-    SignedInApp fixture{kProcessAtOnce};
+    SignedInApp fixture;
     MainLayoutView layout{fixture.app.context()};
     std::shared_ptr<MeetingSession> session;
     MeetingTranscriptionViewModel *transcription = nullptr;
@@ -319,7 +328,7 @@ void LiveMeetingIntegrationTest::aQuitDuringAMeetingStoresItsLastSentence()
     QVERIFY(speech.ready);
     const QByteArray question = speech.spoken.at(0);
 
-    SignedInApp fixture(kProcessAtOnce + speech.backendOptions());
+    SignedInApp fixture(kProcessAfterTheBackendsDelay + speech.backendOptions());
     QVERIFY2(fixture.signedIn, fixture.server.output().constData());
     AppFixture &app = fixture.app;
     MainLayoutView layout(app.context());
@@ -540,17 +549,21 @@ void LiveMeetingIntegrationTest::theInactivityEndWaitsForSpeechKeptThroughAnOuta
 }
 
 // In wall time: the customer speaks, the backend stops while the customer goes on, and the end
-// control is pressed as soon as the stream is back, while the kept speech still goes out; Verbalo
-// is quit right after. The quit waits for that end, so both sentences are stored and processed
-// now, not an empty transcript at the next start.
+// control is pressed as soon as the stream is back, while the kept speech still goes out or is
+// still being recognised; Verbalo is quit right after. The quit waits for that end within its
+// bound, the end's wait for the kept speech shortened from the end control's 90 s to half of it
+// (the pill says so), so the meeting is stored and processed now, not left with an empty
+// transcript to the next start. Both sentences reach its transcript: the second at once, or, when
+// the backend has not recognised it within that half, kept on disk and added by the next start.
 void LiveMeetingIntegrationTest::aQuitWhileTheMeetingEndsWaitsForThatEnd()
 {
-    RecognisedMeeting meeting;
+    RecognisedMeeting meeting(kProcessAfterTheBackendsDelay);
     QVERIFY2(meeting.start(), meeting.fixture.server.output().constData());
     LocalBackend &server = meeting.fixture.server;
     AppFixture &app = meeting.fixture.app;
     const std::shared_ptr<MeetingSession> session = meeting.session;
-    MeetingTranscriptionViewModel *transcription = meeting.transcription;
+    const QString meetingId = *session->serverMeetingId;
+    const QPointer<MeetingTranscriptionViewModel> transcription = meeting.transcription;
     QVERIFY(meeting.say(kCustomerSentences.at(0)));
     QVERIFY(QTest::qWaitFor([&] { return session->dynamicData.transcript.size() >= 1; }, 30000));
     server.stop();
@@ -562,17 +575,33 @@ void LiveMeetingIntegrationTest::aQuitWhileTheMeetingEndsWaitsForThatEnd()
 
     Tasks::launch(QStringLiteral("Ending the meeting"), app.activeMeetingCoordinator.endMeeting(false));
     QVERIFY(app.activeMeetingCoordinator.isEnding());
+    QVERIFY(transcription && transcription->isFinishing());
+    QCOMPARE(transcription->finishingWithin(), std::chrono::milliseconds(LiveTranscription::kKeptAudioWait));
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
+    QVERIFY2(transcription && transcription->isFinishing(), "the end had finished before the quit");
     QElapsedTimer quitting;
     quitting.start();
+    std::chrono::milliseconds finishingWithin{0};
+    QObject::connect(transcription, &LiveTranscription::finishingChanged, transcription, [&] {
+        if (transcription->isFinishing())
+            finishingWithin = transcription->finishingWithin();
+    });
     QVERIFY(endMeetingBeforeExit(app.activeMeetingCoordinator, kMeetingEndAtQuitWait));
     qInfo() << "the meeting ended" << quitting.elapsed() << "ms after the quit";
+    QCOMPARE(finishingWithin, std::chrono::milliseconds(kMeetingEndAtQuitWait) / 2);
     // Ended and processed before the process would exit, not left to the next start.
     QVERIFY(!app.activeMeetingCoordinator.isEnding());
     QVERIFY(!app.meetingSessionManager.currentSession());
     QVERIFY(!app.settings.contains(QLatin1String(kKey)));
-    const std::optional<Meeting> stored = meetingWithNotes(server.url(), *session->serverMeetingId);
+    QVERIFY(meetingWithNotes(server.url(), meetingId));
+    const AudioKeep keep(app.directory.filePath(QStringLiteral("audio_keep")), meetingId);
+    if (keep.exists()) {
+        qInfo() << "the kept speech was not recognised within the quit's bound: kept on disk";
+        QVERIFY(TestTasks::run(app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
+        QVERIFY(!keep.exists());
+    }
+    const std::optional<Meeting> stored = storedMeeting(server.url(), meetingId);
     QVERIFY(stored);
     QStringList lines;
     for (const TranscriptItem &line : stored->transcript) {
@@ -591,7 +620,7 @@ void LiveMeetingIntegrationTest::aQuitWhileTheMeetingEndsWaitsForThatEnd()
 // the time it was said, and the keep goes.
 void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStart()
 {
-    RecognisedMeeting meeting;
+    RecognisedMeeting meeting(kProcessAfterTheBackendsDelay);
     QVERIFY2(meeting.start(), meeting.fixture.server.output().constData());
     LocalBackend &server = meeting.fixture.server;
     AppFixture &app = meeting.fixture.app;

@@ -110,10 +110,12 @@ public:
             co_await qCoro(held.get(), &WaitGate::opened);
     }
     void showMeetingEndedPrompt() override { ++endedPrompts; }
+    void shortenStops(std::chrono::milliseconds keptAudioWait) override { stopsShortened.append(keptAudioWait); }
 
     int assistantShown = 0;
     int transcriptionStops = 0;
     QList<std::chrono::milliseconds> keptAudioWaits;
+    QList<std::chrono::milliseconds> stopsShortened; // each shortenStops' wait
     int endedPrompts = 0;
     // When set, a stop lasts until the gate opens (kept audio still going out).
     std::shared_ptr<WaitGate> stopsHeld;

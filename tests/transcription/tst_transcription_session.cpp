@@ -469,6 +469,64 @@ private Q_SLOTS:
         QVERIFY(!keep->exists());
     }
 
+    // A quit during an end (whose stop may send kept audio for 90 s) shortens that stop to the
+    // quit's bound, whatever it waits for then, also before the stop has reached the stream: the
+    // pill shows the shorter bound, the waits end with it, and what the stream has not recognised
+    // by then is in the keep.
+    void aQuitShortensAStopUnderWay_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::newRow("before the stop") << QStringLiteral("before");
+        QTest::newRow("while the kept audio waits for the stream") << QStringLiteral("sending");
+        QTest::newRow("while its last turns are awaited") << QStringLiteral("turns");
+    }
+    void aQuitShortensAStopUnderWay()
+    {
+        QFETCH(QString, stage);
+        constexpr std::chrono::seconds kQuitBound{4};
+        QTemporaryDir directory;
+        auto keep = std::make_shared<AudioKeep>(directory.path(), QStringLiteral("live-1"));
+        auto delay = std::make_shared<FakeDelay>();
+        Chain chain(std::chrono::seconds(20), delay, kQuickBackoff, keep);
+        chain.peer.answersTerminate = false;
+        QVERIFY(chain.start());
+        const AudioChunk said{QByteArray(1600, 'a'), AudioSource::systemAudio, chain.clock->now()};
+        Q_EMIT chain.capture->audioChunkReady(said);
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 1; }));
+        chain.peer.abort();
+        QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->hasKeptAudio(); }));
+        if (stage == QLatin1String("turns")) {
+            delay->elapse(); // the back-off
+            QVERIFY(QTest::qWaitFor([&] { return chain.peer.connections == 2 && chain.peer.isClientConnected(); }));
+            chain.peer.sendBegin(QStringLiteral("session-2"));
+            QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 2; }));
+            QVERIFY(chain.viewModel->hasKeptAudio()); // its last turns are not back
+        }
+        if (stage == QLatin1String("before"))
+            chain.viewModel->shortenStop(kQuitBound);
+
+        auto stopping = chain.viewModel->stopTranscription(std::chrono::seconds(90));
+        QVERIFY(chain.viewModel->isFinishing());
+        if (stage == QLatin1String("sending"))
+            QVERIFY(QTest::qWaitFor([&] { return chain.peer.connections == 2 && chain.peer.isClientConnected(); }));
+        else if (stage == QLatin1String("turns"))
+            QVERIFY(
+                QTest::qWaitFor([&] { return chain.peer.texts.contains(QStringLiteral(R"({"type":"Terminate"})")); }));
+        if (stage != QLatin1String("before")) {
+            QCOMPARE(chain.viewModel->finishingWithin(), std::chrono::milliseconds(std::chrono::seconds(90)));
+            chain.viewModel->shortenStop(kQuitBound);
+        }
+        QCOMPARE(chain.viewModel->finishingWithin(), std::chrono::milliseconds(kQuitBound));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return !delay->requested().isEmpty() && delay->requested().last() == kQuitBound; }),
+            "no wait ends with the quit's bound");
+        delay->elapse();
+        QVERIFY(TestTasks::run(std::move(stopping)).succeeded());
+        const std::optional<QList<AudioChunk>> kept = AudioKeep(directory.path(), QStringLiteral("live-1")).read();
+        QVERIFY(kept && !kept->isEmpty());
+        QCOMPARE(kept->first().data, said.data);
+    }
+
     // With a keep on disk nothing kept is dropped: what outgrows the buffer through an outage goes
     // to the keep, oldest first, and so does what the stream has not recognised at a stop whose
     // bound runs out, or when the display goes away (turns that still come then add nothing). When

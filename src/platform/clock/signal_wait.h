@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -53,21 +54,31 @@ QCoro::Task<> settle(QCoro::Task<T> work, std::shared_ptr<WaitGate> gate, std::s
 
 } // namespace SignalWait::detail
 
+// Waits on the caller's thread until `sender` emits any of `signals` (true) or `delay` has waited
+// `limit` (false), whichever comes first. A signal from another thread arrives queued. The sender
+// may be destroyed meanwhile: the wait then ends with the delay.
+template<typename Sender, typename... Signals>
+QCoro::Task<bool> waitForAnySignalOrDelay(Sender *sender, std::shared_ptr<Delay> delay, std::chrono::milliseconds limit,
+                                          Signals... signals)
+{
+    auto gate = std::make_shared<WaitGate>();
+    const std::array<QMetaObject::Connection, sizeof...(Signals)> connections{
+        QObject::connect(sender, signals, gate.get(), [raw = gate.get()] { raw->open(true); })...};
+    SignalWait::detail::openAfter(gate, std::move(delay), limit);
+    if (!gate->result())
+        co_await qCoro(gate.get(), &WaitGate::opened);
+    for (const QMetaObject::Connection &connection : connections)
+        QObject::disconnect(connection);
+    co_return *gate->result();
+}
+
 // Waits on the caller's thread until `sender` emits `signal` (true) or `delay` has waited `limit`
-// (false), whichever comes first. A signal from another thread arrives queued. The sender may
-// be destroyed meanwhile: the wait then ends with the delay.
+// (false), whichever comes first (see waitForAnySignalOrDelay).
 template<typename Sender, typename Signal>
 QCoro::Task<bool> waitForSignalOrDelay(Sender *sender, Signal signal, std::shared_ptr<Delay> delay,
                                        std::chrono::milliseconds limit)
 {
-    auto gate = std::make_shared<WaitGate>();
-    const QMetaObject::Connection connection =
-        QObject::connect(sender, signal, gate.get(), [raw = gate.get()] { raw->open(true); });
-    SignalWait::detail::openAfter(gate, std::move(delay), limit);
-    if (!gate->result())
-        co_await qCoro(gate.get(), &WaitGate::opened);
-    QObject::disconnect(connection);
-    co_return *gate->result();
+    return waitForAnySignalOrDelay(sender, std::move(delay), limit, signal);
 }
 
 // Waits on the caller's thread for `work`, but no longer than `delay` waiting `limit`: its
