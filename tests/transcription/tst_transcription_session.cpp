@@ -473,16 +473,21 @@ private Q_SLOTS:
     // quit's bound, whatever it waits for then, also before the stop has reached the stream: the
     // pill shows the shorter bound, the waits end with it, and what the stream has not recognised
     // by then is in the keep.
+    // boundWaits: the waits that end with the quit's bound, each of which must have begun before
+    // the test lets them end: the stop's own wait for the kept audio to go out, and, for a stop
+    // under way, the one that ends its wait for the last turns.
     void aQuitShortensAStopUnderWay_data()
     {
         QTest::addColumn<QString>("stage");
-        QTest::newRow("before the stop") << QStringLiteral("before");
-        QTest::newRow("while the kept audio waits for the stream") << QStringLiteral("sending");
-        QTest::newRow("while its last turns are awaited") << QStringLiteral("turns");
+        QTest::addColumn<int>("boundWaits");
+        QTest::newRow("before the stop") << QStringLiteral("before") << 1;
+        QTest::newRow("while the kept audio waits for the stream") << QStringLiteral("sending") << 2;
+        QTest::newRow("while its last turns are awaited") << QStringLiteral("turns") << 1;
     }
     void aQuitShortensAStopUnderWay()
     {
         QFETCH(QString, stage);
+        QFETCH(int, boundWaits);
         constexpr std::chrono::seconds kQuitBound{4};
         QTemporaryDir directory;
         auto keep = std::make_shared<AudioKeep>(directory.path(), QStringLiteral("live-1"));
@@ -517,9 +522,10 @@ private Q_SLOTS:
             chain.viewModel->shortenStop(kQuitBound);
         }
         QCOMPARE(chain.viewModel->finishingWithin(), std::chrono::milliseconds(kQuitBound));
-        QVERIFY2(
-            QTest::qWaitFor([&] { return !delay->requested().isEmpty() && delay->requested().last() == kQuitBound; }),
-            "no wait ends with the quit's bound");
+        QVERIFY2(QTest::qWaitFor([&] { return delay->requested().count(kQuitBound) == boundWaits; }),
+                 qPrintable(QStringLiteral("%1 of %2 waits end with the quit's bound")
+                                .arg(delay->requested().count(kQuitBound))
+                                .arg(boundWaits)));
         delay->elapse();
         QVERIFY(TestTasks::run(std::move(stopping)).succeeded());
         const std::optional<QList<AudioChunk>> kept = AudioKeep(directory.path(), QStringLiteral("live-1")).read();
