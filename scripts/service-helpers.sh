@@ -32,25 +32,32 @@ run_command() {
   return "$status"
 }
 
-# wait_for WHAT COMMAND...: runs COMMAND until it succeeds while the service last started (the
+# wait_for WHAT LOG COMMAND...: runs COMMAND until it succeeds while the service last started (the
 # last of `started`) comes up. A busy machine may take long to start one, so what ends the wait is
 # the service stopping before it is up; only one alive but still not up after 5 minutes is taken
-# as hung.
+# as hung. Either way the end of the service's LOG is shown, since the log goes with the run.
 wait_for() {
-  local what=$1; shift
+  local what=$1 log=$2; shift 2
   local pid=${started[${#started[@]}-1]}
   local since=$SECONDS
   until "$@"; do
     if ! kill -0 "$pid" 2>/dev/null; then
       echo "${service_owner:-services}: $what stopped before it came up" >&2
+      show_log_end "$log"
       exit 1
     fi
     if [ $((SECONDS - since)) -gt 300 ]; then
       echo "${service_owner:-services}: $what did not come up in 5 minutes" >&2
+      show_log_end "$log"
       exit 1
     fi
     sleep 0.1
   done
+}
+
+show_log_end() {
+  [ -s "$1" ] && tail -n 5 "$1" | sed 's/^/  /' >&2
+  return 0
 }
 
 # start_x_display WIDTHxHEIGHT DIR [WINDOW_MANAGER]: Xvfb on a display number of its choosing, then
@@ -70,7 +77,9 @@ start_x_display() {
   fi
   xvfb_pid=$!
   started+=("$xvfb_pid")
-  wait_for "the X server" test -s "$dir/xvfb-display"
+  local server_log=$dir/xvfb.log
+  [ "${VERBALO_TEST_X_SERVER:-xvfb}" = dummy ] && server_log=$dir/xorg.out
+  wait_for "the X server" "$server_log" test -s "$dir/xvfb-display"
   export DISPLAY=":$(head -n 1 "$dir/xvfb-display")"
   if [ "${VERBALO_TEST_X_SERVER:-xvfb}" = dummy ]; then
     xrandr --output DUMMY0 --mode "$size"
@@ -83,7 +92,7 @@ start_x_display() {
     *) echo "${service_owner:-services}: unknown window manager $window_manager" >&2; exit 2 ;;
   esac
   started+=("$!")
-  wait_for "$window_manager" window_manager_ready
+  wait_for "$window_manager" "$dir/$window_manager.log" window_manager_ready
 }
 
 window_manager_ready() {

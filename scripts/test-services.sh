@@ -44,7 +44,7 @@ bus_name_present() {
 printf 'verbalo-test' | gnome-keyring-daemon --foreground --unlock --components=secrets \
   >"$VERBALO_TEST_RUNTIME/keyring.log" 2>&1 &
 started+=("$!")
-wait_for "gnome-keyring" bus_name_present org.freedesktop.secrets
+wait_for "gnome-keyring" "$VERBALO_TEST_RUNTIME/keyring.log" bus_name_present org.freedesktop.secrets
 
 # Sound server (audio tests): PulseAudio with no configuration of its own (-n), a null sink for
 # the speakers (its monitor is the system audio) and one for the microphone feed (its monitor is
@@ -61,7 +61,7 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --log-target=st
   -L "module-null-sink sink_name=$microphone_sink format=s16le rate=48000 channels=1 sink_properties=device.description=Microphone_feed" \
   >"$VERBALO_TEST_RUNTIME/pulseaudio.log" 2>&1 &
 started+=("$!")
-wait_for "PulseAudio" pulse_ready
+wait_for "PulseAudio" "$VERBALO_TEST_RUNTIME/pulseaudio.log" pulse_ready
 pactl set-default-sink "$speaker_sink"
 pactl set-default-source "$microphone_sink.monitor"
 for sink in "$speaker_sink" "$microphone_sink"; do
