@@ -81,6 +81,9 @@ start_x_display() {
   [ "${VERBALO_TEST_X_SERVER:-xvfb}" = dummy ] && server_log=$dir/xorg.out
   wait_for "the X server" "$server_log" test -s "$dir/xvfb-display"
   export DISPLAY=":$(head -n 1 "$dir/xvfb-display")"
+  # What the window manager needs is a server that answers a client, not only its number written
+  # (openbox once quit with "Failed to open the display" on a busy machine).
+  wait_for "the X server" "$server_log" x_server_answers
   if [ "${VERBALO_TEST_X_SERVER:-xvfb}" = dummy ]; then
     xrandr --output DUMMY0 --mode "$size"
   fi
@@ -93,6 +96,10 @@ start_x_display() {
   esac
   started+=("$!")
   wait_for "$window_manager" "$dir/$window_manager.log" window_manager_ready
+}
+
+x_server_answers() {
+  xprop -root >/dev/null 2>&1
 }
 
 window_manager_ready() {
