@@ -42,17 +42,29 @@ wait_for() {
   local since=$SECONDS
   until "$@"; do
     if ! kill -0 "$pid" 2>/dev/null; then
-      echo "${service_owner:-services}: $what stopped before it came up" >&2
-      show_log_end "$log"
-      exit 1
+      start_failed "$what stopped before it came up" "$log"
     fi
     if [ $((SECONDS - since)) -gt 300 ]; then
-      echo "${service_owner:-services}: $what did not come up in 5 minutes" >&2
-      show_log_end "$log"
-      exit 1
+      start_failed "$what did not come up in 5 minutes" "$log"
     fi
     sleep 0.1
   done
+}
+
+# start_failed MESSAGE LOG: says what failed with the end of its log and, for a service of an X
+# display, whether the display's server still runs and the end of its log; exits.
+start_failed() {
+  echo "${service_owner:-services}: $1" >&2
+  show_log_end "$2"
+  if [ -n "${x_server_log:-}" ] && [ "$2" != "$x_server_log" ]; then
+    if kill -0 "$xvfb_pid" 2>/dev/null; then
+      echo "  the X server still runs" >&2
+    else
+      echo "  the X server has stopped" >&2
+    fi
+    show_log_end "$x_server_log"
+  fi
+  exit 1
 }
 
 show_log_end() {
@@ -77,13 +89,13 @@ start_x_display() {
   fi
   xvfb_pid=$!
   started+=("$xvfb_pid")
-  local server_log=$dir/xvfb.log
-  [ "${VERBALO_TEST_X_SERVER:-xvfb}" = dummy ] && server_log=$dir/xorg.out
-  wait_for "the X server" "$server_log" test -s "$dir/xvfb-display"
+  x_server_log=$dir/xvfb.log
+  [ "${VERBALO_TEST_X_SERVER:-xvfb}" = dummy ] && x_server_log=$dir/xorg.out
+  wait_for "the X server" "$x_server_log" test -s "$dir/xvfb-display"
   export DISPLAY=":$(head -n 1 "$dir/xvfb-display")"
   # What the window manager needs is a server that answers a client, not only its number written
   # (openbox once quit with "Failed to open the display" on a busy machine).
-  wait_for "the X server" "$server_log" x_server_answers
+  wait_for "the X server" "$x_server_log" x_server_answers
   if [ "${VERBALO_TEST_X_SERVER:-xvfb}" = dummy ]; then
     xrandr --output DUMMY0 --mode "$size"
   fi
