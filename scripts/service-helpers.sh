@@ -72,19 +72,38 @@ show_log_end() {
   return 0
 }
 
-# start_x_display WIDTHxHEIGHT DIR [WINDOW_MANAGER]: Xvfb on a display number of its choosing, then
-# the window manager (openbox unless xfwm4 or metacity is named), ready once it has set
-# _NET_SUPPORTING_WM_CHECK on the root window. Exports DISPLAY; xvfb_pid is the server's process.
-# Logs go to DIR. With VERBALO_TEST_X_SERVER=dummy the server is Xorg with the dummy video driver
+# start_x_display WIDTHxHEIGHT DIR [WINDOW_MANAGER]: an X server (start_x_server), then the window
+# manager (openbox unless xfwm4 or metacity is named), ready once it has set
+# _NET_SUPPORTING_WM_CHECK on the root window.
+start_x_display() {
+  local dir=$2 window_manager=${3:-openbox}
+  start_x_server "$1" "$dir"
+  case "$window_manager" in
+    openbox) openbox --sm-disable >"$dir/openbox.log" 2>&1 & ;;
+    # Its settings come over the session bus (xfconfd); no compositor of its own.
+    xfwm4) NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >"$dir/xfwm4.log" 2>&1 & ;;
+    metacity) NO_AT_BRIDGE=1 metacity --compositor=none --sm-disable >"$dir/metacity.log" 2>&1 & ;;
+    *) echo "${service_owner:-services}: unknown window manager $window_manager" >&2; exit 2 ;;
+  esac
+  started+=("$!")
+  wait_for "$window_manager" "$dir/$window_manager.log" window_manager_ready
+}
+
+# start_x_server WIDTHxHEIGHT DIR: Xvfb on a display number of its choosing, ready once it answers a
+# client. Exports DISPLAY; xvfb_pid is the server's process, x_server_log its log in DIR. It never
+# resets: a server that resets when its last client leaves (each probe below, each probe for the
+# window manager) drops every client still setting up its connection, such as a window manager
+# just starting, which then quits with "Failed to open the display". With
+# VERBALO_TEST_X_SERVER=dummy the server is Xorg with the dummy video driver
 # (scripts/xorg-dummy.conf, as root), whose screens xrandr can add, remove and resize (Xvfb's it
 # cannot), its first screen at WIDTHxHEIGHT (one of the driver's modes).
-start_x_display() {
-  local size=$1 dir=$2 window_manager=${3:-openbox}
+start_x_server() {
+  local size=$1 dir=$2
   if [ "${VERBALO_TEST_X_SERVER:-xvfb}" = dummy ]; then
     Xorg -displayfd 3 -noreset -nolisten tcp -config "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/xorg-dummy.conf" \
       -logfile "$dir/xorg.log" 3>"$dir/xvfb-display" >"$dir/xorg.out" 2>&1 &
   else
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/xvfb-display" \
+    Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp 3>"$dir/xvfb-display" \
       >"$dir/xvfb.log" 2>&1 &
   fi
   xvfb_pid=$!
@@ -99,15 +118,6 @@ start_x_display() {
   if [ "${VERBALO_TEST_X_SERVER:-xvfb}" = dummy ]; then
     xrandr --output DUMMY0 --mode "$size"
   fi
-  case "$window_manager" in
-    openbox) openbox --sm-disable >"$dir/openbox.log" 2>&1 & ;;
-    # Its settings come over the session bus (xfconfd); no compositor of its own.
-    xfwm4) NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >"$dir/xfwm4.log" 2>&1 & ;;
-    metacity) NO_AT_BRIDGE=1 metacity --compositor=none --sm-disable >"$dir/metacity.log" 2>&1 & ;;
-    *) echo "${service_owner:-services}: unknown window manager $window_manager" >&2; exit 2 ;;
-  esac
-  started+=("$!")
-  wait_for "$window_manager" "$dir/$window_manager.log" window_manager_ready
 }
 
 x_server_answers() {
