@@ -112,8 +112,7 @@ start_x_server() {
   [ "${VERBALO_TEST_X_SERVER:-xvfb}" = dummy ] && x_server_log=$dir/xorg.out
   wait_for "the X server" "$x_server_log" test -s "$dir/xvfb-display"
   export DISPLAY=":$(head -n 1 "$dir/xvfb-display")"
-  # What the window manager needs is a server that answers a client, not only its number written
-  # (openbox once quit with "Failed to open the display" on a busy machine).
+  # Written, the number is taken; the server is ready once it answers a client.
   wait_for "the X server" "$x_server_log" x_server_answers
   if [ "${VERBALO_TEST_X_SERVER:-xvfb}" = dummy ]; then
     xrandr --output DUMMY0 --mode "$size"
