@@ -11,6 +11,7 @@
 #include "app/speech_kept_at_session_end.h"
 #include "live_meeting_support.h"
 #include "support/demo_sign_in.h"
+#include "support/ends_with_the_test.h"
 #include "support/speech_audio.h"
 #include "support/speech_player.h"
 #include "transcription/audio_keep.h"
@@ -81,6 +82,7 @@ void DisplayLossKeepTest::theSpeechOfAMeetingWhoseDisplayWentIsStoredAtTheNextSt
 
     // A display of the child's own.
     QProcess display;
+    endsWithTheTest(display);
     display.start(QStringLiteral("Xvfb"),
                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                    QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
