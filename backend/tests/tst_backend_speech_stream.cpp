@@ -47,6 +47,28 @@ bool delivered(StreamClient &client, const QByteArray &audio)
     return client.waitUntilReceived();
 }
 
+// Waits until the stream has sent a turn with words after the first `seen` of its turns.
+bool heardWordsAfter(StreamClient &client, qsizetype seen)
+{
+    return client.waitFor([&] {
+        const QList<QJsonObject> turns = client.messages(QStringLiteral("Turn"));
+        for (qsizetype index = seen; index < turns.size(); ++index) {
+            if (!turns.at(index).value(QLatin1String("words")).toArray().isEmpty())
+                return true;
+        }
+        return false;
+    });
+}
+
+// Delivers speech to the stream and waits until its recogniser has heard words of it: the
+// stream speaks at the clock's present time.
+bool spoke(StreamClient &client, const QByteArray &speech)
+{
+    const qsizetype seen = client.messages(QStringLiteral("Turn")).size();
+    return delivered(client, SpeechAudio::silence(300) + speech + SpeechAudio::silence(1000))
+        && heardWordsAfter(client, seen);
+}
+
 // The company of a user of the backend's data.
 QString companyOf(TestBackend &backend, const char *email)
 {
@@ -56,11 +78,11 @@ QString companyOf(TestBackend &backend, const char *email)
 }
 
 // Who gives way to whom: open streams, each as "user@company" (no company after "@": a user without
-// one) and how long it has been silent, and the contender.
+// one, of the address after "#") and how long it has heard no words, and the contender.
 struct SlotCase
 {
     int maxStreams;
-    QList<std::pair<QString, qint64>> open; // "user@company", silent ms
+    QList<std::pair<QString, qint64>> open; // "user@company", ms without words
     QString contender;                      // "user@company"
     bool holdsSound;
     std::optional<std::pair<qsizetype, StreamSlots::Reason>> victim;
@@ -120,6 +142,15 @@ public:
     }
 
     void checkSessions() { m_backend->backend().speechToText().streams().checkSessions(); }
+
+    // The options of a backend that recognises with its real recogniser instead of the script.
+    static std::function<void(BackendOptions &)> recognising(const std::function<void(BackendOptions &)> &configure)
+    {
+        return [configure](BackendOptions &options) {
+            options.stream.scriptFile.clear();
+            configure(options);
+        };
+    }
 
 private:
     QTemporaryFile m_script;
@@ -830,10 +861,70 @@ private Q_SLOTS:
         QVERIFY(speaking->waitFor([&] { return speaking->finalTurns().size() == 2; }));
     }
 
-    // Slots are shared out between companies, and users without one: free sign-ups that hold all
-    // slots between them, each at the most a user may hold, give way to another company's stream
-    // (the silent one of them first, though it was silent for less than the idle time-out) but
-    // only down to their share: that company's next stream is refused.
+    // A stream is silent while its recogniser hears no words, however loud what it is sent: a
+    // stream of digital silence with a full-scale click, or a 10 ms beep, every 20 s gives way to a
+    // newcomer once it has heard no words for a pause while its holder holds more than its share
+    // (three holders, two slots), and at any share once it has heard none for the idle time-out;
+    // the stream that speaks keeps its slot. (The real recogniser.)
+    void aStreamThatHearsNoWordsGivesWayHoweverLoudItsClicks_data()
+    {
+        QTest::addColumn<QByteArray>("quiet"); // 20 s of it
+        QTest::addColumn<qint64>("quietMs");   // how long it is heard alone
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        QByteArray click = SpeechAudio::silence(20'000);
+        click[0] = char(0xff); // 32767, little-endian
+        click[1] = char(0x7f);
+        QByteArray beep = SpeechAudio::silence(20'000);
+        for (qsizetype sample = 0; sample < 160; ++sample) { // 10 ms of 1 kHz at full scale
+            const auto value = qint16(32767 * std::sin(2 * M_PI * 1000.0 * double(sample) / 16000.0));
+            beep[2 * sample] = char(value & 0xff);
+            beep[2 * sample + 1] = char((value >> 8) & 0xff);
+        }
+        const qint64 idleMs = StreamOptions::kDefaultIdleTimeout * 1000;
+        const QString share = QStringLiteral("Gave way to a company or user holding fewer streams; try again later");
+        const QString silence = QStringLiteral("Only silence within the idle time-out while other streams wait");
+        QTest::newRow("a click every 20 s, a pause") << click << StreamSlots::kPauseMs << 4013 << share;
+        QTest::newRow("a beep every 20 s, a pause") << beep << StreamSlots::kPauseMs << 4013 << share;
+        QTest::newRow("a click every 20 s, the idle time-out") << click << idleMs << 4030 << silence;
+        QTest::newRow("a beep every 20 s, the idle time-out") << beep << idleMs << 4030 << silence;
+    }
+    void aStreamThatHearsNoWordsGivesWayHoweverLoudItsClicks()
+    {
+        QFETCH(QByteArray, quiet);
+        QFETCH(qint64, quietMs);
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        ScriptedBackend service(ScriptedBackend::recognising([](BackendOptions &options) {
+            options.stream.maxStreams = 2;
+            options.stream.audioBurstMs = 60'000; // the test's 20 s of audio at once, not in real time
+        }));
+        const auto clicking = service.begin();
+        const auto speaking = service.beginWith(service.keyOf(TestBackend::kEnterpriseAdmin));
+        for (qint64 heard = 0; heard < quietMs;) {
+            QVERIFY(delivered(*clicking, quiet));
+            const qint64 step = std::min<qint64>(20'000, quietMs - heard);
+            service.backend().clock().advance(step);
+            heard += step;
+            QVERIFY(spoke(*speaking, m_first));
+        }
+        QVERIFY(delivered(*clicking, quiet));
+
+        StreamClient newcomer(service.backend().http().base());
+        newcomer.open(service.keyOf("newcomer@mailbox.example"));
+        QVERIFY2(newcomer.waitForBegin(), qPrintable(QStringLiteral("%1 %2").arg(newcomer.closeCode()).arg(newcomer.closeReason())));
+        QVERIFY(clicking->waitForClose());
+        QCOMPARE(std::pair(clicking->closeCode(), clicking->closeReason()), std::pair(code, reason));
+        QVERIFY(clicking->messages(QStringLiteral("Turn")).isEmpty());
+        QVERIFY(spoke(*speaking, m_second));
+        QVERIFY(!speaking->isClosed());
+    }
+
+    // Slots are shared out between companies, and the addresses of users without one: free
+    // sign-ups that hold all slots between them, each at the most a user may hold, are one holder
+    // and give way to another company's streams (the silent one of them first, though it was
+    // silent for less than the idle time-out) down to their share: that company's second stream
+    // is served too, and a further free sign-up is refused.
     void anotherCompanysStreamIsServedWhileAFloodHoldsTheSlots()
     {
         ScriptedBackend service([](BackendOptions &options) {
@@ -863,8 +954,19 @@ private Q_SLOTS:
             if (stream.get() != &silent)
                 QVERIFY(delivered(*stream, SpeechAudio::silence(100)));
         }
-        QCOMPARE(service.refusal(service.keyOf(TestBackend::kEnterpriseAdmin)),
+        const auto secondOfCompany = service.beginWith(service.keyOf(TestBackend::kEnterpriseAdmin));
+        const auto gaveWay = [&flood] {
+            return std::count_if(flood.begin(), flood.end(), [](const auto &stream) {
+                return stream->closeCode() == 4013
+                    && stream->closeReason()
+                    == QStringLiteral("Gave way to a company or user holding fewer streams; try again later");
+            });
+        };
+        QTRY_COMPARE(gaveWay(), 2);
+        // Three slots each: neither gives way to the other.
+        QCOMPARE(service.refusal(service.keyOf("flood.four@mailbox.example")),
                  std::pair(4013, QStringLiteral("Too many streams open on the server; try again later")));
+        QVERIFY(delivered(*secondOfCompany, SpeechAudio::silence(100)));
         otherCompany->sendAudio(SpeechAudio::silence(300) + m_first + SpeechAudio::silence(1000));
         otherCompany->terminate();
         QVERIFY(otherCompany->waitForClose());
@@ -901,8 +1003,8 @@ private Q_SLOTS:
 
     // A stream that gave way for its silence and comes back while every slot is taken begins at
     // once and waits for a slot: while its audio is silence it takes none, and as soon as its
-    // audio holds sound a stream silent for a few seconds, of a holder over its share, gives way
-    // to it; what it sent while it waited is recognised.
+    // audio holds sound a stream without words for a few seconds, of a holder over its share,
+    // gives way to it before one that speaks; what it sent while it waited is recognised.
     void aStreamThatGaveWayTakesASlotAtOnceWhenItsAudioHoldsSound()
     {
         ScriptedBackend service([](BackendOptions &options) {
@@ -921,7 +1023,7 @@ private Q_SLOTS:
         const auto back = service.begin();
         QVERIFY(delivered(*back, SpeechAudio::silence(1000)));
         service.backend().clock().advance(StreamSlots::kPauseMs);
-        QVERIFY(delivered(*speaking, m_second));
+        QVERIFY(spoke(*speaking, m_second));
         QVERIFY(delivered(*back, SpeechAudio::silence(1000)));
         QVERIFY(delivered(*newcomer, SpeechAudio::silence(1000)));
         QVERIFY(!newcomer->isClosed()); // a waiting stream without sound takes no slot
@@ -936,50 +1038,84 @@ private Q_SLOTS:
         QCOMPARE(transcripts(back->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
     }
 
-    // A stream that gave way and waits for a slot, while the one holding it speaks on, is closed
-    // once it has waited for the idle time-out, its speech unrecognised: the app tries again later.
-    void aWaitingStreamGivesUpWhenNoSlotComesFree()
+    // A meeting's stream that gave way for its silence and comes back while two other holders
+    // talk without a pause (three holders, two slots) waits for a slot as long as it takes: two
+    // minutes of silence later its audio still waits, and once the meeting speaks, one of the
+    // talkers, over its share, gives way to it, and all it kept is recognised. (The real
+    // recogniser.)
+    void aWaitingStreamKeepsItsAudioUntilATalkerOverItsShareGivesWay()
     {
-        ScriptedBackend service([](BackendOptions &options) { options.stream.maxStreams = 1; });
-        const auto quiet = service.begin();
-        QVERIFY(delivered(*quiet, SpeechAudio::silence(1000)));
-        service.backend().clock().advance(StreamOptions::kDefaultIdleTimeout * 1000);
-        const auto otherCompany = service.beginWith(service.keyOf(TestBackend::kEnterpriseAdmin));
-        QVERIFY(quiet->waitForClose());
+        ScriptedBackend service(ScriptedBackend::recognising([](BackendOptions &options) {
+            options.stream.maxStreams = 2;
+        }));
+        const qint64 idleMs = StreamOptions::kDefaultIdleTimeout * 1000;
+        const auto meeting = service.begin();
+        const auto company = service.beginWith(service.keyOf(TestBackend::kEnterpriseAdmin));
+        service.backend().clock().advance(idleMs);
+        QVERIFY(delivered(*meeting, SpeechAudio::silence(1000)));
+        QVERIFY(spoke(*company, m_first));
+        const auto signUp = service.beginWith(service.keyOf("talker@mailbox.example"));
+        QVERIFY(meeting->waitForClose());
+        QCOMPARE(meeting->closeCode(), 4030);
 
         const auto back = service.begin();
-        service.backend().clock().advance(StreamSlots::kPauseMs);
-        QVERIFY(delivered(*otherCompany, SpeechAudio::silence(300) + m_first));
-        QVERIFY(delivered(*back, SpeechAudio::silence(300) + m_first + SpeechAudio::silence(1000)));
-        service.backend().clock().advance(StreamOptions::kDefaultIdleTimeout * 1000 - StreamSlots::kPauseMs - 1);
-        QVERIFY(delivered(*otherCompany, m_second));
-        QVERIFY(delivered(*back, SpeechAudio::silence(1000)));
-        service.checkSessions();
-        QVERIFY(delivered(*back, SpeechAudio::silence(100))); // still waiting
-        service.backend().clock().advance(1);
-        service.checkSessions();
+        QByteArray kept;
+        for (qint64 silent = 0; silent < 4 * idleMs; silent += idleMs / 2) {
+            service.backend().clock().advance(idleMs / 2);
+            kept += SpeechAudio::silence(1000);
+            QVERIFY2(delivered(*back, SpeechAudio::silence(1000)), qPrintable(back->closeReason()));
+            QVERIFY(spoke(*company, m_second));
+            QVERIFY(spoke(*signUp, m_first));
+            service.checkSessions();
+        }
+        QVERIFY(!back->isClosed());
+
+        const QByteArray speech = SpeechAudio::silence(300) + m_first + SpeechAudio::silence(1000);
+        kept += speech;
+        back->sendAudio(speech);
+        const auto gaveWay = [&] {
+            return int(company->isClosed()) + int(signUp->isClosed());
+        };
+        QTRY_COMPARE(gaveWay(), 1);
+        StreamClient &closed = company->isClosed() ? *company : *signUp;
+        QCOMPARE(std::pair(closed.closeCode(), closed.closeReason()),
+                 std::pair(4013, QStringLiteral("Gave way to a company or user holding fewer streams; try again later")));
+        back->terminate();
         QVERIFY(back->waitForClose());
-        QCOMPARE(std::pair(back->closeCode(), back->closeReason()),
-                 std::pair(4013, QStringLiteral("No stream came free in time; try again later")));
-        QVERIFY(back->messages(QStringLiteral("Turn")).isEmpty());
-        QVERIFY(delivered(*otherCompany, SpeechAudio::silence(1000)));
+        QCOMPARE(back->closeCode(), 1000);
+        const QList<QJsonObject> turns = back->finalTurns(false);
+        QCOMPARE(turns.size(), 1);
+        QVERIFY2(turns.constFirst().value(QLatin1String("transcript")).toString().contains(QLatin1String("hear")),
+                 qPrintable(turns.constFirst().value(QLatin1String("transcript")).toString()));
+        QCOMPARE(back->messages(QStringLiteral("Termination"))
+                     .constFirst()
+                     .value(QLatin1String("audio_duration_seconds"))
+                     .toDouble(),
+                 SpeechAudio::seconds(kept));
     }
 
-    // The rules of the slots, case by case: holders two over the newcomer's (companies, users
-    // without one) first and their silent streams first, then those silent for the idle
-    // time-out; for a contender whose audio holds sound, one paused for 2 s of a holder over its
-    // share and holding more than the contender's; and nobody where shares are even.
+    // The rules of the slots, case by case: holders two over the newcomer's (companies, the
+    // addresses of users without one) first and their streams without words first, then those
+    // without words for the idle time-out; then, of a holder over its share against a contender
+    // holding none, one without words for 2 s, and for a contender whose audio holds sound one
+    // that talks on; and nobody where shares are even.
     void theStreamThatGivesWay_data()
     {
         using Reason = StreamSlots::Reason;
         const qint64 idle = StreamOptions::kDefaultIdleTimeout * 1000;
+        const qint64 pause = StreamSlots::kPauseMs;
         QTest::addColumn<SlotCase>("slots");
         QTest::newRow("a company two over: its silent stream first")
             << SlotCase{3, {{"u1@a", 0}, {"u1@a", 1000}, {"u2@b", 5000}}, "u3@c", false, std::pair(1, Reason::Share)};
         QTest::newRow("a company two over through two users")
             << SlotCase{3, {{"u1@a", 0}, {"u2@a", 0}, {"u3@b", 0}}, "u4@c", false, std::pair(0, Reason::Share)};
-        QTest::newRow("free sign-ups two over")
-            << SlotCase{4, {{"f1@", 0}, {"f1@", 0}, {"f2@", 0}, {"f2@", 0}}, "u1@c", false, std::pair(0, Reason::Share)};
+        QTest::newRow("free sign-ups of one address two over")
+            << SlotCase{3, {{"f1@", 0}, {"f2@", 0}, {"u1@a", 0}}, "u2@b", false, std::pair(0, Reason::Share)};
+        QTest::newRow("free sign-ups of two addresses: even shares, nobody")
+            << SlotCase{3, {{"f1@#192.0.2.1", 0}, {"f2@#192.0.2.2", 0}, {"u1@a", 0}}, "u2@b", false, {}};
+        QTest::newRow("all of this machine's addresses are one")
+            << SlotCase{3, {{"f1@#127.0.0.1", 0}, {"f2@#127.0.0.2", 0}, {"u1@a", 0}}, "u2@b", false,
+                        std::pair(0, Reason::Share)};
         QTest::newRow("within the holder, the user holding most")
             << SlotCase{3, {{"u2@a", 0}, {"u1@a", 0}, {"u1@a", 0}}, "u3@c", false, std::pair(1, Reason::Share)};
         QTest::newRow("a holder two over before one silent for the idle time-out")
@@ -989,35 +1125,45 @@ private Q_SLOTS:
         QTest::newRow("one over: nobody")
             << SlotCase{3, {{"u1@a", 0}, {"u1@a", 0}, {"u2@c", 0}}, "u3@c", false, {}};
         QTest::newRow("silent for the idle time-out, at any share")
-            << SlotCase{2, {{"u1@a", idle}, {"u2@b", 0}}, "u3@c", false, std::pair(0, Reason::Silence)};
-        QTest::newRow("silent for less: nobody") << SlotCase{2, {{"u1@a", idle - 1}, {"u2@b", 0}}, "u3@c", false, {}};
+            << SlotCase{2, {{"u1@a", idle}, {"u2@b", 0}}, "u3@b", false, std::pair(0, Reason::Silence)};
+        QTest::newRow("silent for less at an even share: nobody")
+            << SlotCase{2, {{"u1@a", idle - 1}, {"u2@b", 0}}, "u3@b", false, {}};
+        QTest::newRow("a newcomer: a pause of a holder of one over its share")
+            << SlotCase{2, {{"u2@b", 0}, {"u1@a", pause}}, "u3@c", false, std::pair(1, Reason::Share)};
+        QTest::newRow("a newcomer: a shorter pause, nobody")
+            << SlotCase{2, {{"u2@b", 0}, {"u1@a", pause - 1}}, "u3@c", false, {}};
         QTest::newRow("sound: a pause of a holder over its share")
-            << SlotCase{2, {{"u2@b", 0}, {"u1@a", StreamSlots::kPauseMs}}, "u3@c", true, std::pair(1, Reason::Pause)};
-        QTest::newRow("sound: a shorter pause, nobody")
-            << SlotCase{2, {{"u2@b", 0}, {"u1@a", StreamSlots::kPauseMs - 1}}, "u3@c", true, {}};
+            << SlotCase{2, {{"u2@b", 0}, {"u1@a", pause}}, "u3@c", true, std::pair(1, Reason::Pause)};
+        QTest::newRow("sound: a holder over its share that talks on")
+            << SlotCase{2, {{"u2@b", 0}, {"u1@a", pause - 1}}, "u3@c", true, std::pair(1, Reason::Share)};
         QTest::newRow("sound: a holder holding no more than the contender's, nobody")
             << SlotCase{2, {{"u2@c", 0}, {"u1@a", idle - 1}}, "u3@c", true, {}};
         QTest::newRow("sound: four holders, three slots, the one paused longest")
             << SlotCase{3, {{"u1@a", 3000}, {"u2@b", idle - 1}, {"u3@c", 0}}, "u4@d", true, std::pair(1, Reason::Pause)};
-        QTest::newRow("no sound: a pause is not enough")
-            << SlotCase{2, {{"u2@b", 0}, {"u1@a", idle - 1}}, "u3@c", false, {}};
+        QTest::newRow("sound: a contender holding one, a holder one more: nobody (they would change places)")
+            << SlotCase{4, {{"u1@a", 0}, {"u1@a", pause}, {"u2@b", 0}, {"u3@c", 0}}, "u4@b", true, {}};
     }
 
     void theStreamThatGivesWay()
     {
         QFETCH(SlotCase, slots);
         const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000, Qt::UTC);
+        // "user@company#address" (the address 127.0.0.1 when none is given)
         const auto split = [](const QString &whose) {
-            return std::pair(whose.section(QLatin1Char('@'), 0, 0), whose.section(QLatin1Char('@'), 1));
+            const QString company = whose.section(QLatin1Char('@'), 1).section(QLatin1Char('#'), 0, 0);
+            const QString address = whose.section(QLatin1Char('#'), 1);
+            return std::pair(whose.section(QLatin1Char('@'), 0, 0),
+                             StreamSlots::holderOf(company, QHostAddress(address.isEmpty() ? QStringLiteral("127.0.0.1")
+                                                                                          : address)));
         };
         QList<StreamSlots::Holding> holdings;
         for (const auto &[whose, silentMs] : std::as_const(slots.open)) {
-            const auto [user, company] = split(whose);
-            holdings.append({user, company, now.addMSecs(-silentMs)});
+            const auto [user, holder] = split(whose);
+            holdings.append({user, holder, now.addMSecs(-silentMs)});
         }
-        const auto [user, company] = split(slots.contender);
+        const auto [user, holder] = split(slots.contender);
         const auto victim = StreamSlots(slots.maxStreams, StreamOptions::kDefaultIdleTimeout * 1000)
-                                .victimFor({user, company, slots.holdsSound}, holdings, now);
+                                .victimFor({user, holder, slots.holdsSound}, holdings, now);
         QCOMPARE(victim.has_value(), slots.victim.has_value());
         if (victim) {
             QCOMPARE(victim->index, slots.victim->first);

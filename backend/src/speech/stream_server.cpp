@@ -77,7 +77,7 @@ bool StreamServer::makeRoomFor(const StreamSlots::Contender &contender)
     const QList<StreamSession *> holders = slotHolders();
     QList<StreamSlots::Holding> holdings;
     for (const StreamSession *session : holders)
-        holdings.append({session->userId(), session->companyId(), session->silentSince()});
+        holdings.append({session->userId(), session->holder(), session->silentSince()});
     const std::optional<StreamSlots::Victim> victim = m_slots.victimFor(contender, holdings, m_clock.now());
     if (!victim)
         return false;
@@ -110,7 +110,7 @@ void StreamServer::onSoundHeard(StreamSession *waiting)
 {
     if (!waiting->isWaiting() || waiting->isOver())
         return;
-    if (slotHolders().size() < m_maxStreams || makeRoomFor({waiting->userId(), waiting->companyId(), true}))
+    if (slotHolders().size() < m_maxStreams || makeRoomFor({waiting->userId(), waiting->holder(), true}))
         takeSlot(waiting);
 }
 
@@ -159,14 +159,16 @@ void StreamServer::admit(QWebSocket *socket)
         return;
     }
     const QDateTime now = m_clock.now();
+    const QString holder = StreamSlots::holderOf(check.companyId, socket->peerAddress());
     const qsizetype free = m_maxStreams - slotHolders().size();
-    bool waitForSlot = false;
-    if (free <= m_claims.heldByOthers(check.userId, now) && !makeRoomFor({check.userId, check.companyId, false})) {
-        if (!m_claims.holds(check.userId, now)) {
-            refuse(socket, kServerBusy, QStringLiteral("Too many streams open on the server; try again later"));
-            return;
-        }
-        waitForSlot = true;
+    // A user coming back for the slot their stream gave up waits for one rather than taking it
+    // from another at once: it takes one as soon as its audio holds sound.
+    const bool claimed = m_claims.holds(check.userId, now);
+    const bool waitForSlot = free <= m_claims.heldByOthers(check.userId, now)
+        && (claimed || !makeRoomFor({check.userId, holder, false}));
+    if (waitForSlot && !claimed) {
+        refuse(socket, kServerBusy, QStringLiteral("Too many streams open on the server; try again later"));
+        return;
     }
     if (waitForSlot)
         m_claims.grant(check.userId, now);
@@ -174,6 +176,7 @@ void StreamServer::admit(QWebSocket *socket)
         m_claims.withdraw(check.userId);
     StreamSession::Settings settings{check.userId,
                                      check.companyId,
+                                     holder,
                                      std::get<StreamQuery>(query),
                                      now.addSecs(kMaximumSessionSeconds),
                                      m_maxQueuedAudioMs,

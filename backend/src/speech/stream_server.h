@@ -22,7 +22,7 @@ struct StreamOptions;
 // its raw "Authorization" value is a valid temporary key, its query asks for what the service
 // serves, its user has fewer streams open than allowed and a slot is free for it; it is refused by
 // a close with kNotAuthorized, kInvalidQuery, kTooManyUserStreams or kServerBusy and a reason.
-// When all slots are taken, an open stream may give its slot to the connection (StreamSlots says
+// When all slots are taken, an open stream may give its slot to a newcomer (StreamSlots says
 // which). A user whose stream gave way holds a claim (GaveWayClaims): the next free slot is theirs
 // before a newcomer's, and their stream, when none is free, begins waiting for one (see
 // StreamSession): it takes the next that comes free, or one at once when its audio holds sound and

@@ -22,8 +22,8 @@ namespace {
 constexpr qint64 kBytesPerMs = TurnTracker::kSampleRate * 2 / 1000;
 
 // Whether the audio holds nothing the voice detector could take for speech: every 10 ms of it
-// (whole 16-bit samples) at or below the lowest level of speech. A click now and then in
-// silence is silence still.
+// (whole 16-bit samples) at or below the lowest level of speech. Only a waiting stream, which has
+// no recogniser to hear words, is judged so.
 bool isSilence(const QByteArray &audio)
 {
     constexpr qsizetype kFrameSamples = TurnTracker::kFrameSamples;
@@ -100,8 +100,6 @@ void StreamSession::checkTime(const QDateTime &now, qint64 idleTimeoutMs)
         finish({kSessionExpired, QStringLiteral("Session expired"), false});
     else if (m_state == State::Streaming && m_lastActivity.msecsTo(now) >= idleTimeoutMs)
         finish({kSessionIdle, QStringLiteral("No audio within the idle time-out"), false});
-    else if (m_waiting && m_began.msecsTo(now) >= idleTimeoutMs)
-        giveUpWaiting();
 }
 
 void StreamSession::takeSlot()
@@ -132,7 +130,7 @@ std::optional<QDateTime> StreamSession::silentSince() const
 {
     if (m_state != State::Streaming)
         return std::nullopt;
-    return m_lastSound;
+    return m_lastWords;
 }
 
 void StreamSession::giveWay(QWebSocketProtocol::CloseCode code, const QString &reason)
@@ -163,15 +161,12 @@ void StreamSession::onBinaryMessage(const QByteArray &frame)
         return;
     }
     m_backlog->queuedBytes += frame.size();
-    const bool sound = !isSilence(frame);
-    if (sound)
-        m_lastSound = m_lastActivity;
     if (!m_waiting) {
         QMetaObject::invokeMethod(m_worker, "takeAudio", Qt::QueuedConnection, Q_ARG(QByteArray, frame));
         return;
     }
     m_keptAudio.append(frame);
-    if (sound)
+    if (!isSilence(frame))
         Q_EMIT soundHeard();
 }
 
@@ -201,8 +196,7 @@ void StreamSession::begin()
     m_state = State::Streaming;
     m_sinceBegin.start();
     m_lastActivity = m_clock.now(); // the idle time-out runs from "Begin"
-    m_lastSound = m_lastActivity;
-    m_began = m_lastActivity;
+    m_lastWords = m_lastActivity;
     m_socket->sendTextMessage(StreamMessages::begin(m_sessionId, m_settings.expiresAt.toMSecsSinceEpoch()));
 }
 
@@ -210,6 +204,8 @@ void StreamSession::onTurnUpdated(const TurnUpdate &update)
 {
     if (m_state == State::Closed)
         return;
+    if (!update.words.isEmpty())
+        m_lastWords = m_clock.now();
     if (!update.endOfTurn && m_settings.query.disablePartialTranscripts)
         return;
     m_socket->sendTextMessage(StreamMessages::turn(update, false));

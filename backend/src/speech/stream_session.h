@@ -32,8 +32,9 @@ struct StreamBacklog;
 // A session may also begin waiting for a stream slot (a stream that gave way coming back while all
 // are taken): it answers "Begin" at once and keeps the audio it receives, within the same bounds,
 // but makes no recogniser until takeSlot(); until then it reports soundHeard() for audio that holds
-// sound and, when no slot has come within the idle time-out or its audio fills what may wait, gives
-// up with kServerBusy and waitedInVain(). Ended while it waits, it has recognised nothing.
+// sound and, only when its audio fills what may wait, gives up with kServerBusy and waitedInVain()
+// (the client still holds what it sent since its last finished turn). Ended while it waits, it has
+// recognised nothing.
 class StreamSession : public QObject
 {
     Q_OBJECT
@@ -55,6 +56,7 @@ public:
     {
         QString userId;
         QString companyId; // whose speech model the recognition uses; empty: none
+        QString holder;    // whose share of the slots the stream counts in
         StreamQuery query;
         QDateTime expiresAt;
         qint64 maxQueuedAudioMs = 0; // received and not yet recognised
@@ -71,21 +73,21 @@ public:
 
     QString userId() const { return m_settings.userId; }
     QString companyId() const { return m_settings.companyId; }
+    QString holder() const { return m_settings.holder; }
     // Whether the connection is closing or gone.
     bool isOver() const { return m_state == State::Closed; }
     // Whether it still waits for a slot: it holds none.
     bool isWaiting() const { return m_waiting; }
 
     // Ends the session when it has expired or, once it has begun, its client has sent no audio
-    // for idleTimeoutMs (a recogniser that loads its model is not the client's idling); one that
-    // has waited for a slot that long gives up.
+    // for idleTimeoutMs (a recogniser that loads its model is not the client's idling).
     void checkTime(const QDateTime &now, qint64 idleTimeoutMs);
     // Starts the recognition of a waiting session, with the audio it has kept first.
     void takeSlot();
     // Sends the open turn, then closes with code and reason.
     void end(QWebSocketProtocol::CloseCode code, const QString &reason);
-    // Since when the client of the stream that has begun has sent nothing but silence (from
-    // "Begin" on); none before "Begin" and once it ends.
+    // Since when the recogniser of the stream that has begun has heard no words (from "Begin"
+    // on): a click or a beep is no words. None before "Begin" and once it ends.
     std::optional<QDateTime> silentSince() const;
     // Closes at once with code and reason, for a stream whose slot another one takes.
     void giveWay(QWebSocketProtocol::CloseCode code, const QString &reason);
@@ -125,8 +127,7 @@ private:
     const Clock &m_clock;
     QString m_sessionId;
     QDateTime m_lastActivity;
-    QDateTime m_lastSound; // audio that was not silence, or "Begin"
-    QDateTime m_began;     // "Begin" was sent
+    QDateTime m_lastWords; // a turn update with words, or "Begin"
     std::shared_ptr<StreamBacklog> m_backlog;
     AudioPaceGuard m_pace;
     QElapsedTimer m_sinceBegin;

@@ -1,6 +1,7 @@
 #include "speech/stream_slots.h"
 
 #include "accounts/authenticator.h"
+#include "http/rate_limiter.h"
 
 #include <QHash>
 
@@ -12,9 +13,10 @@ StreamSlots::StreamSlots(int maxStreams, qint64 idleTimeoutMs)
 {
 }
 
-QString StreamSlots::holderOf(const QString &userId, const QString &companyId)
+QString StreamSlots::holderOf(const QString &companyId, const QHostAddress &address)
 {
-    return companyId.isEmpty() ? Authenticator::turnsOfUser(userId) : Authenticator::turnsOfCompany(companyId);
+    return companyId.isEmpty() ? QStringLiteral("address ") + RateLimiter::clientAt(address)
+                               : Authenticator::turnsOfCompany(companyId);
 }
 
 std::optional<StreamSlots::Victim> StreamSlots::victimFor(const Contender &contender, const QList<Holding> &holdings,
@@ -23,30 +25,32 @@ std::optional<StreamSlots::Victim> StreamSlots::victimFor(const Contender &conte
     QHash<QString, int> byHolder;
     QHash<QString, int> byUser;
     for (const Holding &holding : holdings) {
-        ++byHolder[holderOf(holding.userId, holding.companyId)];
+        ++byHolder[holding.holder];
         ++byUser[holding.userId];
     }
-    const QString contenders = holderOf(contender.userId, contender.companyId);
-    const int held = byHolder.value(contenders);
-    const qint64 holders = byHolder.size() + (byHolder.contains(contenders) ? 0 : 1);
+    const int held = byHolder.value(contender.holder);
+    const qint64 holders = byHolder.size() + (byHolder.contains(contender.holder) ? 0 : 1);
 
     std::optional<Victim> victim;
     std::tuple<bool, bool, int, int, qint64> victimRank;
     for (qsizetype index = 0; index < holdings.size(); ++index) {
         const Holding &holding = holdings.at(index);
-        const int holds = byHolder.value(holderOf(holding.userId, holding.companyId));
+        const int holds = byHolder.value(holding.holder);
         const qint64 silentMs = holding.silentSince ? holding.silentSince->msecsTo(now) : -1;
-        const bool overShare = holds >= held + 2;
+        const bool twoOver = holds >= held + 2;
         const bool silent = silentMs >= m_idleTimeoutMs;
-        const bool paused = contender.holdsSound && silentMs >= kPauseMs && holds > held
-            && holds * holders > m_maxStreams;
-        if (!overShare && !silent && !paused)
+        // Against a contender holding none: one holding less than that would only change places.
+        const bool overShare = held == 0 && holds * holders > m_maxStreams;
+        const bool paused = silentMs >= kPauseMs;
+        if (!twoOver && !silent && !(overShare && (paused || contender.holdsSound)))
             continue;
-        const auto rank = std::tuple(overShare, silent, holds, byUser.value(holding.userId), silentMs);
+        const auto rank = std::tuple(twoOver, silent, holds, byUser.value(holding.userId), silentMs);
         if (victim && rank <= victimRank)
             continue;
         victimRank = rank;
-        victim = Victim{index, silent ? Reason::Silence : overShare ? Reason::Share : Reason::Pause};
+        victim = Victim{index, silent                                         ? Reason::Silence
+                               : !twoOver && paused && contender.holdsSound ? Reason::Pause
+                                                                             : Reason::Share};
     }
     return victim;
 }
