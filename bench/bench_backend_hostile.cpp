@@ -629,12 +629,15 @@ QByteArray send(quint16 port, const Request &request)
 
 // A speech-to-text stream that opens again `retryMs` after any close, and once it has begun sends
 // 100 ms of audio every 100 ms: a tone (at -20 dBFS: sound to the voice detector) for the
-// pattern's soundMs, then silence for its silenceMs, over and over. Counts its refusals (closes
-// before "Begin"), how long it has been begun and the turns it got back.
+// pattern's soundMs, then silence for its silenceMs, over and over; with clicks, digital silence
+// with one full-scale sample every clickEveryMs instead. Counts its refusals (closes before
+// "Begin"), how long it has been begun, the longest it went without a stream and the turns it got
+// back.
 struct TonePattern
 {
     int soundMs;
     int silenceMs;
+    int clickEveryMs = 0;
 };
 
 class ToneStream
@@ -657,6 +660,7 @@ public:
         m_socket.setProxy(QNetworkProxy::NoProxy);
         QObject::connect(&m_socket, &QWebSocket::textMessageReceived, &m_socket, [this](const QString &text) {
             if (!m_begun.isValid() && text.contains(QLatin1String("\"Begin\""))) {
+                m_longestWaitMs = std::max(m_longestWaitMs, m_waiting.elapsed());
                 m_begun.start();
                 m_sentMs = 0;
                 m_send.start();
@@ -666,21 +670,22 @@ public:
         });
         QObject::connect(&m_socket, &QWebSocket::disconnected, &m_socket, [this] {
             m_send.stop();
-            if (m_begun.isValid())
+            if (m_begun.isValid()) {
                 m_servedMs += m_begun.elapsed();
-            else
+                m_waiting.start();
+            } else {
                 ++m_refused;
+            }
             m_begun.invalidate();
             if (!m_stopping)
                 QTimer::singleShot(m_retryMs, &m_socket, [this] { open(); });
         });
         m_send.setInterval(100);
         QObject::connect(&m_send, &QTimer::timeout, &m_socket, [this] {
-            const int cycle = m_pattern.soundMs + m_pattern.silenceMs;
-            const bool sound = m_sentMs % cycle < m_pattern.soundMs;
-            m_socket.sendBinaryMessage(sound ? m_tone : QByteArray(m_tone.size(), '\0'));
+            m_socket.sendBinaryMessage(nextAudio());
             m_sentMs += 100;
         });
+        m_waiting.start();
         open();
     }
 
@@ -695,8 +700,23 @@ public:
     int refused() const { return m_refused; }
     int turns() const { return m_turns; }
     qint64 servedMs() const { return m_servedMs + (m_begun.isValid() ? m_begun.elapsed() : 0); }
+    qint64 longestWaitMs() const { return m_begun.isValid() ? m_longestWaitMs : std::max(m_longestWaitMs, m_waiting.elapsed()); }
 
 private:
+    QByteArray nextAudio() const
+    {
+        QByteArray silence(m_tone.size(), '\0');
+        if (m_pattern.clickEveryMs > 0) {
+            if (m_sentMs % m_pattern.clickEveryMs == 0) {
+                silence[0] = char(0xff); // 32767, little-endian
+                silence[1] = char(0x7f);
+            }
+            return silence;
+        }
+        const int cycle = m_pattern.soundMs + m_pattern.silenceMs;
+        return m_sentMs % cycle < m_pattern.soundMs ? m_tone : silence;
+    }
+
     void open()
     {
         QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/v3/ws?%2").arg(m_port).arg(StreamQueryItems().text())));
@@ -712,6 +732,8 @@ private:
     QWebSocket m_socket;
     QTimer m_send;
     QElapsedTimer m_begun;
+    QElapsedTimer m_waiting; // since it was opened first or last closed
+    qint64 m_longestWaitMs = 0;
     qint64 m_sentMs = 0; // since "Begin"
     int m_refused = 0;
     int m_turns = 0;
@@ -828,35 +850,90 @@ int reportSpeechStreamFlood(const QString &program)
     return 0;
 }
 
-// Three slots, three meetings of companies of their own that speak 3 s and pause 3 s, and a quiet
-// one that gives way to a fourth after the idle time-out (5 s) and tries again every second: how
-// long after its speech resumes its first turn comes back (the row's length when none does).
-int reportQuietMeetingBack(const QString &program)
+// `slots` slots, as many meetings of companies of their own, and a quiet one that gives way to one
+// more after the idle time-out (5 s) and tries again every second; the others speak in `talking`'s
+// pattern. After `quietMs` more its speech resumes (3 s, then a 3 s pause, over and over): how long
+// until its first turn comes back (the row's length when none does), the turns it gets in the
+// row, and the backend's resident memory.
+int reportQuietMeetingBack(const QString &program, int slots, ToneStream::Pattern talking, int quietMs,
+                           const QString &what)
 {
     constexpr int kLongestMs = 60'000;
-    const SpeechBackend backend(program, {true, true, true, true},
-                                {QStringLiteral("--stt-max-streams"), QStringLiteral("3"),
+    const SpeechBackend backend(program, QList<bool>(slots + 1, true),
+                                {QStringLiteral("--stt-max-streams"), QString::number(slots),
                                  QStringLiteral("--stt-idle-timeout"), QStringLiteral("5")});
     if (!backend.port)
         return 1;
-    const ToneStream::Pattern speaking{3000, 3000};
     ToneStream quiet(*backend.port, backend.keyOf(0), 1000, {0, 100});
-    const ToneStream first(*backend.port, backend.keyOf(1), 1000, speaking);
-    const ToneStream second(*backend.port, backend.keyOf(2), 1000, speaking);
+    std::vector<std::unique_ptr<ToneStream>> others;
+    for (int index = 1; index < slots; ++index)
+        others.push_back(std::make_unique<ToneStream>(*backend.port, backend.keyOf(index), 1000, talking));
     waitFor(7000);
-    const ToneStream newcomer(*backend.port, backend.keyOf(3), 1000, speaking);
-    waitFor(5000);
+    others.push_back(std::make_unique<ToneStream>(*backend.port, backend.keyOf(slots), 1000, talking));
+    waitFor(quietMs);
     const int turnsBefore = quiet.turns();
-    quiet.setPattern(speaking);
+    quiet.setPattern({3000, 3000});
     QElapsedTimer resumed;
     resumed.start();
     while (quiet.turns() == turnsBefore && !resumed.hasExpired(kLongestMs))
         waitFor(100);
+    const qint64 firstTurnMs = std::min<qint64>(resumed.elapsed(), kLongestMs);
+    waitFor(int(kLongestMs - firstTurnMs));
     std::fprintf(stderr, "bench_backend_hostile: the quiet meeting was refused %d times\n", quiet.refused());
-    BenchReport::row(QStringLiteral("Speech streams (3 slots, 4 meetings), a quiet meeting that gave way: its first "
-                                    "turn after its speech resumed (at most %1 s)")
-                         .arg(kLongestMs / 1000),
-                     double(std::min<qint64>(resumed.elapsed(), kLongestMs)) / 1000.0, QStringLiteral("s"), 1);
+    const QString row = QStringLiteral("Speech streams (%1 slots, %2 meetings), a quiet meeting that gave way, %3: ")
+                            .arg(slots)
+                            .arg(slots + 1)
+                            .arg(what);
+    BenchReport::row(row + QStringLiteral("its first turn after its speech resumed (at most %1 s)").arg(kLongestMs / 1000),
+                     double(firstTurnMs) / 1000.0, QStringLiteral("s"), 1);
+    BenchReport::row(row + QStringLiteral("its turns in the %1 s after its speech resumed").arg(kLongestMs / 1000),
+                     quiet.turns() - turnsBefore, QStringLiteral("turns"), 0);
+    BenchReport::row(row + QStringLiteral("backend resident memory"),
+                     memoryTotalMegabytes(backend.pid(), "Rss").value_or(0), QStringLiteral("MB"), 0);
+    return 0;
+}
+
+int reportQuietMeetingsBack(const QString &program)
+{
+    return reportQuietMeetingBack(program, 3, {3000, 3000}, 5000, QStringLiteral("the others speak 3 s, pause 3 s"))
+        + reportQuietMeetingBack(program, 4, {1000, 500}, 20'000,
+                                 QStringLiteral("the others talk on (1 s, a 0.5 s gap), it is quiet 20 s more"));
+}
+
+// Free sign-ups, one stream each, hold every slot with digital silence and one full-scale sample
+// every 20 s (a click: no words) while two meetings of companies of their own, speaking 3 s and
+// pausing 3 s, try a stream every second: the share of the time they were served, the longest one
+// went without a stream, and the backend's resident memory.
+int reportClickingSignUps(const QString &program)
+{
+    constexpr int kSlots = 32;
+    constexpr int kSettleMs = 5000;
+    constexpr int kClickRowMs = 30'000;
+    QList<bool> ofCompany(kSlots, false);
+    ofCompany << true << true; // the two meetings' users, last
+    const SpeechBackend backend(program, ofCompany, {QStringLiteral("--stt-max-streams"), QString::number(kSlots)});
+    if (!backend.port)
+        return 1;
+    std::vector<std::unique_ptr<ToneStream>> signUps;
+    for (int index = 0; index < kSlots; ++index)
+        signUps.push_back(std::make_unique<ToneStream>(*backend.port, backend.keyOf(index), 200,
+                                                       ToneStream::Pattern{0, 0, 20'000}));
+    waitFor(kSettleMs);
+    QElapsedTimer row;
+    row.start();
+    const ToneStream first(*backend.port, backend.keyOf(kSlots), 1000, {3000, 3000});
+    const ToneStream second(*backend.port, backend.keyOf(kSlots + 1), 1000, {3000, 3000});
+    waitFor(kClickRowMs);
+    const QString what =
+        QStringLiteral("Speech streams (%1 slots) held by %1 free sign-ups sending silence with a click every 20 s, ")
+            .arg(kSlots);
+    BenchReport::row(what + QStringLiteral("share of the time two other companies' meetings were served"),
+                     100.0 * double(first.servedMs() + second.servedMs()) / double(2 * row.elapsed()),
+                     QStringLiteral("%"), 0);
+    BenchReport::row(what + QStringLiteral("the longest a meeting went without a stream (at most %1 s)").arg(kClickRowMs / 1000),
+                     double(std::max(first.longestWaitMs(), second.longestWaitMs())) / 1000.0, QStringLiteral("s"), 1);
+    BenchReport::row(what + QStringLiteral("backend resident memory"),
+                     memoryTotalMegabytes(backend.pid(), "Rss").value_or(0), QStringLiteral("MB"), 0);
     return 0;
 }
 
@@ -914,7 +991,8 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.process(app);
     if (parser.isSet(speechOnlyOption))
-        return reportSpeechStreamFlood(parser.value(backendOption)) + reportQuietMeetingBack(parser.value(backendOption));
+        return reportSpeechStreamFlood(parser.value(backendOption)) + reportClickingSignUps(parser.value(backendOption))
+            + reportQuietMeetingsBack(parser.value(backendOption));
 
     QTemporaryDir data;
     const int passages = parser.value(passagesOption).toInt();
@@ -1122,5 +1200,6 @@ int main(int argc, char *argv[])
     backend.waitForFinished(5000);
     if (!waitingRepliesRow(parser.value(backendOption)))
         return 1;
-    return reportSpeechStreamFlood(parser.value(backendOption)) + reportQuietMeetingBack(parser.value(backendOption));
+    return reportSpeechStreamFlood(parser.value(backendOption)) + reportClickingSignUps(parser.value(backendOption))
+            + reportQuietMeetingsBack(parser.value(backendOption));
 }

@@ -357,19 +357,20 @@ private Q_SLOTS:
     }
 
     // In wall time, with the app's own back-off: the backend's one slot goes to another company's
-    // stream once the meeting's has sent only silence for the idle time-out (5 s). The meeting's
-    // user holds a claim, so every stream the app opens again begins at once and takes the kept
-    // audio, but waits for a slot; none comes free (the other stream never falls silent), and
-    // each is closed with 4013 after the idle time-out, the kept audio kept again. The app backs
-    // off all the same instead of reopening every few seconds: a few streams a minute, each
-    // refused.
-    void aRefusedCatchUpReopensOnlyAFewTimesAMinute()
+    // stream once the meeting's has heard no words for the idle time-out (5 s). The meeting's user
+    // holds a claim, so the stream the app opens again begins at once and waits for a slot,
+    // keeping what it is sent: it is not closed, however long it waits (four idle time-outs here),
+    // and the app opens no other meanwhile, while the other stream speaks on without a pause.
+    // Then the customer speaks: the other company's stream, over its share against a company
+    // holding none, gives way though it talks on, and the sentence comes back.
+    void aWaitingStreamIsServedOnceTheMeetingSpeaks()
     {
         OutageRun run(OutageRun::Pace::realTime, {QStringLiteral("--stt-max-streams"), QStringLiteral("1"),
                                                   QStringLiteral("--stt-idle-timeout"), QStringLiteral("5")});
         DiagnosticCapture lines;
         QVERIFY2(run.startAndSay(kBefore), run.backend.output().constData());
         const auto begun = [&] { return lines.lines().filter(QStringLiteral("Connected with session ID")).size(); };
+        const auto refused = [&] { return lines.lines().filter(QStringLiteral("code: 4013")).size(); };
         const qsizetype before = begun();
 
         // The other company's stream speaks on without a pause, 100 ms at a time while the
@@ -377,7 +378,7 @@ private Q_SLOTS:
         HttpClient http{QUrl(run.backend.url())};
         const QString otherKey = StreamClient::fetchKey(
             http, SignInDriver(http).signIn(QString::fromLatin1(TestBackend::kEnterpriseAdmin)).accessToken);
-        const QByteArray speech = SpeechAudio::trimmed(SpeechAudio::speak(kLate));
+        const QByteArray speech = SpeechAudio::trimmed(SpeechAudio::speak(kAfter));
         const qsizetype slice = 2 * 1600; // 100 ms
         qsizetype spoken = 0;
         std::unique_ptr<StreamClient> other;
@@ -403,20 +404,20 @@ private Q_SLOTS:
             feed(100);
         QVERIFY(begun() > before);
 
-        QElapsedTimer minute;
-        minute.start();
         const qsizetype first = begun();
-        while (!minute.hasExpired(60'000))
-            feed(100);
-        const qsizetype reopened = begun() - first;
-        const qsizetype refused = lines.lines().filter(QStringLiteral("code: 4013")).size();
-        qInfo() << "streams begun in the minute after the first:" << reopened << "refused in all:" << refused;
-        // The back-off goes on growing (2, 4, 8, 16, 30 s, give or take a fifth, each after the 5 s
-        // the stream waited); starting again from the first wait at every "Begin" would begin one
-        // every 6 s.
-        QVERIFY2(reopened >= 1 && reopened <= 4, qPrintable(QString::number(reopened)));
-        QVERIFY2(refused >= reopened, qPrintable(QString::number(refused)));
+        const qsizetype refusedBefore = refused();
+        feed(20'000);
+        qInfo() << "streams begun after the waiting one:" << begun() - first << "refused:" << refused() - refusedBefore;
+        QCOMPARE(begun() - first, 0);
+        QCOMPARE(refused() - refusedBefore, 0);
+        QCOMPARE(run.status(), QStringLiteral("Connected"));
         QVERIFY(!other->isClosed());
+
+        QVERIFY(run.sayAndWait(kLate, 60'000));
+        QVERIFY(other->isClosed());
+        QCOMPARE(std::pair(other->closeCode(), other->closeReason()),
+                 std::pair(4013, QStringLiteral("Gave way to a company or user holding fewer streams; try again later")));
+        QCOMPARE(begun() - first, 0);
         QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription(std::chrono::milliseconds(0))).succeeded());
     }
 
