@@ -47,6 +47,18 @@ bool delivered(StreamClient &client, const QByteArray &audio)
     return client.waitUntilReceived();
 }
 
+// A 10 ms beep of 1 kHz at full scale, then digital silence, milliseconds in all.
+QByteArray beepThenSilence(int milliseconds)
+{
+    QByteArray audio = SpeechAudio::silence(milliseconds);
+    for (qsizetype sample = 0; sample < 160; ++sample) {
+        const auto value = qint16(32767 * std::sin(2 * M_PI * 1000.0 * double(sample) / 16000.0));
+        audio[2 * sample] = char(value & 0xff);
+        audio[2 * sample + 1] = char((value >> 8) & 0xff);
+    }
+    return audio;
+}
+
 // Waits until the stream has sent a turn with words after the first `seen` of its turns.
 bool heardWordsAfter(StreamClient &client, qsizetype seen)
 {
@@ -875,12 +887,7 @@ private Q_SLOTS:
         QByteArray click = SpeechAudio::silence(20'000);
         click[0] = char(0xff); // 32767, little-endian
         click[1] = char(0x7f);
-        QByteArray beep = SpeechAudio::silence(20'000);
-        for (qsizetype sample = 0; sample < 160; ++sample) { // 10 ms of 1 kHz at full scale
-            const auto value = qint16(32767 * std::sin(2 * M_PI * 1000.0 * double(sample) / 16000.0));
-            beep[2 * sample] = char(value & 0xff);
-            beep[2 * sample + 1] = char((value >> 8) & 0xff);
-        }
+        const QByteArray beep = beepThenSilence(20'000);
         const qint64 idleMs = StreamOptions::kDefaultIdleTimeout * 1000;
         const QString share = QStringLiteral("Gave way to a company or user holding fewer streams; try again later");
         const QString silence = QStringLiteral("Only silence within the idle time-out while other streams wait");
@@ -1040,9 +1047,9 @@ private Q_SLOTS:
 
     // A meeting's stream that gave way for its silence and comes back while two other holders
     // talk without a pause (three holders, two slots) waits for a slot as long as it takes: two
-    // minutes of silence later its audio still waits, and once the meeting speaks, one of the
-    // talkers, over its share, gives way to it, and all it kept is recognised. (The real
-    // recogniser.)
+    // minutes of silence later its audio still waits, and once the meeting makes a sound, one of
+    // the talkers, over its share, gives way to it; the stream that took the slot is not silent
+    // for the time it waited, and all it kept is recognised. (The real recogniser.)
     void aWaitingStreamKeepsItsAudioUntilATalkerOverItsShareGivesWay()
     {
         ScriptedBackend service(ScriptedBackend::recognising([](BackendOptions &options) {
@@ -1070,9 +1077,10 @@ private Q_SLOTS:
         }
         QVERIFY(!back->isClosed());
 
-        const QByteArray speech = SpeechAudio::silence(300) + m_first + SpeechAudio::silence(1000);
-        kept += speech;
-        back->sendAudio(speech);
+        // A sound from the meeting (no words): a talker gives way to it.
+        const QByteArray beep = beepThenSilence(1000);
+        kept += beep;
+        QVERIFY(delivered(*back, beep));
         const auto gaveWay = [&] {
             return int(company->isClosed()) + int(signUp->isClosed());
         };
@@ -1080,6 +1088,13 @@ private Q_SLOTS:
         StreamClient &closed = company->isClosed() ? *company : *signUp;
         QCOMPARE(std::pair(closed.closeCode(), closed.closeReason()),
                  std::pair(4013, QStringLiteral("Gave way to a company or user holding fewer streams; try again later")));
+        // Its recogniser has only begun to hear it: however long it waited, it is not silent yet.
+        QCOMPARE(service.refusal(service.keyOf("late@mailbox.example")),
+                 std::pair(4013, QStringLiteral("Too many streams open on the server; try again later")));
+
+        const QByteArray speech = SpeechAudio::silence(300) + m_first + SpeechAudio::silence(1000);
+        kept += speech;
+        back->sendAudio(speech);
         back->terminate();
         QVERIFY(back->waitForClose());
         QCOMPARE(back->closeCode(), 1000);

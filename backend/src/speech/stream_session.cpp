@@ -107,6 +107,7 @@ void StreamSession::takeSlot()
     if (!m_waiting || m_state != State::Streaming)
         return;
     m_waiting = false;
+    m_lastWords = m_clock.now(); // its recogniser starts hearing now
     startRecognition();
     for (const QByteArray &audio : std::as_const(m_keptAudio))
         QMetaObject::invokeMethod(m_worker, "takeAudio", Qt::QueuedConnection, Q_ARG(QByteArray, audio));

@@ -86,8 +86,9 @@ public:
     void takeSlot();
     // Sends the open turn, then closes with code and reason.
     void end(QWebSocketProtocol::CloseCode code, const QString &reason);
-    // Since when the recogniser of the stream that has begun has heard no words (from "Begin"
-    // on): a click or a beep is no words. None before "Begin" and once it ends.
+    // Since when the recogniser of the stream that has begun has heard no words (from "Begin" on,
+    // or for a stream that waited, from when it took its slot): a click or a beep is no words.
+    // None before "Begin" and once it ends.
     std::optional<QDateTime> silentSince() const;
     // Closes at once with code and reason, for a stream whose slot another one takes.
     void giveWay(QWebSocketProtocol::CloseCode code, const QString &reason);
@@ -127,7 +128,7 @@ private:
     const Clock &m_clock;
     QString m_sessionId;
     QDateTime m_lastActivity;
-    QDateTime m_lastWords; // a turn update with words, or "Begin"
+    QDateTime m_lastWords; // a turn update with words, "Begin" or the slot taken
     std::shared_ptr<StreamBacklog> m_backlog;
     AudioPaceGuard m_pace;
     QElapsedTimer m_sinceBegin;
