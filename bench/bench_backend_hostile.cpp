@@ -665,7 +665,9 @@ public:
                 m_sentMs = 0;
                 m_send.start();
             }
-            if (text.contains(QLatin1String("\"end_of_turn\":true")))
+            // Each ended turn once, not again in its formatted form.
+            if (text.contains(QLatin1String("\"end_of_turn\":true"))
+                && text.contains(QLatin1String("\"turn_is_formatted\":false")))
                 ++m_turns;
         });
         QObject::connect(&m_socket, &QWebSocket::disconnected, &m_socket, [this] {

@@ -90,11 +90,19 @@ QString companyOf(TestBackend &backend, const char *email)
 }
 
 // Who gives way to whom: open streams, each as "user@company" (no company after "@": a user without
-// one, of the address after "#") and how long it has heard no words, and the contender.
+// one, of the address after "#"), how long it has heard no words and held its slot, and the
+// contender.
+struct OpenStream
+{
+    QString whose;
+    qint64 silentMs;
+    qint64 heldMs = 60'000;
+};
+
 struct SlotCase
 {
     int maxStreams;
-    QList<std::pair<QString, qint64>> open; // "user@company", ms without words
+    QList<OpenStream> open;
     QString contender;                      // "user@company"
     bool holdsSound;
     std::optional<std::pair<qsizetype, StreamSlots::Reason>> victim;
@@ -875,8 +883,9 @@ private Q_SLOTS:
 
     // A stream is silent while its recogniser hears no words, however loud what it is sent: a
     // stream of digital silence with a full-scale click, or a 10 ms beep, every 20 s gives way to a
-    // newcomer once it has heard no words for a pause while its holder holds more than its share
-    // (three holders, two slots), and at any share once it has heard none for the idle time-out;
+    // newcomer once it has held its slot for a turn (10 s) without words while its holder holds
+    // more than its share (three holders, two slots), and at any share once it has heard none for
+    // the idle time-out;
     // the stream that speaks keeps its slot. (The real recogniser.)
     void aStreamThatHearsNoWordsGivesWayHoweverLoudItsClicks_data()
     {
@@ -891,8 +900,8 @@ private Q_SLOTS:
         const qint64 idleMs = StreamOptions::kDefaultIdleTimeout * 1000;
         const QString share = QStringLiteral("Gave way to a company or user holding fewer streams; try again later");
         const QString silence = QStringLiteral("Only silence within the idle time-out while other streams wait");
-        QTest::newRow("a click every 20 s, a pause") << click << StreamSlots::kPauseMs << 4013 << share;
-        QTest::newRow("a beep every 20 s, a pause") << beep << StreamSlots::kPauseMs << 4013 << share;
+        QTest::newRow("a click every 20 s, a turn of the slot") << click << StreamSlots::kTurnMs << 4013 << share;
+        QTest::newRow("a beep every 20 s, a turn of the slot") << beep << StreamSlots::kTurnMs << 4013 << share;
         QTest::newRow("a click every 20 s, the idle time-out") << click << idleMs << 4030 << silence;
         QTest::newRow("a beep every 20 s, the idle time-out") << beep << idleMs << 4030 << silence;
     }
@@ -1029,7 +1038,7 @@ private Q_SLOTS:
 
         const auto back = service.begin();
         QVERIFY(delivered(*back, SpeechAudio::silence(1000)));
-        service.backend().clock().advance(StreamSlots::kPauseMs);
+        service.backend().clock().advance(StreamSlots::kTurnMs);
         QVERIFY(spoke(*speaking, m_second));
         QVERIFY(delivered(*back, SpeechAudio::silence(1000)));
         QVERIFY(delivered(*newcomer, SpeechAudio::silence(1000)));
@@ -1112,8 +1121,8 @@ private Q_SLOTS:
     // The rules of the slots, case by case: holders two over the newcomer's (companies, the
     // addresses of users without one) first and their streams without words first, then those
     // without words for the idle time-out; then, of a holder over its share against a contender
-    // holding none, one without words for 2 s, and for a contender whose audio holds sound one
-    // that talks on; and nobody where shares are even.
+    // holding none, one that has held its slot for a turn and is without words for 2 s, and for a
+    // contender whose audio holds sound one that talks on; and nobody where shares are even.
     void theStreamThatGivesWay_data()
     {
         using Reason = StreamSlots::Reason;
@@ -1155,6 +1164,16 @@ private Q_SLOTS:
             << SlotCase{2, {{"u2@c", 0}, {"u1@a", idle - 1}}, "u3@c", true, {}};
         QTest::newRow("sound: four holders, three slots, the one paused longest")
             << SlotCase{3, {{"u1@a", 3000}, {"u2@b", idle - 1}, {"u3@c", 0}}, "u4@d", true, std::pair(1, Reason::Pause)};
+        QTest::newRow("a newcomer: a pause of a stream that has held its slot for less than a turn, nobody")
+            << SlotCase{2, {{"u2@b", 0}, {"u1@a", pause, StreamSlots::kTurnMs - 1}}, "u3@c", false, {}};
+        QTest::newRow("sound: one that has held its slot for less than a turn keeps it")
+            << SlotCase{2, {{"u2@b", 0, StreamSlots::kTurnMs - 1}, {"u1@a", pause, StreamSlots::kTurnMs - 1}}, "u3@c",
+                        true, {}};
+        QTest::newRow("sound: one held for less than a turn, the other talks on")
+            << SlotCase{2, {{"u2@b", 0}, {"u1@a", pause, StreamSlots::kTurnMs - 1}}, "u3@c", true,
+                        std::pair(0, Reason::Share)};
+        QTest::newRow("two over, however short it has held its slot")
+            << SlotCase{2, {{"u1@a", 0, 0}, {"u1@a", 0, 0}}, "u3@c", false, std::pair(0, Reason::Share)};
         QTest::newRow("sound: a contender holding one, a holder one more: nobody (they would change places)")
             << SlotCase{4, {{"u1@a", 0}, {"u1@a", pause}, {"u2@b", 0}, {"u3@c", 0}}, "u4@b", true, {}};
     }
@@ -1172,9 +1191,9 @@ private Q_SLOTS:
                                                                                           : address)));
         };
         QList<StreamSlots::Holding> holdings;
-        for (const auto &[whose, silentMs] : std::as_const(slots.open)) {
-            const auto [user, holder] = split(whose);
-            holdings.append({user, holder, now.addMSecs(-silentMs)});
+        for (const OpenStream &stream : std::as_const(slots.open)) {
+            const auto [user, holder] = split(stream.whose);
+            holdings.append({user, holder, now.addMSecs(-stream.silentMs), now.addMSecs(-stream.heldMs)});
         }
         const auto [user, holder] = split(slots.contender);
         const auto victim = StreamSlots(slots.maxStreams, StreamOptions::kDefaultIdleTimeout * 1000)

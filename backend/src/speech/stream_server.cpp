@@ -77,7 +77,7 @@ bool StreamServer::makeRoomFor(const StreamSlots::Contender &contender)
     const QList<StreamSession *> holders = slotHolders();
     QList<StreamSlots::Holding> holdings;
     for (const StreamSession *session : holders)
-        holdings.append({session->userId(), session->holder(), session->silentSince()});
+        holdings.append({session->userId(), session->holder(), session->silentSince(), session->heldSince()});
     const std::optional<StreamSlots::Victim> victim = m_slots.victimFor(contender, holdings, m_clock.now());
     if (!victim)
         return false;

@@ -107,7 +107,8 @@ void StreamSession::takeSlot()
     if (!m_waiting || m_state != State::Streaming)
         return;
     m_waiting = false;
-    m_lastWords = m_clock.now(); // its recogniser starts hearing now
+    m_slotTaken = m_clock.now();
+    m_lastWords = m_slotTaken; // its recogniser starts hearing now
     startRecognition();
     for (const QByteArray &audio : std::as_const(m_keptAudio))
         QMetaObject::invokeMethod(m_worker, "takeAudio", Qt::QueuedConnection, Q_ARG(QByteArray, audio));
@@ -132,6 +133,13 @@ std::optional<QDateTime> StreamSession::silentSince() const
     if (m_state != State::Streaming)
         return std::nullopt;
     return m_lastWords;
+}
+
+std::optional<QDateTime> StreamSession::heldSince() const
+{
+    if (m_state != State::Streaming || m_waiting)
+        return std::nullopt;
+    return m_slotTaken;
 }
 
 void StreamSession::giveWay(QWebSocketProtocol::CloseCode code, const QString &reason)
@@ -198,6 +206,7 @@ void StreamSession::begin()
     m_sinceBegin.start();
     m_lastActivity = m_clock.now(); // the idle time-out runs from "Begin"
     m_lastWords = m_lastActivity;
+    m_slotTaken = m_lastActivity;
     m_socket->sendTextMessage(StreamMessages::begin(m_sessionId, m_settings.expiresAt.toMSecsSinceEpoch()));
 }
 

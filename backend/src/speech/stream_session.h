@@ -90,6 +90,9 @@ public:
     // or for a stream that waited, from when it took its slot): a click or a beep is no words.
     // None before "Begin" and once it ends.
     std::optional<QDateTime> silentSince() const;
+    // Since when the stream that has begun has held its slot: from "Begin" on, or for a stream
+    // that waited, from when it took its slot; none before "Begin", while it waits and once it ends.
+    std::optional<QDateTime> heldSince() const;
     // Closes at once with code and reason, for a stream whose slot another one takes.
     void giveWay(QWebSocketProtocol::CloseCode code, const QString &reason);
 
@@ -129,6 +132,7 @@ private:
     QString m_sessionId;
     QDateTime m_lastActivity;
     QDateTime m_lastWords; // a turn update with words, "Begin" or the slot taken
+    QDateTime m_slotTaken; // "Begin" or, for one that waited, the slot taken
     std::shared_ptr<StreamBacklog> m_backlog;
     AudioPaceGuard m_pace;
     QElapsedTimer m_sinceBegin;

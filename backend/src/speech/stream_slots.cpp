@@ -37,10 +37,11 @@ std::optional<StreamSlots::Victim> StreamSlots::victimFor(const Contender &conte
         const Holding &holding = holdings.at(index);
         const int holds = byHolder.value(holding.holder);
         const qint64 silentMs = holding.silentSince ? holding.silentSince->msecsTo(now) : -1;
+        const qint64 heldMs = holding.heldSince ? holding.heldSince->msecsTo(now) : -1;
         const bool twoOver = holds >= held + 2;
         const bool silent = silentMs >= m_idleTimeoutMs;
         // Against a contender holding none: one holding less than that would only change places.
-        const bool overShare = held == 0 && holds * holders > m_maxStreams;
+        const bool overShare = held == 0 && heldMs >= kTurnMs && holds * holders > m_maxStreams;
         const bool paused = silentMs >= kPauseMs;
         if (!twoOver && !silent && !(overShare && (paused || contender.holdsSound)))
             continue;
