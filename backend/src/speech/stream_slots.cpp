@@ -40,10 +40,11 @@ std::optional<StreamSlots::Victim> StreamSlots::victimFor(const Contender &conte
         const qint64 heldMs = holding.heldSince ? holding.heldSince->msecsTo(now) : -1;
         const bool twoOver = holds >= held + 2;
         const bool silent = silentMs >= m_idleTimeoutMs;
-        // Against a contender holding none: one holding less than that would only change places.
-        const bool overShare = held == 0 && heldMs >= kTurnMs && holds * holders > m_maxStreams;
+        // Over its share against a contender holding none, once it has had its turn (against one
+        // holding some, the two would only change places).
+        const bool hadItsTurn = held == 0 && heldMs >= kTurnMs && holds * holders > m_maxStreams;
         const bool paused = silentMs >= kPauseMs;
-        if (!twoOver && !silent && !(overShare && (paused || contender.holdsSound)))
+        if (!twoOver && !silent && !(hadItsTurn && (paused || contender.holdsSound)))
             continue;
         const auto rank = std::tuple(twoOver, silent, holds, byUser.value(holding.userId), silentMs);
         if (victim && rank <= victimRank)

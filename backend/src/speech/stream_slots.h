@@ -8,16 +8,16 @@
 #include <optional>
 
 // Which open stream gives its slot to one that needs it when none is free. Slots are shared out
-// between holders: a company, or, for a user without one, the address the stream comes from, as the
-// HTTP side tells clients apart (any number of free sign-ups from one machine are one holder). A holder is over its share when it
-// holds more than the slots divided by the holders (the contender's counted). A stream gives way
-// when its holder holds at least two more than the contender's, whatever it hears; when its
-// recogniser has heard no words for the idle time-out, at any share; and, when its holder is over
-// its share and the contender's holds none, once it has held its slot for kTurnMs and then when
-// it has heard no words for kPauseMs, or at once for a contender whose audio holds sound (a stream
-// that gave way coming back). Of those,
-// streams of holders two over go first, then the silent ones, then those of the holder and the
-// user holding most, then the one without words longest.
+// between holders: a company, or, for a user without one, the address the stream comes from, as
+// the HTTP side tells clients apart (any number of free sign-ups from one machine are one holder).
+// A holder is over its share when it holds more than the slots divided by the holders (the
+// contender's counted). A stream gives way when its holder holds at least two more than the
+// contender's, whatever it hears; when its recogniser has heard no words for the idle time-out, at
+// any share; and, when its holder is over its share and the contender's holds none, once it has
+// held its slot for kTurnMs and then when it has heard no words for kPauseMs, or at once for a
+// contender whose audio holds sound (a stream that gave way coming back). Of those, streams of
+// holders two over go first, then the silent ones, then those of the holder and the user holding
+// most, then the one without words longest.
 class StreamSlots
 {
 public:
