@@ -75,6 +75,16 @@ T *named(const QWidget *root, const QString &name)
     return root->findChild<T *>(name);
 }
 
+// A widget at its hinted size, drawn on white.
+QImage drawnOnWhite(QWidget &widget)
+{
+    widget.resize(widget.sizeHint());
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    widget.render(&image);
+    return image;
+}
+
 } // namespace
 
 class AccountSetupTest : public QObject
@@ -387,10 +397,7 @@ private Q_SLOTS:
     {
         FakeAppearance appearance;
         TermsAgreementText terms{QUrl(QStringLiteral("https://verbalo.example"))};
-        terms.resize(terms.sizeHint());
-        QImage image(terms.size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        terms.render(&image);
+        const QImage image = drawnOnWhite(terms);
         const auto *link = terms.findChild<QWidget *>(QStringLiteral("privacyPolicy"));
         QVERIFY(link);
         const auto inked = [&image](int x) {
@@ -423,10 +430,7 @@ private Q_SLOTS:
     {
         FakeAppearance appearance;
         TermsAgreementText terms{QUrl(QStringLiteral("https://verbalo.example"))};
-        terms.resize(terms.sizeHint());
-        QImage drawn(terms.size(), QImage::Format_RGB32);
-        drawn.fill(Qt::white);
-        terms.render(&drawn);
+        const QImage drawn = drawnOnWhite(terms);
 
         // The same pieces in their colours and fonts, each where the one before ends (on a whole
         // pixel, as laid out pieces are).
