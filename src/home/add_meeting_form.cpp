@@ -6,14 +6,6 @@ AddMeetingForm::AddMeetingForm(const QDateTime &now)
 {
 }
 
-void AddMeetingForm::moveStart(const QDateTime &start)
-{
-    const qint64 length = startTime.secsTo(endTime);
-    startTime = start;
-    if (endTime <= startTime)
-        endTime = startTime.addSecs(length > 0 ? length : kDefaultDurationSeconds);
-}
-
 QUuid AddMeetingForm::addAttendee()
 {
     attendees.append(AttendeeInput{});

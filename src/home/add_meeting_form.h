@@ -30,15 +30,14 @@ struct AddMeetingForm
     QDateTime endTime;
     QList<AttendeeInput> attendees;
 
-    // Starts at the moment given, ends an hour later, no rows.
+    // Starts at the moment given, ends an hour later, no rows. Start and end change apart: a
+    // start moved to or past the end leaves the end where it is, and "Add Meeting" says so.
     explicit AddMeetingForm(const QDateTime &now);
-
-    // Moves the start; an end that would no longer come after it moves along and keeps the
-    // meeting's length (an hour when the end stood at or before the start already).
-    void moveStart(const QDateTime &start);
 
     // A new empty row at the end; returns its id. The form starts without one.
     QUuid addAttendee();
+    // A row can be removed while another remains.
+    bool canRemoveAttendee() const { return attendees.size() >= 2; }
     // Removes every row with that id.
     void removeAttendee(const QUuid &id);
 

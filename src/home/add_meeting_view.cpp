@@ -309,13 +309,16 @@ AddMeetingView::AddMeetingView(HomeViewModel *viewModel, const QDateTime &now, Q
     m_scroll->setContent(content);
     layout->addWidget(m_scroll, 1);
 
-    // The sheet opens with the keyboard in its first field: the layer it lies in focuses it.
-    setFocusProxy(m_title);
+    // The sheet opens with no field focused: it holds the keyboard itself (Escape closes it, Tab
+    // goes to its controls) and is no Tab stop.
+    setFocusPolicy(Qt::ClickFocus);
 
     m_addingOverlay = new AddingOverlay;
     m_addingOverlay->setParent(this);
 
-    // No attendee row stands empty: "Add Attendee" makes each.
+    // The form comes on screen with one empty row to type an attendee in, laid out before it is
+    // first drawn.
+    appendAttendeeRow();
     showTimes();
 
     connect(viewModel, &HomeViewModel::addMeetingStateChanged, this, &AddMeetingView::refresh);
@@ -488,6 +491,7 @@ QWidget *AddMeetingView::buildAttendeesCard()
     header->addWidget(label(QStringLiteral("Attendees"), Font::subheading(), Color::textPrimary()));
     header->addStretch();
     auto *add = new QPushButton(QStringLiteral("Add Attendee"));
+    m_addAttendee = add;
     add->setObjectName(QStringLiteral("addAttendee"));
     add->setFont(Font::labelSmall());
     ThemeBinding::bindIcon(add, QStringLiteral("plus"), 11, Color::accentPrimary());
@@ -582,23 +586,52 @@ QCoro::Task<void> AddMeetingView::addMeeting()
     co_await sendManualMeeting(m_viewModel, std::move(body));
 }
 
-void AddMeetingView::addAttendee()
+QWidget *AddMeetingView::appendAttendeeRow()
 {
     const QUuid id = m_form.addAttendee();
     QWidget *row = buildAttendeeRow(id);
     m_rows->addWidget(row);
+    enableRemoveButtons();
+    return row;
+}
+
+void AddMeetingView::addAttendee()
+{
+    QWidget *row = appendAttendeeRow();
     Transition::reveal(row, Motion::easeInOut(kAttendeeRowMilliseconds));
     row->findChild<QLineEdit *>(QStringLiteral("attendeeName"))->setFocus(Qt::OtherFocusReason);
 }
 
 void AddMeetingView::removeAttendee(const QUuid &id)
 {
+    if (!m_form.canRemoveAttendee())
+        return;
+    const auto removed = std::find_if(m_form.attendees.cbegin(), m_form.attendees.cend(),
+                                      [&id](const AddMeetingForm::AttendeeInput &row) { return row.id == id; });
+    const qsizetype index = removed - m_form.attendees.cbegin();
     m_form.removeAttendee(id);
-    if (QWidget *row = m_rowWidgets.take(id)) {
-        // The row goes at once; a picture of it closes up.
-        Transition::conceal(row, Motion::easeInOut(kAttendeeRowMilliseconds));
-        delete row;
+    QWidget *row = m_rowWidgets.take(id);
+    if (!row)
+        return;
+    enableRemoveButtons();
+    // The keyboard stays with the list, never falling through to what comes after it (the
+    // toolbar's "Cancel", where the next Space would throw the form away): on the remove button
+    // that takes the removed one's place, else on "Add Attendee".
+    if (row->isAncestorOf(window()->focusWidget())) {
+        const QUuid neighbour = m_form.attendees.at(std::min(index, m_form.attendees.size() - 1)).id;
+        auto *remove = m_rowWidgets.value(neighbour)->findChild<QWidget *>(QStringLiteral("removeAttendee"));
+        (remove->isEnabled() ? remove : m_addAttendee)->setFocus(Qt::OtherFocusReason);
     }
+    // The row goes at once; a picture of it closes up.
+    Transition::conceal(row, Motion::easeInOut(kAttendeeRowMilliseconds));
+    delete row;
+}
+
+void AddMeetingView::enableRemoveButtons()
+{
+    const bool removable = m_form.canRemoveAttendee();
+    for (QWidget *row : std::as_const(m_rowWidgets))
+        row->findChild<QWidget *>(QStringLiteral("removeAttendee"))->setEnabled(removable);
 }
 
 void AddMeetingView::cancel()
@@ -624,15 +657,9 @@ void AddMeetingView::resizeEvent(QResizeEvent *event)
 
 void AddMeetingView::setTime(bool isStart, const QDateTime &time)
 {
-    // The picker that changed shows it already; setting it again would undo what is being typed.
-    if (!isStart) {
-        m_form.endTime = time;
-        return;
-    }
-    const QDateTime end = m_form.endTime;
-    m_form.moveStart(time);
-    if (m_form.endTime != end)
-        showTime(m_endDate, m_endTime, m_form.endTime);
+    // The picker that changed shows it already. The other instant stays: a day typed digit by
+    // digit passes through other days, and a start past the end is caught by "Add Meeting".
+    (isStart ? m_form.startTime : m_form.endTime) = time;
 }
 
 void AddMeetingView::showTime(QDateEdit *date, QTimeEdit *time, const QDateTime &instant)

@@ -47,6 +47,7 @@ public:
     QCoro::Task<void> addMeeting();
     // "Add Attendee": a new row at the end, with the keyboard in its "Name" field.
     void addAttendee();
+    // A row's remove button, enabled while another row remains.
     void removeAttendee(const QUuid &id);
     // "Cancel" and Escape: close unless an addition is in flight.
     void cancel();
@@ -64,6 +65,9 @@ private:
     QWidget *buildErrorBanner();
     QWidget *buildAddingOverlay();
     QWidget *buildAttendeeRow(const QUuid &id);
+    // A new empty row at the end of the form and the list; returns the list's row.
+    QWidget *appendAttendeeRow();
+    void enableRemoveButtons();
     void setTime(bool isStart, const QDateTime &time);
     // Both pickers of one instant show it, without reporting a change.
     static void showTime(QDateEdit *date, QTimeEdit *time, const QDateTime &instant);
@@ -81,6 +85,7 @@ private:
     QTimeEdit *m_startTime = nullptr;
     QDateEdit *m_endDate = nullptr;
     QTimeEdit *m_endTime = nullptr;
+    QPushButton *m_addAttendee = nullptr;
     QVBoxLayout *m_rows = nullptr;
     QHash<QUuid, QWidget *> m_rowWidgets;
     QWidget *m_errorBanner = nullptr;

@@ -111,9 +111,7 @@ QWidget *typeColumn(const KnowledgeItem &item)
     auto *badge =
         new PillLabel(isUrl ? QStringLiteral("URL") : QStringLiteral("File"), SystemTextStyle::caption(QFont::Medium),
                       isUrl ? Color::accentPrimary() : Color::textSecondary(),
-                      // Each badge tinted with its text colour, so "File" reads as a badge too on
-                      // the row's grey (where the grey at 0.5 would not show).
-                      isUrl ? Color::accentPrimary().withOpacity(0.1) : Color::textSecondary().withOpacity(0.15),
+                      isUrl ? Color::accentPrimary().withOpacity(0.1) : Color::secondaryBackground().withOpacity(0.5),
                       QMargins(8, 4, 8, 4), 4);
     badge->setObjectName(QStringLiteral("typeBadge"));
     row->addWidget(badge, 0, Qt::AlignLeft | Qt::AlignVCenter);

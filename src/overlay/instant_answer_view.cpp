@@ -317,6 +317,9 @@ void InstantAnswerView::rebuildOptions()
         row->setObjectName(QStringLiteral("option"));
         row->setText(option);
         row->setCursor(Qt::PointingHandCursor);
+        // As tall as its text at the width the list gives it (a button's own policy would hold
+        // it to its hinted height, the text wrapped at the hint's width).
+        row->setSizePolicy(row->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
         auto *text = new ClampedLabel(option, Font::system(13), 2);
         text->color(glassPrimary(0.85));
         text->setAttribute(Qt::WA_TransparentForMouseEvents);

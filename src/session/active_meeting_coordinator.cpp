@@ -115,7 +115,6 @@ QCoro::Task<void> ActiveMeetingCoordinator::endMeeting(bool automatic, std::chro
     const QDateTime endedAt = m_clock.now();
     if (!m_currentMeeting) {
         Diagnostics::print(timeStamp() + QStringLiteral("⚠️ ActiveMeetingCoordinator: Cannot end meeting - none exists"));
-        co_await m_overlay.stopTranscription(keptAudioWait);
         co_return;
     }
     const ActiveMeetingData meeting = *m_currentMeeting;

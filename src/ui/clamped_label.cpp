@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <cmath>
+
 ClampedLabel::ClampedLabel(const QString &text, const QFont &font, int maxLines, QWidget *parent)
     : StyledLabel(text, font, parent)
     , m_maxLines(qMax(1, maxLines))
@@ -13,14 +15,44 @@ ClampedLabel::ClampedLabel(const QString &text, const QFont &font, int maxLines,
     setSizePolicy(policy);
 }
 
+namespace {
+
+// The widest the label asks to be, the text then wrapping at this width.
+constexpr int kWidestHint = 400;
+
+void wrapAtWords(QTextLayout &layout)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+}
+
+} // namespace
+
+int ClampedLabel::oneLineWidth() const
+{
+    // Measured by the layout that wraps the text, in fractions of a pixel and rounded up: at this
+    // width the text fits on the one line (a width in whole pixels from the font's metrics can
+    // fall short of it by a fraction and wrap the last word).
+    QTextLayout layout(text(), font());
+    wrapAtWords(layout);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    qreal width = 0;
+    if (line.isValid()) {
+        line.setNumColumns(int(text().size()));
+        width = line.naturalTextWidth();
+    }
+    layout.endLayout();
+    return int(std::ceil(width));
+}
+
 QStringList ClampedLabel::linesFor(int width) const
 {
     QStringList lines;
     const QString content = text();
     QTextLayout layout(content, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
+    wrapAtWords(layout);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
@@ -46,8 +78,7 @@ int ClampedLabel::heightForWidth(int width) const
 QSize ClampedLabel::sizeHint() const
 {
     const QMargins margins = contentsMargins();
-    const int oneLine = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right();
-    const int width = qMin(oneLine, 400);
+    const int width = qMin(oneLineWidth() + margins.left() + margins.right(), kWidestHint);
     return {width, heightForWidth(width)};
 }
 

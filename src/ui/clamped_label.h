@@ -23,6 +23,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The width the text takes on one line, in whole pixels.
+    int oneLineWidth() const;
     // The lines the text takes at that width, at most maxLines, the last one elided when cut.
     QStringList linesFor(int width) const;
 

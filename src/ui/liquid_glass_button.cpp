@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kFontPixelSize = 13;
+// The symbol before the text, a size above the text's.
+constexpr int kSymbolPixelSize = 14;
 constexpr int kHorizontalPadding = 14;
 constexpr int kVerticalPadding = 9;
 constexpr int kSymbolSpacing = 6;
@@ -135,8 +137,8 @@ QSize LiquidGlassButton::sizeHint() const
     const QFontMetrics metrics(font());
     int width = metrics.horizontalAdvance(text());
     if (!m_symbolName.isEmpty())
-        width += kFontPixelSize + (text().isEmpty() ? 0 : kSymbolSpacing);
-    const int height = qMax(metrics.height(), kFontPixelSize);
+        width += kSymbolPixelSize + (text().isEmpty() ? 0 : kSymbolSpacing);
+    const int height = qMax(metrics.height(), m_symbolName.isEmpty() ? 0 : kSymbolPixelSize);
     return QSize(width + 2 * kHorizontalPadding + 2 * kGlowMargin, height + 2 * kVerticalPadding + 2 * kGlowMargin);
 }
 
@@ -196,11 +198,11 @@ void LiquidGlassButton::paintEvent(QPaintEvent *)
     const QColor foreground = GlassMaterial::primary(scheme);
     const QFontMetricsF metrics(font());
     const qreal textWidth = metrics.horizontalAdvance(text());
-    const qreal symbolWidth = m_symbolName.isEmpty() ? 0 : kFontPixelSize + (text().isEmpty() ? 0 : kSymbolSpacing);
+    const qreal symbolWidth = m_symbolName.isEmpty() ? 0 : kSymbolPixelSize + (text().isEmpty() ? 0 : kSymbolSpacing);
     qreal x = label.center().x() - (textWidth + symbolWidth) / 2;
     if (!m_symbolName.isEmpty()) {
-        SymbolIcon::paint(painter, QRectF(x, label.top(), kFontPixelSize, label.height()), m_symbolName,
-                          kFontPixelSize, foreground);
+        SymbolIcon::paint(painter, QRectF(x, label.top(), kSymbolPixelSize, label.height()), m_symbolName,
+                          kSymbolPixelSize, foreground);
         x += symbolWidth;
     }
     painter.setFont(font());

@@ -22,27 +22,32 @@ TermsAgreementText::TermsAgreementText(const QUrl &website, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addStretch();
-    const auto words = [row](const QString &text) {
-        row->addWidget((new StyledLabel(text, kPixelSize, QFont::Normal))->color(SystemColors::secondaryText()));
+    QList<QWidget *> plainWords;
+    const auto words = [row, &plainWords](const QString &text) {
+        plainWords.append((new StyledLabel(text, kPixelSize, QFont::Normal))->color(SystemColors::secondaryText()));
+        row->addWidget(plainWords.constLast());
     };
+    // The pieces follow each other as in running text, with no spacing between them: each link
+    // keeps the room its focus ring takes inside its edge, and the words beside it stand over that
+    // room (the ring passes under their spaces and the full stop).
     const auto link = [this, row](const QString &text, const QString &objectName, const QString &path) {
         auto *button = new LinkButton(text, SystemColors::blue(), kPixelSize);
         button->setObjectName(objectName);
+        button->setSidePadding(FocusRing::kClearance, FocusRing::kClearance);
         connect(button, &QPushButton::clicked, this, [this, path] { openPage(path); });
+        row->addSpacing(-FocusRing::kClearance);
         row->addWidget(button);
-        return button;
+        row->addSpacing(-FocusRing::kClearance);
     };
     words(QStringLiteral("By signing in, you agree to the "));
     link(QStringLiteral("Terms of Service"), QStringLiteral("termsOfService"),
          QStringLiteral("/legal/terms-of-service"));
     words(QStringLiteral(" and "));
-    // The full stop follows the link's last letter as in running text: it stands over the room the
-    // link keeps inside its edge for the focus ring (the ring passes under it).
-    link(QStringLiteral("Privacy Policy"), QStringLiteral("privacyPolicy"), QStringLiteral("/legal/privacy-policy"))
-        ->setSidePadding(LinkButton::kSidePadding, FocusRing::kClearance);
-    row->addSpacing(-FocusRing::kClearance);
+    link(QStringLiteral("Privacy Policy"), QStringLiteral("privacyPolicy"), QStringLiteral("/legal/privacy-policy"));
     words(QStringLiteral("."));
     row->addStretch();
+    for (QWidget *plain : std::as_const(plainWords))
+        plain->raise();
 }
 
 void TermsAgreementText::openPage(const QString &path) const

@@ -19,6 +19,7 @@
 #include "ui/focus_ring.h"
 #include "ui/motion.h"
 #include "ui/surface.h"
+#include "ui/system_colors.h"
 #include "ui/terms_agreement_text.h"
 
 #include <QAbstractButton>
@@ -26,7 +27,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -70,6 +73,16 @@ template<typename T>
 T *named(const QWidget *root, const QString &name)
 {
     return root->findChild<T *>(name);
+}
+
+// A widget at its hinted size, drawn on white.
+QImage drawnOnWhite(QWidget &widget)
+{
+    widget.resize(widget.sizeHint());
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    widget.render(&image);
+    return image;
 }
 
 } // namespace
@@ -384,10 +397,7 @@ private Q_SLOTS:
     {
         FakeAppearance appearance;
         TermsAgreementText terms{QUrl(QStringLiteral("https://verbalo.example"))};
-        terms.resize(terms.sizeHint());
-        QImage image(terms.size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        terms.render(&image);
+        const QImage image = drawnOnWhite(terms);
         const auto *link = terms.findChild<QWidget *>(QStringLiteral("privacyPolicy"));
         QVERIFY(link);
         const auto inked = [&image](int x) {
@@ -410,6 +420,69 @@ private Q_SLOTS:
         // The full stop is the last thing drawn, after the link's text.
         QVERIFY(stop > link->geometry().center().x());
         QVERIFY2(stop - linkEnd - 1 <= 2, qPrintable(QStringLiteral("gap of %1 pixels").arg(stop - linkEnd - 1)));
+    }
+
+    // "By signing in, you agree to the Terms of Service and Privacy Policy." is set as one line of
+    // running text: the blanks between its words, around the links too, are those of the same
+    // words drawn in one go (the links' room for their focus ring once doubled the space around
+    // them).
+    void termsSentenceIsSetAsRunningText()
+    {
+        FakeAppearance appearance;
+        TermsAgreementText terms{QUrl(QStringLiteral("https://verbalo.example"))};
+        const QImage drawn = drawnOnWhite(terms);
+
+        // The same pieces in their colours and fonts, each where the one before ends (on a whole
+        // pixel, as laid out pieces are).
+        QImage running(terms.size(), QImage::Format_RGB32);
+        running.fill(Qt::white);
+        {
+            QPainter painter(&running);
+            int x = 0;
+            for (int index = 0; index < terms.layout()->count(); ++index) {
+                const QWidget *piece = terms.layout()->itemAt(index)->widget();
+                if (!piece)
+                    continue;
+                const auto *label = qobject_cast<const QLabel *>(piece);
+                const auto *link = qobject_cast<const QAbstractButton *>(piece);
+                const QString text = label ? label->text() : link->text();
+                QFont font = piece->font(); // as the style gave it when it was drawn
+                font.setUnderline(link != nullptr);
+                const QFontMetricsF metrics(font);
+                painter.setFont(font);
+                painter.setPen(link ? SystemColors::blue().current() : label->palette().color(QPalette::WindowText));
+                painter.drawText(QPointF(x, terms.height() / 2.0 + metrics.ascent() / 2), text);
+                x += qRound(metrics.horizontalAdvance(text));
+            }
+        }
+
+        // The widths of the blanks of three pixels or more between inked columns, left to right.
+        const auto blanks = [](const QImage &image) {
+            QList<int> widths;
+            int inkedBefore = -1;
+            for (int x = 0; x < image.width(); ++x) {
+                bool inked = false;
+                for (int y = 0; y < image.height() && !inked; ++y)
+                    inked = qGray(image.pixel(x, y)) < 200;
+                if (!inked)
+                    continue;
+                if (inkedBefore >= 0 && x - inkedBefore - 1 >= 3)
+                    widths.append(x - inkedBefore - 1);
+                inkedBefore = x;
+            }
+            return widths;
+        };
+        const QList<int> seen = blanks(drawn);
+        const QList<int> due = blanks(running);
+        QString report;
+        for (const int width : seen)
+            report += QString::number(width) + QLatin1Char(' ');
+        report += QStringLiteral("where ");
+        for (const int width : due)
+            report += QString::number(width) + QLatin1Char(' ');
+        QVERIFY2(seen.size() == due.size(), qPrintable(report));
+        for (qsizetype index = 0; index < seen.size(); ++index)
+            QVERIFY2(qAbs(seen.at(index) - due.at(index)) <= 1, qPrintable(report));
     }
 
     void tutorialSlideSet_data()

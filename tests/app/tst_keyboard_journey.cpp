@@ -328,8 +328,9 @@ private Q_SLOTS:
         press(Qt::Key_Return);
         QWidget *sheet = shown(window, QStringLiteral("AddMeetingView"));
         QVERIFY(sheet);
-        // The sheet opens with the keyboard in its first field.
-        CHECK_FOCUS(sheet, QStringLiteral("title"));
+        // The sheet opens with no field focused; Tab reaches its title.
+        QTRY_COMPARE(focused(), sheet);
+        TAB_TO(QStringLiteral("title"));
         QTest::keyClicks(focused(), QStringLiteral("Keyboard pipeline review"));
         // Both dates a day on, in the calendar: the start's opened with F4, the end's with Alt+Down.
         for (const auto &[group, opens] : {std::pair{"startGroup", QKeyCombination(Qt::Key_F4)},

@@ -36,32 +36,6 @@ private Q_SLOTS:
         QVERIFY(!form.hasTitle());
     }
 
-    void movingTheStartKeepsTheEndAfterIt_data()
-    {
-        QTest::addColumn<int>("endOffsetSeconds"); // from the start, before the move
-        QTest::addColumn<int>("moveSeconds");
-        QTest::addColumn<int>("endMovesSeconds"); // 0: the end stays
-        QTest::newRow("a little earlier") << 3600 << -600 << 0;
-        QTest::newRow("within the meeting") << 3600 << 1800 << 0;
-        QTest::newRow("to the end") << 3600 << 3600 << 3600;
-        QTest::newRow("three days on") << 5400 << 3 * 86400 << 3 * 86400;
-        QTest::newRow("end already before the start") << -600 << 60 << 600 + 60 + 3600;
-    }
-
-    // A start moved to or past the end takes the end along, the meeting as long as it was.
-    void movingTheStartKeepsTheEndAfterIt()
-    {
-        QFETCH(int, endOffsetSeconds);
-        QFETCH(int, moveSeconds);
-        QFETCH(int, endMovesSeconds);
-        AddMeetingForm form(kNow);
-        form.endTime = kNow.addSecs(endOffsetSeconds);
-        form.moveStart(kNow.addSecs(moveSeconds));
-        QCOMPARE(form.startTime, kNow.addSecs(moveSeconds));
-        QCOMPARE(form.endTime, kNow.addSecs(endOffsetSeconds + endMovesSeconds));
-        QVERIFY(!form.validationError());
-    }
-
     void timeOrder_data()
     {
         QTest::addColumn<int>("endOffsetSeconds");
@@ -125,7 +99,10 @@ private Q_SLOTS:
     {
         AddMeetingForm form(kNow);
         form.addAttendee();
+        // A row can be removed while another remains.
+        QVERIFY(!form.canRemoveAttendee());
         const QUuid second = form.addAttendee();
+        QVERIFY(form.canRemoveAttendee());
         const QUuid third = form.addAttendee();
         QCOMPARE(form.attendees.constLast().id, third);
         // Two rows with the same texts are still two rows.

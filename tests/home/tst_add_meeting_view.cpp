@@ -92,7 +92,8 @@ private Q_SLOTS:
         sheet.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&sheet.window));
         QWidget *title = field(view, QStringLiteral("title"));
-        QTRY_COMPARE(QApplication::focusWidget(), title);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view));
+        KeyboardWalk::tabPastButtonsTo(QStringLiteral("title"));
         for (int row = 0; row < 5; ++row)
             button(*view, QStringLiteral("addAttendee"))->click();
         finishAnimations(view);
@@ -102,7 +103,7 @@ private Q_SLOTS:
         bar->setValue(bar->maximum());
         const QRect uncovered = area->viewport()->rect();
         QStringList cut;
-        for (int step = 0; step < 20 && QApplication::focusWidget() != title; ++step) {
+        for (int step = 0; step < 40 && QApplication::focusWidget() != title; ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
             const QWidget *focused = QApplication::focusWidget();
             QVERIFY(area->viewport()->isAncestorOf(focused));
@@ -128,25 +129,52 @@ private Q_SLOTS:
                  qPrintable(buttonsWithoutFocusRing(&view).join(QStringLiteral(", "))));
     }
 
-    void opensWithoutAttendeeRows()
+    // Over the window the sheet opens with one empty attendee row whose remove button is disabled
+    // and faded to 0.3, and no field focused: the sheet itself holds the keyboard.
+    void opensWithOneEmptyRowAndNothingFocused()
     {
-        HomeViewModelFixture f;
-        AddMeetingView view(&f.viewModel, f.now().addMSecs(27'318));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QVERIFY(rowsOf(view).isEmpty());
-        QVERIFY(field(&view, QStringLiteral("title"))->text().isEmpty());
-        QVERIFY(!button(view, QStringLiteral("addMeeting"))->isEnabled());
-        // The keyboard goes to the sheet's first field.
-        QCOMPARE(view.focusProxy(), field(&view, QStringLiteral("title")));
-        QCOMPARE(view.form().startTime, f.now().addMSecs(27'318));
-        QCOMPARE(view.form().endTime, f.now().addMSecs(27'318).addSecs(3600));
-        QCOMPARE(view.findChild<QWidget *>(QStringLiteral("startGroup"))->findChild<QTimeEdit *>()->time().hour(), 12);
-        QCOMPARE(view.findChild<QWidget *>(QStringLiteral("endGroup"))->findChild<QTimeEdit *>()->time().hour(), 13);
+        SheetOverWindow sheet;
+        AddMeetingView *view = sheet.view;
+        sheet.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet.window));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view));
+        QCOMPARE(rowsOf(*view).size(), 1);
+        QCOMPARE(view->form().attendees.size(), 1);
+        QVERIFY(view->form().attendees.at(0).name.isEmpty() && view->form().attendees.at(0).email.isEmpty());
+        QVERIFY(field(rowsOf(*view).at(0), QStringLiteral("attendeeName"))->text().isEmpty());
+        QVERIFY(field(view, QStringLiteral("title"))->text().isEmpty());
+        QVERIFY(!button(*view, QStringLiteral("addMeeting"))->isEnabled());
+        QCOMPARE(view->form().startTime, sheet.f.now());
+        QCOMPARE(view->form().endTime, sheet.f.now().addSecs(3600));
+        QCOMPARE(view->findChild<QWidget *>(QStringLiteral("startGroup"))->findChild<QTimeEdit *>()->time().hour(), 12);
+        QCOMPARE(view->findChild<QWidget *>(QStringLiteral("endGroup"))->findChild<QTimeEdit *>()->time().hour(), 13);
+
+        // The trash symbol stands off the sheet at 0.3 of its strength while it cannot be pressed.
+        auto *remove = rowsOf(*view).at(0)->findChild<QAbstractButton *>(QStringLiteral("removeAttendee"));
+        QVERIFY(!remove->isEnabled());
+        const QImage faded = remove->grab().toImage();
+        button(*view, QStringLiteral("addAttendee"))->click();
+        finishAnimations(view);
+        QVERIFY(remove->isEnabled());
+        const QImage full = remove->grab().toImage();
+        const QColor behind = faded.pixelColor(0, 0);
+        const auto strength = [&behind](const QColor &seen) {
+            return std::abs(seen.redF() - behind.redF()) + std::abs(seen.greenF() - behind.greenF())
+                + std::abs(seen.blueF() - behind.blueF());
+        };
+        QPoint strongest;
+        for (int y = 0; y < full.height(); ++y) {
+            for (int x = 0; x < full.width(); ++x) {
+                if (strength(full.pixelColor(x, y)) > strength(full.pixelColor(strongest)))
+                    strongest = QPoint(x, y);
+            }
+        }
+        const double ratio = strength(faded.pixelColor(strongest)) / strength(full.pixelColor(strongest));
+        QVERIFY2(std::abs(ratio - 0.3) < 0.05, qPrintable(QString::number(ratio)));
 
         // A title of blanks is a title.
-        field(&view, QStringLiteral("title"))->setText(QStringLiteral(" "));
-        QVERIFY(button(view, QStringLiteral("addMeeting"))->isEnabled());
+        field(view, QStringLiteral("title"))->setText(QStringLiteral(" "));
+        QVERIFY(button(*view, QStringLiteral("addMeeting"))->isEnabled());
     }
 
     void attendeeRows()
@@ -155,29 +183,84 @@ private Q_SLOTS:
         AddMeetingView view(&f.viewModel, f.now());
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
-        button(view, QStringLiteral("addAttendee"))->click();
         QCOMPARE(rowsOf(view).size(), 1);
+        const auto removeButton = [](QWidget *row) {
+            return row->findChild<QAbstractButton *>(QStringLiteral("removeAttendee"));
+        };
+        QVERIFY(!removeButton(rowsOf(view).at(0))->isEnabled());
         field(rowsOf(view).at(0), QStringLiteral("attendeeName"))->setText(QStringLiteral("Same"));
         button(view, QStringLiteral("addAttendee"))->click();
         QList<QWidget *> rows = rowsOf(view);
         QCOMPARE(rows.size(), 2);
         // Typing goes on in the new row's name.
         QTRY_COMPARE(QApplication::focusWidget(), field(rows.at(1), QStringLiteral("attendeeName")));
-        QVERIFY(rows.at(0)->findChild<QAbstractButton *>()->isEnabled());
+        QVERIFY(removeButton(rows.at(0))->isEnabled());
+        QVERIFY(removeButton(rows.at(1))->isEnabled());
         field(rows.at(1), QStringLiteral("attendeeName"))->setText(QStringLiteral("Same"));
         field(rows.at(1), QStringLiteral("attendeeEmail"))->setText(QStringLiteral("kept@x.example"));
 
         // The same texts in two rows: only the pressed one goes.
-        rows.at(0)->findChild<QAbstractButton *>(QStringLiteral("removeAttendee"))->click();
+        removeButton(rows.at(0))->click();
         rows = rowsOf(view);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(field(rows.at(0), QStringLiteral("attendeeEmail"))->text(), QStringLiteral("kept@x.example"));
         QCOMPARE(view.form().attendees.size(), 1);
         QCOMPARE(view.form().attendees.at(0).email, QStringLiteral("kept@x.example"));
-        // The last row goes too.
-        rows.at(0)->findChild<QAbstractButton *>(QStringLiteral("removeAttendee"))->click();
-        QVERIFY(rowsOf(view).isEmpty());
-        QVERIFY(view.form().attendees.isEmpty());
+        // The last row stays: its button is disabled.
+        QVERIFY(!removeButton(rows.at(0))->isEnabled());
+        QTest::mouseClick(removeButton(rows.at(0)), Qt::LeftButton);
+        QCOMPARE(rowsOf(view).size(), 1);
+        QCOMPARE(view.form().attendees.size(), 1);
+    }
+
+    // A row removed by the keyboard leaves the focus in the list: on the remove button that takes
+    // its place, and on "Add Attendee" when the last row remains, never on "Cancel", where the
+    // next Space would throw the form away.
+    void removingByKeyboardKeepsTheFocusInTheList()
+    {
+        using namespace KeyboardWalk;
+        SheetOverWindow sheet;
+        sheet.f.viewModel.setShowingAddMeetingSheet(true);
+        AddMeetingView *view = sheet.view;
+        sheet.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet.window));
+        QTRY_VERIFY(focused() && (focused() == view || view->isAncestorOf(focused())));
+        const auto tabOnTo = [](const QString &name) {
+            for (int step = 0; step < 12 && focused()->objectName() != name; ++step)
+                tab();
+            return focused()->objectName() == name;
+        };
+        QVERIFY(tabOnTo(QStringLiteral("title")));
+        QTest::keyClicks(focused(), QStringLiteral("Quarterly review"));
+        QVERIFY(tabOnTo(QStringLiteral("addAttendee")));
+        QTest::keyClick(focused(), Qt::Key_Space);
+        finishAnimations(view);
+        QTest::keyClicks(focused(), QStringLiteral("Ana"));
+        tab(); // the e-mail
+        const int rows = rowsOf(*view).size();
+        tab();
+        QCOMPARE(focused()->objectName(), QStringLiteral("removeAttendee"));
+        QWidget *removedRow = focused()->parentWidget();
+        QTest::keyClick(focused(), Qt::Key_Space);
+        QCOMPARE(rowsOf(*view).size(), rows - 1);
+        QVERIFY(!rowsOf(*view).contains(removedRow));
+        QVERIFY2(focused() && focused()->objectName() == QStringLiteral("addAttendee"),
+                 qPrintable(focused() ? focused()->objectName() : QStringLiteral("nothing")));
+        QTest::keyClick(focused(), Qt::Key_Space);
+        QVERIFY(sheet.f.viewModel.showingAddMeetingSheet());
+        QCOMPARE(view->form().title, QStringLiteral("Quarterly review"));
+        QCOMPARE(rowsOf(*view).size(), rows);
+        finishAnimations(view);
+
+        // From three rows, the first one's button: the focus goes to the button now in its place.
+        button(*view, QStringLiteral("addAttendee"))->click();
+        finishAnimations(view);
+        QCOMPARE(rowsOf(*view).size(), rows + 1);
+        QAbstractButton *first = rowsOf(*view).at(0)->findChild<QAbstractButton *>(QStringLiteral("removeAttendee"));
+        first->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(first, Qt::Key_Space);
+        QCOMPARE(rowsOf(*view).size(), rows);
+        QCOMPARE(focused(), rowsOf(*view).at(0)->findChild<QAbstractButton *>(QStringLiteral("removeAttendee")));
     }
 
     // An attendee row's room opens over 0.2 s (ease-in-out) when it is added and closes as fast when
@@ -188,9 +271,6 @@ private Q_SLOTS:
         AddMeetingView view(&f.viewModel, f.now());
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        button(view, QStringLiteral("addAttendee"))->click();
-        finishAnimations(&view);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const int height = rowsOf(view).at(0)->height();
         button(view, QStringLiteral("addAttendee"))->click();
         QCOMPARE(view.form().attendees.size(), 2);
@@ -228,6 +308,54 @@ private Q_SLOTS:
         QCOMPARE(view.form().startTime, QDateTime(QDate(2025, 12, 31), QTime(9, 15, 27, 318), Qt::UTC));
         // The end does not follow the start.
         QCOMPARE(view.form().endTime, created.addSecs(3600));
+    }
+
+    void aDayTypedIntoTheStartLeavesTheEnd_data()
+    {
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<int>("day");
+        // The meeting starts on 10 June: each first digit gives an earlier day for a moment.
+        QTest::newRow("24") << QStringLiteral("24") << 24;
+        QTest::newRow("15") << QStringLiteral("15") << 15;
+        QTest::newRow("30") << QStringLiteral("30") << 30;
+        QTest::newRow("11") << QStringLiteral("11") << 11;
+    }
+
+    // A day typed digit by digit into the start's date changes the start alone, also when it
+    // passes days before the meeting on the way; a start past the end is caught by "Add Meeting".
+    void aDayTypedIntoTheStartLeavesTheEnd()
+    {
+        using namespace KeyboardWalk;
+        QFETCH(QString, digits);
+        QFETCH(int, day);
+        SheetOverWindow sheet;
+        HomeViewModelFixture &f = sheet.f;
+        f.viewModel.setShowingAddMeetingSheet(true);
+        AddMeetingView *view = sheet.view;
+        sheet.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet.window));
+        typeInto(QStringLiteral("title"), QStringLiteral("Pricing call"));
+        const QDateTime start = view->form().startTime;
+        const QDateTime end = view->form().endTime;
+        auto *endGroup = view->findChild<QWidget *>(QStringLiteral("endGroup"));
+        const QDate endShown = endGroup->findChild<QDateEdit *>()->date();
+        tab();
+        tab();
+        auto *date = view->findChild<QWidget *>(QStringLiteral("startGroup"))->findChild<QDateEdit *>();
+        QCOMPARE(focused(), static_cast<QWidget *>(date));
+        for (int step = 0; step < 3 && date->currentSection() != QDateTimeEdit::DaySection; ++step)
+            QTest::keyClick(date, Qt::Key_Right);
+        QCOMPARE(date->currentSection(), QDateTimeEdit::DaySection);
+        QTest::keyClicks(date, digits);
+
+        QCOMPARE(view->form().startTime, QDateTime(QDate(2026, 6, day), start.time(), Qt::UTC));
+        QCOMPARE(view->form().endTime, end);
+        QCOMPARE(endGroup->findChild<QDateEdit *>()->date(), endShown);
+        QCOMPARE(endGroup->findChild<QTimeEdit *>()->time().hour(), end.time().hour());
+        button(*view, QStringLiteral("addMeeting"))->click();
+        QCOMPARE(bannerText(*view), QStringLiteral("End time must be after start time"));
+        QVERIFY(f.backend.requestsTo("POST", kAddEvent).isEmpty());
+        QVERIFY(f.viewModel.showingAddMeetingSheet());
     }
 
     void wrongTimesSendNothing_data()
@@ -348,17 +476,14 @@ private Q_SLOTS:
         QVERIFY(field(&duringReload, QStringLiteral("title"))->isEnabled());
     }
 
-    // Over the window the sheet opens with the keyboard in its title; digits typed into a time
-    // field set the time at once.
-    void inASheetTheTitleIsFocusedAndTypedTimesCount()
+    // Digits typed into a time field set the time at once.
+    void typedTimesCount()
     {
         SheetOverWindow sheet;
         QWidget &window = sheet.window;
         AddMeetingView *view = sheet.view;
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_VERIFY(QApplication::focusWidget());
-        QCOMPARE(QApplication::focusWidget(), field(view, QStringLiteral("title")));
 
         auto *time = view->findChild<QWidget *>(QStringLiteral("startGroup"))->findChild<QTimeEdit *>();
         time->setFocus(Qt::MouseFocusReason);
@@ -441,9 +566,10 @@ private Q_SLOTS:
         QTest::keyClick(date->calendarWidget(), Qt::Key_Escape);
     }
 
-    // A meeting entered with Tab and typing alone: the sheet opens in the title, each Tab moves on
-    // to the next field (the description keeps no tab character, a date or time box is one stop),
-    // "Add Attendee" makes a row to type in, and what was typed is what is sent.
+    // A meeting entered with Tab and typing alone: the sheet opens with nothing focused, Tab
+    // reaches the title past the toolbar's buttons, each Tab moves on to the next field (the
+    // description keeps no tab character, a date or time box is one stop), the row the sheet
+    // opens with takes an attendee, and what was typed is what is sent.
     void tabAndTypingFillEveryField()
     {
         using namespace KeyboardWalk;
@@ -462,8 +588,8 @@ private Q_SLOTS:
                 ->findChild<QWidget *>(QString::fromLatin1(name));
         };
 
-        QTRY_COMPARE(focused(), static_cast<QWidget *>(field(view, QStringLiteral("title"))));
-        QTest::keyClicks(focused(), QStringLiteral("Pipeline review"));
+        QTRY_COMPARE(focused(), static_cast<QWidget *>(view));
+        typeInto(QStringLiteral("title"), QStringLiteral("Pipeline review"));
         typeInto(QStringLiteral("description"), QStringLiteral("Agenda line"));
         tab();
         // Each picker's first section is selected as Tab arrives: Up moves it one step; one Tab
@@ -478,12 +604,7 @@ private Q_SLOTS:
                 QTest::keyClick(picker, Qt::Key_Up);
             tab();
         }
-        tabPastButtonsTo(QStringLiteral("addAttendee"));
-        QTest::keyClick(focused(), Qt::Key_Space);
-        QCOMPARE(focused()->objectName(), QStringLiteral("attendeeName"));
-        finishAnimations(view); // the new row in its place
-
-        QTest::keyClicks(focused(), QStringLiteral("Ana"));
+        typeInto(QStringLiteral("attendeeName"), QStringLiteral("Ana"));
         typeInto(QStringLiteral("attendeeEmail"), QStringLiteral("ana@x.example"));
         tabPastButtonsTo(QStringLiteral("addMeeting"));
         QTest::keyClick(focused(), Qt::Key_Space);
@@ -496,9 +617,7 @@ private Q_SLOTS:
             return QDateTime::fromString(sent.value(QString::fromLatin1(key)).toString(), Qt::ISODateWithMs);
         };
         QCOMPARE(sentTime("start_timestamp_utc"), start.addDays(1).addSecs(3600));
-        // The start reaching the end took the end along twice (a day, an hour), then the end's own
-        // day and two hours.
-        QCOMPARE(sentTime("end_timestamp_utc"), end.addDays(2).addSecs(3 * 3600));
+        QCOMPARE(sentTime("end_timestamp_utc"), end.addDays(1).addSecs(2 * 3600));
         QCOMPARE(sent.value(QStringLiteral("meeting_attendees")).toArray(),
                  (QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Ana")},
                                          {QStringLiteral("email"), QStringLiteral("ana@x.example")}}}));

@@ -448,7 +448,8 @@ private Q_SLOTS:
     void notesAndBadgesReadInBothSchemes_data() { addColourSchemeRows(); }
 
     // The orange note of a text cut short and the red one of a text not read stand out at 4.5:1 from
-    // the row they lie on; "File" is a badge as "URL" is, its tint set off from the row.
+    // the row they lie on; the "URL" badge's tint is set off from the row, the "File" badge lies
+    // on the secondary background at 0.5.
     void notesAndBadgesReadInBothSchemes()
     {
         QFETCH(ColorScheme, scheme);
@@ -468,15 +469,20 @@ private Q_SLOTS:
             const double ratio = drawnContrast(f.window, *note);
             QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(noteName).arg(ratio)));
         }
-        for (const QString &name : {QStringLiteral("Long"), QStringLiteral("Site")}) {
+        const QImage drawn = f.window.grab().toImage();
+        const auto badgeOn = [&f, &drawn](const QString &name) {
             auto *badge = f.row(name)->findChild<QWidget *>(QStringLiteral("typeBadge"));
-            const QImage drawn = f.window.grab().toImage();
             const QPoint inside = badge->mapTo(&f.window, QPoint(3, badge->height() / 2));
-            const QColor tint = drawn.pixelColor(inside);
-            const QColor row = drawn.pixelColor(inside - QPoint(6, 0));
-            QVERIFY2(!nearColour(tint, row, 5),
-                     qPrintable(QStringLiteral("%1: badge %2 on row %3").arg(name, tint.name(), row.name())));
-        }
+            return std::pair{drawn.pixelColor(inside), drawn.pixelColor(inside - QPoint(6, 0))};
+        };
+        const auto [urlTint, urlRow] = badgeOn(QStringLiteral("Site"));
+        QVERIFY2(!nearColour(urlTint, urlRow, 5), qPrintable(urlTint.name() + QStringLiteral(" on ") + urlRow.name()));
+        const auto [fileTint, fileRow] = badgeOn(QStringLiteral("Long"));
+        const QColor grey = Color::secondaryBackground().resolve(scheme);
+        const QColor expected = QColor::fromRgbF((grey.redF() + fileRow.redF()) / 2, (grey.greenF() + fileRow.greenF()) / 2,
+                                                 (grey.blueF() + fileRow.blueF()) / 2);
+        QVERIFY2(nearColour(fileTint, expected, 2),
+                 qPrintable(fileTint.name() + QStringLiteral(" where ") + expected.name() + QStringLiteral(" was due")));
     }
 
     void screensInBothSchemes_data() { addColourSchemeRows(); }

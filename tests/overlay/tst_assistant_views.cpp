@@ -17,6 +17,7 @@
 #include "support/shared_image_loader.h"
 #include "ui/animated_value.h"
 #include "ui/appearance.h"
+#include "ui/clamped_label.h"
 #include "ui/motion.h"
 
 #include <QAbstractButton>
@@ -462,38 +463,76 @@ private Q_SLOTS:
         QCOMPARE(text->geometry().left() - spinner->geometry().right() - 1, 6);
     }
 
-    // The other questions' list is as tall as its rows as they are laid out, also when they grow
-    // after the list was filled (as with the fonts and style the screen gives them once the panel
-    // is shown): every row shows whole, nothing scrolls.
+    void theOtherQuestionsListFollowsItsRows_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("two short questions") << QStringList{QStringLiteral("Do you support SSO?"),
+                                                           QStringLiteral("Can we pay yearly?")};
+        QTest::newRow("three, one wrapping")
+            << QStringList{QStringLiteral("Do you support SSO?"), QStringLiteral("Can we pay yearly?"),
+                           QStringLiteral("How long does it take to roll the platform out to a sales team of "
+                                          "forty people across three regions, two languages and our partners?")};
+        QTest::newRow("where the data is") << QStringList{QStringLiteral("Do you support SSO?"),
+                                                         QStringLiteral("Where is our data hosted?")};
+        QTest::newRow("several lengths")
+            << QStringList{QStringLiteral("Price?"), QStringLiteral("Is there an API for our CRM?"),
+                           QStringLiteral("What does the business plan cost per month for twelve seats?")};
+        QTest::newRow("one, cut after two lines")
+            << QStringList{QStringLiteral("Can we bring our own transcription vocabulary for product names, "
+                                          "competitor names and the acronyms our customers use on calls every "
+                                          "day, and keep it per team?")};
+        QTest::newRow("one word each") << QStringList{QStringLiteral("Pricing?"), QStringLiteral("Security?"),
+                                                     QStringLiteral("Integrations?")};
+    }
+
+    // The other questions' list is as tall as its rows as they are laid out, with the texts a
+    // meeting brings and also when the rows grow after the list was filled (as with the fonts and
+    // style the screen gives them once the panel is shown): every row shows whole with its text on
+    // all the lines it needs, nothing scrolls.
     void theOtherQuestionsListFollowsItsRows()
     {
+        QFETCH(QStringList, options);
         Panel panel;
         panel.transcription.setTranscript({liveLine(QStringLiteral("what does the business plan cost per month"))});
         panel.view->activate();
         panel.elapse();
         panel.api.last(PendingAnswerCall::Kind::answer)->reply(answerReply(kAnswer));
         panel.api.last(PendingAnswerCall::Kind::options)
-            ->reply(optionsReply(QStringLiteral("What does the business plan cost per month"),
-                                 {QStringLiteral("Do you support SSO?"), QStringLiteral("Where is our data hosted?")}));
+            ->reply(optionsReply(QStringLiteral("What does the business plan cost per month"), options));
         QVERIFY(QTest::qWaitForWindowExposed(&panel.window));
         auto *list = panel.view->findChild<QScrollArea *>(QStringLiteral("otherQuestionsList"));
         QVERIFY(list);
-        const auto showsWhole = [&panel, list] {
+        QCOMPARE(panel.view->optionButtons().size(), options.size());
+        const auto cut = [&panel, list] {
+            QStringList rows;
             for (QAbstractButton *option : panel.view->optionButtons()) {
-                if (!list->viewport()->rect().contains(
-                        QRect(option->mapTo(list->viewport(), QPoint()), option->size())))
-                    return false;
+                const QRect shown(option->mapTo(list->viewport(), QPoint()), option->size());
+                auto *text = option->findChild<ClampedLabel *>();
+                if (!list->viewport()->rect().contains(shown) || text->height() < text->heightForWidth(text->width()))
+                    rows << QStringLiteral("\"%1\" %2..%3 (text %4 of %5)")
+                                .arg(option->text())
+                                .arg(shown.top())
+                                .arg(shown.bottom())
+                                .arg(text->height())
+                                .arg(text->heightForWidth(text->width()));
             }
-            return !list->verticalScrollBar()->isVisible();
+            if (list->verticalScrollBar()->isVisible())
+                rows << QStringLiteral("a scroll bar");
+            return rows.isEmpty() ? QString()
+                                  : QStringLiteral("in a list %1 high: %2")
+                                        .arg(list->viewport()->height())
+                                        .arg(rows.join(QStringLiteral(", ")));
         };
-        QTRY_VERIFY(showsWhole());
+        QTRY_COMPARE(cut(), QString());
+        saveScreenshot(&panel.window,
+                       QStringLiteral("other-questions-%1")
+                           .arg(QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(',')))
+                           .replace(QLatin1Char(' '), QLatin1Char('-')),
+                       Appearance::shared()->colorScheme());
         const int before = list->height();
         for (QAbstractButton *option : panel.view->optionButtons())
-            option->setMinimumHeight(80);
-        QTRY_VERIFY2(showsWhole(),
-                     qPrintable(QStringLiteral("rows %1 high in a list %2 high")
-                                    .arg(panel.view->optionButtons().first()->height())
-                                    .arg(list->viewport()->height())));
+            option->setMinimumHeight(options.size() > 2 ? 60 : 80);
+        QTRY_COMPARE(cut(), QString());
         QVERIFY(list->height() > before);
     }
 

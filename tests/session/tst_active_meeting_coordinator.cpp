@@ -276,8 +276,8 @@ void ActiveMeetingCoordinatorTest::endWithoutMeeting()
              (QStringList{QStringLiteral("🔄 ActiveMeetingCoordinator: Ending meeting Triggered"),
                           rig.stamp() + QStringLiteral("⚠️ ActiveMeetingCoordinator: Cannot end meeting - none exists")}));
     QVERIFY(rig.api.calls.isEmpty());
-    // A transcription chain left running is stopped all the same.
-    QCOMPARE(rig.overlay.transcriptionStops, 1);
+    // Nothing else is called: no meeting, no transcription of one to stop.
+    QCOMPARE(rig.overlay.transcriptionStops, 0);
 }
 
 void ActiveMeetingCoordinatorTest::endWhileCreationPending()

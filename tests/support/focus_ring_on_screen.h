@@ -16,11 +16,12 @@
 // What the focus ring of a control looks like on the screen, read from grabs of the whole screen
 // (the X server's pixels, frames, neighbours and all).
 
-// The ring of the focused control on the screen: across the control's left edge, a grab of the
-// whole screen shows the ring's accent line on the control's edge standing out at least 3:1 from
-// what lies around the control, and a line of the ring standing out as much from what the
-// control fills inside it (an accent-filled button's fill included). The accent line is looked
-// for where the ring draws it, pixel by pixel: a control's own edge beside it (a fill that
+// The ring of the focused control on the screen: across the control's left edge (or, for a link
+// set in a line of text, whose neighbours' letters come up to its sides, across its top edge), a
+// grab of the whole screen shows the ring's accent line on the control's edge standing out at
+// least 3:1 from what lies around the control, and a line of the ring standing out as much from
+// what the control fills inside it (an accent-filled button's fill included). The accent line is
+// looked for where the ring draws it, pixel by pixel: a control's own edge beside it (a fill that
 // begins a pixel in, a border) is no ring. Each look is where the control is then: a control
 // still being laid out moves while it is looked at.
 inline bool ringIsSeen(QWidget *control)
@@ -34,28 +35,45 @@ inline bool ringIsSeen(QWidget *control)
     constexpr int kMargin = 3;
     const int lineWidth = int(FocusRing::kWidth);
     const int ringWidth = 2 * lineWidth;
+    // A control that its neighbours overlap is set in a line of text.
+    bool inLineOfText = false;
+    if (const QWidget *parent = control->parentWidget()) {
+        for (const QWidget *neighbour : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            inLineOfText = inLineOfText
+                || (neighbour != control && neighbour->isVisible()
+                    && neighbour->geometry().intersects(control->geometry()));
+    }
     return QTest::qWaitFor(
         [&] {
             if (!alive)
                 return false;
             const QRectF outline = ring->ringRect();
             const QPoint from = control->mapToGlobal(
-                QPoint(int(outline.left() - FocusRing::kWidth / 2) - kMargin, int(outline.center().y())));
-            const QImage shot =
-                control->screen()->grabWindow(0, from.x(), from.y(), kMargin + ringWidth + 1, 1).toImage();
+                inLineOfText ? QPoint(int(outline.center().x()), int(outline.top() - FocusRing::kWidth / 2) - kMargin)
+                             : QPoint(int(outline.left() - FocusRing::kWidth / 2) - kMargin, int(outline.center().y())));
+            const int length = kMargin + ringWidth + 1;
+            const QImage shot = control->screen()
+                                    ->grabWindow(0, from.x(), from.y(), inLineOfText ? 1 : length,
+                                                 inLineOfText ? length : 1)
+                                    .toImage();
             if (shot.isNull())
                 return false;
-            // The grab has the screen's pixels: twice as many per side at a scale of 2.
+            // The grab has the screen's pixels: twice as many per side at a scale of 2. Pixels
+            // are counted along the look, outside in.
             const qreal scale = shot.devicePixelRatio();
-            const auto pixel = [&](int x) { return shot.pixel(qMin(int(x * scale), shot.width() - 1), 0); };
+            const int last = int(length * scale) - 1;
+            const auto at = [&](int step) {
+                return inLineOfText ? shot.pixel(0, qMin(step, last)) : shot.pixel(qMin(step, last), 0);
+            };
+            const auto pixel = [&](int x) { return at(int(x * scale)); };
             const QRgb around = pixel(0);
             const QRgb fill = pixel(kMargin + ringWidth);
             bool accentLineStandsOut = true;
             for (int x = int(kMargin * scale); x < int((kMargin + lineWidth) * scale); ++x)
-                accentLineStandsOut = accentLineStandsOut && contrast(shot.pixel(x, 0), around) >= 3;
+                accentLineStandsOut = accentLineStandsOut && contrast(at(x), around) >= 3;
             bool standsOutFromFill = false;
             for (int x = int(kMargin * scale); x < int((kMargin + ringWidth) * scale); ++x)
-                standsOutFromFill = standsOutFromFill || contrast(shot.pixel(x, 0), fill) >= 3;
+                standsOutFromFill = standsOutFromFill || contrast(at(x), fill) >= 3;
             return accentLineStandsOut && standsOutFromFill;
         },
         2000);

@@ -1,13 +1,18 @@
 #include "support/fake_appearance.h"
 #include "ui/color.h"
+#include "ui/glass_material.h"
 #include "ui/liquid_glass_button.h"
 #include "ui/liquid_glass_container.h"
 #include "ui/liquid_glass_drag_handle.h"
+#include "ui/symbol_icon.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 Q_DECLARE_METATYPE(LiquidGlassButton::Kind)
 
@@ -35,6 +40,59 @@ private:
     FakeAppearance m_appearance;
 
 private Q_SLOTS:
+    // The symbol before the label is drawn at 14 pixels (the text at 13): the ink it adds to the
+    // button is that of the symbol at 14, not at 13.
+    void theSymbolIsDrawnAtFourteenPixels_data()
+    {
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("Close") << QStringLiteral("xmark");
+        QTest::newRow("Refresh Answer") << QStringLiteral("arrow.clockwise");
+    }
+
+    void theSymbolIsDrawnAtFourteenPixels()
+    {
+        QFETCH(QString, symbol);
+        const QColor foreground = GlassMaterial::primary(ColorScheme::light);
+        const auto drawn = [](const QString &symbolName) {
+            LiquidGlassButton button(LiquidGlassButton::Kind::neutral, QString(), symbolName);
+            button.resize(60, 60);
+            QImage image(button.size(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            button.render(&image);
+            return image;
+        };
+        const QImage with = drawn(symbol);
+        const QImage without = drawn(QString());
+        // The share of each pixel the symbol covers, from how far it moved towards the symbol's colour.
+        double ink = 0;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                const int under = qGray(without.pixel(x, y));
+                const int span = under - qGray(foreground.rgb());
+                if (span > 0)
+                    ink += std::clamp(double(under - qGray(with.pixel(x, y))) / span, 0.0, 1.0);
+            }
+        }
+        const auto inkAt = [&symbol, &foreground](int pixelSize) {
+            QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            SymbolIcon::paint(painter, QRectF(image.rect()), symbol, pixelSize, foreground);
+            painter.end();
+            double covered = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    covered += qAlpha(image.pixel(x, y)) / 255.0;
+            }
+            return covered;
+        };
+        const double at14 = inkAt(14);
+        const double at13 = inkAt(13);
+        QVERIFY2(qAbs(ink - at14) < qAbs(ink - at13) && qAbs(ink - at14) < 0.05 * at14,
+                 qPrintable(QStringLiteral("ink %1; at 14 px %2, at 13 px %3").arg(ink).arg(at14).arg(at13)));
+    }
+
     void pressAndRelease_data()
     {
         QTest::addColumn<LiquidGlassButton::Kind>("kind");
