@@ -121,7 +121,7 @@ QWidget *RootView::buildMainScreen(QWidget *parent)
     MarkdownImageLoader *imageLoader = m_context.tutorialImageLoader;
     auto tutorial = std::make_shared<QPointer<QWidget>>();
     // The tutorial that comes with the main screen is part of its picture as the screen fades in;
-    // one that comes later (shown again from the settings) fades in over the main layout.
+    // one that comes later, over a main layout already shown, fades in over it.
     const auto showTutorial = [layers, onboardingState, appState, imageLoader, tutorial](bool fadesIn) {
         if (onboardingState->hasCompletedTutorial()) {
             if (QWidget *shown = *tutorial) {
