@@ -40,6 +40,9 @@ RootView::RootView(const AppContext &context, QWidget *parent)
     connect(context.appState, &AppState::currentCompanyChanged, this, &RootView::refresh);
     // Queued: a sheet closes (and says so) also while this view is replacing its screen.
     connect(context.appState, &AppState::settingUpAccountChanged, this, &RootView::refresh, Qt::QueuedConnection);
+    // The tutorial's first picture is on its way while the sign-in or the onboarding goes on.
+    if (!context.onboardingState->hasCompletedTutorial() && context.tutorialImageLoader)
+        OnboardingTutorialView::requestFirstPictures(AppLinks::tutorialImageBase(), context.tutorialImageLoader);
     refresh();
 }
 
@@ -117,7 +120,9 @@ QWidget *RootView::buildMainScreen(QWidget *parent)
     const AppState *appState = m_context.appState;
     MarkdownImageLoader *imageLoader = m_context.tutorialImageLoader;
     auto tutorial = std::make_shared<QPointer<QWidget>>();
-    const auto showTutorial = [layers, onboardingState, appState, imageLoader, tutorial] {
+    // The tutorial that comes with the main screen is part of its picture as the screen fades in;
+    // one that comes later, over a main layout already shown, fades in over it.
+    const auto showTutorial = [layers, onboardingState, appState, imageLoader, tutorial](bool fadesIn) {
         if (onboardingState->hasCompletedTutorial()) {
             if (QWidget *shown = *tutorial) {
                 *tutorial = nullptr;
@@ -129,7 +134,7 @@ QWidget *RootView::buildMainScreen(QWidget *parent)
             (*tutorial)->raise();
             return;
         }
-        // The tutorial keeps the keyboard from the main layout beneath it, and fades in over it.
+        // The tutorial keeps the keyboard from the main layout beneath it.
         auto *layer = new ModalLayer;
         auto *layout = new QVBoxLayout(layer);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -138,10 +143,12 @@ QWidget *RootView::buildMainScreen(QWidget *parent)
         layers->addWidget(layer);
         layer->show();
         layer->raise();
-        Fade::in(layer, kFadeMilliseconds);
+        if (fadesIn)
+            Fade::in(layer, kFadeMilliseconds);
     };
-    connect(onboardingState, &OnboardingState::hasCompletedTutorialChanged, mainScreen, showTutorial);
-    showTutorial();
+    connect(onboardingState, &OnboardingState::hasCompletedTutorialChanged, mainScreen,
+            [showTutorial] { showTutorial(true); });
+    showTutorial(false);
     return mainScreen;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/color.h"
 #include "ui/drop_shadow.h"
 #include "ui/font.h"
+#include "ui/markdown_image_loader.h"
 #include "ui/plain_button.h"
 #include "ui/scroll_area.h"
 #include "ui/styled_label.h"
@@ -25,6 +26,20 @@
 namespace {
 
 constexpr int kCardWidth = 800;
+
+// The slides' pictures are in the colour scheme's folder under the base address.
+QString pictureFolder(const QString &imageBaseURL)
+{
+    return imageBaseURL
+        + (Appearance::shared()->colorScheme() == ColorScheme::dark ? QStringLiteral("/dark")
+                                                                    : QStringLiteral("/light"));
+}
+
+void requestPicture(MarkdownImageLoader *loader, const TutorialSlide &slide)
+{
+    if (const std::optional<QUrl> address = TutorialSlides::imageAddress(slide))
+        loader->request(*address);
+}
 
 Motion::Timing slideSpring()
 {
@@ -160,11 +175,16 @@ OnboardingTutorialView::OnboardingTutorialView(OnboardingState *onboardingState,
     render();
 }
 
+void OnboardingTutorialView::requestFirstPictures(const QString &imageBaseURL, MarkdownImageLoader *imageLoader)
+{
+    const QString folder = pictureFolder(imageBaseURL);
+    requestPicture(imageLoader, TutorialSlides::demoSlides(folder).constFirst());
+    requestPicture(imageLoader, TutorialSlides::companySlides(folder).constFirst());
+}
+
 QList<TutorialSlide> OnboardingTutorialView::slides() const
 {
-    const QString folder =
-        Appearance::shared()->colorScheme() == ColorScheme::dark ? QStringLiteral("/dark") : QStringLiteral("/light");
-    return TutorialSlides::slidesFor(m_appState->currentCompany(), m_imageBaseURL + folder);
+    return TutorialSlides::slidesFor(m_appState->currentCompany(), pictureFolder(m_imageBaseURL));
 }
 
 QWidget *OnboardingTutorialView::header()
@@ -243,6 +263,8 @@ void OnboardingTutorialView::render()
     Transition::finish(m_slideFrame);
     const int count = int(showSlide());
     m_dots->setPages(count, m_currentSlide);
+    for (const TutorialSlide &slide : slides())
+        requestPicture(m_imageLoader, slide);
 }
 
 void OnboardingTutorialView::changeSlide(int index)

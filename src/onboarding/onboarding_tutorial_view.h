@@ -27,6 +27,10 @@ public:
     OnboardingTutorialView(OnboardingState *onboardingState, const AppState *appState, QString imageBaseURL,
                            MarkdownImageLoader *imageLoader, QWidget *parent = nullptr);
 
+    // Starts fetching the first slide's picture of either set, for the colour scheme of now, so that
+    // a tutorial made later shows its first picture from the start.
+    static void requestFirstPictures(const QString &imageBaseURL, MarkdownImageLoader *imageLoader);
+
     int currentSlide() const { return m_currentSlide; }
     QList<TutorialSlide> slides() const;
 
@@ -40,7 +44,8 @@ protected:
 private:
     QWidget *header();
     QWidget *footer();
-    // The slide, the dots and the buttons as they are now, at once.
+    // The slide, the dots and the buttons as they are now, at once; the pictures of the slides
+    // still to come are fetched meanwhile, so each slide comes with its picture.
     void render();
     // To another slide: the slide cross-fades and the dots move, each on its spring.
     void changeSlide(int index);

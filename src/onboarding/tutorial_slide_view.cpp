@@ -92,12 +92,11 @@ TutorialSlideView::TutorialSlideView(const TutorialSlide &slide, MarkdownImageLo
 
 QWidget *TutorialSlideView::pictureBox()
 {
-    const std::optional<QUrl> address = m_slide.imageURL ? std::optional(QUrl(*m_slide.imageURL, QUrl::StrictMode)) : std::nullopt;
-    const bool hasAddress = address && address->isValid();
+    const std::optional<QUrl> address = TutorialSlides::imageAddress(m_slide);
     m_box = new PictureBox(m_slide.imageURL ? 320 : 200);
     m_box->setObjectName(QStringLiteral("pictureBox"));
     m_pictureLayer = new QStackedLayout(m_box);
-    if (hasAddress) {
+    if (address) {
         const QUrl url = *address;
         connect(m_loader, &MarkdownImageLoader::imageLoaded, this, [this, url](const QUrl &loaded) {
             if (loaded == url)
@@ -115,9 +114,9 @@ QWidget *TutorialSlideView::pictureBox()
 
 void TutorialSlideView::showPicture()
 {
-    const std::optional<QUrl> address = m_slide.imageURL ? std::optional(QUrl(*m_slide.imageURL, QUrl::StrictMode)) : std::nullopt;
+    const std::optional<QUrl> address = TutorialSlides::imageAddress(m_slide);
     QWidget *shown = nullptr;
-    if (address && address->isValid()) {
+    if (address) {
         if (const std::optional<QImage> image = m_loader->cached(*address)) {
             m_picture = Picture::loaded;
             shown = new FittedImageView(*image);

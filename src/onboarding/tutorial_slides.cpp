@@ -114,4 +114,12 @@ QList<TutorialSlide> slidesFor(const std::optional<Company> &company, const QStr
     return isDemoWorkspace(company) ? demoSlides(imageBaseURL) : companySlides(imageBaseURL);
 }
 
+std::optional<QUrl> imageAddress(const TutorialSlide &slide)
+{
+    if (!slide.imageURL)
+        return std::nullopt;
+    const QUrl address(*slide.imageURL, QUrl::StrictMode);
+    return address.isValid() ? std::optional(address) : std::nullopt;
+}
+
 } // namespace TutorialSlides

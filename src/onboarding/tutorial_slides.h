@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -28,5 +29,7 @@ bool isDemoWorkspace(const std::optional<Company> &company);
 QList<TutorialSlide> demoSlides(const QString &imageBaseURL);
 QList<TutorialSlide> companySlides(const QString &imageBaseURL);
 QList<TutorialSlide> slidesFor(const std::optional<Company> &company, const QString &imageBaseURL);
+// The address of the slide's picture; none when it has no image address or not a valid one.
+std::optional<QUrl> imageAddress(const TutorialSlide &slide);
 
 } // namespace TutorialSlides

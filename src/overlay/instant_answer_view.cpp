@@ -120,11 +120,13 @@ InstantAnswerView::InstantAnswerView(InstantAnswerViewModel *viewModel, std::fun
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
 
-    // The drag header: the whole strip takes the pointer, the handle in its middle.
-    auto *headerPlate = new PlateWithoutCompositor(10, QMargins(0, 8, 0, 8), 0);
-    m_dragHeader = headerPlate;
+    // The drag header: a glass strip with and without a compositing manager, so that the user sees
+    // where to take the panel (a bare handle over the window below is easily missed); the whole
+    // strip takes the pointer, the handle in its middle.
+    m_dragHeader = new LiquidGlassContainer(10, true, false);
     m_dragHeader->setObjectName(QStringLiteral("dragHeader"));
-    QHBoxLayout *header = headerPlate->row();
+    auto *header = new QHBoxLayout(m_dragHeader);
+    header->setContentsMargins(0, 8, 0, 8);
     header->addStretch();
     header->addWidget(new LiquidGlassDragHandle);
     header->addStretch();

@@ -218,7 +218,10 @@ QCoro::Task<void> MeetingOverlayController::placeInstantAnswer(quint64 show)
     InstantAnswerView *shown = view.release();
     new OverlayDragHelper(*shown->dragHeader(), m_dependencies.panel, m_dependencies.placement,
                           MeetingViewMode::instantAnswer);
-    showFitted(shown, MeetingViewMode::instantAnswer, frame.topLeft());
+    // At its remembered origin: the frame given is kept on the screens at the panel's full height,
+    // which the panel takes only with a long answer; it is kept there at the height it has.
+    showFitted(shown, MeetingViewMode::instantAnswer,
+               m_dependencies.placement.position(MeetingViewMode::instantAnswer).value_or(frame.topLeft()));
     shown->activate();
 }
 

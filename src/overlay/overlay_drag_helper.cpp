@@ -44,6 +44,8 @@ bool OverlayDragHelper::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() != Qt::LeftButton || !m_pressPosition)
             return false;
         const bool wasDragging = m_isDragging;
+        if (wasDragging) // where the pointer lets go, also after a move that was not told
+            pointerMoved(mouse->globalPosition().toPoint());
         released(m_handle.mapFromGlobal(*m_pressPosition)); // a click counts where it was pressed
         return wasDragging;                                 // the end of a drag is no click for the view either
     }
@@ -62,11 +64,11 @@ void OverlayDragHelper::pointerMoved(QPoint globalPosition)
     if (!m_isDragging) {
         m_isDragging = true;
         m_initialWindowOrigin = frame.topLeft();
-        m_initialPointerPosition = globalPosition;
         m_handle.setCursor(Qt::ClosedHandCursor);
     }
-    // The panel follows the pointer from where the drag began.
-    m_panel.setFrame(QRect(m_initialWindowOrigin + (globalPosition - m_initialPointerPosition), frame.size()));
+    // The panel follows the pointer from the press: the point of the view that was taken stays
+    // under the pointer, however far the first move the pointer reports went.
+    m_panel.setFrame(QRect(m_initialWindowOrigin + translation, frame.size()));
 }
 
 void OverlayDragHelper::released(QPoint position)

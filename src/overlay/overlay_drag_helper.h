@@ -13,8 +13,9 @@ class QWidget;
 
 // Lets the user drag the overlay panel by a view shown in it (the assistant pill, the
 // instant-answer panel). A press that moves the pointer more than 2 pixels from where it began
-// drags the whole panel, which follows the pointer (its frame goes with it, so the panel keeps
-// the place the user chose); at the release the panel is brought wholly onto the screens if it
+// drags the whole panel, which follows the pointer: the point that was pressed stays under it, and
+// the panel lands where the pointer lets go (its frame goes with it, so the panel keeps the place
+// the user chose); at the release the panel is brought wholly onto the screens if it
 // was dropped partly off them, and its origin is remembered for `mode`, so the next show of that
 // view comes back there. A press and release within 2 pixels is a click, which the view handles
 // (`clicked`); every click counts, also the second of a double click. Moves the application makes
@@ -50,5 +51,4 @@ private:
     std::optional<QPoint> m_pressPosition; // global, while the button is down
     bool m_isDragging = false;
     QPoint m_initialWindowOrigin;
-    QPoint m_initialPointerPosition;
 };

@@ -13,21 +13,28 @@
 // user handles it: long names end with an ellipsis and show whole in a real tool tip, its edge
 // dragged with the pointer resizes it, its toolbar control and its keys hide and show it; the
 // meetings list, back from a meeting, shows what happened meanwhile and keeps its pages and the
-// place where the user was. And under each window manager, a round trip through it sees the moves
-// it was asked for before, which the other tests' "it stays there" rests on.
+// place where the user was. "Getting Started" darkens the home screen through in-between shades as
+// it comes after a restart and after a company was created, each slide with its picture. And under
+// each window manager, a round trip through it sees the moves it was asked for before, which the
+// other tests' "it stays there" rests on.
 #include "app/app_delegate.h"
 #include "app/main_layout_view.h"
 #include "app/main_window.h"
 #include "app/sidebar_column.h"
 #include "app/startup_task.h"
 #include "app/window_activation.h"
+#include "auth/oauth_button.h"
+#include "home/home_view.h"
 #include "meetings/meeting_card.h"
 #include "meetings/meetings_list_view.h"
+#include "onboarding/onboarding_tutorial_view.h"
+#include "onboarding/tutorial_slide_view.h"
 #include "session/meeting_tracking_api_service.h"
 #include "ui/color.h"
 #include "support/animations.h"
 #include "support/app_fixture.h"
 #include "support/local_backend.h"
+#include "support/local_configuration.h"
 #include "support/task_runner.h"
 #include "windows/x11_client_process.h"
 #include "windows/x11_desktop.h"
@@ -35,6 +42,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollArea>
@@ -240,6 +248,48 @@ class WindowFitX11Test : public QObject
             {LocalBackend::chooseAccount(app.browser.opened().first(), QString::fromLatin1(kDemoUserEmail))});
         return TestTasks::run(std::move(signIn), std::chrono::milliseconds(kServerWait)).succeeded()
             && app.authentication.manager.authenticationState() == AuthenticationState::authenticated;
+    }
+
+    // A screen's or a layer's fade runs in the window.
+    static bool fadeRuns(const QWidget &window)
+    {
+        for (QVariantAnimation *fade : window.findChildren<QVariantAnimation *>(QStringLiteral("fadeAnimation"))) {
+            if (fade->state() != QAbstractAnimation::Stopped)
+                return true;
+        }
+        return false;
+    }
+
+    // Once a fade runs in the window, holds every animation of a set length there (the fade and
+    // whatever started with it) for the test to step; false while none runs.
+    static bool holdAnimationsOnceAFadeRuns(const QWidget &window)
+    {
+        if (!fadeRuns(window))
+            return false;
+        for (QAbstractAnimation *animation : activeAnimations(&window)) {
+            if (animation->totalDuration() >= 0)
+                animation->pause();
+        }
+        return true;
+    }
+
+    // Moves every held animation of a set length in the window on by `milliseconds` of the test's
+    // clock (holding those that started meanwhile), then has the window drawn as it is; false when
+    // none was left to move.
+    static bool stepHeldAnimations(QWidget &window, int milliseconds)
+    {
+        bool moved = false;
+        for (QAbstractAnimation *animation : activeAnimations(&window)) {
+            if (animation->totalDuration() < 0)
+                continue;
+            animation->pause();
+            animation->setCurrentTime(std::min(animation->currentTime() + milliseconds, animation->totalDuration()));
+            moved = true;
+        }
+        QCoreApplication::sendPostedEvents();
+        window.repaint();
+        QCoreApplication::processEvents();
+        return moved;
     }
 
     // The whole frame lies in the work area, and so does every account action of the sidebar and,
@@ -686,51 +736,137 @@ private Q_SLOTS:
         saveScreen(QStringLiteral("back-to-meetings"));
     }
 
-    // The tutorial's arrival as the X server shows it: the layer fades in over the main layout,
-    // which stays in sight beneath it (the layer's 0.4 black veil over it grows with the fade),
-    // never over a bare background.
-    void theTutorialFadesInOverTheMainLayout()
+    void theTutorialFadesInWithTheMainLayout_data()
     {
-        AppFixture app;
-        app.onboardingState.setHasCompletedRegistration(true);
-        app.signIn(AppFixture::user(), AppFixture::company());
+        QTest::addColumn<bool>("createsCompany");
+        QTest::newRow("a start that restores the session") << false;
+        QTest::newRow("a company created") << true;
+    }
+
+    // "Getting Started" as the X server shows it on the two roads a user takes to it: a start that
+    // restores the session through "Checking authentication...", and a newcomer's company created.
+    // The home background beneath the tutorial's veil darkens through in-between shades as the
+    // screen fades in (stepped on the test's clock, a grab of the screen after each step), never
+    // from the bare background to the veiled one in one frame; and each slide comes with its
+    // picture, none with a grey box and a spinner.
+    void theTutorialFadesInWithTheMainLayout()
+    {
+        QFETCH(bool, createsCompany);
+        LocalBackend server;
+        QVERIFY2(!server.url().isEmpty(), server.output().constData());
+        AppFixture app(server.url());
+        const LocalConfiguration configuration(app.configuration, server.url()); // the pictures from the backend
+        app.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
+        app.onboardingState.setHasCompletedRegistration(!createsCompany);
+        app.onboardingState.setHasCompletedTutorial(false);
+        if (!createsCompany) {
+            // An earlier run signed in and left its tokens; this start restores them.
+            AppFixture earlier(server.url());
+            earlier.clock.set(app.clock.now());
+            QVERIFY(signInThroughBrowser(earlier));
+            app.item.setStored(*earlier.item.stored());
+        } else {
+            app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
+        }
+        // The main screen's fade is held at its start, as the change that brings the screen is
+        // told (a busy machine could otherwise draw its first frame at its end), to be stepped.
+        bool held = false;
         MainWindow window(app.context());
-        QVariantAnimation *fade = pausedAnimation(&window, QStringLiteral("fadeAnimation"));
-        QVERIFY2(fade, "the tutorial does not fade in");
-        QVERIFY(showAndSettle(window));
-        QWidget *button = visibleChild(&window, QStringLiteral("startMeeting"));
-        QVERIFY(button);
-        const QPoint spot = onServer(QRect(button->mapToGlobal(button->rect().center()), QSize(1, 1))).topLeft();
-        const auto shown = [&window, spot] {
-            QCoreApplication::sendPostedEvents();
-            window.repaint();
-            QCoreApplication::processEvents();
-            return grabScreen().pixelColor(spot);
+        const auto hold = [&held, &window] {
+            held = held || (window.findChild<MainLayoutView *>() && holdAnimationsOnceAFadeRuns(window));
         };
+        connect(&app.authentication.manager, &AuthenticationManager::authenticationStateChanged, &window, hold);
+        connect(&app.appState, &AppState::currentCompanyChanged, &window, hold);
+        QVERIFY(showAndSettle(window));
+        std::optional<QCoro::Task<void>> startup;
+        QWidget *create = nullptr;
+        if (!createsCompany) {
+            startup.emplace(
+                runStartupTask(&app.authentication.manager, &app.keptSpeechRecovery, &app.meetingSessionManager));
+            QVERIFY(visibleChild(&window, QStringLiteral("LoadingAuthStateView")));
+            app.delay.elapse();
+        } else {
+            // A newcomer signs up with an address the backend has never seen and names the company.
+            QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("RegisterStartView")), kServerWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!fadeRuns(window), kServerWait);
+            AppDelegate delegate(app.authentication.oauth);
+            auto *google = visibleChild(&window, QStringLiteral("RegisterStartView"))->findChild<OAuthButton *>();
+            QVERIFY(google);
+            QVERIFY(clickAt(onServer(google->mapToGlobal(google->rect().center()))));
+            QTRY_VERIFY_WITH_TIMEOUT(!app.browser.opened().isEmpty(), kServerWait);
+            delegate.openUrls({LocalBackend::chooseAccount(app.browser.opened().first(),
+                                                           QStringLiteral("jo.newcomer@tailspin-toys.example"))});
+            QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("WorkAccountCompanyCreationView")),
+                                     kServerWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!fadeRuns(window), kServerWait);
+            auto *name = qobject_cast<QLineEdit *>(visibleChild(&window, QStringLiteral("companyName")));
+            QVERIFY(name);
+            QVERIFY(clickAt(onServer(name->mapToGlobal(name->rect().center()))));
+            QTRY_VERIFY_WITH_TIMEOUT(name->hasFocus(), kServerWait);
+            QTest::keyClicks(name, QStringLiteral("Tailspin Toys"));
+            create = visibleChild(&window, QStringLiteral("createCompany"));
+            QVERIFY(create && create->isEnabled());
+            QVERIFY(clickAt(onServer(create->mapToGlobal(create->rect().center()))));
+        }
 
-        fade->setCurrentTime(150);
-        const qreal opacity = fade->currentValue().toReal();
-        const QColor middle = shown();
-        if (const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR"); !directory.isEmpty())
-            grabScreen().save(QDir(directory).filePath(QStringLiteral("tutorial-arrival-middle.png")));
-        fade->setCurrentTime(fade->duration());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QColor veiled = shown();
+        QTRY_VERIFY2_WITH_TIMEOUT(held, "no fade brought the main screen", kServerWait);
+        auto *home = window.findChild<HomeView *>();
+        QVERIFY2(home, "no home screen came");
+        auto *tutorial = window.findChild<OnboardingTutorialView *>();
+        QVERIFY2(tutorial, "no tutorial came with the main screen");
+        const auto slidePicture = [tutorial] {
+            const auto *slide = tutorial->findChild<TutorialSlideView *>();
+            return slide ? slide->picture() : TutorialSlideView::Picture::none;
+        };
+        const TutorialSlideView::Picture firstPicture = slidePicture();
+        // Beside the card, in the home screen's empty margin at the right, below the toolbar.
+        const QPoint spot = onServer(home->mapToGlobal(QPoint(home->width() - 40, 112)));
+        QList<QColor> shades{grabScreen().pixelColor(spot)};
+        for (int step = 0; step < 100 && stepHeldAnimations(window, 20); ++step)
+            shades.append(grabScreen().pixelColor(spot));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // what the fades drew over
+        window.repaint();
+        QTRY_VERIFY_WITH_TIMEOUT(!fadeRuns(window), kServerWait);
+        shades.append(grabScreen().pixelColor(spot));
+        saveScreen(QStringLiteral("tutorial-arrived-%1").arg(createsCompany ? "company" : "restart"));
 
-        // What the main layout draws there, under the whole veil (0.6 of it shows through).
-        const auto content = [](int channel) { return channel / 0.6; };
+        // The home background under the whole veil (0.6 of it shows through) is the app's.
+        const QColor veiled = shades.constLast();
         const QColor background = Color::appBackground().light();
-        QVERIFY2(std::abs(content(veiled.red()) - background.red()) + std::abs(content(veiled.green()) - background.green())
-                         + std::abs(content(veiled.blue()) - background.blue())
-                     > 40,
-                 "the button looks like the background: the fade cannot be seen there");
-        const auto expected = [&](int channel) { return qRound(content(channel) * (1 - 0.4 * opacity)); };
-        QVERIFY2(std::abs(middle.red() - expected(veiled.red())) <= 4 && std::abs(middle.green() - expected(veiled.green())) <= 4
-                     && std::abs(middle.blue() - expected(veiled.blue())) <= 4,
-                 qPrintable(QStringLiteral("halfway %1 instead of %2 (%3 at the end)")
-                                .arg(middle.name(),
-                                     QColor(expected(veiled.red()), expected(veiled.green()), expected(veiled.blue())).name(),
-                                     veiled.name())));
+        const int bare = qRound(veiled.red() / 0.6);
+        QVERIFY2(std::abs(bare - background.red()) <= 6,
+                 qPrintable(QStringLiteral("%1 at the end: no veiled home background there").arg(veiled.name())));
+        // Darkening by no more than 40 % of the veil's depth in one step, through shades between.
+        const int depth = bare - veiled.red();
+        QSet<int> between;
+        int largestStep = 0;
+        for (qsizetype index = 1; index < shades.size(); ++index) {
+            largestStep = std::max(largestStep, shades.at(index - 1).red() - shades.at(index).red());
+            if (shades.at(index).red() < bare - 3 && shades.at(index).red() > veiled.red() + 3)
+                between.insert(shades.at(index).red());
+        }
+        QStringList seen;
+        for (const QColor &shade : shades)
+            seen.append(shade.name());
+        QVERIFY2(largestStep <= depth * 2 / 5 && between.size() >= 3,
+                 qPrintable(QStringLiteral("%1 shades between %2 and %3, a step of %4: %5")
+                                .arg(between.size())
+                                .arg(QColor(bare, bare, bare).name(), veiled.name())
+                                .arg(largestStep)
+                                .arg(seen.join(QLatin1Char(' ')))));
+
+        // Each slide shows with its picture from its first frame, the next one reached with a click.
+        QVERIFY2(firstPicture == TutorialSlideView::Picture::loaded, "the first slide shows no picture as it comes");
+        for (int slide = 2; slide <= tutorial->slides().size(); ++slide) {
+            QWidget *next = visibleChild(&window, QStringLiteral("nextSlide"));
+            QVERIFY(next);
+            const int before = tutorial->currentSlide();
+            QVERIFY(clickAt(onServer(next->mapToGlobal(next->rect().center()))));
+            QTRY_VERIFY_WITH_TIMEOUT(tutorial->currentSlide() != before, kServerWait);
+            QVERIFY2(slidePicture() != TutorialSlideView::Picture::loading,
+                     qPrintable(QStringLiteral("slide %1 shows a spinner for its picture").arg(slide)));
+            QTRY_VERIFY_WITH_TIMEOUT(!fadeRuns(window), kServerWait);
+        }
     }
 
     void cleanupTestCase() { m_panel.reset(); }

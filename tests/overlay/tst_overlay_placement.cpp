@@ -209,12 +209,14 @@ void OverlayPlacementTest::dragMovesThePanelAndRemembersItOnce_data()
     QTest::addColumn<bool>("clicked");
 
     QTest::newRow("within 2 pixels: a click") << MeetingViewMode::assistant << QList<QPoint>{{1, 1}, {2, 0}} << QPoint() << true;
-    QTest::newRow("a drag follows the pointer from where it began")
-        << MeetingViewMode::assistant << QList<QPoint>{{3, 0}, {13, 5}, {43, -20}} << QPoint(40, -20) << false;
+    QTest::newRow("a drag keeps the pressed point under the pointer")
+        << MeetingViewMode::assistant << QList<QPoint>{{3, 0}, {13, 5}, {43, -20}} << QPoint(43, -20) << false;
+    QTest::newRow("a first move far from the press")
+        << MeetingViewMode::assistant << QList<QPoint>{{19, 1}, {-40, -30}} << QPoint(-40, -30) << false;
     QTest::newRow("back within 2 pixels during a drag: stays")
-        << MeetingViewMode::instantAnswer << QList<QPoint>{{10, 0}, {30, 0}, {1, 0}} << QPoint(20, 0) << false;
-    QTest::newRow("hidden remembers nothing") << MeetingViewMode::hidden << QList<QPoint>{{10, 0}, {60, 40}} << QPoint(50, 40)
-                                              << false;
+        << MeetingViewMode::instantAnswer << QList<QPoint>{{10, 0}, {30, 0}, {1, 0}} << QPoint(30, 0) << false;
+    QTest::newRow("hidden remembers nothing")
+        << MeetingViewMode::hidden << QList<QPoint>{{10, 0}, {60, 40}} << QPoint(60, 40) << false;
 }
 
 void OverlayPlacementTest::dragMovesThePanelAndRemembersItOnce()

@@ -135,14 +135,15 @@ void OverlayPanelX11Test::dragMovesThePanelAndTheNextShowComesBackThere()
     const QPoint placed(area.x() + area.width() - 224, area.y() + 20);
     QTRY_COMPARE(window->frameGeometry(), QRect(placed, QSize(204, 72)));
 
-    // Press on the pill, go beyond 2 pixels (the drag begins there), then 150 left and 200 down.
+    // Press on the pill, go beyond 2 pixels (the drag begins there), then on to 150 left and 210
+    // down of the press: the pressed point stays under the pointer.
     const QPoint press = window->mapToGlobal(QPoint(100, 36));
     QVERIFY2(pointerTo(press) && pointer({QStringLiteral("mousedown"), QStringLiteral("1")}),
              "xdotool (scripts/install.sh)");
     QVERIFY(pointerTo(press + QPoint(0, 10)));
     QTRY_VERIFY(drag->isDragging());
     QVERIFY(pointerTo(press + QPoint(-150, 210)));
-    const QPoint dropped = placed + QPoint(-150, 200);
+    const QPoint dropped = placed + QPoint(-150, 210);
     QTRY_COMPARE(window->pos(), dropped);
     QCOMPARE(placement.assistantPosition(), placed); // nothing remembered during the drag
     QVERIFY(pointer({QStringLiteral("mouseup"), QStringLiteral("1")}));

@@ -12,8 +12,11 @@
 // window manager manages (so on every desktop, out of the taskbar and the pager) above all the
 // managed ones, its shape holds only what it draws (and takes the pointer there and on the answer
 // panel's whole header), and the meeting keeps the focus. Without a compositor the pixels
-// around what the panel draws are the desktop's. The answer panel is dragged by a clear part of
-// its header with the real pointer.
+// around what the panel draws are the desktop's. The answer panel is dragged by its header with
+// the real pointer, the pressed point under it; carried in one quick stroke it lands where the
+// pointer lets go, and dropped near the bottom, closed and opened again from the pill's logo it
+// comes back there (also under xfwm4 and metacity); its header shows as a strip, with a
+// compositor too.
 #include "detection/calendar_event_monitor.h"
 #include "detection/ignored_meetings_helper.h"
 #include "overlay/compositor_watch.h"
@@ -133,6 +136,7 @@ private Q_SLOTS:
     void theShapeFollowsTheCompositor();
     void aDoubleClickThatMovesThePillOpensNoRow();
     void theAnswerPanelMovesByItsHeader();
+    void theAnswerComesBackWhereItWasDropped();
 };
 
 void OverlayScenarioX11Test::initTestCase()
@@ -562,8 +566,9 @@ void OverlayScenarioX11Test::theAnswerPanelMovesByItsHeader()
         kServerWait);
 
     // Dragged by a clear part of its header, 40 in from its left end, with the real pointer: the
-    // drag begins a few pixels away, then the panel follows the pointer and stays where it is
-    // dropped, on the server too (within a pixel of Qt's rounding at a fractional scale).
+    // drag begins a few pixels away, then the panel follows the pointer, the pressed point under
+    // it, and stays where it is dropped, on the server too (within a pixel of Qt's rounding at a
+    // fractional scale).
     const QPoint grip = onServer(opened.topLeft() + header.topLeft() + QPoint(40, header.height() / 2));
     const QPoint begun = grip + QPoint(4, 4);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -571,6 +576,7 @@ void OverlayScenarioX11Test::theAnswerPanelMovesByItsHeader()
     const auto isNear = [&overlay](QPoint wanted) {
         return (overlay.panel.frame().topLeft() - wanted).manhattanLength() <= 2;
     };
+    const QPoint taken = (QPointF(begun - grip) / displayScale()).toPoint(); // the pointer's way before the drag began
     QVERIFY(pointer({QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
                      QStringLiteral("mousedown"), QStringLiteral("1")}));
     QVERIFY(pointerTo(begun));
@@ -581,17 +587,120 @@ void OverlayScenarioX11Test::theAnswerPanelMovesByItsHeader()
         QVERIFY(pointerTo(begun + onServer(by) * step / 4));
         // The panel follows each move before the next.
         QTRY_VERIFY2_WITH_TIMEOUT(
-            isNear(opened.topLeft() + by * step / 4),
+            isNear(opened.topLeft() + taken + by * step / 4),
             qPrintable(QStringLiteral("the panel at %1 after the pointer moved by %2")
                            .arg(QDebug::toString(overlay.panel.frame().topLeft()), QDebug::toString(by * step / 4))),
             kServerWait);
     }
     QVERIFY(pointer({QStringLiteral("mouseup"), QStringLiteral("1")}));
     const QPoint moved = overlay.panel.frame().topLeft();
-    QVERIFY(isNear(opened.topLeft() + by));
+    QVERIFY(isNear(opened.topLeft() + taken + by));
     QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(id), onServer(overlay.panel.frame()), kServerWait);
     QTRY_COMPARE_WITH_TIMEOUT(overlay.placement.position(MeetingViewMode::instantAnswer), std::optional<QPoint>(moved),
                               kServerWait);
+    overlay.panel.orderOut();
+}
+
+// The answer panel's header pressed with the real pointer at `grip` (on the server) and carried by
+// `by` in one quick stroke of six moves, then let go: the moves come as fast as a person's, the
+// first well beyond the 2 pixels where a drag begins, the app getting them as they are queued.
+static bool strokeHeader(QPoint grip, QPoint by)
+{
+    QStringList stroke{QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
+                       QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int step = 1; step <= 6; ++step) {
+        const QPoint at = grip + by * step / 6;
+        stroke << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y());
+    }
+    stroke << QStringLiteral("mouseup") << QStringLiteral("1");
+    return pointer(stroke);
+}
+
+void OverlayScenarioX11Test::theAnswerComesBackWhereItWasDropped()
+{
+    m_scheme = QStringLiteral("light");
+    const QImage desktop = grabScreen();
+    Overlay overlay;
+    InstantAnswerView *answers = openAnswers(overlay);
+    QVERIFY(answers);
+    const xcb_window_t id = overlay.windowId();
+    QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(id), onServer(overlay.panel.frame()), kServerWait);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect areaOnServer = onServer(area);
+    const auto grip = [&answers] {
+        QWidget *header = answers->dragHeader();
+        return onServer(header->mapToGlobal(QPoint(40, header->height() / 2)));
+    };
+    // The panel is where it was aimed on the server (within Qt's rounding at a fractional scale).
+    const int rounding = 2 * int(std::ceil(displayScale()));
+    const auto landsAt = [id, rounding](QPoint aimed) {
+        return QTest::qWaitFor(
+            [&] {
+                const QRect frame = frameOnScreen(id);
+                return !frame.isNull() && (frame.topLeft() - aimed).manhattanLength() <= rounding;
+            },
+            kServerWait);
+    };
+
+    // Aimed at the top-left corner of the screen's area: it lands there, where the pointer let go.
+    QPoint from = onServer(overlay.panel.frame().topLeft());
+    QVERIFY(strokeHeader(grip(), areaOnServer.topLeft() - from));
+    QVERIFY2(
+        landsAt(areaOnServer.topLeft()),
+        qPrintable(QStringLiteral("aimed at %1, landed at %2")
+                       .arg(QDebug::toString(areaOnServer.topLeft()), QDebug::toString(frameOnScreen(id).topLeft()))));
+
+    // Dropped near the bottom, where it fits whole with its answer and options.
+    const QSize size = onServer(overlay.panel.frame()).size();
+    const QPoint low(areaOnServer.left() + areaOnServer.width() / 3, areaOnServer.bottom() + 1 - size.height() - 12);
+    from = frameOnScreen(id).topLeft();
+    QVERIFY(strokeHeader(grip(), low - from));
+    QVERIFY2(landsAt(low),
+             qPrintable(QStringLiteral("aimed at %1, landed at %2")
+                            .arg(QDebug::toString(low), QDebug::toString(frameOnScreen(id).topLeft()))));
+    const QPoint dropped = frameOnScreen(id).topLeft();
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.placement.position(MeetingViewMode::instantAnswer).has_value(), kServerWait);
+    checkPanel(overlay, QStringLiteral("15-answer-dropped-low"), desktop);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Closed with its "Close" button, and opened again from the pill's logo: it comes back where it
+    // was dropped, while it asks and once it has its answer.
+    QAbstractButton *close = answers->closeButton();
+    QVERIFY(clickAt(onServer(close->mapToGlobal(close->rect().center()))));
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
+    MeetingAssistantView *pill = overlay.shown<MeetingAssistantView>();
+    QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(id), onServer(overlay.panel.frame()), kServerWait);
+    QVERIFY(clickAt(onPill(overlay.panel, pill, QPoint(50, 26))));
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<InstantAnswerView>(), kServerWait);
+    QVERIFY2(landsAt(dropped),
+             qPrintable(QStringLiteral("dropped at %1, back at %2")
+                            .arg(QDebug::toString(dropped), QDebug::toString(frameOnScreen(id).topLeft()))));
+    QVERIFY(QTest::qWaitFor(
+        [&overlay] {
+            overlay.answerAll(2);
+            const InstantAnswerView *shown = overlay.shown<InstantAnswerView>();
+            return shown && shown->answerAreaText().contains(QStringLiteral("round 2"))
+                && shown->optionButtons().size() == 3
+                && overlay.panel.frame().size() == OverlayPanel::contentSize(*overlay.panel.content());
+        },
+        kServerWait));
+    QVERIFY2(landsAt(dropped),
+             qPrintable(QStringLiteral("dropped at %1, answered at %2")
+                            .arg(QDebug::toString(dropped), QDebug::toString(frameOnScreen(id).topLeft()))));
+    checkPanel(overlay, QStringLiteral("16-answer-back-where-dropped"), desktop);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Its header shows where to take it, with a compositor too: beside the bar, its strip is drawn
+    // over the desktop, not left clear.
+    answers = overlay.shown<InstantAnswerView>();
+    const QColor strip = grabScreen().pixelColor(grip());
+    const QColor bare = desktop.pixelColor(grip());
+    QVERIFY2(std::abs(strip.red() - bare.red()) + std::abs(strip.green() - bare.green())
+                     + std::abs(strip.blue() - bare.blue())
+                 > 24,
+             qPrintable(QStringLiteral("the header shows %1 over the desktop's %2").arg(strip.name(), bare.name())));
     overlay.panel.orderOut();
 }
 
