@@ -137,10 +137,11 @@ void OverlayFullScreenX11Test::initTestCase()
 {
     QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "runs on an X server (own_display.sh)");
     Q_INIT_RESOURCE(app_images);
-    const bool composited = qEnvironmentVariable("VERBALO_TEST_COMPOSITOR") == QLatin1String("composited");
+    // "composited" (xcompmgr) or "own-compositor" (the window manager's own), else "plain".
+    const QString compositor = qEnvironmentVariable("VERBALO_TEST_COMPOSITOR", QStringLiteral("plain"));
+    const bool composited = compositor != QLatin1String("plain");
     QTRY_COMPARE_WITH_TIMEOUT(CompositorWatch().isActive(), composited, kServerWait);
-    m_setup = qEnvironmentVariable("VERBALO_TEST_WINDOW_MANAGER", QStringLiteral("openbox")) + QLatin1Char('-')
-        + (composited ? QStringLiteral("composited") : QStringLiteral("plain"));
+    m_setup = qEnvironmentVariable("VERBALO_TEST_WINDOW_MANAGER", QStringLiteral("openbox")) + QLatin1Char('-') + compositor;
 }
 
 void OverlayFullScreenX11Test::checkOverTheMeeting(Overlay &overlay, const QString &step)
@@ -318,7 +319,11 @@ void OverlayFullScreenX11Test::aScreenLockerCoversTheOverlay()
     const std::optional<QStringList> onTop = client.command({QStringLiteral("ontop"), QStringLiteral("raised")});
     QVERIFY(onTop);
     const auto raised = xcb_window_t(onTop->value(0).toUInt());
-    QVERIFY(!isUnmanaged(raised) && stackingOrder().indexOf(raised) > stackingOrder().indexOf(locker));
+    QVERIFY2(!isUnmanaged(raised) && stackingOrder().indexOf(raised) > stackingOrder().indexOf(locker),
+             qPrintable(QStringLiteral("%1 at %2, the locker at %3")
+                            .arg(isUnmanaged(raised) ? QStringLiteral("unmanaged") : QStringLiteral("managed"))
+                            .arg(stackingOrder().indexOf(raised))
+                            .arg(stackingOrder().indexOf(locker))));
     QVERIFY(!frameOnRoot(raised).intersects(frameOnRoot(id)));
     overlay.controller.hide();
     QTRY_VERIFY_WITH_TIMEOUT(!isViewable(id), kServerWait);

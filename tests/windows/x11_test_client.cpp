@@ -9,11 +9,11 @@
 //   locker NAME                             a window over the whole screen that no window manager
 //                                          manages (override-redirect), as a screen locker shows,
 //                                          plain 0x123456  -> ok ID
-//   ontop NAME                             a 64x64 window at the screen's bottom-left corner, dark
-//                                          grey, shown over all others and then no longer
-//                                          override-redirect, yet managed by none: a window as a
-//                                          window manager may stack one of its own (xfwm4 one that
-//                                          asks to be raised, above a screen locker)  -> ok ID
+//   ontop NAME                             a 64x64 input-only window at the screen's bottom-left
+//                                          corner, shown over all others and then no longer
+//                                          override-redirect, yet managed by none: a window where
+//                                          a window manager may stack one of its own (xfwm4 one
+//                                          that asks to be raised, above a screen locker)  -> ok ID
 //   title NAME TITLE                        changes _NET_WM_NAME and WM_NAME
 //   activate NAME                           asks the window manager to activate it
 //   input NAME                              the user's input in it now, as a browser tells it: its
@@ -36,6 +36,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -165,15 +166,21 @@ xcb_atom_t atom(const char *name)
 }
 
 // Shows a window that no window manager manages (override-redirect) over all others, filled with
-// `colour`; 0 when it does not show.
-xcb_window_t showUnmanaged(int16_t x, int16_t y, uint16_t width, uint16_t height, uint32_t colour)
+// `colour`, or one that shows nothing (input-only) without; 0 when it does not show.
+xcb_window_t showUnmanaged(int16_t x, int16_t y, uint16_t width, uint16_t height, std::optional<uint32_t> colour)
 {
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const xcb_window_t window = xcb_generate_id(connection);
-    const uint32_t values[] = {colour, 1, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, x, y, width, height, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    if (colour) {
+        const uint32_t values[] = {*colour, 1, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, x, y, width, height, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    } else {
+        const uint32_t values[] = {1, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_create_window(connection, 0, window, root, x, y, width, height, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    }
     xcb_map_window(connection, window);
     xcb_flush(connection);
     return waitFor([window] { return viewable(window); }) ? window : 0;
@@ -231,12 +238,13 @@ std::string run(const std::vector<std::string> &command)
         const uint16_t width = locker ? screen->width_in_pixels : kOnTopSize;
         const uint16_t height = locker ? screen->height_in_pixels : kOnTopSize;
         const xcb_window_t window = showUnmanaged(0, int16_t(screen->height_in_pixels - height), width, height,
-                                                  locker ? kLockerBackground : kBackground);
+                                                  locker ? std::optional(kLockerBackground) : std::nullopt);
         if (!window)
             return "error\tnot shown";
         windows[name] = window;
         if (!locker) {
-            // Shown on top of all, it no longer bypasses the window managers.
+            // Shown on top of all, it no longer bypasses the window managers, which leave a
+            // window that shows nothing to itself.
             const uint32_t managed = 0;
             xcb_change_window_attributes(connection, window, XCB_CW_OVERRIDE_REDIRECT, &managed);
             roundTrip();
