@@ -72,17 +72,24 @@ show_log_end() {
   return 0
 }
 
-# start_x_display WIDTHxHEIGHT DIR [WINDOW_MANAGER]: an X server (start_x_server), then the window
-# manager (openbox unless xfwm4 or metacity is named), ready once it has set
-# _NET_SUPPORTING_WM_CHECK on the root window.
+# start_x_display WIDTHxHEIGHT DIR [WINDOW_MANAGER [own-compositor]]: an X server
+# (start_x_server), then the window manager (openbox unless xfwm4 or metacity is named), ready once
+# it has set _NET_SUPPORTING_WM_CHECK on the root window. xfwm4 and metacity run without their own
+# compositors unless own-compositor is asked for (openbox has none).
 start_x_display() {
-  local dir=$2 window_manager=${3:-openbox}
+  local dir=$2 window_manager=${3:-openbox} xfwm4_compositor=off metacity_compositor=none
+  if [ "${4:-}" = own-compositor ]; then
+    xfwm4_compositor=on metacity_compositor=xrender
+  fi
   start_x_server "$1" "$dir"
   case "$window_manager" in
     openbox) openbox --sm-disable >"$dir/openbox.log" 2>&1 & ;;
-    # Its settings come over the session bus (xfconfd); no compositor of its own.
-    xfwm4) NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >"$dir/xfwm4.log" 2>&1 & ;;
-    metacity) NO_AT_BRIDGE=1 metacity --compositor=none --sm-disable >"$dir/metacity.log" 2>&1 & ;;
+    # Its settings come over the session bus (xfconfd).
+    xfwm4) NO_AT_BRIDGE=1 xfwm4 --compositor=$xfwm4_compositor --sm-client-disable >"$dir/xfwm4.log" 2>&1 & ;;
+    # Its settings in memory, its own: metacity keeps the compositor it is started with in them,
+    # which another metacity on the same session bus would follow.
+    metacity) NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory metacity --compositor=$metacity_compositor --sm-disable \
+      >"$dir/metacity.log" 2>&1 & ;;
     *) echo "${service_owner:-services}: unknown window manager $window_manager" >&2; exit 2 ;;
   esac
   started+=("$!")

@@ -2,6 +2,7 @@
 
 #include "ui/x11_connection.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -17,12 +18,21 @@ using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
 // Where the window belongs among the root's children: right below the lowest window that shows
 // above every window a window manager manages and is managed by none either (a screen locker, a
 // menu), or at the top of all when there is none. As high as that, a window manager that stacks
-// its windows relative to windows of its own it keeps unmapped never puts one above it.
+// its windows relative to windows of its own it keeps unmapped never puts one above it. Nor does
+// it ever go above another program's unmanaged window that covers it whole (a screen locker),
+// wherever the window manager stacked its own windows: one raises a window that asks to be raised
+// above a locker.
 struct StackPlace
 {
     xcb_window_t ceiling = XCB_NONE; // the window to stay below; none: the top of all
     bool isThere = false;            // the window is in that place already
 };
+
+QRect rectOf(const xcb_get_geometry_reply_t &geometry)
+{
+    const int border = geometry.border_width;
+    return QRect(geometry.x, geometry.y, geometry.width + 2 * border, geometry.height + 2 * border);
+}
 
 StackPlace stackPlace(xcb_connection_t *connection, xcb_window_t root, xcb_window_t own)
 {
@@ -39,21 +49,50 @@ StackPlace stackPlace(xcb_connection_t *connection, xcb_window_t root, xcb_windo
     for (int index = 0; index < count; ++index)
         asked.push_back(xcb_get_window_attributes(connection, children[index]));
     int ownIndex = -1;
-    int ceilingIndex = -1;
+    struct Shown
+    {
+        int index;
+        bool managed;
+    };
+    std::vector<Shown> shown; // the other windows on the screen, from the bottom
     for (int index = 0; index < count; ++index) {
         const ReplyPointer<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(connection, asked[size_t(index)], nullptr), &std::free);
-        if (children[index] == own) {
+        if (children[index] == own)
             ownIndex = index;
-            continue;
-        }
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-            continue;
-        if (!attributes->override_redirect)
-            ceilingIndex = -1; // a managed window: what shows above it counts
-        else if (ceilingIndex < 0)
-            ceilingIndex = index;
+        else if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            shown.push_back({index, !attributes->override_redirect});
     }
+    // The lowest unmanaged window above the last managed one.
+    int ceilingIndex = -1;
+    for (const Shown &window : shown) {
+        if (window.managed)
+            ceilingIndex = -1;
+        else if (ceilingIndex < 0)
+            ceilingIndex = window.index;
+    }
+    // The lowest window of another program's that is managed by none and covers the window.
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    const auto isForeign = [setup](xcb_window_t window) {
+        return (window & ~setup->resource_id_mask) != setup->resource_id_base;
+    };
+    const xcb_get_geometry_cookie_t ownAsked = xcb_get_geometry(connection, own);
+    std::vector<std::pair<int, xcb_get_geometry_cookie_t>> covers;
+    for (const Shown &window : shown) {
+        if (!window.managed && isForeign(children[window.index]))
+            covers.emplace_back(window.index, xcb_get_geometry(connection, children[window.index]));
+    }
+    const ReplyPointer<xcb_get_geometry_reply_t> ownGeometry(xcb_get_geometry_reply(connection, ownAsked, nullptr),
+                                                             &std::free);
+    int coverIndex = -1;
+    for (const auto &[index, cookie] : covers) {
+        const ReplyPointer<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, cookie, nullptr),
+                                                              &std::free);
+        if (coverIndex < 0 && ownGeometry && geometry && rectOf(*geometry).contains(rectOf(*ownGeometry)))
+            coverIndex = index;
+    }
+    if (coverIndex >= 0 && (ceilingIndex < 0 || coverIndex < ceilingIndex))
+        ceilingIndex = coverIndex;
     if (ceilingIndex >= 0)
         place.ceiling = children[ceilingIndex];
     place.isThere = ceilingIndex >= 0 ? ownIndex == ceilingIndex - 1 : ownIndex == count - 1;

@@ -15,6 +15,7 @@ ScreenChangeWatch::ScreenChangeWatch(QObject *parent)
         schedule();
     });
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &ScreenChangeWatch::schedule);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &ScreenChangeWatch::schedule);
 }
 
 void ScreenChangeWatch::watch(QScreen *screen)

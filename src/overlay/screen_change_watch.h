@@ -4,9 +4,9 @@
 
 class QScreen;
 
-// Tells when the screens change: one is added or removed, or one's geometry or available area
-// changes (RandR on an X server). Told once for all that change together, after Qt has taken
-// every change in.
+// Tells when the screens change: one is added or removed, another becomes the primary one, or
+// one's geometry or available area changes (RandR on an X server). Told once for all that change
+// together, after Qt has taken every change in.
 class ScreenChangeWatch : public QObject
 {
     Q_OBJECT

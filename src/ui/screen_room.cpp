@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -68,20 +70,48 @@ private:
     QPointer<QScreen> m_screen;
 };
 
-// The frame the window manager draws around the window while it is neither maximised nor full
-// screen: the one it has now, or the one it had last so. A maximised window loses its borders
-// under xfwm4 and metacity, yet what it shows must still fit once it is un-maximised: xfwm4
-// refuses to restore a window whose minimum is larger than that room.
-QMargins normalFrame(QWindow &window)
+// Qt hands the frame margins and the available area over in logical pixels, each rounded from
+// the device pixels the window manager and the screen give (to the nearest, or down): at a
+// fractional scale a margin of 24 device pixels is 19 logical at 1.25 (23.75 device) and an area of
+// 1366 is 911 at 1.5 (1366.5). What fits is counted in device pixels from bounds that hold
+// whichever way Qt rounded: the most device pixels a logical margin may stand for, the fewest a
+// logical area may.
+int mostDevicePixels(int logical, qreal ratio)
 {
-    static constexpr auto kRemembered = "normalFrameMargins";
+    return int(std::ceil((logical + 1) * ratio)) - 1;
+}
+
+int fewestDevicePixels(int logical, qreal ratio)
+{
+    return int(std::floor((logical - 1) * ratio)) + 1;
+}
+
+QMargins mostDevicePixels(const QMargins &logical, qreal ratio)
+{
+    return QMargins(mostDevicePixels(logical.left(), ratio), mostDevicePixels(logical.top(), ratio),
+                    mostDevicePixels(logical.right(), ratio), mostDevicePixels(logical.bottom(), ratio));
+}
+
+// The frame the window manager draws around the window while it is neither maximised nor full
+// screen, in device pixels: the thickest it has had so while exposed, or the one it has now when
+// it never had. The window manager changes the frame and the window's state one after the other:
+// xfwm4 thins the frame before it says that the window is maximised, so the frame Qt has with the
+// state still normal may be the maximised one for a moment. A maximised or full-screen frame is
+// never thicker than the normal one. What the window shows must fit once it is un-maximised:
+// xfwm4 refuses to restore a window whose minimum is larger than that room.
+QMargins normalFrame(QWindow &window, qreal ratio)
+{
+    static constexpr auto kThickest = "normalFrameDevicePixels";
+    const QMargins now = mostDevicePixels(window.frameMargins(), ratio);
+    const QVariant remembered = window.property(kThickest);
     const bool normal = !(window.windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
-    if (normal && window.isExposed()) {
-        window.setProperty(kRemembered, QVariant::fromValue(window.frameMargins()));
-        return window.frameMargins();
-    }
-    const QVariant remembered = window.property(kRemembered);
-    return remembered.isValid() ? remembered.value<QMargins>() : window.frameMargins();
+    if (!normal || !window.isExposed())
+        return remembered.isValid() ? remembered.value<QMargins>() : now;
+    const QMargins before = remembered.value<QMargins>();
+    const QMargins thickest(std::max(before.left(), now.left()), std::max(before.top(), now.top()),
+                            std::max(before.right(), now.right()), std::max(before.bottom(), now.bottom()));
+    window.setProperty(kThickest, QVariant::fromValue(thickest));
+    return thickest;
 }
 
 } // namespace
@@ -94,10 +124,16 @@ QSize ScreenRoom::of(const QWidget &widget)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // In device pixels: the fewest the screen's available area may have, less the most its frame
+    // may take; back in logical pixels, rounded down, so that the window's frame on the screen never
+    // exceeds the area.
+    const qreal ratio = screen->devicePixelRatio();
     const QSize available = screen->availableGeometry().size();
     QWindow *handle = window->windowHandle();
-    const QMargins frame = handle && window->isWindow() ? normalFrame(*handle) : QMargins();
-    return available.shrunkBy(frame).expandedTo(QSize(0, 0));
+    const QMargins frame = handle && window->isWindow() ? normalFrame(*handle, ratio) : QMargins();
+    const QSize device(fewestDevicePixels(available.width(), ratio) - frame.left() - frame.right(),
+                       fewestDevicePixels(available.height(), ratio) - frame.top() - frame.bottom());
+    return QSize(int(std::floor(device.width() / ratio)), int(std::floor(device.height() / ratio))).expandedTo(QSize(0, 0));
 }
 
 void ScreenRoom::watch(QWidget &widget, std::function<void()> changed)

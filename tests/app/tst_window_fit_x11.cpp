@@ -51,6 +51,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <cmath>
+
 using namespace X11Desktop;
 
 namespace {
@@ -59,7 +61,30 @@ constexpr int kServerWait = 10000;
 constexpr auto kDemoUserEmail = "alex.morgan@northwind-analytics.example";
 
 // How a user comes to the signed-in window.
-enum class Road { signIn, savedSession, fromTray, unmaximised };
+enum class Road { signIn, savedSession, fromTray, maximisedAndRestored };
+
+// How a user maximises the window and restores it: with the window manager's own controls, each
+// sent through the X server.
+enum class Toggle { none, button, titleDoubleClick, key, pagerMessage };
+
+QString windowManager()
+{
+    return qEnvironmentVariable("VERBALO_TEST_WINDOW_MANAGER", QStringLiteral("openbox"));
+}
+
+// The controls the window manager offers in its default set-up: openbox binds no key to it, and
+// metacity's title bar (GNOME's "appmenu:close") has no maximise button.
+QList<std::pair<Toggle, QByteArray>> togglesOfWindowManager()
+{
+    QList<std::pair<Toggle, QByteArray>> toggles;
+    if (windowManager() != QLatin1String("metacity"))
+        toggles.append({Toggle::button, "the title bar's button"});
+    toggles.append({Toggle::titleDoubleClick, "a double click on the title"});
+    if (windowManager() != QLatin1String("openbox"))
+        toggles.append({Toggle::key, "Alt+F10"});
+    toggles.append({Toggle::pagerMessage, "a pager's message"});
+    return toggles;
+}
 
 // A desktop panel along the bottom of the screen, as a dock window that reserves its height
 // (_NET_WM_STRUT_PARTIAL), for as long as this object lives.
@@ -126,15 +151,102 @@ QSize minimumOnServer(QWidget &window)
     return hints.size() >= 7 && (hints[0] & minimumGiven) ? QSize(int(hints[5]), int(hints[6])) : QSize();
 }
 
+// The frame the window manager draws around the window, as the server has it.
+QMargins decoration(QWidget &window)
+{
+    const QList<quint32> extents = windowProperty(xcb_window_t(window.winId()), "_NET_FRAME_EXTENTS");
+    if (extents.size() < 4) // left, right, top, bottom
+        return {};
+    return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+}
+
 // The window with the window manager's frame around it, as the server has it.
 QRect frameWithDecoration(QWidget &window)
 {
+    const QRect client = frameOnScreen(xcb_window_t(window.winId()));
+    return client.isNull() ? client : client.marginsAdded(decoration(window));
+}
+
+// Maximises or restores the window as a user does, with the window manager's control `toggle`,
+// and waits until the window manager has done it.
+bool toggleMaximised(QWidget &window, Toggle toggle)
+{
     const auto id = xcb_window_t(window.winId());
-    const QList<quint32> extents = windowProperty(id, "_NET_FRAME_EXTENTS"); // left, right, top, bottom
+    const bool maximise = !isMaximisedOnServer(window);
     const QRect client = frameOnScreen(id);
-    if (extents.size() < 4 || client.isNull())
-        return client;
-    return client.adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
+    bool sent = false;
+    switch (toggle) {
+    case Toggle::none:
+        return false;
+    case Toggle::button: {
+        // Where the manager's default theme draws its maximise button, from the window's top-right
+        // corner, in the title bar's middle: second from the right (before "close").
+        const QPoint button = windowManager() == QLatin1String("xfwm4") ? QPoint(-33, -12) : QPoint(-25, -10);
+        sent = clickAt(client.topRight() + button);
+        break;
+    }
+    case Toggle::titleDoubleClick: {
+        // Wall time is the point: the managers count a press within their double-click time (up to
+        // openbox's 500 ms) of the one before as part of a double click.
+        QTest::qWait(600);
+        const QPoint title(client.left() + client.width() / 3, client.top() - 8);
+        sent = pointer({QStringLiteral("mousemove"), QString::number(title.x()), QString::number(title.y()),
+                        QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                        QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("1")});
+        break;
+    }
+    case Toggle::key:
+        // The key goes to the window with the focus, which the user gave it.
+        window.activateWindow();
+        sent = QTest::qWaitFor([id] { return activeWindow() == id; }, kServerWait)
+            && pointer({QStringLiteral("key"), QStringLiteral("alt+F10")});
+        break;
+    case Toggle::pagerMessage: {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = id;
+        message.type = atom("_NET_WM_STATE");
+        message.data.data32[0] = maximise ? 1 : 0; // add or remove
+        message.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        message.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        message.data.data32[3] = 2; // from a pager
+        xcb_send_event(connection(), 0, rootWindow(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(connection());
+        sent = true;
+        break;
+    }
+    }
+    return sent && QTest::qWaitFor([&window, maximise] { return isMaximisedOnServer(window) == maximise; }, kServerWait);
+}
+
+// The nearest of the widget's ancestors of type T, if any.
+template<typename T>
+T *findAncestor(QWidget *widget)
+{
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto *found = qobject_cast<T *>(parent))
+            return found;
+    }
+    return nullptr;
+}
+
+// Whether two frames on the server are the same, but for the pixel that rounding from Qt's
+// logical pixels may take at a fractional display scale (where a device pixel may not map back).
+bool isSameOnServer(const QRect &one, const QRect &other)
+{
+    const int rounding = displayScale() == std::floor(displayScale()) ? 0 : 1;
+    return std::abs(one.left() - other.left()) <= rounding && std::abs(one.top() - other.top()) <= rounding
+        && std::abs(one.width() - other.width()) <= rounding && std::abs(one.height() - other.height()) <= rounding;
+}
+
+// Whether the app has taken in where the window is on the server: Qt's logical geometry is the
+// server's, rounded from device pixels (at a fractional scale, one of them may not map back).
+bool isTakenIn(const QRect &logical, const QRect &device)
+{
+    return isSameOnServer(onServer(logical), device);
 }
 
 // What is wrong with where `rect` (global, Qt's) lies for a user: off the screen's work area, or
@@ -204,12 +316,15 @@ class WindowFitX11Test : public QObject
                 if (!windowManagerRoundTrip())
                     return false;
                 const QRect now = frameWithDecoration(window);
-                const bool same = !now.isNull() && now == last && onServer(window.geometry()) == frameOnScreen(id);
+                const bool same = !now.isNull() && now == last && isTakenIn(window.geometry(), frameOnScreen(id));
                 last = now;
                 return same;
             },
             kServerWait);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!settled)
+            qWarning() << "not settled: the frame" << last << "the window" << frameOnScreen(id) << "taken in as"
+                       << window.geometry();
         return settled;
     }
 
@@ -313,7 +428,14 @@ class WindowFitX11Test : public QObject
         if (!tutorial)
             return;
         for (const char *name : {"closeTutorial", "skipTutorial", "nextSlide"}) {
-            const QString fault = outOfReach(window, visibleChild(&window, QString::fromLatin1(name)));
+            // Where the window is too low for the whole card, the card scrolls: the user scrolls
+            // to the control.
+            QWidget *control = visibleChild(&window, QString::fromLatin1(name));
+            if (auto *scroll = control ? findAncestor<QScrollArea>(control) : nullptr) {
+                scroll->ensureWidgetVisible(control, 0, 0);
+                QCoreApplication::sendPostedEvents();
+            }
+            const QString fault = outOfReach(window, control);
             QVERIFY2(fault.isEmpty(), qPrintable(QString::fromLatin1(name) + QStringLiteral(": ") + fault));
         }
     }
@@ -324,8 +446,8 @@ class WindowFitX11Test : public QObject
     {
         const QRect frame = frameWithDecoration(window);
         const QRect area = workArea();
-        qInfo("frame %s %s: %dx%d+%d+%d in %dx%d+%d+%d, bottom %+d",
-              qPrintable(qEnvironmentVariable("VERBALO_TEST_WINDOW_MANAGER", QStringLiteral("openbox"))), when,
+        qInfo("frame %s at %g %s: %dx%d+%d+%d in %dx%d+%d+%d, bottom %+d",
+              qPrintable(windowManager()), displayScale(), when,
               frame.width(), frame.height(), frame.x(), frame.y(), area.width(), area.height(), area.x(), area.y(),
               frame.bottom() - area.bottom());
     }
@@ -375,21 +497,28 @@ private Q_SLOTS:
         QTest::addColumn<Road>("road");
         QTest::addColumn<int>("panelHeight");
         QTest::addColumn<bool>("tutorial");
+        QTest::addColumn<Toggle>("toggle");
         // The panel changes the desktop's work area: only on a display of the test's own.
         const bool ownDisplay = !qEnvironmentVariableIsEmpty("VERBALO_TEST_WINDOW_MANAGER");
         for (const int panel : {0, 30}) {
             if (panel && !ownDisplay)
                 continue;
             const QByteArray suffix = panel ? QByteArray(" with a bottom panel") : QByteArray();
-            QTest::newRow("signed in" + suffix) << Road::signIn << panel << false;
-            QTest::newRow("saved session" + suffix) << Road::savedSession << panel << false;
-            QTest::newRow("back from the tray" + suffix) << Road::fromTray << panel << false;
-            QTest::newRow("unmaximised" + suffix) << Road::unmaximised << panel << false;
+            QTest::newRow("signed in" + suffix) << Road::signIn << panel << false << Toggle::none;
+            QTest::newRow("saved session" + suffix) << Road::savedSession << panel << false << Toggle::none;
+            QTest::newRow("back from the tray" + suffix) << Road::fromTray << panel << false << Toggle::none;
             // "Getting Started" over the window: after the first sign-in, at a start before it
-            // was finished, and maximised and restored.
-            QTest::newRow("signed in, tutorial" + suffix) << Road::signIn << panel << true;
-            QTest::newRow("saved session, tutorial" + suffix) << Road::savedSession << panel << true;
-            QTest::newRow("unmaximised, tutorial" + suffix) << Road::unmaximised << panel << true;
+            // was finished.
+            QTest::newRow("signed in, tutorial" + suffix) << Road::signIn << panel << true << Toggle::none;
+            QTest::newRow("saved session, tutorial" + suffix) << Road::savedSession << panel << true << Toggle::none;
+            // Maximised and restored by each of the window manager's controls, with and without
+            // "Getting Started" over the window.
+            for (const auto &[toggle, name] : togglesOfWindowManager()) {
+                for (const bool tutorial : {false, true}) {
+                    QTest::newRow("maximised and restored by " + name + (tutorial ? ", tutorial" : "") + suffix)
+                        << Road::maximisedAndRestored << panel << tutorial << toggle;
+                }
+            }
         }
     }
 
@@ -398,6 +527,7 @@ private Q_SLOTS:
         QFETCH(Road, road);
         QFETCH(int, panelHeight);
         QFETCH(bool, tutorial);
+        QFETCH(Toggle, toggle);
         // One panel for every row that has one: the window manager takes a while over a new one.
         if (!panelHeight)
             m_panel.reset();
@@ -405,8 +535,8 @@ private Q_SLOTS:
             m_panel.emplace(panelHeight);
         if (panelHeight) {
             QTRY_COMPARE_WITH_TIMEOUT(workArea().bottom() + 1, screenHeight() - panelHeight, kServerWait);
-            QTRY_COMPARE_WITH_TIMEOUT(onServer(QGuiApplication::primaryScreen()->availableGeometry()), workArea(),
-                                      kServerWait);
+            QTRY_VERIFY_WITH_TIMEOUT(isTakenIn(QGuiApplication::primaryScreen()->availableGeometry(), workArea()),
+                                     kServerWait);
         }
         LocalBackend server;
         QVERIFY2(!server.url().isEmpty(), server.output().constData());
@@ -442,14 +572,14 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
-        if (road == Road::fromTray) {
-            // Where the user puts it, dragged by its title bar.
+        if (road == Road::fromTray && frameWithDecoration(window).right() + 20 < workArea().right()) {
+            // Where the user puts it, dragged by its title bar (where the window leaves room for
+            // that: at a display scale of 1.5 it fills the 1366×768 screen's work area).
             const QRect placed = frameWithDecoration(window);
             const int titleBar = int(windowProperty(xcb_window_t(window.winId()), "_NET_FRAME_EXTENTS").value(2));
             QVERIFY(titleBar > 0);
             const QPoint grip(placed.center().x(), placed.top() + titleBar / 2);
             const int by = workArea().right() - placed.right();
-            QVERIFY(by > 20);
             QVERIFY(pointer({QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
                              QStringLiteral("mousedown"), QStringLiteral("1")}));
             for (int step = 1; step <= 4; ++step)
@@ -466,21 +596,21 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             checkSignedInWindowInWorkArea(window, tutorial);
             // Where it was, not where the window manager places a new window.
-            QCOMPARE(frameWithDecoration(window), before);
-        } else if (road == Road::unmaximised) {
+            QVERIFY2(isSameOnServer(frameWithDecoration(window), before),
+                     qPrintable(QDebug::toString(frameWithDecoration(window)) + QStringLiteral(" after ")
+                                + QDebug::toString(before)));
+        } else if (road == Road::maximisedAndRestored) {
             // Its minimum, also while maximised (the window manager's frame is thinner then),
             // fits the room of the restored window, which the window manager restores.
-            const QSize room = workArea().size() - (before.size() - onServer(window.geometry()).size());
-            window.showMaximized();
-            QTRY_VERIFY_WITH_TIMEOUT(isMaximisedOnServer(window), kServerWait);
+            const QSize room = workArea().size().shrunkBy(decoration(window));
+            QVERIFY2(toggleMaximised(window, toggle), "the window manager does not maximise it");
             QVERIFY(settle(window));
             QTRY_VERIFY_WITH_TIMEOUT(!minimumOnServer(window).isEmpty(), kServerWait);
             const QSize minimum = minimumOnServer(window);
+            recordFrame(window, qPrintable(QTest::currentDataTag() + QStringLiteral(": maximised")));
             QVERIFY2(minimum.width() <= room.width() && minimum.height() <= room.height(),
                      qPrintable(QDebug::toString(minimum) + QStringLiteral(" in ") + QDebug::toString(room)));
-            window.showNormal();
-            QTRY_VERIFY2_WITH_TIMEOUT(!isMaximisedOnServer(window), "the window manager keeps it maximised",
-                                      kServerWait);
+            QVERIFY2(toggleMaximised(window, toggle), "the window manager keeps it maximised");
             checkSignedInWindowInWorkArea(window, tutorial);
             QCOMPARE(frameWithDecoration(window), before);
         }
@@ -490,7 +620,7 @@ private Q_SLOTS:
             return;
         saveScreen(QStringLiteral("signed-in%1-%2%3")
                        .arg(tutorial ? QStringLiteral("-tutorial") : QString(),
-                            qEnvironmentVariable("VERBALO_TEST_WINDOW_MANAGER", QStringLiteral("openbox")),
+                            windowManager(),
                             panelHeight ? QStringLiteral("-bottom-panel") : QString()));
     }
 
@@ -534,7 +664,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("MainLayoutView")), kServerWait);
         QVERIFY(settle(window));
         saveScreen(QStringLiteral("over-the-browser-%1")
-                       .arg(qEnvironmentVariable("VERBALO_TEST_WINDOW_MANAGER", QStringLiteral("openbox"))));
+                       .arg(windowManager()));
     }
 
     void longNamesEndWithAnEllipsisAndShowWholeInTheirToolTips()

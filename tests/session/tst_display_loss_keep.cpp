@@ -80,12 +80,13 @@ void DisplayLossKeepTest::theSpeechOfAMeetingWhoseDisplayWentIsStoredAtTheNextSt
     QVERIFY2(next.signedIn, next.server.output().constData());
     LocalBackend &server = next.server;
 
-    // A display of the child's own.
+    // A display of the child's own, which never resets: a reset, when its last client leaves,
+    // drops a client still setting up its connection.
     QProcess display;
     endsWithTheTest(display);
     display.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QVERIFY(display.waitForStarted());
     QVERIFY(QTest::qWaitFor([&] { return display.canReadLine(); }, 20000));
     const QString displayName = QLatin1Char(':') + QString::fromLatin1(display.readLine()).trimmed();

@@ -49,32 +49,49 @@ int meetingPixels(const QImage &shot, const QRegion &region)
 // What x11_test_client's screen locker shows.
 constexpr QRgb kLockerColour = 0xff123456;
 
-// The managed windows whose mapping the application has heard of since it was made (and so the
-// panel's stack keeper with it: the filter installed last hears first, in the same delivery).
-class MapsHeard : public QAbstractNativeEventFilter
+// The managed windows whose mapping the application has heard of since it was made, and how many
+// restacks of them (and so the panel's stack keeper with it: the filter installed last hears
+// first, in the same delivery).
+class ManagedWindowsHeard : public QAbstractNativeEventFilter
 {
 public:
-    MapsHeard() { qGuiApp->installNativeEventFilter(this); }
-    ~MapsHeard() override { qGuiApp->removeNativeEventFilter(this); }
-    QList<xcb_window_t> windows;
+    ManagedWindowsHeard() { qGuiApp->installNativeEventFilter(this); }
+    ~ManagedWindowsHeard() override { qGuiApp->removeNativeEventFilter(this); }
+    QList<xcb_window_t> mapped;
+    int restacks = 0;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if (eventType != "xcb_generic_event_t" || (event->response_type & 0x7f) != XCB_MAP_NOTIFY)
+        if (eventType != "xcb_generic_event_t")
             return false;
-        const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
-        if (map->event == rootWindow() && !map->override_redirect)
-            windows.append(map->window);
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
+            if (map->event == rootWindow() && !map->override_redirect)
+                mapped.append(map->window);
+        } else if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+            const auto *configure = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
+            restacks += configure->event == rootWindow() && !configure->override_redirect ? 1 : 0;
+        }
         return false;
     }
 };
 
-// Whether the window is above every window a window manager manages and below `cover`.
+
+// Whether the window is below `cover` and above every window a window manager manages below it
+// (a window manager may raise one of its own above `cover`).
 bool isBetweenManagedWindowsAnd(xcb_window_t window, xcb_window_t cover)
 {
     const QList<xcb_window_t> order = stackingOrder();
-    return isViewable(window) && isAboveManagedWindows(window) && order.indexOf(cover) > order.indexOf(window);
+    const qsizetype own = order.indexOf(window);
+    const qsizetype above = order.indexOf(cover);
+    if (!isViewable(window) || own < 0 || above <= own)
+        return false;
+    for (qsizetype index = own + 1; index < above; ++index) {
+        if (!isUnmanaged(order.at(index)) && isViewable(order.at(index)))
+            return false;
+    }
+    return true;
 }
 
 // Asks the window manager to show desktop `desktop` and waits until it does.
@@ -120,10 +137,11 @@ void OverlayFullScreenX11Test::initTestCase()
 {
     QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "runs on an X server (own_display.sh)");
     Q_INIT_RESOURCE(app_images);
-    const bool composited = qEnvironmentVariable("VERBALO_TEST_COMPOSITOR") == QLatin1String("composited");
+    // "composited" (xcompmgr) or "own-compositor" (the window manager's own), else "plain".
+    const QString compositor = qEnvironmentVariable("VERBALO_TEST_COMPOSITOR", QStringLiteral("plain"));
+    const bool composited = compositor != QLatin1String("plain");
     QTRY_COMPARE_WITH_TIMEOUT(CompositorWatch().isActive(), composited, kServerWait);
-    m_setup = qEnvironmentVariable("VERBALO_TEST_WINDOW_MANAGER", QStringLiteral("openbox")) + QLatin1Char('-')
-        + (composited ? QStringLiteral("composited") : QStringLiteral("plain"));
+    m_setup = qEnvironmentVariable("VERBALO_TEST_WINDOW_MANAGER", QStringLiteral("openbox")) + QLatin1Char('-') + compositor;
 }
 
 void OverlayFullScreenX11Test::checkOverTheMeeting(Overlay &overlay, const QString &step)
@@ -252,9 +270,10 @@ void OverlayFullScreenX11Test::aScreenLockerCoversTheOverlay()
     QVERIFY(locked);
     const auto locker = xcb_window_t(locked->value(0).toUInt());
 
-    // The locker covers the panel, which stays above the managed windows: after a window maps
-    // under it (a dialog, a notification) and the application has heard of it, and after the panel
-    // is shown anew while the screen is locked.
+    // The locker covers the panel, which stays above the managed windows under the locker: after a
+    // window maps under it (a dialog, a notification) and the application has heard of it, after a
+    // window asks to be raised (which a window manager may stack above the locker), and after the
+    // panel is shown anew while the screen is locked.
     const auto checkCovered = [&](const QString &step, const std::function<bool()> &heard) {
         const QByteArray what = (m_setup + QLatin1Char(' ') + step).toUtf8();
         QTRY_VERIFY2_WITH_TIMEOUT(heard() && isBetweenManagedWindowsAnd(id, locker), what, kServerWait);
@@ -280,17 +299,36 @@ void OverlayFullScreenX11Test::aScreenLockerCoversTheOverlay()
         if (!directory.isEmpty())
             shot.save(QDir(directory).filePath(QStringLiteral("locker-%1-%2.png").arg(m_setup, step)));
     };
-    const MapsHeard maps;
+    const ManagedWindowsHeard managed;
     QVERIFY(client.open(QStringLiteral("dialog"), QStringLiteral("dialog"), QStringLiteral("Dialog"),
                         QStringLiteral("A dialog")));
     // The window manager's frame around it is what the root hears mapped.
-    checkCovered(QStringLiteral("1-window-mapped"), [&maps] { return !maps.windows.isEmpty(); });
+    checkCovered(QStringLiteral("1-window-mapped"), [&managed] { return !managed.mapped.isEmpty(); });
     if (QTest::currentTestFailed())
         return;
+    // The meeting asks to be raised and focused (_NET_ACTIVE_WINDOW), as a browser does for a
+    // call's notification; the window manager's answer is a restack the application hears of.
+    const int restacksBefore = managed.restacks;
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call")));
+    checkCovered(QStringLiteral("2-window-raised"), [&] { return managed.restacks > restacksBefore; });
+    if (QTest::currentTestFailed())
+        return;
+    // Whatever the window manager did with its windows: one of them may stand above the locker
+    // (xfwm4 raises a window that asks to be raised above it), at the screen's corner away from
+    // the panel; shown anew, the panel stays under the locker still.
+    const std::optional<QStringList> onTop = client.command({QStringLiteral("ontop"), QStringLiteral("raised")});
+    QVERIFY(onTop);
+    const auto raised = xcb_window_t(onTop->value(0).toUInt());
+    QVERIFY2(!isUnmanaged(raised) && stackingOrder().indexOf(raised) > stackingOrder().indexOf(locker),
+             qPrintable(QStringLiteral("%1 at %2, the locker at %3")
+                            .arg(isUnmanaged(raised) ? QStringLiteral("unmanaged") : QStringLiteral("managed"))
+                            .arg(stackingOrder().indexOf(raised))
+                            .arg(stackingOrder().indexOf(locker))));
+    QVERIFY(!frameOnRoot(raised).intersects(frameOnRoot(id)));
     overlay.controller.hide();
     QTRY_VERIFY_WITH_TIMEOUT(!isViewable(id), kServerWait);
     overlay.controller.showAssistant();
-    checkCovered(QStringLiteral("2-shown-anew"), [] { return true; });
+    checkCovered(QStringLiteral("3-shown-anew"), [] { return true; });
     overlay.panel.orderOut();
 }
 

@@ -1,8 +1,10 @@
 // The in-meeting overlay follows the screens on an X server whose screens RandR changes (Xorg with
 // the dummy video driver, own_display.sh with VERBALO_TEST_X_SERVER=dummy): a pill shown on a
 // screen that goes away comes onto the one left at once, and a pill left partly outside a screen
-// that shrinks comes wholly inside it. Read back from the X server each time.
+// that shrinks comes wholly inside it. Read back from the X server each time. The screens' watch
+// also tells when another screen becomes the primary one.
 #include "overlay/meeting_assistant_view.h"
+#include "overlay/screen_change_watch.h"
 #include "overlay_rig.h"
 #include "support/fake_appearance.h"
 #include "support/shared_image_loader.h"
@@ -71,6 +73,7 @@ class OverlayScreensX11Test : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void aNewPrimaryScreenIsTold();
     void thePillFollowsTheScreens();
 };
 
@@ -87,6 +90,18 @@ void OverlayScreensX11Test::initTestCase()
     QVERIFY(xrandr({QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--mode"),
                     QStringLiteral("1024x768"), QStringLiteral("--right-of"), QStringLiteral("DUMMY0")}));
     QTRY_VERIFY2_WITH_TIMEOUT(QGuiApplication::screens().size() == 2, qPrintable(screensText()), kServerWait);
+}
+
+void OverlayScreensX11Test::aNewPrimaryScreenIsTold()
+{
+    ScreenChangeWatch watch;
+    QSignalSpy changed(&watch, &ScreenChangeWatch::changed);
+    for (const char *output : {"DUMMY1", "DUMMY0"}) {
+        changed.clear();
+        QVERIFY(xrandr({QStringLiteral("--output"), QString::fromLatin1(output), QStringLiteral("--primary")}));
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->name(), QString::fromLatin1(output), kServerWait);
+        QTRY_VERIFY2_WITH_TIMEOUT(!changed.isEmpty(), output, kServerWait);
+    }
 }
 
 void OverlayScreensX11Test::thePillFollowsTheScreens()

@@ -9,6 +9,11 @@
 //   locker NAME                             a window over the whole screen that no window manager
 //                                          manages (override-redirect), as a screen locker shows,
 //                                          plain 0x123456  -> ok ID
+//   ontop NAME                             a 64x64 input-only window at the screen's bottom-left
+//                                          corner, shown over all others and then no longer
+//                                          override-redirect, yet managed by none: a window where
+//                                          a window manager may stack one of its own (xfwm4 one
+//                                          that asks to be raised, above a screen locker)  -> ok ID
 //   title NAME TITLE                        changes _NET_WM_NAME and WM_NAME
 //   activate NAME                           asks the window manager to activate it
 //   input NAME                              the user's input in it now, as a browser tells it: its
@@ -22,6 +27,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,9 +36,9 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -41,6 +47,8 @@ namespace {
 constexpr uint32_t kBackground = 0x202124;
 // What a screen locker shows.
 constexpr uint32_t kLockerBackground = 0x123456;
+// The side of the window "ontop" shows.
+constexpr uint16_t kOnTopSize = 64;
 
 xcb_connection_t *connection = nullptr;
 xcb_ewmh_connection_t ewmh;
@@ -57,21 +65,44 @@ std::vector<std::string> fields(const std::string &line)
     return parts;
 }
 
-void sync()
+void roundTrip()
 {
     free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-// Waits up to 5 s for the window manager to show the effect.
+// How long a command waits for the window manager to show its effect.
+constexpr auto kEffectWait = std::chrono::seconds(5);
+
+// The next event the server sends, waited for until `deadline`; none when none came by then.
+// Every change a command waits for comes with one: this client hears of the root's properties and
+// of the windows mapped, unmapped and moved on it (the window managers' frames among them), and of
+// its own windows' properties and changes.
+xcb_generic_event_t *nextEvent(std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        if (xcb_generic_event_t *event = xcb_poll_for_event(connection))
+            return event;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || xcb_connection_has_error(connection))
+            return nullptr;
+        pollfd readable{xcb_get_file_descriptor(connection), POLLIN, 0};
+        poll(&readable, 1, int(left));
+    }
+}
+
+// Waits for the window manager to show the effect: `condition` is looked at again after each
+// event the server sends, up to kEffectWait.
 bool waitFor(const std::function<bool()> &condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto deadline = std::chrono::steady_clock::now() + kEffectWait;
+    while (!condition()) {
+        xcb_generic_event_t *event = nextEvent(deadline);
+        if (!event)
+            return false;
+        free(event);
     }
-    return false;
+    return true;
 }
 
 std::vector<uint32_t> cardinals(xcb_window_t window, xcb_atom_t atom)
@@ -134,6 +165,27 @@ xcb_atom_t atom(const char *name)
     return value;
 }
 
+// Shows a window that no window manager manages (override-redirect) over all others, filled with
+// `colour`, or one that shows nothing (input-only) without; 0 when it does not show.
+xcb_window_t showUnmanaged(int16_t x, int16_t y, uint16_t width, uint16_t height, std::optional<uint32_t> colour)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    if (colour) {
+        const uint32_t values[] = {*colour, 1, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, x, y, width, height, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    } else {
+        const uint32_t values[] = {1, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_create_window(connection, 0, window, root, x, y, width, height, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    }
+    xcb_map_window(connection, window);
+    xcb_flush(connection);
+    return waitFor([window] { return viewable(window); }) ? window : 0;
+}
+
 std::string run(const std::vector<std::string> &command)
 {
     const std::string &verb = command.at(0);
@@ -146,21 +198,21 @@ std::string run(const std::vector<std::string> &command)
                                 ids.size(), ids.data());
         else
             xcb_delete_property(connection, root, ewmh._NET_CLIENT_LIST_STACKING);
-        sync();
+        roundTrip();
         return "ok";
     }
     if (verb == "nofocus") {
         // What a window manager shows for a moment while the focus moves from one window to the next.
         const uint32_t none = XCB_NONE;
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 32, 1, &none);
-        sync();
+        roundTrip();
         return "ok";
     }
     const std::string &name = command.at(1);
     if (verb == "open") {
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
         const xcb_window_t window = xcb_generate_id(connection);
-        const uint32_t values[] = {kBackground, XCB_EVENT_MASK_PROPERTY_CHANGE};
+        const uint32_t values[] = {kBackground, XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, 100, 100, 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
         const std::string &instance = command.at(2);
@@ -180,17 +232,24 @@ std::string run(const std::vector<std::string> &command)
             return "error\tnot managed";
         return "ok\t" + std::to_string(window);
     }
-    if (verb == "locker") {
+    if (verb == "locker" || verb == "ontop") {
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        const xcb_window_t window = xcb_generate_id(connection);
-        const uint32_t values[] = {kLockerBackground, 1};
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, 0, 0, screen->width_in_pixels,
-                          screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-        xcb_map_window(connection, window);
-        xcb_flush(connection);
+        const bool locker = verb == "locker";
+        const uint16_t width = locker ? screen->width_in_pixels : kOnTopSize;
+        const uint16_t height = locker ? screen->height_in_pixels : kOnTopSize;
+        const xcb_window_t window = showUnmanaged(0, int16_t(screen->height_in_pixels - height), width, height,
+                                                  locker ? std::optional(kLockerBackground) : std::nullopt);
+        if (!window)
+            return "error\tnot shown";
         windows[name] = window;
-        return waitFor([window] { return viewable(window); }) ? "ok\t" + std::to_string(window) : "error\tnot shown";
+        if (!locker) {
+            // Shown on top of all, it no longer bypasses the window managers, which leave a
+            // window that shows nothing to itself.
+            const uint32_t managed = 0;
+            xcb_change_window_attributes(connection, window, XCB_CW_OVERRIDE_REDIRECT, &managed);
+            roundTrip();
+        }
+        return "ok\t" + std::to_string(window);
     }
     const auto found = windows.find(name);
     if (found == windows.end())
@@ -198,7 +257,7 @@ std::string run(const std::vector<std::string> &command)
     const xcb_window_t window = found->second;
     if (verb == "title") {
         setTitle(window, command.at(2));
-        sync();
+        roundTrip();
         return "ok";
     }
     if (verb == "activate") {
@@ -211,21 +270,21 @@ std::string run(const std::vector<std::string> &command)
         xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, stamp, XCB_ATOM_CARDINAL, 32, 0, nullptr);
         xcb_flush(connection);
         xcb_timestamp_t time = XCB_CURRENT_TIME;
-        waitFor([window, stamp, &time] {
-            while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-                const auto *change = reinterpret_cast<const xcb_property_notify_event_t *>(event);
-                if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && change->window == window
-                    && change->atom == stamp)
-                    time = change->time;
-                free(event);
-            }
-            return time != XCB_CURRENT_TIME;
-        });
+        const auto deadline = std::chrono::steady_clock::now() + kEffectWait;
+        while (time == XCB_CURRENT_TIME) {
+            xcb_generic_event_t *event = nextEvent(deadline);
+            if (!event)
+                break;
+            const auto *change = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && change->window == window && change->atom == stamp)
+                time = change->time;
+            free(event);
+        }
         if (time == XCB_CURRENT_TIME)
             return "error	no time";
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, ewmh._NET_WM_USER_TIME, XCB_ATOM_CARDINAL, 32, 1,
                             &time);
-        sync();
+        roundTrip();
         return "ok";
     }
     if (verb == "minimize") {
@@ -275,6 +334,11 @@ int main()
         return 1;
     }
     root = ewmh.screens[screenNumber]->root;
+    // What the commands wait for: the root's properties (the client lists, the active window) and
+    // the windows mapped, unmapped and moved on it.
+    const uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &rootEvents);
+    roundTrip();
     std::cout << "ready" << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {
