@@ -146,6 +146,8 @@ private Q_SLOTS:
 
         QVERIFY(earlier.server.restart());
         QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(visibleChild(&window, QStringLiteral("LoadingAuthStateView")));
+        app.delay.elapse();
         QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("MainLayoutView")), 10000);
         QCOMPARE(app.authentication.manager.authenticationState(), AuthenticationState::authenticated);
         QVERIFY(!app.authentication.manager.lastError());

@@ -10,6 +10,7 @@
 #include "home/home_view_model.h"
 #include "meetings/meetings_list_view.h"
 #include "meetings/meetings_list_view_model.h"
+#include "support/animations.h"
 #include "support/demo_sign_in.h"
 #include "support/focus_ring_on_screen.h"
 #include "support/metatypes.h"
@@ -172,7 +173,22 @@ private Q_SLOTS:
                                  kServerWait);
         QWidget *focused = QApplication::focusWidget();
         QVERIFY(pointerTo(QPoint(0, 0))); // no hover over what is looked at
-        const QImage atLaunch = settledScreen();
+        QVERIFY2(waitForRest(&window), qPrintable(describeActiveAnimations(&window)));
+        // Looked at once the screen shows the control as it draws itself (the fade from the check
+        // is over): the look can see the control and its ring.
+        QImage atLaunch;
+        const auto showsControl = [&] {
+            atLaunch = settledScreen();
+            const QImage own = focused->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QPoint origin = onServer(focused->mapToGlobal(QPoint(0, 0)));
+            int alike = 0;
+            for (int y = 0; y < own.height(); ++y) {
+                for (int x = 0; x < own.width(); ++x)
+                    alike += near(atLaunch.pixel(origin + QPoint(x, y)), own.pixelColor(x, y)) ? 1 : 0;
+            }
+            return alike >= own.width() * own.height() * 9 / 10;
+        };
+        QVERIFY2(QTest::qWaitFor(showsControl, kServerWait), "the screen does not show the focused control");
         if (const QString file = screenshotPath(QStringLiteral("at-launch"), ColorScheme::light); !file.isEmpty())
             atLaunch.save(file);
         const qreal ringed = accentOnRingLine(atLaunch, focused, Color::accentPrimary().resolve(ColorScheme::light));
