@@ -64,9 +64,9 @@ QWidget *LoginView::buildErrorBlock(AuthenticationManager *manager, QWidget *par
     column->addLayout(plateRow);
     // "Try Again" where trying again can help: signing in again with the tokens kept. A pill as
     // the sign-in buttons above it.
-    auto *retry = new FilledButton(QStringLiteral("Try Again"), Font::system(14, QFont::Medium),
-                                   DynamicColor::fixed(QColor::fromRgbF(0, 0, 0, 0.9f)),
-                                   DynamicColor::fixed(QColor::fromRgbF(0.98f, 0.98f, 0.99f)));
+    auto *retry =
+        new FilledButton(QStringLiteral("Try Again"), Font::system(14, QFont::Medium),
+                         DynamicColor::fixed(OAuthButton::pillText()), DynamicColor::fixed(OAuthButton::pillFill()));
     retry->setPadding(QMargins(20, 9, 20, 9));
     retry->setCornerRadius(retry->sizeHint().height() / 2.0);
     retry->setObjectName(QStringLiteral("retrySignIn"));
