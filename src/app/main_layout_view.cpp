@@ -15,12 +15,14 @@
 #include "prep/meeting_prep_view.h"
 #include "ui/color.h"
 #include "ui/plain_button.h"
+#include "ui/screen_presence.h"
 #include "ui/screen_room.h"
 #include "ui/screen_switcher.h"
 #include "ui/sheet_overlay.h"
 #include "ui/symbol_label.h"
 #include "ui/theme_binding.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QShortcut>
@@ -96,11 +98,13 @@ void MainLayoutView::activate()
 {
     m_viewModel->activate();
     m_sidebarColumn->setVisibility(SidebarColumn::Visibility::all);
+    ScreenPresence::appearWithin(*this);
 }
 
 void MainLayoutView::deactivate()
 {
     m_viewModel->deactivate();
+    ScreenPresence::disappearWithin(*this);
 }
 
 void MainLayoutView::presentSettings()
@@ -123,8 +127,15 @@ void MainLayoutView::refreshMode()
     if (page == m_shownPage && m_modeSwitcher->currentScreen())
         return;
     if (!page.isEmpty() && m_shownPage.isEmpty() && m_modeSwitcher->currentScreen()) {
-        if (auto *list = m_modeSwitcher->currentScreen()->findChild<MeetingsListView *>())
-            m_meetingsFocus = list->hasFocusedCard() ? MeetingsListView::Focus::firstCard : MeetingsListView::Focus::unchanged;
+        QWidget *tabs = m_modeSwitcher->currentScreen();
+        m_returnFocus = {};
+        if (auto *list = tabs->findChild<MeetingsListView *>())
+            m_returnFocus.meetings =
+                list->hasFocusedCard() ? MeetingsListView::Focus::firstCard : MeetingsListView::Focus::unchanged;
+        const QWidget *focused = QApplication::focusWidget();
+        if (router->meetingPrep() && focused && tabs->isAncestorOf(focused)
+            && focused->objectName() == QLatin1String("Prep"))
+            m_returnFocus.homePrep = router->meetingPrep()->calendarEventId;
     }
     m_shownPage = page;
     if (page.isEmpty()) {
@@ -166,26 +177,30 @@ QWidget *MainLayoutView::buildTabMode(QWidget *parent)
 
     auto *tabSwitcher = new ScreenSwitcher(0);
     tabSwitcher->setObjectName(QStringLiteral("tabScreen"));
-    const auto showTab = [this, tabSwitcher](MeetingsListView::Focus meetingsFocus) {
-        tabSwitcher->showScreen(int(m_context.router->rootTab()), [this, meetingsFocus](QWidget *screenParent) {
-            return buildTabScreen(screenParent, meetingsFocus);
-        });
+    const auto showTab = [this, tabSwitcher](const ReturnFocus &focus) {
+        tabSwitcher->showScreen(int(m_context.router->rootTab()),
+                                [this, focus](QWidget *screenParent) { return buildTabScreen(screenParent, focus); });
     };
-    connect(m_context.router, &AppRouter::rootTabChanged, tabSwitcher,
-            [showTab] { showTab(MeetingsListView::Focus::unchanged); });
-    // Back from a page by keyboard: the keyboard on the meetings list's first card.
-    showTab(std::exchange(m_meetingsFocus, MeetingsListView::Focus::unchanged));
+    connect(m_context.router, &AppRouter::rootTabChanged, tabSwitcher, [showTab] { showTab({}); });
+    // Back from a page by keyboard: the keyboard on the meetings list's first card, or on the
+    // home card's "Prep" that opened the page.
+    showTab(std::exchange(m_returnFocus, {}));
     detailColumn->addWidget(tabSwitcher, 1);
     return m_sidebarColumn->split(sidebar, detail, parent);
 }
 
-QWidget *MainLayoutView::buildTabScreen(QWidget *parent, MeetingsListView::Focus meetingsFocus) const
+QWidget *MainLayoutView::buildTabScreen(QWidget *parent, const ReturnFocus &focus) const
 {
     switch (m_context.router->rootTab()) {
-    case MainLayoutTab::home:
-        return new HomeView(m_context, parent);
+    case MainLayoutTab::home: {
+        auto *home = new HomeView(m_context, parent);
+        if (focus.homePrep)
+            home->focusPrepOnceShown(*focus.homePrep);
+        return home;
+    }
     case MainLayoutTab::meetings:
-        return new MeetingsListView(m_context.router, *m_context.meetingsService, *m_context.clock, meetingsFocus, parent);
+        return new MeetingsListView(m_context.router, *m_context.meetingsService, *m_context.clock, focus.meetings,
+                                    parent);
     case MainLayoutTab::knowledgeBase:
         break;
     }

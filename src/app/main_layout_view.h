@@ -29,7 +29,7 @@ public:
     // The keys that hide and show the sidebar; Ctrl+Alt+[ and ] make it narrower and wider.
     static QKeySequence toggleSidebarKeys();
 
-    // The layout came on screen / is leaving it.
+    // The layout came on screen / is leaving it, and so do the pages it shows.
     void activate();
     void deactivate();
 
@@ -37,7 +37,13 @@ public:
 
 private:
     QWidget *buildTabMode(QWidget *parent);
-    QWidget *buildTabScreen(QWidget *parent, MeetingsListView::Focus meetingsFocus) const;
+    // Where the keyboard goes on the tab's screen when the tabs come back from a page.
+    struct ReturnFocus
+    {
+        MeetingsListView::Focus meetings = MeetingsListView::Focus::unchanged;
+        std::optional<QString> homePrep; // the event whose "Prep" opened the page
+    };
+    QWidget *buildTabScreen(QWidget *parent, const ReturnFocus &focus) const;
     void refreshMode();
 
     AppContext m_context;
@@ -49,5 +55,7 @@ private:
     QPointer<SheetOverlay> m_settingsSheet;
     // Where the keyboard goes on the meetings list when the tabs come back from a page opened
     // over it: to its first card when a card of it had the keyboard.
-    MeetingsListView::Focus m_meetingsFocus = MeetingsListView::Focus::unchanged;
+    // And on the home screen: to the "Prep" that opened the preparation page when it had the
+    // keyboard.
+    ReturnFocus m_returnFocus;
 };

@@ -86,7 +86,11 @@ void RootView::refresh()
     });
     if (screen == Screen::main) {
         m_mainLayout->activate();
-        Tasks::launch(QStringLiteral("Permission request"), m_context.permissionManager->requestPermissions());
+        // Asked once, when a main layout first comes on screen.
+        if (!m_permissionsRequested) {
+            m_permissionsRequested = true;
+            Tasks::launch(QStringLiteral("Permission request"), m_context.permissionManager->requestPermissions());
+        }
     }
 }
 

@@ -10,7 +10,8 @@
 // the signed-in user has no company, and then the main layout with the first-run tutorial
 // over it until that is completed. The main layout's services (detection, the preparation
 // reminder and the ignore list) run while it is on screen: they stop when the window closes
-// (into the tray) and start again when it shows; a running meeting goes on meanwhile.
+// (into the tray) and start again when it shows; a running meeting goes on meanwhile. The
+// capture permissions are asked for once, when the first main layout comes on screen.
 class RootView : public ScreenSwitcher
 {
     Q_OBJECT
@@ -34,4 +35,5 @@ private:
 
     AppContext m_context;
     QPointer<MainLayoutView> m_mainLayout;
+    bool m_permissionsRequested = false;
 };

@@ -26,6 +26,9 @@ public:
 
     Case errorCase() const { return m_case; }
     QString description() const;
+    // The stored sign-in was kept (the backend or the keychain could not be reached): checking
+    // it again may well succeed.
+    bool keepsStoredSignIn() const { return m_case == Case::networkError || m_case == Case::keychainUnavailable; }
 
     friend bool operator==(const AuthenticationError &, const AuthenticationError &) = default;
 

@@ -53,6 +53,7 @@ AuthenticationOngoingView::AuthenticationOngoingView(const AppContext &context, 
     auto *back = new BackButton(QStringLiteral("Back to Login"), QStringLiteral("arrow.left"), Font::rounded(13));
     back->setObjectName(QStringLiteral("backToLogin"));
     back->setCursor(Qt::PointingHandCursor);
+    back->takeBackKeys();
     AuthenticationManager *manager = context.authManager;
     OAuthService *oauth = context.oauthService;
     connect(back, &BackButton::clicked, this, [manager, oauth] {

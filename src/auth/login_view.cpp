@@ -7,16 +7,27 @@
 #include "core/app_context.h"
 #include "core/app_links.h"
 #include "core/tasks.h"
-#include "ui/bordered_button.h"
+#include "ui/dynamic_color.h"
+#include "ui/filled_button.h"
+#include "ui/font.h"
 #include "ui/link_button.h"
 #include "ui/navigation_stack.h"
 #include "ui/styled_label.h"
 #include "ui/svg_image.h"
 #include "ui/system_colors.h"
 #include "ui/terms_agreement_text.h"
+#include "ui/text_plate.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+// The widest line of the error text, and the share of the row that its plate takes first.
+constexpr int kErrorWidth = 440;
+constexpr int kPlateStretch = 1000;
+} // namespace
 
 LoginView::LoginView(const AppContext &context, QWidget *parent)
     : QWidget(parent)
@@ -34,23 +45,41 @@ QWidget *LoginView::buildErrorBlock(AuthenticationManager *manager, QWidget *par
     auto *block = new QWidget(parent);
     block->setObjectName(QStringLiteral("signInErrorBlock"));
     auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
+    // The error's plate stays 40 clear of the column's sides.
+    column->setContentsMargins(40, 0, 40, 0);
     column->setSpacing(12);
     auto *errorLabel = new StyledLabel(QString(), 14, QFont::Medium);
     errorLabel->color(SystemColors::orange().withOpacity(0.9))->centred();
     errorLabel->setObjectName(QStringLiteral("signInError"));
-    errorLabel->setContentsMargins(40, 0, 40, 0);
-    column->addWidget(errorLabel);
-    // "Try Again" where trying again can help: signing in again with the tokens kept.
-    auto *retry = new BorderedButton(QStringLiteral("Try Again"));
+    // The orange on a plate of dark glass: on the light gradient alone it would not show.
+    auto *plate = new TextPlate(errorLabel);
+    plate->setObjectName(QStringLiteral("signInErrorPlate"));
+    plate->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Centred between stretches (not by alignment, so that a wrapped text gets its height), as
+    // wide as the text on one line up to its widest.
+    auto *plateRow = new QHBoxLayout;
+    plateRow->addStretch(1);
+    plateRow->addWidget(plate, kPlateStretch);
+    plateRow->addStretch(1);
+    column->addLayout(plateRow);
+    // "Try Again" where trying again can help: signing in again with the tokens kept. A pill as
+    // the sign-in buttons above it.
+    auto *retry =
+        new FilledButton(QStringLiteral("Try Again"), Font::system(14, QFont::Medium),
+                         DynamicColor::fixed(OAuthButton::pillText()), DynamicColor::fixed(OAuthButton::pillFill()));
+    retry->setPadding(QMargins(20, 9, 20, 9));
+    retry->setCornerRadius(retry->sizeHint().height() / 2.0);
     retry->setObjectName(QStringLiteral("retrySignIn"));
+    retry->setAccessibleName(QStringLiteral("Try Again"));
     connect(retry, &QPushButton::clicked, m_viewModel, [this] {
         Tasks::launch(QStringLiteral("Sign-in retry"), m_viewModel->retry());
     });
     column->addWidget(retry, 0, Qt::AlignHCenter);
-    const auto showError = [this, block, errorLabel, retry, manager] {
+    const auto showError = [this, block, errorLabel, plate, retry, manager] {
         const auto error = manager->lastError();
         errorLabel->setText(error ? error->description() : QString());
+        const int oneLine = errorLabel->fontMetrics().horizontalAdvance(errorLabel->text()) + 1;
+        plate->setMaximumWidth(std::min(oneLine, kErrorWidth) + 2 * TextPlate::kPadding);
         retry->setVisible(m_viewModel->canRetry());
         block->setVisible(error.has_value());
     };

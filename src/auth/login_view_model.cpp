@@ -26,8 +26,7 @@ QCoro::Task<void> LoginViewModel::signIn(OAuthButtonProvider provider)
 bool LoginViewModel::canRetry() const
 {
     const auto &error = m_authManager->lastError();
-    return error && (error->errorCase() == AuthenticationError::Case::networkError
-                     || error->errorCase() == AuthenticationError::Case::keychainUnavailable);
+    return error && error->keepsStoredSignIn();
 }
 
 QCoro::Task<void> LoginViewModel::retry()

@@ -78,6 +78,16 @@ void OAuthButton::setLoading(bool loading)
     m_text->setText(loading ? QStringLiteral("Loading...") : titleFor(m_provider));
 }
 
+QColor OAuthButton::pillFill()
+{
+    return kFill;
+}
+
+QColor OAuthButton::pillText()
+{
+    return kText;
+}
+
 QSize OAuthButton::sizeHint() const
 {
     return {360, kHeight};

@@ -3,6 +3,7 @@
 #include "auth/oauth_button_provider.h"
 
 #include <QAbstractButton>
+#include <QColor>
 
 class BusyIndicator;
 class StyledLabel;
@@ -24,6 +25,9 @@ public:
     bool isHovered() const { return m_isHovered; }
 
     QSize sizeHint() const override;
+    // The pill's fill and text, for a button that stands among the sign-in buttons.
+    static QColor pillFill();
+    static QColor pillText();
 
 Q_SIGNALS:
     void tapped();

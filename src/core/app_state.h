@@ -7,8 +7,10 @@
 
 #include <optional>
 
-// Who is signed in: the user and that user's company (absent while the user has none), and
-// whether a meeting was started by hand. Every assignment tells observers, even of an equal value.
+// Who is signed in: the user and that user's company (absent while the user has none), whether
+// a meeting was started by hand, and whether an account set-up sheet is open. Every assignment
+// tells observers, even of an equal value, except the company's: an equal company changes
+// nothing and tells no one (a screen switch or reload on it would throw away what is shown).
 class AppState : public QObject
 {
     Q_OBJECT

@@ -2,12 +2,15 @@
 
 #include <QUrl>
 
-// The one road from the app to the default browser or mail client. Only http and https
-// addresses are opened, and mailto where the caller allows it; anything else is refused.
+// The one road from the app to the default browser, mail client or meeting application. Only
+// http and https addresses are opened, plus mailto or the meeting applications' own links where
+// the caller allows them; anything else (file, smb, javascript, ...) is refused.
 class UrlOpener
 {
 public:
-    enum class Schemes { Web, WebAndMail };
+    // Web: http and https with a host. WebAndMail: also mailto. WebAndMeetingApps: also the join
+    // links of the meeting applications (zoommtg, zoomus, msteams, webex, skype).
+    enum class Schemes { Web, WebAndMail, WebAndMeetingApps };
 
     virtual ~UrlOpener() = default;
 

@@ -179,20 +179,39 @@ HomeView::HomeView(const AppContext &context, QWidget *parent)
         m_shownUserId = user;
         Tasks::launch(QStringLiteral("Loading the home screen"), m_viewModel->reloadForNewAccount());
     });
-    context.notificationCenter->observe(
+    refreshBanner();
+    refreshLoadState();
+    appear();
+}
+
+void HomeView::appear()
+{
+    if (m_isOnScreen)
+        return;
+    m_isOnScreen = true;
+    // On screen: the refresh, the clock of the now marker, the company observer and a load.
+    m_viewModel->startRefreshTimer();
+    handleClockTick();
+    if (!m_timeUpdateTimer) {
+        m_timeUpdateTimer = m_context.timers->makeTimer();
+        connect(m_timeUpdateTimer.get(), &Timer::timeout, this, &HomeView::handleClockTick);
+    }
+    m_timeUpdateTimer->start(kClockInterval);
+    m_companyDidChangeObserver = m_context.notificationCenter->observe(
         NotificationCenter::kCompanyDidChange, this, [viewModel = m_viewModel](const QVariantMap &) {
             Tasks::launch(QStringLiteral("Loading the home screen"), viewModel->loadMeetings());
         });
-
-    // On screen: the refresh, the clock of the now marker, and the first load.
-    m_viewModel->startRefreshTimer();
-    m_currentTime = context.clock->now();
-    m_timeUpdateTimer = context.timers->makeTimer();
-    connect(m_timeUpdateTimer.get(), &Timer::timeout, this, &HomeView::handleClockTick);
-    m_timeUpdateTimer->start(kClockInterval);
-    refreshBanner();
-    refreshLoadState();
     Tasks::launch(QStringLiteral("Loading the home screen"), m_viewModel->loadMeetings());
+}
+
+void HomeView::disappear()
+{
+    if (!m_isOnScreen)
+        return;
+    m_isOnScreen = false;
+    m_viewModel->stopRefreshTimer();
+    m_timeUpdateTimer->stop();
+    disconnect(m_companyDidChangeObserver);
 }
 
 HomeView::~HomeView()
@@ -668,6 +687,29 @@ void HomeView::refreshTimeline()
     refreshShowMoreHover();
     // The rows come and go as meetings arrive: Tab follows the page from top to bottom.
     TabOrder::followLayout(m_content);
+    focusPendingPrep();
+}
+
+void HomeView::focusPrepOnceShown(const QString &eventId)
+{
+    m_prepToFocus = eventId;
+    focusPendingPrep();
+}
+
+void HomeView::focusPendingPrep()
+{
+    if (!m_prepToFocus)
+        return;
+    for (const KeptCard &shown : std::as_const(m_cards)) {
+        if (!shown.card || shown.card->cardId() != *m_prepToFocus)
+            continue;
+        auto *prep = shown.card->findChild<QWidget *>(QStringLiteral("Prep"));
+        if (!prep || !prep->isVisible())
+            return;
+        m_prepToFocus.reset();
+        prep->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 #include "moc_home_view.cpp"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_context.h"
+#include "ui/screen_presence.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -38,12 +39,13 @@ class Timer;
 //
 // The page lives while its tab is shown: making it starts the first load, the 60-second refresh,
 // the clock of the now marker and the "companyDidChange" observer; destroying it stops them all
-// and closes the sheets it opened.
+// and closes the sheets it opened. While the window is closed into the tray they stop too, and
+// showing it again starts them afresh with a new load.
 //
 // The page keeps its place: a tick of the clock changes only the now marker and the day
 // headings, and a load or "Show more" keeps the card of every event or meeting that did not
 // change, so the scroll position, the keyboard focus and the pointer's hover stay where they were.
-class HomeView : public QWidget
+class HomeView : public QWidget, public ScreenPresence
 {
     Q_OBJECT
 
@@ -64,6 +66,12 @@ public:
     void openAddMeetingSheet();
     // "Set up my company": the work-account sheet for a work address, the personal one otherwise.
     void handleSetUpCompany();
+
+    void appear() override;
+    void disappear() override;
+    // Back from the preparation page that the event's "Prep" opened: the keyboard goes back to
+    // that "Prep" once its card is on the page.
+    void focusPrepOnceShown(const QString &eventId);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -98,12 +106,16 @@ private:
     void refreshBanner();
     void refreshTimeline();
     void refreshAddMeetingSheet();
+    void focusPendingPrep();
 
     AppContext m_context;
     HomeViewModel *m_viewModel;
     std::optional<QUuid> m_shownUserId; // whose meetings are shown
     QDateTime m_currentTime;
     std::unique_ptr<Timer> m_timeUpdateTimer;
+    QMetaObject::Connection m_companyDidChangeObserver;
+    bool m_isOnScreen = false;
+    std::optional<QString> m_prepToFocus; // the event whose "Prep" takes the keyboard when shown
     std::optional<QString> m_hoveredCardId;
     bool m_showMoreHover = false;
     bool m_addMeetingHover = false;

@@ -17,6 +17,7 @@ OnboardingCoordinator::OnboardingCoordinator(const AppContext &context, QWidget 
     setObjectName(QStringLiteral("OnboardingCoordinator"));
     ScreenRoom::keepMinimum(*this, kMinimumSize);
     connect(context.authManager, &AuthenticationManager::authenticationStateChanged, this, &OnboardingCoordinator::refresh);
+    connect(context.authManager, &AuthenticationManager::lastErrorChanged, this, &OnboardingCoordinator::refresh);
     connect(context.appState, &AppState::currentCompanyChanged, this, &OnboardingCoordinator::refresh);
     connect(context.onboardingState, &OnboardingState::hasCompletedRegistrationChanged, this, &OnboardingCoordinator::refresh);
     connect(context.onboardingState, &OnboardingState::currentFlowChanged, this, &OnboardingCoordinator::refresh);
@@ -29,11 +30,14 @@ OnboardingCoordinator::OnboardingCoordinator(const AppContext &context, QWidget 
 }
 
 OnboardingCoordinator::Screen OnboardingCoordinator::screenFor(AuthenticationState state, bool hasCompany,
-                                                               bool hasCompletedRegistration, OnboardingFlow flow)
+                                                               bool hasCompletedRegistration, bool storedSignInKept,
+                                                               OnboardingFlow flow)
 {
-    // A sign-in that went wrong leaves someone new on the registration start, which tells why.
+    // A sign-in that went wrong leaves someone new on the registration start, which tells why; a
+    // stored sign-in that could not be checked leads to the sign-in screen, whose "Try Again"
+    // checks it again.
     if (state != AuthenticationState::authenticated)
-        return hasCompletedRegistration ? Screen::login : Screen::registerStart;
+        return hasCompletedRegistration || storedSignInKept ? Screen::login : Screen::registerStart;
     if (hasCompany)
         return Screen::none;
     return flow == OnboardingFlow::workAccount ? Screen::workAccountCompanyCreation : Screen::demoSandboxCompanyCreation;
@@ -41,9 +45,11 @@ OnboardingCoordinator::Screen OnboardingCoordinator::screenFor(AuthenticationSta
 
 void OnboardingCoordinator::refresh()
 {
-    const Screen screen = screenFor(m_context.authManager->authenticationState(), m_context.appState->currentCompany().has_value(),
-                                    m_context.onboardingState->hasCompletedRegistration(),
-                                    m_context.onboardingState->currentFlow());
+    const std::optional<AuthenticationError> &error = m_context.authManager->lastError();
+    const Screen screen =
+        screenFor(m_context.authManager->authenticationState(), m_context.appState->currentCompany().has_value(),
+                  m_context.onboardingState->hasCompletedRegistration(), error && error->keepsStoredSignIn(),
+                  m_context.onboardingState->currentFlow());
     const AppContext &context = m_context;
     showScreen(int(screen), [&](QWidget *parent) -> QWidget * {
         switch (screen) {

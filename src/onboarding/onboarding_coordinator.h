@@ -25,9 +25,11 @@ public:
     explicit OnboardingCoordinator(const AppContext &context, QWidget *parent = nullptr);
 
     // The route table: anything but signed in counts as signed out (the sign-in screen once a
-    // registration was completed here, else the registration start); signed in with a company
-    // shows nothing; without one, the company creation of the current road.
-    static Screen screenFor(AuthenticationState state, bool hasCompany, bool hasCompletedRegistration, OnboardingFlow flow);
+    // registration was completed here, or while a stored sign-in that could not be checked waits
+    // for "Try Again", else the registration start); signed in with a company shows nothing;
+    // without one, the company creation of the current road.
+    static Screen screenFor(AuthenticationState state, bool hasCompany, bool hasCompletedRegistration,
+                            bool storedSignInKept, OnboardingFlow flow);
 
     Screen shownScreen() const { return Screen(currentKind()); }
 

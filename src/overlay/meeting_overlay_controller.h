@@ -39,8 +39,10 @@ class OverlayPromptPresenter;
 //   on the screens; none is read back from the window. A content grown past the screen's edge is
 //   shown pushed back onto it, and returns to its remembered place when it shrinks again.
 // - The placed pill frame is where the pill's glass goes; its shadow reaches beyond it.
-// - The remembered positions outlast the end of a meeting (the pill's end control, "Save
-//   Meeting", any other end); only hiding the overlay forgets them.
+// - The remembered positions outlast the end of a meeting ended elsewhere ("Save Meeting", the
+//   meeting-end detection); hiding the overlay forgets them, and so does the pill's end control,
+//   which hides it (once the meeting has finished, where audio kept through an outage still
+//   goes out).
 // - A prompt that took the panel from the pill or the answers gives it back when it goes, as
 //   long as the meeting it interrupted is still running.
 // - A transcription stopped when the next one is built goes on stopping detached, and stays

@@ -126,6 +126,7 @@ QString websiteAddress(const QString &domain)
 
 MeetingPrepView::MeetingPrepView(const QString &calendarEventId, AppRouter *router, Services services, QWidget *parent)
     : QWidget(parent)
+    , m_calendarEventId(calendarEventId)
     , m_router(router)
     , m_services(services)
     , m_viewModel(new MeetingPrepViewModel(services.prepClient, services.timers, this))
@@ -138,7 +139,23 @@ MeetingPrepView::MeetingPrepView(const QString &calendarEventId, AppRouter *rout
     connect(m_viewModel, &MeetingPrepViewModel::viewStateChanged, this, &MeetingPrepView::onViewStateChanged);
     connect(m_router, &AppRouter::meetingPrepChanged, this, &MeetingPrepView::showTabContent);
     refresh();
-    Tasks::launch(QStringLiteral("Loading the meeting preparation"), m_viewModel->loadMeetingPrep(calendarEventId));
+    appear();
+}
+
+void MeetingPrepView::appear()
+{
+    if (m_isOnScreen)
+        return;
+    m_isOnScreen = true;
+    Tasks::launch(QStringLiteral("Loading the meeting preparation"), m_viewModel->loadMeetingPrep(m_calendarEventId));
+}
+
+void MeetingPrepView::disappear()
+{
+    if (!m_isOnScreen)
+        return;
+    m_isOnScreen = false;
+    m_viewModel->cancelTasks();
 }
 
 MeetingPrepView::~MeetingPrepView()
@@ -174,7 +191,16 @@ QCoro::Task<void> MeetingPrepView::loadRelatedMeetings(QString companyDomain)
         co_return;
     m_relatedMeetings = std::move(related);
     m_isLoadingRelatedMeetings = false;
-    refresh();
+    showRelatedMeetings();
+}
+
+void MeetingPrepView::showRelatedMeetings()
+{
+    if (!m_relatedMeetingsSection)
+        return;
+    m_relatedMeetingsSection->setMeetings(m_relatedMeetings);
+    m_relatedMeetingsSection->setLoading(m_isLoadingRelatedMeetings);
+    m_relatedMeetingsSection->setVisible(!m_relatedMeetings.isEmpty() || m_isLoadingRelatedMeetings);
 }
 
 void MeetingPrepView::refresh()
@@ -182,6 +208,7 @@ void MeetingPrepView::refresh()
     using Kind = MeetingPrepViewModel::ViewState::Kind;
     m_tabStrip = nullptr;
     m_tabContent = nullptr;
+    m_relatedMeetingsSection = nullptr;
     const MeetingPrepViewModel::ViewState &state = m_viewModel->viewState();
     QWidget *next = nullptr;
     switch (state.kind) {
@@ -302,18 +329,18 @@ QWidget *MeetingPrepView::buildSidePanel(const MeetingPrepData &prep)
             panel->addWidget(buildParticipantsSection(results.constFirst()));
     }
 
-    if (!m_relatedMeetings.isEmpty() || m_isLoadingRelatedMeetings) {
-        RelatedMeetingsSection::Options options;
-        options.formatDate = [](const QDateTime &start) { return DateText::mediumDate(start); };
-        options.wholeHeaderClickable = false;
-        auto *related = new RelatedMeetingsSection(options);
-        related->setMeetings(m_relatedMeetings);
-        related->setLoading(m_isLoadingRelatedMeetings);
-        related->setExpanded(m_relatedMeetingsExpanded);
-        connect(related, &RelatedMeetingsSection::expandedChanged, this, [this](bool expanded) { m_relatedMeetingsExpanded = expanded; });
-        connect(related, &RelatedMeetingsSection::meetingSelected, this, &MeetingPrepView::showRelatedMeeting);
-        panel->addWidget(related);
-    }
+    // Always made, shown while it has meetings or loads them: their reply redraws it alone.
+    RelatedMeetingsSection::Options options;
+    options.formatDate = [](const QDateTime &start) { return DateText::mediumDate(start); };
+    options.wholeHeaderClickable = false;
+    m_relatedMeetingsSection = new RelatedMeetingsSection(options);
+    m_relatedMeetingsSection->setExpanded(m_relatedMeetingsExpanded);
+    connect(m_relatedMeetingsSection, &RelatedMeetingsSection::expandedChanged, this,
+            [this](bool expanded) { m_relatedMeetingsExpanded = expanded; });
+    connect(m_relatedMeetingsSection, &RelatedMeetingsSection::meetingSelected, this,
+            &MeetingPrepView::showRelatedMeeting);
+    panel->addWidget(m_relatedMeetingsSection);
+    showRelatedMeetings();
     return panel;
 }
 

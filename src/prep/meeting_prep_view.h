@@ -2,6 +2,7 @@
 
 #include "api/previous_meeting_note.h"
 #include "core/navigation_routes.h"
+#include "ui/screen_presence.h"
 #include "ui/sheet_overlay.h"
 
 #include <QCoro/QCoroTask>
@@ -12,6 +13,7 @@ class AppRouter;
 class MeetingPrepClient;
 class MeetingPrepViewModel;
 class MeetingsClient;
+class RelatedMeetingsSection;
 class ScrollArea;
 class TabStrip;
 class TimerSource;
@@ -23,8 +25,11 @@ struct MeetingPrepData;
 // columns: on the left the back button, the meeting, the first customer company, its
 // participants and the earlier meetings with it; on the right a company picker (two or more
 // companies), the four tabs and the chosen tab's content. The tab lives in the router's route.
-// The load starts when the page is made; the page's going away stops the poll and the timer.
-class MeetingPrepView : public QWidget
+// The load starts when the page is made, and again when the window comes back from the tray; the
+// page's going away, or the window's closing into the tray, stops the poll and the timer. The
+// earlier meetings' reply redraws only their section: the tab's scroll position and the
+// keyboard focus stay.
+class MeetingPrepView : public QWidget, public ScreenPresence
 {
     Q_OBJECT
 
@@ -45,10 +50,14 @@ public:
     // The sheet of the earlier meeting on screen, or null.
     SheetOverlay *relatedMeetingSheet() const { return m_relatedMeetingSheet; }
 
+    void appear() override;
+    void disappear() override;
+
 private:
     void refresh();
     void onViewStateChanged();
     QCoro::Task<void> loadRelatedMeetings(QString companyDomain);
+    void showRelatedMeetings();
     QWidget *buildLoadingView();
     QWidget *buildCreatingView();
     QWidget *buildErrorView(const QString &message);
@@ -60,6 +69,7 @@ private:
     void showTabContent();
     void showRelatedMeeting(const PreviousMeetingNote &note);
 
+    QString m_calendarEventId;
     AppRouter *m_router;
     Services m_services;
     MeetingPrepViewModel *m_viewModel;
@@ -73,4 +83,6 @@ private:
     bool m_isLoadingRelatedMeetings = false;
     quint64 m_relatedMeetingsLoad = 0;
     QPointer<SheetOverlay> m_relatedMeetingSheet;
+    QPointer<RelatedMeetingsSection> m_relatedMeetingsSection;
+    bool m_isOnScreen = false;
 };

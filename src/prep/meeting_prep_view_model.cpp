@@ -88,12 +88,11 @@ QCoro::Task<void> MeetingPrepViewModel::loadMeetingPrep(QString calendarEventId)
     } catch (const Error &error) {
         otherError = error.description();
     }
-    if (!self)
+    // A load that cancelTasks() superseded leaves everything to the loads after it.
+    if (!self || generation != m_generation)
         co_return;
     m_isFetching = false;
     discard(m_slowRequestTimer);
-    if (generation != m_generation)
-        co_return;
     if (prep)
         handlePrepResult(std::move(*prep), calendarEventId, false);
     else if (apiError)
@@ -105,6 +104,7 @@ QCoro::Task<void> MeetingPrepViewModel::loadMeetingPrep(QString calendarEventId)
 void MeetingPrepViewModel::cancelTasks()
 {
     ++m_generation;
+    m_isFetching = false;
     stopPolling();
     discard(m_slowRequestTimer);
 }

@@ -57,7 +57,8 @@ public:
     // Loads the preparation of the calendar event; returns at once while another load is still
     // waiting for its reply. Never fails to its caller.
     QCoro::Task<void> loadMeetingPrep(QString calendarEventId);
-    // Stops the poll and the slow-request timer; a load waiting for its reply writes nothing.
+    // Stops the poll and the slow-request timer; a load waiting for its reply writes nothing, and
+    // the next load starts at once.
     void cancelTasks();
 
 Q_SIGNALS:

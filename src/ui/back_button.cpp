@@ -7,6 +7,7 @@
 #include "ui/symbol_label.h"
 
 #include <QHBoxLayout>
+#include <QShortcut>
 
 namespace {
 constexpr int kRingRoom = 4;
@@ -47,6 +48,15 @@ void BackButton::setLabel(const QString &label)
 {
     m_label->setText(label);
     setAccessibleName(label);
+}
+
+void BackButton::takeBackKeys()
+{
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &BackButton::click);
+    }
 }
 
 #include "moc_back_button.cpp"

@@ -19,6 +19,9 @@ public:
 
     QString label() const;
     void setLabel(const QString &label);
+    // Escape and Alt+Left press it while it is on screen in the active window: for a screen
+    // that fills the window and has no navigation stack of its own.
+    void takeBackKeys();
 
 private:
     StyledLabel *m_label;

@@ -5,7 +5,8 @@
 // Whether the app shows where the keyboard focus is, one answer for every control, as desktop
 // toolkits decide it: a press of the pointer hides the focus rings (the user sees what they
 // clicked), a key press shows them again (the user is on the keyboard and needs to see where it
-// is). Before any input they are shown, so a screen that opens with a focused control shows it.
+// is). Before any key is pressed they are hidden: at launch the user has not taken up the
+// keyboard, and a ring on the control that happens to hold the focus would only distract.
 class FocusVisibility : public QObject
 {
     Q_OBJECT
@@ -26,5 +27,5 @@ private:
     FocusVisibility();
     void setShown(bool shown);
 
-    bool m_shown = true;
+    bool m_shown = false;
 };

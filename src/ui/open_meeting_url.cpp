@@ -6,5 +6,5 @@
 
 bool openMeetingURL(const QString &text)
 {
-    return UrlOpener::shared()->open(QUrl(text, QUrl::StrictMode), UrlOpener::Schemes::Web);
+    return UrlOpener::shared()->open(QUrl(text, QUrl::StrictMode), UrlOpener::Schemes::WebAndMeetingApps);
 }

@@ -3,6 +3,7 @@
 #include "app/root_view.h"
 #include "app/startup_task.h"
 #include "support/app_fixture.h"
+#include "support/demo_sign_in.h"
 #include "support/local_backend.h"
 #include "support/metatypes.h"
 #include "support/screenshot.h"
@@ -113,6 +114,43 @@ private Q_SLOTS:
         QVERIFY(!app.item.stored());
         QVERIFY(QTest::qWaitFor([&] { return visibleChild(&window, QStringLiteral("RegisterStartView")) != nullptr; }));
         QVERIFY(!visibleChild(&window, QStringLiteral("MainLayoutView")));
+    }
+
+    // A start with a kept session while the backend is down: "Checking authentication...", then
+    // the sign-in screen with the network error and "Try Again", also on an installation where no
+    // company was registered; once the backend is back, "Try Again" opens the main layout.
+    void aKeptSessionStartedWithTheBackendDownCanTryAgain()
+    {
+        SignedInApp earlier;
+        QVERIFY(earlier.signedIn);
+        QVERIFY(earlier.app.item.stored());
+        AppFixture app(earlier.server.url());
+        app.clock.set(earlier.app.clock.now());
+        app.onboardingState.setHasCompletedTutorial(true);
+        app.item.setStored(*earlier.app.item.stored());
+        earlier.server.stop();
+
+        MainWindow window(app.context());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto startup = runStartupTask(&app.authentication.manager, &app.keptSpeechRecovery, &app.meetingSessionManager);
+        QVERIFY(visibleChild(&window, QStringLiteral("LoadingAuthStateView")));
+        app.delay.elapse();
+        QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("signInError")), 10000);
+        QVERIFY(visibleChild(&window, QStringLiteral("LoginView")));
+        QVERIFY(!visibleChild(&window, QStringLiteral("RegisterStartView")));
+        QCOMPARE(qobject_cast<QLabel *>(visibleChild(&window, QStringLiteral("signInError")))->text(),
+                 QStringLiteral("Network error occurred during authentication."));
+        auto *retry = qobject_cast<QAbstractButton *>(visibleChild(&window, QStringLiteral("retrySignIn")));
+        QVERIFY(retry);
+
+        QVERIFY(earlier.server.restart());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(visibleChild(&window, QStringLiteral("LoadingAuthStateView")));
+        app.delay.elapse();
+        QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("MainLayoutView")), 10000);
+        QCOMPARE(app.authentication.manager.authenticationState(), AuthenticationState::authenticated);
+        QVERIFY(!app.authentication.manager.lastError());
     }
 };
 

@@ -17,7 +17,8 @@ namespace {
 
 using MakeControl = std::function<QWidget *(QWidget *window)>;
 
-// A window on the X server with `control` in it at (40, 40), active once ready() holds.
+// A window on the X server with `control` in it at (40, 40), active once ready() holds, and the
+// keyboard in use (a key was pressed), so that a focused control shows its ring.
 struct Shown
 {
     FakeAppearance appearance{ColorScheme::light};
@@ -34,7 +35,13 @@ struct Shown
         window.activateWindow();
     }
 
-    bool ready() { return QTest::qWaitForWindowActive(&window); }
+    bool ready()
+    {
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        QTest::keyClick(&window, Qt::Key_F24); // a key that nothing here takes
+        return true;
+    }
 };
 
 // The ring stays visible to the app but draws nothing where the control is, as a ring drawn

@@ -3,12 +3,14 @@
 // leaves no ring on what it clicked, seen in a grab of the whole screen, and Tab shows the ring
 // again; the add-meeting sheet is filled in by keyboard, one Tab stop a box.
 #include "app/main_window.h"
+#include "app/startup_task.h"
 #include "core/app_router.h"
 #include "home/add_meeting_view.h"
 #include "home/home_view.h"
 #include "home/home_view_model.h"
 #include "meetings/meetings_list_view.h"
 #include "meetings/meetings_list_view_model.h"
+#include "support/animations.h"
 #include "support/demo_sign_in.h"
 #include "support/focus_ring_on_screen.h"
 #include "support/metatypes.h"
@@ -148,6 +150,58 @@ private Q_SLOTS:
         Q_INIT_RESOURCE(app_images);
         // Dates as day/month/year, times on the 24-hour clock.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+
+    // A start (the sign-in check, then the sign-in screen): the keyboard is on the screen's first
+    // control, but no ring shows before a key is pressed; Tab then shows the ring where the
+    // keyboard goes. First of this program's tests: no key of another has reached the app.
+    void noRingAtLaunchUntilAKeyIsPressed()
+    {
+        AppFixture app;
+        app.appearance.setForcedScheme(ColorScheme::light);
+        app.onboardingState.setHasCompletedRegistration(true);
+        MainWindow window(app.context());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto startup = runStartupTask(&app.authentication.manager, &app.keptSpeechRecovery, &app.meetingSessionManager);
+        QVERIFY(visibleChild(&window, QStringLiteral("LoadingAuthStateView")));
+        app.delay.elapse();
+        QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("LoginView")), kServerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() && FocusRing::of(QApplication::focusWidget())
+                                     && QApplication::focusWidget()->isVisible(),
+                                 kServerWait);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(pointerTo(QPoint(0, 0))); // no hover over what is looked at
+        QVERIFY2(waitForRest(&window), qPrintable(describeActiveAnimations(&window)));
+        // Looked at once the screen shows the control as it draws itself (the fade from the check
+        // is over): the look can see the control and its ring.
+        QImage atLaunch;
+        const auto showsControl = [&] {
+            atLaunch = settledScreen();
+            const QImage own = focused->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QPoint origin = onServer(focused->mapToGlobal(QPoint(0, 0)));
+            int alike = 0;
+            for (int y = 0; y < own.height(); ++y) {
+                for (int x = 0; x < own.width(); ++x)
+                    alike += near(atLaunch.pixel(origin + QPoint(x, y)), own.pixelColor(x, y)) ? 1 : 0;
+            }
+            return alike >= own.width() * own.height() * 9 / 10;
+        };
+        QVERIFY2(QTest::qWaitFor(showsControl, kServerWait), "the screen does not show the focused control");
+        if (const QString file = screenshotPath(QStringLiteral("at-launch"), ColorScheme::light); !file.isEmpty())
+            atLaunch.save(file);
+        const qreal ringed = accentOnRingLine(atLaunch, focused, Color::accentPrimary().resolve(ColorScheme::light));
+        QVERIFY2(ringed < 0.5,
+                 qPrintable(QStringLiteral("%1: %2 of its ring's edge in the accent colour at launch")
+                                .arg(describe(focused))
+                                .arg(ringed)));
+
+        QVERIFY(press("Tab"));
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() != focused, kServerWait);
+        QWidget *next = QApplication::focusWidget();
+        QVERIFY(next && FocusRing::of(next));
+        QVERIFY2(ringIsSeen(next), qPrintable(describe(next)));
     }
 
     void aClickLeavesNoRingTabShowsIt_data()

@@ -1,4 +1,6 @@
 #include "app/main_window.h"
+#include "home/home_test_support.h"
+#include "home/meeting_card_parts.h"
 #include "support/app_fixture.h"
 #include "support/focus_rings.h"
 #include "ui/destructive_confirmation.h"
@@ -180,6 +182,58 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QVERIFY(app.browser.opened().isEmpty());
         QVERIFY(!window.findChild<SheetOverlay *>());
+    }
+
+    // A preparation page opened by keyboard from a home card's "Prep": Back puts the keyboard on
+    // that "Prep" again, not on the sidebar.
+    void backFromAPreparationPageReturnsToItsPrep()
+    {
+        AppFixture app;
+        app.onboardingState.setHasCompletedTutorial(true);
+        QJsonArray events;
+        for (const auto &[id, start] :
+             {std::pair{QStringLiteral("evt-1"), 30}, std::pair{QStringLiteral("evt-2"), 120}}) {
+            QJsonObject event = HomeTestData::eventJson(id, app.clock.now(), start);
+            event.insert(QStringLiteral("is_external_meeting"), true);
+            events.append(event);
+        }
+        HomeTestData::replyWith(app.backend, true, events, QJsonArray());
+        MainWindow window(app.context());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(app.restoreSession(AppFixture::user(), AppFixture::company()));
+        const auto prepOf = [&window](const QString &eventId) -> QWidget * {
+            for (HomeCard *card : window.findChildren<HomeCard *>()) {
+                if (card->cardId() == eventId && card->isVisible())
+                    return card->findChild<QWidget *>(QStringLiteral("Prep"));
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(prepOf(QStringLiteral("evt-2")));
+        QWidget *prep = prepOf(QStringLiteral("evt-2"));
+
+        // Tab to the second card's "Prep", Space opens its page.
+        if (!QApplication::focusWidget())
+            QTest::keyClick(&window, Qt::Key_Tab);
+        for (int press = 0; press < 60 && QApplication::focusWidget() != prep; ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), prep);
+        QTest::keyClick(prep, Qt::Key_Space);
+        QTRY_VERIFY(visibleChild(&window, QStringLiteral("MeetingPrepView")));
+
+        // Tab to its "‹ Back to Home", Space goes back.
+        QWidget *page = visibleChild(&window, QStringLiteral("MeetingPrepView"));
+        QTRY_VERIFY(visibleChild(page, QStringLiteral("backButton")));
+        QWidget *back = visibleChild(page, QStringLiteral("backButton"));
+        for (int press = 0; press < 20 && QApplication::focusWidget() != back; ++press)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), back);
+        QTest::keyClick(back, Qt::Key_Space);
+
+        QTRY_VERIFY(visibleChild(&window, QStringLiteral("HomeView")));
+        QTRY_VERIFY(prepOf(QStringLiteral("evt-2")));
+        QTRY_COMPARE(QApplication::focusWidget(), prepOf(QStringLiteral("evt-2")));
     }
 };
 

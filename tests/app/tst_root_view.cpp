@@ -1,6 +1,7 @@
 #include "app/main_layout_view.h"
 #include "app/main_window.h"
 #include "app/root_view.h"
+#include "audio/audio_permission_manager.h"
 #include "support/app_fixture.h"
 #include "support/fake_backend.h"
 #include "support/metatypes.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 class RootViewTest : public QObject
@@ -213,6 +215,34 @@ private Q_SLOTS:
         QVERIFY(app.detectionOrchestrator.isRunning());
         QVERIFY(app.meetingPrepNotificationService.isMonitoring());
         QCOMPARE(app.activeMeetingCoordinator.currentMeeting()->id, meeting->id);
+        QApplication::setQuitOnLastWindowClosed(quitOnClose);
+    }
+
+    // The capture permissions are asked for when the main layout first comes on screen, and not
+    // again: not when the window comes back from the tray, nor after a sign-out and a new sign-in.
+    void capturePermissionsAreAskedOnce()
+    {
+        AppFixture app;
+        app.onboardingState.setHasCompletedTutorial(true);
+        QSignalSpy checks(app.context().permissionManager, &AudioPermissionManager::permissionsChanged);
+        const bool quitOnClose = QApplication::quitOnLastWindowClosed();
+        QApplication::setQuitOnLastWindowClosed(false); // as with a tray
+        MainWindow window(app.context());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(app.restoreSession(AppFixture::user(), AppFixture::company()));
+        QVERIFY(visibleChild(&window, QStringLiteral("MainLayoutView")));
+        QTRY_COMPARE(checks.size(), 1);
+
+        QVERIFY(window.close());
+        window.show();
+        app.backend.setReply("POST", QStringLiteral("/auth/logout"), FakeReply::empty(204));
+        QVERIFY(TestTasks::run(app.authentication.manager.signOut()).succeeded());
+        QVERIFY(!visibleChild(&window, QStringLiteral("MainLayoutView")));
+        QVERIFY(app.restoreSession(AppFixture::user(), AppFixture::company()));
+        QTRY_VERIFY(visibleChild(&window, QStringLiteral("MainLayoutView")));
+        QCOMPARE(checks.size(), 1);
+        QCOMPARE(app.capturePermissions.displayChecks, 1);
         QApplication::setQuitOnLastWindowClosed(quitOnClose);
     }
 

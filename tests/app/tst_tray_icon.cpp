@@ -5,6 +5,7 @@
 // that returns shows the icon again.
 #include "app/tray_icon.h"
 #include "support/diagnostic_capture.h"
+#include "support/xembed_tray.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,18 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-// trayer, an XEmbed tray at the top right of the screen.
-bool startTray(QProcess &trayer)
-{
-    trayer.start(QStringLiteral("trayer"),
-                 {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
-                  QStringLiteral("--widthtype"), QStringLiteral("pixel"), QStringLiteral("--width"),
-                  QStringLiteral("120"), QStringLiteral("--height"), QStringLiteral("32"),
-                  QStringLiteral("--SetDockType"), QStringLiteral("true")});
-    return trayer.waitForStarted(5000)
-        && QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
-}
 
 // A window standing in for the main one, on the screen.
 bool showWindow(QWidget &window)
@@ -65,7 +54,7 @@ private Q_SLOTS:
     void withATrayClosingHidesTheWindow()
     {
         QProcess trayer;
-        QVERIFY(startTray(trayer));
+        QVERIFY(startXEmbedTray(trayer));
 
         QWidget window;
         QVERIFY(showWindow(window));
@@ -110,7 +99,7 @@ private Q_SLOTS:
     void theTrayIsFollowedAsItGoesAndComes()
     {
         QProcess trayer;
-        QVERIFY(startTray(trayer));
+        QVERIFY(startXEmbedTray(trayer));
         QWidget window;
         QVERIFY(showWindow(window));
         TrayIcon tray(window);
@@ -131,7 +120,7 @@ private Q_SLOTS:
 
         // It comes back: the icon is in it again, and the window closes into it.
         QProcess again;
-        QVERIFY(startTray(again));
+        QVERIFY(startXEmbedTray(again));
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::quitOnLastWindowClosed(), 10000);
         QVERIFY(tray.isShown());
         QTRY_VERIFY_WITH_TIMEOUT(!tray.geometry().isEmpty(), 10000);

@@ -14,6 +14,7 @@
 #include "ui/motion.h"
 #include "ui/system_colors.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -81,6 +82,39 @@ private Q_SLOTS:
                          && std::abs(shown.alpha() - material.alpha()) <= 2,
                      qPrintable(shown.name(QColor::HexArgb)));
         }
+    }
+
+    // "Try Again" under the error of a start with the backend down is a light pill as the sign-in
+    // buttons above it, its text as readable, not the desktop's stock button.
+    void tryAgainIsAPillAsTheSignInButtons_data() { addColourSchemeRows(); }
+
+    void tryAgainIsAPillAsTheSignInButtons()
+    {
+        QFETCH(ColorScheme, scheme);
+        FakeAppearance appearance(scheme);
+        AppFixture app;
+        app.appearance.setForcedScheme(scheme);
+        app.onboardingState.setHasCompletedRegistration(true);
+        app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
+        app.authentication.manager.setLastError(AuthenticationError(AuthenticationError::Case::networkError));
+        AuthenticationView view(app.context());
+        view.resize(1200, 800);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        saveScreenshot(&view, QStringLiteral("sign-in-network-error"), scheme);
+        QWidget *retry = visibleChild(&view, QStringLiteral("retrySignIn"));
+        QVERIFY(retry);
+        const QImage drawn = view.grab().toImage();
+        const QRect button(retry->mapTo(&view, QPoint(0, 0)), retry->size());
+        // Its corners show what lies behind it; its middle is light.
+        const QColor corner = drawn.pixelColor(button.topLeft() + QPoint(2, 2));
+        const QColor behind = drawn.pixelColor(button.topLeft() + QPoint(-3, 2));
+        const QColor inside = drawn.pixelColor(QPoint(button.left() + button.height() / 2, button.top() + 3));
+        QVERIFY2(relativeLuminance(inside.rgb()) > 0.9, qPrintable(inside.name()));
+        QVERIFY2(
+            contrast(corner.rgb(), behind.rgb()) < 1.1,
+            qPrintable(corner.name() + QStringLiteral(" in the corner, ") + behind.name() + QStringLiteral(" behind")));
+        QVERIFY(drawnContrast(view, *retry, retry->height() / 3) >= 4.5);
     }
 
     // The sign-in error as 14-pixel medium text in the system orange at 0.9; "Back to Login" with
@@ -231,12 +265,13 @@ private Q_SLOTS:
         }
     }
 
-    void theErrorLiesOnThePageInTheSystemOrange_data() { addColourSchemeRows(); }
+    void theErrorLiesOnAPlateInTheSystemOrange_data() { addColourSchemeRows(); }
 
-    // The error is text on the page itself, no card under it: its letters are the system orange at
-    // 0.9 over the glowing background around them, 40 clear of the column's sides, and the whole text
-    // is shown, wherever the error comes to lie.
-    void theErrorLiesOnThePageInTheSystemOrange()
+    // The error lies on a plate of dark glass: its letters are the system orange at 0.9 over the
+    // plate, standing out at least 4.5:1 from it (on the light gradient alone they would not), the
+    // plate 40 clear of the column's sides, and the whole text is shown, wherever the error comes
+    // to lie.
+    void theErrorLiesOnAPlateInTheSystemOrange()
     {
         QFETCH(ColorScheme, scheme);
         FakeAppearance appearance(scheme);
@@ -255,9 +290,15 @@ private Q_SLOTS:
             const QColor expected = Motion::blend(QColor::fromRgb(drawn.background), orange, 0.9);
             QVERIFY2(nearColour(QColor::fromRgb(drawn.ink), expected, 6),
                      qPrintable(QColor::fromRgb(drawn.ink).name() + QStringLiteral(" vs ") + expected.name()));
-            QCOMPARE(label->contentsMargins().left(), 40);
-            QCOMPARE(label->contentsMargins().right(), 40);
-            QVERIFY(label->width() >= view.width() - 2 * 50 - 1);
+            QVERIFY2(drawn.contrast() >= 4.5,
+                     qPrintable(QStringLiteral("%1 on %2: %3:1")
+                                    .arg(QColor(drawn.ink).name(), QColor(drawn.background).name())
+                                    .arg(drawn.contrast(), 0, 'f', 2)));
+            const QWidget *plate = view.findChild<QWidget *>(QStringLiteral("signInErrorPlate"));
+            QVERIFY(plate && plate->isAncestorOf(label));
+            const QRect onView(plate->mapTo(&view, QPoint(0, 0)), plate->size());
+            QVERIFY2(onView.left() >= 50 + 40 && onView.right() <= view.width() - 50 - 40,
+                     qPrintable(QDebug::toString(onView)));
             // The whole text is shown.
             QVERIFY(label->height() >= label->heightForWidth(label->width()));
             if (size.width() > size.height())
@@ -330,7 +371,7 @@ private Q_SLOTS:
         app.authentication.manager.setLastError(AuthenticationError(AuthenticationError::Case(error)));
         AuthenticationView view(app.context());
         view.show();
-        auto *retry = qobject_cast<QPushButton *>(visibleChild(&view, QStringLiteral("retrySignIn")));
+        auto *retry = qobject_cast<QAbstractButton *>(visibleChild(&view, QStringLiteral("retrySignIn")));
         QVERIFY(retry);
 
         QTest::mouseClick(retry, Qt::LeftButton);
@@ -472,6 +513,43 @@ private Q_SLOTS:
         // At the root there is nothing to go back to.
         press(visibleChild(&view, QStringLiteral("signInLink")), Qt::Key_Escape);
         QVERIFY(visibleChild(&view, QStringLiteral("RegisterStartView")));
+    }
+
+    // While the sign-in waits for the browser ("Signing With Your Work Email"), Escape and
+    // Alt+Left go back to the sign-in screen as "Back to Login" does, wherever the keyboard is.
+    void backKeysLeaveTheWaitForTheBrowser_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier);
+    }
+
+    void backKeysLeaveTheWaitForTheBrowser()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        AppFixture app;
+        app.onboardingState.setHasCompletedRegistration(true);
+        app.backend.hold("POST", QStringLiteral("/auth/login-url/google"));
+        app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
+        AuthenticationView view(app.context());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QTest::mouseClick(qobject_cast<QAbstractButton *>(visibleChild(&view, QStringLiteral("Continue with Google"))),
+                          Qt::LeftButton);
+        QTRY_VERIFY(visibleChild(&view, QStringLiteral("AuthenticationOngoingView")));
+        QCOMPARE(app.authentication.manager.authenticationState(), AuthenticationState::authenticating);
+
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(focused && focused->isVisible() ? focused : &view, Qt::Key(key),
+                        Qt::KeyboardModifiers(modifiers));
+
+        QCOMPARE(app.authentication.manager.authenticationState(), AuthenticationState::unauthenticated);
+        QVERIFY(!app.authentication.manager.lastError());
+        QVERIFY(!app.authentication.oauth.isWaitingForCallback());
+        QTRY_VERIFY(visibleChild(&view, QStringLiteral("LoginView")));
+        QVERIFY(!visibleChild(&view, QStringLiteral("AuthenticationOngoingView")));
     }
 
     // The button's shadow is black at 0.1 blurred over 2 points, 1 point down: under the pill's

@@ -17,6 +17,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("opened");
         const auto web = UrlOpener::Schemes::Web;
         const auto mail = UrlOpener::Schemes::WebAndMail;
+        const auto meeting = UrlOpener::Schemes::WebAndMeetingApps;
         QTest::newRow("https") << "https://example.com/a?b=c" << web << true;
         QTest::newRow("http") << "http://example.com" << web << true;
         QTest::newRow("upper-case scheme") << "HTTPS://example.com" << web << true;
@@ -26,6 +27,24 @@ private Q_SLOTS:
         QTest::newRow("javascript") << "javascript:alert(1)" << mail << false;
         QTest::newRow("file") << "file:///etc/passwd" << mail << false;
         QTest::newRow("custom scheme") << "verbalo://oauth/callback" << mail << false;
+        QTest::newRow("https for meetings") << "https://meet.example/abc" << meeting << true;
+        QTest::newRow("zoommtg") << "zoommtg://zoom.us/join?confno=123" << meeting << true;
+        QTest::newRow("zoomus") << "zoomus://zoom.us/join?confno=123" << meeting << true;
+        QTest::newRow("msteams") << "msteams:/l/meetup-join/19%3Ameeting%40thread.v2/0" << meeting << true;
+        QTest::newRow("upper-case meeting scheme") << "MSTEAMS:/l/meetup-join/1" << meeting << true;
+        QTest::newRow("webex") << "webex://meet?sip=room@example.webex.com" << meeting << true;
+        QTest::newRow("skype") << "skype:live.user?call" << meeting << true;
+        QTest::newRow("zoommtg refused for web only") << "zoommtg://zoom.us/join?confno=1" << web << false;
+        QTest::newRow("msteams refused with mail") << "msteams:/l/meetup-join/1" << mail << false;
+        QTest::newRow("bare meeting app") << "zoommtg:" << meeting << false;
+        QTest::newRow("bare meeting app with slashes") << "msteams://" << meeting << false;
+        QTest::newRow("mailto refused for meetings") << "mailto:a@example.com" << meeting << false;
+        QTest::newRow("file for meetings") << "file:///home/user/run.sh" << meeting << false;
+        QTest::newRow("smb for meetings") << "smb://fileserver/share/setup.exe" << meeting << false;
+        QTest::newRow("javascript for meetings") << "javascript:alert(1)" << meeting << false;
+        QTest::newRow("ssh for meetings") << "ssh://host.example" << meeting << false;
+        QTest::newRow("own scheme for meetings") << "verbalo://oauth/callback" << meeting << false;
+        QTest::newRow("look-alike scheme") << "zoommtgx://zoom.us/join" << meeting << false;
         QTest::newRow("relative") << "notes/today" << mail << false;
         QTest::newRow("empty") << "" << mail << false;
     }

@@ -155,21 +155,29 @@ private Q_SLOTS:
         m_router.goBack();
     }
 
-    // Only web addresses leave the app, whatever the calendar says.
-    void joinOpensOnlyWebAddresses_data()
+    // Web addresses and the meeting applications' own join links leave the app; nothing else
+    // does, whatever the calendar says.
+    void joinOpensWebAndMeetingAppLinks_data()
     {
         QTest::addColumn<QString>("href");
         QTest::addColumn<bool>("opened");
         QTest::newRow("https") << "https://meet.google.com/abc-defg-hij" << true;
         QTest::newRow("http") << "http://teams.example/l/meetup-join/1" << true;
-        QTest::newRow("meeting app scheme") << "zoommtg://zoom.us/join?confno=1" << false;
+        QTest::newRow("zoommtg") << "zoommtg://zoom.us/join?action=join&confno=123456789" << true;
+        QTest::newRow("zoomus") << "zoomus://zoom.us/join?confno=1&pwd=abc" << true;
+        QTest::newRow("msteams") << "msteams:/l/meetup-join/19%3Ameeting_abc%40thread.v2/0" << true;
+        QTest::newRow("webex") << "webex://meet?sip=room@example.webex.com" << true;
+        QTest::newRow("bare meeting app") << "zoommtg:" << false;
         QTest::newRow("script") << "javascript:alert(1)" << false;
         QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("smb") << "smb://fileserver/share/run.exe" << false;
+        QTest::newRow("ssh") << "ssh://host.example" << false;
+        QTest::newRow("own scheme") << "verbalo://oauth/callback?code=1" << false;
         QTest::newRow("no address") << "call me maybe" << false;
         QTest::newRow("broken") << "https://exa mple.com/%zz" << false;
     }
 
-    void joinOpensOnlyWebAddresses()
+    void joinOpensWebAndMeetingAppLinks()
     {
         QFETCH(QString, href);
         QFETCH(bool, opened);

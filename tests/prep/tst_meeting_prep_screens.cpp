@@ -23,7 +23,11 @@
 #include "ui/segmented_picker.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 Q_DECLARE_METATYPE(ColorScheme)
 
@@ -335,6 +339,53 @@ private Q_SLOTS:
         QVERIFY(meetingTimeLine(start, start.addSecs(-15 * 60), english).endsWith(QStringLiteral(" (-15m)")));
         QCOMPARE(meetingTimeLine(QDateTime(QDate(2026, 3, 5), QTime(15, 30)), QDateTime(QDate(2026, 3, 5), QTime(16, 15)), english),
                  QStringLiteral("3:30 PM - 4:15 PM (45m)"));
+    }
+
+    // The earlier meetings arrive while the user reads: their section fills in, and the tab the
+    // user scrolled down and the control the keyboard is on stay where they were.
+    void relatedMeetingsArriveWithoutMovingThePage()
+    {
+        PrepPage prep;
+        LLMResearchResultForCompany company = researched(QStringLiteral("Contoso"), QStringLiteral("contoso.example"));
+        QStringList points;
+        for (int point = 1; point <= 80; ++point)
+            points.append(QStringLiteral("- Talking point %1 about the rollout").arg(point));
+        company.talkingPointsAndTips = points.join(QLatin1Char('\n'));
+        prep.answer(PrepSamples::prep(false, {company}));
+        QWidget &window = prep.shown->window;
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        clickOn(shownChild(shownChild(prep.page, QStringLiteral("tabStrip")), QStringLiteral("Talking Points")));
+        finishAnimations(&window);
+
+        // Scrolled down by the wheel, the keyboard on the company's website.
+        auto *tab = shownChild<QScrollArea>(prep.page, QStringLiteral("tabContent"));
+        QVERIFY(tab);
+        QWidget *viewport = tab->viewport();
+        for (int notch = 0; notch < 10 && tab->verticalScrollBar()->value() < 400; ++notch) {
+            const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        }
+        const int scrolled = tab->verticalScrollBar()->value();
+        QVERIFY2(scrolled >= 400, qPrintable(QString::number(scrolled)));
+        QWidget *website = shownChild(prep.page, QStringLiteral("website"));
+        QVERIFY(website);
+        for (int press = 0; press < 20 && QApplication::focusWidget() != website; ++press)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), website);
+
+        QCOMPARE(prep.meetingsClient.previousMeetingCalls.size(), 1);
+        prep.meetingsClient.previousMeetingCalls[0].reply.answer(
+            {note(QStringLiteral("Kick-off"), QStringLiteral("discovery_call")),
+             note(QStringLiteral("Pricing"), QString())});
+        settle();
+
+        QCOMPARE(shownChildren<QWidget>(prep.page, QStringLiteral("relatedMeeting")).size(), 2);
+        QCOMPARE(shownChild<QScrollArea>(prep.page, QStringLiteral("tabContent")), tab);
+        QCOMPARE(tab->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(QApplication::focusWidget(), website);
     }
 
     // The page going away while its poll and its related-meetings load are out: the late replies
