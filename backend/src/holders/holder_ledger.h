@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+// What the backend holds or does of one kind (bytes of bodies arriving, bytes of replies made and
+// not yet read, readings, checks, speech slots) for each of its holders: a company, else the
+// client's address (a user without a company, a connection without a sign-in), so that any number
+// of free sign-ups from one address are one holder. The whole is what all may hold together; a
+// holder's fair share is the whole shared equally between the holders with something held, a
+// holder asking counted among them. Whoever is over its share waits or gives way first.
+class HolderLedger
+{
+public:
+    explicit HolderLedger(qint64 whole);
+
+    qint64 whole() const { return m_whole; }
+    qint64 held(const QString &holder) const { return m_held.value(holder); }
+    qint64 heldByAll() const { return m_heldByAll; }
+    // The holders holding something.
+    qsizetype holdersWithWork() const { return m_held.size(); }
+
+    // The holder's fair share: the whole shared between the holders holding something, the holder
+    // counted among them when it holds nothing yet.
+    qint64 shareOf(const QString &holder) const;
+    // Whether the holder holds more than its share.
+    bool isOverShare(const QString &holder) const { return held(holder) > shareOf(holder); }
+    // Whether the holder may take the amount now: all stay within the whole, and the holder within
+    // its share, or it holds nothing yet (its first piece is never refused for its size alone).
+    bool fits(const QString &holder, qint64 amount) const;
+    // Takes the amount when it fits; false, with nothing taken, when not.
+    bool tryTake(const QString &holder, qint64 amount);
+    // Counts what is held already, fitting or not (a reply made, a connection accepted).
+    void take(const QString &holder, qint64 amount);
+    void give(const QString &holder, qint64 amount);
+    // The holder furthest over its share, if one is over it.
+    std::optional<QString> furthestOverShare() const;
+
+private:
+    qint64 m_whole;
+    qint64 m_heldByAll = 0;
+    QHash<QString, qint64> m_held; // only holders holding something
+};
