@@ -141,7 +141,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_onboardingEndpoints->addRoutes(m_router);
     m_knowledge.addRoutes(m_router);
     PublicPages::addRoutes(m_router);
-    m_liveMeetingEndpoints = std::make_unique<LiveMeetingEndpoints>(m_liveMeetings, m_liveMeetingKnobs, m_authenticator);
+    m_liveMeetingEndpoints = std::make_unique<LiveMeetingEndpoints>(m_liveMeetings, m_liveMeetingKnobs, m_authenticator, clock);
     m_liveMeetingEndpoints->addRoutes(m_router);
     m_speechToText =
         std::make_unique<SpeechToTextService>(m_database, m_users, m_authenticator, clock, streams, m_router, m_server);

@@ -66,9 +66,9 @@ QString accessToken(TestBackend &backend, const char *email)
 
 } // namespace
 
-// What one holder (a company, a user without one, or a client's address without a sign-in) may
-// take of the backend while others wait: its share of the connections, even while their replies
-// are being made, and of the bodies being received. All clients come from this machine's one
+// What one holder (a company, else the client's address: a user without one, a client without a
+// sign-in) may take of the backend while others wait: its share of the connections, even while
+// their replies are being made, of the bodies being received and of the replies held. All clients come from this machine's one
 // address, as the app and any other local process do.
 class TestBackendHolderShares : public QObject
 {
@@ -136,6 +136,40 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(gaveWay, 1);
+    }
+
+    // Replies made that wait behind an earlier one still being made are held for their holder,
+    // as are replies written and unread: beyond what the backend keeps of them, the holder
+    // furthest over its share gives way (its connection holding the most is cut), while another
+    // company's replies are made and taken.
+    void repliesWaitingInTheirOrderCountInTheirHoldersShare()
+    {
+        constexpr qint64 kRepliesKept = 128 * 1024;
+        constexpr int kRequestsBehind = 60;
+        TestBackend backend([](BackendOptions &options) {
+            options.limits.maxReplyBytesHeld = kRepliesKept;
+            // The first reply is still being made while the test runs.
+            options.liveMeetings.replyDelaysMs = {
+                {LiveMeetingOptions::Operation::Create, LiveMeetingOptions::kMaximumReplyDelayMs}};
+        });
+        const quint16 port = backend.port();
+        const QString holder = accessToken(backend, TestBackend::kAdmin);
+        const QString other = accessToken(backend, TestBackend::kEnterpriseAdmin);
+        const QByteArray start = R"({"started_datetime_utc":"2027-01-15T08:00:00Z","meeting_application":"zoom"})";
+        // What the replies behind the first come to is beyond what the backend keeps.
+        QVERIFY(backend.http().get(QStringLiteral("/meeting/user"), holder).body.size() * kRequestsBehind
+                > 2 * kRepliesKept);
+
+        RawConnection holding(port);
+        holding.send(signedInRequest("POST /meeting/live HTTP/1.1", port, holder)
+                     + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(start.size())
+                     + "\r\n\r\n" + start + meetingsRequest(port, holder).repeated(kRequestsBehind));
+        QVERIFY2(holding.waitForClose(), "the replies waiting behind the first were kept");
+        QVERIFY(!holding.hasReceived());
+
+        RawConnection served(port);
+        served.send(meetingsRequest(port, other));
+        QCOMPARE(served.readReply().status, 200);
     }
 
     // A company holding its share of the bodies being received (their bytes, or the turns of

@@ -2,19 +2,24 @@
 
 #include <QtGlobal>
 
-HolderLedger::HolderLedger(qint64 whole)
+#include <algorithm>
+
+HolderLedger::HolderLedger(qint64 whole, std::optional<qint64> mostForOne)
     : m_whole(whole)
+    , m_mostForOne(mostForOne.value_or(whole))
 {
 }
 
 qint64 HolderLedger::shareOf(const QString &holder) const
 {
     const qsizetype holders = m_held.size() + (m_held.contains(holder) ? 0 : 1);
-    return m_whole / holders;
+    return std::min(m_mostForOne, m_whole / holders);
 }
 
 bool HolderLedger::fits(const QString &holder, qint64 amount) const
 {
+    if (amount <= 0)
+        return true;
     if (m_heldByAll + amount > m_whole)
         return false;
     const qint64 mine = held(holder);

@@ -10,11 +10,13 @@
 // client's address (a user without a company, a connection without a sign-in), so that any number
 // of free sign-ups from one address are one holder. The whole is what all may hold together; a
 // holder's fair share is the whole shared equally between the holders with something held, a
-// holder asking counted among them. Whoever is over its share waits or gives way first.
+// holder asking counted among them, and never more than the most one holder may hold. Whoever is
+// over its share waits or gives way first.
 class HolderLedger
 {
 public:
-    explicit HolderLedger(qint64 whole);
+    // mostForOne: what one holder may hold at most, even alone (none: the whole).
+    explicit HolderLedger(qint64 whole, std::optional<qint64> mostForOne = std::nullopt);
 
     qint64 whole() const { return m_whole; }
     qint64 held(const QString &holder) const { return m_held.value(holder); }
@@ -23,7 +25,7 @@ public:
     qsizetype holdersWithWork() const { return m_held.size(); }
 
     // The holder's fair share: the whole shared between the holders holding something, the holder
-    // counted among them when it holds nothing yet.
+    // counted among them when it holds nothing yet; at most the most for one.
     qint64 shareOf(const QString &holder) const;
     // Whether the holder holds more than its share.
     bool isOverShare(const QString &holder) const { return held(holder) > shareOf(holder); }
@@ -40,6 +42,7 @@ public:
 
 private:
     qint64 m_whole;
+    qint64 m_mostForOne;
     qint64 m_heldByAll = 0;
     QHash<QString, qint64> m_held; // only holders holding something
 };

@@ -96,14 +96,16 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         if (!client)
             return; // the client has gone meanwhile
         auto reply = std::make_shared<QHttpServerResponse>(std::move(response));
+        const qint64 bytes = reply->data().size();
         const auto write = [reply, responder] { reply->write(std::move(*responder)); };
         if (!connection) {
             write();
         } else if (delay > std::chrono::milliseconds::zero()) {
             // The timer goes with the connection when the client gives up first.
-            QTimer::singleShot(delay, connection, [connection, ticket, write] { connection->sendReply(ticket, write); });
+            QTimer::singleShot(delay, connection,
+                               [connection, ticket, write, bytes] { connection->sendReply(ticket, write, bytes); });
         } else {
-            connection->sendReply(ticket, write);
+            connection->sendReply(ticket, write, bytes);
         }
     };
 
@@ -134,15 +136,16 @@ void BackendServer::answer(Reply reply, const Send &send, const QPointer<QObject
 ReaderPool::Owner BackendServer::readerOf(const QPointer<QObject> &client, const QByteArray &authorization) const
 {
     ReaderPool::Owner owner{{}, client, {}};
+    if (const auto *socket = qobject_cast<const QTcpSocket *>(client.data()))
+        owner.company = GuardedTcpServer::holderAt(socket->peerAddress());
     if (const std::optional<QString> company = m_companyOf ? m_companyOf(authorization) : std::nullopt) {
-        owner.company = *company;
+        if (!company->isEmpty())
+            owner.company = *company;
         // Its rights are those of its token when its turn comes: signed out, or moved to
         // another company, it reads nothing.
         owner.mayRead = [companyOf = m_companyOf, authorization, company = *company] {
             return companyOf(authorization) == company;
         };
-    } else if (const auto *socket = qobject_cast<const QTcpSocket *>(client.data())) {
-        owner.company = QStringLiteral("address ") + socket->peerAddress().toString();
     }
     return owner;
 }

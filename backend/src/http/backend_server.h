@@ -34,7 +34,7 @@ public:
     using ReplyDelay = std::function<std::chrono::milliseconds(const QHttpServerRequest &request)>;
     // A test knob: runs on a reader thread as a reading of the company starts.
     using ReadingStarts = std::function<void(const QString &company)>;
-    // The company (or the user without one) an Authorization header's value names; none when
+    // The company an Authorization header's value names (empty: a user without one); none when
     // it names no signed-in user.
     using CompanyOf = std::function<std::optional<QString>(const QByteArray &authorization)>;
 
@@ -46,7 +46,7 @@ public:
 
     // Listens on the address through a GuardedTcpServer with these limits; returns the port,
     // or 0 when it cannot listen. Connections and bodies are held by the company of their
-    // request, its user without one, or else its client's address, each within its share; the
+    // request, or else its client's address, each within its share; the
     // bodies received take their share of bodies. A request that only reads waits for a reader
     // thread in the turns of the same holders; a signed-in request is read only while its token
     // still names the same company.

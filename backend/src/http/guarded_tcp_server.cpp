@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "http/guarded_connection.h"
+#include "http/rate_limiter.h"
 #include "http/request_log.h"
 
 #include <QTcpSocket>
@@ -16,6 +17,7 @@ GuardedTcpServer::GuardedTcpServer(const ConnectionLimits &limits, const HostPol
     , m_clock(clock)
     , m_holderOf(std::move(holderOf))
     , m_bodies(bodies ? std::move(bodies) : std::make_shared<BodyBudget>(limits))
+    , m_replies(limits.maxReplyBytesHeld)
 {
     m_sweep.setInterval(1000);
     connect(&m_sweep, &QTimer::timeout, this, &GuardedTcpServer::closeExpiredConnections);
@@ -55,6 +57,29 @@ std::optional<QString> GuardedTcpServer::holderOf(const QByteArray &authorizatio
     if (authorization.isEmpty() || !m_holderOf)
         return std::nullopt;
     return m_holderOf(authorization);
+}
+
+void GuardedTcpServer::shareReplies()
+{
+    while (m_replies.heldByAll() > m_replies.whole()) {
+        const std::optional<QString> holder = m_replies.furthestOverShare();
+        if (!holder)
+            return;
+        GuardedConnection *chosen = nullptr;
+        for (GuardedConnection *connection : std::as_const(m_connections)) {
+            if (connection->replyHolder() == *holder && connection->replyBytesHeld() > 0
+                && (!chosen || connection->replyBytesHeld() > chosen->replyBytesHeld()))
+                chosen = connection;
+        }
+        if (!chosen)
+            return;
+        chosen->cutForUnreadReplies();
+    }
+}
+
+QString GuardedTcpServer::holderAt(const QHostAddress &address)
+{
+    return QStringLiteral("address ") + RateLimiter::clientAt(address);
 }
 
 bool GuardedTcpServer::makeRoom()
