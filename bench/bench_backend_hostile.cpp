@@ -25,7 +25,12 @@
 // whenever one is closed, while a user of a company tries a stream of its own every second; the
 // rows give its refusals, the share of the time it was served, the attacker's streams and the
 // backend's memory and processor time. And with 3 slots: how soon a quiet meeting that gave way to
-// a fourth gets its first turn back once its speech resumes.
+// a fourth gets its first turn back once its speech resumes. Last (alone with --holders-only),
+// each on a backend of its own, what one holder may take: a user's list of ten long meetings read
+// at full speed; a 25 MB upload at 1 MB/s with a 4 s pause every 5 MB; 16 companies' sign-ups each
+// with 63 reads of their meetings behind a reply held back; 100 connections without a sign-in
+// asking 15.5 MB of pictures each and reading them slowly; free sign-ups' large bodies (two JSON
+// bodies at 76 KB/s, four 32 MiB bodies at 1.2 MB/s); and readings of a hundred capped meetings.
 //
 //     bench_backend_hostile [--backend PATH] [--passages N] [--speech-streams-only] [--holders-only]
 
@@ -387,6 +392,15 @@ private:
     int m_closed = 0;
 };
 
+// Closes the connections without reopening them.
+void closeAll(const std::vector<std::unique_ptr<QTcpSocket>> &sockets)
+{
+    for (const auto &socket : sockets) {
+        socket->disconnect();
+        socket->abort();
+    }
+}
+
 // Connections that each upload a form at once, and again once it is answered or closed.
 class Uploading
 {
@@ -412,13 +426,7 @@ public:
         }
     }
 
-    ~Uploading()
-    {
-        for (const auto &socket : m_sockets) {
-            socket->disconnect();
-            socket->abort();
-        }
-    }
+    ~Uploading() { closeAll(m_sockets); }
 
     int answered() const { return m_answered; }
 
@@ -1018,12 +1026,21 @@ Paced sendPaced(quint16 port, const QByteArray &head, const QByteArray &body, qi
     return paced;
 }
 
-// Connections that each send their requests at once and then read their replies slowly, at
-// bytesPerSecond (in tenths of a second); opened again a moment after the backend closes one.
+// Connections that each send `first`, then `request` `count` times, `batch` of them every 100 ms
+// (0: all at once), and read their replies slowly, at bytesPerSecond (in tenths of a second);
+// opened again a moment after the backend closes one.
 class SlowReaders
 {
 public:
-    SlowReaders(quint16 port, int connections, QByteArray requests, qint64 bytesPerSecond)
+    struct Requests
+    {
+        QByteArray first;
+        QByteArray request;
+        int count = 0;
+        int batch = 0;
+    };
+
+    SlowReaders(quint16 port, int connections, Requests requests, qint64 bytesPerSecond)
         : m_port(port)
         , m_requests(std::move(requests))
     {
@@ -1031,7 +1048,7 @@ public:
             auto socket = std::make_unique<QTcpSocket>();
             QTcpSocket *raw = socket.get();
             raw->setReadBufferSize(bytesPerSecond);
-            QObject::connect(raw, &QTcpSocket::connected, raw, [this, raw] { raw->write(m_requests); });
+            QObject::connect(raw, &QTcpSocket::connected, raw, [this, raw] { send(raw); });
             QObject::connect(raw, &QTcpSocket::disconnected, raw, [this, raw] {
                 ++m_closed;
                 QTimer::singleShot(200, raw, [this, raw] {
@@ -1050,19 +1067,33 @@ public:
         m_read.start();
     }
 
-    ~SlowReaders()
-    {
-        for (const auto &socket : m_sockets) {
-            socket->disconnect();
-            socket->abort();
-        }
-    }
+    ~SlowReaders() { closeAll(m_sockets); }
 
     int closed() const { return m_closed; }
 
 private:
+    // Sends the requests on the connection just opened; batches go on until the connection ends.
+    void send(QTcpSocket *socket)
+    {
+        socket->write(m_requests.first);
+        const int batch = m_requests.batch > 0 ? m_requests.batch : m_requests.count;
+        auto left = std::make_shared<int>(m_requests.count);
+        auto *sending = new QTimer(socket);
+        const auto sendBatch = [this, socket, left, batch, sending] {
+            const int now = std::min(*left, batch);
+            socket->write(m_requests.request.repeated(now));
+            *left -= now;
+            if (*left == 0)
+                sending->deleteLater();
+        };
+        QObject::connect(sending, &QTimer::timeout, socket, sendBatch);
+        QObject::connect(socket, &QTcpSocket::disconnected, sending, &QObject::deleteLater);
+        sending->start(100);
+        sendBatch();
+    }
+
     quint16 m_port;
-    QByteArray m_requests;
+    Requests m_requests;
     std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
     QTimer m_read;
     int m_closed = 0;
@@ -1143,10 +1174,12 @@ bool reportHolderRows(const QString &program)
         for (const QString &token : backend.tokens(QStringLiteral("signed-up"))) {
             holding.push_back(std::make_unique<SlowReaders>(
                 *backend.port, 1,
-                signedInHead("POST /meeting/live HTTP/1.1", *backend.port, token)
-                    + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(start.size())
-                    + "\r\n\r\n" + start
-                    + (signedInHead("GET /meeting/user?limit=10 HTTP/1.1", *backend.port, token) + "\r\n").repeated(63),
+                SlowReaders::Requests{signedInHead("POST /meeting/live HTTP/1.1", *backend.port, token)
+                                          + "Content-Type: application/json\r\nContent-Length: "
+                                          + QByteArray::number(start.size()) + "\r\n\r\n" + start,
+                                      signedInHead("GET /meeting/user?limit=10 HTTP/1.1", *backend.port, token)
+                                          + "\r\n",
+                                      63, 0},
                 1024 * 1024));
         }
         probed(backend,
@@ -1160,11 +1193,10 @@ bool reportHolderRows(const QString &program)
         });
         if (!backend.port)
             return false;
-        const SlowReaders readers(*backend.port, 100,
-                                  ("GET /tutorial/light/answer_and_notes.png HTTP/1.1\r\nHost: 127.0.0.1:"
-                                   + QByteArray::number(*backend.port) + "\r\n\r\n")
-                                      .repeated(340),
-                                  100 * 1024);
+        const QByteArray picture = "GET /tutorial/light/answer_and_notes.png HTTP/1.1\r\nHost: 127.0.0.1:"
+            + QByteArray::number(*backend.port) + "\r\n\r\n";
+        // Within the requests a connection may have in flight.
+        const SlowReaders readers(*backend.port, 100, SlowReaders::Requests{{}, picture, 330, 32}, 100 * 1024);
         probed(backend,
                QStringLiteral("100 connections without a sign-in each owed 15.5 MB, read at 100 KB/s, GET /meeting/user"),
                {"GET", QStringLiteral("/meeting/user"), {}, {}, backend.token(other)}, 200);
