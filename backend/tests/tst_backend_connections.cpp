@@ -413,22 +413,9 @@ private Q_SLOTS:
 
     // At the cap with a request under way on every connection, a new one is refused.
     // At the cap with a request being answered on every connection, each for a holder within its
-    // share (three companies, a client without a sign-in), a new one is refused. A user without a
-    // company holds as the client's address: beside a client of the same address without a
-    // sign-in, that holder is beyond its share, and one of its connections gives way instead.
-    void connectionsBeyondTheCapAreRefused_data()
-    {
-        QTest::addColumn<bool>("newcomerHasACompany");
-        QTest::addColumn<QList<int>>("statuses"); // of the connections within the cap
-        // The bodies are not JSON; the user without a company may not create a meeting.
-        QTest::newRow("four holders") << true << QList<int>({401, 415, 415, 415});
-        QTest::newRow("a user without a company beside its address") << false << QList<int>({503, 415, 415, 403});
-    }
-
+    // share (three companies, a client without a sign-in), a new one is refused.
     void connectionsBeyondTheCapAreRefused()
     {
-        QFETCH(bool, newcomerHasACompany);
-        QFETCH(QList<int>, statuses);
         const auto backend = std::make_unique<TestBackend>([](BackendOptions &options) {
             options.limits = smallLimits();
             options.liveMeetings.replyDelaysMs = {{LiveMeetingOptions::Operation::Create, kHeldBackMs}};
@@ -437,13 +424,8 @@ private Q_SLOTS:
         for (const char *email : {TestBackend::kAdmin, TestBackend::kEnterpriseAdmin, "newcomer@held.example"})
             tokens.append(backend->signIn().signIn(QString::fromLatin1(email)).accessToken);
         QCOMPARE(tokens.size(), kConnectionCap);
-        if (newcomerHasACompany) {
-            QCOMPARE(backend->http().post(QStringLiteral("/onboarding/create-demo-sandbox"), {}, tokens.last()).status,
-                     200);
-        }
-        // The sign-ins' connections go at their idle time-out: the test's own take every place.
-        backend->letTimePass(ConnectionLimits().idleTimeoutMs);
-        QTRY_COMPARE(backend->backend().server().openConnections(), 0);
+        // The newcomer's company of its own.
+        QCOMPARE(backend->http().post(QStringLiteral("/onboarding/create-demo-sandbox"), {}, tokens.last()).status, 200);
         Connections open;
         for (const QString &token : std::as_const(tokens)) {
             const QByteArray authorization = token.isEmpty() ? QByteArray() : "Authorization: Bearer TOKEN\r\n";
@@ -453,23 +435,50 @@ private Q_SLOTS:
                                        backend->port(), token));
             QVERIFY(open.back()->isConnected());
         }
-        RawConnection newcomer(backend->port());
-        if (newcomerHasACompany) {
-            const HttpReply reply = newcomer.readReply();
-            QCOMPARE(reply.status, 503);
-            QCOMPARE(jsonText(reply.object(), "code"), QStringLiteral("too_many_connections"));
-            QVERIFY(newcomer.waitForClose());
-        } else {
-            newcomer.send(verifyRequest(backend->port()));
-            QCOMPARE(newcomer.readReply().status, 401);
-        }
+        RawConnection refused(backend->port());
+        const HttpReply reply = refused.readReply();
+        QCOMPARE(reply.status, 503);
+        QCOMPARE(jsonText(reply.object(), "code"), QStringLiteral("too_many_connections"));
+        QVERIFY(refused.waitForClose());
 
-        // The connections within the cap are answered, and then make room.
-        QList<int> answered;
+        // The connections within the cap are answered (the bodies are not JSON), and then make room.
+        QList<int> statuses;
         for (const auto &connection : open)
-            answered.append(connection->readReply().status);
-        QCOMPARE(answered, statuses);
+            statuses.append(connection->readReply().status);
+        QCOMPARE(statuses, QList<int>({401, 415, 415, 415}));
         QVERIFY(servesANewConnection(backend->port()));
+    }
+
+    // A user without a company holds as the client's address: at the cap, beside a client of the
+    // same address without a sign-in, that holder is beyond its share, and its connection that
+    // has waited the longest gives way for a new one, though its reply is being made.
+    void aUserWithoutACompanyHoldsAsItsAddress()
+    {
+        const auto backend = std::make_unique<TestBackend>([](BackendOptions &options) {
+            options.limits = smallLimits();
+            options.liveMeetings.replyDelaysMs = {
+                {LiveMeetingOptions::Operation::Create, LiveMeetingOptions::kMaximumReplyDelayMs}};
+        });
+        QStringList tokens{QString()};
+        for (const char *email : {TestBackend::kAdmin, TestBackend::kEnterpriseAdmin, "newcomer@held.example"})
+            tokens.append(backend->signIn().signIn(QString::fromLatin1(email)).accessToken);
+        Connections open;
+        for (const QString &token : std::as_const(tokens)) {
+            const QByteArray authorization = token.isEmpty() ? QByteArray() : "Authorization: Bearer TOKEN\r\n";
+            open.push_back(std::make_unique<RawConnection>(backend->port()));
+            open.back()->send(filledIn("POST /meeting/live HTTP/1.1\r\nHOST" + authorization
+                                           + "Content-Length: 0\r\n\r\n",
+                                       backend->port(), token));
+            backend->letTimePass(10);
+        }
+        RawConnection newcomer(backend->port());
+        newcomer.send(verifyRequest(backend->port()));
+        QCOMPARE(newcomer.readReply().status, 401);
+        const HttpReply gaveWay = open.front()->readReply();
+        QCOMPARE(gaveWay.status, 503);
+        QCOMPARE(jsonText(gaveWay.object(), "code"), QStringLiteral("too_many_connections"));
+        for (std::size_t index = 1; index < open.size(); ++index)
+            QVERIFY(open.at(index)->isConnected());
     }
 
     // Connections that trickle their requests do not keep others out: at the cap, the one of
