@@ -64,7 +64,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_server(
           m_router, m_database, options.readerThreads,
           [this](const QHttpServerRequest &request) { return m_liveMeetingKnobs.replyDelay(request); },
-          options.readingStarts)
+          options.readingStarts, [this] { leaveReadOnlyWhenRoom(); })
 {
     // A disk that filled up may need the room of files nothing names for the start's own writes.
     m_knowledge.indexer().removeOrphanFiles();
@@ -79,8 +79,6 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
                      "answered 507) until it has room\n",
                      qPrintable(QFileInfo(m_database.filePath()).absolutePath()),
                      options.freeDiskBytes / (1024 * 1024));
-        QObject::connect(&m_roomWatch, &QTimer::timeout, [this] { leaveReadOnlyWhenRoom(); });
-        m_roomWatch.start(1000);
     } else {
         resumeWork();
     }
@@ -197,7 +195,6 @@ void Backend::leaveReadOnlyWhenRoom()
 {
     if (!m_readOnly || diskRoom(m_options) < m_options.freeDiskBytes)
         return;
-    m_roomWatch.stop();
     m_database.allowWrites();
     m_backgroundWriter.allowWrites();
     m_readOnly = false;

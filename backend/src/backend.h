@@ -25,7 +25,6 @@
 #include "storage/database.h"
 #include "workspaces/onboarding_store.h"
 
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -71,8 +70,9 @@ private:
     static bool startsReadOnly(const BackendOptions &options);
     // The bytes free on the disk of the data directory.
     static qint64 diskRoom(const BackendOptions &options);
-    // Started read-only, writes again once the disk has the room an upload must leave: sign-ins,
-    // refreshes and whatever else writes are served again, and what a stop left to do resumes.
+    // Started read-only, writes again once the disk has the room an upload must leave (looked at
+    // before each request): sign-ins, refreshes and whatever else writes are served again, and what
+    // a stop left to do resumes.
     void leaveReadOnlyWhenRoom();
     // What a start writes: the demo data of an older file, and the work a stop left unfinished.
     void resumeWork();
@@ -116,5 +116,4 @@ private:
     std::unique_ptr<OnboardingEndpoints> m_onboardingEndpoints;
     std::unique_ptr<LiveMeetingEndpoints> m_liveMeetingEndpoints;
     std::unique_ptr<SpeechToTextService> m_speechToText;
-    QTimer m_roomWatch; // while read-only
 };

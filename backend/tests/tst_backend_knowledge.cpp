@@ -899,7 +899,7 @@ private Q_SLOTS:
     }
 
     // A start on a full disk only reads until the disk has room again: then, without another
-    // start, a refresh and a new sign-in are served and the app's writes go in.
+    // start, the next refresh and sign-in are served and the app's writes go in.
     void aStartOnAFullDiskWritesOnceThereIsRoom()
     {
         constexpr qint64 kPlenty = std::numeric_limits<qint64>::max() / 2;
@@ -914,15 +914,7 @@ private Q_SLOTS:
         QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("insufficient_storage"));
 
         room = kPlenty;
-        // Refused with 507 until the backend sees the room; a refresh token is used once.
-        HttpReply refreshed;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                refreshed = backend.signIn().refresh(session.refreshToken);
-                return refreshed.status != 507;
-            },
-            10'000));
-        QCOMPARE(refreshed.status, 200);
+        QCOMPARE(backend.signIn().refresh(session.refreshToken).status, 200);
         const QString token = backend.signIn().signIn(TestBackend::kPlainUser).accessToken;
         QCOMPARE(KnowledgeRequests(backend.http(), token)
                      .create(textFile(QStringLiteral("Dock"), "dock.txt", "Closes at nine."))

@@ -26,7 +26,7 @@ bool isWebSocketUpgrade(const QHttpServerRequest &request)
 } // namespace
 
 BackendServer::BackendServer(const Router &router, const Database &database, int readerThreads, ReplyDelay replyDelay,
-                             ReadingStarts readingStarts, QObject *parent)
+                             ReadingStarts readingStarts, BeforeRequest beforeRequest, QObject *parent)
     : QAbstractHttpServer(parent)
     , m_router(router)
     , m_database(database)
@@ -34,6 +34,7 @@ BackendServer::BackendServer(const Router &router, const Database &database, int
                     ? std::make_unique<ReaderPool>(database.filePath(), readerThreads, std::move(readingStarts))
                     : nullptr)
     , m_replyDelay(std::move(replyDelay))
+    , m_beforeRequest(std::move(beforeRequest))
 {
 }
 
@@ -159,5 +160,7 @@ void BackendServer::missingHandler(const QHttpServerRequest &request, QTcpSocket
 
 Reply BackendServer::replyTo(const QHttpServerRequest &request) const
 {
+    if (m_beforeRequest)
+        m_beforeRequest();
     return RequestTransaction::reply(m_database, [&] { return m_router.dispatch(request); });
 }
