@@ -262,12 +262,12 @@ void GuardedConnection::holdReply(qint64 bytes)
 {
     if (!m_server)
         return;
-    if (m_replyHolder != m_holder) {
-        releaseReplies();
-        m_replyHolder = m_holder;
-    }
-    m_server->replies().take(m_replyHolder, bytes);
-    m_replyBytesHeld += bytes;
+    // Its replies not taken yet go with it to the holder it has now.
+    const qint64 held = m_replyBytesHeld + bytes;
+    releaseReplies();
+    m_replyHolder = m_holder;
+    m_server->replies().take(m_replyHolder, held);
+    m_replyBytesHeld = held;
 }
 
 void GuardedConnection::replyTaken(qint64 bytes)
