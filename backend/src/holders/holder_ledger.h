@@ -21,8 +21,6 @@ public:
     qint64 whole() const { return m_whole; }
     qint64 held(const QString &holder) const { return m_held.value(holder); }
     qint64 heldByAll() const { return m_heldByAll; }
-    // The holders holding something.
-    qsizetype holdersWithWork() const { return m_held.size(); }
 
     // The holder's fair share: the whole shared between the holders holding something, the holder
     // counted among them when it holds nothing yet; at most the most for one.
