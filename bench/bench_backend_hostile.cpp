@@ -1026,7 +1026,7 @@ Paced sendPaced(quint16 port, const QByteArray &head, const QByteArray &body, qi
     return paced;
 }
 
-// Connections that each send `first`, then `request` `count` times, `batch` of them every 100 ms
+// Connections that each send `first`, then `request` `count` times, `batch` of them a second
 // (0: all at once), and read their replies slowly, at bytesPerSecond (in tenths of a second);
 // opened again a moment after the backend closes one.
 class SlowReaders
@@ -1088,7 +1088,7 @@ private:
         };
         QObject::connect(sending, &QTimer::timeout, socket, sendBatch);
         QObject::connect(socket, &QTcpSocket::disconnected, sending, &QObject::deleteLater);
-        sending->start(100);
+        sending->start(1000);
         sendBatch();
     }
 
