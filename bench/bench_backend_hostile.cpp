@@ -25,8 +25,8 @@
 // whenever one is closed, while a user of a company tries a stream of its own every second; the
 // rows give its refusals, the share of the time it was served, the attacker's streams and the
 // backend's memory and processor time. And with 3 slots: how soon a quiet meeting that gave way to
-// a fourth gets its first turn back once its speech resumes. Last (alone with --holders-only),
-// each on a backend of its own, what one holder may take: a user's list of ten long meetings read
+// a fourth gets its first turn back once its speech resumes. Before those (alone with
+// --holders-only), each on a backend of its own, what one holder may take: a user's list of ten long meetings read
 // at full speed; a 25 MB upload at 1 MB/s with a 4 s pause every 5 MB; 16 companies' sign-ups each
 // with 63 reads of their meetings behind a reply held back; 100 connections without a sign-in
 // asking 15.5 MB of pictures each and reading them slowly; free sign-ups' large bodies (two JSON
@@ -1293,10 +1293,10 @@ int main(int argc, char *argv[])
     parser.addOption(holdersOnlyOption);
     parser.addHelpOption();
     parser.process(app);
-    if (parser.isSet(speechOnlyOption))
-        return reportSpeechStreamFlood(parser.value(backendOption)) + reportQuietMeetingBack(parser.value(backendOption));
     if (parser.isSet(holdersOnlyOption))
         return reportHolderRows(parser.value(backendOption)) ? 0 : 1;
+    if (parser.isSet(speechOnlyOption))
+        return reportSpeechStreamFlood(parser.value(backendOption)) + reportQuietMeetingBack(parser.value(backendOption));
 
     QTemporaryDir data;
     const int passages = parser.value(passagesOption).toInt();
@@ -1500,9 +1500,11 @@ int main(int argc, char *argv[])
         QTimer::singleShot(3000, &settle, &QEventLoop::quit);
         settle.exec();
     }
+    if (!reportHolderRows(parser.value(backendOption)))
+        return 1;
     backend.kill();
     backend.waitForFinished(5000);
-    if (!waitingRepliesRow(parser.value(backendOption)) || !reportHolderRows(parser.value(backendOption)))
+    if (!waitingRepliesRow(parser.value(backendOption)))
         return 1;
     return reportSpeechStreamFlood(parser.value(backendOption)) + reportQuietMeetingBack(parser.value(backendOption));
 }
