@@ -14,13 +14,13 @@ private Q_SLOTS:
     {
         HolderLedger ledger(12);
         QCOMPARE(ledger.shareOf(QStringLiteral("a")), 12);
-        QVERIFY(ledger.tryTake(QStringLiteral("a"), 12));
-        QVERIFY(!ledger.isOverShare(QStringLiteral("a")));
+        QVERIFY(ledger.fits(QStringLiteral("a"), 12));
+        ledger.take(QStringLiteral("a"), 12);
+        QCOMPARE(ledger.furthestOverShare(), std::nullopt);
         QCOMPARE(ledger.shareOf(QStringLiteral("b")), 6);
-        QVERIFY(!ledger.tryTake(QStringLiteral("b"), 1)); // the whole is taken
-        ledger.take(QStringLiteral("b"), 1);                // held already, fitting or not
-        QVERIFY(ledger.isOverShare(QStringLiteral("a")));
-        QVERIFY(!ledger.isOverShare(QStringLiteral("b")));
+        QVERIFY(!ledger.fits(QStringLiteral("b"), 1)); // the whole is taken
+        ledger.take(QStringLiteral("b"), 1);           // held already, fitting or not
+        QCOMPARE(ledger.shareOf(QStringLiteral("a")), 6);
         QCOMPARE(ledger.furthestOverShare(), std::optional<QString>(QStringLiteral("a")));
         ledger.give(QStringLiteral("a"), 8);
         QCOMPARE(ledger.heldByAll(), 5);
@@ -58,8 +58,6 @@ private Q_SLOTS:
         ledger.take(QStringLiteral("other"), othersHold);
         ledger.take(QStringLiteral("holder"), holds);
         QCOMPARE(ledger.fits(QStringLiteral("holder"), asks), fits);
-        QCOMPARE(ledger.tryTake(QStringLiteral("holder"), asks), fits);
-        QCOMPARE(ledger.held(QStringLiteral("holder")), holds + (fits ? asks : 0));
     }
 };
 

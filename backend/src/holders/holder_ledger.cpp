@@ -26,14 +26,6 @@ bool HolderLedger::fits(const QString &holder, qint64 amount) const
     return mine == 0 || mine + amount <= shareOf(holder);
 }
 
-bool HolderLedger::tryTake(const QString &holder, qint64 amount)
-{
-    if (!fits(holder, amount))
-        return false;
-    take(holder, amount);
-    return true;
-}
-
 void HolderLedger::take(const QString &holder, qint64 amount)
 {
     if (amount <= 0)

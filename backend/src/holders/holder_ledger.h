@@ -25,13 +25,9 @@ public:
     // The holder's fair share: the whole shared between the holders holding something, the holder
     // counted among them when it holds nothing yet; at most the most for one.
     qint64 shareOf(const QString &holder) const;
-    // Whether the holder holds more than its share.
-    bool isOverShare(const QString &holder) const { return held(holder) > shareOf(holder); }
     // Whether the holder may take the amount now: all stay within the whole, and the holder within
     // its share, or it holds nothing yet (its first piece is never refused for its size alone).
     bool fits(const QString &holder, qint64 amount) const;
-    // Takes the amount when it fits; false, with nothing taken, when not.
-    bool tryTake(const QString &holder, qint64 amount);
     // Counts what is held already, fitting or not (a reply made, a connection accepted).
     void take(const QString &holder, qint64 amount);
     void give(const QString &holder, qint64 amount);
