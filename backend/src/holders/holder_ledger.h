@@ -5,8 +5,8 @@
 
 #include <optional>
 
-// What the backend holds or does of one kind (bytes of bodies arriving, bytes of replies made and
-// not yet read, readings, checks, speech slots) for each of its holders: a company, else the
+// What the backend holds of one kind (bytes of bodies arriving, large JSON bodies, bytes of replies
+// made and not yet taken by their clients) for each of its holders: a company, else the
 // client's address (a user without a company, a connection without a sign-in), so that any number
 // of free sign-ups from one address are one holder. The whole is what all may hold together; a
 // holder's fair share is the whole shared equally between the holders with something held, a
