@@ -1196,11 +1196,17 @@ bool reportHolderRows(const QString &program)
         const QByteArray picture = "GET /tutorial/light/answer_and_notes.png HTTP/1.1\r\nHost: 127.0.0.1:"
             + QByteArray::number(*backend.port) + "\r\n\r\n";
         // Within the requests a connection may have in flight.
-        const SlowReaders readers(*backend.port, 100, SlowReaders::Requests{{}, picture, 330, 32}, 100 * 1024);
+        auto readers = std::make_unique<SlowReaders>(*backend.port, 100,
+                                                     SlowReaders::Requests{{}, picture, 330, 32}, 100 * 1024);
         probed(backend,
                QStringLiteral("100 connections without a sign-in each owed 15.5 MB, read at 100 KB/s, GET /meeting/user"),
                {"GET", QStringLiteral("/meeting/user"), {}, {}, backend.token(other)}, 200);
-        std::fprintf(stderr, "bench_backend_hostile: the slow readers were closed %d times\n", readers.closed());
+        std::fprintf(stderr, "bench_backend_hostile: the slow readers were closed %d times\n", readers->closed());
+        readers.reset();
+        waitFor(3000);
+        BenchReport::row(QStringLiteral("Backend, resident memory 3 s after 100 connections without a sign-in each "
+                                        "owed 15.5 MB closed"),
+                         memoryTotalMegabytes(backend.pid(), "Rss").value_or(0), QStringLiteral("MB"), 0);
     }
     {
         // Free sign-ups without a company, from this one address: two send 1.05 MB JSON bodies at

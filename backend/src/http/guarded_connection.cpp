@@ -264,7 +264,7 @@ void GuardedConnection::holdReply(qint64 bytes)
         return;
     // Its replies not taken yet go with it to the holder it has now.
     const qint64 held = m_replyBytesHeld + bytes;
-    releaseReplies();
+    m_server->replies().give(m_replyHolder, m_replyBytesHeld);
     m_replyHolder = m_holder;
     m_server->replies().take(m_replyHolder, held);
     m_replyBytesHeld = held;
@@ -273,8 +273,10 @@ void GuardedConnection::holdReply(qint64 bytes)
 void GuardedConnection::replyTaken(qint64 bytes)
 {
     const qint64 given = std::min(bytes, m_replyBytesHeld);
-    if (m_server)
+    if (m_server) {
         m_server->replies().give(m_replyHolder, given);
+        m_server->freedReplies().freed(given);
+    }
     m_replyBytesHeld -= given;
 }
 

@@ -9,6 +9,13 @@
 
 #include <tuple>
 
+namespace {
+
+// Replies taken that leave this much free are worth giving back to the system.
+constexpr qint64 kReturnFreedBytes = 64 * 1024 * 1024;
+
+} // namespace
+
 GuardedTcpServer::GuardedTcpServer(const ConnectionLimits &limits, const HostPolicy &hosts, const Clock &clock,
                                    HolderOf holderOf, std::shared_ptr<BodyBudget> bodies, QObject *parent)
     : QTcpServer(parent)
@@ -18,6 +25,7 @@ GuardedTcpServer::GuardedTcpServer(const ConnectionLimits &limits, const HostPol
     , m_holderOf(std::move(holderOf))
     , m_bodies(bodies ? std::move(bodies) : std::make_shared<BodyBudget>(limits))
     , m_replies(limits.maxReplyBytesHeld)
+    , m_freedReplies(kReturnFreedBytes)
 {
     m_sweep.setInterval(1000);
     connect(&m_sweep, &QTimer::timeout, this, &GuardedTcpServer::closeExpiredConnections);
@@ -44,6 +52,7 @@ void GuardedTcpServer::closeExpiredConnections()
         if (connection->hasExpired(now))
             connection->close();
     }
+    m_freedReplies.returnIfDue();
 }
 
 HttpError GuardedTcpServer::tooManyConnections()

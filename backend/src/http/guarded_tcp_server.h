@@ -3,6 +3,7 @@
 #include "http/body_budget.h"
 #include "http/connection_limits.h"
 #include "http/host_policy.h"
+#include "http/memory_return.h"
 #include "holders/holder_ledger.h"
 #include "wire/http_error.h"
 
@@ -58,7 +59,8 @@ public:
     // The reply to a connection refused, or closed to make room, at the cap.
     static HttpError tooManyConnections();
 
-    // Closes the connections whose time is up; a timer calls it every second.
+    // Closes the connections whose time is up, and gives back what replies left free; a timer
+    // calls it every second.
     void closeExpiredConnections();
 
     // The holder a request's Authorization header names (empty: the client's address); none when
@@ -72,6 +74,8 @@ public:
     // The bytes of replies made that their clients have not taken (waiting for their turn, or
     // written and unread), all connections together, by holder.
     HolderLedger &replies() { return m_replies; }
+    // What the replies taken leave free, given back to the system now and then.
+    MemoryReturn &freedReplies() { return m_freedReplies; }
     // While the replies held are more than the backend keeps, the holder furthest over its share
     // of them gives way: its connection holding the most is cut, its replies dropped.
     void shareReplies();
@@ -93,5 +97,6 @@ private:
     QHash<QTcpSocket *, GuardedConnection *> m_connections;
     std::shared_ptr<BodyBudget> m_bodies;
     HolderLedger m_replies;
+    MemoryReturn m_freedReplies;
     QTimer m_sweep;
 };
