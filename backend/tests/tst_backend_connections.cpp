@@ -103,6 +103,50 @@ LargePut largeTranscriptPut()
     return put;
 }
 
+// The first of the connections was closed with the busy reply for a new one; the others stay.
+void expectTheFirstGaveWay(const Connections &connections)
+{
+    const HttpReply closed = connections.front()->readReply();
+    QCOMPARE(closed.status, 503);
+    QCOMPARE(jsonText(closed.object(), "code"), QStringLiteral("too_many_connections"));
+    for (std::size_t other = 1; other < connections.size(); ++other)
+        QVERIFY(connections.at(other)->isConnected());
+}
+
+// A backend at the cap of smallLimits() that holds back its replies to new live meetings this long.
+std::unique_ptr<TestBackend> backendHoldingBackAtTheCap(qint64 heldBackMs)
+{
+    return std::make_unique<TestBackend>([heldBackMs](BackendOptions &options) {
+        options.limits = smallLimits();
+        options.liveMeetings.replyDelaysMs = {{LiveMeetingOptions::Operation::Create, heldBackMs}};
+    });
+}
+
+// The holders of the cap's connections: a client without a sign-in (no token), the users of two
+// companies, and a newcomer without a company; their tokens.
+QStringList tokensOfTheCap(TestBackend &backend)
+{
+    QStringList tokens{QString()};
+    for (const char *email : {TestBackend::kAdmin, TestBackend::kEnterpriseAdmin, "newcomer@held.example"})
+        tokens.append(backend.signIn().signIn(QString::fromLatin1(email)).accessToken);
+    return tokens;
+}
+
+// A connection for each token, each asking for a new live meeting (no body), one after another on
+// the backend's clock.
+Connections startLiveMeetings(TestBackend &backend, const QStringList &tokens)
+{
+    Connections open;
+    for (const QString &token : tokens) {
+        const QByteArray authorization = token.isEmpty() ? QByteArray() : "Authorization: Bearer TOKEN\r\n";
+        open.push_back(std::make_unique<RawConnection>(backend.port()));
+        open.back()->send(filledIn("POST /meeting/live HTTP/1.1\r\nHOST" + authorization + "Content-Length: 0\r\n\r\n",
+                                   backend.port(), token));
+        backend.letTimePass(10);
+    }
+    return open;
+}
+
 } // namespace
 
 // What one client may take of the backend: connections, time and bytes. Requests are sent raw
@@ -416,25 +460,14 @@ private Q_SLOTS:
     // share (three companies, a client without a sign-in), a new one is refused.
     void connectionsBeyondTheCapAreRefused()
     {
-        const auto backend = std::make_unique<TestBackend>([](BackendOptions &options) {
-            options.limits = smallLimits();
-            options.liveMeetings.replyDelaysMs = {{LiveMeetingOptions::Operation::Create, kHeldBackMs}};
-        });
-        QStringList tokens{QString()};
-        for (const char *email : {TestBackend::kAdmin, TestBackend::kEnterpriseAdmin, "newcomer@held.example"})
-            tokens.append(backend->signIn().signIn(QString::fromLatin1(email)).accessToken);
+        const auto backend = backendHoldingBackAtTheCap(kHeldBackMs);
+        const QStringList tokens = tokensOfTheCap(*backend);
         QCOMPARE(tokens.size(), kConnectionCap);
         // The newcomer's company of its own.
         QCOMPARE(backend->http().post(QStringLiteral("/onboarding/create-demo-sandbox"), {}, tokens.last()).status, 200);
-        Connections open;
-        for (const QString &token : std::as_const(tokens)) {
-            const QByteArray authorization = token.isEmpty() ? QByteArray() : "Authorization: Bearer TOKEN\r\n";
-            open.push_back(std::make_unique<RawConnection>(backend->port()));
-            open.back()->send(filledIn("POST /meeting/live HTTP/1.1\r\nHOST" + authorization
-                                           + "Content-Length: 0\r\n\r\n",
-                                       backend->port(), token));
-            QVERIFY(open.back()->isConnected());
-        }
+        const Connections open = startLiveMeetings(*backend, tokens);
+        for (const auto &connection : open)
+            QVERIFY(connection->isConnected());
         RawConnection refused(backend->port());
         const HttpReply reply = refused.readReply();
         QCOMPARE(reply.status, 503);
@@ -454,31 +487,12 @@ private Q_SLOTS:
     // has waited the longest gives way for a new one, though its reply is being made.
     void aUserWithoutACompanyHoldsAsItsAddress()
     {
-        const auto backend = std::make_unique<TestBackend>([](BackendOptions &options) {
-            options.limits = smallLimits();
-            options.liveMeetings.replyDelaysMs = {
-                {LiveMeetingOptions::Operation::Create, LiveMeetingOptions::kMaximumReplyDelayMs}};
-        });
-        QStringList tokens{QString()};
-        for (const char *email : {TestBackend::kAdmin, TestBackend::kEnterpriseAdmin, "newcomer@held.example"})
-            tokens.append(backend->signIn().signIn(QString::fromLatin1(email)).accessToken);
-        Connections open;
-        for (const QString &token : std::as_const(tokens)) {
-            const QByteArray authorization = token.isEmpty() ? QByteArray() : "Authorization: Bearer TOKEN\r\n";
-            open.push_back(std::make_unique<RawConnection>(backend->port()));
-            open.back()->send(filledIn("POST /meeting/live HTTP/1.1\r\nHOST" + authorization
-                                           + "Content-Length: 0\r\n\r\n",
-                                       backend->port(), token));
-            backend->letTimePass(10);
-        }
+        const auto backend = backendHoldingBackAtTheCap(LiveMeetingOptions::kMaximumReplyDelayMs);
+        const Connections open = startLiveMeetings(*backend, tokensOfTheCap(*backend));
         RawConnection newcomer(backend->port());
         newcomer.send(verifyRequest(backend->port()));
         QCOMPARE(newcomer.readReply().status, 401);
-        const HttpReply gaveWay = open.front()->readReply();
-        QCOMPARE(gaveWay.status, 503);
-        QCOMPARE(jsonText(gaveWay.object(), "code"), QStringLiteral("too_many_connections"));
-        for (std::size_t index = 1; index < open.size(); ++index)
-            QVERIFY(open.at(index)->isConnected());
+        expectTheFirstGaveWay(open);
     }
 
     // Connections that trickle their requests do not keep others out: at the cap, the one of
@@ -500,11 +514,7 @@ private Q_SLOTS:
         client.send(
             filledIn("GET /meeting/user HTTP/1.1\r\nHOSTAuthorization: Bearer TOKEN\r\n\r\n", backend.port(), token));
         QCOMPARE(client.readReply().status, 200);
-        const HttpReply closed = trickling.front()->readReply();
-        QCOMPARE(closed.status, 503);
-        QCOMPARE(jsonText(closed.object(), "code"), QStringLiteral("too_many_connections"));
-        for (std::size_t other = 1; other < trickling.size(); ++other)
-            QVERIFY(trickling.at(other)->isConnected());
+        expectTheFirstGaveWay(trickling);
     }
 
     // A request whose head or body arrives slower than the floor rate is cut once its first
