@@ -209,6 +209,38 @@ private Q_SLOTS:
         QCOMPARE(holding.readReply().status, 404);
     }
 
+    // Free sign-ups from one address (users without a company) are one holder: two of them hold
+    // one turn of the large JSON bodies between them, and another company's is received meanwhile.
+    void freeSignUpsOfOneAddressAreOneHolder()
+    {
+        ConnectionLimits limits = bodyLimits();
+        limits.largeJsonBodyBytes = kBodyBytes / 2;
+        limits.maxLargeJsonBodies = 2;
+        limits.maxLargeJsonBodiesPerHolder = 1;
+        TestBackend backend(limits);
+        const quint16 port = backend.port();
+        const QString first = accessToken(backend, "first.sign-up@mailbox.example");
+        const QString second = accessToken(backend, "second.sign-up@mailbox.example");
+        const QString other = accessToken(backend, TestBackend::kEnterpriseAdmin);
+        const QByteArray body = transcriptBody();
+
+        RawConnection holding(port);
+        holding.send(transcriptHead(port, first) + body.left(10));
+        RawConnection beyond(port);
+        beyond.send(transcriptHead(port, second) + body.left(10));
+        const HttpReply refused = beyond.readReply();
+        QCOMPARE(refused.status, 503);
+        QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("busy"));
+
+        RawConnection served(port);
+        served.send(transcriptHead(port, other) + body.left(10));
+        served.send(body.mid(10));
+        QCOMPARE(served.readReply().status, 404);
+        // Received whole, then refused: a user without a company has no meetings.
+        holding.send(body.mid(10));
+        QCOMPARE(holding.readReply().status, 403);
+    }
+
     // A body that takes a share of the bodies being received must come fast enough to be in
     // whole soon: faster than the floor rate of all requests, so that a slow sender holds its
     // share only for the first moments.
