@@ -64,6 +64,39 @@ QString accessToken(TestBackend &backend, const char *email)
     return backend.signIn().signIn(QString::fromLatin1(email)).accessToken;
 }
 
+// Two clients of one holder each start a transcript's body, whose share of the bodies in flight
+// (bytes, or the turn of a large JSON body) is all one holder may take: another company's body is
+// received meanwhile, the second client is refused, and the first one's request is answered
+// firstStatus once its body is in.
+void expectOneHoldersShareWhileAnotherIsServed(const ConnectionLimits &limits, const char *firstEmail,
+                                               const char *secondEmail, int firstStatus)
+{
+    TestBackend backend(limits);
+    const quint16 port = backend.port();
+    const QString first = accessToken(backend, firstEmail);
+    const QString second = accessToken(backend, secondEmail);
+    const QString other = accessToken(backend, TestBackend::kEnterpriseAdmin);
+    const QByteArray body = transcriptBody();
+
+    RawConnection holding(port);
+    holding.send(transcriptHead(port, first) + body.left(10));
+    RawConnection beyond(port);
+    beyond.send(transcriptHead(port, second) + body.left(10));
+
+    // Its head first, so that its body takes its share as it comes.
+    RawConnection served(port);
+    served.send(transcriptHead(port, other) + body.left(10));
+    served.send(body.mid(10));
+    QCOMPARE(served.readReply().status, 404);
+    QVERIFY(holding.isConnected());
+
+    const HttpReply refused = beyond.readReply();
+    QCOMPARE(refused.status, 503);
+    QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("busy"));
+    holding.send(body.mid(10));
+    QCOMPARE(holding.readReply().status, firstStatus);
+}
+
 } // namespace
 
 // What one holder (a company, else the client's address: a user without one, a client without a
@@ -182,31 +215,8 @@ private Q_SLOTS:
     void aHolderTakesOnlyItsShareOfTheBodiesInFlight()
     {
         QFETCH(ConnectionLimits, limits);
-        TestBackend backend(limits);
-        const quint16 port = backend.port();
-        const QString holder = accessToken(backend, TestBackend::kAdmin);
-        // Of the same company.
-        const QString colleague = accessToken(backend, TestBackend::kPlainUser);
-        const QString other = accessToken(backend, TestBackend::kEnterpriseAdmin);
-        const QByteArray body = transcriptBody();
-
-        RawConnection holding(port);
-        holding.send(transcriptHead(port, holder) + body.left(10));
-        RawConnection beyond(port);
-        beyond.send(transcriptHead(port, colleague) + body.left(10));
-
-        // Its head first, so that its body takes its share as it comes.
-        RawConnection served(port);
-        served.send(transcriptHead(port, other) + body.left(10));
-        served.send(body.mid(10));
-        QCOMPARE(served.readReply().status, 404);
-        QVERIFY(holding.isConnected());
-
-        const HttpReply refused = beyond.readReply();
-        QCOMPARE(refused.status, 503);
-        QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("busy"));
-        holding.send(body.mid(10));
-        QCOMPARE(holding.readReply().status, 404);
+        // Of one company; theirs is a transcript of a meeting no one has.
+        expectOneHoldersShareWhileAnotherIsServed(limits, TestBackend::kAdmin, TestBackend::kPlainUser, 404);
     }
 
     // Free sign-ups from one address (users without a company) are one holder: two of them hold
@@ -217,28 +227,9 @@ private Q_SLOTS:
         limits.largeJsonBodyBytes = kBodyBytes / 2;
         limits.maxLargeJsonBodies = 2;
         limits.maxLargeJsonBodiesPerHolder = 1;
-        TestBackend backend(limits);
-        const quint16 port = backend.port();
-        const QString first = accessToken(backend, "first.sign-up@mailbox.example");
-        const QString second = accessToken(backend, "second.sign-up@mailbox.example");
-        const QString other = accessToken(backend, TestBackend::kEnterpriseAdmin);
-        const QByteArray body = transcriptBody();
-
-        RawConnection holding(port);
-        holding.send(transcriptHead(port, first) + body.left(10));
-        RawConnection beyond(port);
-        beyond.send(transcriptHead(port, second) + body.left(10));
-        const HttpReply refused = beyond.readReply();
-        QCOMPARE(refused.status, 503);
-        QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("busy"));
-
-        RawConnection served(port);
-        served.send(transcriptHead(port, other) + body.left(10));
-        served.send(body.mid(10));
-        QCOMPARE(served.readReply().status, 404);
         // Received whole, then refused: a user without a company has no meetings.
-        holding.send(body.mid(10));
-        QCOMPARE(holding.readReply().status, 403);
+        expectOneHoldersShareWhileAnotherIsServed(limits, "first.sign-up@mailbox.example",
+                                                  "second.sign-up@mailbox.example", 403);
     }
 
     // A body that takes a share of the bodies being received must come fast enough to be in
