@@ -25,9 +25,14 @@
 // whenever one is closed, while a user of a company tries a stream of its own every second; the
 // rows give its refusals, the share of the time it was served, the attacker's streams and the
 // backend's memory and processor time. And with 3 slots: how soon a quiet meeting that gave way to
-// a fourth gets its first turn back once its speech resumes.
+// a fourth gets its first turn back once its speech resumes. Before those (alone with
+// --holders-only), each on a backend of its own, what one holder may take: a user's list of ten long meetings read
+// at full speed; a 25 MB upload at 1 MB/s with a 4 s pause every 5 MB; 16 companies' sign-ups each
+// with 63 reads of their meetings behind a reply held back; 100 connections without a sign-in
+// asking 15.5 MB of pictures each and reading them slowly; free sign-ups' large bodies (two JSON
+// bodies at 76 KB/s, four 32 MiB bodies at 1.2 MB/s); and readings of a hundred capped meetings.
 //
-//     bench_backend_hostile [--backend PATH] [--passages N] [--speech-streams-only]
+//     bench_backend_hostile [--backend PATH] [--passages N] [--speech-streams-only] [--holders-only]
 
 #include "accounts/session_store.h"
 #include "accounts/user_directory.h"
@@ -35,6 +40,7 @@
 #include "bench_report.h"
 #include "clock.h"
 #include "knowledge/knowledge_store.h"
+#include "meetings/meeting_store.h"
 #include "process_stats.h"
 #include "storage/database.h"
 #include "support/multipart_body.h"
@@ -386,6 +392,15 @@ private:
     int m_closed = 0;
 };
 
+// Closes the connections without reopening them.
+void closeAll(const std::vector<std::unique_ptr<QTcpSocket>> &sockets)
+{
+    for (const auto &socket : sockets) {
+        socket->disconnect();
+        socket->abort();
+    }
+}
+
 // Connections that each upload a form at once, and again once it is answered or closed.
 class Uploading
 {
@@ -411,13 +426,7 @@ public:
         }
     }
 
-    ~Uploading()
-    {
-        for (const auto &socket : m_sockets) {
-            socket->disconnect();
-            socket->abort();
-        }
-    }
+    ~Uploading() { closeAll(m_sockets); }
 
     int answered() const { return m_answered; }
 
@@ -974,6 +983,380 @@ bool waitingRepliesRow(const QString &program)
     return true;
 }
 
+// A backend of its own for the rows of what one holder may take, with users made by `populate`
+// (which gives their tokens by role) and the further options given.
+class HoldersBackend
+{
+public:
+    using Tokens = QHash<QString, QStringList>;
+    using Populate = std::function<void(const Database &database, Tokens &tokens)>;
+
+    HoldersBackend(const QString &program, const Populate &populate, QStringList options = {})
+    {
+        {
+            const Database database(m_data.path() + QStringLiteral("/verbalo-backend.sqlite"));
+            populate(database, m_tokens);
+        }
+        options << QStringLiteral("--data-dir") << m_data.path();
+        port = BackendProcess::start(m_process, program, options, "bench_backend_hostile");
+    }
+
+    ~HoldersBackend()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    QString token(const QString &role, int index = 0) const { return m_tokens.value(role).value(index); }
+    QStringList tokens(const QString &role) const { return m_tokens.value(role); }
+    qint64 pid() const { return m_process.processId(); }
+
+    std::optional<quint16> port;
+
+    // A user of a company of its own (none: a user without one, as anyone who signs up is), with
+    // `meetings` meetings of `lines` transcript lines each; its token.
+    static QString addUser(const Database &database, const QString &company, int meetings = 0, int lines = 0)
+    {
+        SystemClock clock;
+        const UserDirectory users(database);
+        static int made = 0;
+        const QString companyId = company.isEmpty()
+            ? QString()
+            : users.addCompany({company, QStringLiteral("organization"), QStringLiteral("business"), {}});
+        const QString userId = users.addUser({QStringLiteral("holder%1@bench.example").arg(++made),
+                                              QStringLiteral("company_user"), companyId, {}, {}, {}});
+        QJsonArray transcript;
+        const qint64 start = QDateTime::currentMSecsSinceEpoch() - 3600'000;
+        for (int line = 0; line < lines; ++line) {
+            transcript.append(QJsonObject{{QStringLiteral("speaker"), QStringLiteral("Customer")},
+                                          {QStringLiteral("text"), QStringLiteral("Can you report per region?")},
+                                          {QStringLiteral("timestamp"), WireFormat::timestamp(start + line * 500)}});
+        }
+        const MeetingStore store(database);
+        Database::Transaction transaction(database);
+        for (int meeting = 0; meeting < meetings; ++meeting) {
+            store.add({companyId, userId, QStringLiteral("Review %1").arg(meeting), QStringLiteral("zoom"), start,
+                       start + 3 * 3600'000, {}, transcript, {}, QStringLiteral("discovery"), {}, {}, std::nullopt});
+        }
+        transaction.commit();
+        return SessionStore(database, clock, 3600).issue(userId).accessToken;
+    }
+
+private:
+    QTemporaryDir m_data;
+    Tokens m_tokens;
+    QProcess m_process;
+};
+
+// The lines of a transcript at the cap of a live meeting's lines: about 2.1 MB of JSON.
+constexpr int kCappedLines = 20'000;
+
+// A request on a connection of its own, its body sent at bytesPerSecond (in tenths of a second)
+// with a pause of pauseMs after every pauseEvery bytes; the status of its reply (0: none) and
+// how long it took.
+struct Paced
+{
+    int status = 0;
+    double seconds = 0;
+};
+
+Paced sendPaced(quint16 port, const QByteArray &head, const QByteArray &body, qint64 bytesPerSecond,
+                qint64 pauseEvery, int pauseMs)
+{
+    QTcpSocket socket;
+    QEventLoop loop;
+    QElapsedTimer took;
+    QByteArray received;
+    qint64 sent = 0;
+    qint64 sincePause = 0;
+    QTimer tick;
+    tick.setInterval(100);
+    QObject::connect(&tick, &QTimer::timeout, &socket, [&] {
+        const qint64 piece = std::min(bytesPerSecond / 10, body.size() - sent);
+        if (piece <= 0)
+            return;
+        socket.write(body.mid(sent, piece));
+        sent += piece;
+        sincePause += piece;
+        if (sincePause >= pauseEvery && sent < body.size()) {
+            sincePause = 0;
+            tick.stop();
+            QTimer::singleShot(pauseMs, &tick, [&tick] { tick.start(); });
+        }
+    });
+    QObject::connect(&socket, &QTcpSocket::connected, &socket, [&] {
+        took.start();
+        socket.write(head);
+        tick.start();
+    });
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] {
+        received += socket.readAll();
+        if (received.contains("\r\n\r\n"))
+            loop.quit();
+    });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    Paced paced;
+    paced.seconds = double(took.elapsed()) / 1000;
+    if (received.startsWith("HTTP/1.1 "))
+        paced.status = received.mid(9, 3).toInt();
+    return paced;
+}
+
+// Connections that each send `first`, then `request` `count` times, `batch` of them a second
+// (0: all at once), and read their replies slowly, at bytesPerSecond (in tenths of a second);
+// opened again a moment after the backend closes one.
+class SlowReaders
+{
+public:
+    struct Requests
+    {
+        QByteArray first;
+        QByteArray request;
+        int count = 0;
+        int batch = 0;
+    };
+
+    SlowReaders(quint16 port, int connections, Requests requests, qint64 bytesPerSecond)
+        : m_port(port)
+        , m_requests(std::move(requests))
+    {
+        for (int index = 0; index < connections; ++index) {
+            auto socket = std::make_unique<QTcpSocket>();
+            QTcpSocket *raw = socket.get();
+            raw->setReadBufferSize(bytesPerSecond);
+            QObject::connect(raw, &QTcpSocket::connected, raw, [this, raw] { send(raw); });
+            QObject::connect(raw, &QTcpSocket::disconnected, raw, [this, raw] {
+                ++m_closed;
+                QTimer::singleShot(200, raw, [this, raw] {
+                    if (raw->state() == QAbstractSocket::UnconnectedState)
+                        raw->connectToHost(QStringLiteral("127.0.0.1"), m_port);
+                });
+            });
+            raw->connectToHost(QStringLiteral("127.0.0.1"), m_port);
+            m_sockets.push_back(std::move(socket));
+        }
+        m_read.setInterval(100);
+        QObject::connect(&m_read, &QTimer::timeout, [this, bytesPerSecond] {
+            for (const auto &socket : m_sockets)
+                socket->read(bytesPerSecond / 10);
+        });
+        m_read.start();
+    }
+
+    ~SlowReaders() { closeAll(m_sockets); }
+
+    int closed() const { return m_closed; }
+
+private:
+    // Sends the requests on the connection just opened; batches go on until the connection ends.
+    void send(QTcpSocket *socket)
+    {
+        socket->write(m_requests.first);
+        const int batch = m_requests.batch > 0 ? m_requests.batch : m_requests.count;
+        auto left = std::make_shared<int>(m_requests.count);
+        auto *sending = new QTimer(socket);
+        const auto sendBatch = [this, socket, left, batch, sending] {
+            const int now = std::min(*left, batch);
+            socket->write(m_requests.request.repeated(now));
+            *left -= now;
+            if (*left == 0)
+                sending->deleteLater();
+        };
+        QObject::connect(sending, &QTimer::timeout, socket, sendBatch);
+        QObject::connect(socket, &QTcpSocket::disconnected, sending, &QObject::deleteLater);
+        sending->start(1000);
+        sendBatch();
+    }
+
+    quint16 m_port;
+    Requests m_requests;
+    std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
+    QTimer m_read;
+    int m_closed = 0;
+};
+
+QByteArray signedInHead(QByteArray requestLine, quint16 port, const QString &token)
+{
+    return requestLine + "\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nAuthorization: Bearer "
+        + token.toLatin1() + "\r\n";
+}
+
+// The rows of a holder's ledger, each on a backend of its own: what honest users were cut by, and
+// the variants of the attacks on what one holder may hold. The other company's requests are
+// probed meanwhile; the backend's resident memory is the most it held. False when a backend did
+// not start.
+bool reportHolderRows(const QString &program)
+{
+    const QString other = QStringLiteral("other");
+    const auto probed = [&](const HoldersBackend &backend, const QString &what, const Request &request, int wanted) {
+        const PeakResident resident(backend.pid());
+        report(what, probe(*backend.port, request, wanted));
+        BenchReport::row(QStringLiteral("Backend under attack, resident memory: ") + what, resident.most(),
+                         QStringLiteral("MB"), 0);
+    };
+    {
+        // A user whose ten newest meetings are three hours long or more: a reply of about 21 MB.
+        const HoldersBackend backend(program, [&](const Database &database, HoldersBackend::Tokens &tokens) {
+            tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Long Meetings"), 10, kCappedLines);
+        });
+        if (!backend.port)
+            return false;
+        probed(backend, QStringLiteral("no attack, a user's ten long meetings (21 MB), GET /meeting/user?limit=10"),
+               {"GET", QStringLiteral("/meeting/user?limit=10"), {}, {}, backend.token(other)}, 200);
+    }
+    {
+        // A 25 MB upload at 1 MB/s with a 4 s pause every 5 MB.
+        const HoldersBackend backend(program, [&](const Database &database, HoldersBackend::Tokens &tokens) {
+            tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Uploading"));
+        });
+        if (!backend.port)
+            return false;
+        MultipartBody form;
+        form.text(QStringLiteral("name"), QStringLiteral("Freight"))
+            .text(QStringLiteral("type"), QStringLiteral("file"))
+            .file("freight.txt", QByteArray("Freight is booked a week ahead. ")
+                                     .repeated(UploadSizes::kMaximumKnowledgeFileBytes / 32));
+        const QByteArray body = form.finish();
+        const Paced paced = sendPaced(*backend.port,
+                                      signedInHead("POST /knowledge-base HTTP/1.1", *backend.port,
+                                                   backend.token(other))
+                                          + "Content-Type: " + form.contentType() + "\r\nContent-Length: "
+                                          + QByteArray::number(body.size()) + "\r\n\r\n",
+                                      body, UploadSizes::kMegabyte, 5 * UploadSizes::kMegabyte, 4000);
+        std::fprintf(stderr, "bench_backend_hostile: the paced upload was answered %d after %.1f s\n", paced.status,
+                     paced.seconds);
+        BenchReport::row(QStringLiteral("Backend, a 25 MB upload at 1 MB/s with a 4 s pause every 5 MB taken"),
+                         paced.status == 200 ? 100 : 0, QStringLiteral("%"), 0);
+    }
+    {
+        // 16 sign-ups each put a reply held back a minute first, then 63 reads of their large
+        // meetings behind it.
+        const HoldersBackend backend(
+            program,
+            [&](const Database &database, HoldersBackend::Tokens &tokens) {
+                tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"));
+                for (int index = 0; index < 16; ++index) {
+                    tokens[QStringLiteral("signed-up")]
+                        << HoldersBackend::addUser(database, QStringLiteral("Sign-up %1").arg(index), 10, 1000);
+                }
+            },
+            {QStringLiteral("--slow-live-meeting"), QStringLiteral("create=60000")});
+        if (!backend.port)
+            return false;
+        const QByteArray start = json({{QStringLiteral("started_datetime_utc"),
+                                        WireFormat::timestamp(QDateTime::currentMSecsSinceEpoch() - 3600'000)},
+                                       {QStringLiteral("meeting_application"), QStringLiteral("zoom")}});
+        std::vector<std::unique_ptr<SlowReaders>> holding;
+        for (const QString &token : backend.tokens(QStringLiteral("signed-up"))) {
+            holding.push_back(std::make_unique<SlowReaders>(
+                *backend.port, 1,
+                SlowReaders::Requests{signedInHead("POST /meeting/live HTTP/1.1", *backend.port, token)
+                                          + "Content-Type: application/json\r\nContent-Length: "
+                                          + QByteArray::number(start.size()) + "\r\n\r\n" + start,
+                                      signedInHead("GET /meeting/user?limit=10 HTTP/1.1", *backend.port, token)
+                                          + "\r\n",
+                                      63, 0},
+                1024 * 1024));
+        }
+        probed(backend,
+               QStringLiteral("16 sign-ups each with 63 reads of large meetings behind a slow reply, GET /meeting/user"),
+               {"GET", QStringLiteral("/meeting/user"), {}, {}, backend.token(other)}, 200);
+    }
+    {
+        // 100 connections without a sign-in each ask 15.5 MB of pictures and read 1 MB every 10 s.
+        const HoldersBackend backend(program, [&](const Database &database, HoldersBackend::Tokens &tokens) {
+            tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"));
+        });
+        if (!backend.port)
+            return false;
+        const QByteArray picture = "GET /tutorial/light/answer_and_notes.png HTTP/1.1\r\nHost: 127.0.0.1:"
+            + QByteArray::number(*backend.port) + "\r\n\r\n";
+        // Within the requests a connection may have in flight.
+        auto readers = std::make_unique<SlowReaders>(*backend.port, 100,
+                                                     SlowReaders::Requests{{}, picture, 330, 32}, 100 * 1024);
+        probed(backend,
+               QStringLiteral("100 connections without a sign-in each owed 15.5 MB, read at 100 KB/s, GET /meeting/user"),
+               {"GET", QStringLiteral("/meeting/user"), {}, {}, backend.token(other)}, 200);
+        std::fprintf(stderr, "bench_backend_hostile: the slow readers were closed %d times\n", readers->closed());
+        readers.reset();
+        waitFor(3000);
+        BenchReport::row(QStringLiteral("Backend, resident memory 3 s after 100 connections without a sign-in each "
+                                        "owed 15.5 MB closed"),
+                         memoryTotalMegabytes(backend.pid(), "Rss").value_or(0), QStringLiteral("MB"), 0);
+    }
+    {
+        // Free sign-ups without a company, from this one address: two send 1.05 MB JSON bodies at
+        // 76 KB/s, then four send 32 MiB bodies at 1.2 MB/s.
+        const HoldersBackend backend(program, [&](const Database &database, HoldersBackend::Tokens &tokens) {
+            tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"));
+            for (int index = 0; index < 4; ++index)
+                tokens[QStringLiteral("signed-up")] << HoldersBackend::addUser(database, {});
+        });
+        if (!backend.port)
+            return false;
+        const QString meetingId =
+            QJsonDocument::fromJson(send(*backend.port,
+                                         {"POST", QStringLiteral("/meeting/live"),
+                                          json({{QStringLiteral("started_datetime_utc"),
+                                                 WireFormat::timestamp(QDateTime::currentMSecsSinceEpoch() - 3600'000)},
+                                                {QStringLiteral("meeting_application"), QStringLiteral("zoom")}}),
+                                          "application/json", backend.token(other)}))
+                .object()
+                .value(QLatin1String("id"))
+                .toString();
+        const Request transcriptPut{"PUT", QStringLiteral("/meeting/live/") + meetingId, transcript(1500 * 1024),
+                                    "application/json", backend.token(other)};
+        {
+            std::vector<std::unique_ptr<Trickle>> bodies;
+            for (int index = 0; index < 2; ++index) {
+                bodies.push_back(std::make_unique<Trickle>(
+                    *backend.port, 1,
+                    signedInHead("PUT /meeting/live/" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)
+                                     + " HTTP/1.1",
+                                 *backend.port, backend.token(QStringLiteral("signed-up"), index))
+                        + "Content-Type: application/json\r\nContent-Length: 1100000\r\n\r\n",
+                    76 * 1024));
+            }
+            probed(backend, QStringLiteral("two free sign-ups' 1.05 MB JSON bodies at 76 KB/s, 1.5 MB transcript PUT"),
+                   transcriptPut, 200);
+        }
+        {
+            std::vector<std::unique_ptr<Trickle>> bodies;
+            for (int index = 0; index < 4; ++index) {
+                bodies.push_back(std::make_unique<Trickle>(
+                    *backend.port, 1,
+                    signedInHead("POST /knowledge-base HTTP/1.1", *backend.port,
+                                 backend.token(QStringLiteral("signed-up"), index))
+                        + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 33554432\r\n\r\n",
+                    1200 * 1024));
+            }
+            probed(backend, QStringLiteral("four free sign-ups' 32 MiB bodies at 1.2 MB/s, 1.5 MB transcript PUT"),
+                   transcriptPut, 200);
+        }
+    }
+    {
+        // Three sign-ups of a company of capped meetings read a hundred of them at a time.
+        const HoldersBackend backend(program, [&](const Database &database, HoldersBackend::Tokens &tokens) {
+            tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"), 1, 100);
+            tokens[QStringLiteral("reading")] << HoldersBackend::addUser(database, QStringLiteral("Reading"), 100,
+                                                                         kCappedLines / 2);
+        });
+        if (!backend.port)
+            return false;
+        const Pipelining readings(*backend.port,
+                                  signedInHead("GET /meeting/user?limit=100 HTTP/1.1", *backend.port,
+                                               backend.token(QStringLiteral("reading")))
+                                      + "\r\n",
+                                  Pipelining::Replies::Read, 3, 0);
+        probed(backend, QStringLiteral("readings of a hundred capped meetings, three at a time, GET /meeting/user"),
+               {"GET", QStringLiteral("/meeting/user"), {}, {}, backend.token(other)}, 200);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -989,9 +1372,14 @@ int main(int argc, char *argv[])
                                               QStringLiteral("Only the rows of the speech-stream flood."));
     parser.addOption(backendOption);
     parser.addOption(passagesOption);
+    const QCommandLineOption holdersOnlyOption(QStringLiteral("holders-only"),
+                                               QStringLiteral("Only the rows of what one holder may take."));
     parser.addOption(speechOnlyOption);
+    parser.addOption(holdersOnlyOption);
     parser.addHelpOption();
     parser.process(app);
+    if (parser.isSet(holdersOnlyOption))
+        return reportHolderRows(parser.value(backendOption)) ? 0 : 1;
     if (parser.isSet(speechOnlyOption))
         return reportSpeechStreamFlood(parser.value(backendOption)) + reportClickingSignUps(parser.value(backendOption))
             + reportQuietMeetingsBack(parser.value(backendOption));
@@ -1198,6 +1586,8 @@ int main(int argc, char *argv[])
         QTimer::singleShot(3000, &settle, &QEventLoop::quit);
         settle.exec();
     }
+    if (!reportHolderRows(parser.value(backendOption)))
+        return 1;
     backend.kill();
     backend.waitForFinished(5000);
     if (!waitingRepliesRow(parser.value(backendOption)))

@@ -34,7 +34,8 @@ const QString kDatabaseFileName = QStringLiteral("verbalo-backend.sqlite");
 } // namespace
 
 Backend::Backend(const BackendOptions &options, const Clock &clock)
-    : m_readOnly(startsReadOnly(options))
+    : m_options(options)
+    , m_readOnly(startsReadOnly(options))
     , m_database(databaseFile(options), m_readOnly ? Database::Access::WritesRefused : Database::Access::ReadWrite)
     , m_bodies(std::make_shared<BodyBudget>(options.limits))
     , m_backgroundWriter(m_database.filePath(),
@@ -63,7 +64,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     , m_server(
           m_router, m_database, options.readerThreads,
           [this](const QHttpServerRequest &request) { return m_liveMeetingKnobs.replyDelay(request); },
-          options.readingStarts)
+          options.readingStarts, [this] { leaveReadOnlyWhenRoom(); })
 {
     // A disk that filled up may need the room of files nothing names for the start's own writes.
     m_knowledge.indexer().removeOrphanFiles();
@@ -75,7 +76,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     if (m_readOnly) {
         std::fprintf(stderr,
                      "The disk of %s has less than %lld MB free: starting read-only (whatever would write is "
-                     "answered 507) until started again with room\n",
+                     "answered 507) until it has room\n",
                      qPrintable(QFileInfo(m_database.filePath()).absolutePath()),
                      options.freeDiskBytes / (1024 * 1024));
     } else {
@@ -141,7 +142,7 @@ Backend::Backend(const BackendOptions &options, const Clock &clock)
     m_onboardingEndpoints->addRoutes(m_router);
     m_knowledge.addRoutes(m_router);
     PublicPages::addRoutes(m_router);
-    m_liveMeetingEndpoints = std::make_unique<LiveMeetingEndpoints>(m_liveMeetings, m_liveMeetingKnobs, m_authenticator);
+    m_liveMeetingEndpoints = std::make_unique<LiveMeetingEndpoints>(m_liveMeetings, m_liveMeetingKnobs, m_authenticator, clock);
     m_liveMeetingEndpoints->addRoutes(m_router);
     m_speechToText =
         std::make_unique<SpeechToTextService>(m_database, m_users, m_authenticator, clock, streams, m_router, m_server);
@@ -180,8 +181,26 @@ bool Backend::startsReadOnly(const BackendOptions &options)
     // A new file needs room whatever the disk: without it, its start fails.
     if (options.fresh || !QFile::exists(QDir(options.dataDirectory).absoluteFilePath(kDatabaseFileName)))
         return false;
-    const qint64 available = QStorageInfo(options.dataDirectory).bytesAvailable();
+    const qint64 available = diskRoom(options);
     return available >= 0 && available < options.freeDiskBytes;
+}
+
+qint64 Backend::diskRoom(const BackendOptions &options)
+{
+    return options.diskRoom ? options.diskRoom(options.dataDirectory)
+                            : QStorageInfo(options.dataDirectory).bytesAvailable();
+}
+
+void Backend::leaveReadOnlyWhenRoom()
+{
+    if (!m_readOnly || diskRoom(m_options) < m_options.freeDiskBytes)
+        return;
+    m_database.allowWrites();
+    m_backgroundWriter.allowWrites();
+    m_readOnly = false;
+    std::fprintf(stderr, "The disk of %s has room again: writing again\n",
+                 qPrintable(QFileInfo(m_database.filePath()).absolutePath()));
+    resumeWork();
 }
 
 QString Backend::databaseFile(const BackendOptions &options)

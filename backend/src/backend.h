@@ -68,13 +68,20 @@ private:
     // Whether a start finds data kept before on a disk with less room than an upload must
     // leave: the backend then starts read-only.
     static bool startsReadOnly(const BackendOptions &options);
+    // The bytes free on the disk of the data directory.
+    static qint64 diskRoom(const BackendOptions &options);
+    // Started read-only, writes again once the disk has the room an upload must leave (looked at
+    // before each request): sign-ins, refreshes and whatever else writes are served again, and what
+    // a stop left to do resumes.
+    void leaveReadOnlyWhenRoom();
     // What a start writes: the demo data of an older file, and the work a stop left unfinished.
     void resumeWork();
     // Has a company's speech model rebuilt in the background when its knowledge or notes are
     // written.
     void followCompanyTexts();
 
-    bool m_readOnly; // started on a full disk: what would write is refused
+    BackendOptions m_options;
+    bool m_readOnly; // started on a full disk: what would write is refused, until there is room
     Database m_database;
     std::shared_ptr<BodyBudget> m_bodies; // bodies being received, and uploads waiting for their check
     BackgroundWriter m_backgroundWriter; // with connections of its own: made after the schema, ended last

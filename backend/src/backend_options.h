@@ -40,6 +40,8 @@ struct BackendOptions
     int readerThreads = defaultReaderThreads(); // answer requests that only read; 0: none
     // A test knob: runs on a reader thread as a reading of the company starts.
     std::function<void(const QString &company)> readingStarts;
+    // A test knob: the bytes free on the disk of the data directory (none: what its file system says).
+    std::function<qint64(const QString &directory)> diskRoom;
 
     // Half the processor's threads, from one to four.
     static int defaultReaderThreads();

@@ -1,9 +1,14 @@
 #include "support/bodies_in_flight.h"
 #include "support/expectations.h"
+#include "support/knowledge_requests.h"
 #include "support/raw_connection.h"
 #include "support/test_backend.h"
 
 #include "http/guarded_tcp_server.h"
+#include "meetings/meeting_store.h"
+#include "storage/database.h"
+#include "upload_sizes.h"
+#include "wire/wire_format.h"
 
 #include <QTest>
 #include <QUuid>
@@ -96,6 +101,50 @@ LargePut largeTranscriptPut()
     put.body = "{\"transcript\": [], \"instant_answer_logs\": []}";
     put.body.append(QByteArray(kBodyLimit - put.body.size(), ' '));
     return put;
+}
+
+// The first of the connections was closed with the busy reply for a new one; the others stay.
+void expectTheFirstGaveWay(const Connections &connections)
+{
+    const HttpReply closed = connections.front()->readReply();
+    QCOMPARE(closed.status, 503);
+    QCOMPARE(jsonText(closed.object(), "code"), QStringLiteral("too_many_connections"));
+    for (std::size_t other = 1; other < connections.size(); ++other)
+        QVERIFY(connections.at(other)->isConnected());
+}
+
+// A backend at the cap of smallLimits() that holds back its replies to new live meetings this long.
+std::unique_ptr<TestBackend> backendHoldingBackAtTheCap(qint64 heldBackMs)
+{
+    return std::make_unique<TestBackend>([heldBackMs](BackendOptions &options) {
+        options.limits = smallLimits();
+        options.liveMeetings.replyDelaysMs = {{LiveMeetingOptions::Operation::Create, heldBackMs}};
+    });
+}
+
+// The holders of the cap's connections: a client without a sign-in (no token), the users of two
+// companies, and a newcomer without a company; their tokens.
+QStringList tokensOfTheCap(TestBackend &backend)
+{
+    QStringList tokens{QString()};
+    for (const char *email : {TestBackend::kAdmin, TestBackend::kEnterpriseAdmin, "newcomer@held.example"})
+        tokens.append(backend.signIn().signIn(QString::fromLatin1(email)).accessToken);
+    return tokens;
+}
+
+// A connection for each token, each asking for a new live meeting (no body), one after another on
+// the backend's clock.
+Connections startLiveMeetings(TestBackend &backend, const QStringList &tokens)
+{
+    Connections open;
+    for (const QString &token : tokens) {
+        const QByteArray authorization = token.isEmpty() ? QByteArray() : "Authorization: Bearer TOKEN\r\n";
+        open.push_back(std::make_unique<RawConnection>(backend.port()));
+        open.back()->send(filledIn("POST /meeting/live HTTP/1.1\r\nHOST" + authorization + "Content-Length: 0\r\n\r\n",
+                                   backend.port(), token));
+        backend.letTimePass(10);
+    }
+    return open;
 }
 
 } // namespace
@@ -408,39 +457,42 @@ private Q_SLOTS:
 
     // At the cap with a request under way on every connection, a new one is refused.
     // At the cap with a request being answered on every connection, each for a holder within its
-    // share (two companies, a user without one, a client without a sign-in), a new one is refused.
+    // share (three companies, a client without a sign-in), a new one is refused.
     void connectionsBeyondTheCapAreRefused()
     {
-        const auto backend = std::make_unique<TestBackend>([](BackendOptions &options) {
-            options.limits = smallLimits();
-            options.liveMeetings.replyDelaysMs = {{LiveMeetingOptions::Operation::Create, kHeldBackMs}};
-        });
-        QStringList tokens{QString()};
-        for (const char *email : {TestBackend::kAdmin, TestBackend::kEnterpriseAdmin, "newcomer@held.example"})
-            tokens.append(backend->signIn().signIn(QString::fromLatin1(email)).accessToken);
+        const auto backend = backendHoldingBackAtTheCap(kHeldBackMs);
+        const QStringList tokens = tokensOfTheCap(*backend);
         QCOMPARE(tokens.size(), kConnectionCap);
-        Connections open;
-        for (const QString &token : std::as_const(tokens)) {
-            const QByteArray authorization = token.isEmpty() ? QByteArray() : "Authorization: Bearer TOKEN\r\n";
-            open.push_back(std::make_unique<RawConnection>(backend->port()));
-            open.back()->send(filledIn("POST /meeting/live HTTP/1.1\r\nHOST" + authorization
-                                           + "Content-Length: 0\r\n\r\n",
-                                       backend->port(), token));
-            QVERIFY(open.back()->isConnected());
-        }
+        // The newcomer's company of its own.
+        QCOMPARE(backend->http().post(QStringLiteral("/onboarding/create-demo-sandbox"), {}, tokens.last()).status, 200);
+        const Connections open = startLiveMeetings(*backend, tokens);
+        for (const auto &connection : open)
+            QVERIFY(connection->isConnected());
         RawConnection refused(backend->port());
         const HttpReply reply = refused.readReply();
         QCOMPARE(reply.status, 503);
         QCOMPARE(jsonText(reply.object(), "code"), QStringLiteral("too_many_connections"));
         QVERIFY(refused.waitForClose());
 
-        // The connections within the cap are answered (the bodies are not JSON; the user without
-        // a company may not create a meeting), and then make room.
+        // The connections within the cap are answered (the bodies are not JSON), and then make room.
         QList<int> statuses;
         for (const auto &connection : open)
             statuses.append(connection->readReply().status);
-        QCOMPARE(statuses, QList<int>({401, 415, 415, 403}));
+        QCOMPARE(statuses, QList<int>({401, 415, 415, 415}));
         QVERIFY(servesANewConnection(backend->port()));
+    }
+
+    // A user without a company holds as the client's address: at the cap, beside a client of the
+    // same address without a sign-in, that holder is beyond its share, and its connection that
+    // has waited the longest gives way for a new one, though its reply is being made.
+    void aUserWithoutACompanyHoldsAsItsAddress()
+    {
+        const auto backend = backendHoldingBackAtTheCap(LiveMeetingOptions::kMaximumReplyDelayMs);
+        const Connections open = startLiveMeetings(*backend, tokensOfTheCap(*backend));
+        RawConnection newcomer(backend->port());
+        newcomer.send(verifyRequest(backend->port()));
+        QCOMPARE(newcomer.readReply().status, 401);
+        expectTheFirstGaveWay(open);
     }
 
     // Connections that trickle their requests do not keep others out: at the cap, the one of
@@ -462,11 +514,7 @@ private Q_SLOTS:
         client.send(
             filledIn("GET /meeting/user HTTP/1.1\r\nHOSTAuthorization: Bearer TOKEN\r\n\r\n", backend.port(), token));
         QCOMPARE(client.readReply().status, 200);
-        const HttpReply closed = trickling.front()->readReply();
-        QCOMPARE(closed.status, 503);
-        QCOMPARE(jsonText(closed.object(), "code"), QStringLiteral("too_many_connections"));
-        for (std::size_t other = 1; other < trickling.size(); ++other)
-            QVERIFY(trickling.at(other)->isConnected());
+        expectTheFirstGaveWay(trickling);
     }
 
     // A request whose head or body arrives slower than the floor rate is cut once its first
@@ -542,6 +590,63 @@ private Q_SLOTS:
         }
         client.send(body.sliced(sent));
         QCOMPARE(client.readReply().status, 401);
+    }
+
+    // An upload on a link that pauses now and then (a laptop on Wi-Fi) is judged by the floor
+    // rate over a window that forgives a pause of a few seconds: it goes in, while a sender
+    // that stays below the floor is still cut.
+    void anUploadWithPausesIsNotCut_data()
+    {
+        QTest::addColumn<qint64>("bytesPerSecond");
+        QTest::addColumn<qint64>("pauseEveryBytes"); // 0: a single pause half-way
+        QTest::addColumn<bool>("cut");
+        constexpr qint64 kMegabyte = UploadSizes::kMegabyte;
+        QTest::newRow("1 MB/s, one pause") << kMegabyte << qint64(0) << false;
+        QTest::newRow("1 MB/s, a pause every 5 MB") << kMegabyte << 5 * kMegabyte << false;
+        QTest::newRow("1.5 MB/s, a pause every 5 MB") << 3 * kMegabyte / 2 << 5 * kMegabyte << false;
+        QTest::newRow("2 MB/s, a pause every 5 MB") << 2 * kMegabyte << 5 * kMegabyte << false;
+        QTest::newRow("400 KB/s, no pause") << 400 * 1000LL << qint64(0) << true;
+    }
+
+    void anUploadWithPausesIsNotCut()
+    {
+        QFETCH(qint64, bytesPerSecond);
+        QFETCH(qint64, pauseEveryBytes);
+        QFETCH(bool, cut);
+        constexpr qint64 kPauseMs = 4000;
+        TestBackend backend(ConnectionLimits{});
+        const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        const MultipartBody form = KnowledgeRequests::fileItem(
+            QStringLiteral("Freight handbook"), "freight.txt",
+            QByteArray("Freight is booked a week ahead. ").repeated(UploadSizes::kMaximumKnowledgeFileBytes / 32));
+        const QByteArray body = form.finish();
+        const qint64 pauseEvery = pauseEveryBytes > 0 ? pauseEveryBytes : body.size() / 2;
+        RawConnection client(backend.port());
+        client.send("POST /knowledge-base HTTP/1.1\r\n" + hostHeader(backend.port()) + "Authorization: Bearer "
+                    + token.toLatin1() + "\r\nContent-Type: " + form.contentType()
+                    + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n");
+        qint64 sent = 0;
+        qint64 sinceLastPause = 0;
+        while (sent < body.size() && client.isConnected()) {
+            // A tenth of a second's bytes at a time.
+            const qint64 piece = std::min(bytesPerSecond / 10, body.size() - sent);
+            client.send(QByteArrayView(body).sliced(sent, piece));
+            sent += piece;
+            sinceLastPause += piece;
+            backend.letTimePass(100);
+            if (sinceLastPause >= pauseEvery && sent < body.size()) {
+                for (qint64 ms = 0; ms < kPauseMs && client.isConnected(); ms += 100)
+                    backend.letTimePass(100);
+                sinceLastPause = 0;
+            }
+        }
+        const HttpReply reply = client.readReply();
+        if (cut) {
+            QCOMPARE(reply.status, 408);
+        } else {
+            QCOMPARE(reply.status, 200);
+            QCOMPARE(jsonText(reply.object(), "name"), QStringLiteral("Freight handbook"));
+        }
     }
 
     // Bodies larger than a form or a refresh take their share of the bodies in flight (and the
@@ -743,6 +848,44 @@ private Q_SLOTS:
         RawConnection other(backend.port());
         other.send(verifyRequest(backend.port()));
         QCOMPARE(other.readReply().status, 401);
+    }
+
+    // A reply is owed only while the client leaves it unread and sends on: one reading its
+    // reply gets it whole, however much larger than what a connection may owe it is (a user's
+    // list of long meetings).
+    void aLargeReplyGoesWholeToAClientReadingIt()
+    {
+        ConnectionLimits limits;
+        limits.maxUnreadReplyBytes = 1024 * 1024;
+        TestBackend backend(limits);
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        const QJsonObject user = admin.reply.value(QLatin1String("user")).toObject();
+        const qint64 start = backend.clock().now().toMSecsSinceEpoch() + 24 * 60 * 60 * 1000;
+        constexpr int kMeetings = 10;
+        {
+            const Database database(backend.databaseFile());
+            // Three-hour meetings: a line every five seconds, each of about forty words.
+            QJsonArray transcript;
+            const QString line = QStringLiteral("We would like to know how the rollout would go for our regional "
+                                                "teams and what the onboarding looks like in the first month. ")
+                                     .repeated(2);
+            for (int second = 0; second < 3 * 3600; second += 5) {
+                transcript.append(QJsonObject{{QStringLiteral("speaker"), QStringLiteral("Customer")},
+                                              {QStringLiteral("text"), line},
+                                              {QStringLiteral("timestamp"), WireFormat::timestamp(start + second * 1000)}});
+            }
+            for (int meeting = 0; meeting < kMeetings; ++meeting) {
+                MeetingStore(database).add({jsonText(user, "company_id"), jsonText(user, "id"),
+                                            QStringLiteral("Rollout review %1").arg(meeting), QStringLiteral("zoom"),
+                                            start, start + 3 * 3600 * 1000, {}, transcript, {},
+                                            QStringLiteral("discovery"), {}, {}, std::nullopt});
+            }
+        }
+        const HttpReply list =
+            backend.http().get(QStringLiteral("/meeting/user?limit=%1").arg(kMeetings), admin.accessToken);
+        QCOMPARE(list.status, 200);
+        QVERIFY(list.body.size() > 3 * limits.maxUnreadReplyBytes);
+        QCOMPARE(list.array().size(), kMeetings);
     }
 
     // A reply written in two pieces must not wait for the client's delayed ACK.

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -19,6 +20,9 @@
 #include <algorithm>
 
 #include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -228,16 +232,36 @@ private Q_SLOTS:
     }
 
     // A program killed outright leaves its speech models' folders behind (named after its
-    // process): the next start removes them, and leaves those of a program still running.
+    // process): the next start removes them, also while the killed program's starter has not
+    // waited for it yet, and leaves those of a program still running.
+    void speechModelsOfAGoneProgramAreRemovedAtTheNextStart_data()
+    {
+        QTest::addColumn<bool>("waitedFor");
+        QTest::newRow("its starter has waited for it") << true;
+        QTest::newRow("its starter has not waited for it yet") << false;
+    }
+
     void speechModelsOfAGoneProgramAreRemovedAtTheNextStart()
     {
+        QFETCH(bool, waitedFor);
         QTemporaryDir data;
         QTemporaryDir temporary;
-        QProcess gone;
-        gone.start(QStringLiteral("true"), QStringList());
-        QVERIFY(gone.waitForStarted(5000));
-        const qint64 goneId = gone.processId();
-        QVERIFY(gone.waitForFinished(5000));
+        const pid_t goneId = ::fork();
+        if (goneId == 0)
+            ::_exit(0);
+        QVERIFY(goneId > 0);
+        const auto reap = qScopeGuard([goneId] { ::waitpid(goneId, nullptr, 0); });
+        if (waitedFor) {
+            QCOMPARE(::waitpid(goneId, nullptr, 0), goneId);
+        } else {
+            // Ended, not waited for: the system keeps its entry, state Z.
+            QVERIFY(QTest::qWaitFor(
+                [goneId] {
+                    QFile stat(QStringLiteral("/proc/%1/stat").arg(goneId));
+                    return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+                },
+                5000));
+        }
         const auto modelFolder = [&temporary](qint64 processId, const char *suffix) {
             const QString folder = temporary.filePath(
                 QStringLiteral("verbalo-speech-model-%1-%2").arg(processId).arg(QLatin1String(suffix)));

@@ -64,11 +64,44 @@ QString accessToken(TestBackend &backend, const char *email)
     return backend.signIn().signIn(QString::fromLatin1(email)).accessToken;
 }
 
+// Two clients of one holder each start a transcript's body, whose share of the bodies in flight
+// (bytes, or the turn of a large JSON body) is all one holder may take: another company's body is
+// received meanwhile, the second client is refused, and the first one's request is answered
+// firstStatus once its body is in.
+void expectOneHoldersShareWhileAnotherIsServed(const ConnectionLimits &limits, const char *firstEmail,
+                                               const char *secondEmail, int firstStatus)
+{
+    TestBackend backend(limits);
+    const quint16 port = backend.port();
+    const QString first = accessToken(backend, firstEmail);
+    const QString second = accessToken(backend, secondEmail);
+    const QString other = accessToken(backend, TestBackend::kEnterpriseAdmin);
+    const QByteArray body = transcriptBody();
+
+    RawConnection holding(port);
+    holding.send(transcriptHead(port, first) + body.left(10));
+    RawConnection beyond(port);
+    beyond.send(transcriptHead(port, second) + body.left(10));
+
+    // Its head first, so that its body takes its share as it comes.
+    RawConnection served(port);
+    served.send(transcriptHead(port, other) + body.left(10));
+    served.send(body.mid(10));
+    QCOMPARE(served.readReply().status, 404);
+    QVERIFY(holding.isConnected());
+
+    const HttpReply refused = beyond.readReply();
+    QCOMPARE(refused.status, 503);
+    QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("busy"));
+    holding.send(body.mid(10));
+    QCOMPARE(holding.readReply().status, firstStatus);
+}
+
 } // namespace
 
-// What one holder (a company, a user without one, or a client's address without a sign-in) may
-// take of the backend while others wait: its share of the connections, even while their replies
-// are being made, and of the bodies being received. All clients come from this machine's one
+// What one holder (a company, else the client's address: a user without one, a client without a
+// sign-in) may take of the backend while others wait: its share of the connections, even while
+// their replies are being made, of the bodies being received and of the replies held. All clients come from this machine's one
 // address, as the app and any other local process do.
 class TestBackendHolderShares : public QObject
 {
@@ -138,6 +171,40 @@ private Q_SLOTS:
         QCOMPARE(gaveWay, 1);
     }
 
+    // Replies made that wait behind an earlier one still being made are held for their holder,
+    // as are replies written and unread: beyond what the backend keeps of them, the holder
+    // furthest over its share gives way (its connection holding the most is cut), while another
+    // company's replies are made and taken.
+    void repliesWaitingInTheirOrderCountInTheirHoldersShare()
+    {
+        constexpr qint64 kRepliesKept = 128 * 1024;
+        constexpr int kRequestsBehind = 60;
+        TestBackend backend([](BackendOptions &options) {
+            options.limits.maxReplyBytesHeld = kRepliesKept;
+            // The first reply is still being made while the test runs.
+            options.liveMeetings.replyDelaysMs = {
+                {LiveMeetingOptions::Operation::Create, LiveMeetingOptions::kMaximumReplyDelayMs}};
+        });
+        const quint16 port = backend.port();
+        const QString holder = accessToken(backend, TestBackend::kAdmin);
+        const QString other = accessToken(backend, TestBackend::kEnterpriseAdmin);
+        const QByteArray start = R"({"started_datetime_utc":"2027-01-15T08:00:00Z","meeting_application":"zoom"})";
+        // What the replies behind the first come to is beyond what the backend keeps.
+        QVERIFY(backend.http().get(QStringLiteral("/meeting/user"), holder).body.size() * kRequestsBehind
+                > 2 * kRepliesKept);
+
+        RawConnection holding(port);
+        holding.send(signedInRequest("POST /meeting/live HTTP/1.1", port, holder)
+                     + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(start.size())
+                     + "\r\n\r\n" + start + meetingsRequest(port, holder).repeated(kRequestsBehind));
+        QVERIFY2(holding.waitForClose(), "the replies waiting behind the first were kept");
+        QVERIFY(!holding.hasReceived());
+
+        RawConnection served(port);
+        served.send(meetingsRequest(port, other));
+        QCOMPARE(served.readReply().status, 200);
+    }
+
     // A company holding its share of the bodies being received (their bytes, or the turns of
     // large JSON bodies) is refused another while another company's body is received.
     void aHolderTakesOnlyItsShareOfTheBodiesInFlight_data()
@@ -148,31 +215,21 @@ private Q_SLOTS:
     void aHolderTakesOnlyItsShareOfTheBodiesInFlight()
     {
         QFETCH(ConnectionLimits, limits);
-        TestBackend backend(limits);
-        const quint16 port = backend.port();
-        const QString holder = accessToken(backend, TestBackend::kAdmin);
-        // Of the same company.
-        const QString colleague = accessToken(backend, TestBackend::kPlainUser);
-        const QString other = accessToken(backend, TestBackend::kEnterpriseAdmin);
-        const QByteArray body = transcriptBody();
+        // Of one company; theirs is a transcript of a meeting no one has.
+        expectOneHoldersShareWhileAnotherIsServed(limits, TestBackend::kAdmin, TestBackend::kPlainUser, 404);
+    }
 
-        RawConnection holding(port);
-        holding.send(transcriptHead(port, holder) + body.left(10));
-        RawConnection beyond(port);
-        beyond.send(transcriptHead(port, colleague) + body.left(10));
-
-        // Its head first, so that its body takes its share as it comes.
-        RawConnection served(port);
-        served.send(transcriptHead(port, other) + body.left(10));
-        served.send(body.mid(10));
-        QCOMPARE(served.readReply().status, 404);
-        QVERIFY(holding.isConnected());
-
-        const HttpReply refused = beyond.readReply();
-        QCOMPARE(refused.status, 503);
-        QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("busy"));
-        holding.send(body.mid(10));
-        QCOMPARE(holding.readReply().status, 404);
+    // Free sign-ups from one address (users without a company) are one holder: two of them hold
+    // one turn of the large JSON bodies between them, and another company's is received meanwhile.
+    void freeSignUpsOfOneAddressAreOneHolder()
+    {
+        ConnectionLimits limits = bodyLimits();
+        limits.largeJsonBodyBytes = kBodyBytes / 2;
+        limits.maxLargeJsonBodies = 2;
+        limits.maxLargeJsonBodiesPerHolder = 1;
+        // Received whole, then refused: a user without a company has no meetings.
+        expectOneHoldersShareWhileAnotherIsServed(limits, "first.sign-up@mailbox.example",
+                                                  "second.sign-up@mailbox.example", 403);
     }
 
     // A body that takes a share of the bodies being received must come fast enough to be in

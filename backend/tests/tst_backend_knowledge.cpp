@@ -898,6 +898,30 @@ private Q_SLOTS:
         QCOMPARE(backend.http().get(QStringLiteral("/meeting/user"), token).body, meetings.body);
     }
 
+    // A start on a full disk only reads until the disk has room again: then, without another
+    // start, the next refresh and sign-in are served and the app's writes go in.
+    void aStartOnAFullDiskWritesOnceThereIsRoom()
+    {
+        constexpr qint64 kPlenty = std::numeric_limits<qint64>::max() / 2;
+        qint64 room = kPlenty;
+        TestBackend backend(
+            [&room](BackendOptions &options) { options.diskRoom = [&room](const QString &) { return room; }; });
+        const auto session = backend.signIn().signIn(TestBackend::kAdmin);
+        room = 0;
+        backend.restart();
+        const HttpReply refused = backend.signIn().refresh(session.refreshToken);
+        QCOMPARE(refused.status, 507);
+        QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("insufficient_storage"));
+
+        room = kPlenty;
+        QCOMPARE(backend.signIn().refresh(session.refreshToken).status, 200);
+        const QString token = backend.signIn().signIn(TestBackend::kPlainUser).accessToken;
+        QCOMPARE(KnowledgeRequests(backend.http(), token)
+                     .create(textFile(QStringLiteral("Dock"), "dock.txt", "Closes at nine."))
+                     .status,
+                 200);
+    }
+
     // Text beyond the cap is left out, and the item says so.
     void aFileCutToTheCapSaysSo()
     {

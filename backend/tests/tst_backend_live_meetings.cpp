@@ -333,11 +333,17 @@ private Q_SLOTS:
                 + "\",\"timestamp\":\"2026-12-14T09:30:00.000Z\"}";
             return "{\"transcript\":[" + (one + ',').repeated(count).chopped(1) + "],\"instant_answer_logs\":[]}";
         };
+        const auto endingAt = [&good](const QByteArray &end) {
+            return "{\"transcript\":[" + good + "],\"instant_answer_logs\":[],\"end_timestamp_utc\":\"" + end + "\"}";
+        };
         // clang-format off
         QTest::newRow("a line too long") << lines(1, JsonBody::kMaximumTextLength + 1) << "string_too_long" << "body,transcript,0,text";
         QTest::newRow("a transcript of too much text") << lines(51, JsonBody::kMaximumTextLength) << "too_long" << "body,transcript";
         QTest::newRow("a transcript of too many lines") << lines(20'001, 1) << "too_long" << "body,transcript";
         QTest::newRow("a bad end") << R"({"transcript":[)" + good + R"(],"instant_answer_logs":[],"end_timestamp_utc":"later"})" << "datetime_parsing" << "body,end_timestamp_utc";
+        // The backend's clock starts at the time the test runs.
+        QTest::newRow("an end after the update") << endingAt(timestamp(QDateTime::currentDateTimeUtc().addSecs(3600)).toUtf8()) << "less_than_equal" << "body,end_timestamp_utc";
+        QTest::newRow("an end at the end of time") << endingAt("9999-12-31T23:59:59Z") << "less_than_equal" << "body,end_timestamp_utc";
         QTest::newRow("answer log with a bad timestamp") << R"({"transcript":[)" + good + R"(],"instant_answer_logs":[{"timestamp":"soon"}]})" << "datetime_parsing" << "body,instant_answer_logs,0,timestamp";
         // clang-format on
     }

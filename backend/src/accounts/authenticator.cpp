@@ -44,7 +44,7 @@ std::optional<QString> Authenticator::turnsOf(const QByteArray &authorization) c
     if (!caller)
         return std::nullopt;
     const QString company = caller->companyId();
-    return company.isEmpty() ? turnsOfUser(caller->userId()) : turnsOfCompany(company);
+    return company.isEmpty() ? QString() : turnsOfCompany(company);
 }
 
 std::optional<Authenticator::Caller> Authenticator::callerOf(const QByteArray &authorization) const

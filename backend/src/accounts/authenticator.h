@@ -32,8 +32,9 @@ public:
     // Whether an Authorization header's value names a signed-in user, as require checks it.
     bool accepts(const QByteArray &authorization) const { return callerOf(authorization).has_value(); }
     // Whose turns the requests with this Authorization header's value wait in where all share
-    // a few places: its caller's company, or the caller without one; none when it names no
-    // signed-in user.
+    // a few places: its caller's company; empty for a caller without one, who holds as the
+    // client's address (any number of sign-ups from one address are one holder); none when it
+    // names no signed-in user.
     std::optional<QString> turnsOf(const QByteArray &authorization) const;
     // The turns of a caller without a company.
     static QString turnsOfUser(const QString &userId) { return QStringLiteral("user ") + userId; }

@@ -26,7 +26,7 @@ bool isWebSocketUpgrade(const QHttpServerRequest &request)
 } // namespace
 
 BackendServer::BackendServer(const Router &router, const Database &database, int readerThreads, ReplyDelay replyDelay,
-                             ReadingStarts readingStarts, QObject *parent)
+                             ReadingStarts readingStarts, BeforeRequest beforeRequest, QObject *parent)
     : QAbstractHttpServer(parent)
     , m_router(router)
     , m_database(database)
@@ -34,6 +34,7 @@ BackendServer::BackendServer(const Router &router, const Database &database, int
                     ? std::make_unique<ReaderPool>(database.filePath(), readerThreads, std::move(readingStarts))
                     : nullptr)
     , m_replyDelay(std::move(replyDelay))
+    , m_beforeRequest(std::move(beforeRequest))
 {
 }
 
@@ -96,14 +97,16 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         if (!client)
             return; // the client has gone meanwhile
         auto reply = std::make_shared<QHttpServerResponse>(std::move(response));
+        const qint64 bytes = reply->data().size();
         const auto write = [reply, responder] { reply->write(std::move(*responder)); };
         if (!connection) {
             write();
         } else if (delay > std::chrono::milliseconds::zero()) {
             // The timer goes with the connection when the client gives up first.
-            QTimer::singleShot(delay, connection, [connection, ticket, write] { connection->sendReply(ticket, write); });
+            QTimer::singleShot(delay, connection,
+                               [connection, ticket, write, bytes] { connection->sendReply(ticket, write, bytes); });
         } else {
-            connection->sendReply(ticket, write);
+            connection->sendReply(ticket, write, bytes);
         }
     };
 
@@ -134,15 +137,16 @@ void BackendServer::answer(Reply reply, const Send &send, const QPointer<QObject
 ReaderPool::Owner BackendServer::readerOf(const QPointer<QObject> &client, const QByteArray &authorization) const
 {
     ReaderPool::Owner owner{{}, client, {}};
+    if (const auto *socket = qobject_cast<const QTcpSocket *>(client.data()))
+        owner.company = GuardedTcpServer::holderAt(socket->peerAddress());
     if (const std::optional<QString> company = m_companyOf ? m_companyOf(authorization) : std::nullopt) {
-        owner.company = *company;
+        if (!company->isEmpty())
+            owner.company = *company;
         // Its rights are those of its token when its turn comes: signed out, or moved to
         // another company, it reads nothing.
         owner.mayRead = [companyOf = m_companyOf, authorization, company = *company] {
             return companyOf(authorization) == company;
         };
-    } else if (const auto *socket = qobject_cast<const QTcpSocket *>(client.data())) {
-        owner.company = QStringLiteral("address ") + socket->peerAddress().toString();
     }
     return owner;
 }
@@ -156,5 +160,7 @@ void BackendServer::missingHandler(const QHttpServerRequest &request, QTcpSocket
 
 Reply BackendServer::replyTo(const QHttpServerRequest &request) const
 {
+    if (m_beforeRequest)
+        m_beforeRequest();
     return RequestTransaction::reply(m_database, [&] { return m_router.dispatch(request); });
 }

@@ -34,19 +34,21 @@ public:
     using ReplyDelay = std::function<std::chrono::milliseconds(const QHttpServerRequest &request)>;
     // A test knob: runs on a reader thread as a reading of the company starts.
     using ReadingStarts = std::function<void(const QString &company)>;
-    // The company (or the user without one) an Authorization header's value names; none when
+    // Runs on the request thread before each request is handled, outside its transaction.
+    using BeforeRequest = std::function<void()>;
+    // The company an Authorization header's value names (empty: a user without one); none when
     // it names no signed-in user.
     using CompanyOf = std::function<std::optional<QString>(const QByteArray &authorization)>;
 
     // Opens readerThreads read-only connections to the database for the readings (none: they
     // run on the database's own connection); throws std::runtime_error when one cannot be opened.
     BackendServer(const Router &router, const Database &database, int readerThreads, ReplyDelay replyDelay = {},
-                  ReadingStarts readingStarts = {}, QObject *parent = nullptr);
+                  ReadingStarts readingStarts = {}, BeforeRequest beforeRequest = {}, QObject *parent = nullptr);
     ~BackendServer() override;
 
     // Listens on the address through a GuardedTcpServer with these limits; returns the port,
     // or 0 when it cannot listen. Connections and bodies are held by the company of their
-    // request, its user without one, or else its client's address, each within its share; the
+    // request, or else its client's address, each within its share; the
     // bodies received take their share of bodies. A request that only reads waits for a reader
     // thread in the turns of the same holders; a signed-in request is read only while its token
     // still names the same company.
@@ -84,6 +86,7 @@ private:
     GuardedTcpServer *m_listener = nullptr;
     std::unique_ptr<ReaderPool> m_readers;
     ReplyDelay m_replyDelay;
+    BeforeRequest m_beforeRequest;
     CompanyOf m_companyOf;
     QString m_webSocketPath;
 };

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "holders/holder_ledger.h"
 #include "http/connection_limits.h"
 
-#include <QHash>
 #include <QString>
 
 // The bodies the backend holds, all connections together, and each holder's share of them (a
-// company, a user without one, or a client's address without a sign-in): their bytes (of bodies
-// being received and of PDF uploads received that wait for their check), and the turns of large
-// JSON bodies being received. One holder never takes what the others need: beyond its share it
-// is refused while another's body is still taken.
+// company, else the client's address: a user without one, a client without a sign-in): their
+// bytes (of bodies being received and of PDF uploads received that wait for their check), and the
+// turns of large JSON bodies being received. One holder never takes what the others need: beyond
+// its fair share (the whole shared between the holders with a body, at most a holder's own cap)
+// it is refused while another's body is still taken.
 class BodyBudget
 {
 public:
@@ -28,14 +29,6 @@ public:
     void release(const QString &holder, Hold hold);
 
 private:
-    struct Held
-    {
-        qint64 bytes = 0;
-        int largeJsonBodies = 0;
-    };
-    static bool fits(const Held &held, Hold hold, qint64 maxBytes, int maxLargeJsonBodies);
-
-    ConnectionLimits m_limits;
-    Held m_all;
-    QHash<QString, Held> m_byHolder;
+    HolderLedger m_bytes;
+    HolderLedger m_largeJsonBodies;
 };

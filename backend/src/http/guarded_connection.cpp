@@ -1,7 +1,6 @@
 #include "http/guarded_connection.h"
 
 #include "http/guarded_tcp_server.h"
-#include "http/rate_limiter.h"
 #include "http/request_log.h"
 
 #include <QTcpSocket>
@@ -15,14 +14,16 @@ GuardedConnection::GuardedConnection(QTcpSocket *socket, GuardedTcpServer *serve
     : QObject(socket)
     , m_socket(socket)
     , m_server(server)
-    , m_addressHolder(QStringLiteral("address ") + RateLimiter::clientAt(socket->peerAddress()))
+    , m_addressHolder(GuardedTcpServer::holderAt(socket->peerAddress()))
     , m_holder(m_addressHolder)
     , m_framer(server->limits(), server->hosts())
+    , m_pace(server->limits().floorWindowMs, server->limits().forgivenPauseMs)
     , m_deadlineMs(acceptedAtMs + server->limits().idleTimeoutMs)
 {
     // Connected before Qt's parser connects its own slot, so this runs first on every arrival.
     connect(m_socket, &QTcpSocket::readyRead, this, &GuardedConnection::beforeParser);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this](qint64 bytes) {
+        replyTaken(bytes);
         if (m_server && m_framer.phase() == RequestFramer::Phase::BetweenRequests && !m_refused)
             m_deadlineMs = nowMs() + m_server->limits().idleTimeoutMs;
     });
@@ -31,6 +32,7 @@ GuardedConnection::GuardedConnection(QTcpSocket *socket, GuardedTcpServer *serve
 GuardedConnection::~GuardedConnection()
 {
     releaseBody();
+    releaseReplies();
     if (m_server)
         m_server->forget(m_socket);
 }
@@ -40,7 +42,7 @@ void GuardedConnection::followParser()
     connect(m_socket, &QTcpSocket::readyRead, this, &GuardedConnection::afterParser);
 }
 
-bool GuardedConnection::hasExpired(qint64 nowMs) const
+bool GuardedConnection::hasExpired(qint64 nowMs)
 {
     // A reply whose work goes on (a check, a reading, a result being made) is waited for: the
     // idle time-out runs once it is written.
@@ -49,7 +51,7 @@ bool GuardedConnection::hasExpired(qint64 nowMs) const
     return isReceivingRequest() && isBelowFloorRate(nowMs);
 }
 
-bool GuardedConnection::isBelowFloorRate(qint64 nowMs) const
+bool GuardedConnection::isBelowFloorRate(qint64 nowMs)
 {
     const ConnectionLimits &limits = m_server->limits();
     // A large body must come fast enough to give back its share of the bodies in flight soon.
@@ -59,15 +61,14 @@ bool GuardedConnection::isBelowFloorRate(qint64 nowMs) const
     if (floorBytesPerSecond <= 0)
         return false;
     const qint64 waiting = bytesWaitingInSystem();
-    const auto below = [&](qint64 sinceMs, qint64 bytes) {
-        const qint64 elapsedMs = nowMs - sinceMs;
-        return elapsedMs > limits.slowRequestGraceMs && bytes * 1000 < floorBytesPerSecond * elapsedMs;
-    };
-    if (m_framer.phase() == RequestFramer::Phase::Head)
-        return below(m_requestStartMs, m_requestBytes + waiting);
-    if (m_bodyStartMs == 0)
+    if (m_framer.phase() == RequestFramer::Phase::Head) {
+        m_pace.note(nowMs, m_requestBytes + waiting);
+    } else if (m_bodyStartMs == 0) {
         return waiting == 0 && nowMs - m_headEndMs > limits.pauseBeforeBodyMs;
-    return below(m_bodyStartMs, m_framer.bodyReceived() + waiting);
+    } else {
+        m_pace.note(nowMs, m_framer.bodyReceived() + waiting);
+    }
+    return m_pace.isBelow(nowMs, floorBytesPerSecond, limits.slowRequestGraceMs);
 }
 
 qint64 GuardedConnection::bytesWaitingInSystem() const
@@ -135,6 +136,7 @@ void GuardedConnection::end(const HttpError &replyToRequestUnderWay)
         answerLast(replyToRequestUnderWay);
     m_deadlineMs = 0;
     releaseBody();
+    releaseReplies();
     m_socket->abort();
     m_socket->deleteLater();
 }
@@ -180,15 +182,21 @@ void GuardedConnection::beforeParser()
         && (phaseBefore == RequestFramer::Phase::BetweenRequests || m_framer.completedRequests() != completedBefore)) {
         m_requestStartMs = nowMs();
         m_requestBytes = 0;
+        m_pace.start(m_requestStartMs);
     }
     m_requestBytes += arrived;
+    if (phase == RequestFramer::Phase::Head)
+        m_pace.note(nowMs(), m_requestBytes);
     if (phase == RequestFramer::Phase::Body) {
         if (phaseBefore != RequestFramer::Phase::Body || m_framer.completedRequests() != completedBefore) {
             m_headEndMs = nowMs();
             m_bodyStartMs = 0;
         }
-        if (m_bodyStartMs == 0 && m_framer.bodyReceived() > 0)
+        if (m_bodyStartMs == 0 && m_framer.bodyReceived() > 0) {
             m_bodyStartMs = nowMs();
+            m_pace.start(m_bodyStartMs);
+        }
+        m_pace.note(nowMs(), m_framer.bodyReceived());
     }
     // Set here too: after a request it cannot parse, Qt's parser leaves the connection open and
     // disconnects it from every slot, afterParser included; the deadline then closes it.
@@ -210,15 +218,24 @@ void GuardedConnection::afterParser()
     }
 }
 
-void GuardedConnection::sendReply(ReplyOrder::Ticket ticket, ReplyOrder::Write write)
+void GuardedConnection::sendReply(ReplyOrder::Ticket ticket, ReplyOrder::Write write, qint64 bytes)
 {
-    m_replies.fill(ticket, std::move(write));
-    if (owesTooMuch()) {
+    holdReply(bytes);
+    // A reply being taken is progress, however large: only what was written before it and is
+    // still unread when its turn comes may be too much.
+    m_replies.fill(ticket, [this, write = std::move(write)] {
+        m_leftTooMuchUnread = m_leftTooMuchUnread || leavesTooMuchUnread();
+        if (!m_leftTooMuchUnread)
+            write();
+    });
+    if (m_leftTooMuchUnread) {
         cutForUnreadReplies();
         return;
     }
     if (m_closeWhenReplied && !m_replies.hasPending())
         m_socket->disconnectFromHost();
+    if (m_server)
+        m_server->shareReplies();
 }
 
 void GuardedConnection::cutForUnreadReplies()
@@ -233,7 +250,39 @@ bool GuardedConnection::owesTooMuch() const
 {
     const ConnectionLimits &limits = m_server->limits();
     const qint64 inFlight = m_framer.completedRequests() - qint64(m_replies.writtenCount());
-    return inFlight > limits.maxRepliesInFlight || m_socket->bytesToWrite() > limits.maxUnreadReplyBytes;
+    return inFlight > limits.maxRepliesInFlight || leavesTooMuchUnread();
+}
+
+bool GuardedConnection::leavesTooMuchUnread() const
+{
+    return m_server && m_socket->bytesToWrite() > m_server->limits().maxUnreadReplyBytes;
+}
+
+void GuardedConnection::holdReply(qint64 bytes)
+{
+    if (!m_server)
+        return;
+    // Its replies not taken yet go with it to the holder it has now.
+    const qint64 held = m_replyBytesHeld + bytes;
+    m_server->replies().give(m_replyHolder, m_replyBytesHeld);
+    m_replyHolder = m_holder;
+    m_server->replies().take(m_replyHolder, held);
+    m_replyBytesHeld = held;
+}
+
+void GuardedConnection::replyTaken(qint64 bytes)
+{
+    const qint64 given = std::min(bytes, m_replyBytesHeld);
+    if (m_server) {
+        m_server->replies().give(m_replyHolder, given);
+        m_server->freedReplies().freed(given);
+    }
+    m_replyBytesHeld -= given;
+}
+
+void GuardedConnection::releaseReplies()
+{
+    replyTaken(m_replyBytesHeld);
 }
 
 void GuardedConnection::updateDeadline()
@@ -270,7 +319,7 @@ void GuardedConnection::takeHolder()
     m_holderAuthorization = m_framer.authorization();
     const std::optional<QString> signedIn = m_server->holderOf(m_holderAuthorization);
     m_signedIn = signedIn.has_value();
-    m_holder = signedIn.value_or(m_addressHolder);
+    m_holder = signedIn && !signedIn->isEmpty() ? *signedIn : m_addressHolder;
 }
 
 std::optional<HttpError> GuardedConnection::reserveBody()

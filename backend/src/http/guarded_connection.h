@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http/arrival_pace.h"
 #include "http/body_budget.h"
 #include "http/reply_order.h"
 #include "http/request_framer.h"
@@ -29,8 +30,8 @@ public:
 
     // Whether the deadline has passed (the idle time-out not while a reply is being made), or
     // the request under way arrives slower than the floor rate; a connection that was upgraded
-    // has neither.
-    bool hasExpired(qint64 nowMs) const;
+    // has neither. Notes what has arrived by now.
+    bool hasExpired(qint64 nowMs);
     // Whether the connection may be closed to make room for a new one: kept alive with nothing
     // under way (no request being received or answered, nothing unread or unwritten, not
     // upgraded), or receiving a request whose reply has not begun; and, when its holder holds
@@ -42,7 +43,7 @@ public:
     bool hasRepliesToMake() const;
     // Since when it has waited: for its next request, or for the rest of the one under way.
     qint64 waitingSinceMs() const;
-    // Who holds it: the company (or the user without one) its last request was signed in as,
+    // Who holds it: the company its last request was signed in as,
     // else the client's address as the rate limits tell clients apart.
     const QString &holder() const { return m_holder; }
     // Ends the connection (a request under way gets the time-out reply first).
@@ -54,13 +55,22 @@ public:
     // A place for the reply of the request Qt's parser has just handed over, taken before
     // the parser moves on to the next one.
     ReplyOrder::Ticket reserveReply() { return m_replies.reserve(); }
-    // Writes the reply when its turn comes (write is called then, on this thread).
-    void sendReply(ReplyOrder::Ticket ticket, ReplyOrder::Write write);
+    // Writes the reply of so many bytes when its turn comes (write is called then, on this
+    // thread); until the client has taken it, its holder holds it in the server's replies. A
+    // client that left the replies written before it unread beyond what it may owe is cut
+    // instead.
+    void sendReply(ReplyOrder::Ticket ticket, ReplyOrder::Write write, qint64 bytes);
+    // The bytes of its replies made that its client has not taken yet, and whose they are.
+    qint64 replyBytesHeld() const { return m_replyBytesHeld; }
+    const QString &replyHolder() const { return m_replyHolder; }
+    // Ends the connection, its replies not taken dropped: its client leaves them unread, or its
+    // holder holds more than its share of the replies when they are more than the backend keeps.
+    void cutForUnreadReplies();
 
 private:
     bool isReceivingRequest() const;
     // Whether the request under way arrives slower than the floor rate allows.
-    bool isBelowFloorRate(qint64 nowMs) const;
+    bool isBelowFloorRate(qint64 nowMs);
     // The bytes the client has sent that this machine holds and the socket has not read yet.
     qint64 bytesWaitingInSystem() const;
     // Whether all its requests are in and it waits for a reply still being made, with all that
@@ -82,7 +92,13 @@ private:
     void refuse(const HttpError &error);
     // Whether the client has sent more requests than it may while it leaves its replies unread.
     bool owesTooMuch() const;
-    void cutForUnreadReplies();
+    // Whether the replies written that its client has not taken are more than it may owe.
+    bool leavesTooMuchUnread() const;
+    // Counts a reply made in the server's replies, as its holder's.
+    void holdReply(qint64 bytes);
+    // The client has taken so many bytes of its replies.
+    void replyTaken(qint64 bytes);
+    void releaseReplies();
     void replied();
     void log(int status) const;
     qint64 nowMs() const;
@@ -102,9 +118,13 @@ private:
     qint64 m_requestBytes = 0; // of the request under way, so far
     qint64 m_headEndMs = 0;    // when the head of the request under way ended
     qint64 m_bodyStartMs = 0;  // when the first bytes of its body arrived (0: none yet)
+    ArrivalPace m_pace;        // of the head under way, or of the body once it has begun
     qint64 m_deadlineMs = 0;   // 0: none
     QString m_bodyHolder;      // whose share of the server's bodies in flight m_bodyHold is
     BodyBudget::Hold m_bodyHold;
     qint64 m_bodyRequest = 0; // the request m_bodyHold is for, as the framer counts them
     bool m_refused = false;
+    QString m_replyHolder;     // whose share of the server's replies m_replyBytesHeld is
+    qint64 m_replyBytesHeld = 0;
+    bool m_leftTooMuchUnread = false;
 };

@@ -2,11 +2,19 @@
 
 #include "clock.h"
 #include "http/guarded_connection.h"
+#include "http/rate_limiter.h"
 #include "http/request_log.h"
 
 #include <QTcpSocket>
 
 #include <tuple>
+
+namespace {
+
+// Replies taken that leave this much free are worth giving back to the system.
+constexpr qint64 kReturnFreedBytes = 64 * 1024 * 1024;
+
+} // namespace
 
 GuardedTcpServer::GuardedTcpServer(const ConnectionLimits &limits, const HostPolicy &hosts, const Clock &clock,
                                    HolderOf holderOf, std::shared_ptr<BodyBudget> bodies, QObject *parent)
@@ -16,6 +24,8 @@ GuardedTcpServer::GuardedTcpServer(const ConnectionLimits &limits, const HostPol
     , m_clock(clock)
     , m_holderOf(std::move(holderOf))
     , m_bodies(bodies ? std::move(bodies) : std::make_shared<BodyBudget>(limits))
+    , m_replies(limits.maxReplyBytesHeld)
+    , m_freedReplies(kReturnFreedBytes)
 {
     m_sweep.setInterval(1000);
     connect(&m_sweep, &QTimer::timeout, this, &GuardedTcpServer::closeExpiredConnections);
@@ -42,6 +52,7 @@ void GuardedTcpServer::closeExpiredConnections()
         if (connection->hasExpired(now))
             connection->close();
     }
+    m_freedReplies.returnIfDue();
 }
 
 HttpError GuardedTcpServer::tooManyConnections()
@@ -55,6 +66,29 @@ std::optional<QString> GuardedTcpServer::holderOf(const QByteArray &authorizatio
     if (authorization.isEmpty() || !m_holderOf)
         return std::nullopt;
     return m_holderOf(authorization);
+}
+
+void GuardedTcpServer::shareReplies()
+{
+    while (m_replies.heldByAll() > m_replies.whole()) {
+        const std::optional<QString> holder = m_replies.furthestOverShare();
+        if (!holder)
+            return;
+        GuardedConnection *chosen = nullptr;
+        for (GuardedConnection *connection : std::as_const(m_connections)) {
+            if (connection->replyHolder() == *holder && connection->replyBytesHeld() > 0
+                && (!chosen || connection->replyBytesHeld() > chosen->replyBytesHeld()))
+                chosen = connection;
+        }
+        if (!chosen)
+            return;
+        chosen->cutForUnreadReplies();
+    }
+}
+
+QString GuardedTcpServer::holderAt(const QHostAddress &address)
+{
+    return QStringLiteral("address ") + RateLimiter::clientAt(address);
 }
 
 bool GuardedTcpServer::makeRoom()

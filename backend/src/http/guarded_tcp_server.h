@@ -3,6 +3,8 @@
 #include "http/body_budget.h"
 #include "http/connection_limits.h"
 #include "http/host_policy.h"
+#include "http/memory_return.h"
+#include "holders/holder_ledger.h"
 #include "wire/http_error.h"
 
 #include <QHash>
@@ -19,7 +21,7 @@ class GuardedConnection;
 // The listening socket of the backend. Qt HttpServer 6.4 sets no limits of its own: it keeps
 // any number of connections open for ever and buffers whole requests of any size. This server
 // accepts at most a set number of connections, each held by the company of its last request
-// (the user without one, else the client's address): at the cap, a new one takes the place of a
+// (else the client's address): at the cap, a new one takes the place of a
 // connection of the holder holding the most (the one kept alive idle the longest, else the one
 // that has been receiving its request the longest, else, when that holder holds more than its
 // share, the one whose reply has waited the longest, dropped unwritten), and is answered 503
@@ -35,7 +37,8 @@ class GuardedTcpServer : public QTcpServer
 
 public:
     // Who a request's Authorization header makes the holder of its connection and body: its
-    // company, or its user without one; none when it names no signed-in client.
+    // company; empty for a user without one, who holds as the client's address; none when it
+    // names no signed-in client.
     using HolderOf = std::function<std::optional<QString>(const QByteArray &authorization)>;
 
     // Without holderOf, no client counts as signed in: each holds as its address. The bodies
@@ -56,13 +59,26 @@ public:
     // The reply to a connection refused, or closed to make room, at the cap.
     static HttpError tooManyConnections();
 
-    // Closes the connections whose time is up; a timer calls it every second.
+    // Closes the connections whose time is up, and gives back what replies left free; a timer
+    // calls it every second.
     void closeExpiredConnections();
 
-    // The holder a request's Authorization header names; none when it names no signed-in client.
+    // The holder a request's Authorization header names (empty: the client's address); none when
+    // it names no signed-in client.
     std::optional<QString> holderOf(const QByteArray &authorization) const;
+    // The holder a client at this address is without a company: all clients of one address (or
+    // of one IPv6 network) are one.
+    static QString holderAt(const QHostAddress &address);
     // The bodies being received, all connections together.
     BodyBudget &bodies() { return *m_bodies; }
+    // The bytes of replies made that their clients have not taken (waiting for their turn, or
+    // written and unread), all connections together, by holder.
+    HolderLedger &replies() { return m_replies; }
+    // What the replies taken leave free, given back to the system now and then.
+    MemoryReturn &freedReplies() { return m_freedReplies; }
+    // While the replies held are more than the backend keeps, the holder furthest over its share
+    // of them gives way: its connection holding the most is cut, its replies dropped.
+    void shareReplies();
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -80,5 +96,7 @@ private:
     HolderOf m_holderOf;
     QHash<QTcpSocket *, GuardedConnection *> m_connections;
     std::shared_ptr<BodyBudget> m_bodies;
+    HolderLedger m_replies;
+    MemoryReturn m_freedReplies;
     QTimer m_sweep;
 };

@@ -31,7 +31,7 @@ public:
     // Whose reading it is.
     struct Owner
     {
-        QString company; // whose turns it waits in: a company, or a user or client without one
+        QString company; // whose turns it waits in: a company, or the address of a user or client without one
         // The client's connection: once it has gone (even before the reading is run), the
         // reading is dropped unread.
         QPointer<QObject> client;

@@ -1,6 +1,7 @@
 #include "meetings/live_meeting_endpoints.h"
 
 #include "accounts/authenticator.h"
+#include "clock.h"
 #include "http/router.h"
 #include "meetings/live_meeting_knobs.h"
 #include "meetings/live_meetings.h"
@@ -108,10 +109,11 @@ QJsonObject statusReply(const QString &status)
 } // namespace
 
 LiveMeetingEndpoints::LiveMeetingEndpoints(LiveMeetings &meetings, LiveMeetingKnobs &knobs,
-                                           const Authenticator &authenticator)
+                                           const Authenticator &authenticator, const Clock &clock)
     : m_meetings(meetings)
     , m_knobs(knobs)
     , m_authenticator(authenticator)
+    , m_clock(clock)
 {
 }
 
@@ -186,6 +188,13 @@ QHttpServerResponse LiveMeetingEndpoints::update(const QHttpServerRequest &reque
     if (const std::optional<QJsonValue> end = body.value(QStringLiteral("end_timestamp_utc"));
         end && !end->isUndefined() && !end->isNull())
         endedMs = body.timestamp(QStringLiteral("end_timestamp_utc"));
+    // A meeting cannot have ended after the update that says so arrived.
+    if (endedMs && *endedMs > m_clock.now().toMSecsSinceEpoch()) {
+        errors.add(QStringLiteral("less_than_equal"), {QStringLiteral("body"), QStringLiteral("end_timestamp_utc")},
+                   QStringLiteral("Input should be no later than the time of the request"),
+                   body.value(QStringLiteral("end_timestamp_utc")).value_or(QJsonValue()));
+        endedMs.reset();
+    }
     qsizetype characters = 0;
     for (const QJsonValue &line : transcript)
         characters += line.toObject().value(QLatin1String("text")).toString().size();

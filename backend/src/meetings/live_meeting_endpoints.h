@@ -5,6 +5,7 @@
 #include <QHttpServerResponse>
 
 class Authenticator;
+class Clock;
 class LiveMeetingKnobs;
 class LiveMeetings;
 class Router;
@@ -16,7 +17,8 @@ class Router;
 class LiveMeetingEndpoints
 {
 public:
-    LiveMeetingEndpoints(LiveMeetings &meetings, LiveMeetingKnobs &knobs, const Authenticator &authenticator);
+    LiveMeetingEndpoints(LiveMeetings &meetings, LiveMeetingKnobs &knobs, const Authenticator &authenticator,
+                         const Clock &clock);
 
     void addRoutes(Router &router);
 
@@ -28,4 +30,5 @@ private:
     LiveMeetings &m_meetings;
     LiveMeetingKnobs &m_knobs;
     const Authenticator &m_authenticator;
+    const Clock &m_clock;
 };

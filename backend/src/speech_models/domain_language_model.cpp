@@ -19,9 +19,22 @@ namespace {
 // A model's folder is named after the process that made it.
 const QString kFolderPrefix = QStringLiteral("verbalo-speech-model-");
 
+// Whether the process has ended but its parent has not waited for it yet (a program killed
+// outright whose starter has not looked): it runs no more.
+bool hasEnded(qint64 processId)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(processId));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // "<pid> (<name>) <state> ...": the name may hold spaces and parentheses, the state follows the last one.
+    const QByteArray line = stat.readAll();
+    const qsizetype nameEnd = line.lastIndexOf(") ");
+    return nameEnd >= 0 && line.mid(nameEnd + 2, 1) == "Z";
+}
+
 bool isRunning(qint64 processId)
 {
-    return ::kill(pid_t(processId), 0) == 0 || errno == EPERM;
+    return (::kill(pid_t(processId), 0) == 0 || errno == EPERM) && !hasEnded(processId);
 }
 
 } // namespace

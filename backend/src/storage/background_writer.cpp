@@ -30,6 +30,12 @@ void BackgroundWriter::run(Job job, QObject *context, Done done)
     m_queue.push({std::move(job), context, std::move(done)});
 }
 
+void BackgroundWriter::allowWrites()
+{
+    run([](const Database &) -> Write { return [](const Database &writing) { writing.allowWrites(); }; }, nullptr,
+        {});
+}
+
 void BackgroundWriter::serve(const QString &databaseFile, Database::Access writingAccess, std::promise<void> opened)
 {
     std::optional<Database> reading;

@@ -41,6 +41,8 @@ public:
 
     // Queues the job; done is called unless context is gone by then.
     void run(Job job, QObject *context, Done done);
+    // The writing connection, opened while writes were refused, writes from the next job on.
+    void allowWrites();
 
 private:
     struct Queued

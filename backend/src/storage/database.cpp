@@ -215,6 +215,14 @@ Database::Database(const QString &filePath, Access access)
         execute(QStringLiteral("PRAGMA query_only = ON"));
 }
 
+void Database::allowWrites() const
+{
+    if (m_access != Access::WritesRefused)
+        return;
+    execute(QStringLiteral("PRAGMA query_only = OFF"));
+    m_access = Access::ReadWrite;
+}
+
 Database::~Database()
 {
     m_statements.clear();

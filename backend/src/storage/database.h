@@ -105,6 +105,9 @@ public:
     QString filePath() const { return m_connection.databaseName(); }
     // Whether this is a read-only connection (Access::ReadOnly).
     bool isReadOnly() const { return m_access == Access::ReadOnly; }
+    // A connection whose writes were refused (the disk had no room) writes from now on, as a
+    // ReadWrite one; call on its thread, outside a transaction.
+    void allowWrites() const;
 
     // Binds the values in order and executes the statement; throws std::runtime_error on failure.
     QSqlQuery run(const QString &sql, const QVariantList &values = {}) const;
@@ -127,7 +130,7 @@ private:
     void createSchema(int fromVersion);
 
     QString m_connectionName;
-    Access m_access;
+    mutable Access m_access;
     QSqlDatabase m_connection;
     int m_versionAtOpen = 0;
     mutable int m_transactionDepth = 0;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+// What the backend holds of one kind (bytes of bodies arriving, large JSON bodies, bytes of replies
+// made and not yet taken by their clients) for each of its holders: a company, else the
+// client's address (a user without a company, a connection without a sign-in), so that any number
+// of free sign-ups from one address are one holder. The whole is what all may hold together; a
+// holder's fair share is the whole shared equally between the holders with something held, a
+// holder asking counted among them, and never more than the most one holder may hold. Whoever is
+// over its share waits or gives way first.
+class HolderLedger
+{
+public:
+    // mostForOne: what one holder may hold at most, even alone (none: the whole).
+    explicit HolderLedger(qint64 whole, std::optional<qint64> mostForOne = std::nullopt);
+
+    qint64 whole() const { return m_whole; }
+    qint64 held(const QString &holder) const { return m_held.value(holder); }
+    qint64 heldByAll() const { return m_heldByAll; }
+
+    // The holder's fair share: the whole shared between the holders holding something, the holder
+    // counted among them when it holds nothing yet; at most the most for one.
+    qint64 shareOf(const QString &holder) const;
+    // Whether the holder may take the amount now: all stay within the whole, and the holder within
+    // its share, or it holds nothing yet (its first piece is never refused for its size alone).
+    bool fits(const QString &holder, qint64 amount) const;
+    // Counts what is held already, fitting or not (a reply made, a connection accepted).
+    void take(const QString &holder, qint64 amount);
+    void give(const QString &holder, qint64 amount);
+    // The holder furthest over its share, if one is over it.
+    std::optional<QString> furthestOverShare() const;
+
+private:
+    qint64 m_whole;
+    qint64 m_mostForOne;
+    qint64 m_heldByAll = 0;
+    QHash<QString, qint64> m_held; // only holders holding something
+};
