@@ -1,7 +1,7 @@
 #include "speech/stream_slots.h"
 
 #include "accounts/authenticator.h"
-#include "http/rate_limiter.h"
+#include "http/guarded_tcp_server.h"
 
 #include <QHash>
 
@@ -15,12 +15,11 @@ StreamSlots::StreamSlots(int maxStreams, qint64 idleTimeoutMs)
 
 QString StreamSlots::holderOf(const QString &companyId, const QHostAddress &address)
 {
-    return companyId.isEmpty() ? QStringLiteral("address ") + RateLimiter::clientAt(address)
-                               : Authenticator::turnsOfCompany(companyId);
+    return companyId.isEmpty() ? GuardedTcpServer::holderAt(address) : Authenticator::turnsOfCompany(companyId);
 }
 
 std::optional<StreamSlots::Victim> StreamSlots::victimFor(const Contender &contender, const QList<Holding> &holdings,
-                                                           const QDateTime &now) const
+                                                          const QDateTime &now) const
 {
     QHash<QString, int> byHolder;
     QHash<QString, int> byUser;
@@ -50,9 +49,10 @@ std::optional<StreamSlots::Victim> StreamSlots::victimFor(const Contender &conte
         if (victim && rank <= victimRank)
             continue;
         victimRank = rank;
-        victim = Victim{index, silent                                         ? Reason::Silence
-                               : !twoOver && paused && contender.holdsSound ? Reason::Pause
-                                                                             : Reason::Share};
+        victim = Victim{index,
+                        silent                                           ? Reason::Silence
+                            : !twoOver && paused && contender.holdsSound ? Reason::Pause
+                                                                         : Reason::Share};
     }
     return victim;
 }
