@@ -349,14 +349,17 @@ void DisplayLossKeepTest::aRecoveryRunAgainStoresEverySentenceOnce()
     // Two more starts, the backend answering at once again.
     server->stop();
     QVERIFY(server->restart(kProcessAtOnce));
+    std::unique_ptr<AppFixture> again;
     for (int start = 0; start < 2; ++start) {
-        AppFixture again(server->url());
-        again.clock.set(QDateTime::currentDateTimeUtc());
-        QVERIFY(signInThroughTheBrowser(again, QString::fromLatin1(SignedInApp::kDemoUserEmail)));
-        QVERIFY(handOverKeep(between.path(), again, ended.meetingId));
-        QVERIFY(TestTasks::run(again.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
-        QVERIFY(keepBetween(again));
+        again.reset(); // one app at a time: each registers the shared services
+        again = std::make_unique<AppFixture>(server->url());
+        again->clock.set(QDateTime::currentDateTimeUtc());
+        QVERIFY(signInThroughTheBrowser(*again, QString::fromLatin1(SignedInApp::kDemoUserEmail)));
+        QVERIFY(handOverKeep(between.path(), *again, ended.meetingId));
+        QVERIFY(TestTasks::run(again->keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
+        QVERIFY(keepBetween(*again));
     }
+    // Read as the user of the last start.
     const QString mismatch = storedMismatch(*server, ended, {kOffer, kProposal, kCall});
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
