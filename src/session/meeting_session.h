@@ -34,6 +34,7 @@ public:
     // a keep folder), and how many of them it holds.
     std::optional<TranscriptJournal> journal;
     qsizetype journaledLines = 0;
+    std::optional<QDateTime> journaledEnd; // the end asked for, once the journal holds it
 
     // The session manager's bookkeeping of its work on this session.
     struct Progress

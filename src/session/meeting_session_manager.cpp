@@ -296,8 +296,7 @@ QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSessi
         }
         // Sent even when nothing is new: it tells the backend when the meeting ended. The journal
         // keeps that end for the next start should the sync fail.
-        if (session->journal)
-            session->journal->appendEnd(end);
+        noteEndAsked(session, end);
         session->needsSync = true;
         const bool synced = co_await syncLastTime(session, end);
         if (!self)
@@ -327,7 +326,8 @@ QCoro::Task<bool> MeetingSessionManager::syncLastTime(std::shared_ptr<MeetingSes
             co_return true;
         if (!self)
             co_return false;
-        if (!passing || !backOff.canRetry())
+        // At a quit the journal holds what was not sent: the next start sends it.
+        if (!passing || !backOff.canRetry() || (m_lastSyncsOnce && session->journal))
             break;
         Diagnostics::print(QStringLiteral("🔄 Sending the meeting's last transcript again in %1 s...")
                                .arg(backOff.nextWait().count() / 1000.0));
@@ -339,6 +339,12 @@ QCoro::Task<bool> MeetingSessionManager::syncLastTime(std::shared_ptr<MeetingSes
         QStringLiteral("⚠️ The meeting's last transcript could not be sent: its notes are made from what was sent before")
         + (session->journal ? QStringLiteral("; the rest, kept on disk, is added at the next start") : QString()));
     co_return false;
+}
+
+void MeetingSessionManager::noteEndAsked(const std::shared_ptr<MeetingSession> &session, const QDateTime &endedAt)
+{
+    if (session && session->journal && session->journaledEnd != endedAt && session->journal->appendEnd(endedAt))
+        session->journaledEnd = endedAt;
 }
 
 QCoro::Task<bool> MeetingSessionManager::processMeeting(QString meetingId)

@@ -82,6 +82,13 @@ public:
     // sync tells the backend the meeting ended at endedAt (the end control's press; now when none).
     QCoro::Task<void> endSession(std::shared_ptr<MeetingSession> session, bool automatic,
                                  std::optional<QDateTime> endedAt = std::nullopt);
+    // The end of that session was asked for at endedAt: written to its journal at once, so that the
+    // next start stores it as the meeting's end should the last sync not happen.
+    void noteEndAsked(const std::shared_ptr<MeetingSession> &session, const QDateTime &endedAt);
+    // A quit: from now on the last sync of an end whose lines are in a journal is sent once, not
+    // tried again after a failure (the next start sends what the journal holds), so the end fits
+    // the quit's bound.
+    void sendLastSyncsOnce() { m_lastSyncsOnce = true; }
     // Processes the meeting an earlier run left live, if any.
     QCoro::Task<void> recoverUnfinishedMeeting();
     // Replaces the current session's transcript; the next tick sends it.
@@ -143,4 +150,5 @@ private:
     std::weak_ptr<MeetingSession> m_syncTimerSession;
     std::shared_ptr<MeetingSession> m_currentSession;
     QSet<QString> m_processing; // identifiers whose processing request is under way
+    bool m_lastSyncsOnce = false;
 };
