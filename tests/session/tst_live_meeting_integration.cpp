@@ -14,6 +14,7 @@
 #include "overlay/meeting_assistant_view.h"
 #include "support/app_fixture.h"
 #include "support/demo_sign_in.h"
+#include "support/diagnostic_capture.h"
 #include "support/fake_timer_source.h"
 #include "support/local_backend.h"
 #include "support/session_doubles.h"
@@ -708,6 +709,7 @@ void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStar
             QTimer::singleShot(0, qApp, [] { ::raise(SIGTERM); });
     });
     const QuitSignals quitSignals(&QuitSignals::quitEveryLoop);
+    const DiagnosticCapture diagnostics;
     QTimer::singleShot(0, qApp, [] { ::raise(SIGTERM); });
     QCoreApplication::exec();
     // As the app's main does after its event loop.
@@ -715,10 +717,12 @@ void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStar
         QVERIFY2(secondSignal, "the meeting did not end within the quit's bound");
         keptAtSessionEnd.keepBeforeQuitting();
         // The app's process ends here. The test's goes on: the end it cut short, still running, is
-        // let finish where it can reach nothing (the backend down), as if it had gone with the
-        // process, before the next start.
+        // let reach its last sync where that reaches nothing (the backend down), as if it had gone
+        // with the process, before the next start.
         server.kill();
-        QVERIFY(QTest::qWaitFor([&] { return !app.activeMeetingCoordinator.isEnding(); }, 60000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !diagnostics.lines().filter(QStringLiteral("Failed to update meeting on server")).isEmpty(); },
+            60000));
         QVERIFY2(server.restart(), server.output().right(2000).constData());
         // A signal outside the application's loop leaves every later loop quitting at once; the
         // next start's loop does not inherit that.
