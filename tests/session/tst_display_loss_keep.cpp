@@ -19,7 +19,6 @@
 #include "support/ends_with_the_test.h"
 #include "support/speech_audio.h"
 #include "support/speech_player.h"
-#include "support/word_error_rate.h"
 
 #include <QDir>
 #include <QProcess>
@@ -212,43 +211,23 @@ bool handOverKeep(const QString &fromRoot, const AppFixture &to, const QString &
     return QDir().mkpath(toRoot) && QDir().rename(from, QDir(toRoot).filePath(meetingId));
 }
 
-// How the sentences said are stored: for each, how many times, with which speakers, and how far
-// from when it was said; empty when each of `expected` is stored once, by its speaker, within
-// 1.5 s of when it was said, and nothing else is stored.
-QString storedMismatch(const LocalBackend &server, const EndedMeeting &ended, const QList<Sentence> &expected)
+// The sentences the child said and when, each to be stored unless it is one the run loses.
+QList<SaidSentence> saidIn(const EndedMeeting &ended, const QStringList &lost = {})
+{
+    QList<SaidSentence> said;
+    for (const Sentence &sentence : {kOffer, kProposal, kCall}) {
+        if (ended.saidAt.contains(sentence.name))
+            said.append({sentence.words, sentence.speaker, ended.saidAt.value(sentence.name),
+                         !lost.contains(sentence.name)});
+    }
+    return said;
+}
+
+// Each sentence of the meeting as the backend stores it: see storedOnceEach.
+QString storedMismatch(const LocalBackend &server, const EndedMeeting &ended, const QStringList &lost = {})
 {
     const std::optional<Meeting> stored = storedMeeting(server.url(), ended.meetingId);
-    if (!stored)
-        return QStringLiteral("the meeting cannot be read");
-    QStringList problems;
-    QStringList table;
-    qsizetype matched = 0;
-    for (const Sentence &sentence : {kOffer, kProposal, kCall}) {
-        QStringList found;
-        int times = 0;
-        for (const TranscriptItem &line : stored->transcript) {
-            if (WordErrorRate::between(sentence.words, line.text).rate() > 0.5)
-                continue;
-            ++times;
-            const qint64 off = ended.saidAt.value(sentence.name).msecsTo(line.timestamp);
-            found.append(QStringLiteral("%1 \"%2\" %3 ms").arg(line.speaker, line.text).arg(off));
-            if (line.speaker != sentence.speaker || std::abs(off) > 1500)
-                problems.append(QStringLiteral("\"%1\" stored as %2").arg(sentence.words, found.last()));
-        }
-        matched += times;
-        table.append(QStringLiteral("| %1 | %2 | stored %3 times | %4 |")
-                         .arg(sentence.words, sentence.speaker)
-                         .arg(times)
-                         .arg(found.join(QStringLiteral("; "))));
-        const bool wanted = std::any_of(expected.begin(), expected.end(),
-                                        [&](const Sentence &said) { return said.name == sentence.name; });
-        if (wanted && times != 1)
-            problems.append(QStringLiteral("\"%1\" stored %2 times").arg(sentence.words).arg(times));
-    }
-    if (matched != stored->transcript.size())
-        problems.append(QStringLiteral("%1 stored lines were not said").arg(stored->transcript.size() - matched));
-    qInfo().noquote() << table.join(QLatin1Char('\n'));
-    return problems.join(QStringLiteral("; "));
+    return stored ? storedOnceEach(*stored, saidIn(ended, lost)) : QStringLiteral("the meeting cannot be read");
 }
 
 } // namespace
@@ -268,19 +247,20 @@ void DisplayLossKeepTest::everySentenceOfAMeetingEndedWithoutItsEndIsStoredOnceA
 {
     QTest::addColumn<QString>("road");
     QTest::addColumn<QString>("ending");
-    QTest::addColumn<bool>("outageSentenceKept");
-    QTest::newRow("backend up, display killed") << QStringLiteral("up") << QStringLiteral("display") << false;
-    QTest::newRow("outage, display killed") << QStringLiteral("outage") << QStringLiteral("display") << true;
-    QTest::newRow("backend up, app killed") << QStringLiteral("up") << QStringLiteral("app") << false;
+    QTest::addColumn<QStringList>("lost");
+    QTest::newRow("backend up, display killed") << QStringLiteral("up") << QStringLiteral("display") << QStringList();
+    QTest::newRow("outage, display killed") << QStringLiteral("outage") << QStringLiteral("display") << QStringList();
+    QTest::newRow("backend up, app killed") << QStringLiteral("up") << QStringLiteral("app") << QStringList();
     // A SIGKILL loses the audio kept in memory through the outage (the customer's last sentence).
-    QTest::newRow("outage, app killed") << QStringLiteral("outage") << QStringLiteral("app") << false;
+    QTest::newRow("outage, app killed") << QStringLiteral("outage") << QStringLiteral("app")
+                                        << QStringList{kCall.name};
 }
 
 void DisplayLossKeepTest::everySentenceOfAMeetingEndedWithoutItsEndIsStoredOnceAtTheNextStart()
 {
     QFETCH(QString, road);
     QFETCH(QString, ending);
-    QFETCH(bool, outageSentenceKept);
+    QFETCH(QStringList, lost);
     SignedInApp next(kProcessAtOnce);
     QVERIFY2(next.signedIn, next.server.output().constData());
 
@@ -293,10 +273,7 @@ void DisplayLossKeepTest::everySentenceOfAMeetingEndedWithoutItsEndIsStoredOnceA
     QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
     QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
     QVERIFY(!QFileInfo::exists(QDir(next.app.directory.filePath(QStringLiteral("audio_keep"))).filePath(ended.meetingId)));
-    QList<Sentence> expected{kOffer, kProposal};
-    if (outageSentenceKept)
-        expected.append(kCall);
-    const QString mismatch = storedMismatch(next.server, ended, expected);
+    const QString mismatch = storedMismatch(next.server, ended, lost);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
@@ -360,7 +337,7 @@ void DisplayLossKeepTest::aRecoveryRunAgainStoresEverySentenceOnce()
         QVERIFY(keepBetween(*again));
     }
     // Read as the user of the last start.
-    const QString mismatch = storedMismatch(*server, ended, {kOffer, kProposal, kCall});
+    const QString mismatch = storedMismatch(*server, ended);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 

@@ -619,37 +619,6 @@ void LiveMeetingIntegrationTest::aQuitWhileTheMeetingEndsWaitsForThatEnd()
 
 namespace {
 
-// How many times each of the customer's sentences is stored, with its speaker and how far from
-// when it was said; empty when each of `said` (sentence and when) is stored once as "Others"
-// within 1.5 s of it. Prints a row for each.
-QString storedOnce(const Meeting &stored, const QList<QPair<QString, QDateTime>> &said)
-{
-    QStringList problems;
-    for (const auto &[sentence, at] : said) {
-        const QStringList words = sentence.split(QLatin1Char(' '));
-        // Told apart by its rarest words: its two longest.
-        QStringList longest = words;
-        std::sort(longest.begin(), longest.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-        QStringList found;
-        for (const TranscriptItem &line : stored.transcript) {
-            const QString text = line.text.toLower();
-            if (!text.contains(longest.at(0)) && !text.contains(longest.at(1)))
-                continue;
-            const qint64 off = at.msecsTo(line.timestamp);
-            found.append(QStringLiteral("%1 \"%2\" %3 ms").arg(line.speaker, line.text).arg(off));
-            if (line.speaker != QLatin1String("Others") || std::abs(off) > 1500)
-                problems.append(QStringLiteral("\"%1\" stored as %2").arg(sentence, found.last()));
-        }
-        qInfo().noquote() << QStringLiteral("| %1 | Others | stored %2 times | %3 |")
-                                 .arg(sentence)
-                                 .arg(found.size())
-                                 .arg(found.join(QStringLiteral("; ")));
-        if (found.size() != 1)
-            problems.append(QStringLiteral("\"%1\" stored %2 times").arg(sentence).arg(found.size()));
-    }
-    return problems.join(QStringLiteral("; "));
-}
-
 // Plays the sentence as the customer says it after `silenceMs`; when it was said.
 QDateTime customerSaysAfter(AppFixture &app, const QString &sentence, int silenceMs)
 {
@@ -749,7 +718,8 @@ void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStar
     QVERIFY(stored);
     for (const TranscriptItem &line : stored->transcript)
         qInfo().noquote() << "stored" << line.timestamp.toString(Qt::ISODateWithMs) << line.speaker << line.text;
-    const QString mismatch = storedOnce(*stored, {{kCustomerSentences.at(0), firstSaidAt}, {kCustomerSentences.at(1), saidAt}});
+    const QString mismatch = storedOnceEach(*stored, {{kCustomerSentences.at(0), QStringLiteral("Others"), firstSaidAt},
+                                                      {kCustomerSentences.at(1), QStringLiteral("Others"), saidAt}});
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
@@ -793,7 +763,8 @@ void LiveMeetingIntegrationTest::aQuitWithTheBackendDownKeepsEverySentenceAndIts
         qInfo().noquote() << "stored" << line.timestamp.toString(Qt::ISODateWithMs) << line.speaker << line.text;
     qInfo().noquote() << "quit at" << quitAt.toString(Qt::ISODateWithMs) << "stored end"
                       << stored->endTimestampUtc.toString(Qt::ISODateWithMs);
-    const QString mismatch = storedOnce(*stored, {{kCustomerSentences.at(0), firstSaidAt}, {kCustomerSentences.at(1), saidAt}});
+    const QString mismatch = storedOnceEach(*stored, {{kCustomerSentences.at(0), QStringLiteral("Others"), firstSaidAt},
+                                                      {kCustomerSentences.at(1), QStringLiteral("Others"), saidAt}});
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QVERIFY2(std::abs(stored->endTimestampUtc.msecsTo(quitAt)) < 1000,
              qPrintable(stored->endTimestampUtc.toString(Qt::ISODateWithMs)));
