@@ -32,9 +32,10 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
         // The lines first: they were made before any audio kept beside them could be set aside.
         const TranscriptJournal::Contents journal = TranscriptJournal(keep.directory()).read();
         if (journal.unreadable > 0)
-            Diagnostics::print(QStringLiteral("⚠️ The transcript kept on disk for meeting %1 has %2 unreadable records")
-                                   .arg(keep.meetingId())
-                                   .arg(journal.unreadable));
+            Diagnostics::print(
+                QStringLiteral("⚠️ The transcript kept on disk for meeting %1 has %2 unreadable records")
+                    .arg(keep.meetingId())
+                    .arg(journal.unreadable));
         const std::optional<QList<AudioChunk>> audio = keep.read();
         QList<TranscriptSegment> lines = journal.lines;
         if (audio && !audio->isEmpty()) {

@@ -45,9 +45,8 @@ bool TranscriptJournal::exists() const
 
 bool TranscriptJournal::append(const TranscriptSegment &line)
 {
-    const QJsonObject record{{kSpeaker, line.speaker},
-                             {kText, line.text},
-                             {kTimestamp, JsonDateCoding::encodeRequestDate(line.timestamp)}};
+    const QJsonObject record{
+        {kSpeaker, line.speaker}, {kText, line.text}, {kTimestamp, JsonDateCoding::encodeRequestDate(line.timestamp)}};
     return appendRecord(QJsonDocument(record).toJson(QJsonDocument::Compact));
 }
 
@@ -60,7 +59,8 @@ bool TranscriptJournal::appendEnd(const QDateTime &ended)
 bool TranscriptJournal::appendRecord(const QByteArray &record)
 {
     const auto fail = [this](const QString &what) {
-        Diagnostics::print(QStringLiteral("⚠️ Transcript journal in %1: %2").arg(QFileInfo(m_folder).fileName(), what));
+        Diagnostics::print(
+            QStringLiteral("⚠️ Transcript journal in %1: %2").arg(QFileInfo(m_folder).fileName(), what));
         return false;
     };
     if (!QDir().mkpath(m_folder) || ::chmod(QFile::encodeName(m_folder).constData(), 0700) != 0)

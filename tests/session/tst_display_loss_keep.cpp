@@ -80,10 +80,14 @@ bool say(AppFixture &app, MeetingTranscriptionViewModel &transcription, const QL
         return false;
     for (const auto &[name, at] : offsets)
         tell(name, started.addMSecs(at).toString(Qt::ISODateWithMs));
-    return !recognised || QTest::qWaitFor([&] {
-        return std::all_of(sentences.begin(), sentences.end(),
-                           [&](const Sentence &sentence) { return hasLine(transcription.transcript(), sentence); });
-    }, 60000);
+    return !recognised
+        || QTest::qWaitFor(
+            [&] {
+                return std::all_of(sentences.begin(), sentences.end(), [&](const Sentence &sentence) {
+                    return hasLine(transcription.transcript(), sentence);
+                });
+            },
+            60000);
 }
 
 // The child: signs in to the backend at `url`, starts a transcribed meeting, and has the customer
@@ -108,8 +112,7 @@ int runMeeting(const QString &url, const QString &road)
         return 4;
     tell(QStringLiteral("HEARD"), QStringLiteral("2"));
     if (road == QLatin1String("outage")) {
-        if (!QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); },
-                             30000))
+        if (!QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 30000))
             return 5;
         if (!say(app, *transcription, {kCall}, false))
             return 6;
@@ -122,10 +125,10 @@ int runMeeting(const QString &url, const QString &road)
 struct EndedMeeting
 {
     QString meetingId;
-    QString keepRoot;                 // the child's keeps
-    QMap<QString, QDateTime> saidAt;  // by sentence name
+    QString keepRoot;                // the child's keeps
+    QMap<QString, QDateTime> saidAt; // by sentence name
     QByteArray output;
-    QString failure;                  // empty when the meeting ran as asked
+    QString failure; // empty when the meeting ran as asked
 };
 
 // Runs the child's meeting on the road ("up" or "outage": the backend killed after the first two
@@ -217,8 +220,8 @@ QList<SaidSentence> saidIn(const EndedMeeting &ended, const QStringList &lost = 
     QList<SaidSentence> said;
     for (const Sentence &sentence : {kOffer, kProposal, kCall}) {
         if (ended.saidAt.contains(sentence.name))
-            said.append({sentence.words, sentence.speaker, ended.saidAt.value(sentence.name),
-                         !lost.contains(sentence.name)});
+            said.append(
+                {sentence.words, sentence.speaker, ended.saidAt.value(sentence.name), !lost.contains(sentence.name)});
     }
     return said;
 }
@@ -252,8 +255,7 @@ void DisplayLossKeepTest::everySentenceOfAMeetingEndedWithoutItsEndIsStoredOnceA
     QTest::newRow("outage, display killed") << QStringLiteral("outage") << QStringLiteral("display") << QStringList();
     QTest::newRow("backend up, app killed") << QStringLiteral("up") << QStringLiteral("app") << QStringList();
     // A SIGKILL loses the audio kept in memory through the outage (the customer's last sentence).
-    QTest::newRow("outage, app killed") << QStringLiteral("outage") << QStringLiteral("app")
-                                        << QStringList{kCall.name};
+    QTest::newRow("outage, app killed") << QStringLiteral("outage") << QStringLiteral("app") << QStringList{kCall.name};
 }
 
 void DisplayLossKeepTest::everySentenceOfAMeetingEndedWithoutItsEndIsStoredOnceAtTheNextStart()
@@ -272,7 +274,8 @@ void DisplayLossKeepTest::everySentenceOfAMeetingEndedWithoutItsEndIsStoredOnceA
     QVERIFY(handOverKeep(ended.keepRoot, next.app, ended.meetingId));
     QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
     QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
-    QVERIFY(!QFileInfo::exists(QDir(next.app.directory.filePath(QStringLiteral("audio_keep"))).filePath(ended.meetingId)));
+    QVERIFY(
+        !QFileInfo::exists(QDir(next.app.directory.filePath(QStringLiteral("audio_keep"))).filePath(ended.meetingId)));
     const QString mismatch = storedMismatch(next.server, ended, lost);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }

@@ -138,11 +138,12 @@ private Q_SLOTS:
     // record torn by a crash is skipped.
     void theJournalsLinesAreAddedOnce_data()
     {
-        QTest::addColumn<QStringList>("stored");   // "speaker:text@ms"
-        QTest::addColumn<bool>("endStored");        // the stored end is the journal's
-        QTest::addColumn<QStringList>("sent");     // the update's transcript; empty: no update
-        const QStringList all{QStringLiteral("You:Hello.@1000"), QStringLiteral("Others:Send the proposal by Friday.@20000"),
-                              QStringLiteral("You:Any questions?@40000"), QStringLiteral("Others:Call me tomorrow.@50000")};
+        QTest::addColumn<QStringList>("stored"); // "speaker:text@ms"
+        QTest::addColumn<bool>("endStored");     // the stored end is the journal's
+        QTest::addColumn<QStringList>("sent");   // the update's transcript; empty: no update
+        const QStringList all{
+            QStringLiteral("You:Hello.@1000"), QStringLiteral("Others:Send the proposal by Friday.@20000"),
+            QStringLiteral("You:Any questions?@40000"), QStringLiteral("Others:Call me tomorrow.@50000")};
         QTest::newRow("none stored") << QStringList{all.at(0)} << false << all;
         QTest::newRow("the journal's stored, not the kept audio's")
             << QStringList{all.at(0), all.at(2)} << false << all;
@@ -178,7 +179,8 @@ private Q_SLOTS:
             torn.write("{\"speaker\":\"You\",\"text\":\"And one mo");
         }
         FakeTranscription transcription;
-        transcription.lines = QList<TranscriptSegment>{parse(QStringLiteral("Others:Send the proposal by Friday.@20000"))};
+        transcription.lines =
+            QList<TranscriptSegment>{parse(QStringLiteral("Others:Send the proposal by Friday.@20000"))};
         FakeMeetingsClient meetings;
         FakeMeetingTrackingAPI tracking;
         KeptSpeechRecovery recovery(root.path(), meetings, tracking, transcription.function());
@@ -199,7 +201,8 @@ private Q_SLOTS:
         if (!sent.isEmpty()) {
             QStringList texts;
             for (const TranscriptSegment &said : updates.first().transcript)
-                texts.append(QStringLiteral("%1:%2@%3").arg(said.speaker, said.text).arg(kStart.msecsTo(said.timestamp)));
+                texts.append(
+                    QStringLiteral("%1:%2@%3").arg(said.speaker, said.text).arg(kStart.msecsTo(said.timestamp)));
             QCOMPARE(texts, sent);
             QCOMPARE(tracking.updatesEndedAt.first(), std::optional(ended));
         }
