@@ -108,7 +108,9 @@ QCoro::Task<void> MeetingSessionManager::createMeetingOnServer(std::shared_ptr<M
         // Written through at once: a crash from here on must find it at the next start.
         m_settings.setValue(QLatin1String(kLiveMeetingIdKey), reply->id);
         m_settings.sync();
-        if (!m_keepRoot.isEmpty()) {
+        // Its keep folder is named after it: only an identifier that is a plain folder name.
+        if (!m_keepRoot.isEmpty() && !reply->id.isEmpty() && !reply->id.startsWith(QLatin1Char('.'))
+            && !reply->id.contains(QLatin1Char('/'))) {
             session->journal.emplace(AudioKeep(m_keepRoot, reply->id).directory());
             journalNewLines(*session);
         }

@@ -63,7 +63,10 @@ bool TranscriptJournal::appendRecord(const QByteArray &record)
             QStringLiteral("⚠️ Transcript journal in %1: %2").arg(QFileInfo(m_folder).fileName(), what));
         return false;
     };
-    if (!QDir().mkpath(m_folder) || ::chmod(QFile::encodeName(m_folder).constData(), 0700) != 0)
+    // The folder and the keeps' folder above it are the user's alone.
+    const QString keeps = QFileInfo(m_folder).path();
+    if (!QDir().mkpath(m_folder) || ::chmod(QFile::encodeName(keeps).constData(), 0700) != 0
+        || ::chmod(QFile::encodeName(m_folder).constData(), 0700) != 0)
         return fail(QStringLiteral("its folder cannot be made"));
     const int descriptor =
         ::open(QFile::encodeName(path()).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);

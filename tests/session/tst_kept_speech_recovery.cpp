@@ -173,6 +173,10 @@ private Q_SLOTS:
         QVERIFY(journal.append(parse(QStringLiteral("Others:Call me tomorrow.@50000"))));
         const QDateTime ended = kStart.addSecs(70);
         QVERIFY(journal.appendEnd(ended));
+        // The user's alone, as the kept audio.
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QCOMPARE(QFile::permissions(journal.path()) & others, QFileDevice::Permissions());
         {
             QFile torn(journal.path());
             QVERIFY(torn.open(QIODevice::Append));
