@@ -204,6 +204,15 @@ EndedMeeting runAndEnd(LocalBackend &server, const QString &road, const QString 
     return ended;
 }
 
+// The data folder the child's app left behind (it never ran its destructors), once its keep is
+// handed over.
+void removeChildData(const EndedMeeting &ended)
+{
+    const QFileInfo keeps(ended.keepRoot);
+    if (keeps.fileName() == QLatin1String("audio_keep") && keeps.dir().dirName().startsWith(QLatin1String("tst_")))
+        QDir(keeps.path()).removeRecursively();
+}
+
 // Moves what a run kept for the meeting (if anything) to the keeps of the app that starts next.
 bool handOverKeep(const QString &fromRoot, const AppFixture &to, const QString &meetingId)
 {
@@ -272,6 +281,7 @@ void DisplayLossKeepTest::everySentenceOfAMeetingEndedWithoutItsEndIsStoredOnceA
 
     // The next start, with the same data folder, the backend up; then one more.
     QVERIFY(handOverKeep(ended.keepRoot, next.app, ended.meetingId));
+    removeChildData(ended);
     QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
     QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
     QVERIFY(
@@ -303,6 +313,7 @@ void DisplayLossKeepTest::aRecoveryRunAgainStoresEverySentenceOnce()
         return !QFileInfo::exists(from) || QDir().rename(from, between.filePath(ended.meetingId));
     };
     QVERIFY(QDir().rename(QDir(ended.keepRoot).filePath(ended.meetingId), between.filePath(ended.meetingId)));
+    removeChildData(ended);
 
     // The first next start: the backend stores the update at once and holds back its reply.
     server->stop();
