@@ -137,11 +137,13 @@ struct EndedMeeting
 EndedMeeting runAndEnd(LocalBackend &server, const QString &road, const QString &ending)
 {
     EndedMeeting ended;
+    // A display of the child's own, which never resets: a reset, when its last client leaves,
+    // drops a client still setting up its connection.
     QProcess display;
     endsWithTheTest(display);
     display.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!display.waitForStarted() || !QTest::qWaitFor([&] { return display.canReadLine(); }, 20000)) {
         ended.failure = QStringLiteral("Xvfb did not start");
         return ended;
