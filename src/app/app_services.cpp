@@ -31,7 +31,7 @@ AppServices::AppServices(const AppPlatform &platform)
     , overlayPlacement(platform.windowSystem)
     , promptPresenter(overlayPanel, overlayPlacement, platform.timers)
     , meetingSessionManager(meetingTrackingAPIService, calendarEventMonitor, platform.settings, platform.clock,
-                            platform.timers)
+                            platform.timers, platform.audioKeepDirectory)
     , keptSpeechRecovery(
           platform.audioKeepDirectory, meetingsAPIService, meetingTrackingAPIService,
           [this](QList<AudioChunk> audio) { return transcribeKeptAudio(std::move(audio), m_transcriptionSettings); })

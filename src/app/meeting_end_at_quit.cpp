@@ -35,9 +35,10 @@ bool endMeetingBeforeExit(ActiveMeetingCoordinator &coordinator, std::chrono::mi
     took.start();
     QEventLoop loop;
     auto ended = std::make_shared<bool>(false);
+    // Kept audio and last turns get what the quit gives them, not the end control's bound; a last
+    // sync that fails is not tried again (what it could not send is on disk for the next start).
+    coordinator.shortenEnds(limit / 2);
     if (alreadyEnding) {
-        // Its kept audio and last turns get what the quit gives them, not the end control's bound.
-        coordinator.shortenEnds(limit / 2);
         QObject::connect(&coordinator, &ActiveMeetingCoordinator::meetingEnded, &loop, [&coordinator, ended, &loop] {
             *ended = !coordinator.isEnding() && !coordinator.currentMeeting();
             if (*ended)

@@ -10,7 +10,9 @@ class MeetingOverlayController;
 // for the next start should the session end. When the display goes away, Qt's X11 plugin ends
 // the process with exit(1): a handler that exit() runs writes the kept speech, and what the
 // stream has not recognised, to the keep, synchronously (no event loop runs there, nothing goes
-// over the network). Both reach the running chain and the chains still stopping: a meeting whose
+// over the network), waiting for each chain's network thread a bounded time
+// (LiveTranscription::kKeepOnDiskWait). The finished lines are on disk already (the session's
+// transcript journal): nothing else is left to save there. Both reach the running chain and the chains still stopping: a meeting whose
 // end is under way (its kept audio still going out) keeps its speech too. One while the app runs;
 // the handler does nothing once it is gone.
 class SpeechKeptAtSessionEnd

@@ -124,6 +124,8 @@ QCoro::Task<void> ActiveMeetingCoordinator::endMeeting(bool automatic, std::chro
         m_ignoredMeetings.addUserEndedCooldown(*meeting.window);
     ++m_endsUnderway;
     publish(std::nullopt);
+    // On disk before the kept audio's wait, which a crash or a second signal may cut short.
+    m_sessionManager.noteEndAsked(session, endedAt);
     co_await m_overlay.stopTranscription(keptAudioWait);
     if (!self)
         co_return;
@@ -138,6 +140,7 @@ QCoro::Task<void> ActiveMeetingCoordinator::endMeeting(bool automatic, std::chro
 
 void ActiveMeetingCoordinator::shortenEnds(std::chrono::milliseconds keptAudioWait)
 {
+    m_sessionManager.sendLastSyncsOnce();
     if (isEnding())
         m_overlay.shortenStops(keptAudioWait);
 }

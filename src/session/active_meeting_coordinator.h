@@ -44,7 +44,9 @@ public:
     QCoro::Task<void> endMeeting(bool automatic,
                                  std::chrono::milliseconds keptAudioWait = LiveTranscription::kKeptAudioWait);
     // A quit's bound: the ends under way send the kept audio and await its last turns for at most
-    // keptAudioWait from now (what is not recognised then is kept on disk for the next start).
+    // keptAudioWait from now (what is not recognised then is kept on disk for the next start), and
+    // the last syncs of ends, under way or to come, are not tried again after a failure (their
+    // lines and end are in the session's journal for the next start).
     void shortenEnds(std::chrono::milliseconds keptAudioWait);
     // Suspends the end detection of the current meeting, if any.
     void suppressEndDetectionForCurrentMeeting();

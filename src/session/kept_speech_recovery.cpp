@@ -5,12 +5,13 @@
 #include "core/error.h"
 #include "session/meeting_tracking_api.h"
 #include "session/processing_retry_policy.h"
+#include "session/transcript_journal.h"
+#include "session/transcript_merge.h"
 #include "transcription/audio_keep.h"
 #include "transcription/pending_audio_buffer.h"
 
 #include <QPointer>
 
-#include <algorithm>
 
 KeptSpeechRecovery::KeptSpeechRecovery(QString root, MeetingsClient &meetings, MeetingTrackingAPI &tracking,
                                        Transcribe transcribe, QObject *parent)
@@ -28,28 +29,38 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
         co_return;
     QPointer<KeptSpeechRecovery> self(this);
     for (AudioKeep keep : AudioKeep::all(m_root)) {
+        // The lines first: they were made before any audio kept beside them could be set aside.
+        const TranscriptJournal::Contents journal = TranscriptJournal(keep.directory()).read();
+        if (journal.unreadable > 0)
+            Diagnostics::print(
+                QStringLiteral("⚠️ The transcript kept on disk for meeting %1 has %2 unreadable records")
+                    .arg(keep.meetingId())
+                    .arg(journal.unreadable));
         const std::optional<QList<AudioChunk>> audio = keep.read();
-        if (!audio)
-            continue; // set aside
-        if (audio->isEmpty()) {
+        QList<TranscriptSegment> lines = journal.lines;
+        if (audio && !audio->isEmpty()) {
+            qsizetype bytes = 0;
+            for (const AudioChunk &chunk : *audio)
+                bytes += chunk.data.size();
+            Diagnostics::print(QStringLiteral("🔄 Transcribing %1 of speech kept on disk for meeting %2")
+                                   .arg(PendingAudioBuffer::durationText(bytes), keep.meetingId()));
+            const std::optional<QList<TranscriptSegment>> heard = co_await m_transcribe(*audio);
+            if (!self)
+                co_return;
+            if (!heard) {
+                Diagnostics::print(
+                    QStringLiteral("⚠️ The speech kept on disk for meeting %1 could not be transcribed; "
+                                   "it is tried again at the next start")
+                        .arg(keep.meetingId()));
+                continue;
+            }
+            lines.append(*heard);
+        }
+        if (lines.isEmpty() && !journal.ended) {
             keep.remove();
             continue;
         }
-        qsizetype bytes = 0;
-        for (const AudioChunk &chunk : *audio)
-            bytes += chunk.data.size();
-        Diagnostics::print(QStringLiteral("🔄 Transcribing %1 of speech kept on disk for meeting %2")
-                               .arg(PendingAudioBuffer::durationText(bytes), keep.meetingId()));
-        const std::optional<QList<TranscriptSegment>> lines = co_await m_transcribe(*audio);
-        if (!self)
-            co_return;
-        if (!lines) {
-            Diagnostics::print(QStringLiteral("⚠️ The speech kept on disk for meeting %1 could not be transcribed; "
-                                              "it is tried again at the next start")
-                                   .arg(keep.meetingId()));
-            continue;
-        }
-        const bool settled = co_await addToMeeting(keep.meetingId(), *lines);
+        const bool settled = co_await addToMeeting(keep.meetingId(), lines, journal.ended);
         if (!self)
             co_return;
         if (settled)
@@ -57,19 +68,21 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
     }
 }
 
-QCoro::Task<bool> KeptSpeechRecovery::addToMeeting(QString meetingId, QList<TranscriptSegment> lines)
+QCoro::Task<bool> KeptSpeechRecovery::addToMeeting(QString meetingId, QList<TranscriptSegment> lines,
+                                                   std::optional<QDateTime> ended)
 {
-    if (lines.isEmpty()) {
+    if (lines.isEmpty() && !ended) {
         Diagnostics::print(
             QStringLiteral("ℹ️ The speech kept on disk for meeting %1 holds no words").arg(meetingId));
         co_return true;
     }
     const QPointer<KeptSpeechRecovery> self(this);
+    qsizetype added = 0;
     try {
         const Meeting meeting = co_await m_meetings.fetchMeeting(meetingId);
         if (!self)
             co_return false;
-        QList<TranscriptSegment> transcript;
+        QList<TranscriptSegment> stored;
         for (const TranscriptItem &item : meeting.transcript) {
             TranscriptSegment line;
             line.id = item.id;
@@ -79,15 +92,21 @@ QCoro::Task<bool> KeptSpeechRecovery::addToMeeting(QString meetingId, QList<Tran
             line.isPartial = false;
             line.isFormatted = true;
             line.endOfTurn = true;
-            transcript.append(line);
+            stored.append(line);
         }
-        transcript.append(lines);
-        std::stable_sort(
-            transcript.begin(), transcript.end(),
-            [](const TranscriptSegment &a, const TranscriptSegment &b) { return a.timestamp < b.timestamp; });
-        const std::optional<QDateTime> ended =
-            meeting.endTimestampUtc.isValid() ? std::optional(meeting.endTimestampUtc) : std::nullopt;
-        co_await m_tracking.updateMeeting(meetingId, transcript, meeting.instantAnswerLogs, ended);
+        // A recovery that ran before may have stored these lines already (its reply never came).
+        const TranscriptMerge::Merged merged = TranscriptMerge::merge(std::move(stored), lines);
+        added = merged.added;
+        // The end the user asked for, which the last sync could not send, holds over the stored one.
+        const std::optional<QDateTime> end = ended ? ended
+            : meeting.endTimestampUtc.isValid()    ? std::optional(meeting.endTimestampUtc)
+                                                   : std::nullopt;
+        if (added == 0 && (!ended || *ended == meeting.endTimestampUtc)) {
+            Diagnostics::print(
+                QStringLiteral("ℹ️ The speech kept on disk for meeting %1 is stored already").arg(meetingId));
+            co_return true;
+        }
+        co_await m_tracking.updateMeeting(meetingId, merged.transcript, meeting.instantAnswerLogs, end);
     } catch (const Error &error) {
         const bool passing = ProcessingRetryPolicy::keepsMeetingAfter(error);
         Diagnostics::print(
@@ -98,7 +117,7 @@ QCoro::Task<bool> KeptSpeechRecovery::addToMeeting(QString meetingId, QList<Tran
         co_return !passing;
     }
     Diagnostics::print(
-        QStringLiteral("✅ Added %1 lines of speech kept on disk to meeting %2").arg(lines.size()).arg(meetingId));
+        QStringLiteral("✅ Added %1 lines of speech kept on disk to meeting %2").arg(added).arg(meetingId));
     co_return true;
 }
 

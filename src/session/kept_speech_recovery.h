@@ -4,6 +4,7 @@
 #include "transcription/transcript_segment.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -14,9 +15,12 @@
 class MeetingsClient;
 class MeetingTrackingAPI;
 
-// At the start: the speech an earlier run kept on disk (AudioKeep under root, one a meeting) is
-// transcribed and its lines are added, in time order, to its meeting's transcript on the backend
-// (which makes notes of a processed meeting again); then the keep is removed. A keep whose
+// At the start: the speech an earlier run kept on disk (under root, one folder a meeting: the
+// lines of its TranscriptJournal and the audio of its AudioKeep, transcribed) is added, in time
+// order, to its meeting's transcript on the backend (which makes notes of a processed meeting
+// again), with the end the user asked for when the journal holds one; then the keep is removed.
+// Safe to run again at any point: lines already stored (a recovery whose reply never came) are
+// not added again (TranscriptMerge), and nothing is sent when all are stored. A keep whose
 // transcription or update fails in a way that may pass stays for the next start; one whose
 // meeting is gone (or refused) is removed with a line. Runs on the GUI thread; never fails.
 class KeptSpeechRecovery : public QObject
@@ -34,8 +38,10 @@ public:
     QCoro::Task<void> recoverAll();
 
 private:
+    // Adds the lines not stored yet, and the end the user asked for (if known), to the meeting.
     // True when the keep may go.
-    QCoro::Task<bool> addToMeeting(QString meetingId, QList<TranscriptSegment> lines);
+    QCoro::Task<bool> addToMeeting(QString meetingId, QList<TranscriptSegment> lines,
+                                   std::optional<QDateTime> ended);
 
     QString m_root;
     MeetingsClient &m_meetings;

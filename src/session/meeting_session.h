@@ -2,6 +2,7 @@
 
 #include "session/live_meeting_metadata.h"
 #include "session/meeting_dynamic_data.h"
+#include "session/transcript_journal.h"
 
 #include <QDateTime>
 #include <QString>
@@ -29,6 +30,11 @@ public:
     std::optional<QDateTime> lastSyncTime;
     bool needsSync = true;                  // holds transcript the backend has not received
     std::optional<QDateTime> lastTranscriptUpdateTime;
+    // The transcript's finished lines on disk, once the meeting exists on the backend (none without
+    // a keep folder), and how many of them it holds.
+    std::optional<TranscriptJournal> journal;
+    qsizetype journaledLines = 0;
+    std::optional<QDateTime> journaledEnd; // the end asked for, once the journal holds it
 
     // The session manager's bookkeeping of its work on this session.
     struct Progress

@@ -11,6 +11,7 @@
 #include "platform/clock/timer_source_delay.h"
 #include "session/meeting_tracking_api.h"
 #include "session/processing_retry_policy.h"
+#include "transcription/audio_keep.h"
 #include "transcription/live_transcription.h"
 
 #include <QCoro/QCoroSignal>
@@ -19,13 +20,14 @@
 
 MeetingSessionManager::MeetingSessionManager(MeetingTrackingAPI &api, const CalendarEventMonitor &calendar,
                                              QSettings &settings, const Clock &clock, TimerSource &timers,
-                                             QObject *parent)
+                                             QString keepRoot, QObject *parent)
     : QObject(parent)
     , m_api(api)
     , m_calendar(calendar)
     , m_settings(settings)
     , m_clock(clock)
     , m_timers(timers)
+    , m_keepRoot(std::move(keepRoot))
     , m_syncTimer(timers.makeTimer())
 {
     connect(m_syncTimer.get(), &Timer::timeout, this, &MeetingSessionManager::onSyncTick);
@@ -106,6 +108,12 @@ QCoro::Task<void> MeetingSessionManager::createMeetingOnServer(std::shared_ptr<M
         // Written through at once: a crash from here on must find it at the next start.
         m_settings.setValue(QLatin1String(kLiveMeetingIdKey), reply->id);
         m_settings.sync();
+        // Its keep folder is named after it: only an identifier that is a plain folder name.
+        if (!m_keepRoot.isEmpty() && !reply->id.isEmpty() && !reply->id.startsWith(QLatin1Char('.'))
+            && !reply->id.contains(QLatin1Char('/'))) {
+            session->journal.emplace(AudioKeep(m_keepRoot, reply->id).directory());
+            journalNewLines(*session);
+        }
         Diagnostics::print(QStringLiteral("✅ Meeting created on server: ") + reply->id);
     } else {
         Diagnostics::print(QStringLiteral("⚠️ Failed to create meeting on server: ") + failure);
@@ -119,10 +127,25 @@ void MeetingSessionManager::updateTranscript(QList<TranscriptSegment> transcript
         return;
     MeetingSession &session = *m_currentSession;
     session.dynamicData.transcript = std::move(transcript);
+    journalNewLines(session);
     session.needsSync = true;
     session.lastTranscriptUpdateTime = m_clock.now();
     ++session.progress.transcriptRevision;
     Q_EMIT transcriptionProgressed();
+}
+
+void MeetingSessionManager::journalNewLines(MeetingSession &session)
+{
+    if (!session.journal)
+        return;
+    const QList<TranscriptSegment> &transcript = session.dynamicData.transcript;
+    // The transcription only adds lines; a shorter transcript is a new one.
+    if (session.journaledLines > transcript.size())
+        session.journaledLines = 0;
+    for (; session.journaledLines < transcript.size(); ++session.journaledLines) {
+        if (!session.journal->append(transcript.at(session.journaledLines)))
+            return; // said in the log; the syncs still send it
+    }
 }
 
 void MeetingSessionManager::holdKeptAudio(bool held)
@@ -273,11 +296,18 @@ QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSessi
             if (!self)
                 co_return;
         }
-        // Sent even when nothing is new: it tells the backend when the meeting ended.
+        // Sent even when nothing is new: it tells the backend when the meeting ended. The journal
+        // keeps that end for the next start should the sync fail.
+        noteEndAsked(session, end);
         session->needsSync = true;
-        co_await syncLastTime(session, end);
+        const bool synced = co_await syncLastTime(session, end);
         if (!self)
             co_return;
+        if (synced && session->journal)
+            session->journal->remove();
+    } else if (!session->needsSync && session->journal) {
+        // Ended by itself after a sync that sent every line.
+        session->journal->remove();
     }
     const bool settled = co_await processMeeting(meetingId);
     if (!self)
@@ -287,7 +317,7 @@ QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSessi
         forgetStoredMeeting(meetingId);
 }
 
-QCoro::Task<void> MeetingSessionManager::syncLastTime(std::shared_ptr<MeetingSession> session, QDateTime endedAt)
+QCoro::Task<bool> MeetingSessionManager::syncLastTime(std::shared_ptr<MeetingSession> session, QDateTime endedAt)
 {
     QPointer<MeetingSessionManager> self(this);
     TimerSourceDelay delay(m_timers);
@@ -295,19 +325,28 @@ QCoro::Task<void> MeetingSessionManager::syncLastTime(std::shared_ptr<MeetingSes
     for (;;) {
         bool passing = false;
         if (co_await syncToServer(session, &passing, endedAt))
-            co_return;
+            co_return true;
         if (!self)
-            co_return;
-        if (!passing || !backOff.canRetry())
+            co_return false;
+        // At a quit the journal holds what was not sent: the next start sends it.
+        if (!passing || !backOff.canRetry() || (m_lastSyncsOnce && session->journal))
             break;
         Diagnostics::print(QStringLiteral("🔄 Sending the meeting's last transcript again in %1 s...")
                                .arg(backOff.nextWait().count() / 1000.0));
         co_await backOff.wait();
         if (!self)
-            co_return;
+            co_return false;
     }
-    Diagnostics::print(QStringLiteral(
-        "⚠️ The meeting's last transcript could not be sent: its notes are made from what was sent before"));
+    Diagnostics::print(
+        QStringLiteral("⚠️ The meeting's last transcript could not be sent: its notes are made from what was sent before")
+        + (session->journal ? QStringLiteral("; the rest, kept on disk, is added at the next start") : QString()));
+    co_return false;
+}
+
+void MeetingSessionManager::noteEndAsked(const std::shared_ptr<MeetingSession> &session, const QDateTime &endedAt)
+{
+    if (session && session->journal && session->journaledEnd != endedAt && session->journal->appendEnd(endedAt))
+        session->journaledEnd = endedAt;
 }
 
 QCoro::Task<bool> MeetingSessionManager::processMeeting(QString meetingId)

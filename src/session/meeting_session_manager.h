@@ -22,9 +22,12 @@ class Timer;
 class TimerSource;
 
 // Mirrors the tracked meeting as a live meeting on the backend: creates it (remembering its
-// identifier under "live_meeting_id"), sends it the whole transcript every 30 seconds when there
+// identifier under "live_meeting_id"), writes each finished line to the meeting's TranscriptJournal
+// as it comes (in its keep folder under keepRoot, where the next start's KeptSpeechRecovery finds
+// what the backend may not have), sends it the whole transcript every 30 seconds when there
 // is something new, ends it by itself after more than 600 seconds without transcript, and at the
-// end syncs a last time and asks for it to be processed into notes. A meeting left live by an
+// end writes the end asked for to the journal, syncs a last time (the journal goes once that
+// sync succeeded) and asks for it to be processed into notes. A meeting left live by an
 // earlier run is processed at the next start. Everything runs on the GUI thread; no operation
 // fails to its caller (failures are printed).
 //
@@ -58,9 +61,10 @@ public:
     static constexpr int kFinalSyncAttempts = 5;
     static constexpr std::chrono::seconds kFinalSyncFirstRetry{1};
 
-    // Nothing is owned; everything outlives the manager.
+    // Nothing is owned; everything outlives the manager. keepRoot: where each meeting's keep folder
+    // is (AudioKeep); empty: no journal.
     MeetingSessionManager(MeetingTrackingAPI &api, const CalendarEventMonitor &calendar, QSettings &settings,
-                          const Clock &clock, TimerSource &timers, QObject *parent = nullptr);
+                          const Clock &clock, TimerSource &timers, QString keepRoot = {}, QObject *parent = nullptr);
     ~MeetingSessionManager() override;
 
     // The session of the tracked meeting; null when there is none.
@@ -78,6 +82,13 @@ public:
     // sync tells the backend the meeting ended at endedAt (the end control's press; now when none).
     QCoro::Task<void> endSession(std::shared_ptr<MeetingSession> session, bool automatic,
                                  std::optional<QDateTime> endedAt = std::nullopt);
+    // The end of that session was asked for at endedAt: written to its journal at once, so that the
+    // next start stores it as the meeting's end should the last sync not happen.
+    void noteEndAsked(const std::shared_ptr<MeetingSession> &session, const QDateTime &endedAt);
+    // A quit: from now on the last sync of an end whose lines are in a journal is sent once, not
+    // tried again after a failure (the next start sends what the journal holds), so the end fits
+    // the quit's bound.
+    void sendLastSyncsOnce() { m_lastSyncsOnce = true; }
     // Processes the meeting an earlier run left live, if any.
     QCoro::Task<void> recoverUnfinishedMeeting();
     // Replaces the current session's transcript; the next tick sends it.
@@ -104,8 +115,8 @@ private:
     // endedAt: the meeting's end, sent with the last sync.
     QCoro::Task<bool> syncToServer(std::shared_ptr<MeetingSession> session, bool *passing = nullptr,
                                    std::optional<QDateTime> endedAt = std::nullopt);
-    // The sync of a manual end, tried again after a passing failure.
-    QCoro::Task<void> syncLastTime(std::shared_ptr<MeetingSession> session, QDateTime endedAt);
+    // The sync of a manual end, tried again after a passing failure; true when it was sent.
+    QCoro::Task<bool> syncLastTime(std::shared_ptr<MeetingSession> session, QDateTime endedAt);
     QCoro::Task<void> syncAndCheckInactivity(std::shared_ptr<MeetingSession> session);
     QCoro::Task<void> checkInactivity(std::shared_ptr<MeetingSession> session);
     bool isInactive(const MeetingSession &session) const;
@@ -117,6 +128,9 @@ private:
     // Processes the meeting still stored under "live_meeting_id" (kept after a passing failure)
     // before newMeetingId takes its place.
     QCoro::Task<void> processKeptMeeting(QString newMeetingId);
+
+    // Writes the lines of the session's transcript that its journal does not hold yet.
+    void journalNewLines(MeetingSession &session);
 
     void onSyncTick();
     void startSyncTimer(const std::shared_ptr<MeetingSession> &session);
@@ -131,8 +145,10 @@ private:
     QSettings &m_settings;
     const Clock &m_clock;
     TimerSource &m_timers;
+    const QString m_keepRoot;
     std::unique_ptr<Timer> m_syncTimer;
     std::weak_ptr<MeetingSession> m_syncTimerSession;
     std::shared_ptr<MeetingSession> m_currentSession;
     QSet<QString> m_processing; // identifiers whose processing request is under way
+    bool m_lastSyncsOnce = false;
 };

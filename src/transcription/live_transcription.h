@@ -22,6 +22,8 @@ public:
 
     // How long a stop waits, at most, for audio kept through an outage to be sent and recognised.
     static constexpr std::chrono::seconds kKeptAudioWait{90};
+    // How long keepOnDiskNow waits at most for the stream's thread to write its audio.
+    static constexpr std::chrono::seconds kKeepOnDiskWait{2};
 
     // The finished segments, in the order they arrived.
     virtual const QList<TranscriptSegment> &transcript() const = 0;
@@ -52,7 +54,9 @@ public:
     virtual void shortenStop(std::chrono::milliseconds wait) = 0;
     // Writes the audio kept through an outage to the meeting's keep on disk at once (the next
     // start transcribes it), and with `unrecognisedToo` also what the stream has not recognised:
-    // the desktop session ends. Synchronous: it runs where no event loop may run again.
+    // the desktop session ends. Synchronous: it runs where no event loop may run again, and waits
+    // for the stream's own thread kKeepOnDiskWait at most. (The finished lines are on disk already,
+    // in the meeting's transcript journal.)
     virtual void keepOnDiskNow(bool unrecognisedToo) = 0;
 
     // A transcription that is not connected and says why: its start failed or its connection dropped.

@@ -125,7 +125,9 @@ void MeetingTranscriptionViewModel::shortenStop(std::chrono::milliseconds wait)
 
 void MeetingTranscriptionViewModel::keepOnDiskNow(bool unrecognisedToo)
 {
-    m_coordinator->keepOnDiskNow(unrecognisedToo);
+    if (!m_coordinator->keepOnDiskNow(unrecognisedToo, kKeepOnDiskWait))
+        Diagnostics::print(QStringLiteral("⚠️ The stream's thread did not keep its audio on disk within %1 s")
+                               .arg(std::chrono::duration_cast<std::chrono::seconds>(kKeepOnDiskWait).count()));
 }
 
 QCoro::Task<void> MeetingTranscriptionViewModel::stopTranscription(std::chrono::milliseconds keptAudioWait)

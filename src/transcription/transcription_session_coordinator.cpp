@@ -8,6 +8,7 @@
 #include "transcription/assembly_ai_streaming_error.h"
 
 #include <QPointer>
+#include <QSemaphore>
 #include <QThread>
 
 TranscriptionSessionCoordinator::TranscriptionSessionCoordinator(
@@ -128,12 +129,24 @@ void TranscriptionSessionCoordinator::shortenStop(std::chrono::milliseconds wait
         network, [network, wait] { network->shortenStop(wait); }, Qt::QueuedConnection);
 }
 
-void TranscriptionSessionCoordinator::keepOnDiskNow(bool unrecognisedToo)
+bool TranscriptionSessionCoordinator::keepOnDiskNow(bool unrecognisedToo, std::chrono::milliseconds bound)
 {
     AssemblyAIService *network = m_service.get();
+    if (network->thread() == QThread::currentThread()) {
+        network->keepOnDiskNow(unrecognisedToo);
+        return true;
+    }
+    // The network thread may be busy or stuck: the wait for it is bounded, and what it still writes
+    // afterwards reaches nothing of this call.
+    auto done = std::make_shared<QSemaphore>();
     QMetaObject::invokeMethod(
-        network, [network, unrecognisedToo] { network->keepOnDiskNow(unrecognisedToo); },
-        network->thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+        network,
+        [network, unrecognisedToo, done] {
+            network->keepOnDiskNow(unrecognisedToo);
+            done->release();
+        },
+        Qt::QueuedConnection);
+    return done->tryAcquire(1, int(bound.count()));
 }
 
 void TranscriptionSessionCoordinator::handleServiceConnected(bool isConnected)

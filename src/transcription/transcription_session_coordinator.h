@@ -67,8 +67,9 @@ public:
     // A quit's bound: the stop, under way or still to come, sends kept audio and awaits the last
     // turns for at most `wait` from now (the streaming service's shortenStop, on its thread).
     void shortenStop(std::chrono::milliseconds wait);
-    // The streaming service's keepOnDiskNow, done on its thread; returns once it is done.
-    void keepOnDiskNow(bool unrecognisedToo);
+    // The streaming service's keepOnDiskNow, done on its thread; returns once it is done, or after
+    // `bound` (false then: the network thread did not get to it in time).
+    bool keepOnDiskNow(bool unrecognisedToo, std::chrono::milliseconds bound);
 
 Q_SIGNALS:
     void connectionStateChanged(TranscriptionConnectionState state);

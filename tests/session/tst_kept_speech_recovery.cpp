@@ -2,6 +2,7 @@
 // its lines join the meeting's stored transcript in time order, and the keep goes; a keep whose
 // transcription or update may work later stays, one whose meeting is gone goes with a line.
 #include "session/kept_speech_recovery.h"
+#include "session/transcript_journal.h"
 #include "support/fake_delay.h"
 #include "support/fake_meetings_client.h"
 #include "support/session_doubles.h"
@@ -12,6 +13,8 @@
 #include "transcription/kept_audio_transcription.h"
 #include "transcription/meeting_transcription_chain.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -127,6 +130,87 @@ private Q_SLOTS:
         }
         QCOMPARE(keep.exists(), keepStays);
         QCOMPARE(AudioKeep::all(root.path()).size(), keepStays ? 1 : 0);
+    }
+
+    // The lines a run wrote to the meeting's journal go to the meeting with the kept audio's, and the
+    // end the user asked for with them; lines stored already (a recovery that ran before and
+    // whose reply never came) are not added again, and nothing is sent when all are stored. A
+    // record torn by a crash is skipped.
+    void theJournalsLinesAreAddedOnce_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // "speaker:text@ms"
+        QTest::addColumn<bool>("endStored");     // the stored end is the journal's
+        QTest::addColumn<QStringList>("sent");   // the update's transcript; empty: no update
+        const QStringList all{
+            QStringLiteral("You:Hello.@1000"), QStringLiteral("Others:Send the proposal by Friday.@20000"),
+            QStringLiteral("You:Any questions?@40000"), QStringLiteral("Others:Call me tomorrow.@50000")};
+        QTest::newRow("none stored") << QStringList{all.at(0)} << false << all;
+        QTest::newRow("the journal's stored, not the kept audio's")
+            << QStringList{all.at(0), all.at(2)} << false << all;
+        QTest::newRow("all stored by an earlier recovery, the end too") << all << true << QStringList();
+        QTest::newRow("all stored, the end not") << all << false << all;
+        // The kept audio recognised again by another stream: its turn a little later, its words alike.
+        QTest::newRow("stored from another recognition")
+            << QStringList{all.at(0), all.at(2), QStringLiteral("Others:Send the proposal by friday@20300"),
+                           QStringLiteral("Others:Call me tomorrow.@50000")}
+            << true << QStringList();
+    }
+    void theJournalsLinesAreAddedOnce()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(bool, endStored);
+        QFETCH(QStringList, sent);
+        const auto parse = [](const QString &text) {
+            const qsizetype colon = text.indexOf(QLatin1Char(':'));
+            const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
+            return line(text.left(colon), text.mid(colon + 1, at - colon - 1), text.mid(at + 1).toLongLong());
+        };
+        QTemporaryDir root;
+        AudioKeep keep(root.path(), QStringLiteral("live-7"));
+        QVERIFY(keep.append({{QByteArray(1600, 3), AudioSource::systemAudio, kStart.addMSecs(20'050)}}));
+        TranscriptJournal journal(keep.directory());
+        QVERIFY(journal.append(parse(QStringLiteral("You:Any questions?@40000"))));
+        QVERIFY(journal.append(parse(QStringLiteral("Others:Call me tomorrow.@50000"))));
+        const QDateTime ended = kStart.addSecs(70);
+        QVERIFY(journal.appendEnd(ended));
+        // The user's alone, as the kept audio.
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QCOMPARE(QFile::permissions(journal.path()) & others, QFileDevice::Permissions());
+        {
+            QFile torn(journal.path());
+            QVERIFY(torn.open(QIODevice::Append));
+            torn.write("{\"speaker\":\"You\",\"text\":\"And one mo");
+        }
+        FakeTranscription transcription;
+        transcription.lines =
+            QList<TranscriptSegment>{parse(QStringLiteral("Others:Send the proposal by Friday.@20000"))};
+        FakeMeetingsClient meetings;
+        FakeMeetingTrackingAPI tracking;
+        KeptSpeechRecovery recovery(root.path(), meetings, tracking, transcription.function());
+
+        QCoro::Task<void> recovering = recovery.recoverAll();
+        QTRY_COMPARE(meetings.meetingCalls.size(), 1);
+        Meeting meeting;
+        meeting.endTimestampUtc = endStored ? ended : kStart.addSecs(50);
+        for (const QString &text : stored) {
+            const TranscriptSegment said = parse(text);
+            meeting.transcript.append(TranscriptItem{QUuid::createUuid(), said.speaker, said.text, said.timestamp});
+        }
+        meetings.meetingCalls.first().reply.answer(meeting);
+        QVERIFY(TestTasks::run(std::move(recovering)).finished);
+
+        const QList<FakeMeetingTrackingAPI::Call> updates = tracking.callsOf(FakeMeetingTrackingAPI::Kind::update);
+        QCOMPARE(updates.size(), sent.isEmpty() ? 0 : 1);
+        if (!sent.isEmpty()) {
+            QStringList texts;
+            for (const TranscriptSegment &said : updates.first().transcript)
+                texts.append(
+                    QStringLiteral("%1:%2@%3").arg(said.speaker, said.text).arg(kStart.msecsTo(said.timestamp)));
+            QCOMPARE(texts, sent);
+            QCOMPARE(tracking.updatesEndedAt.first(), std::optional(ended));
+        }
+        QVERIFY(!QFileInfo::exists(keep.directory()));
     }
 
     // The keep's stream took all of it, but "Termination" never came: its last turns may be

@@ -6,6 +6,7 @@
 #include "app/main_layout_view.h"
 #include "app/meeting_end_at_quit.h"
 #include "app/quit_signals.h"
+#include "app/speech_kept_at_session_end.h"
 #include "core/tasks.h"
 #include "live_meeting_support.h"
 #include "overlay/instant_answer_view.h"
@@ -13,6 +14,7 @@
 #include "overlay/meeting_assistant_view.h"
 #include "support/app_fixture.h"
 #include "support/demo_sign_in.h"
+#include "support/diagnostic_capture.h"
 #include "support/fake_timer_source.h"
 #include "support/local_backend.h"
 #include "support/session_doubles.h"
@@ -177,7 +179,9 @@ private Q_SLOTS:
     void aQuitDuringAMeetingStoresItsLastSentence();
     void theInactivityEndWaitsForSpeechKeptThroughAnOutage();
     void aQuitWhileTheMeetingEndsWaitsForThatEnd();
+    void aQuitDuringTheCatchUpKeepsTheRestForTheNextStart_data();
     void aQuitDuringTheCatchUpKeepsTheRestForTheNextStart();
+    void aQuitWithTheBackendDownKeepsEverySentenceAndItsEnd();
 };
 
 void LiveMeetingIntegrationTest::wholeMeeting()
@@ -613,48 +617,87 @@ void LiveMeetingIntegrationTest::aQuitWhileTheMeetingEndsWaitsForThatEnd()
              qPrintable(lines.join(QStringLiteral(" / "))));
 }
 
+namespace {
+
+// Plays the sentence as the customer says it after `silenceMs`; when it was said.
+QDateTime customerSaysAfter(AppFixture &app, const QString &sentence, int silenceMs)
+{
+    const QByteArray speech = SpeechAudio::trimmed(SpeechAudio::speak(sentence));
+    SpeechPlayer player(*app.soundServer, {{AudioStreamKind::systemAudio, SpeechAudio::silence(silenceMs)},
+                                           {AudioStreamKind::systemAudio, speech + SpeechAudio::silence(1500)}});
+    if (!QTest::qWaitFor([&] { return player.isDone(); }, 60000))
+        return {};
+    return QDateTime::currentDateTimeUtc().addMSecs(-(speech.size() / 32 + 1500));
+}
+
+} // namespace
+
 // In wall time: the customer says a sentence late in a backend outage (killed), the backend
 // comes back, and Verbalo gets SIGTERM while the kept speech is still going out, more of it than
-// the quit's bound can send. What is not recognised by then is kept on disk for the meeting; the
-// next start transcribes it and adds the sentence to the stored transcript, with its speaker and
-// the time it was said, and the keep goes.
+// the quit's bound can send; a second SIGTERM may follow while the quit waits, cutting the wait
+// short. What is not recognised by then is kept on disk for the meeting, and the lines recognised
+// before are on disk too; the next start adds every sentence once to the stored transcript, with
+// its speaker and the time it was said, and the keep goes.
+void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStart_data()
+{
+    QTest::addColumn<bool>("secondSignal");
+    QTest::newRow("one SIGTERM") << false;
+    QTest::newRow("a second SIGTERM while the quit waits") << true;
+}
+
 void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStart()
 {
+    QFETCH(bool, secondSignal);
     RecognisedMeeting meeting(kProcessAfterTheBackendsDelay);
     QVERIFY2(meeting.start(), meeting.fixture.server.output().constData());
     LocalBackend &server = meeting.fixture.server;
     AppFixture &app = meeting.fixture.app;
+    const SpeechKeptAtSessionEnd keptAtSessionEnd(app.meetingOverlayController);
     const std::shared_ptr<MeetingSession> session = meeting.session;
     const QString meetingId = *session->serverMeetingId;
     MeetingTranscriptionViewModel *transcription = meeting.transcription;
+    const QDateTime firstSaidAt = QDateTime::currentDateTimeUtc().addMSecs(300);
     heardThenOutage(meeting, [&] { server.kill(); });
     if (QTest::currentTestFailed())
         return;
     // 30 s of the outage, then the sentence: more than the quit's bound sends at the catch-up's pace.
-    const QByteArray sentence = SpeechAudio::trimmed(SpeechAudio::speak(kCustomerSentences.at(1)));
-    QDateTime saidAt;
-    {
-        SpeechPlayer player(*app.soundServer,
-                            {{AudioStreamKind::systemAudio, SpeechAudio::silence(30'000)},
-                             {AudioStreamKind::systemAudio, sentence + SpeechAudio::silence(1500)}});
-        QVERIFY(QTest::qWaitFor([&] { return player.isDone(); }, 60000));
-        saidAt = QDateTime::currentDateTimeUtc().addMSecs(-(sentence.size() / 32 + 1500));
-    }
+    const QDateTime saidAt = customerSaysAfter(app, kCustomerSentences.at(1), 30'000);
+    QVERIFY(saidAt.isValid());
     QVERIFY2(server.restart(), server.output().right(2000).constData());
     QVERIFY(QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Connected"); }, 40000));
     QVERIFY(transcription->hasKeptAudio());
 
     // SIGTERM, as a kill or the desktop's logout sends it: the quit sends what it can in its bound,
-    // and the pill says the meeting finishes within it.
+    // and the pill says the meeting finishes within it; a second one comes once it shows so.
     std::chrono::milliseconds finishingWithin{0};
     QObject::connect(transcription, &LiveTranscription::finishingChanged, transcription, [&] {
-        if (transcription->isFinishing())
-            finishingWithin = transcription->finishingWithin();
+        if (!transcription->isFinishing() || finishingWithin.count() > 0)
+            return;
+        finishingWithin = transcription->finishingWithin();
+        if (secondSignal)
+            QTimer::singleShot(0, qApp, [] { ::raise(SIGTERM); });
     });
     const QuitSignals quitSignals(&QuitSignals::quitEveryLoop);
+    const DiagnosticCapture diagnostics;
     QTimer::singleShot(0, qApp, [] { ::raise(SIGTERM); });
     QCoreApplication::exec();
-    QVERIFY(endMeetingBeforeExit(app.activeMeetingCoordinator, kMeetingEndAtQuitWait));
+    // As the app's main does after its event loop.
+    if (!endMeetingBeforeExit(app.activeMeetingCoordinator, kMeetingEndAtQuitWait)) {
+        QVERIFY2(secondSignal, "the meeting did not end within the quit's bound");
+        keptAtSessionEnd.keepBeforeQuitting();
+        // The app's process ends here. The test's goes on: the end it cut short, still running, is
+        // let reach its last sync where that reaches nothing (the backend down), as if it had gone
+        // with the process, before the next start.
+        server.kill();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !diagnostics.lines().filter(QStringLiteral("Failed to update meeting on server")).isEmpty(); },
+            60000));
+        QVERIFY2(server.restart(), server.output().right(2000).constData());
+        // A signal outside the application's loop leaves every later loop quitting at once; the
+        // next start's loop does not inherit that.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
     QCOMPARE(finishingWithin, std::chrono::milliseconds(kMeetingEndAtQuitWait) / 2);
     const QString keepRoot = app.directory.filePath(QStringLiteral("audio_keep"));
     QVERIFY2(AudioKeep(keepRoot, meetingId).exists(), "nothing was kept on disk at the quit");
@@ -670,23 +713,61 @@ void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStar
     // The next start, once signed in (the sign-in is kept): what its start-up task does then.
     QVERIFY(TestTasks::run(app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
     QVERIFY(TestTasks::run(app.meetingSessionManager.recoverUnfinishedMeeting()).finished);
-    QVERIFY(!AudioKeep(keepRoot, meetingId).exists());
+    QVERIFY(!QFileInfo::exists(AudioKeep(keepRoot, meetingId).directory()));
     const std::optional<Meeting> stored = storedMeeting(server.url(), meetingId);
     QVERIFY(stored);
-    const TranscriptItem *kept = nullptr;
-    for (const TranscriptItem &line : stored->transcript) {
+    for (const TranscriptItem &line : stored->transcript)
         qInfo().noquote() << "stored" << line.timestamp.toString(Qt::ISODateWithMs) << line.speaker << line.text;
-        if (line.text.toLower().contains(QStringLiteral("tomorrow")))
-            kept = &line;
-    }
-    QVERIFY2(kept, qPrintable(storedWords()));
-    qInfo().noquote() << QStringLiteral("| %1 | said %2 | stored \"%3\" | %4 | offset %5 s |")
-                             .arg(kCustomerSentences.at(1), saidAt.toString(Qt::ISODateWithMs), kept->text,
-                                  kept->speaker,
-                                  QString::number(double(stored->startTimestampUtc.msecsTo(kept->timestamp)) / 1000.0,
-                                                  'f', 1));
-    QCOMPARE(kept->speaker, QStringLiteral("Others"));
-    QVERIFY2(qAbs(kept->timestamp.msecsTo(saidAt)) < 1500, qPrintable(kept->timestamp.toString(Qt::ISODateWithMs)));
+    const QString mismatch = storedOnceEach(*stored, {{kCustomerSentences.at(0), QStringLiteral("Others"), firstSaidAt},
+                                                      {kCustomerSentences.at(1), QStringLiteral("Others"), saidAt}});
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+// In wall time: the customer's sentence is heard, the backend is killed, the customer says
+// another, and Verbalo quits ("Quit" in the tray) with the backend still down. The last sync
+// fails at once and is not tried again: the lines and the end asked for are on disk, and the end
+// fits the quit's bound. The next start, the backend back, stores both sentences once and the
+// quit's time as the meeting's end.
+void LiveMeetingIntegrationTest::aQuitWithTheBackendDownKeepsEverySentenceAndItsEnd()
+{
+    RecognisedMeeting meeting(kProcessAtOnce);
+    QVERIFY2(meeting.start(), meeting.fixture.server.output().constData());
+    LocalBackend &server = meeting.fixture.server;
+    AppFixture &app = meeting.fixture.app;
+    const QString meetingId = *meeting.session->serverMeetingId;
+    const QDateTime firstSaidAt = QDateTime::currentDateTimeUtc().addMSecs(300);
+    heardThenOutage(meeting, [&] { server.kill(); });
+    if (QTest::currentTestFailed())
+        return;
+    const QDateTime saidAt = customerSaysAfter(app, kCustomerSentences.at(1), 300);
+    QVERIFY(saidAt.isValid());
+
+    // Quit as the tray's "Quit" does, the app's clock at the wall clock's time.
+    const QDateTime quitAt = QDateTime::currentDateTimeUtc();
+    app.clock.set(quitAt);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QElapsedTimer quitting;
+    quitting.start();
+    const bool ended = endMeetingBeforeExit(app.activeMeetingCoordinator, kMeetingEndAtQuitWait);
+    qInfo() << "the quit's end took" << quitting.elapsed() << "ms";
+    QVERIFY2(ended, "the meeting's end did not fit the quit's bound");
+
+    // The next start, the backend back.
+    QVERIFY2(server.restart(), server.output().right(2000).constData());
+    QVERIFY(TestTasks::run(app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
+    QVERIFY(TestTasks::run(app.meetingSessionManager.recoverUnfinishedMeeting()).finished);
+    const std::optional<Meeting> stored = storedMeeting(server.url(), meetingId);
+    QVERIFY(stored);
+    for (const TranscriptItem &line : stored->transcript)
+        qInfo().noquote() << "stored" << line.timestamp.toString(Qt::ISODateWithMs) << line.speaker << line.text;
+    qInfo().noquote() << "quit at" << quitAt.toString(Qt::ISODateWithMs) << "stored end"
+                      << stored->endTimestampUtc.toString(Qt::ISODateWithMs);
+    const QString mismatch = storedOnceEach(*stored, {{kCustomerSentences.at(0), QStringLiteral("Others"), firstSaidAt},
+                                                      {kCustomerSentences.at(1), QStringLiteral("Others"), saidAt}});
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QVERIFY2(std::abs(stored->endTimestampUtc.msecsTo(quitAt)) < 1000,
+             qPrintable(stored->endTimestampUtc.toString(Qt::ISODateWithMs)));
 }
 
 QTEST_MAIN(LiveMeetingIntegrationTest)

@@ -4,11 +4,13 @@
 #include "detection/calendar_event_monitor.h"
 #include "platform/clock/clock.h"
 #include "session/meeting_session_manager.h"
+#include "session/transcript_journal.h"
 #include "support/diagnostic_capture.h"
 #include "support/fake_clock.h"
 #include "support/fake_timer_source.h"
 #include "support/session_stack.h"
 #include "support/task_runner.h"
+#include "transcription/audio_keep.h"
 #include "transcription/live_transcription.h"
 
 #include <QSettings>
@@ -428,20 +430,24 @@ void MeetingSessionManagerTest::manualEndAfterSilenceProcessesOnce()
 }
 
 // The last sync of a manual end meets a busy backend (503): it is sent again after 1, 2, 4 and
-// 8 seconds; a failure that asking again cannot mend is not. Processing is asked for afterwards
-// either way, with a line when the transcript could not be sent.
+// 8 seconds; a failure that asking again cannot mend is not, nor any at a quit. Processing is asked
+// for afterwards either way, with a line when the transcript could not be sent. The meeting's
+// journal then holds its lines and its end for the next start; one stored goes.
 void MeetingSessionManagerTest::finalSyncIsTriedAgainAfterAPassingFailure_data()
 {
     QTest::addColumn<std::optional<APIError>>("failure");
     QTest::addColumn<int>("failures"); // before the backend takes it
     QTest::addColumn<int>("updates");
     QTest::addColumn<bool>("gaveUp");
+    QTest::addColumn<bool>("atQuit");
     const std::optional<APIError> busy = APIError::serverError(503, QStringLiteral("busy"));
-    QTest::newRow("busy twice") << busy << 2 << 3 << false;
-    QTest::newRow("busy four times") << busy << 4 << 5 << false;
-    QTest::newRow("busy throughout") << busy << 99 << 5 << true;
+    QTest::newRow("busy twice") << busy << 2 << 3 << false << false;
+    QTest::newRow("busy four times") << busy << 4 << 5 << false << false;
+    QTest::newRow("busy throughout") << busy << 99 << 5 << true << false;
     QTest::newRow("refused") << std::optional<APIError>(APIError::clientError(400, QStringLiteral("bad"))) << 99 << 1
-                             << true;
+                             << true << false;
+    QTest::newRow("busy at a quit") << busy << 99 << 1 << true << true;
+    QTest::newRow("taken at a quit") << busy << 0 << 1 << false << true;
 }
 
 void MeetingSessionManagerTest::finalSyncIsTriedAgainAfterAPassingFailure()
@@ -450,10 +456,14 @@ void MeetingSessionManagerTest::finalSyncIsTriedAgainAfterAPassingFailure()
     QFETCH(int, failures);
     QFETCH(int, updates);
     QFETCH(bool, gaveUp);
+    QFETCH(bool, atQuit);
     Rig rig;
     rig.start();
     rig.say(QStringLiteral("the last words"));
-    rig.api.failWith(Kind::update, failure);
+    rig.api.failWith(Kind::update, failures > 0 ? failure : std::nullopt);
+    if (atQuit)
+        rig.sessions.sendLastSyncsOnce();
+    const QDateTime endedAt = rig.clock.now();
     DiagnosticCapture diagnostics;
     bool ended = false;
     Tasks::launch(QStringLiteral("End"), [](MeetingSessionManager *sessions, bool *done) -> QCoro::Task<void> {
@@ -476,6 +486,16 @@ void MeetingSessionManagerTest::finalSyncIsTriedAgainAfterAPassingFailure()
     QCOMPARE(rig.updatedTexts(updates - 1), QStringList{QStringLiteral("the last words")});
     QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
     QCOMPARE(diagnostics.lines().filter(QStringLiteral("last transcript could not be sent")).size(), gaveUp ? 1 : 0);
+    const TranscriptJournal journal(AudioKeep(rig.keepRoot, QStringLiteral("live-1")).directory());
+    QCOMPARE(journal.exists(), gaveUp);
+    if (gaveUp) {
+        const TranscriptJournal::Contents kept = journal.read();
+        QCOMPARE(kept.lines.size(), 1);
+        QCOMPARE(kept.lines.first().text, QStringLiteral("the last words"));
+        QCOMPARE(kept.lines.first().speaker, QStringLiteral("Others"));
+        QCOMPARE(kept.lines.first().timestamp, endedAt);
+        QCOMPARE(kept.ended, std::optional(endedAt));
+    }
 }
 
 // Ended with nothing new since the last tick: the last sync still goes, so the backend records

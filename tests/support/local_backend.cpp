@@ -41,6 +41,12 @@ bool LocalBackend::restart()
     return m_url == before;
 }
 
+bool LocalBackend::restart(const QStringList &extraArguments)
+{
+    m_extraArguments = extraArguments;
+    return restart();
+}
+
 void LocalBackend::start(const QStringList &arguments)
 {
     m_process.setProgram(TestPaths::backendExecutable());

@@ -33,6 +33,8 @@ public:
     void resume();
     // Starts it again on the same port with the data it had; false when it did not come up.
     bool restart();
+    // The same, with these options in place of the ones it was started with.
+    bool restart(const QStringList &extraArguments);
 
     // The browser's part of a sign-in: opens the backend's sign-in page at `signInPage` and picks
     // the account; returns the address the page sends the browser to (the app's callback), empty

@@ -10,7 +10,8 @@
 #include <QTemporaryDir>
 
 // What the live-meeting tests build on: a fake clock and timers, the fake tracking API, the calendar
-// monitor, and the session manager keeping its live meeting in a settings file of its own.
+// monitor, and the session manager keeping its live meeting in a settings file of its own and
+// each meeting's transcript journal in a folder of its own.
 struct SessionStack
 {
     FakeClock clock;
@@ -19,5 +20,6 @@ struct SessionStack
     CalendarEventMonitor calendar;
     QTemporaryDir directory;
     QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
-    MeetingSessionManager sessions{api, calendar, settings, clock, timers};
+    QString keepRoot = directory.filePath(QStringLiteral("audio_keep"));
+    MeetingSessionManager sessions{api, calendar, settings, clock, timers, keepRoot};
 };
