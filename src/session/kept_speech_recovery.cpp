@@ -28,16 +28,14 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
         co_return;
     QPointer<KeptSpeechRecovery> self(this);
     for (AudioKeep keep : AudioKeep::all(m_root)) {
-        const std::optional<QList<AudioChunk>> audio = keep.read();
+        const std::optional<KeptAudioReader> audio = keep.open();
         if (!audio)
             continue; // set aside
-        if (audio->isEmpty()) {
+        if (audio->atEnd()) {
             keep.remove();
             continue;
         }
-        qsizetype bytes = 0;
-        for (const AudioChunk &chunk : *audio)
-            bytes += chunk.data.size();
+        const qsizetype bytes = qsizetype(audio->totalBytes());
         Diagnostics::print(QStringLiteral("🔄 Transcribing %1 of speech kept on disk for meeting %2")
                                .arg(PendingAudioBuffer::durationText(bytes), keep.meetingId()));
         const std::optional<QList<TranscriptSegment>> lines = co_await m_transcribe(*audio);
