@@ -34,7 +34,7 @@ AppServices::AppServices(const AppPlatform &platform)
                             platform.timers, platform.audioKeepDirectory)
     , keptSpeechRecovery(
           platform.audioKeepDirectory, meetingsAPIService, meetingTrackingAPIService,
-          [this](QList<AudioChunk> audio) { return transcribeKeptAudio(std::move(audio), m_transcriptionSettings); })
+          [this](KeptAudioReader audio) { return transcribeKeptAudio(std::move(audio), m_transcriptionSettings); })
     , meetingOverlayController({overlayPanel, overlayPlacement, promptPresenter, ignoredMeetingsHelper,
                                 instantAnswerAPIService, platform.delay, [this] { return buildMeetingTranscription(); },
                                 inMeetingMenuActions()})

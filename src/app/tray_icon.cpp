@@ -12,7 +12,9 @@ TrayIcon::TrayIcon(QWidget &window, QObject *parent)
     , m_icon(AppIcon::icon())
 {
     m_menu.addAction(QStringLiteral("Open Verbalo"), this, [this] { bringToFront(m_window); });
-    m_menu.addAction(QStringLiteral("Quit"), qApp, &QCoreApplication::quit);
+    // As the quit signals do: quit() would close every window first, the pill of a meeting whose
+    // end still runs among them.
+    m_menu.addAction(QStringLiteral("Quit"), qApp, [] { QCoreApplication::exit(0); });
     m_icon.setToolTip(QStringLiteral("Verbalo"));
     m_icon.setContextMenu(&m_menu);
     connect(&m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

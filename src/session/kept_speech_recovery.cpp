@@ -29,19 +29,17 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
         co_return;
     QPointer<KeptSpeechRecovery> self(this);
     for (AudioKeep keep : AudioKeep::all(m_root)) {
-        // The lines first: they were made before any audio kept beside them could be set aside.
+        // The lines first: a keep whose audio cannot be read whole keeps them beside its readable part.
         const TranscriptJournal::Contents journal = TranscriptJournal(keep.directory()).read();
         if (journal.unreadable > 0)
             Diagnostics::print(
                 QStringLiteral("⚠️ The transcript kept on disk for meeting %1 has %2 unreadable records")
                     .arg(keep.meetingId())
                     .arg(journal.unreadable));
-        const std::optional<QList<AudioChunk>> audio = keep.read();
+        const std::optional<KeptAudioReader> audio = keep.open();
         QList<TranscriptSegment> lines = journal.lines;
-        if (audio && !audio->isEmpty()) {
-            qsizetype bytes = 0;
-            for (const AudioChunk &chunk : *audio)
-                bytes += chunk.data.size();
+        if (audio && !audio->atEnd()) {
+            const qsizetype bytes = qsizetype(audio->totalBytes());
             Diagnostics::print(QStringLiteral("🔄 Transcribing %1 of speech kept on disk for meeting %2")
                                    .arg(PendingAudioBuffer::durationText(bytes), keep.meetingId()));
             const std::optional<QList<TranscriptSegment>> heard = co_await m_transcribe(*audio);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/audio_chunk.h"
+#include "transcription/kept_audio_reader.h"
 #include "transcription/transcript_segment.h"
 
 #include <QCoro/QCoroTask>
@@ -29,7 +29,7 @@ class KeptSpeechRecovery : public QObject
 
 public:
     // The finished lines of the audio; none when not all of it could be transcribed.
-    using Transcribe = std::function<QCoro::Task<std::optional<QList<TranscriptSegment>>>(QList<AudioChunk>)>;
+    using Transcribe = std::function<QCoro::Task<std::optional<QList<TranscriptSegment>>>(KeptAudioReader)>;
 
     // Nothing is owned; both clients outlive the recovery.
     KeptSpeechRecovery(QString root, MeetingsClient &meetings, MeetingTrackingAPI &tracking, Transcribe transcribe,

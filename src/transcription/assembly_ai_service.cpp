@@ -7,6 +7,7 @@
 #include "platform/clock/signal_wait.h"
 #include "transcription/assembly_ai_streaming_client.h"
 #include "transcription/audio_keep.h"
+#include "transcription/turn_speakers.h"
 
 #include <QPointer>
 
@@ -404,13 +405,21 @@ void AssemblyAIService::handleTurn(const AssemblyAIStreamingMessage::Turn &turn)
         return;
     const QDateTime now = m_clock->now();
     // Whose voice the turn's words were heard in; the source sent recently when the turn has no
-    // word times or their audio is no longer kept.
-    const std::optional<AudioSource> heard = turn.wordsStartMs
-        ? m_sentAudio.sourceOf(*turn.wordsStartMs, turn.wordsEndMs.value_or(*turn.wordsStartMs))
-        : std::nullopt;
-    const QString speaker = heard ? AudioSourceTracker::label(*heard) : m_speakerTracker.speakerLabel(now);
-    const QDateTime captured =
-        turn.wordsStartMs ? m_sentAudio.captureTime(*turn.wordsStartMs) : m_sentAudio.newestCaptureTime();
+    // word times or their audio is no longer kept. A finished turn said by both sides is split
+    // where the speaker changes.
+    const bool publish = turn.endOfTurn ? turn.isFormatted : !turn.transcript.isEmpty();
+    QList<SpeakerPart> parts =
+        publish && turn.endOfTurn ? TurnSpeakers::split(turn, m_sentAudio) : QList<SpeakerPart>();
+    if (parts.size() <= 1) {
+        const std::optional<AudioSource> heard = turn.wordsStartMs
+            ? m_sentAudio.sourceOf(*turn.wordsStartMs, turn.wordsEndMs.value_or(*turn.wordsStartMs))
+            : std::nullopt;
+        parts = {SpeakerPart{heard ? AudioSourceTracker::label(*heard) : m_speakerTracker.speakerLabel(now),
+                             turn.transcript, turn.wordsStartMs}};
+    }
+    QList<QDateTime> captured;
+    for (const SpeakerPart &part : parts)
+        captured.append(part.startMs ? m_sentAudio.captureTime(*part.startMs) : m_sentAudio.newestCaptureTime());
     if (turn.endOfTurn && turn.wordsEndMs) {
         m_sentAudio.confirmUpTo(*turn.wordsEndMs);
         if (m_keptAudioEndMs && *turn.wordsEndMs >= *m_keptAudioEndMs) {
@@ -418,20 +427,21 @@ void AssemblyAIService::handleTurn(const AssemblyAIStreamingMessage::Turn &turn)
             noteKeptAudio();
         }
     }
-    const bool publish = turn.endOfTurn ? turn.isFormatted : !turn.transcript.isEmpty();
     if (!publish)
         return;
-    TranscriptSegment segment;
-    segment.id = QUuid::createUuid();
-    segment.speaker = speaker;
-    segment.text = turn.transcript;
-    segment.isPartial = !turn.endOfTurn;
-    segment.isFormatted = turn.isFormatted;
-    segment.timestamp = captured.isValid() ? captured : now;
-    segment.turnOrder = turn.turnOrder.value_or(0);
-    segment.confidence = turn.confidence;
-    segment.endOfTurn = turn.endOfTurn;
-    Q_EMIT transcriptSegmentPublished(segment);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        TranscriptSegment segment;
+        segment.id = QUuid::createUuid();
+        segment.speaker = parts.at(i).speaker;
+        segment.text = parts.at(i).text;
+        segment.isPartial = !turn.endOfTurn;
+        segment.isFormatted = turn.isFormatted;
+        segment.timestamp = captured.at(i).isValid() ? captured.at(i) : now;
+        segment.turnOrder = turn.turnOrder.value_or(0);
+        segment.confidence = turn.confidence;
+        segment.endOfTurn = turn.endOfTurn;
+        Q_EMIT transcriptSegmentPublished(segment);
+    }
 }
 
 void AssemblyAIService::didDisconnect(int, const std::optional<QString> &reason)

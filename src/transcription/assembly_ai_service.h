@@ -22,9 +22,10 @@ enum class AssemblyAIConnectionState;
 class Clock;
 class Delay;
 
-// Between the streaming client and the transcription session: turns every turn into at most one
-// transcript segment, labelled "You" or "Others" by the source of the audio its words were heard
-// in and timed when its first word was captured,
+// Between the streaming client and the transcription session: turns every turn into a transcript
+// segment, labelled "You" or "Others" by the source of the audio its words were heard in and timed
+// when its first word was captured (a finished turn whose words were heard in both, one segment
+// for each run of words of one speaker),
 // mirrors the client's state as isConnected, and sends each captured chunk to the client after
 // recording its source.
 //

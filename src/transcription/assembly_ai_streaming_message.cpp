@@ -57,6 +57,17 @@ std::pair<std::optional<qint64>, std::optional<qint64>> wordSpan(const QJsonObje
             last.isObject() ? wholeNumber(last.toObject(), QLatin1String("end")) : std::nullopt};
 }
 
+QList<Word> wordsOf(const QJsonObject &object)
+{
+    QList<Word> words;
+    for (const QJsonValue &value : object.value(QLatin1String("words")).toArray()) {
+        const QJsonObject word = value.toObject();
+        words.append(Word{stringOr(word, QLatin1String("text")), wholeNumber(word, QLatin1String("start")),
+                          wholeNumber(word, QLatin1String("end"))});
+    }
+    return words;
+}
+
 } // namespace
 
 Message parse(const QJsonObject &object)
@@ -70,7 +81,7 @@ Message parse(const QJsonObject &object)
             const auto [wordsStartMs, wordsEndMs] = wordSpan(object);
             return Turn{stringOr(object, QLatin1String("transcript")), wholeNumber(object, QLatin1String("turn_order")),
                         number(object, QLatin1String("confidence")), boolean(object, QLatin1String("turn_is_formatted")),
-                        boolean(object, QLatin1String("end_of_turn")), wordsStartMs, wordsEndMs};
+                        boolean(object, QLatin1String("end_of_turn")), wordsStartMs, wordsEndMs, wordsOf(object)};
         }
         if (name == QLatin1String("Termination"))
             return Termination{number(object, QLatin1String("audio_duration_seconds"))};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -20,6 +21,16 @@ struct Begin
     friend bool operator==(const Begin &, const Begin &) = default;
 };
 
+// One of a turn's "words".
+struct Word
+{
+    QString text;                   // "text"
+    std::optional<qint64> startMs;  // "start": ms from the stream's start
+    std::optional<qint64> endMs;    // "end"
+
+    friend bool operator==(const Word &, const Word &) = default;
+};
+
 // A partial or finished piece of transcript.
 struct Turn
 {
@@ -30,6 +41,7 @@ struct Turn
     bool endOfTurn = false;             // "end_of_turn"
     std::optional<qint64> wordsStartMs; // "start" of the first of "words": ms from the stream's start
     std::optional<qint64> wordsEndMs;   // "end" of the last of "words"
+    QList<Word> words;                  // "words", in order; one that is not an object has no text or times
 
     friend bool operator==(const Turn &, const Turn &) = default;
 };

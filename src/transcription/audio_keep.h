@@ -1,47 +1,78 @@
 #pragma once
 
 #include "audio/audio_chunk.h"
+#include "transcription/kept_audio_reader.h"
+#include "transcription/pending_audio_buffer.h"
 
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 // One meeting's speech that could not be sent to the stream, kept on disk until it can be: under
 // `root`, a folder named after the meeting (0700) holding audio.pcm, the pieces one after the
-// other in the stream's format (16 kHz mono 16-bit little-endian), and index.json naming the
-// meeting, the sample rate and each piece (its bytes, its source, when it was captured) (both
-// 0600). The audio is written and flushed first, the index after it in one atomic replace: a
-// crash while writing loses at most the piece being written (audio beyond the index is
-// ignored) and never leaves a broken index. Not thread-safe: one owner at a time.
+// other in the stream's format (16 kHz mono 16-bit little-endian), and index.jsonl, a line naming
+// the meeting, the sample rate and when the keep was made, then a line for each piece (its bytes,
+// its source, when its last sample was captured) (both 0600). Each write adds the audio, flushed
+// to the disk, then the lines of its pieces: the index is only ever appended to, and a crash
+// while writing loses at most the pieces being written (audio beyond the index and a last line
+// cut short are ignored). A keep holds at most `maxBytes` of audio; what comes beyond is not
+// kept. A keep that cannot be read whole is set aside, and what of it can be read is kept afresh.
+// Not thread-safe: one owner at a time.
 class AudioKeep
 {
 public:
     static constexpr int kSampleRate = 16'000;
+    // Three hours of audio (346 MB), as long as a stream's session may last.
+    static constexpr qint64 kMaxBytes = 3 * 3600 * PendingAudioBuffer::kBytesPerSecond;
+    // A keep set aside is removed this long after, at a later start.
+    static constexpr std::chrono::hours kSetAsideLifetime{30 * 24};
 
-    AudioKeep(QString root, QString meetingId);
+    AudioKeep(QString root, QString meetingId, qint64 maxBytes = kMaxBytes);
 
     const QString &meetingId() const { return m_meetingId; }
     QString directory() const;
     bool exists() const;
 
-    // Adds the chunks after what is kept. False, with a line, when they could not be written.
+    // Adds the chunks after what is kept. False, with a line, when not all of them could be
+    // written (the keep is full, or the disk refused).
     bool append(const QList<AudioChunk> &chunks);
-    // Everything kept, oldest first (empty when nothing is). A keep that cannot be read (index
-    // unreadable or naming more audio than the file holds) is set aside with a line, and none is
-    // returned.
-    std::optional<QList<AudioChunk>> read();
+    // Opens what is kept for reading, oldest first (nothing when there is no keep). A keep that
+    // cannot be read whole (an index that is not this format's, audio shorter than its index says)
+    // is set aside with a line, and the part of it that can be read is kept afresh and opened;
+    // none when no part can be read.
+    std::optional<KeptAudioReader> open();
     // Forgets the keep (its audio has been transcribed).
     void remove();
 
-    // The keeps under root, oldest folder first (set-aside ones are not).
+    // The keeps under root, the one made first first (set-aside ones are not); removes those set
+    // aside more than kSetAsideLifetime ago.
     static QList<AudioKeep> all(const QString &root);
     // Where the app keeps them: "audio_keep" in its data folder.
     static QString defaultRoot();
 
 private:
-    void setAside(const QString &why);
+    struct Index;
+
+    // What the files hold, as far as it can be read.
+    Index load() const;
+    // Writes the index afresh, in one atomic replace: its header, then these pieces.
+    bool startIndex(qint64 createdMs, const QList<KeptPiece> &pieces);
+    // Reads the keep; one that cannot be read whole is salvaged, then read again. False when it
+    // was set aside and nothing of it could be kept.
+    bool settle(Index &index);
+    // Sets the keep aside as it is, with a line, and keeps what of it can be read afresh. True
+    // when something was kept.
+    bool salvage(const Index &index);
+    void forget();
+    qint64 createdMs() const;
 
     QString m_root;
     QString m_meetingId;
+    qint64 m_maxBytes;
+    // What this keep knows it wrote, to check that nobody else changed the files meanwhile.
+    std::optional<qint64> m_indexedBytes;
+    qint64 m_indexFileBytes = 0;
+    bool m_toldFull = false;
 };

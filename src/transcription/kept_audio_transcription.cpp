@@ -34,18 +34,20 @@ QCoro::Task<std::optional<QList<TranscriptSegment>>> transcribeSlice(QList<Audio
 
 } // namespace
 
-QCoro::Task<std::optional<QList<TranscriptSegment>>> transcribeKeptAudio(QList<AudioChunk> audio,
+QCoro::Task<std::optional<QList<TranscriptSegment>>> transcribeKeptAudio(KeptAudioReader audio,
                                                                          MeetingTranscriptionSettings settings)
 {
     const qsizetype sliceBytes = PendingAudioBuffer().capacityBytes();
     QList<TranscriptSegment> lines;
-    while (!audio.isEmpty()) {
-        QList<AudioChunk> slice;
-        qsizetype bytes = 0;
-        while (!audio.isEmpty() && (slice.isEmpty() || bytes + audio.first().data.size() <= sliceBytes)) {
-            bytes += audio.first().data.size();
-            slice.append(audio.takeFirst());
+    while (!audio.atEnd()) {
+        QList<AudioChunk> slice = audio.next(sliceBytes);
+        if (audio.failed()) {
+            Diagnostics::print(QStringLiteral("⚠️ Kept audio: its file changed while it was read"));
+            co_return std::nullopt;
         }
+        qsizetype bytes = 0;
+        for (const AudioChunk &chunk : std::as_const(slice))
+            bytes += chunk.data.size();
         const std::optional<QList<TranscriptSegment>> heard = co_await transcribeSlice(std::move(slice), settings);
         if (!heard) {
             Diagnostics::print(QStringLiteral("⚠️ Kept audio: a stream could not take %1 of it")

@@ -85,19 +85,26 @@ std::optional<AudioSource> StreamAudioLog::sourceOf(qint64 fromMs, qint64 toMs) 
 {
     const qint64 from = fromMs * kBytesPerMs;
     const qint64 to = std::max(toMs * kBytesPerMs, from + 1);
-    std::array<qint64, 3> heard{}; // bytes of each source inside the stretch
+    // Bytes of each source inside the stretch, of all its audio and of the chunks that hold sound.
+    std::array<qint64, 3> heard{};
+    std::array<qint64, 3> sounded{};
     for (const Entry &entry : m_entries) {
         if (entry.startBytes >= to)
             break; // the entries are in the stream's order
         const qint64 overlap =
             std::min(to, entry.startBytes + entry.chunk.data.size()) - std::max(from, entry.startBytes);
-        if (overlap > 0)
-            heard.at(std::size_t(entry.chunk.source)) += overlap;
+        if (overlap <= 0)
+            continue;
+        heard.at(std::size_t(entry.chunk.source)) += overlap;
+        if (AudioActivity::hasAudioActivity(entry.chunk))
+            sounded.at(std::size_t(entry.chunk.source)) += overlap;
     }
-    const auto most = std::max_element(heard.cbegin(), heard.cend());
+    // A silent chunk carries the source heard last, whoever speaks next.
+    const std::array<qint64, 3> &counted = *std::max_element(sounded.cbegin(), sounded.cend()) > 0 ? sounded : heard;
+    const auto most = std::max_element(counted.cbegin(), counted.cend());
     if (*most == 0)
         return std::nullopt;
-    return AudioSource(most - heard.cbegin());
+    return AudioSource(most - counted.cbegin());
 }
 
 qsizetype StreamAudioLog::takeDroppedBytes()

@@ -38,7 +38,8 @@ public:
     // audio for a point beyond it; null when no chunk of the point is kept or it has no time.
     QDateTime captureTime(qint64 streamMs) const;
     QDateTime newestCaptureTime() const;
-    // The source that most of the audio from `fromMs` to `toMs` of the stream came from; none
+    // The source that most of the sound from `fromMs` to `toMs` of the stream came from (of its
+    // audio, when it holds no sound: a silent chunk is labelled with the source heard last); none
     // when no chunk of that stretch is kept.
     std::optional<AudioSource> sourceOf(qint64 fromMs, qint64 toMs) const;
     // The chunks that begin at or after the last finished turn, oldest first, from the first that

@@ -2,7 +2,8 @@
 // still quits; with one (trayer, an XEmbed tray) the icon is shown, closing the window hides it
 // without quitting, and "Open Verbalo" brings it back. A tray that goes away after the start
 // takes the icon with it, closing quits again and a window closed into it comes back; a tray
-// that returns shows the icon again.
+// that returns shows the icon again. "Quit" leaves every window on the screen while the quit
+// goes on.
 #include "app/tray_icon.h"
 #include "support/diagnostic_capture.h"
 #include "support/xembed_tray.h"
@@ -13,6 +14,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -131,6 +134,43 @@ private Q_SLOTS:
 
         again.terminate();
         again.waitForFinished(3000);
+    }
+
+    // "Quit" in the tray ends Verbalo as a signal does: the windows stay on the screen while the
+    // quit ends the meeting, the meeting's pill (a frameless tool window) with its "Finishing"
+    // look among them, instead of all closing before the event loop returns.
+    void quitInTheTrayLeavesTheWindowsOnTheScreen()
+    {
+        // The tray of the test before has gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+        QProcess trayer;
+        QVERIFY(startTray(trayer));
+        QWidget window;
+        QVERIFY(showWindow(window));
+        QWidget pill(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                  | Qt::WindowDoesNotAcceptFocus);
+        pill.resize(240, 48);
+        pill.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pill));
+        TrayIcon tray(window);
+        QVERIFY(tray.isShown());
+        const QList<QAction *> actions = tray.menu().actions();
+        QCOMPARE(actions.at(1)->text(), QStringLiteral("Quit"));
+
+        QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+        QTimer::singleShot(0, actions.at(1), &QAction::trigger);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(quitting.size(), 1);
+        // What the app does after its event loop has returned (the meeting's end) runs with the
+        // windows still shown.
+        QVERIFY(pill.isVisible());
+        QVERIFY(window.isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(pill.windowHandle() && pill.windowHandle()->isExposed());
+
+        trayer.terminate();
+        trayer.waitForFinished(3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 10000);
     }
 };
 

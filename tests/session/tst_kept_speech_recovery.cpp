@@ -43,8 +43,8 @@ struct FakeTranscription
 
     KeptSpeechRecovery::Transcribe function()
     {
-        return [this](QList<AudioChunk> audio) -> QCoro::Task<std::optional<QList<TranscriptSegment>>> {
-            given.append(audio);
+        return [this](KeptAudioReader audio) -> QCoro::Task<std::optional<QList<TranscriptSegment>>> {
+            given.append(audio.next(audio.totalBytes()));
             return answer(lines);
         };
     }
@@ -230,7 +230,7 @@ private Q_SLOTS:
         settings.delay = delay;
         FakeMeetingsClient meetings;
         FakeMeetingTrackingAPI tracking;
-        KeptSpeechRecovery recovery(root.path(), meetings, tracking, [settings](QList<AudioChunk> audio) {
+        KeptSpeechRecovery recovery(root.path(), meetings, tracking, [settings](KeptAudioReader audio) {
             return transcribeKeptAudio(std::move(audio), settings);
         });
 

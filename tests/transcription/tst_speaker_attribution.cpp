@@ -7,6 +7,7 @@
 #include "transcription/assembly_ai_streaming_client.h"
 #include "transcription/audio_source_tracker.h"
 #include "transcription/stream_audio_log.h"
+#include "transcription/turn_speakers.h"
 #include "transcription/web_socket_client.h"
 
 #include <QSignalSpy>
@@ -40,6 +41,7 @@ struct Recorded
 
 Q_DECLARE_METATYPE(QList<Recorded>)
 Q_DECLARE_METATYPE(QList<Sent>)
+Q_DECLARE_METATYPE(QList<AssemblyAIStreamingMessage::Word>)
 
 // Who a turn is attributed to, and which turns become segments.
 class SpeakerAttributionTest : public QObject
@@ -119,6 +121,62 @@ private Q_SLOTS:
         }
         const std::optional<AudioSource> source = log.sourceOf(fromMs, toMs);
         QCOMPARE(source ? AudioSourceTracker::label(*source) : QString(), speaker);
+    }
+
+    // A finished turn heard in both sides' audio is split where its words' speaker changes: the
+    // system's sound for the first 1.5 s of the stream, the microphone's for the next 1.5 s. A
+    // word's start may reach back into the other side's sound; its later half is what counts.
+    void splitsATurnWhereTheSpeakerChanges_data()
+    {
+        using Word = AssemblyAIStreamingMessage::Word;
+        QTest::addColumn<QString>("transcript");
+        QTest::addColumn<QList<Word>>("words");
+        QTest::addColumn<QStringList>("parts"); // speaker: text
+
+        const QList<Word> six{{QStringLiteral("we"), 0, 300},          {QStringLiteral("can"), 300, 600},
+                              {QStringLiteral("offer"), 600, 1400},    {QStringLiteral("onboarding"), 1300, 2200},
+                              {QStringLiteral("takes"), 2200, 2600},   {QStringLiteral("time"), 2600, 2900}};
+        QTest::newRow("the customer, then the user")
+            << QStringLiteral("We can offer onboarding takes time.") << six
+            << QStringList{QStringLiteral("Others: We can offer."), QStringLiteral("You: Onboarding takes time.")};
+        QTest::newRow("a transcript that does not match its words one for one")
+            << QStringLiteral("We can offer onboarding, takes 1 time.") << six
+            << QStringList{QStringLiteral("Others: We can offer."), QStringLiteral("You: Onboarding takes time.")};
+        QTest::newRow("a pause mark where the speaker changes")
+            << QStringLiteral("Yes, well, we can.")
+            << QList<Word>{{QStringLiteral("yes"), 900, 1300},
+                           {QStringLiteral("well"), 1300, 1450},
+                           {QStringLiteral("we"), 1550, 1800},
+                           {QStringLiteral("can"), 1800, 2100}}
+            << QStringList{QStringLiteral("Others: Yes, well."), QStringLiteral("You: We can.")};
+        QTest::newRow("a word without times goes with the word before")
+            << QStringLiteral("Thanks so much.")
+            << QList<Word>{{QStringLiteral("thanks"), 1600, 1900},
+                           {QStringLiteral("so"), std::nullopt, std::nullopt},
+                           {QStringLiteral("much"), 2000, 2300}}
+            << QStringList{QStringLiteral("You: Thanks so much.")};
+        QTest::newRow("words whose audio is not kept") << QStringLiteral("Hello.")
+                                                       << QList<Word>{{QStringLiteral("hello"), 9000, 9500}}
+                                                       << QStringList();
+    }
+    void splitsATurnWhereTheSpeakerChanges()
+    {
+        QFETCH(QString, transcript);
+        QFETCH(QList<AssemblyAIStreamingMessage::Word>, words);
+        QFETCH(QStringList, parts);
+        StreamAudioLog log(std::chrono::seconds(10));
+        for (int ms = 0; ms < 3000; ms += 50)
+            log.append(AudioChunk{QByteArray(1600, 'a'), ms < 1500 ? AudioSource::systemAudio : AudioSource::microphone,
+                                  kStart.addMSecs(ms + 50)});
+        AssemblyAIStreamingMessage::Turn turn;
+        turn.transcript = transcript;
+        turn.isFormatted = true;
+        turn.endOfTurn = true;
+        turn.words = words;
+        QStringList heard;
+        for (const SpeakerPart &part : TurnSpeakers::split(turn, log))
+            heard.append(part.speaker + QStringLiteral(": ") + part.text);
+        QCOMPARE(heard, parts);
     }
 
     // Sound dropped from the log before its turn was finished is counted once; audio already

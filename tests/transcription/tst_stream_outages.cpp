@@ -7,7 +7,8 @@
 // run in wall time with the app's own back-off: the backend killed for more than a minute and the
 // meeting ended while the kept audio is still going out, a backend whose one slot another
 // company's stream holds for a minute (every catch-up begins and is closed), and a backend frozen
-// for a blink after a long silence.
+// for a blink after a long silence. One has no outage: the two sides' sentences a tenth of a second
+// apart, heard as one turn.
 
 #include "fast_capture.h"
 #include "meeting_on_backend.h"
@@ -419,6 +420,44 @@ private Q_SLOTS:
                  std::pair(4013, QStringLiteral("Gave way to a company or user holding fewer streams; try again later")));
         QCOMPARE(begun() - first, 0);
         QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription(std::chrono::milliseconds(0))).succeeded());
+    }
+
+    // A customer's sentence on the speakers and the user's on the microphone a tenth of a second
+    // later (or the other way round) are heard as one turn: the stream hears both sides mixed.
+    // Each sentence is stored on its own, with its speaker and the time it was said.
+    void sentencesATenthOfASecondApartKeepTheirSpeakers_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("customerFirst");
+        QTest::newRow("customer, then user")
+            << QStringLiteral("we can offer a discount for the first year")
+            << QStringLiteral("our legal team will need about two weeks to review the contract") << true;
+        QTest::newRow("customer asks, user answers")
+            << kLate << QStringLiteral("we need two weeks to set up the pilot") << true;
+        QTest::newRow("user, then customer")
+            << kEarly << QStringLiteral("the first dashboards are live within two weeks") << false;
+    }
+    void sentencesATenthOfASecondApartKeepTheirSpeakers()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, customerFirst);
+        OutageRun run;
+        QVERIFY2(run.startAndSay(kAfter), run.backend.output().constData());
+
+        const AudioStreamKind customer = AudioStreamKind::systemAudio;
+        const AudioStreamKind user = AudioStreamKind::microphone;
+        run.capture->say(first, customerFirst ? customer : user);
+        run.capture->silence(100);
+        run.capture->say(second, customerFirst ? user : customer);
+        run.capture->silence(1000);
+        // The end waits until the stream has recognised all it was sent.
+        QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription()).succeeded());
+
+        const QString mismatch = run.mismatch(run.capture->spoken);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QCOMPARE(run.meeting->viewModel->transcript().size(), run.capture->spoken.size());
     }
 
     // In wall time: after a freeze the kept audio goes out fast, then the stream takes audio as it

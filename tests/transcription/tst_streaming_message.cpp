@@ -42,9 +42,12 @@ private Q_SLOTS:
         QTest::newRow("turn with its words' times")
             << QByteArray(R"({"type":"Turn","transcript":"hi there","end_of_turn":true,"words":[)"
                           R"({"text":"hi","start":1230,"end":1400},{"text":"there","start":1450,"end":1810}]})")
-            << Message(Turn{QStringLiteral("hi there"), std::nullopt, std::nullopt, false, true, 1230, 1810});
+            << Message(Turn{QStringLiteral("hi there"), std::nullopt, std::nullopt, false, true, 1230, 1810,
+                            {{QStringLiteral("hi"), 1230, 1400}, {QStringLiteral("there"), 1450, 1810}}});
         QTest::newRow("words without times")
-            << QByteArray(R"({"type":"Turn","words":[{"text":"hi"},"there"]})") << Message(Turn{});
+            << QByteArray(R"({"type":"Turn","words":[{"text":"hi"},"there"]})")
+            << Message(Turn{QString(), std::nullopt, std::nullopt, false, false, std::nullopt, std::nullopt,
+                            {{QStringLiteral("hi"), std::nullopt, std::nullopt}, {}}});
         QTest::newRow("turn with only its type") << QByteArray(R"({"type":"Turn"})") << Message(Turn{});
         QTest::newRow("fractional turn order, whole confidence")
             << QByteArray(R"({"type":"Turn","turn_order":2.5,"confidence":1})")

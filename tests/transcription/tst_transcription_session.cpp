@@ -9,6 +9,7 @@
 #include "support/shared_fake_clock.h"
 #include "support/task_runner.h"
 #include "transcription/assembly_ai_service.h"
+#include "support/kept_audio.h"
 #include "transcription/audio_keep.h"
 #include "transcription/meeting_transcription_chain.h"
 #include "transcription/meeting_transcription_view_model.h"
@@ -528,7 +529,8 @@ private Q_SLOTS:
                                 .arg(boundWaits)));
         delay->elapse();
         QVERIFY(TestTasks::run(std::move(stopping)).succeeded());
-        const std::optional<QList<AudioChunk>> kept = AudioKeep(directory.path(), QStringLiteral("live-1")).read();
+        const std::optional<QList<AudioChunk>> kept =
+            readKeptAudio(AudioKeep(directory.path(), QStringLiteral("live-1")));
         QVERIFY(kept && !kept->isEmpty());
         QCOMPARE(kept->first().data, said.data);
     }
@@ -563,7 +565,8 @@ private Q_SLOTS:
         };
         // The keep's chunks are the first of what was said, in order.
         const auto keptInOrder = [&](qsizetype atLeast) {
-            const std::optional<QList<AudioChunk>> kept = AudioKeep(directory.path(), QStringLiteral("live-1")).read();
+            const std::optional<QList<AudioChunk>> kept =
+            readKeptAudio(AudioKeep(directory.path(), QStringLiteral("live-1")));
             if (!kept || kept->size() < atLeast || kept->size() > said.size())
                 return false;
             for (qsizetype i = 0; i < kept->size(); ++i) {
@@ -598,7 +601,7 @@ private Q_SLOTS:
                 QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 2; }));
                 QCOMPARE(chain.peer.binary.last(), said.last().data);
                 QVERIFY(TestTasks::run(chain.viewModel->stopTranscription()).succeeded());
-                QCOMPARE(AudioKeep(directory.path(), QStringLiteral("live-1")).read()->size(), 4);
+                QCOMPARE(readKeptAudio(AudioKeep(directory.path(), QStringLiteral("live-1")))->size(), 4);
             } else if (road == QLatin1String("outgrown")) {
                 // 125 s more than the stream's 120 s: at least the oldest 5 s go to the keep.
                 say(int(125 * 20));
