@@ -213,6 +213,8 @@ bool AudioKeep::salvage(const Index &index)
         directory() + QLatin1String(kSetAsideMark) + QString::number(QDateTime::currentMSecsSinceEpoch());
     const bool moved = QDir().rename(directory(), aside);
     forget();
+    if (moved)
+        bringBackWhatIsNotAudio(aside);
     qint64 kept = 0;
     if (moved && !index.pieces.isEmpty() && startIndex(index.createdMs, {})) {
         KeptAudioReader reader(QDir(aside).filePath(QLatin1String(kAudioFile)), index.pieces);
@@ -231,6 +233,18 @@ bool AudioKeep::salvage(const Index &index)
     Diagnostics::print(QStringLiteral("⚠️ Audio keep of meeting %1 cannot be read whole (%2); %3")
                            .arg(m_meetingId, index.why, outcome));
     return kept > 0;
+}
+
+void AudioKeep::bringBackWhatIsNotAudio(const QString &aside) const
+{
+    // Only the audio is set aside: what else was written beside it (the lines said) stays the keep's.
+    const QStringList audioFiles{QLatin1String(kAudioFile), QLatin1String(kIndexFile), QLatin1String(kWholeIndexFile)};
+    QStringList others = QDir(aside).entryList(QDir::Files | QDir::Hidden);
+    others.removeIf([&audioFiles](const QString &name) { return audioFiles.contains(name); });
+    if (others.isEmpty() || !makeOwnFolder(directory()))
+        return;
+    for (const QString &name : std::as_const(others))
+        QFile::rename(QDir(aside).filePath(name), QDir(directory()).filePath(name));
 }
 
 void AudioKeep::forget()

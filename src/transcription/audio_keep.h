@@ -65,6 +65,7 @@ private:
     // Sets the keep aside as it is, with a line, and keeps what of it can be read afresh. True
     // when something was kept.
     bool salvage(const Index &index);
+    void bringBackWhatIsNotAudio(const QString &aside) const;
     void forget();
     qint64 createdMs() const;
 

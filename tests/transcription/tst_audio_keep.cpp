@@ -302,6 +302,43 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(QDir(root.path()).filePath(aside.first() + QStringLiteral("/audio.pcm"))).size(), 20 * 1600);
     }
 
+    // Only the audio of a broken keep is set aside: a file written beside it (the lines said) stays
+    // under the meeting's folder, whether part of the audio can be read or none.
+    void whatIsWrittenBesideABrokenKeepStaysWithIt_data()
+    {
+        QTest::addColumn<qint64>("audioLeft");
+        QTest::addColumn<qsizetype>("chunksRead");
+        QTest::newRow("audio cut to two thirds") << qint64(20 * 1600) << qsizetype(20);
+        QTest::newRow("audio gone") << qint64(0) << qsizetype(0);
+    }
+
+    void whatIsWrittenBesideABrokenKeepStaysWithIt()
+    {
+        QFETCH(qint64, audioLeft);
+        QFETCH(qsizetype, chunksRead);
+        QTemporaryDir root;
+        AudioKeep keep(root.path(), QStringLiteral("meeting-1"));
+        QList<AudioChunk> written;
+        for (int i = 0; i < 30; ++i)
+            written.append(chunk(AudioSource::systemAudio, 50 * (i + 1), char(i)));
+        QVERIFY(keep.append(written));
+        const QByteArray lines = "{\"speaker\":\"Others\",\"text\":\"Send the proposal by Friday.\"}\n";
+        QFile beside(QDir(keep.directory()).filePath(QStringLiteral("transcript.jsonl")));
+        QVERIFY(beside.open(QIODevice::WriteOnly));
+        beside.write(lines);
+        beside.close();
+        QVERIFY(QFile::resize(QDir(keep.directory()).filePath(QStringLiteral("audio.pcm")), audioLeft));
+
+        DiagnosticCapture diagnostics;
+        const std::optional<QList<AudioChunk>> read =
+            readKeptAudio(AudioKeep(root.path(), QStringLiteral("meeting-1")));
+        QCOMPARE(read ? read->size() : 0, chunksRead);
+        QFile kept(QDir(keep.directory()).filePath(QStringLiteral("transcript.jsonl")));
+        QVERIFY2(kept.open(QIODevice::ReadOnly), "the lines went with the audio set aside");
+        QCOMPARE(kept.readAll(), lines);
+        QCOMPARE(AudioKeep::all(root.path()).size(), 1);
+    }
+
     // A keep an earlier version wrote (one index.json, replaced whole at each write) is read, and
     // its index is written in the lines of this version at its next write.
     void anEarlierVersionsKeepIsRead()
