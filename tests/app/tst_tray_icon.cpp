@@ -144,7 +144,7 @@ private Q_SLOTS:
         // The tray of the test before has gone.
         QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 10000);
         QProcess trayer;
-        QVERIFY(startTray(trayer));
+        QVERIFY(startXEmbedTray(trayer));
         QWidget window;
         QVERIFY(showWindow(window));
         QWidget pill(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
