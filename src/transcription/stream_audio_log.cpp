@@ -81,7 +81,7 @@ QDateTime StreamAudioLog::newestCaptureTime() const
     return m_entries.empty() ? QDateTime() : m_entries.back().chunk.timestamp;
 }
 
-std::optional<AudioSource> StreamAudioLog::sourceOf(qint64 fromMs, qint64 toMs) const
+std::optional<AudioSource> StreamAudioLog::sourceOf(qint64 fromMs, qint64 toMs, Evidence evidence) const
 {
     const qint64 from = fromMs * kBytesPerMs;
     const qint64 to = std::max(toMs * kBytesPerMs, from + 1);
@@ -100,7 +100,8 @@ std::optional<AudioSource> StreamAudioLog::sourceOf(qint64 fromMs, qint64 toMs) 
             sounded.at(std::size_t(entry.chunk.source)) += overlap;
     }
     // A silent chunk carries the source heard last, whoever speaks next.
-    const std::array<qint64, 3> &counted = *std::max_element(sounded.cbegin(), sounded.cend()) > 0 ? sounded : heard;
+    const bool anySound = *std::max_element(sounded.cbegin(), sounded.cend()) > 0;
+    const std::array<qint64, 3> &counted = anySound || evidence == Evidence::soundOnly ? sounded : heard;
     const auto most = std::max_element(counted.cbegin(), counted.cend());
     if (*most == 0)
         return std::nullopt;

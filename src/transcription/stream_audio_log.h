@@ -38,10 +38,12 @@ public:
     // audio for a point beyond it; null when no chunk of the point is kept or it has no time.
     QDateTime captureTime(qint64 streamMs) const;
     QDateTime newestCaptureTime() const;
-    // The source that most of the sound from `fromMs` to `toMs` of the stream came from (of its
-    // audio, when it holds no sound: a silent chunk is labelled with the source heard last); none
-    // when no chunk of that stretch is kept.
-    std::optional<AudioSource> sourceOf(qint64 fromMs, qint64 toMs) const;
+    // What tells the source of a stretch: its sound, else (a silent chunk is labelled with the
+    // source heard last) its audio; or its sound alone.
+    enum class Evidence { soundElseAudio, soundOnly };
+    // The source that most of the evidence from `fromMs` to `toMs` of the stream came from; none
+    // when no chunk of that stretch is kept, or with `soundOnly` when the stretch holds no sound.
+    std::optional<AudioSource> sourceOf(qint64 fromMs, qint64 toMs, Evidence evidence = Evidence::soundElseAudio) const;
     // The chunks that begin at or after the last finished turn, oldest first, from the first that
     // holds sound (none when all of it is silence); the log is empty afterwards.
     QList<AudioChunk> takeUnconfirmed();

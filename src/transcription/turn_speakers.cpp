@@ -10,7 +10,8 @@
 namespace TurnSpeakers {
 namespace {
 
-// The speaker of each word; none where its audio is not logged.
+// The speaker of each word; none where its audio is not logged or holds no sound (a word heard in a
+// pause, its reported start early, is no sign of a new speaker: it goes with the words around it).
 QList<std::optional<QString>> wordSpeakers(const QList<AssemblyAIStreamingMessage::Word> &words,
                                            const StreamAudioLog &sentAudio)
 {
@@ -22,7 +23,7 @@ QList<std::optional<QString>> wordSpeakers(const QList<AssemblyAIStreamingMessag
         std::optional<AudioSource> source;
         if (word.startMs) {
             const qint64 end = std::max(*word.startMs, word.endMs.value_or(*word.startMs));
-            source = sentAudio.sourceOf((*word.startMs + end) / 2, end);
+            source = sentAudio.sourceOf((*word.startMs + end) / 2, end, StreamAudioLog::Evidence::soundOnly);
         }
         speakers.append(source ? std::optional(AudioSourceTracker::label(*source)) : std::nullopt);
     }

@@ -20,9 +20,10 @@ struct SpeakerPart
 // Splits a finished turn where the speaker of its words changes: the stream hears the two sides
 // of a call mixed into one, so a sentence of the user that follows the other side's closely ends
 // up in the same turn. Each word's speaker is the source of most of the sound in the later half of
-// the stretch it was heard in (a word whose audio is no longer logged goes with the word before it); each part takes
-// its words from the formatted transcript when it has one word for each of the turn's words, from the words themselves
-// otherwise, and reads as a sentence (a capital, and a full stop where the turn had no mark of its own).
+// the stretch it was heard in (a word whose audio is no longer logged or holds no sound goes with the word before it,
+// the first ones with the first word that has a speaker); each part takes its words from the formatted transcript when
+// it has one word for each of the turn's words, from the words themselves otherwise, and reads as a sentence (a
+// capital, and a full stop where the turn had no mark of its own).
 namespace TurnSpeakers {
 
 // The turn's parts in order; one when a single speaker said it all, none when no word's audio is

@@ -13,7 +13,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-
 namespace {
 
 const QDateTime kStart = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
@@ -125,7 +124,8 @@ private Q_SLOTS:
 
     // A finished turn heard in both sides' audio is split where its words' speaker changes: the
     // system's sound for the first 1.5 s of the stream, the microphone's for the next 1.5 s. A
-    // word's start may reach back into the other side's sound; its later half is what counts.
+    // word's start may reach back into the other side's sound; its later half is what counts. A
+    // word heard in silence tells no speaker.
     void splitsATurnWhereTheSpeakerChanges_data()
     {
         using Word = AssemblyAIStreamingMessage::Word;
@@ -133,9 +133,9 @@ private Q_SLOTS:
         QTest::addColumn<QList<Word>>("words");
         QTest::addColumn<QStringList>("parts"); // speaker: text
 
-        const QList<Word> six{{QStringLiteral("we"), 0, 300},          {QStringLiteral("can"), 300, 600},
-                              {QStringLiteral("offer"), 600, 1400},    {QStringLiteral("onboarding"), 1300, 2200},
-                              {QStringLiteral("takes"), 2200, 2600},   {QStringLiteral("time"), 2600, 2900}};
+        const QList<Word> six{{QStringLiteral("we"), 0, 300},        {QStringLiteral("can"), 300, 600},
+                              {QStringLiteral("offer"), 600, 1400},  {QStringLiteral("onboarding"), 1300, 2200},
+                              {QStringLiteral("takes"), 2200, 2600}, {QStringLiteral("time"), 2600, 2900}};
         QTest::newRow("the customer, then the user")
             << QStringLiteral("We can offer onboarding takes time.") << six
             << QStringList{QStringLiteral("Others: We can offer."), QStringLiteral("You: Onboarding takes time.")};
@@ -155,9 +155,14 @@ private Q_SLOTS:
                            {QStringLiteral("so"), std::nullopt, std::nullopt},
                            {QStringLiteral("much"), 2000, 2300}}
             << QStringList{QStringLiteral("You: Thanks so much.")};
-        QTest::newRow("words whose audio is not kept") << QStringLiteral("Hello.")
-                                                       << QList<Word>{{QStringLiteral("hello"), 9000, 9500}}
-                                                       << QStringList();
+        QTest::newRow("a word heard early, in the silence before the other side")
+            << QStringLiteral("We can offer.")
+            << QList<Word>{{QStringLiteral("we"), 3100, 3400},
+                           {QStringLiteral("can"), 3600, 3900},
+                           {QStringLiteral("offer"), 3900, 4400}}
+            << QStringList{QStringLiteral("Others: We can offer.")};
+        QTest::newRow("words whose audio is not kept")
+            << QStringLiteral("Hello.") << QList<Word>{{QStringLiteral("hello"), 9000, 9500}} << QStringList();
     }
     void splitsATurnWhereTheSpeakerChanges()
     {
@@ -167,6 +172,11 @@ private Q_SLOTS:
         StreamAudioLog log(std::chrono::seconds(10));
         for (int ms = 0; ms < 3000; ms += 50)
             log.append(AudioChunk{QByteArray(1600, 'a'), ms < 1500 ? AudioSource::systemAudio : AudioSource::microphone,
+                                  kStart.addMSecs(ms + 50)});
+        // Then half a second of silence, labelled with the source heard last, and the system's sound.
+        for (int ms = 3000; ms < 5000; ms += 50)
+            log.append(AudioChunk{QByteArray(1600, ms < 3500 ? '\0' : 'a'),
+                                  ms < 3500 ? AudioSource::microphone : AudioSource::systemAudio,
                                   kStart.addMSecs(ms + 50)});
         AssemblyAIStreamingMessage::Turn turn;
         turn.transcript = transcript;
@@ -304,7 +314,8 @@ private Q_SLOTS:
         service.handleAudioChunk(AudioChunk{QByteArray(1600, '\0'), AudioSource::microphone, clock->now()});
         clock->advance(2500);
 
-        client->handleTextMessage(QStringLiteral(R"({"type":"Turn","transcript":"we","turn_order":4,"end_of_turn":false})"));
+        client->handleTextMessage(
+            QStringLiteral(R"({"type":"Turn","transcript":"we","turn_order":4,"end_of_turn":false})"));
         client->handleTextMessage(QStringLiteral(
             R"({"type":"Turn","transcript":"We can.","turn_order":4,"confidence":0.8,"end_of_turn":true,"turn_is_formatted":true})"));
         client->handleTextMessage(QStringLiteral(R"({"type":"Turn","transcript":"so","end_of_turn":false})"));
@@ -336,8 +347,9 @@ private Q_SLOTS:
         service.setWebRTCMicMode(true);
         service.setWebRTCMicMode(false);
 
-        QCOMPARE(lines.lines(), (QStringList{QStringLiteral("🎙️ AssemblyAI: WebRTC mic mode enabled, will reconnect..."),
-                                             QStringLiteral("🎙️ AssemblyAI: WebRTC mic mode disabled, will reconnect...")}));
+        QCOMPARE(lines.lines(),
+                 (QStringList{QStringLiteral("🎙️ AssemblyAI: WebRTC mic mode enabled, will reconnect..."),
+                              QStringLiteral("🎙️ AssemblyAI: WebRTC mic mode disabled, will reconnect...")}));
         QVERIFY(!client->preferWebRTCMicMode());
     }
 };
