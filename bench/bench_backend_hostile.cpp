@@ -948,6 +948,46 @@ int reportClickingSignUps(const QString &program)
     return 0;
 }
 
+// Free sign-ups of one address, one stream each, sending digital silence with a click every 20 s
+// (no words), more of them than slots, with an idle time-out of 2 s: a stream without words for
+// that long gives way to a newcomer, and its user, who holds a claim then, comes back at once and
+// waits for a slot, keeping the audio it is sent. The most streams open at once (with a slot or
+// waiting) and the backend's resident memory.
+int reportWaitingSignUps(const QString &program)
+{
+    constexpr int kSlots = 8;
+    constexpr int kSignUps = 40;
+    constexpr int kWaitingRowMs = 40'000;
+    const SpeechBackend backend(program, QList<bool>(kSignUps, false),
+                                {QStringLiteral("--stt-max-streams"), QString::number(kSlots),
+                                 QStringLiteral("--stt-idle-timeout"), QStringLiteral("2")});
+    if (!backend.port)
+        return 1;
+    std::vector<std::unique_ptr<ToneStream>> signUps;
+    for (int index = 0; index < kSignUps; ++index)
+        signUps.push_back(
+            std::make_unique<ToneStream>(*backend.port, backend.keyOf(index), 200, ToneStream::Pattern{0, 0, 20'000}));
+    qsizetype mostOpen = 0;
+    double mostResident = 0;
+    QElapsedTimer row;
+    row.start();
+    while (row.elapsed() < kWaitingRowMs) {
+        waitFor(500);
+        mostOpen = std::max(mostOpen, qsizetype(std::count_if(signUps.begin(), signUps.end(), [](const auto &stream) {
+                                return stream->isBegun();
+                            })));
+        mostResident = std::max(mostResident, memoryTotalMegabytes(backend.pid(), "Rss").value_or(0));
+    }
+    const QString what = QStringLiteral("Speech streams (%1 slots) of %2 free sign-ups of one address whose silent "
+                                        "streams give way and come back to wait, ")
+                             .arg(kSlots)
+                             .arg(kSignUps);
+    BenchReport::row(what + QStringLiteral("the most open at once, with a slot or waiting"), double(mostOpen),
+                     QStringLiteral("streams"), 0);
+    BenchReport::row(what + QStringLiteral("backend resident memory at most"), mostResident, QStringLiteral("MB"), 0);
+    return 0;
+}
+
 // A backend that holds back its replies to new live meetings for a minute, a company that keeps
 // all its connections waiting for them, and another company's reads meanwhile; false when the
 // backend did not start.
@@ -1382,6 +1422,7 @@ int main(int argc, char *argv[])
         return reportHolderRows(parser.value(backendOption)) ? 0 : 1;
     if (parser.isSet(speechOnlyOption))
         return reportSpeechStreamFlood(parser.value(backendOption)) + reportClickingSignUps(parser.value(backendOption))
+            + reportWaitingSignUps(parser.value(backendOption))
             + reportQuietMeetingsBack(parser.value(backendOption));
 
     QTemporaryDir data;
@@ -1593,5 +1634,6 @@ int main(int argc, char *argv[])
     if (!waitingRepliesRow(parser.value(backendOption)))
         return 1;
     return reportSpeechStreamFlood(parser.value(backendOption)) + reportClickingSignUps(parser.value(backendOption))
+            + reportWaitingSignUps(parser.value(backendOption))
             + reportQuietMeetingsBack(parser.value(backendOption));
 }

@@ -1017,6 +1017,38 @@ private Q_SLOTS:
         QCOMPARE(transcripts(back->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
     }
 
+    // Streams wait for a slot only within their holder's share of a waiting room as large as the
+    // slots: two free sign-ups of one address whose silent streams gave way to two companies come
+    // back while those hold both slots; the first waits, the second is refused, and the one
+    // waiting keeps its audio and is recognised once a slot comes free.
+    void aHoldersWaitingStreamsStayWithinItsShare()
+    {
+        ScriptedBackend service([](BackendOptions &options) { options.stream.maxStreams = 2; });
+        const auto first = service.beginWith(service.keyOf("first.sign-up@mailbox.example"));
+        const auto second = service.beginWith(service.keyOf("second.sign-up@mailbox.example"));
+        QVERIFY(delivered(*first, SpeechAudio::silence(1000)));
+        QVERIFY(delivered(*second, SpeechAudio::silence(1000)));
+        service.backend().clock().advance(StreamOptions::kDefaultIdleTimeout * 1000);
+        const auto northwind = service.beginWith(service.keyOf(TestBackend::kAdmin));
+        const auto globex = service.beginWith(service.keyOf(TestBackend::kEnterpriseAdmin));
+        for (StreamClient *gaveWay : {first.get(), second.get()}) {
+            QVERIFY(gaveWay->waitForClose());
+            QCOMPARE(gaveWay->closeCode(), 4030);
+        }
+
+        const auto back = service.beginWith(service.keyOf("first.sign-up@mailbox.example"));
+        QCOMPARE(service.refusal(service.keyOf("second.sign-up@mailbox.example")),
+                 std::pair(4013, QStringLiteral("Too many streams of this company or address wait for a slot; "
+                                                "try again later")));
+        back->sendAudio(SpeechAudio::silence(300) + m_first + SpeechAudio::silence(1000));
+        QVERIFY(delivered(*northwind, SpeechAudio::silence(100)));
+        northwind->terminate();
+        QVERIFY(northwind->waitForClose());
+        back->terminate();
+        QVERIFY(back->waitForClose());
+        QCOMPARE(transcripts(back->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
+    }
+
     // A stream that gave way for its silence and comes back while every slot is taken begins at
     // once and waits for a slot: while its audio is silence it takes none, and as soon as its
     // audio holds sound a stream without words for a few seconds, of a holder over its share,

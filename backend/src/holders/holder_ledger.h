@@ -6,12 +6,12 @@
 #include <optional>
 
 // What the backend holds of one kind (bytes of bodies arriving, large JSON bodies, bytes of replies
-// made and not yet taken by their clients) for each of its holders: a company, else the
-// client's address (a user without a company, a connection without a sign-in), so that any number
-// of free sign-ups from one address are one holder. The whole is what all may hold together; a
-// holder's fair share is the whole shared equally between the holders with something held, a
-// holder asking counted among them, and never more than the most one holder may hold. Whoever is
-// over its share waits or gives way first.
+// made and not yet taken by their clients, speech streams open) for each of its holders: a
+// company, else the client's address (a user without a company, a connection without a sign-in),
+// so that any number of free sign-ups from one address are one holder. The whole is what all may
+// hold together; a holder's fair share is the whole shared equally between the holders with
+// something held, a holder asking counted among them, and never more than the most one holder may
+// hold. Whoever is over its share waits or gives way first.
 class HolderLedger
 {
 public:

@@ -28,6 +28,7 @@ StreamServer::StreamServer(BackendServer &http, const TranscriptionKeyStore &key
     , m_maxQueuedAudioMs(options.maxQueuedAudioMs)
     , m_audioPace{options.audioBurstMs, options.audioPace}
     , m_slots(options.maxStreams, options.idleTimeout * 1000)
+    , m_streams(2 * qint64(options.maxStreams))
 {
     qRegisterMetaType<TurnUpdate>();
     m_http.acceptWebSocketsAt(QString::fromLatin1(kPath));
@@ -170,6 +171,11 @@ void StreamServer::admit(QWebSocket *socket)
         refuse(socket, kServerBusy, QStringLiteral("Too many streams open on the server; try again later"));
         return;
     }
+    if (waitForSlot && !m_streams.fits(holder, 1)) {
+        refuse(socket, kServerBusy,
+               QStringLiteral("Too many streams of this company or address wait for a slot; try again later"));
+        return;
+    }
     if (waitForSlot)
         m_claims.grant(check.userId, now);
     else
@@ -183,6 +189,8 @@ void StreamServer::admit(QWebSocket *socket)
                                      m_audioPace,
                                      waitForSlot};
     auto *session = new StreamSession(socket, settings, m_recognizers, new QThread(this), m_clock, this);
+    m_streams.take(holder, 1);
+    connect(session, &StreamSession::ended, this, [this, holder] { m_streams.give(holder, 1); });
     connect(session, &StreamSession::ended, session, &QObject::deleteLater);
     connect(session, &StreamSession::ended, this, &StreamServer::fillFreeSlots);
     connect(session, &StreamSession::soundHeard, this, [this, session] { onSoundHeard(session); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "holders/holder_ledger.h"
 #include "speech/audio_pace_guard.h"
 #include "speech/gave_way_claims.h"
 #include "speech/stream_session.h"
@@ -26,7 +27,11 @@ struct StreamOptions;
 // which). A user whose stream gave way holds a claim (GaveWayClaims): the next free slot is theirs
 // before a newcomer's, and their stream, when none is free, begins waiting for one (see
 // StreamSession): it takes the next that comes free, or one at once when its audio holds sound and
-// a stream gives way to it. Each stream with a slot has a recognition thread of its own; a session
+// a stream gives way to it. A stream waits only while its holder's open streams, with a slot or
+// waiting, stay within the holder's share of twice the slots (a waiting room as large as the slots,
+// shared out like them): beyond it the stream is refused with kServerBusy, so that one holder's
+// many users never keep waiting streams, and the audio each keeps meanwhile, beyond its share of
+// the room. Each stream with a slot has a recognition thread of its own; a session
 // whose user has been deleted is ended with kNotAuthorized.
 class StreamServer : public QObject
 {
@@ -80,5 +85,6 @@ private:
     AudioPaceGuard::Limits m_audioPace;
     StreamSlots m_slots;
     GaveWayClaims m_claims;
+    HolderLedger m_streams; // the open streams of each holder, with a slot or waiting
     QTimer m_checkTimer;
 };
