@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -90,10 +91,44 @@ QAbstractButton *primaryButton(const QString &objectName, const QString &title, 
     return button;
 }
 
+// The slide's part of the card: as tall as the slide asks for at the card's width, and scrolling
+// where the card has less room, between its header and its footer, which stay in view.
+class SlideScroll : public ScrollArea
+{
+public:
+    // Shows `slideFrame` in a holder of its own, whose layout a change of slide may replace it in
+    // while the change runs.
+    explicit SlideScroll(QWidget *slideFrame)
+    {
+        auto *holder = new QWidget;
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(slideFrame);
+        setContent(holder);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QWidget *holder = widget();
+        return QSize(kCardWidth, holder->hasHeightForWidth() ? holder->heightForWidth(kCardWidth)
+                                                              : holder->sizeHint().height());
+    }
+
+protected:
+    // The card around takes the slide's new height whenever what the slide shows changed.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return ScrollArea::eventFilter(watched, event);
+    }
+};
+
 // Centres the card in the room it has: as tall as its contents ask where that room holds it, else
-// as tall as the room (its picture shrinks), and never lower than its minimum, below which the
-// scroll area around scrolls. It lays the card out itself: the scroll area would make a widget with
-// a layout as tall as that layout's height for its width, which is the card's full height.
+// as tall as the room (its slide scrolls), and never lower than its minimum (its header, its
+// footer and a little of the slide), below which the scroll area around scrolls. It lays the card
+// out itself: the scroll area would make a widget with a layout as tall as that layout's height
+// for its width, which is the card's full height.
 class CardHolder : public QWidget
 {
 public:
@@ -164,10 +199,11 @@ OnboardingTutorialView::OnboardingTutorialView(OnboardingState *onboardingState,
     m_slideFrame->setObjectName(QStringLiteral("slideFrame"));
     m_slideHolder = new QVBoxLayout(m_slideFrame);
     m_slideHolder->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_slideFrame);
+    m_slideScroll = new SlideScroll(m_slideFrame);
+    column->addWidget(m_slideScroll, 1);
     column->addWidget(footer());
-    // Where the window has less room than the card would take, its picture shrinks, and below
-    // that it scrolls: the tutorial never makes the window larger.
+    // Where the window has less room than the card would take, the slide scrolls with the
+    // buttons in view: the tutorial never makes the window larger.
     auto *scroll = new ScrollArea;
     scroll->setContent(new CardHolder(card));
     outer->addWidget(scroll);
@@ -286,6 +322,8 @@ qsizetype OnboardingTutorialView::showSlide()
         delete item;
     }
     m_slideHolder->addWidget(new TutorialSlideView(all.at(m_currentSlide), m_imageLoader));
+    // Each slide shows from its top.
+    m_slideScroll->verticalScrollBar()->setValue(0);
     m_counter->setText(QStringLiteral("%1 of %2").arg(m_currentSlide + 1).arg(last + 1));
     // The focus stays on the button that moves on when the one that had it goes (Qt would hand it
     // to the next in the chain: the close button).

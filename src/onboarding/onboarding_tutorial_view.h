@@ -10,6 +10,7 @@ class OnboardingState;
 class PageDots;
 class QAbstractButton;
 class QLabel;
+class ScrollArea;
 class QVBoxLayout;
 
 // The first-run tutorial laid over the main layout: a card of six slides (the demo set for a
@@ -59,6 +60,7 @@ private:
     int m_currentSlide = 0;
     QWidget *m_slideFrame = nullptr;
     QVBoxLayout *m_slideHolder = nullptr;
+    ScrollArea *m_slideScroll = nullptr;
     PageDots *m_dots = nullptr;
     QLabel *m_counter = nullptr;
     QAbstractButton *m_back = nullptr;

@@ -15,24 +15,6 @@
 
 namespace {
 
-// The picture box: as tall as the slide has it where the card has the room, down to half of that
-// where it has not.
-class PictureBox : public Surface
-{
-public:
-    explicit PictureBox(int height)
-        : Surface(Color::secondaryBackground(), 12)
-        , m_height(height)
-    {
-        setMinimumHeight(height / 2);
-        setMaximumHeight(height);
-    }
-    QSize sizeHint() const override { return {Surface::sizeHint().width(), m_height}; }
-
-private:
-    const int m_height;
-};
-
 // The child in the middle of the picture box.
 QWidget *centred(QWidget *child)
 {
@@ -93,7 +75,8 @@ TutorialSlideView::TutorialSlideView(const TutorialSlide &slide, MarkdownImageLo
 QWidget *TutorialSlideView::pictureBox()
 {
     const std::optional<QUrl> address = TutorialSlides::imageAddress(m_slide);
-    m_box = new PictureBox(m_slide.imageURL ? 320 : 200);
+    m_box = new Surface(Color::secondaryBackground(), 12);
+    m_box->setFixedHeight(m_slide.imageURL ? 320 : 200);
     m_box->setObjectName(QStringLiteral("pictureBox"));
     m_pictureLayer = new QStackedLayout(m_box);
     if (address) {

@@ -408,7 +408,7 @@ class WindowFitX11Test : public QObject
     }
 
     // The whole frame lies in the work area, and so does every account action of the sidebar and,
-    // while it shows, every control of "Getting Started".
+    // while it shows, every control of each slide of "Getting Started".
     static void checkSignedInWindowInWorkArea(MainWindow &window, bool tutorial)
     {
         QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("MainLayoutView")), kServerWait);
@@ -425,19 +425,53 @@ class WindowFitX11Test : public QObject
             const QString fault = outOfReach(window, visibleChild(&window, QString::fromLatin1(name)));
             QVERIFY2(fault.isEmpty(), qPrintable(QString::fromLatin1(name) + QStringLiteral(": ") + fault));
         }
-        if (!tutorial)
-            return;
-        for (const char *name : {"closeTutorial", "skipTutorial", "nextSlide"}) {
-            // Where the window is too low for the whole card, the card scrolls: the user scrolls
-            // to the control.
+        if (tutorial)
+            checkEveryTutorialSlideInReach(window);
+    }
+
+    // On every slide of "Getting Started", paged with real clicks on "Next" and back to the first
+    // with the back button, each control the slide shows lies inside the window on the work area.
+    static void checkEveryTutorialSlideInReach(MainWindow &window)
+    {
+        auto *tutorial = window.findChild<OnboardingTutorialView *>();
+        QVERIFY(tutorial);
+        const int last = int(tutorial->slides().size()) - 1;
+        // The control, where the user reaches it: where the window is too low for the whole
+        // card, the card scrolls, and the user scrolls to the control.
+        const auto reach = [&window](const char *name) -> QWidget * {
             QWidget *control = visibleChild(&window, QString::fromLatin1(name));
             if (auto *scroll = control ? findAncestor<QScrollArea>(control) : nullptr) {
                 scroll->ensureWidgetVisible(control, 0, 0);
                 QCoreApplication::sendPostedEvents();
             }
             const QString fault = outOfReach(window, control);
-            QVERIFY2(fault.isEmpty(), qPrintable(QString::fromLatin1(name) + QStringLiteral(": ") + fault));
+            return fault.isEmpty() ? control : nullptr;
+        };
+        const auto click = [&window, tutorial](QWidget *control, int to) {
+            return clickAt(onServer(control->mapToGlobal(control->rect().center())))
+                && QTest::qWaitFor([tutorial, to] { return tutorial->currentSlide() == to; }, kServerWait)
+                && waitForRest(&window);
+        };
+        QCOMPARE(tutorial->currentSlide(), 0);
+        for (int slide = 0; slide <= last; ++slide) {
+            QList<const char *> controls{"closeTutorial", slide < last ? "nextSlide" : "getStarted"};
+            if (slide < last)
+                controls.append("skipTutorial");
+            if (slide > 0)
+                controls.append("previousSlide");
+            for (const char *name : controls) {
+                QVERIFY2(reach(name), qPrintable(QStringLiteral("slide %1 of %2: %3: %4")
+                                                     .arg(slide + 1)
+                                                     .arg(last + 1)
+                                                     .arg(QString::fromLatin1(name),
+                                                          outOfReach(window, visibleChild(&window, QString::fromLatin1(name))))));
+            }
+            if (slide < last)
+                QVERIFY2(click(reach("nextSlide"), slide + 1), qPrintable(QStringLiteral("Next on slide %1").arg(slide + 1)));
         }
+        saveScreen(QStringLiteral("tutorial-last-slide-%1-%2").arg(windowManager()).arg(displayScale()));
+        for (int slide = last; slide > 0; --slide)
+            QVERIFY2(click(reach("previousSlide"), slide - 1), qPrintable(QStringLiteral("back on slide %1").arg(slide + 1)));
     }
 
     // The frames of the roads taken, for the record: the window manager, the road and the frame
