@@ -10,6 +10,7 @@
 #include "transcription/audio_keep.h"
 #include "transcription/pending_audio_buffer.h"
 
+#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 
@@ -28,7 +29,10 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
     if (m_root.isEmpty())
         co_return;
     QPointer<KeptSpeechRecovery> self(this);
-    for (AudioKeep keep : AudioKeep::all(m_root)) {
+    const QList<AudioKeep> keeps = AudioKeep::all(m_root);
+    for (const AudioKeep &keep : keeps)
+        m_recovering.insert(keep.meetingId());
+    for (AudioKeep keep : keeps) {
         // The lines first: a keep whose audio cannot be read whole keeps them beside its readable part.
         const TranscriptJournal::Contents journal = TranscriptJournal(keep.directory()).read();
         if (journal.unreadable > 0)
@@ -50,12 +54,14 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
                     QStringLiteral("⚠️ The speech kept on disk for meeting %1 could not be transcribed; "
                                    "it is tried again at the next start")
                         .arg(keep.meetingId()));
+                endRecoveryOf(keep.meetingId());
                 continue;
             }
             lines.append(*heard);
         }
         if (lines.isEmpty() && !journal.ended) {
             keep.remove();
+            endRecoveryOf(keep.meetingId());
             continue;
         }
         const bool settled = co_await addToMeeting(keep.meetingId(), lines, journal.ended);
@@ -63,7 +69,21 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
             co_return;
         if (settled)
             keep.remove();
+        endRecoveryOf(keep.meetingId());
     }
+}
+
+QCoro::Task<void> KeptSpeechRecovery::waitFor(QString meetingId)
+{
+    const QPointer<KeptSpeechRecovery> self(this);
+    while (self && isRecovering(meetingId))
+        co_await qCoro(this, &KeptSpeechRecovery::recoveryEnded);
+}
+
+void KeptSpeechRecovery::endRecoveryOf(const QString &meetingId)
+{
+    if (m_recovering.remove(meetingId))
+        Q_EMIT recoveryEnded(meetingId);
 }
 
 QCoro::Task<bool> KeptSpeechRecovery::addToMeeting(QString meetingId, QList<TranscriptSegment> lines,
