@@ -132,7 +132,18 @@ QWidget *MeetingCard::buildDetails()
         badges->addWidget(badge(QStringLiteral("text.bubble"), QStringLiteral("Transcript")));
     badges->addStretch();
     column->addWidget(badgesRow);
+
+    m_finishing = new SymbolTextLabel(QStringLiteral("clock.arrow.circlepath"), QString::fromUtf8(kFinishingText),
+                                      Font::labelTiny(), Color::textSecondary());
+    m_finishing->setObjectName(QStringLiteral("finishing"));
+    m_finishing->hide();
+    column->addWidget(m_finishing, 0, Qt::AlignLeft);
     return details;
+}
+
+void MeetingCard::setFinishing(bool finishing)
+{
+    m_finishing->setVisible(finishing);
 }
 
 void MeetingCard::enterEvent(QEnterEvent *event)

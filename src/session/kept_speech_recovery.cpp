@@ -13,6 +13,8 @@
 #include <QCoro/QCoroSignal>
 #include <QPointer>
 
+#include <algorithm>
+
 
 KeptSpeechRecovery::KeptSpeechRecovery(QString root, MeetingsClient &meetings, MeetingTrackingAPI &tracking,
                                        Transcribe transcribe, QObject *parent)
@@ -32,6 +34,8 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
     const QList<AudioKeep> keeps = AudioKeep::all(m_root);
     for (const AudioKeep &keep : keeps)
         m_recovering.insert(keep.meetingId());
+    if (!keeps.isEmpty())
+        Q_EMIT recoveringChanged();
     for (AudioKeep keep : keeps) {
         // The lines first: a keep whose audio cannot be read whole keeps them beside its readable part.
         const TranscriptJournal::Contents journal = TranscriptJournal(keep.directory()).read();
@@ -73,17 +77,24 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
     }
 }
 
+bool KeptSpeechRecovery::isRecovering(const QUuid &meetingId) const
+{
+    return !meetingId.isNull()
+        && std::any_of(m_recovering.cbegin(), m_recovering.cend(),
+                       [&meetingId](const QString &recovering) { return QUuid(recovering) == meetingId; });
+}
+
 QCoro::Task<void> KeptSpeechRecovery::waitFor(QString meetingId)
 {
     const QPointer<KeptSpeechRecovery> self(this);
     while (self && isRecovering(meetingId))
-        co_await qCoro(this, &KeptSpeechRecovery::recoveryEnded);
+        co_await qCoro(this, &KeptSpeechRecovery::recoveringChanged);
 }
 
 void KeptSpeechRecovery::endRecoveryOf(const QString &meetingId)
 {
     if (m_recovering.remove(meetingId))
-        Q_EMIT recoveryEnded(meetingId);
+        Q_EMIT recoveringChanged();
 }
 
 QCoro::Task<bool> KeptSpeechRecovery::addToMeeting(QString meetingId, QList<TranscriptSegment> lines,

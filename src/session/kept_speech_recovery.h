@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -42,12 +43,15 @@ public:
 
     // Whether this run's recovery has not yet stored (or left for the next start) the meeting's keep.
     bool isRecovering(const QString &meetingId) const { return m_recovering.contains(meetingId); }
+    // The same for a meeting as the backend lists it (its identifier in any spelling).
+    bool isRecovering(const QUuid &meetingId) const;
     // Returns once the meeting's keep is no longer recovering (at once when it is not).
     QCoro::Task<void> waitFor(QString meetingId);
 
 Q_SIGNALS:
-    // The recovery of the meeting's keep has ended: stored, dropped, or left for the next start.
-    void recoveryEnded(const QString &meetingId);
+    // A recovery began (its meetings now recovering) or one meeting's keep ended: stored, dropped,
+    // or left for the next start.
+    void recoveringChanged();
 
 private:
     void endRecoveryOf(const QString &meetingId);
