@@ -10,6 +10,7 @@
 #include "ui/symbol_icon.h"
 #include "ui/symbol_label.h"
 #include "ui/symbol_text_label.h"
+#include "ui/transcript_finishing_line.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -133,10 +134,7 @@ QWidget *MeetingCard::buildDetails()
     badges->addStretch();
     column->addWidget(badgesRow);
 
-    m_finishing = new SymbolTextLabel(QStringLiteral("clock.arrow.circlepath"), QString::fromUtf8(kFinishingText),
-                                      Font::labelTiny(), Color::textSecondary());
-    m_finishing->setObjectName(QStringLiteral("finishing"));
-    m_finishing->hide();
+    m_finishing = new TranscriptFinishingLine;
     column->addWidget(m_finishing, 0, Qt::AlignLeft);
     return details;
 }

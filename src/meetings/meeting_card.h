@@ -4,7 +4,7 @@
 #include "ui/plain_button.h"
 
 class QVariantAnimation;
-class SymbolTextLabel;
+class TranscriptFinishingLine;
 
 // One recorded meeting in the meetings list: the application's icon, the title, the date,
 // time range and duration, and badges for attendees, notes and transcript. The whole card takes
@@ -22,8 +22,6 @@ public:
     // speech an earlier run kept on disk (hidden at first).
     void setFinishing(bool finishing);
 
-    static constexpr auto kFinishingText = "Finishing the transcript from speech kept on disk";
-
     // "person.2.fill" for Microsoft Teams, "video.fill" for the others.
     static QString platformSymbol(MeetingPlatform platform);
 
@@ -40,5 +38,5 @@ private:
     bool m_hovered = false;
     qreal m_hoverProgress = 0; // 0 normal fill, 1 elevated
     QVariantAnimation *m_hoverAnimation;
-    SymbolTextLabel *m_finishing = nullptr;
+    TranscriptFinishingLine *m_finishing = nullptr;
 };

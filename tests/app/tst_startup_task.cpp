@@ -7,6 +7,7 @@
 #include "support/auth_fixture.h"
 #include "support/auth_replies.h"
 #include "support/fake_meetings_client.h"
+#include "support/kept_speech_doubles.h"
 #include "support/session_stack.h"
 #include "support/task_runner.h"
 #include "transcription/audio_keep.h"
@@ -19,19 +20,6 @@ using Kind = FakeMeetingTrackingAPI::Kind;
 namespace {
 
 const QDateTime kSaid = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 20), QTimeZone::utc());
-
-// Hands back one line for any kept audio.
-QCoro::Task<std::optional<QList<TranscriptSegment>>> heardOneLine(KeptAudioReader)
-{
-    TranscriptSegment line;
-    line.speaker = QStringLiteral("Others");
-    line.text = QStringLiteral("Send the proposal by Friday.");
-    line.timestamp = kSaid;
-    line.isPartial = false;
-    line.isFormatted = true;
-    line.endOfTurn = true;
-    co_return QList<TranscriptSegment>{line};
-}
 
 } // namespace
 
@@ -62,7 +50,7 @@ private Q_SLOTS:
         AudioKeep keep(stack.keepRoot, QStringLiteral("earlier-3"));
         QVERIFY(keep.append({{QByteArray(1600, 3), AudioSource::systemAudio, kSaid.addMSecs(50)}}));
         FakeMeetingsClient meetings;
-        KeptSpeechRecovery recovery(stack.keepRoot, meetings, stack.api, heardOneLine);
+        KeptSpeechRecovery recovery(stack.keepRoot, meetings, stack.api, hearingOneSentence(kSaid));
 
         auto startup = runStartupTask(&auth.manager, &recovery, &stack.sessions);
         auth.delay.elapse();

@@ -13,6 +13,7 @@
 #include "support/fake_appearance.h"
 #include "support/fake_clock.h"
 #include "support/fake_meetings_client.h"
+#include "support/kept_speech_doubles.h"
 #include "support/drawn_contrast.h"
 #include "support/metatypes.h"
 #include "support/near_colour.h"
@@ -196,13 +197,7 @@ private Q_SLOTS:
         FakeMeetingsClient recoveryClient;
         FakeMeetingTrackingAPI tracking;
         KeptSpeechRecovery recovery(keeps.path(), recoveryClient, tracking,
-                                    [](KeptAudioReader) -> QCoro::Task<std::optional<QList<TranscriptSegment>>> {
-                                        TranscriptSegment said;
-                                        said.speaker = QStringLiteral("Others");
-                                        said.text = QStringLiteral("Send the proposal by Friday.");
-                                        said.timestamp = kNow.addSecs(-3 * 3600 + 20);
-                                        co_return QList<TranscriptSegment>{said};
-                                    });
+                                    hearingOneSentence(kNow.addSecs(-3 * 3600 + 20)));
         auto *list = new MeetingsListView(&router, client, clock);
         list->showFinishingOf(&recovery);
         ScreenWindow shown(list);
