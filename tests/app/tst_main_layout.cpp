@@ -202,7 +202,8 @@ private Q_SLOTS:
         const auto finishing = [&layout] {
             QStringList titles;
             for (const MeetingCard *card : layout.findChildren<MeetingCard *>()) {
-                if (const auto *line = card->findChild<QWidget *>(QStringLiteral("finishing")); line && line->isVisible())
+                if (const auto *line = card->findChild<QWidget *>(QStringLiteral("finishing"));
+                    line && line->isVisible())
                     titles.append(card->meeting().meetingTitle);
             }
             return titles;
