@@ -121,5 +121,6 @@ AppContext AppServices::context()
             &m_platform.filePicker,
             &onboardingAPIService,
             &tutorialImageLoader,
-            &meetingPrepAPIService};
+            &meetingPrepAPIService,
+            &keptSpeechRecovery};
 }

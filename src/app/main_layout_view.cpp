@@ -198,9 +198,13 @@ QWidget *MainLayoutView::buildTabScreen(QWidget *parent, const ReturnFocus &focu
             home->focusPrepOnceShown(*focus.homePrep);
         return home;
     }
-    case MainLayoutTab::meetings:
-        return new MeetingsListView(m_context.router, *m_context.meetingsService, *m_context.clock, focus.meetings,
-                                    parent);
+    case MainLayoutTab::meetings: {
+        auto *meetings = new MeetingsListView(m_context.router, *m_context.meetingsService, *m_context.clock,
+                                              focus.meetings, parent);
+        if (m_context.keptSpeechRecovery)
+            meetings->showFinishingOf(m_context.keptSpeechRecovery);
+        return meetings;
+    }
     case MainLayoutTab::knowledgeBase:
         break;
     }

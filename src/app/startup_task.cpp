@@ -1,6 +1,7 @@
 #include "app/startup_task.h"
 
 #include "auth/authentication_manager.h"
+#include "core/tasks.h"
 #include "session/kept_speech_recovery.h"
 #include "session/meeting_session_manager.h"
 
@@ -18,7 +19,10 @@ QCoro::Task<void> runStartupTask(AuthenticationManager *authManager, KeptSpeechR
         co_return;
     // Without a sign-in the stream cannot be opened: the keeps wait for a start that has one.
     if (auth->authenticationState() == AuthenticationState::authenticated) {
-        co_await kept->recoverAll();
+        Tasks::launch(QStringLiteral("Recovery of speech kept on disk"), kept->recoverAll());
+        // The unfinished meeting's notes are made once its own kept speech is in; other keeps,
+        // however long, go on beside its processing.
+        co_await kept->waitFor(sessions->unfinishedMeetingId());
         if (!sessions)
             co_return;
     }

@@ -6,8 +6,9 @@ class AuthenticationManager;
 class KeptSpeechRecovery;
 class MeetingSessionManager;
 
-// What the app does once its window is up: restore the signed-in session, add the speech an
-// earlier run kept on disk to its meetings (when signed in), then settle a meeting that an earlier run left live
-// (so that its notes hold that speech). Strictly one after the other; never fails.
+// What the app does once its window is up: restore the signed-in session, then (when signed in)
+// start adding the speech an earlier run kept on disk to its meetings, and settle a meeting that an
+// earlier run left live once its own kept speech is in (so that its notes hold that speech); the
+// task ends there, while the other meetings' keeps may still be recovering. Never fails.
 QCoro::Task<void> runStartupTask(AuthenticationManager *authManager, KeptSpeechRecovery *keptSpeech,
                                  MeetingSessionManager *sessionManager);

@@ -10,6 +10,7 @@ class Delay;
 class DetectionOrchestrator;
 class FilePicker;
 class HomeAPIService;
+class KeptSpeechRecovery;
 class KnowledgeBaseAPIService;
 class MarkdownImageLoader;
 class MeetingPrepClient;
@@ -54,4 +55,6 @@ struct AppContext
     MarkdownImageLoader *tutorialImageLoader = nullptr;
     // The meeting preparation page's backend client.
     MeetingPrepClient *meetingPrepService = nullptr;
+    // The start's recovery of speech kept on disk: the meetings whose transcript it is finishing.
+    const KeptSpeechRecovery *keptSpeechRecovery = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "onboarding/email_domain.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/timer.h"
+#include "session/kept_speech_recovery.h"
 #include "ui/busy_indicator.h"
 #include "ui/card_style.h"
 #include "ui/color.h"
@@ -170,6 +171,8 @@ HomeView::HomeView(const AppContext &context, QWidget *parent)
     connect(m_viewModel, &HomeViewModel::visibleCountsChanged, this, &HomeView::refreshTimeline);
     connect(m_viewModel, &HomeViewModel::addMeetingStateChanged, this, &HomeView::refreshAddMeetingSheet);
     connect(context.appState, &AppState::currentCompanyChanged, this, &HomeView::refreshBanner);
+    if (context.keptSpeechRecovery)
+        connect(context.keptSpeechRecovery, &KeptSpeechRecovery::recoveringChanged, this, &HomeView::refreshFinishing);
     // A sign-in from a set-up sheet may bring another account behind the sheet.
     m_shownUserId = context.appState->currentUserId();
     connect(context.appState, &AppState::currentUserChanged, this, [this] {
@@ -461,6 +464,14 @@ void HomeView::arrangePastSection(QHash<QString, KeptCard> &kept)
     }
     arrange(column, parts);
     more->setVisible(m_viewModel->pastMeetings().size() > m_viewModel->visiblePastCount());
+    refreshFinishing();
+}
+
+void HomeView::refreshFinishing()
+{
+    const KeptSpeechRecovery *recovery = m_context.keptSpeechRecovery;
+    for (RecordedMeetingCard *card : m_pastSection->findChildren<RecordedMeetingCard *>())
+        card->setFinishing(recovery && recovery->isRecovering(QUuid(card->cardId())));
 }
 
 void HomeView::arrangeOngoingSection(QHash<QString, KeptCard> &kept)

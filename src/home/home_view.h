@@ -88,6 +88,8 @@ private:
     QPushButton *showMoreButton(const QString &chevron);
     QWidget *buildSection(const QString &title, QWidget *before, QWidget *after);
     void arrangePastSection(QHash<QString, KeptCard> &kept);
+    // The past meetings whose kept speech the start's recovery is still adding say so.
+    void refreshFinishing();
     void arrangeOngoingSection(QHash<QString, KeptCard> &kept);
     void arrangeUpcomingSection(QHash<QString, KeptCard> &kept);
     // The card of the key from the last arrangement when its record is unchanged, else made.

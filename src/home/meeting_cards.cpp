@@ -11,6 +11,7 @@
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
 #include "ui/text_style.h"
+#include "ui/transcript_finishing_line.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -134,8 +135,15 @@ RecordedMeetingCard::RecordedMeetingCard(const Meeting &meeting, AppRouter *rout
     const QString meetingId = cardId();
     connect(summary, &QPushButton::clicked, router, [router, meetingId] { router->showMeeting(meetingId, NavigationSource::home()); });
     texts->addWidget(summary, 0, Qt::AlignLeft);
+    m_finishing = new TranscriptFinishingLine;
+    texts->addWidget(m_finishing, 0, Qt::AlignLeft);
     row->addLayout(texts, 1);
     row->addLayout(trailingColumn(meeting.meetingApplication));
+}
+
+void RecordedMeetingCard::setFinishing(bool finishing)
+{
+    m_finishing->setVisible(finishing);
 }
 
 #include "moc_meeting_cards.cpp"

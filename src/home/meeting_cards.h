@@ -5,6 +5,7 @@
 #include "home/meeting_card_parts.h"
 
 class AppRouter;
+class TranscriptFinishingLine;
 
 // The card of a calendar event on the home screen: the ongoing meeting (green bar, live badge
 // and outline) or an upcoming one (date badge). "Prep" on an external event opens its
@@ -29,4 +30,11 @@ class RecordedMeetingCard : public HomeCard
 public:
     // The router is not owned and outlives the card.
     RecordedMeetingCard(const Meeting &meeting, AppRouter *router, QWidget *parent = nullptr);
+
+    // A line under "Meeting Summary" saying that the meeting's transcript is still being finished
+    // from speech an earlier run kept on disk (hidden at first).
+    void setFinishing(bool finishing);
+
+private:
+    TranscriptFinishingLine *m_finishing;
 };

@@ -10,6 +10,7 @@
 #include "ui/symbol_icon.h"
 #include "ui/symbol_label.h"
 #include "ui/symbol_text_label.h"
+#include "ui/transcript_finishing_line.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -132,7 +133,15 @@ QWidget *MeetingCard::buildDetails()
         badges->addWidget(badge(QStringLiteral("text.bubble"), QStringLiteral("Transcript")));
     badges->addStretch();
     column->addWidget(badgesRow);
+
+    m_finishing = new TranscriptFinishingLine;
+    column->addWidget(m_finishing, 0, Qt::AlignLeft);
     return details;
+}
+
+void MeetingCard::setFinishing(bool finishing)
+{
+    m_finishing->setVisible(finishing);
 }
 
 void MeetingCard::enterEvent(QEnterEvent *event)

@@ -4,6 +4,7 @@
 #include "ui/plain_button.h"
 
 class QVariantAnimation;
+class TranscriptFinishingLine;
 
 // One recorded meeting in the meetings list: the application's icon, the title, the date,
 // time range and duration, and badges for attendees, notes and transcript. The whole card takes
@@ -17,6 +18,9 @@ public:
 
     const Meeting &meeting() const { return m_meeting; }
     bool isHovered() const { return m_hovered; }
+    // A line under the badges saying that the meeting's transcript is still being finished from
+    // speech an earlier run kept on disk (hidden at first).
+    void setFinishing(bool finishing);
 
     // "person.2.fill" for Microsoft Teams, "video.fill" for the others.
     static QString platformSymbol(MeetingPlatform platform);
@@ -34,4 +38,5 @@ private:
     bool m_hovered = false;
     qreal m_hoverProgress = 0; // 0 normal fill, 1 elevated
     QVariantAnimation *m_hoverAnimation;
+    TranscriptFinishingLine *m_finishing = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "meetings/meetings_list_view.h"
 
+#include "session/kept_speech_recovery.h"
+
 #include "api/json_writer.h"
 #include "api/meetings_client.h"
 #include "core/app_router.h"
@@ -9,6 +11,7 @@
 #include "meetings/meetings_list_view_model.h"
 #include "meetings/month_key.h"
 #include "platform/clock/clock.h"
+#include "session/kept_speech_recovery.h"
 #include "ui/busy_indicator.h"
 #include "ui/color.h"
 #include "ui/font.h"
@@ -246,6 +249,19 @@ void MeetingsListView::focusShown(MeetingCard *card)
     card->setFocus(Qt::OtherFocusReason);
 }
 
+void MeetingsListView::showFinishingOf(const KeptSpeechRecovery *recovery)
+{
+    m_finishing = recovery;
+    connect(recovery, &KeptSpeechRecovery::recoveringChanged, this, &MeetingsListView::refreshFinishing);
+    refreshFinishing();
+}
+
+void MeetingsListView::refreshFinishing()
+{
+    for (MeetingCard *card : m_list->findChildren<MeetingCard *>())
+        card->setFinishing(m_finishing && m_finishing->isRecovering(card->meeting().id));
+}
+
 void MeetingsListView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -263,6 +279,7 @@ QWidget *MeetingsListView::buildSection(const QString &title, const QList<Meetin
     column->addWidget(sectionHeader(title));
     for (const Meeting &meeting : meetings) {
         auto *card = new MeetingCard(meeting);
+        card->setFinishing(m_finishing && m_finishing->isRecovering(meeting.id));
         const QString meetingId = JsonWriting::uuidText(meeting.id);
         connect(card, &MeetingCard::clicked, m_router,
                 [router = m_router, meetingId] { router->showMeeting(meetingId, NavigationSource::meetingsList()); });

@@ -10,6 +10,7 @@
 
 class AppRouter;
 class Clock;
+class KeptSpeechRecovery;
 class LoadMoreButton;
 class MeetingCard;
 class MeetingsClient;
@@ -38,6 +39,9 @@ public:
                      QWidget *parent = nullptr);
 
     MeetingsListViewModel *viewModel() const { return m_viewModel; }
+    // The card of each meeting whose speech kept on disk the recovery is still adding says so,
+    // until that meeting's recovery ends. The recovery is not owned and must outlive the view.
+    void showFinishingOf(const KeptSpeechRecovery *recovery);
     // One of the list's cards holds the keyboard focus.
     bool hasFocusedCard() const;
 
@@ -56,8 +60,11 @@ private:
     void rebuildList();
     QWidget *buildSection(const QString &title, const QList<Meeting> &meetings);
 
+    void refreshFinishing();
+
     AppRouter *m_router;
     MeetingsListViewModel *m_viewModel;
+    const KeptSpeechRecovery *m_finishing = nullptr;
     ScrollArea *m_scroll = nullptr;
     QWidget *m_errorBanner = nullptr;
     QLabel *m_errorText = nullptr;

@@ -10,7 +10,10 @@
 #include "transcription/audio_keep.h"
 #include "transcription/pending_audio_buffer.h"
 
+#include <QCoro/QCoroSignal>
 #include <QPointer>
+
+#include <algorithm>
 
 
 KeptSpeechRecovery::KeptSpeechRecovery(QString root, MeetingsClient &meetings, MeetingTrackingAPI &tracking,
@@ -28,7 +31,12 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
     if (m_root.isEmpty())
         co_return;
     QPointer<KeptSpeechRecovery> self(this);
-    for (AudioKeep keep : AudioKeep::all(m_root)) {
+    const QList<AudioKeep> keeps = AudioKeep::all(m_root);
+    for (const AudioKeep &keep : keeps)
+        m_recovering.insert(keep.meetingId());
+    if (!keeps.isEmpty())
+        Q_EMIT recoveringChanged();
+    for (AudioKeep keep : keeps) {
         // The lines first: a keep whose audio cannot be read whole keeps them beside its readable part.
         const TranscriptJournal::Contents journal = TranscriptJournal(keep.directory()).read();
         if (journal.unreadable > 0)
@@ -50,12 +58,14 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
                     QStringLiteral("⚠️ The speech kept on disk for meeting %1 could not be transcribed; "
                                    "it is tried again at the next start")
                         .arg(keep.meetingId()));
+                endRecoveryOf(keep.meetingId());
                 continue;
             }
             lines.append(*heard);
         }
         if (lines.isEmpty() && !journal.ended) {
             keep.remove();
+            endRecoveryOf(keep.meetingId());
             continue;
         }
         const bool settled = co_await addToMeeting(keep.meetingId(), lines, journal.ended);
@@ -63,7 +73,28 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
             co_return;
         if (settled)
             keep.remove();
+        endRecoveryOf(keep.meetingId());
     }
+}
+
+bool KeptSpeechRecovery::isRecovering(const QUuid &meetingId) const
+{
+    return !meetingId.isNull()
+        && std::any_of(m_recovering.cbegin(), m_recovering.cend(),
+                       [&meetingId](const QString &recovering) { return QUuid(recovering) == meetingId; });
+}
+
+QCoro::Task<void> KeptSpeechRecovery::waitFor(QString meetingId)
+{
+    const QPointer<KeptSpeechRecovery> self(this);
+    while (self && isRecovering(meetingId))
+        co_await qCoro(this, &KeptSpeechRecovery::recoveringChanged);
+}
+
+void KeptSpeechRecovery::endRecoveryOf(const QString &meetingId)
+{
+    if (m_recovering.remove(meetingId))
+        Q_EMIT recoveringChanged();
 }
 
 QCoro::Task<bool> KeptSpeechRecovery::addToMeeting(QString meetingId, QList<TranscriptSegment> lines,

@@ -7,7 +7,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -22,7 +24,9 @@ class MeetingTrackingAPI;
 // Safe to run again at any point: lines already stored (a recovery whose reply never came) are
 // not added again (TranscriptMerge), and nothing is sent when all are stored. A keep whose
 // transcription or update fails in a way that may pass stays for the next start; one whose
-// meeting is gone (or refused) is removed with a line. Runs on the GUI thread; never fails.
+// meeting is gone (or refused) is removed with a line. While it runs, each meeting whose keep it has
+// not yet stored or left for the next start counts as recovering, so that whatever waits for one
+// meeting's speech waits for that keep alone. Runs on the GUI thread; never fails.
 class KeptSpeechRecovery : public QObject
 {
     Q_OBJECT
@@ -37,7 +41,21 @@ public:
 
     QCoro::Task<void> recoverAll();
 
+    // Whether this run's recovery has not yet stored (or left for the next start) the meeting's keep.
+    bool isRecovering(const QString &meetingId) const { return m_recovering.contains(meetingId); }
+    // The same for a meeting as the backend lists it (its identifier in any spelling).
+    bool isRecovering(const QUuid &meetingId) const;
+    // Returns once the meeting's keep is no longer recovering (at once when it is not).
+    QCoro::Task<void> waitFor(QString meetingId);
+
+Q_SIGNALS:
+    // A recovery began (its meetings now recovering) or one meeting's keep ended: stored, dropped,
+    // or left for the next start.
+    void recoveringChanged();
+
 private:
+    void endRecoveryOf(const QString &meetingId);
+
     // Adds the lines not stored yet, and the end the user asked for (if known), to the meeting.
     // True when the keep may go.
     QCoro::Task<bool> addToMeeting(QString meetingId, QList<TranscriptSegment> lines,
@@ -47,4 +65,5 @@ private:
     MeetingsClient &m_meetings;
     MeetingTrackingAPI &m_tracking;
     Transcribe m_transcribe;
+    QSet<QString> m_recovering;
 };

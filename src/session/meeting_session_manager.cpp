@@ -381,13 +381,19 @@ QCoro::Task<void> MeetingSessionManager::processKeptMeeting(QString newMeetingId
                            + QStringLiteral(" is replaced by the new live meeting and will not be processed"));
 }
 
-QCoro::Task<void> MeetingSessionManager::recoverUnfinishedMeeting()
+QString MeetingSessionManager::unfinishedMeetingId() const
 {
     const QString meetingId = m_settings.value(QLatin1String(kLiveMeetingIdKey)).toString();
-    if (meetingId.isEmpty())
-        co_return;
     // The meeting of this run's own session is live, not unfinished.
     if (m_currentSession && m_currentSession->serverMeetingId == meetingId)
+        return {};
+    return meetingId;
+}
+
+QCoro::Task<void> MeetingSessionManager::recoverUnfinishedMeeting()
+{
+    const QString meetingId = unfinishedMeetingId();
+    if (meetingId.isEmpty())
         co_return;
     Diagnostics::print(QStringLiteral("⚠️ Found unfinished meeting: ") + meetingId
                        + QStringLiteral(". Ending and processing..."));

@@ -89,6 +89,8 @@ public:
     // tried again after a failure (the next start sends what the journal holds), so the end fits
     // the quit's bound.
     void sendLastSyncsOnce() { m_lastSyncsOnce = true; }
+    // The meeting an earlier run left live (empty: none).
+    QString unfinishedMeetingId() const;
     // Processes the meeting an earlier run left live, if any.
     QCoro::Task<void> recoverUnfinishedMeeting();
     // Replaces the current session's transcript; the next tick sends it.

@@ -2,15 +2,24 @@
 #include "app/main_layout_view.h"
 #include "app/main_layout_view_model.h"
 #include "app/start_meeting_button.h"
+#include "core/app_context.h"
+#include "home/home_test_support.h"
+#include "meetings/meeting_card.h"
+#include "session/kept_speech_recovery.h"
 #include "support/app_fixture.h"
 #include "support/diagnostic_capture.h"
+#include "support/fake_meetings_client.h"
+#include "support/kept_speech_doubles.h"
+#include "support/session_doubles.h"
 #include "support/task_runner.h"
+#include "transcription/audio_keep.h"
 #include "ui/elided_label.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 class MainLayoutTest : public QObject
@@ -163,6 +172,47 @@ private Q_SLOTS:
         QCOMPARE(app.router.rootTab(), MainLayoutTab::meetings);
         QTest::keyClick(list, Qt::Key_Down);
         QVERIFY(app.router.rootTab() != MainLayoutTab::meetings);
+    }
+
+    // The Meetings tab shows the start's recovery of speech kept on disk on the card of the
+    // meeting it is finishing.
+    void theMeetingsTabShowsTheMeetingBeingFinished()
+    {
+        AppFixture app;
+        QVERIFY(app.restoreSession(AppFixture::user(), AppFixture::company()));
+        const QJsonArray stored = HomeTestData::meetings(2, app.clock.now());
+        const QString recoveringId = stored.at(1).toObject().value(QStringLiteral("id")).toString().toLower();
+        app.backend.setReply("GET", HomeTestData::kMeetings, FakeReply::json(200, stored));
+        QTemporaryDir keeps;
+        AudioKeep keep(keeps.path(), recoveringId);
+        QVERIFY(keep.append({{QByteArray(1600, 3), AudioSource::systemAudio, app.clock.now().addSecs(-3600)}}));
+        FakeMeetingsClient recoveryClient;
+        FakeMeetingTrackingAPI tracking;
+        KeptSpeechRecovery recovery(keeps.path(), recoveryClient, tracking,
+                                    hearingOneSentence(app.clock.now().addSecs(-3600)));
+        QCoro::Task<void> recovering = recovery.recoverAll();
+        QTRY_COMPARE(recoveryClient.meetingCalls.size(), 1);
+        AppContext context = app.context();
+        QCOMPARE(context.keptSpeechRecovery, &app.keptSpeechRecovery); // the start's own recovery
+        context.keptSpeechRecovery = &recovery;
+        MainLayoutView layout(context);
+        layout.show();
+        layout.activate();
+        app.router.setRootTab(MainLayoutTab::meetings);
+        const auto finishing = [&layout] {
+            QStringList titles;
+            for (const MeetingCard *card : layout.findChildren<MeetingCard *>()) {
+                if (const auto *line = card->findChild<QWidget *>(QStringLiteral("finishing"));
+                    line && line->isVisible())
+                    titles.append(card->meeting().meetingTitle);
+            }
+            return titles;
+        };
+        QTRY_COMPARE(layout.findChildren<MeetingCard *>().size(), 2);
+        QCOMPARE(finishing(), QStringList{QStringLiteral("Meeting 2")});
+        recoveryClient.meetingCalls.first().reply.answer(Meeting());
+        QVERIFY(TestTasks::run(std::move(recovering)).finished);
+        QCOMPARE(finishing(), QStringList());
     }
 
     void showMeetingPrepOpensThePreparationOnce_data()

@@ -1,19 +1,27 @@
 // The home screen on the fake backend: which blocks it shows for what the view model holds,
 // "Show more", the day headings, the now marker's clock, hovering, the sheets it opens, and the
 // page's life.
+#include "core/app_context.h"
 #include "home/add_meeting_view.h"
 #include "home/home_view.h"
 #include "home/home_view_model.h"
 #include "home/meeting_card_parts.h"
 #include "home/meeting_cards.h"
 #include "home_test_support.h"
+#include "session/kept_speech_recovery.h"
 #include "support/animations.h"
 #include "support/app_fixture.h"
 #include "support/diagnostic_capture.h"
 #include "support/fake_appearance.h"
+#include "support/fake_meetings_client.h"
 #include "support/fake_timer_source.h"
+#include "support/kept_speech_doubles.h"
 #include "support/screenshot.h"
+#include "support/session_doubles.h"
+#include "support/task_runner.h"
+#include "transcription/audio_keep.h"
 #include "ui/motion.h"
+#include "ui/symbol_text_label.h"
 
 #include <QDir>
 #include <QLabel>
@@ -22,6 +30,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace HomeTestData;
@@ -218,6 +227,56 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return f.app.backend.heldCount("GET", kStatus) == 1; }));
         QVERIFY(!visibleBlocks(view).contains(QStringLiteral("loadingView")));
         QVERIFY(f.app.backend.release("GET", kStatus));
+    }
+
+    // While the start adds speech an earlier run kept on disk to a past meeting, that meeting's
+    // card says its transcript is being finished; the line goes when that recovery ends, and
+    // the other cards never show it.
+    void aPastMeetingBeingFinishedFromItsKeepSaysSo()
+    {
+        HomeFixture f;
+        const QJsonArray stored = meetings(2, f.now());
+        // The backend's identifier, as the live meeting's creation gave it.
+        const QString recoveringId = stored.at(0).toObject().value(QStringLiteral("id")).toString().toLower();
+        f.replyWith(true, {}, stored);
+        QTemporaryDir keeps;
+        AudioKeep keep(keeps.path(), recoveringId);
+        QVERIFY(keep.append({{QByteArray(1600, 3), AudioSource::systemAudio, f.now().addSecs(-3600)}}));
+        FakeMeetingsClient recoveryClient;
+        FakeMeetingTrackingAPI tracking;
+        KeptSpeechRecovery recovery(keeps.path(), recoveryClient, tracking, hearingOneSentence(f.now().addSecs(-3600)));
+        AppContext context = f.app.context();
+        context.keptSpeechRecovery = &recovery;
+        HomeView view(context);
+        view.resize(1000, 760);
+        view.show();
+        QVERIFY(QTest::qWaitFor([&] { return view.viewModel()->hasLoadedOnce(); }));
+        settle();
+        // The cards whose line shows, by meeting.
+        const auto finishing = [&view] {
+            QStringList ids;
+            for (const RecordedMeetingCard *card : view.findChildren<RecordedMeetingCard *>()) {
+                for (const SymbolTextLabel *line : card->findChildren<SymbolTextLabel *>(QStringLiteral("finishing"))) {
+                    if (line->isVisible()
+                        && line->text() == QStringLiteral("Finishing the transcript from speech kept on disk"))
+                        ids.append(card->cardId().toLower());
+                }
+            }
+            return ids;
+        };
+        QCOMPARE(view.findChildren<RecordedMeetingCard *>().size(), 2);
+        QCOMPARE(finishing(), QStringList());
+
+        QCoro::Task<void> recovering = recovery.recoverAll();
+        QTRY_COMPARE(recoveryClient.meetingCalls.size(), 1); // its stored transcript awaited
+        settle();
+        QCOMPARE(finishing(), QStringList{recoveringId});
+        saveScreenshot(&view, QStringLiteral("home-finishing"), ColorScheme::light);
+
+        recoveryClient.meetingCalls.first().reply.answer(Meeting());
+        QVERIFY(TestTasks::run(std::move(recovering)).finished);
+        settle();
+        QCOMPARE(finishing(), QStringList());
     }
 
     void showMore()

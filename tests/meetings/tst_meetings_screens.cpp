@@ -8,14 +8,19 @@
 #include "meetings/transcript_row.h"
 #include "platform/clock/clock.h"
 #include "screen_support.h"
+#include "session/kept_speech_recovery.h"
 #include "support/animations.h"
 #include "support/fake_appearance.h"
 #include "support/fake_clock.h"
 #include "support/fake_meetings_client.h"
+#include "support/kept_speech_doubles.h"
 #include "support/drawn_contrast.h"
 #include "support/metatypes.h"
 #include "support/near_colour.h"
 #include "support/screenshot.h"
+#include "support/session_doubles.h"
+#include "support/task_runner.h"
+#include "transcription/audio_keep.h"
 #include "ui/animated_value.h"
 #include "ui/focus_ring.h"
 #include "ui/markdown_view.h"
@@ -26,6 +31,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -172,6 +178,67 @@ private Q_SLOTS:
         clickOn(shownChildren<MeetingCard>(list, QStringLiteral("meetingCard")).constFirst());
         QCOMPARE(router.selectedMeeting(), std::optional(MeetingRoute{id}));
         QCOMPARE(router.navigationHistory(), QList<NavigationSource>{NavigationSource::meetingsList()});
+    }
+
+    // While the start adds speech an earlier run kept on disk to a meeting, that meeting's card
+    // says its transcript is being finished, on a list loaded before or during the recovery; the
+    // line goes when the recovery of that meeting ends, and other meetings' cards never show it.
+    void aMeetingBeingFinishedFromItsKeepSaysSo()
+    {
+        AppRouter router;
+        FakeMeetingsClient client;
+        FakeClock clock(kNow);
+        QTemporaryDir keeps;
+        const Meeting recovering = sampleMeeting(QStringLiteral("Pilot review"), kNow.addSecs(-3 * 3600));
+        const Meeting other = sampleMeeting(QStringLiteral("Kick-off"), kNow.addDays(-2));
+        // The backend's identifier, as the live meeting's creation gave it.
+        AudioKeep keep(keeps.path(), recovering.id.toString(QUuid::WithoutBraces));
+        QVERIFY(keep.append({{QByteArray(1600, 3), AudioSource::systemAudio, kNow.addSecs(-3 * 3600 + 20)}}));
+        FakeMeetingsClient recoveryClient;
+        FakeMeetingTrackingAPI tracking;
+        KeptSpeechRecovery recovery(keeps.path(), recoveryClient, tracking,
+                                    hearingOneSentence(kNow.addSecs(-3 * 3600 + 20)));
+        auto *list = new MeetingsListView(&router, client, clock);
+        list->showFinishingOf(&recovery);
+        ScreenWindow shown(list);
+
+        QCoro::Task<void> recoveringTask = recovery.recoverAll();
+        QTRY_COMPARE(recoveryClient.meetingCalls.size(), 1); // its stored transcript awaited
+        client.userMeetingCalls[0].reply.answer({recovering, other});
+        settle();
+        const QList<MeetingCard *> cards = shownChildren<MeetingCard>(list, QStringLiteral("meetingCard"));
+        QCOMPARE(cards.size(), 2);
+        const auto finishingTexts = [](const MeetingCard *card) {
+            QStringList texts;
+            for (const SymbolTextLabel *label : shownChildren<SymbolTextLabel>(card, QStringLiteral("finishing")))
+                texts.append(label->text());
+            return texts;
+        };
+        QCOMPARE(finishingTexts(cards[0]),
+                 QStringList{QStringLiteral("Finishing the transcript from speech kept on disk")});
+        QCOMPARE(finishingTexts(cards[1]), QStringList());
+        saveScreenshot(&shown.window, QStringLiteral("meetings-finishing"), ColorScheme::light);
+
+        recoveryClient.meetingCalls.first().reply.answer(recovering);
+        QVERIFY(TestTasks::run(std::move(recoveringTask)).finished);
+        settle();
+        QCOMPARE(finishingTexts(cards[0]), QStringList());
+
+        // A list loaded while a recovery runs shows the line on the card it builds.
+        QVERIFY(keep.append({{QByteArray(1600, 3), AudioSource::systemAudio, kNow.addSecs(-3 * 3600 + 30)}}));
+        QCoro::Task<void> again = recovery.recoverAll();
+        QTRY_COMPARE(recoveryClient.meetingCalls.size(), 2);
+        list->viewModel()->loadMeetings();
+        client.userMeetingCalls[1].reply.answer({recovering, other});
+        settle();
+        const QList<MeetingCard *> rebuilt = shownChildren<MeetingCard>(list, QStringLiteral("meetingCard"));
+        QCOMPARE(rebuilt.size(), 2);
+        QCOMPARE(finishingTexts(rebuilt[0]).size(), 1);
+        QCOMPARE(finishingTexts(rebuilt[1]).size(), 0);
+        recoveryClient.meetingCalls.last().reply.fail(APIError::serverError(503, QString()));
+        QVERIFY(TestTasks::run(std::move(again)).finished);
+        settle();
+        QCOMPARE(finishingTexts(rebuilt[0]).size(), 0); // left for the next start
     }
 
     void detailTabs_data() { schemes_data(); }
