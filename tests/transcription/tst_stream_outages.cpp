@@ -452,7 +452,11 @@ private Q_SLOTS:
         run.capture->silence(100);
         run.capture->say(second, customerFirst ? user : customer);
         run.capture->silence(1000);
-        // The end waits until the stream has recognised all it was sent.
+        // The capture runs far ahead of real time, so the stream still has most of these seconds
+        // to recognise when the test is done saying them; the end waits only its 3 s for the last
+        // turns, which a loaded machine needs more than. The meeting ends once the turn is back,
+        // as it would after a real-time capture of the same audio.
+        QVERIFY(QTest::qWaitFor([&] { return run.hasSaid(first) && run.hasSaid(second); }, 60'000));
         QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription()).succeeded());
 
         const QString mismatch = run.mismatch(run.capture->spoken);
