@@ -22,6 +22,10 @@ void ScreenChangeWatch::watch(QScreen *screen)
 {
     connect(screen, &QScreen::geometryChanged, this, &ScreenChangeWatch::schedule);
     connect(screen, &QScreen::availableGeometryChanged, this, &ScreenChangeWatch::schedule);
+    // A new font DPI from the desktop's settings (Xft/DPI) or a new physical size of the screen
+    // changes its scale and the pill's size, even where the screen's geometry stays.
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, &ScreenChangeWatch::schedule);
+    connect(screen, &QScreen::physicalDotsPerInchChanged, this, &ScreenChangeWatch::schedule);
 }
 
 void ScreenChangeWatch::schedule()

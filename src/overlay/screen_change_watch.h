@@ -5,8 +5,8 @@
 class QScreen;
 
 // Tells when the screens change: one is added or removed, another becomes the primary one, or
-// one's geometry or available area changes (RandR on an X server). Told once for all that change
-// together, after Qt has taken every change in.
+// one's geometry, available area or DPI changes (RandR, or the desktop's XSETTINGS "Xft/DPI", on an
+// X server). Told once for all that change together, after Qt has taken every change in.
 class ScreenChangeWatch : public QObject
 {
     Q_OBJECT

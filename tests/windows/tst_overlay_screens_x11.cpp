@@ -2,7 +2,8 @@
 // the dummy video driver, own_display.sh with VERBALO_TEST_X_SERVER=dummy): a pill shown on a
 // screen that goes away comes onto the one left at once, and a pill left partly outside a screen
 // that shrinks comes wholly inside it. Read back from the X server each time. The screens' watch
-// also tells when another screen becomes the primary one.
+// also tells when another screen becomes the primary one, and when the desktop's settings give the
+// screens another DPI (the test is the display's XSETTINGS manager).
 #include "overlay/meeting_assistant_view.h"
 #include "overlay/screen_change_watch.h"
 #include "overlay_rig.h"
@@ -10,6 +11,9 @@
 #include "support/shared_image_loader.h"
 #include "support/task_runner.h"
 #include "x11_desktop.h"
+#include "xsettings_manager.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QScreen>
@@ -46,6 +50,7 @@ class OverlayScreensX11Test : public QObject
 {
     Q_OBJECT
 
+    XSettingsManager &m_settings;
     FakeAppearance m_appearance{ColorScheme::light};
     SharedImageLoader m_images;
 
@@ -71,9 +76,16 @@ class OverlayScreensX11Test : public QObject
             grabScreen().save(QDir(directory).filePath(QStringLiteral("screens-%1.png").arg(step)));
     }
 
+public:
+    explicit OverlayScreensX11Test(XSettingsManager &settings)
+        : m_settings(settings)
+    {
+    }
+
 private Q_SLOTS:
     void initTestCase();
     void aNewPrimaryScreenIsTold();
+    void aNewDpiIsTold();
     void thePillFollowsTheScreens();
 };
 
@@ -81,6 +93,7 @@ void OverlayScreensX11Test::initTestCase()
 {
     QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "runs on an X server");
     Q_INIT_RESOURCE(app_images);
+    QVERIFY2(m_settings.owns(), "the display's XSETTINGS manager");
     QVERIFY2(QGuiApplication::primaryScreen()->devicePixelRatio() == 1.0, "counts Qt's pixels as the server's");
     // Two screens side by side: 1280×720 and, right of it, 1024×768.
     QVERIFY2(xrandr({QStringLiteral("--output"), QStringLiteral("DUMMY0"), QStringLiteral("--mode"),
@@ -101,6 +114,23 @@ void OverlayScreensX11Test::aNewPrimaryScreenIsTold()
         QVERIFY(xrandr({QStringLiteral("--output"), QString::fromLatin1(output), QStringLiteral("--primary")}));
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->name(), QString::fromLatin1(output), kServerWait);
         QTRY_VERIFY2_WITH_TIMEOUT(!changed.isEmpty(), output, kServerWait);
+    }
+}
+
+// The desktop's font DPI changes while Qt's scale stays (scaling off): the screens keep their
+// geometry, and only their DPI tells of the change.
+void OverlayScreensX11Test::aNewDpiIsTold()
+{
+    ScreenChangeWatch watch;
+    QSignalSpy changed(&watch, &ScreenChangeWatch::changed);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect geometry = screen->geometry();
+    for (const int dpi : {144, 120, 96}) {
+        changed.clear();
+        m_settings.setDpi(dpi);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->logicalDotsPerInch(), qreal(dpi), kServerWait);
+        QCOMPARE(screen->geometry(), geometry);
+        QTRY_VERIFY2_WITH_TIMEOUT(!changed.isEmpty(), qPrintable(QStringLiteral("Xft/DPI %1").arg(dpi)), kServerWait);
     }
 }
 
@@ -133,5 +163,14 @@ void OverlayScreensX11Test::thePillFollowsTheScreens()
     overlay.panel.orderOut();
 }
 
-QTEST_MAIN(OverlayScreensX11Test)
+int main(int argc, char *argv[])
+{
+    // The display's settings manager, at the usual 96 dpi, is up before the application connects.
+    XSettingsManager settings(96);
+    QApplication app(argc, argv);
+    QTEST_DISABLE_KEYPAD_NAVIGATION
+    OverlayScreensX11Test test(settings);
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_overlay_screens_x11.moc"

@@ -37,13 +37,18 @@ inline xcb_window_t rootWindow()
     return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
 }
 
-inline xcb_atom_t atom(const char *name)
+inline xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 {
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection(), xcb_intern_atom(connection(), 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_NONE);
     std::free(reply);
     return value;
+}
+
+inline xcb_atom_t atom(const char *name)
+{
+    return atom(connection(), name);
 }
 
 // A 32-bit list property (cardinals, windows or atoms).
