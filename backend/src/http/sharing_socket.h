@@ -14,7 +14,7 @@ public:
     using QTcpSocket::QTcpSocket;
 
     // Writes the reply through write, its body, when written whole, shared.
-    template <typename Write>
+    template<typename Write>
     void writeSharing(const QByteArray &body, Write write)
     {
         m_body = body;
