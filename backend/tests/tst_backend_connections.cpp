@@ -10,6 +10,7 @@
 #include "upload_sizes.h"
 #include "wire/wire_format.h"
 
+#include <QFile>
 #include <QTest>
 #include <QUuid>
 
@@ -146,6 +147,62 @@ Connections startLiveMeetings(TestBackend &backend, const QStringList &tokens)
     }
     return open;
 }
+
+// Adds meetings of three hours to the user's: a line every five seconds, each the sentence of
+// about twenty words said so many times.
+void addThreeHourMeetings(TestBackend &backend, const QJsonObject &user, int meetings, int sentencesPerLine)
+{
+    const qint64 start = backend.clock().now().toMSecsSinceEpoch() + 24 * 60 * 60 * 1000;
+    const Database database(backend.databaseFile());
+    QJsonArray transcript;
+    const QString line = QStringLiteral("We would like to know how the rollout would go for our regional "
+                                        "teams and what the onboarding looks like in the first month. ")
+                             .repeated(sentencesPerLine);
+    for (int second = 0; second < 3 * 3600; second += 5) {
+        transcript.append(QJsonObject{{QStringLiteral("speaker"), QStringLiteral("Customer")},
+                                      {QStringLiteral("text"), line},
+                                      {QStringLiteral("timestamp"), WireFormat::timestamp(start + second * 1000)}});
+    }
+    for (int meeting = 0; meeting < meetings; ++meeting) {
+        MeetingStore(database).add({jsonText(user, "company_id"), jsonText(user, "id"),
+                                    QStringLiteral("Rollout review %1").arg(meeting), QStringLiteral("zoom"), start,
+                                    start + 3 * 3600 * 1000, {}, transcript, {}, QStringLiteral("discovery"), {}, {},
+                                    std::nullopt});
+    }
+}
+
+// A field of this process's memory status (/proc/self/status: "VmRSS", "VmHWM", ...), in bytes.
+qint64 memoryStatusBytes(QByteArrayView field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field) && line.at(field.size()) == ':')
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// The most resident memory this process holds from now on beyond what it holds now.
+class ResidentRise
+{
+public:
+    ResidentRise()
+    {
+        // Starts the high-water mark anew at what is resident now.
+        QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+        m_reset = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+        m_start = memoryStatusBytes("VmRSS");
+    }
+    // Whether the high-water mark could be started anew.
+    bool isMeasuring() const { return m_reset && m_start >= 0; }
+    qint64 mostSoFar() const { return memoryStatusBytes("VmHWM") - m_start; }
+
+private:
+    bool m_reset = false;
+    qint64 m_start = -1;
+};
 
 } // namespace
 
@@ -859,33 +916,37 @@ private Q_SLOTS:
         limits.maxUnreadReplyBytes = 1024 * 1024;
         TestBackend backend(limits);
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
-        const QJsonObject user = admin.reply.value(QLatin1String("user")).toObject();
-        const qint64 start = backend.clock().now().toMSecsSinceEpoch() + 24 * 60 * 60 * 1000;
         constexpr int kMeetings = 10;
-        {
-            const Database database(backend.databaseFile());
-            // Three-hour meetings: a line every five seconds, each of about forty words.
-            QJsonArray transcript;
-            const QString line = QStringLiteral("We would like to know how the rollout would go for our regional "
-                                                "teams and what the onboarding looks like in the first month. ")
-                                     .repeated(2);
-            for (int second = 0; second < 3 * 3600; second += 5) {
-                transcript.append(QJsonObject{{QStringLiteral("speaker"), QStringLiteral("Customer")},
-                                              {QStringLiteral("text"), line},
-                                              {QStringLiteral("timestamp"), WireFormat::timestamp(start + second * 1000)}});
-            }
-            for (int meeting = 0; meeting < kMeetings; ++meeting) {
-                MeetingStore(database).add({jsonText(user, "company_id"), jsonText(user, "id"),
-                                            QStringLiteral("Rollout review %1").arg(meeting), QStringLiteral("zoom"),
-                                            start, start + 3 * 3600 * 1000, {}, transcript, {},
-                                            QStringLiteral("discovery"), {}, {}, std::nullopt});
-            }
-        }
+        addThreeHourMeetings(backend, admin.reply.value(QLatin1String("user")).toObject(), kMeetings, 2);
         const HttpReply list =
             backend.http().get(QStringLiteral("/meeting/user?limit=%1").arg(kMeetings), admin.accessToken);
         QCOMPARE(list.status, 200);
         QVERIFY(list.body.size() > 3 * limits.maxUnreadReplyBytes);
         QCOMPARE(list.array().size(), kMeetings);
+    }
+
+    // A reply is not copied whole to be written: the socket shares the bytes made for it, so
+    // that making and writing it takes less than twice its size (a copy took two and a half).
+    void aLargeReplyIsHeldOnceUntilItsClientTakesIt()
+    {
+        TestBackend backend;
+        const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
+        // About 55 MB of meetings: every buffer of the reply is a block of its own.
+        addThreeHourMeetings(backend, admin.reply.value(QLatin1String("user")).toObject(), 24, 8);
+        const QString list = QStringLiteral("/meeting/user?limit=100");
+        const qint64 replyBytes = backend.http().get(list, admin.accessToken).body.size();
+        QVERIFY2(replyBytes > 48 * 1024 * 1024, qPrintable(QString::number(replyBytes)));
+        RawConnection reading(backend.port());
+        reading.leaveRepliesUnread();
+        const ResidentRise resident;
+        QVERIFY(resident.isMeasuring());
+        reading.send("GET " + list.toUtf8() + " HTTP/1.1\r\n" + hostHeader(backend.port())
+                     + "Authorization: Bearer " + admin.accessToken.toUtf8() + "\r\n\r\n");
+        QVERIFY(reading.waitForReplyToBegin());
+        const qint64 held = resident.mostSoFar();
+        QVERIFY2(held < 2 * replyBytes, qPrintable(QStringLiteral("%1 bytes held at most for a reply of %2")
+                                                          .arg(held)
+                                                          .arg(replyBytes)));
     }
 
     // A reply written in two pieces must not wait for the client's delayed ACK.

@@ -7,6 +7,7 @@
 #include "http/request_log.h"
 #include "http/request_transaction.h"
 #include "http/router.h"
+#include "http/sharing_socket.h"
 #include "storage/database.h"
 #include "wire/http_error.h"
 
@@ -98,7 +99,13 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
             return; // the client has gone meanwhile
         auto reply = std::make_shared<QHttpServerResponse>(std::move(response));
         const qint64 bytes = reply->data().size();
-        const auto write = [reply, responder] { reply->write(std::move(*responder)); };
+        const auto write = [reply, responder, client] {
+            const auto writeReply = [&] { reply->write(std::move(*responder)); };
+            if (auto *sharing = qobject_cast<SharingSocket *>(client.data()))
+                sharing->writeSharing(reply->data(), writeReply);
+            else
+                writeReply();
+        };
         if (!connection) {
             write();
         } else if (delay > std::chrono::milliseconds::zero()) {

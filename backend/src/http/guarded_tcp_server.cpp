@@ -4,6 +4,7 @@
 #include "http/guarded_connection.h"
 #include "http/rate_limiter.h"
 #include "http/request_log.h"
+#include "http/sharing_socket.h"
 
 #include <QTcpSocket>
 
@@ -122,7 +123,7 @@ bool GuardedTcpServer::makeRoom()
 
 void GuardedTcpServer::incomingConnection(qintptr descriptor)
 {
-    auto *socket = new QTcpSocket(this);
+    auto *socket = new SharingSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
         return;

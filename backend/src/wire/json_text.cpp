@@ -31,6 +31,12 @@ void appendEscaped(QByteArray &out, QByteArrayView utf8)
 
 } // namespace
 
+QByteArray JsonText::take()
+{
+    m_out.squeeze();
+    return std::move(m_out);
+}
+
 JsonText &JsonText::beginObject()
 {
     return open('{');

@@ -23,7 +23,8 @@ public:
     // A value that is JSON text already (compact, valid); copied as it is.
     JsonText &raw(QByteArrayView json);
 
-    QByteArray take() { return std::move(m_out); }
+    // The text, its buffer cut to its size (a reply of 98 MB grew it to 128 MiB).
+    QByteArray take();
 
 private:
     JsonText &open(char bracket);

@@ -106,3 +106,8 @@ void RawConnection::leaveRepliesUnread()
     // A small window: the system holds little of the replies on this side.
     m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
 }
+
+bool RawConnection::waitForReplyToBegin()
+{
+    return QTest::qWaitFor([this] { return !m_received.isEmpty() || m_socket.bytesAvailable() > 0; }, kWaitMs);
+}

@@ -28,6 +28,8 @@ public:
     // Waits for one whole reply (the head and a body of its Content-Length); status 0 when none
     // came before the connection closed or a time-out.
     HttpReply readReply();
+    // Waits until the first bytes of a reply have arrived, also when replies are left unread.
+    bool waitForReplyToBegin();
     // Whether any of a reply has arrived, without waiting.
     bool hasReceived() const { return !m_received.isEmpty(); }
     // Waits until the server has closed the connection; false when it is still open.
