@@ -102,15 +102,7 @@ std::optional<QMargins> X11FrameExtents::askBeforeShown(const QWindow &window)
     const auto id = xcb_window_t(window.winId());
     const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection.get(), id, XCB_CW_EVENT_MASK, &propertyChanges);
-    xcb_client_message_event_t message;
-    std::memset(&message, 0, sizeof message);
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = request;
-    xcb_send_event(connection.get(), 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
-    xcb_flush(connection.get());
+    x11AskWindowManager(connection.get(), id, request);
     if (!connection.waitForChange(id, extents))
         return std::nullopt;
     const QList<quint32> frame = connection.property(id, extents); // left, right, top, bottom
