@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -38,6 +39,15 @@ bool MainWindow::event(QEvent *event)
     case QEvent::LayoutRequest: // the minimum sizes of what it shows may have changed
     case QEvent::Resize:
         fitSoon();
+        break;
+    case QEvent::Show:
+        // Its size and place go to the window manager with the window itself: fitted now, with
+        // the frame the window manager will draw, it lies in the room from its first appearance.
+        if (!event->spontaneous()) {
+            if (layout())
+                layout()->activate(); // the minimum sizes of what it shows, looked at again
+            fitOnScreen();
+        }
         break;
     case QEvent::WindowStateChange:
         // Restored from maximised or full screen, it is fitted once the window manager has given

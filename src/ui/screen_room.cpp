@@ -1,5 +1,7 @@
 #include "ui/screen_room.h"
 
+#include "ui/x11_frame_extents.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -30,8 +33,17 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == &m_widget && event->type() == QEvent::Show)
+        if (watched == &m_widget && event->type() == QEvent::Show) {
             follow(m_widget.window()->windowHandle());
+            // A window about to come on the screen for the first time now knows the frame it
+            // will have: what its widgets took from the room before is looked at again.
+            if (m_widget.isWindow()) {
+                for (QObject *child : m_widget.findChildren<QObject *>()) {
+                    if (auto *inside = dynamic_cast<RoomWatcher *>(child); inside && inside != this)
+                        inside->m_changed();
+                }
+            }
+        }
         else if (watched == m_window.data() && event->type() == QEvent::Expose && m_window->isExposed())
             m_changed();
         return QObject::eventFilter(watched, event);
@@ -93,8 +105,9 @@ QMargins mostDevicePixels(const QMargins &logical, qreal ratio)
 }
 
 // The frame the window manager draws around the window while it is neither maximised nor full
-// screen, in device pixels: the thickest it has had so while exposed, or the one it has now when
-// it never had. The window manager changes the frame and the window's state one after the other:
+// screen, in device pixels: the thickest it has had so while exposed, or, before the window is
+// first on the screen, the one the window manager says it will draw (asked once), else the one it
+// has now. The window manager changes the frame and the window's state one after the other:
 // xfwm4 thins the frame before it says that the window is maximised, so the frame Qt has with the
 // state still normal may be the maximised one for a moment. A maximised or full-screen frame is
 // never thicker than the normal one. What the window shows must fit once it is un-maximised:
@@ -103,6 +116,12 @@ QMargins normalFrame(QWindow &window, qreal ratio)
 {
     static constexpr auto kThickest = "normalFrameDevicePixels";
     const QMargins now = mostDevicePixels(window.frameMargins(), ratio);
+    static constexpr auto kAsked = "normalFrameAsked";
+    if (!window.isExposed() && window.handle() && !window.property(kAsked).toBool()) {
+        window.setProperty(kAsked, true);
+        if (const std::optional<QMargins> told = X11FrameExtents::askBeforeShown(window))
+            window.setProperty(kThickest, QVariant::fromValue(*told));
+    }
     const QVariant remembered = window.property(kThickest);
     const bool normal = !(window.windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
     if (!normal || !window.isExposed())

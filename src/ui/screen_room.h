@@ -8,7 +8,8 @@ class QWidget;
 
 // How much of its screen a window may take un-maximised: the available area of the screen it is on
 // (else the primary screen's), less the frame the window manager draws around it un-maximised
-// (known once the window is on the screen, none before; a maximised window's thinner frame is not
+// (asked of the window manager once the window has its native window, before it is first shown;
+// a maximised window's thinner frame is not
 // the room it has once restored). Counted in the screen's device pixels, so that at a fractional
 // display scale too the window with its frame never exceeds the available area.
 class ScreenRoom

@@ -61,18 +61,7 @@ public:
 private:
     void send(xcb_timestamp_t time) const
     {
-        xcb_client_message_event_t request;
-        std::memset(&request, 0, sizeof request);
-        request.response_type = XCB_CLIENT_MESSAGE;
-        request.format = 32;
-        request.window = m_window;
-        request.type = m_activeWindow;
-        request.data.data32[0] = 1; // an application's request
-        request.data.data32[1] = time;
-        xcb_send_event(m_connection, 0, x11RootOf(m_connection),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&request));
-        xcb_flush(m_connection);
+        x11AskWindowManager(m_connection, m_window, m_activeWindow, {1, time}); // 1: an application's request
     }
 
     xcb_connection_t *const m_connection;

@@ -42,11 +42,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyleHints>
 #include <QTest>
 #include <QToolTip>
@@ -275,6 +277,99 @@ QString outOfReach(QWidget &window, QWidget *control)
 int screenHeight()
 {
     return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->height_in_pixels;
+}
+
+// Every place and size the root window's children have had on the server while mapped, from now
+// on, as the X server reports them (SubstructureNotify on the root): the window manager's frames
+// among them, from their first map.
+class FramesOnRoot final : public QAbstractNativeEventFilter
+{
+public:
+    FramesOnRoot()
+    {
+        // The app's connection already listens to the root: add to what it listens to.
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(connection(), xcb_get_window_attributes(connection(), rootWindow()),
+                                            nullptr),
+            &std::free);
+        m_mask = attributes ? attributes->your_event_mask : 0;
+        const quint32 listened = m_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection(), rootWindow(), XCB_CW_EVENT_MASK, &listened);
+        xcb_flush(connection());
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~FramesOnRoot() override
+    {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        xcb_change_window_attributes(connection(), rootWindow(), XCB_CW_EVENT_MASK, &m_mask);
+        xcb_flush(connection());
+    }
+    FramesOnRoot(const FramesOnRoot &) = delete;
+    FramesOnRoot &operator=(const FramesOnRoot &) = delete;
+
+    // Where `frame` has been while mapped, in order; its first map first.
+    QList<QRect> shown(xcb_window_t frame) const { return m_shown.value(frame); }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        switch (event->response_type & ~0x80) {
+        case XCB_CREATE_NOTIFY: {
+            const auto *created = static_cast<const xcb_create_notify_event_t *>(message);
+            if (created->parent == rootWindow())
+                m_place[created->window] = QRect(created->x, created->y, created->width + 2 * created->border_width,
+                                                 created->height + 2 * created->border_width);
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto *configured = static_cast<const xcb_configure_notify_event_t *>(message);
+            if (configured->event != rootWindow())
+                break;
+            const QRect place(configured->x, configured->y, configured->width + 2 * configured->border_width,
+                              configured->height + 2 * configured->border_width);
+            m_place[configured->window] = place;
+            if (m_mapped.contains(configured->window))
+                m_shown[configured->window].append(place);
+            break;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto *mapped = static_cast<const xcb_map_notify_event_t *>(message);
+            if (mapped->event != rootWindow())
+                break;
+            m_mapped.insert(mapped->window);
+            m_shown[mapped->window].append(m_place.value(mapped->window, frameOnRoot(mapped->window)));
+            break;
+        }
+        case XCB_UNMAP_NOTIFY:
+            if (static_cast<const xcb_unmap_notify_event_t *>(message)->event == rootWindow())
+                m_mapped.remove(static_cast<const xcb_unmap_notify_event_t *>(message)->window);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    quint32 m_mask = 0;
+    QHash<xcb_window_t, QRect> m_place;
+    QSet<xcb_window_t> m_mapped;
+    QHash<xcb_window_t, QList<QRect>> m_shown;
+};
+
+// The window manager's frame of a top-level window: its ancestor that is a child of the root (the
+// window itself where the manager draws no frame of its own).
+xcb_window_t frameOf(xcb_window_t window)
+{
+    for (;;) {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(connection(), xcb_query_tree(connection(), window), nullptr), &std::free);
+        if (!tree || tree->parent == tree->root || tree->parent == XCB_NONE)
+            return window;
+        window = tree->parent;
+    }
 }
 
 void saveScreen(const QString &what)
@@ -524,6 +619,54 @@ private Q_SLOTS:
         QWidget *settings = visibleChild(&window, QStringLiteral("Account settings"));
         QVERIFY(clickAt(onServer(settings->mapToGlobal(settings->rect().center()))));
         QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("SettingsView")), kServerWait);
+    }
+
+    // A new user's first start: the window, with the window manager's frame around it, lies in the
+    // work area from the moment the frame first comes on the screen, with and without a bottom
+    // panel that reserves its room: its first size already leaves room for the frame (xfwm4 may
+    // restore a window to its first size later).
+    void theFirstFrameLiesInWorkArea_data()
+    {
+        QTest::addColumn<int>("panelHeight");
+        QTest::newRow("no panel") << 0;
+        // The panel changes the desktop's work area: only on a display of the test's own.
+        if (!qEnvironmentVariableIsEmpty("VERBALO_TEST_WINDOW_MANAGER"))
+            QTest::newRow("a bottom panel") << 30;
+    }
+
+    void theFirstFrameLiesInWorkArea()
+    {
+        QFETCH(int, panelHeight);
+        if (!panelHeight)
+            m_panel.reset();
+        else if (!m_panel)
+            m_panel.emplace(panelHeight);
+        QTRY_COMPARE_WITH_TIMEOUT(workArea().bottom() + 1, screenHeight() - panelHeight, kServerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(isTakenIn(QGuiApplication::primaryScreen()->availableGeometry(), workArea()),
+                                 kServerWait);
+        AppFixture app;
+        app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
+        const FramesOnRoot frames;
+        MainWindow window(app.context());
+        QVERIFY(showAndSettle(window));
+        const QList<QRect> shown = frames.shown(frameOf(xcb_window_t(window.winId())));
+        QVERIFY2(!shown.isEmpty(), "the frame's first map not seen");
+        // What of the frame window a user sees: a frame window may also hold borders that the
+        // window manager draws nothing in, which its frame extents leave out.
+        const QRect seen = frameOnRoot(frameOf(xcb_window_t(window.winId())));
+        const QRect visible = frameWithDecoration(window);
+        const QMargins unseen(std::max(0, visible.left() - seen.left()), std::max(0, visible.top() - seen.top()),
+                              std::max(0, seen.right() - visible.right()), std::max(0, seen.bottom() - visible.bottom()));
+        qInfo() << "frame window" << seen << "frame" << visible;
+        const QRect area = workArea();
+        qInfo("first frame %s at %g: %dx%d+%d+%d in %dx%d+%d+%d", qPrintable(windowManager()), displayScale(),
+              shown.first().width() - unseen.left() - unseen.right(), shown.first().height() - unseen.top() - unseen.bottom(),
+              shown.first().x() + unseen.left(), shown.first().y() + unseen.top(), area.width(),
+              area.height(), area.x(), area.y());
+        for (const QRect &frame : shown)
+            QVERIFY2(area.contains(frame.marginsRemoved(unseen)), qPrintable(QDebug::toString(frame) + QStringLiteral(" in ")
+                                                      + QDebug::toString(area) + QStringLiteral(" of ")
+                                                      + QDebug::toString(shown)));
     }
 
     void signedInFrameLiesInWorkArea_data()
