@@ -12,9 +12,9 @@
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
-
 
 KeptSpeechRecovery::KeptSpeechRecovery(QString root, MeetingsClient &meetings, MeetingTrackingAPI &tracking,
                                        Transcribe transcribe, QObject *parent)
@@ -31,6 +31,11 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
     if (m_root.isEmpty())
         co_return;
     QPointer<KeptSpeechRecovery> self(this);
+    // However the run ends (an error escaping it too), no meeting waits for a keep it left.
+    const auto leftNone = qScopeGuard([self] {
+        if (self)
+            self->endAllRecoveries();
+    });
     const QList<AudioKeep> keeps = AudioKeep::all(m_root);
     for (const AudioKeep &keep : keeps)
         m_recovering.insert(keep.meetingId());
@@ -95,6 +100,14 @@ void KeptSpeechRecovery::endRecoveryOf(const QString &meetingId)
 {
     if (m_recovering.remove(meetingId))
         Q_EMIT recoveringChanged();
+}
+
+void KeptSpeechRecovery::endAllRecoveries()
+{
+    if (m_recovering.isEmpty())
+        return;
+    m_recovering.clear();
+    Q_EMIT recoveringChanged();
 }
 
 QCoro::Task<bool> KeptSpeechRecovery::addToMeeting(QString meetingId, QList<TranscriptSegment> lines,

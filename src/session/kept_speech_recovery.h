@@ -55,11 +55,11 @@ Q_SIGNALS:
 
 private:
     void endRecoveryOf(const QString &meetingId);
+    void endAllRecoveries();
 
     // Adds the lines not stored yet, and the end the user asked for (if known), to the meeting.
     // True when the keep may go.
-    QCoro::Task<bool> addToMeeting(QString meetingId, QList<TranscriptSegment> lines,
-                                   std::optional<QDateTime> ended);
+    QCoro::Task<bool> addToMeeting(QString meetingId, QList<TranscriptSegment> lines, std::optional<QDateTime> ended);
 
     QString m_root;
     MeetingsClient &m_meetings;

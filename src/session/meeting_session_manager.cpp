@@ -109,8 +109,7 @@ QCoro::Task<void> MeetingSessionManager::createMeetingOnServer(std::shared_ptr<M
         m_settings.setValue(QLatin1String(kLiveMeetingIdKey), reply->id);
         m_settings.sync();
         // Its keep folder is named after it: only an identifier that is a plain folder name.
-        if (!m_keepRoot.isEmpty() && !reply->id.isEmpty() && !reply->id.startsWith(QLatin1Char('.'))
-            && !reply->id.contains(QLatin1Char('/'))) {
+        if (!m_keepRoot.isEmpty() && AudioKeep::namesAFolder(reply->id)) {
             session->journal.emplace(AudioKeep(m_keepRoot, reply->id).directory());
             journalNewLines(*session);
         }

@@ -262,7 +262,7 @@ bool AudioKeep::append(const QList<AudioChunk> &chunks)
         Diagnostics::print(QStringLiteral("⚠️ Audio keep of meeting %1: %2").arg(m_meetingId, what));
         return false;
     };
-    if (m_meetingId.isEmpty() || m_meetingId.startsWith(QLatin1Char('.')) || m_meetingId.contains(QLatin1Char('/')))
+    if (!namesAFolder(m_meetingId))
         return fail(QStringLiteral("not a name for a folder"));
     // What this keep wrote last is still there as it left it; else the files are read again.
     if (m_indexedBytes
@@ -366,6 +366,11 @@ qint64 AudioKeep::createdMs() const
     // An earlier version's keep: its index was last replaced by its last write.
     const QFileInfo whole(folder.filePath(QLatin1String(kWholeIndexFile)));
     return whole.exists() ? whole.lastModified().toMSecsSinceEpoch() : 0;
+}
+
+bool AudioKeep::namesAFolder(const QString &meetingId)
+{
+    return !meetingId.isEmpty() && !meetingId.startsWith(QLatin1Char('.')) && !meetingId.contains(QLatin1Char('/'));
 }
 
 QList<AudioKeep> AudioKeep::all(const QString &root)

@@ -51,6 +51,8 @@ public:
     static QList<AudioKeep> all(const QString &root);
     // Where the app keeps them: "audio_keep" in its data folder.
     static QString defaultRoot();
+    // Whether a meeting's identifier can name its keep's folder: a plain name, not a path.
+    static bool namesAFolder(const QString &meetingId);
 
 private:
     struct Index;
