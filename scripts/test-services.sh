@@ -33,7 +33,23 @@ if [ "${1:-}" != "--inside-session" ]; then
   exit "$status"
 fi
 shift
-trap stop_started EXIT
+trap 'stop_started; stop_bus_activated' EXIT
+
+# What the bus itself started on a program's request (xfwm4's settings daemon, xfconfd) outlives
+# the program and writes its files into the runtime directory as it goes; stopped and waited for
+# here, it is gone before the directory is removed.
+stop_bus_activated() {
+  local name pid
+  for name in $(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.ListActivatableNames 2>/dev/null | sed -n 's/^ *string "\(.*\)"$/\1/p'); do
+    [ "$name" = org.freedesktop.DBus ] && continue
+    pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null | sed -n 's/^ *uint32 //p') || continue # not running
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null || continue
+    tail --pid="$pid" -f /dev/null
+  done
+}
 
 bus_name_present() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \

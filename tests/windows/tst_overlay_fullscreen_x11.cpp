@@ -163,12 +163,13 @@ void OverlayFullScreenX11Test::checkOverTheMeeting(Overlay &overlay, const QStri
         covered = meetingPixels(shot, visible);
         return area > 0 && covered < area / 20;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(showsThePanel(),
-                              qPrintable(QStringLiteral("%1: %2 of %3 pixels of the panel show the meeting")
-                                             .arg(QString::fromUtf8(what))
-                                             .arg(covered)
-                                             .arg(area)),
-                              kServerWait);
+    // Judged on one grab at a time: a frame the panel has just taken (its content grew) shows on the
+    // screen a repaint later, so two grabs in a row may disagree while the panel settles.
+    const bool shows = QTest::qWaitFor(showsThePanel, kServerWait);
+    QVERIFY2(shows, qPrintable(QStringLiteral("%1: %2 of %3 pixels of the panel show the meeting")
+                                   .arg(QString::fromUtf8(what))
+                                   .arg(covered)
+                                   .arg(area)));
     const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
     if (!directory.isEmpty())
         shot.save(QDir(directory).filePath(QStringLiteral("fullscreen-%1-%2.png").arg(m_setup, step)));
