@@ -3,6 +3,7 @@
 #include "support/test_backend.h"
 #include "support/word_error_rate.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -11,6 +12,10 @@
 class TestBackendSpeechRecognition : public QObject
 {
     Q_OBJECT
+
+    // A word's start lies within two of the recogniser's 10 ms frames and its 25 ms window of
+    // the sound's.
+    static constexpr qint64 kWordTimeToleranceMs = 50;
 
 private Q_SLOTS:
     void spokenSentencesComeBackAsTheirWords()
@@ -110,6 +115,57 @@ private Q_SLOTS:
         const QString later = client.finalTurns().at(1).value(QLatin1String("transcript")).toString();
         QVERIFY2(WordErrorRate::between(sentence, first).errors <= WordErrorRate::between(sentence, later).errors,
                  qPrintable(first + QStringLiteral(" | ") + later));
+    }
+
+    // Each turn's words are timed where they were said in the stream: the first word starts
+    // where its sentence's sound starts, also in a stream's later turns and after a long silence.
+    void wordsAreTimedWhereTheyWereSaid_data()
+    {
+        QTest::addColumn<int>("leadingSilenceMs");
+        QTest::addColumn<QStringList>("sentences");
+        QTest::newRow("half a second in")
+            << 500
+            << QStringList{QStringLiteral("we can offer a discount for the first year"),
+                           QStringLiteral("please send me the updated proposal by friday")};
+        QTest::newRow("three seconds in")
+            << 3000
+            << QStringList{QStringLiteral("our legal team will need two weeks to review the contract"),
+                           QStringLiteral("we need two weeks to set up the pilot")};
+    }
+
+    void wordsAreTimedWhereTheyWereSaid()
+    {
+        QFETCH(int, leadingSilenceMs);
+        QFETCH(QStringList, sentences);
+        QByteArray audio = SpeechAudio::silence(leadingSilenceMs);
+        QList<qint64> startsMs;
+        for (const QString &sentence : std::as_const(sentences)) {
+            startsMs.append(qint64(SpeechAudio::seconds(audio) * 1000.0));
+            audio += SpeechAudio::trimmed(SpeechAudio::speak(sentence)) + SpeechAudio::silence(1500);
+        }
+        TestBackend backend;
+        const QString accessToken = backend.signIn().signIn(QString::fromLatin1(TestBackend::kAdmin)).accessToken;
+        StreamClient client(backend.http().base());
+        client.open(StreamClient::fetchKey(backend.http(), accessToken));
+        QVERIFY2(client.waitForBegin(), qPrintable(client.closeReason()));
+        for (qsizetype offset = 0; offset < audio.size(); offset += StreamClient::kChunkBytes)
+            client.sendAudio(audio.mid(offset, StreamClient::kChunkBytes));
+        client.terminate();
+        QVERIFY(client.waitFor([&] { return client.isClosed(); }, 120000));
+        const QList<QJsonObject> turns = client.finalTurns(false);
+        QCOMPARE(turns.size(), sentences.size());
+        for (qsizetype index = 0; index < turns.size(); ++index) {
+            const QJsonArray words = turns.at(index).value(QLatin1String("words")).toArray();
+            QVERIFY(!words.isEmpty());
+            const qint64 heardMs = words.first().toObject().value(QLatin1String("start")).toInteger();
+            qInfo("\"%s\" said at %lld ms, its first word heard from %lld ms", qPrintable(sentences.at(index)),
+                  startsMs.at(index), heardMs);
+            QVERIFY2(std::abs(heardMs - startsMs.at(index)) <= kWordTimeToleranceMs,
+                     qPrintable(QStringLiteral("\"%1\" was said at %2 ms; its first word is timed from %3 ms")
+                                    .arg(sentences.at(index))
+                                    .arg(startsMs.at(index))
+                                    .arg(heardMs)));
+        }
     }
 
     void aStreamWithoutItsModelIsClosedAndTheServerServesOn()

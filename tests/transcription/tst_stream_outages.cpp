@@ -25,6 +25,7 @@
 #include "transcription/web_socket_client.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <thread>
@@ -77,6 +78,31 @@ QString transcriptMismatch(const QList<TranscriptSegment> &transcript, const QLi
     }
     if (next != expected.size())
         return QStringLiteral("\"%1\" is missing").arg(expected.at(next).sentence);
+    return {};
+}
+
+// The lower-case words of a text, without punctuation.
+QStringList plainWords(const QString &text)
+{
+    static const QRegularExpression kNotWord(QStringLiteral("[^a-z']+"));
+    return text.toLower().split(kNotWord, Qt::SkipEmptyParts);
+}
+
+// Each sentence is stored, by its speaker, beginning with its first word and ending with its last:
+// no word at either end went to the other speaker's sentence.
+QString wordsAtTheSpeakerChanges(const QList<TranscriptSegment> &transcript, const QList<Spoken> &spoken)
+{
+    for (const Spoken &said : spoken) {
+        const QStringList words = plainWords(said.sentence);
+        const auto stored = std::find_if(transcript.begin(), transcript.end(), [&](const TranscriptSegment &segment) {
+            return segment.speaker == said.speaker && WordErrorRate::between(said.sentence, segment.text).rate() <= 0.5;
+        });
+        if (stored == transcript.end())
+            return QStringLiteral("\"%1\" is not stored as said by %2").arg(said.sentence, said.speaker);
+        const QStringList heard = plainWords(stored->text);
+        if (heard.isEmpty() || heard.first() != words.first() || heard.last() != words.last())
+            return QStringLiteral("\"%1\" (%2) is stored as \"%3\"").arg(said.sentence, said.speaker, stored->text);
+    }
     return {};
 }
 
@@ -423,33 +449,40 @@ private Q_SLOTS:
     }
 
     // A customer's sentence on the speakers and the user's on the microphone a tenth of a second
-    // later (or the other way round) are heard as one turn: the stream hears both sides mixed.
-    // Each sentence is stored on its own, with its speaker and the time it was said.
+    // later (or the other way round, or within the next 50 ms piece of the capture, which leaves
+    // 50 to 100 ms between them) are heard as one turn: the stream hears both sides mixed. Each
+    // sentence is stored on its own, with its speaker and the time it was said.
     void sentencesATenthOfASecondApartKeepTheirSpeakers_data()
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("customerFirst");
+        QTest::addColumn<int>("pauseMs");
         QTest::newRow("customer, then user")
             << QStringLiteral("we can offer a discount for the first year")
-            << QStringLiteral("our legal team will need about two weeks to review the contract") << true;
+            << QStringLiteral("our legal team will need about two weeks to review the contract") << true << 100;
         QTest::newRow("customer asks, user answers")
-            << kLate << QStringLiteral("we need two weeks to set up the pilot") << true;
+            << kLate << QStringLiteral("we need two weeks to set up the pilot") << true << 100;
         QTest::newRow("user, then customer")
-            << kEarly << QStringLiteral("the first dashboards are live within two weeks") << false;
+            << kEarly << QStringLiteral("the first dashboards are live within two weeks") << false << 100;
+        QTest::newRow("customer asks, user answers at once")
+            << kLate << QStringLiteral("we need two weeks to set up the pilot") << true << 50;
+        QTest::newRow("user, then customer at once")
+            << kEarly << QStringLiteral("the first dashboards are live within two weeks") << false << 50;
     }
     void sentencesATenthOfASecondApartKeepTheirSpeakers()
     {
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(bool, customerFirst);
+        QFETCH(int, pauseMs);
         OutageRun run;
         QVERIFY2(run.startAndSay(kAfter), run.backend.output().constData());
 
         const AudioStreamKind customer = AudioStreamKind::systemAudio;
         const AudioStreamKind user = AudioStreamKind::microphone;
         run.capture->say(first, customerFirst ? customer : user);
-        run.capture->silence(100);
+        run.capture->silence(pauseMs);
         run.capture->say(second, customerFirst ? user : customer);
         run.capture->silence(1000);
         // The capture runs far ahead of real time, so the stream still has most of these seconds
@@ -462,6 +495,8 @@ private Q_SLOTS:
         const QString mismatch = run.mismatch(run.capture->spoken);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(run.meeting->viewModel->transcript().size(), run.capture->spoken.size());
+        const QString moved = wordsAtTheSpeakerChanges(run.meeting->viewModel->transcript(), run.capture->spoken);
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
     }
 
     // In wall time: after a freeze the kept audio goes out fast, then the stream takes audio as it

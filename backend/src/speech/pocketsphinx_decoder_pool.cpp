@@ -74,15 +74,18 @@ ps_decoder_t *PocketsphinxDecoderPool::load(const DomainLanguageModel &domain) c
                                                             : domain.dictionaryPath());
     const QByteArray domainModel = QFile::encodeName(domain.arpaPath());
     // Spectral noise subtraction is off: it takes the quiet between synthesised words for noise
-    // and cuts into the speech itself. Each frame is scored with the 16 closest Gaussians of the
-    // acoustic model rather than 4: voices far from its training speakers (synthesised ones,
-    // accents) are recognised much better for a little more processor time. At most 6000 HMMs
-    // are searched a frame rather than 30000: with the British alternates of the domain words
-    // many more stay within the beams, and the pruning to the best of them decodes about twice
-    // as fast and recognises British voices better, US ones about as well.
+    // and cuts into the speech itself. Silence removal is off too: the turn tracker has already
+    // chosen the audio, and a decoder that hears every frame of a turn times its words where they
+    // are in the turn (it dropped the quiet start of a turn and counted from the first frame it
+    // kept, so its words came out early by what it dropped). Each frame is scored with the 16
+    // closest Gaussians of the acoustic model rather than 4: voices far from its training speakers
+    // (synthesised ones, accents) are recognised much better for a little more processor time. At
+    // most 6000 HMMs are searched a frame rather than 30000: with the British alternates of the
+    // domain words many more stay within the beams, and the pruning to the best of them decodes
+    // about twice as fast and recognises British voices better, US ones about as well.
     cmd_ln_t *config =
         cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-dict", dictionary.constData(),
-                    "-remove_noise", "no", "-topn", "16", "-maxhmmpf", "6000", nullptr);
+                    "-remove_noise", "no", "-remove_silence", "no", "-topn", "16", "-maxhmmpf", "6000", nullptr);
     if (config == nullptr)
         throw std::runtime_error("Cannot configure the speech recogniser");
     ps_decoder_t *decoder = ps_init(config);

@@ -82,7 +82,8 @@ RecognizedUtterance PocketsphinxRecognizer::finishUtterance()
 }
 
 // The words of the best path so far. Segment frames count from an offset that the decoder
-// keeps across utterances; the utterance's first segment (its start marker) gives it.
+// keeps across utterances; the utterance's first segment (its start marker, on the turn's first
+// frame: the decoder hears every frame) gives it.
 QList<RecognizedWord> PocketsphinxRecognizer::words(bool withConfidence) const
 {
     QList<RecognizedWord> result;
