@@ -34,7 +34,7 @@ AssemblyAIService::AssemblyAIService(AssemblyAIStreamingClient *streamingClient,
     , m_streamingClient(streamingClient)
     , m_clock(std::move(clock))
     , m_delay(std::move(delay))
-    , m_backoff(reconnect)
+    , m_reopening(reconnect)
     , m_sentAudio(PendingAudioBuffer::kDefaultCapacity)
     , m_catchUpTimer(this)
 {
@@ -108,15 +108,11 @@ QCoro::Task<bool> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
     QPointer<AssemblyAIService> self(this);
     // Also once the kept audio has gone out, while its last turns are awaited.
     const bool catchingUp = m_keepOpen && m_hasKeptAudio && keptAudioWait.count() > 0;
-    m_stopDeadline = m_clock->now().addMSecs(keptAudioWait.count());
-    if (m_stopBound.isValid())
-        m_stopDeadline = std::min(m_stopDeadline, m_stopBound);
-    const auto timeLeft = [this] {
-        return std::chrono::milliseconds(std::max<qint64>(0, m_clock->now().msecsTo(m_stopDeadline)));
-    };
+    m_stopBound.begin(m_clock->now(), keptAudioWait);
+    const auto timeLeft = [this] { return m_stopBound.timeLeft(m_clock->now()); };
     // The last turns are awaited this long; within the stop's bound once a quit has shortened it.
-    const auto withinBound = [this, &timeLeft](std::chrono::milliseconds wait) {
-        return m_stopBound.isValid() ? std::min(wait, timeLeft()) : wait;
+    const auto withinBound = [this](std::chrono::milliseconds wait) {
+        return m_stopBound.withinBound(wait, m_clock->now());
     };
     if (catchingUp && !m_pendingAudio.isEmpty()) {
         Diagnostics::print(QStringLiteral("⏳ AssemblyAI: Sending %1 of kept audio before the stream closes")
@@ -174,14 +170,8 @@ QCoro::Task<bool> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
 
 void AssemblyAIService::shortenStop(std::chrono::milliseconds wait)
 {
-    const QDateTime bound = m_clock->now().addMSecs(wait.count());
-    if (m_stopBound.isValid() && m_stopBound <= bound)
+    if (!m_stopBound.shorten(m_clock->now(), wait))
         return;
-    m_stopBound = bound;
-    // A stop not begun yet takes the bound when it begins.
-    if (!m_stopDeadline.isValid() || m_stopDeadline <= bound)
-        return;
-    m_stopDeadline = bound;
     Q_EMIT stopShortened();
     // The last turns may be awaited already, for longer.
     runAfter(wait, QStringLiteral("The stop's shortened bound"), [this] { m_streamingClient->endTerminationWait(); });
@@ -203,12 +193,7 @@ void AssemblyAIService::send(const AudioChunk &chunk)
 {
     if (m_streamingClient->isReadyForAudio()) {
         m_sentAudio.append(chunk);
-        // A stream that has taken audio for a while has held: the next loss starts afresh.
-        if (m_streamBegan.isValid()
-            && m_streamBegan.msecsTo(m_clock->now()) >= std::chrono::milliseconds(kStreamHeld).count()) {
-            m_backoff.reset();
-            m_streamBegan = {};
-        }
+        m_reopening.audioSent(m_clock->now());
     }
     m_streamingClient->sendAudio(chunk.data);
 }
@@ -218,12 +203,12 @@ void AssemblyAIService::handleClientState(AssemblyAIConnectionState state)
     const bool wasConnected = m_isConnected;
     m_isConnected = state == AssemblyAIConnectionState::connected;
     if (m_isConnected) {
-        m_streamBegan = m_clock->now();
+        m_reopening.streamBegan(m_clock->now());
         m_sentAudio.startStream();
         startCatchUp();
     } else {
         m_catchUpTimer.stop();
-        m_streamBegan = {};
+        m_reopening.streamLost();
         // The turns awaited are those of this stream: what it had not finished is kept again below.
         m_keptAudioEndMs.reset();
         ++m_keptAudioWaits;
@@ -244,16 +229,13 @@ void AssemblyAIService::handleClientState(AssemblyAIConnectionState state)
 
 void AssemblyAIService::scheduleReopen()
 {
-    if (m_reopenScheduled)
+    const std::optional<StreamReopening::Scheduled> scheduled = m_reopening.schedule(m_finishing);
+    if (!scheduled)
         return;
-    m_reopenScheduled = true;
-    std::chrono::milliseconds wait = m_backoff.next();
-    if (m_finishing)
-        wait = std::min<std::chrono::milliseconds>(wait, kFinishingReconnect);
-    Diagnostics::print(QStringLiteral("🔄 AssemblyAI: Reconnecting in %1 s...").arg(double(wait.count()) / 1000.0));
-    const quint64 reopens = m_reopens;
-    runAfter(wait, QStringLiteral("Reconnect"), [this, reopens] {
-        if (reopens == m_reopens)
+    Diagnostics::print(
+        QStringLiteral("🔄 AssemblyAI: Reconnecting in %1 s...").arg(double(scheduled->wait.count()) / 1000.0));
+    runAfter(scheduled->wait, QStringLiteral("Reconnect"), [this, ticket = scheduled->ticket] {
+        if (m_reopening.isCurrent(ticket))
             reopen();
     });
 }
@@ -290,8 +272,7 @@ void AssemblyAIService::awaitKeptAudioTurns()
 
 void AssemblyAIService::reopen()
 {
-    m_reopenScheduled = false;
-    ++m_reopens;
+    m_reopening.reopening();
     if (!m_keepOpen || m_streamingClient->connectionState() != AssemblyAIConnectionState::disconnected)
         return;
     connectClient(m_streamingClient);
