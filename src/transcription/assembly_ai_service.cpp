@@ -6,7 +6,6 @@
 #include "platform/clock/delay.h"
 #include "platform/clock/signal_wait.h"
 #include "transcription/assembly_ai_streaming_client.h"
-#include "transcription/audio_keep.h"
 #include "transcription/turn_speakers.h"
 
 #include <QPointer>
@@ -57,8 +56,8 @@ AssemblyAIService::~AssemblyAIService()
 
 void AssemblyAIService::setAudioKeep(std::shared_ptr<AudioKeep> keep)
 {
-    m_keep = std::move(keep);
-    m_pendingAudio.setOverflows(m_keep != nullptr);
+    m_keep = StreamAudioKeep(std::move(keep));
+    m_pendingAudio.setOverflows(m_keep.exists());
 }
 
 void AssemblyAIService::keepAudio(const QList<AudioChunk> &chunks)
@@ -73,7 +72,7 @@ void AssemblyAIService::keepAudio(const QList<AudioChunk> &chunks)
 
 void AssemblyAIService::keepOnDiskNow(bool unrecognisedToo)
 {
-    if (!m_keep)
+    if (!m_keep.exists())
         return;
     spillOverflow(true);
     if (unrecognisedToo) {
@@ -82,12 +81,8 @@ void AssemblyAIService::keepOnDiskNow(bool unrecognisedToo)
     }
     if (m_pendingAudio.isEmpty())
         return;
-    const qsizetype bytes = m_pendingAudio.bytes();
-    if (m_keep->append(m_pendingAudio.takeAll()))
-        Diagnostics::print(QStringLiteral("💾 AssemblyAI: Kept %1 of audio on disk for the next start")
-                               .arg(PendingAudioBuffer::durationText(bytes)));
-    else
-        Q_EMIT audioDropped(bytes);
+    if (const qsizetype dropped = m_keep.keepPending(m_pendingAudio))
+        Q_EMIT audioDropped(dropped);
     noteKeptAudio();
 }
 
@@ -135,7 +130,7 @@ QCoro::Task<bool> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
     m_keepOpen = false;
     m_finishing = false;
     m_catchUpTimer.stop();
-    if (m_keep) {
+    if (m_keep.exists()) {
         // The bound holds for the last turns too, the whole stop within it when kept audio was
         // being sent (else at least kTerminationWait): what is not recognised by then goes to the keep.
         if (!m_pendingAudio.isEmpty()) {
@@ -210,8 +205,7 @@ void AssemblyAIService::handleClientState(AssemblyAIConnectionState state)
         m_catchUpTimer.stop();
         m_reopening.streamLost();
         // The turns awaited are those of this stream: what it had not finished is kept again below.
-        m_keptAudioEndMs.reset();
-        ++m_keptAudioWaits;
+        m_keptAudioTurns.streamLost();
         // What the lost stream had not finished recognising is sent again, before what was kept.
         if (wasConnected && m_keepOpen) {
             m_pendingAudio.prepend(m_sentAudio.takeUnconfirmed());
@@ -260,13 +254,10 @@ void AssemblyAIService::runAfter(std::chrono::milliseconds wait, const QString &
 
 void AssemblyAIService::awaitKeptAudioTurns()
 {
-    m_keptAudioEndMs = m_sentAudio.endMs();
-    const quint64 wait = ++m_keptAudioWaits;
-    runAfter(kCaughtUpTerminationWait, QStringLiteral("Kept audio's last turns"), [this, wait] {
-        if (wait != m_keptAudioWaits)
-            return;
-        m_keptAudioEndMs.reset();
-        noteKeptAudio();
+    const quint64 ticket = m_keptAudioTurns.await(m_sentAudio.endMs());
+    runAfter(kCaughtUpTerminationWait, QStringLiteral("Kept audio's last turns"), [this, ticket] {
+        if (m_keptAudioTurns.timeOut(ticket))
+            noteKeptAudio();
     });
 }
 
@@ -318,16 +309,8 @@ void AssemblyAIService::reportDroppedAudio()
 
 void AssemblyAIService::spillOverflow(bool all)
 {
-    if (!m_keep || m_pendingAudio.overflowBytes() == 0 || (!all && m_pendingAudio.overflowBytes() < kSpillBytes))
-        return;
-    const qsizetype bytes = m_pendingAudio.overflowBytes();
-    if (!m_keep->append(m_pendingAudio.takeOverflow())) {
-        Q_EMIT audioDropped(bytes);
-        return;
-    }
-    if (!std::exchange(m_spilled, true))
-        Diagnostics::print(QStringLiteral("💾 AssemblyAI: Outage longer than the audio buffer, keeping the oldest "
-                                          "audio on disk for the next start"));
+    if (const qsizetype dropped = m_keep.spillOverflow(m_pendingAudio, all))
+        Q_EMIT audioDropped(dropped);
 }
 
 void AssemblyAIService::keepUnrecognisedOnDisk()
@@ -336,29 +319,15 @@ void AssemblyAIService::keepUnrecognisedOnDisk()
     m_pendingAudio.addDroppedBytes(m_sentAudio.takeDroppedBytes());
     unrecognised.append(m_pendingAudio.takeAll());
     reportDroppedAudio();
-    qsizetype bytes = 0;
-    for (const AudioChunk &chunk : unrecognised)
-        bytes += chunk.data.size();
-    m_keptAudioEndMs.reset();
+    m_keptAudioTurns.forget();
     noteKeptAudio();
-    if (unrecognised.isEmpty())
-        return;
-    if (!m_keep->append(unrecognised)) {
-        Diagnostics::print(QStringLiteral("⚠️ AssemblyAI: Stream closed before %1 of kept audio could be sent")
-                               .arg(PendingAudioBuffer::durationText(bytes)));
-        Q_EMIT audioDropped(bytes);
-        return;
-    }
-    // Turns that still come carry what the keep holds.
-    m_discardTurns = true;
-    Diagnostics::print(QStringLiteral("💾 AssemblyAI: Stream closed before %1 of audio was recognised: kept on disk "
-                                      "for the next start")
-                           .arg(PendingAudioBuffer::durationText(bytes)));
+    if (const qsizetype dropped = m_keep.keepUnrecognised(unrecognised))
+        Q_EMIT audioDropped(dropped);
 }
 
 void AssemblyAIService::noteKeptAudio()
 {
-    const bool hasKeptAudio = !m_pendingAudio.isEmpty() || m_keptAudioEndMs.has_value();
+    const bool hasKeptAudio = !m_pendingAudio.isEmpty() || m_keptAudioTurns.isAwaited();
     if (hasKeptAudio == m_hasKeptAudio)
         return;
     m_hasKeptAudio = hasKeptAudio;
@@ -382,7 +351,8 @@ void AssemblyAIService::didConnect(const QString &sessionId)
 
 void AssemblyAIService::handleTurn(const AssemblyAIStreamingMessage::Turn &turn)
 {
-    if (m_discardTurns)
+    // Turns that still come after the unrecognised audio went to the keep carry what it holds.
+    if (m_keep.holdsUnrecognised())
         return;
     const QDateTime now = m_clock->now();
     // Whose voice the turn's words were heard in; the source sent recently when the turn has no
@@ -403,10 +373,8 @@ void AssemblyAIService::handleTurn(const AssemblyAIStreamingMessage::Turn &turn)
         captured.append(part.startMs ? m_sentAudio.captureTime(*part.startMs) : m_sentAudio.newestCaptureTime());
     if (turn.endOfTurn && turn.wordsEndMs) {
         m_sentAudio.confirmUpTo(*turn.wordsEndMs);
-        if (m_keptAudioEndMs && *turn.wordsEndMs >= *m_keptAudioEndMs) {
-            m_keptAudioEndMs.reset();
+        if (m_keptAudioTurns.reachedBy(*turn.wordsEndMs))
             noteKeptAudio();
-        }
     }
     if (!publish)
         return;

@@ -3,8 +3,10 @@
 #include "audio/audio_chunk.h"
 #include "transcription/assembly_ai_streaming_client_delegate.h"
 #include "transcription/audio_source_tracker.h"
+#include "transcription/kept_audio_turns.h"
 #include "transcription/pending_audio_buffer.h"
 #include "transcription/reconnect_backoff.h"
+#include "transcription/stream_audio_keep.h"
 #include "transcription/stream_audio_log.h"
 #include "transcription/stream_reopening.h"
 #include "transcription/stream_stop_bound.h"
@@ -46,7 +48,7 @@ class Delay;
 // on audioDropped.
 //
 // With an audio keep on disk (the meeting's AudioKeep), nothing kept is dropped: what outgrows the
-// buffer is written to the keep (kSpillBytes at a time), and a stop whose bound runs out, before
+// buffer is written to the keep (StreamAudioKeep), and a stop whose bound runs out, before
 // the kept audio has gone out or its last turns are back, writes what the stream has not
 // recognised (the audio sent after its last finished turn, then what is still kept) to the keep
 // and closes the stream at once; the next start transcribes the keep.
@@ -74,8 +76,6 @@ public:
     // service recognises what it has queued first); longer when the wait for the kept audio left
     // more of its bound. While the stream runs on, its last turns are awaited this long at most.
     static constexpr std::chrono::seconds kCaughtUpTerminationWait{20};
-    // How much of what outgrows the buffer is written to the keep at once.
-    static constexpr qsizetype kSpillBytes = 5 * PendingAudioBuffer::kBytesPerSecond;
 
     bool isConnected() const { return m_isConnected; }
     AssemblyAIStreamingClient *streamingClient() const { return m_streamingClient; }
@@ -150,7 +150,7 @@ private:
     void catchUp(qsizetype bytes);
     void reportDroppedAudio();
     void noteKeptAudio();
-    // Writes what outgrew the buffer to the keep, once there is kSpillBytes of it (all: any).
+    // Writes what outgrew the buffer to the keep, once there is enough of it (all: any).
     void spillOverflow(bool all);
     // At the end: writes what the stream has not recognised to the keep (dropped, with a line, when
     // it cannot be written).
@@ -169,11 +169,7 @@ private:
     QTimer m_catchUpTimer;
     qsizetype m_catchUpBytes = 0; // kept when the session began
     bool m_hasKeptAudio = false;  // as last reported
-    // Where the kept audio ends in the stream, while its last turns are awaited.
-    std::optional<qint64> m_keptAudioEndMs;
-    quint64 m_keptAudioWaits = 0; // tells the wait for the awaited turns from earlier ones
-    std::shared_ptr<AudioKeep> m_keep;
-    bool m_spilled = false;      // said once in the log
-    bool m_discardTurns = false; // what they would carry is in the keep
+    KeptAudioTurns m_keptAudioTurns;
+    StreamAudioKeep m_keep;
     StreamStopBound m_stopBound;
 };

@@ -1,8 +1,9 @@
 // The tables behind reconnecting: the back-off between attempts, when a lost stream is opened
-// again, how long a stream's stop may still wait, the bound of the audio kept during an outage,
+// again, when the kept audio's last turns are back, how long a stream's stop may still wait, the bound of the audio kept during an outage,
 // and the one line per outage for skipped chunks.
 #include "support/diagnostic_capture.h"
 #include "transcription/assembly_ai_service.h"
+#include "transcription/kept_audio_turns.h"
 #include "transcription/pending_audio_buffer.h"
 #include "transcription/reconnect_backoff.h"
 #include "transcription/skipped_chunk_log.h"
@@ -137,6 +138,35 @@ private Q_SLOTS:
             reopening.streamLost();
         reopening.audioSent(began.addMSecs(heldMs));
         QCOMPARE(reopening.schedule(false)->wait.count(), nextWait);
+    }
+
+    // The kept audio's last turns are back once a finished turn reaches its end or its wait's
+    // time-out comes; a lost stream ends the wait, and an earlier wait's time-out does nothing.
+    void theKeptAudiosLastTurns()
+    {
+        KeptAudioTurns turns;
+        QVERIFY(!turns.isAwaited());
+        const quint64 first = turns.await(12'000);
+        QVERIFY(turns.isAwaited());
+        QVERIFY(!turns.reachedBy(11'999));
+        QVERIFY(turns.reachedBy(12'000));
+        QVERIFY(!turns.isAwaited());
+        QVERIFY(!turns.reachedBy(13'000)); // nothing awaited
+
+        const quint64 second = turns.await(20'000);
+        QVERIFY(!turns.timeOut(first));
+        QVERIFY(turns.isAwaited());
+        QVERIFY(turns.timeOut(second));
+        QVERIFY(!turns.isAwaited());
+
+        const quint64 lost = turns.await(30'000);
+        turns.streamLost();
+        QVERIFY(!turns.isAwaited());
+        QVERIFY(!turns.timeOut(lost));
+        const quint64 forgotten = turns.await(40'000);
+        turns.forget();
+        QVERIFY(!turns.isAwaited());
+        QVERIFY(turns.timeOut(forgotten)); // its own time-out still comes, and finds it ended
     }
 
     // A stop's waits end at its own bound or at a quit's, whichever comes first; a quit's bound
