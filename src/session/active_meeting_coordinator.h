@@ -11,11 +11,11 @@ class MeetingOverlayControl;
 class MeetingSessionManager;
 class MeetingTranscriptionControl;
 
-// Keeps the one meeting the app tracks and performs every change of it. A start publishes the
-// new meeting, starts its live session (returning once the backend creation has finished, well
-// or not) and then its transcription, and shows the assistant; the end clears the meeting, stops
-// its transcription and ends its live session, and isEnding holds until it has. Everything runs on the GUI thread; no
-// operation fails to its caller.
+// Keeps the one meeting the app tracks and performs every change of it. A start publishes the new
+// meeting, starts its live session (returning once the backend creation has finished, well or not)
+// and then its transcription, and shows the assistant; the end clears the meeting, stops its
+// transcription and ends its live session, and isEnding holds until it has. Everything runs on the
+// GUI thread; no operation fails to its caller.
 //
 // Mends:
 // - A meeting ended while its live meeting was still being created starts nothing afterwards:

@@ -33,25 +33,25 @@ class Delay;
 // mirrors the client's state as isConnected, and sends each captured chunk to the client after
 // recording its source.
 //
-// Once told to keep the stream open (while the meeting runs), a stream that drops or cannot open
-// is reopened with a new key after a back-off (StreamReopening: 1, 2, 4 ... up to 30 seconds, each
+// Once told to keep the stream open (while the meeting runs), a stream that drops or cannot open is
+// reopened with a new key after a back-off (StreamReopening: 1, 2, 4 ... up to 30 seconds, each
 // wait give or take a fifth, starting again from 1 s only once a stream has held for a while); the
 // audio captured meanwhile is kept, in order and bounded (PendingAudioBuffer), together with the
 // audio the lost stream had been sent after its last finished turn (which it may never have
-// recognised). Once the new session has begun, the kept audio goes first, ahead of any new audio: kCatchUpBurst at
-// once, then kCatchUpPace times real time, a pace a real-time recogniser keeps up with; new audio
-// queues behind it until it is all sent. Its last turns count as back once a finished turn reaches
-// past it, or kCaughtUpTerminationWait after it went out (the service tells nothing of silence);
-// until then, as while it waits to go out, hasKeptAudio holds. Ending the stream waits, within a
-// bound, until the kept audio has gone out and its turns are back. Kept audio that has to be
-// dropped (beyond the buffer, or unsent at the end) is counted, said once in the log and reported
-// on audioDropped.
+// recognised). Once the new session has begun, the kept audio goes first, ahead of any new audio:
+// kCatchUpBurst at once, then kCatchUpPace times real time, a pace a real-time recogniser keeps up
+// with; new audio queues behind it until it is all sent. Its last turns count as back once a
+// finished turn reaches past it, or kCaughtUpTerminationWait after it went out (the service tells
+// nothing of silence); until then, as while it waits to go out, hasKeptAudio holds. Ending the
+// stream waits, within a bound, until the kept audio has gone out and its turns are back. Kept
+// audio that has to be dropped (beyond the buffer, or unsent at the end) is counted, said once in
+// the log and reported on audioDropped.
 //
 // With an audio keep on disk (the meeting's AudioKeep), nothing kept is dropped: what outgrows the
-// buffer is written to the keep (StreamAudioKeep), and a stop whose bound runs out, before
-// the kept audio has gone out or its last turns are back, writes what the stream has not
-// recognised (the audio sent after its last finished turn, then what is still kept) to the keep
-// and closes the stream at once; the next start transcribes the keep.
+// buffer is written to the keep (StreamAudioKeep), and a stop whose bound runs out, before the kept
+// audio has gone out or its last turns are back, writes what the stream has not recognised (the
+// audio sent after its last finished turn, then what is still kept) to the keep and closes the
+// stream at once; the next start transcribes the keep.
 //
 // Lives on the network thread of its chain, with its client (which it owns) and the client's
 // WebSocket; its slots run there and its signals are emitted there (connect to them with a

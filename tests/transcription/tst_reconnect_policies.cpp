@@ -1,6 +1,6 @@
 // The tables behind reconnecting: the back-off between attempts, when a lost stream is opened
-// again, when the kept audio's last turns are back, how long a stream's stop may still wait, the bound of the audio kept during an outage,
-// and the one line per outage for skipped chunks.
+// again, when the kept audio's last turns are back, how long a stream's stop may still wait, the
+// bound of the audio kept during an outage, and the one line per outage for skipped chunks.
 #include "support/diagnostic_capture.h"
 #include "transcription/assembly_ai_service.h"
 #include "transcription/kept_audio_turns.h"
