@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openUrls);
 
     // The desktop session's end that bypasses the quit still keeps the meeting's speech.
-    const SpeechKeptAtSessionEnd keptAtSessionEnd(services.meetingOverlayController);
+    const SpeechKeptAtSessionEnd keptAtSessionEnd(services.meetingTranscriptions);
     window.show();
     TrayIcon tray(window);
     Tasks::launch(QStringLiteral("Start-up"),

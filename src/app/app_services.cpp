@@ -35,10 +35,11 @@ AppServices::AppServices(const AppPlatform &platform)
     , keptSpeechRecovery(
           platform.audioKeepDirectory, meetingsAPIService, meetingTrackingAPIService,
           [this](KeptAudioReader audio) { return transcribeKeptAudio(std::move(audio), m_transcriptionSettings); })
+    , meetingTranscriptions([this] { return buildMeetingTranscription(); })
     , meetingOverlayController({overlayPanel, overlayPlacement, promptPresenter, ignoredMeetingsHelper,
-                                instantAnswerAPIService, platform.delay, [this] { return buildMeetingTranscription(); },
-                                inMeetingMenuActions()})
-    , activeMeetingCoordinator(meetingSessionManager, meetingOverlayController, ignoredMeetingsHelper, platform.clock)
+                                instantAnswerAPIService, platform.delay, meetingTranscriptions, inMeetingMenuActions()})
+    , activeMeetingCoordinator(meetingSessionManager, meetingOverlayController, meetingTranscriptions,
+                               ignoredMeetingsHelper, platform.clock)
     , meetingEndDetector(activeMeetingCoordinator, ignoredMeetingsHelper, platform.windowSystem,
                          meetingOverlayController, platform.clock, platform.timers)
     , detectionOrchestrator({platform.windowSystem, activeMeetingCoordinator, promptPresenter, ignoredMeetingsHelper,

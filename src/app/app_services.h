@@ -31,6 +31,7 @@
 #include "session/meeting_end_detector.h"
 #include "session/meeting_session_manager.h"
 #include "session/meeting_tracking_api_service.h"
+#include "session/meeting_transcriptions.h"
 #include "transcription/meeting_transcription_chain.h"
 #include "transcription/transcription_api_service.h"
 #include "ui/appearance.h"
@@ -124,8 +125,8 @@ public:
     AudioPermissionManager permissionManager;
     // Meeting detection and the live meeting: the ignore list, today's calendar (which the home
     // screen hands over), the prompts in their floating panel on the meeting's screen, the tracked
-    // meeting on the backend, and the assistant over it (the pill, the instant answers and the
-    // meeting's transcription).
+    // meeting on the backend, the meeting's transcription chains, and the assistant over them (the
+    // pill and the instant answers).
     IgnoredMeetingsHelper ignoredMeetingsHelper;
     CalendarEventMonitor calendarEventMonitor;
     OverlayPanel overlayPanel;
@@ -134,6 +135,7 @@ public:
     MeetingSessionManager meetingSessionManager;
     // The speech an earlier run kept on disk, transcribed into its meetings at the start.
     KeptSpeechRecovery keptSpeechRecovery;
+    MeetingTranscriptions meetingTranscriptions;
     MeetingOverlayController meetingOverlayController;
     ActiveMeetingCoordinator activeMeetingCoordinator;
     MeetingEndDetector meetingEndDetector;

@@ -1,7 +1,7 @@
 #include "app/speech_kept_at_session_end.h"
 
 #include "core/diagnostics.h"
-#include "overlay/meeting_overlay_controller.h"
+#include "session/meeting_transcriptions.h"
 #include "transcription/live_transcription.h"
 
 #include <QGuiApplication>
@@ -12,14 +12,14 @@
 
 namespace {
 
-// The overlay of the running app, for the handler that exit() runs.
-std::atomic<MeetingOverlayController *> runningOverlay{nullptr};
+// The chains of the running app, for the handler that exit() runs.
+std::atomic<MeetingTranscriptions *> runningTranscriptions{nullptr};
 
 // Writes the speech of the running chain and of those still stopping (a meeting ending while its
 // kept audio goes out) to their keeps, synchronously; `why` is printed when there is any chain.
-void keepEveryChain(const MeetingOverlayController &overlay, bool unrecognisedToo, const QString &why)
+void keepEveryChain(const MeetingTranscriptions &chains, bool unrecognisedToo, const QString &why)
 {
-    const QList<LiveTranscription *> transcriptions = overlay.transcriptionsHoldingSpeech();
+    const QList<LiveTranscription *> transcriptions = chains.holdingSpeech();
     if (transcriptions.isEmpty())
         return;
     Diagnostics::print(why);
@@ -29,40 +29,40 @@ void keepEveryChain(const MeetingOverlayController &overlay, bool unrecognisedTo
 
 } // namespace
 
-SpeechKeptAtSessionEnd::SpeechKeptAtSessionEnd(MeetingOverlayController &overlay)
-    : m_overlay(overlay)
+SpeechKeptAtSessionEnd::SpeechKeptAtSessionEnd(MeetingTranscriptions &transcriptions)
+    : m_transcriptions(transcriptions)
 {
-    runningOverlay = &overlay;
+    runningTranscriptions = &transcriptions;
     // Registered once a process, after Qt's own: it runs before they are torn down.
     static const bool registered = std::atexit(&SpeechKeptAtSessionEnd::keepAtExit) == 0;
     if (!registered)
         Diagnostics::print(
             QStringLiteral("⚠️ The speech kept through an outage cannot be saved when the display goes"));
-    m_saveRequests =
-        QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &overlay, [&overlay](QSessionManager &) {
-            keepEveryChain(overlay, false,
-                           QStringLiteral(
-                               "ℹ️ The desktop session asks to save: keeping the meeting's kept speech on disk"));
+    m_saveRequests = QObject::connect(
+        qGuiApp, &QGuiApplication::commitDataRequest, &transcriptions, [&transcriptions](QSessionManager &) {
+            keepEveryChain(
+                transcriptions, false,
+                QStringLiteral("ℹ️ The desktop session asks to save: keeping the meeting's kept speech on disk"));
         });
 }
 
 SpeechKeptAtSessionEnd::~SpeechKeptAtSessionEnd()
 {
     QObject::disconnect(m_saveRequests);
-    runningOverlay = nullptr;
+    runningTranscriptions = nullptr;
 }
 
 void SpeechKeptAtSessionEnd::keepBeforeQuitting() const
 {
-    keepEveryChain(m_overlay, true,
+    keepEveryChain(m_transcriptions, true,
                    QStringLiteral("⚠️ Quitting before the meeting's end has finished: keeping its speech on disk"));
 }
 
 void SpeechKeptAtSessionEnd::keepAtExit()
 {
-    MeetingOverlayController *overlay = runningOverlay.exchange(nullptr);
-    if (!overlay)
+    MeetingTranscriptions *transcriptions = runningTranscriptions.exchange(nullptr);
+    if (!transcriptions)
         return;
-    keepEveryChain(*overlay, true,
+    keepEveryChain(*transcriptions, true,
                    QStringLiteral("⚠️ Exiting during a meeting without its end: keeping its speech on disk"));
 }

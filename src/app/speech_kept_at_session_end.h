@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class MeetingOverlayController;
+class MeetingTranscriptions;
 
 // The desktop session ends under a meeting without the quit running. When the session manager
 // asks Verbalo to save its work (QGuiApplication::commitDataRequest), the speech kept through an
@@ -12,13 +12,14 @@ class MeetingOverlayController;
 // stream has not recognised, to the keep, synchronously (no event loop runs there, nothing goes
 // over the network), waiting for each chain's network thread a bounded time
 // (LiveTranscription::kKeepOnDiskWait). The finished lines are on disk already (the session's
-// transcript journal): nothing else is left to save there. Both reach the running chain and the chains still stopping: a meeting whose
-// end is under way (its kept audio still going out) keeps its speech too. One while the app runs;
-// the handler does nothing once it is gone.
+// transcript journal): nothing else is left to save there. Both reach the meeting's chains
+// (MeetingTranscriptions), shown or not: the running chain and the chains still stopping, so a
+// meeting whose end is under way (its kept audio still going out) keeps its speech too. One while
+// the app runs; the handler does nothing once it is gone.
 class SpeechKeptAtSessionEnd
 {
 public:
-    explicit SpeechKeptAtSessionEnd(MeetingOverlayController &overlay);
+    explicit SpeechKeptAtSessionEnd(MeetingTranscriptions &transcriptions);
     ~SpeechKeptAtSessionEnd();
     SpeechKeptAtSessionEnd(const SpeechKeptAtSessionEnd &) = delete;
     SpeechKeptAtSessionEnd &operator=(const SpeechKeptAtSessionEnd &) = delete;
@@ -26,10 +27,10 @@ public:
     // A quit that could not wait for a meeting's end: writes the kept speech, and what the stream
     // has not recognised, of every chain to the keep, synchronously, as the display's loss does.
     void keepBeforeQuitting() const;
-    // What exit() runs (public for the tests): the same, through the overlay of the running app.
+    // What exit() runs (public for the tests): the same, for the chains of the running app.
     static void keepAtExit();
 
 private:
-    MeetingOverlayController &m_overlay;
+    MeetingTranscriptions &m_transcriptions;
     QMetaObject::Connection m_saveRequests;
 };

@@ -11,9 +11,9 @@
 #include "overlay/overlay_placement.h"
 #include "overlay/overlay_prompt_presenter.h"
 #include "session/active_meeting_coordinator.h"
+#include "session/meeting_transcriptions.h"
 #include "transcription/live_transcription.h"
 
-#include <QCoro/QCoroSignal>
 #include <QEvent>
 
 MeetingOverlayController::MeetingOverlayController(Dependencies dependencies, QObject *parent)
@@ -22,6 +22,10 @@ MeetingOverlayController::MeetingOverlayController(Dependencies dependencies, QO
 {
     connect(&m_dependencies.panel, &OverlayPanel::contentRemoved, this,
             &MeetingOverlayController::handleContentRemoved);
+    connect(&m_dependencies.transcriptions, &MeetingTranscriptions::stopping, this,
+            &MeetingOverlayController::showFinishing);
+    connect(&m_dependencies.transcriptions, &MeetingTranscriptions::stopped, this,
+            &MeetingOverlayController::endFinishing);
 }
 
 MeetingOverlayController::~MeetingOverlayController() = default;
@@ -35,14 +39,6 @@ void MeetingOverlayController::setMeetingCoordinator(ActiveMeetingCoordinator *c
         : nullptr;
 }
 
-QList<LiveTranscription *> MeetingOverlayController::transcriptionsHoldingSpeech() const
-{
-    QList<LiveTranscription *> transcriptions = m_stoppingTranscriptions;
-    if (m_transcription)
-        transcriptions.append(m_transcription.get());
-    return transcriptions;
-}
-
 void MeetingOverlayController::setCurrentMode(MeetingViewMode mode)
 {
     if (m_currentMode == mode)
@@ -54,16 +50,15 @@ void MeetingOverlayController::setCurrentMode(MeetingViewMode mode)
 void MeetingOverlayController::showAssistant()
 {
     setCurrentMode(MeetingViewMode::assistant);
-    if (!m_transcription)
-        rebuildTranscriptionPipeline();
-    Tasks::launch(QStringLiteral("Placing the assistant"), placeAssistant(++m_showCount, m_transcription.get()));
+    m_dependencies.transcriptions.startIfNone();
+    Tasks::launch(QStringLiteral("Placing the assistant"),
+                  placeAssistant(++m_showCount, m_dependencies.transcriptions.running()));
 }
 
 void MeetingOverlayController::showInstantAnswer()
 {
     setCurrentMode(MeetingViewMode::instantAnswer);
-    if (!m_transcription)
-        rebuildTranscriptionPipeline();
+    m_dependencies.transcriptions.startIfNone();
     Tasks::launch(QStringLiteral("Placing the instant answers"), placeInstantAnswer(++m_showCount));
 }
 
@@ -105,71 +100,31 @@ void MeetingOverlayController::showMeetingEndedPrompt()
     }));
 }
 
-void MeetingOverlayController::rebuildTranscriptionPipeline()
-{
-    // The old chain stops detached: the task keeps it until it has stopped.
-    if (m_transcription)
-        Tasks::launch(QStringLiteral("Transcription stop"),
-                      stop(std::move(m_transcription), LiveTranscription::kKeptAudioWait));
-    m_transcription = m_dependencies.makeTranscription();
-    Q_EMIT transcriptionViewModelChanged();
-    Tasks::launch(QStringLiteral("Transcription start"), startTranscription());
-}
-
-QCoro::Task<void> MeetingOverlayController::startTranscription()
-{
-    LiveTranscription *transcription = m_transcription.get();
-    QPointer<MeetingOverlayController> self(this);
-    m_startingTranscriptions.insert(transcription);
-    // Never fails: a failure shows in the transcription's error (and in the pill's mark). The
-    // transcription lives until its start has finished: its stop waits for that.
-    co_await transcription->startTranscription();
-    if (!self)
-        co_return;
-    m_startingTranscriptions.remove(transcription);
-    Q_EMIT transcriptionStartFinished();
-}
-
-QCoro::Task<void> MeetingOverlayController::stopTranscription(std::chrono::milliseconds keptAudioWait)
+void MeetingOverlayController::showFinishing(LiveTranscription *transcription, std::chrono::milliseconds keptAudioWait)
 {
     // The panel and the remembered positions stay as they are: only hiding the overlay forgets them.
     std::optional<quint64> finishingShow = std::exchange(m_finishingShow, std::nullopt);
-    if (!m_transcription)
-        co_return;
-    std::unique_ptr<LiveTranscription> transcription = std::move(m_transcription);
-    Q_EMIT transcriptionViewModelChanged();
     // Ended elsewhere ("Save Meeting") while audio kept through an outage still goes out: the
     // pill shows the meeting finishing all the same.
     if (!finishingShow && keptAudioWait.count() > 0 && transcription->hasKeptAudio()) {
         setCurrentMode(MeetingViewMode::assistant);
         finishingShow = ++m_showCount;
-        Tasks::launch(QStringLiteral("Placing the finishing pill"),
-                      placeAssistant(*finishingShow, transcription.get()));
+        Tasks::launch(QStringLiteral("Placing the finishing pill"), placeAssistant(*finishingShow, transcription));
     }
-    QPointer<MeetingOverlayController> self(this);
-    co_await stop(std::move(transcription), keptAudioWait);
+    if (finishingShow)
+        m_finishingShows.insert(transcription, *finishingShow);
+}
+
+void MeetingOverlayController::endFinishing(const LiveTranscription *transcription)
+{
+    const auto finishing = m_finishingShows.constFind(transcription);
+    if (finishing == m_finishingShows.cend())
+        return;
+    const quint64 finishingShow = *finishing;
+    m_finishingShows.erase(finishing);
     // The pill that showed the meeting finishing goes, unless something else was shown since.
-    if (self && finishingShow && *finishingShow == m_showCount)
+    if (finishingShow == m_showCount)
         hide();
-}
-
-void MeetingOverlayController::shortenStops(std::chrono::milliseconds keptAudioWait)
-{
-    for (LiveTranscription *transcription : std::as_const(m_stoppingTranscriptions))
-        transcription->shortenStop(keptAudioWait);
-}
-
-QCoro::Task<void> MeetingOverlayController::stop(std::unique_ptr<LiveTranscription> transcription,
-                                                 std::chrono::milliseconds keptAudioWait)
-{
-    QPointer<MeetingOverlayController> self(this);
-    m_stoppingTranscriptions.append(transcription.get());
-    // A start still under way would start the capture after the stop: let it finish first.
-    while (self && m_startingTranscriptions.contains(transcription.get()))
-        co_await qCoro(this, &MeetingOverlayController::transcriptionStartFinished);
-    co_await transcription->stopTranscription(keptAudioWait);
-    if (self)
-        m_stoppingTranscriptions.removeOne(transcription.get());
 }
 
 QCoro::Task<void> MeetingOverlayController::placeAssistant(quint64 show, LiveTranscription *transcription)
@@ -205,8 +160,8 @@ QCoro::Task<void> MeetingOverlayController::placeAssistant(quint64 show, LiveTra
 QCoro::Task<void> MeetingOverlayController::placeInstantAnswer(quint64 show)
 {
     QPointer<MeetingOverlayController> self(this);
-    auto *viewModel =
-        new InstantAnswerViewModel(m_transcription.get(), m_dependencies.instantAnswers, m_dependencies.delay);
+    auto *viewModel = new InstantAnswerViewModel(m_dependencies.transcriptions.running(), m_dependencies.instantAnswers,
+                                                 m_dependencies.delay);
     auto view = std::make_unique<InstantAnswerView>(viewModel, [self] {
         if (self)
             self->showAssistant();
@@ -229,7 +184,8 @@ void MeetingOverlayController::endMeetingFromPill()
 {
     // With audio kept through an outage still to go out, the pill stays and shows the meeting
     // finishing until the transcription has stopped.
-    if (m_transcription && m_transcription->hasKeptAudio() && m_currentMode == MeetingViewMode::assistant)
+    const LiveTranscription *transcription = m_dependencies.transcriptions.running();
+    if (transcription && transcription->hasKeptAudio() && m_currentMode == MeetingViewMode::assistant)
         m_finishingShow = m_showCount;
     else
         hide();
@@ -285,7 +241,8 @@ void MeetingOverlayController::handleContentRemoved(QWidget *content)
 
 void MeetingOverlayController::giveBackAfterForeignPrompt()
 {
-    const bool meetingRuns = m_transcription && m_coordinator && m_coordinator->currentMeeting();
+    const bool meetingRuns =
+        m_dependencies.transcriptions.running() && m_coordinator && m_coordinator->currentMeeting();
     if (m_dependencies.panel.content() || m_currentMode == MeetingViewMode::hidden || !meetingRuns)
         return;
     if (m_currentMode == MeetingViewMode::assistant)

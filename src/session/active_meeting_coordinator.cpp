@@ -6,15 +6,18 @@
 #include "core/date_text.h"
 #include "session/meeting_overlay_control.h"
 #include "session/meeting_session_manager.h"
+#include "session/meeting_transcription_control.h"
 
 #include <QPointer>
 
 ActiveMeetingCoordinator::ActiveMeetingCoordinator(MeetingSessionManager &sessionManager, MeetingOverlayControl &overlay,
+                                                   MeetingTranscriptionControl &transcriptions,
                                                    IgnoredMeetingsHelper &ignoredMeetings, const Clock &clock,
                                                    QObject *parent)
     : QObject(parent)
     , m_sessionManager(sessionManager)
     , m_overlay(overlay)
+    , m_transcriptions(transcriptions)
     , m_ignoredMeetings(ignoredMeetings)
     , m_clock(clock)
 {
@@ -24,6 +27,12 @@ void ActiveMeetingCoordinator::publish(std::optional<ActiveMeetingData> meeting)
 {
     m_currentMeeting = std::move(meeting);
     Q_EMIT currentMeetingChanged();
+}
+
+void ActiveMeetingCoordinator::startTranscribing()
+{
+    m_transcriptions.startIfNone();
+    m_overlay.showAssistant();
 }
 
 QString ActiveMeetingCoordinator::timeStamp() const
@@ -41,7 +50,7 @@ QCoro::Task<void> ActiveMeetingCoordinator::startMeetingFromWindow(MeetingWindow
     co_await m_sessionManager.startLiveMeeting(platform, window.title);
     if (!self || !isCurrent(meeting.id))
         co_return;
-    m_overlay.showAssistant();
+    startTranscribing();
 }
 
 QCoro::Task<void> ActiveMeetingCoordinator::startMeetingFromCalendarEvent(CalendarEvent event)
@@ -55,7 +64,7 @@ QCoro::Task<void> ActiveMeetingCoordinator::startMeetingFromCalendarEvent(Calend
     co_await m_sessionManager.startSession(std::move(metadata));
     if (!self || !isCurrent(meeting.id))
         co_return;
-    m_overlay.showAssistant();
+    startTranscribing();
     Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting from calendar event"));
 }
 
@@ -72,7 +81,7 @@ QCoro::Task<void> ActiveMeetingCoordinator::startManualMeeting(QString title)
     co_await m_sessionManager.startSession(std::move(metadata));
     if (!self || !isCurrent(meeting.id))
         co_return;
-    m_overlay.showAssistant();
+    startTranscribing();
     Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting manually"));
 }
 
@@ -126,7 +135,7 @@ QCoro::Task<void> ActiveMeetingCoordinator::endMeeting(bool automatic, std::chro
     publish(std::nullopt);
     // On disk before the kept audio's wait, which a crash or a second signal may cut short.
     m_sessionManager.noteEndAsked(session, endedAt);
-    co_await m_overlay.stopTranscription(keptAudioWait);
+    co_await m_transcriptions.stopRunning(keptAudioWait);
     if (!self)
         co_return;
     co_await m_sessionManager.endSession(std::move(session), automatic, endedAt);
@@ -142,7 +151,7 @@ void ActiveMeetingCoordinator::shortenEnds(std::chrono::milliseconds keptAudioWa
 {
     m_sessionManager.sendLastSyncsOnce();
     if (isEnding())
-        m_overlay.shortenStops(keptAudioWait);
+        m_transcriptions.shortenStops(keptAudioWait);
 }
 
 void ActiveMeetingCoordinator::suppressEndDetectionForCurrentMeeting()

@@ -9,18 +9,20 @@ class Clock;
 class IgnoredMeetingsHelper;
 class MeetingOverlayControl;
 class MeetingSessionManager;
+class MeetingTranscriptionControl;
 
-// Keeps the one meeting the app tracks and performs every change of it. A start publishes the
-// new meeting, starts its live session (returning once the backend creation has finished, well
-// or not) and then shows the assistant; the end clears the meeting, stops its transcription and
-// ends its live session, and isEnding holds until it has. Everything runs on the GUI thread; no
-// operation fails to its caller.
+// Keeps the one meeting the app tracks and performs every change of it. A start publishes the new
+// meeting, starts its live session (returning once the backend creation has finished, well or not)
+// and then its transcription, and shows the assistant; the end clears the meeting, stops its
+// transcription and ends its live session, and isEnding holds until it has. Everything runs on the
+// GUI thread; no operation fails to its caller.
 //
 // Mends:
 // - A meeting ended while its live meeting was still being created starts nothing afterwards:
-//   the start shows the assistant only when its meeting is still the current one.
-// - endMeeting always stops the transcription, also when no meeting is tracked (the overlay
-//   does nothing when none runs), and ends the live session of the meeting it ends, never the
+//   the start starts the transcription and shows the assistant only when its meeting is still
+//   the current one.
+// - endMeeting always stops the transcription, also when no meeting is tracked (nothing is
+//   stopped when none runs), and ends the live session of the meeting it ends, never the
 //   session of a meeting started while it was stopping the transcription.
 class ActiveMeetingCoordinator : public QObject, public ActiveMeetingCoordination
 {
@@ -29,7 +31,8 @@ class ActiveMeetingCoordinator : public QObject, public ActiveMeetingCoordinatio
 public:
     // Nothing is owned; everything outlives the coordinator.
     ActiveMeetingCoordinator(MeetingSessionManager &sessionManager, MeetingOverlayControl &overlay,
-                             IgnoredMeetingsHelper &ignoredMeetings, const Clock &clock, QObject *parent = nullptr);
+                             MeetingTranscriptionControl &transcriptions, IgnoredMeetingsHelper &ignoredMeetings,
+                             const Clock &clock, QObject *parent = nullptr);
 
     const std::optional<ActiveMeetingData> &currentMeeting() const override { return m_currentMeeting; }
 
@@ -62,11 +65,14 @@ Q_SIGNALS:
 private:
     void publish(std::optional<ActiveMeetingData> meeting);
     bool isCurrent(const QUuid &meetingId) const { return m_currentMeeting && m_currentMeeting->id == meetingId; }
+    // The meeting's live session exists (or failed to): its transcription starts and the assistant shows.
+    void startTranscribing();
     // The local time for the diagnostics, in square brackets.
     QString timeStamp() const;
 
     MeetingSessionManager &m_sessionManager;
     MeetingOverlayControl &m_overlay;
+    MeetingTranscriptionControl &m_transcriptions;
     IgnoredMeetingsHelper &m_ignoredMeetings;
     const Clock &m_clock;
     std::optional<ActiveMeetingData> m_currentMeeting;

@@ -6,7 +6,6 @@
 #include "platform/clock/delay.h"
 #include "platform/clock/signal_wait.h"
 #include "transcription/assembly_ai_streaming_client.h"
-#include "transcription/audio_keep.h"
 #include "transcription/turn_speakers.h"
 
 #include <QPointer>
@@ -34,7 +33,7 @@ AssemblyAIService::AssemblyAIService(AssemblyAIStreamingClient *streamingClient,
     , m_streamingClient(streamingClient)
     , m_clock(std::move(clock))
     , m_delay(std::move(delay))
-    , m_backoff(reconnect)
+    , m_reopening(reconnect)
     , m_sentAudio(PendingAudioBuffer::kDefaultCapacity)
     , m_catchUpTimer(this)
 {
@@ -57,8 +56,8 @@ AssemblyAIService::~AssemblyAIService()
 
 void AssemblyAIService::setAudioKeep(std::shared_ptr<AudioKeep> keep)
 {
-    m_keep = std::move(keep);
-    m_pendingAudio.setOverflows(m_keep != nullptr);
+    m_keep = StreamAudioKeep(std::move(keep));
+    m_pendingAudio.setOverflows(m_keep.exists());
 }
 
 void AssemblyAIService::keepAudio(const QList<AudioChunk> &chunks)
@@ -73,7 +72,7 @@ void AssemblyAIService::keepAudio(const QList<AudioChunk> &chunks)
 
 void AssemblyAIService::keepOnDiskNow(bool unrecognisedToo)
 {
-    if (!m_keep)
+    if (!m_keep.exists())
         return;
     spillOverflow(true);
     if (unrecognisedToo) {
@@ -82,12 +81,8 @@ void AssemblyAIService::keepOnDiskNow(bool unrecognisedToo)
     }
     if (m_pendingAudio.isEmpty())
         return;
-    const qsizetype bytes = m_pendingAudio.bytes();
-    if (m_keep->append(m_pendingAudio.takeAll()))
-        Diagnostics::print(QStringLiteral("💾 AssemblyAI: Kept %1 of audio on disk for the next start")
-                               .arg(PendingAudioBuffer::durationText(bytes)));
-    else
-        Q_EMIT audioDropped(bytes);
+    if (const qsizetype dropped = m_keep.keepPending(m_pendingAudio))
+        Q_EMIT audioDropped(dropped);
     noteKeptAudio();
 }
 
@@ -108,15 +103,11 @@ QCoro::Task<bool> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
     QPointer<AssemblyAIService> self(this);
     // Also once the kept audio has gone out, while its last turns are awaited.
     const bool catchingUp = m_keepOpen && m_hasKeptAudio && keptAudioWait.count() > 0;
-    m_stopDeadline = m_clock->now().addMSecs(keptAudioWait.count());
-    if (m_stopBound.isValid())
-        m_stopDeadline = std::min(m_stopDeadline, m_stopBound);
-    const auto timeLeft = [this] {
-        return std::chrono::milliseconds(std::max<qint64>(0, m_clock->now().msecsTo(m_stopDeadline)));
-    };
+    m_stopBound.begin(m_clock->now(), keptAudioWait);
+    const auto timeLeft = [this] { return m_stopBound.timeLeft(m_clock->now()); };
     // The last turns are awaited this long; within the stop's bound once a quit has shortened it.
-    const auto withinBound = [this, &timeLeft](std::chrono::milliseconds wait) {
-        return m_stopBound.isValid() ? std::min(wait, timeLeft()) : wait;
+    const auto withinBound = [this](std::chrono::milliseconds wait) {
+        return m_stopBound.withinBound(wait, m_clock->now());
     };
     if (catchingUp && !m_pendingAudio.isEmpty()) {
         Diagnostics::print(QStringLiteral("⏳ AssemblyAI: Sending %1 of kept audio before the stream closes")
@@ -139,7 +130,7 @@ QCoro::Task<bool> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
     m_keepOpen = false;
     m_finishing = false;
     m_catchUpTimer.stop();
-    if (m_keep) {
+    if (m_keep.exists()) {
         // The bound holds for the last turns too, the whole stop within it when kept audio was
         // being sent (else at least kTerminationWait): what is not recognised by then goes to the keep.
         if (!m_pendingAudio.isEmpty()) {
@@ -174,14 +165,8 @@ QCoro::Task<bool> AssemblyAIService::stopStreaming(std::chrono::milliseconds kep
 
 void AssemblyAIService::shortenStop(std::chrono::milliseconds wait)
 {
-    const QDateTime bound = m_clock->now().addMSecs(wait.count());
-    if (m_stopBound.isValid() && m_stopBound <= bound)
+    if (!m_stopBound.shorten(m_clock->now(), wait))
         return;
-    m_stopBound = bound;
-    // A stop not begun yet takes the bound when it begins.
-    if (!m_stopDeadline.isValid() || m_stopDeadline <= bound)
-        return;
-    m_stopDeadline = bound;
     Q_EMIT stopShortened();
     // The last turns may be awaited already, for longer.
     runAfter(wait, QStringLiteral("The stop's shortened bound"), [this] { m_streamingClient->endTerminationWait(); });
@@ -203,12 +188,7 @@ void AssemblyAIService::send(const AudioChunk &chunk)
 {
     if (m_streamingClient->isReadyForAudio()) {
         m_sentAudio.append(chunk);
-        // A stream that has taken audio for a while has held: the next loss starts afresh.
-        if (m_streamBegan.isValid()
-            && m_streamBegan.msecsTo(m_clock->now()) >= std::chrono::milliseconds(kStreamHeld).count()) {
-            m_backoff.reset();
-            m_streamBegan = {};
-        }
+        m_reopening.audioSent(m_clock->now());
     }
     m_streamingClient->sendAudio(chunk.data);
 }
@@ -218,15 +198,14 @@ void AssemblyAIService::handleClientState(AssemblyAIConnectionState state)
     const bool wasConnected = m_isConnected;
     m_isConnected = state == AssemblyAIConnectionState::connected;
     if (m_isConnected) {
-        m_streamBegan = m_clock->now();
+        m_reopening.streamBegan(m_clock->now());
         m_sentAudio.startStream();
         startCatchUp();
     } else {
         m_catchUpTimer.stop();
-        m_streamBegan = {};
+        m_reopening.streamLost();
         // The turns awaited are those of this stream: what it had not finished is kept again below.
-        m_keptAudioEndMs.reset();
-        ++m_keptAudioWaits;
+        m_keptAudioTurns.streamLost();
         // What the lost stream had not finished recognising is sent again, before what was kept.
         if (wasConnected && m_keepOpen) {
             m_pendingAudio.prepend(m_sentAudio.takeUnconfirmed());
@@ -244,16 +223,13 @@ void AssemblyAIService::handleClientState(AssemblyAIConnectionState state)
 
 void AssemblyAIService::scheduleReopen()
 {
-    if (m_reopenScheduled)
+    const std::optional<StreamReopening::Scheduled> scheduled = m_reopening.schedule(m_finishing);
+    if (!scheduled)
         return;
-    m_reopenScheduled = true;
-    std::chrono::milliseconds wait = m_backoff.next();
-    if (m_finishing)
-        wait = std::min<std::chrono::milliseconds>(wait, kFinishingReconnect);
-    Diagnostics::print(QStringLiteral("🔄 AssemblyAI: Reconnecting in %1 s...").arg(double(wait.count()) / 1000.0));
-    const quint64 reopens = m_reopens;
-    runAfter(wait, QStringLiteral("Reconnect"), [this, reopens] {
-        if (reopens == m_reopens)
+    Diagnostics::print(
+        QStringLiteral("🔄 AssemblyAI: Reconnecting in %1 s...").arg(double(scheduled->wait.count()) / 1000.0));
+    runAfter(scheduled->wait, QStringLiteral("Reconnect"), [this, ticket = scheduled->ticket] {
+        if (m_reopening.isCurrent(ticket))
             reopen();
     });
 }
@@ -278,20 +254,16 @@ void AssemblyAIService::runAfter(std::chrono::milliseconds wait, const QString &
 
 void AssemblyAIService::awaitKeptAudioTurns()
 {
-    m_keptAudioEndMs = m_sentAudio.endMs();
-    const quint64 wait = ++m_keptAudioWaits;
-    runAfter(kCaughtUpTerminationWait, QStringLiteral("Kept audio's last turns"), [this, wait] {
-        if (wait != m_keptAudioWaits)
-            return;
-        m_keptAudioEndMs.reset();
-        noteKeptAudio();
+    const quint64 ticket = m_keptAudioTurns.await(m_sentAudio.endMs());
+    runAfter(kCaughtUpTerminationWait, QStringLiteral("Kept audio's last turns"), [this, ticket] {
+        if (m_keptAudioTurns.timeOut(ticket))
+            noteKeptAudio();
     });
 }
 
 void AssemblyAIService::reopen()
 {
-    m_reopenScheduled = false;
-    ++m_reopens;
+    m_reopening.reopening();
     if (!m_keepOpen || m_streamingClient->connectionState() != AssemblyAIConnectionState::disconnected)
         return;
     connectClient(m_streamingClient);
@@ -337,16 +309,8 @@ void AssemblyAIService::reportDroppedAudio()
 
 void AssemblyAIService::spillOverflow(bool all)
 {
-    if (!m_keep || m_pendingAudio.overflowBytes() == 0 || (!all && m_pendingAudio.overflowBytes() < kSpillBytes))
-        return;
-    const qsizetype bytes = m_pendingAudio.overflowBytes();
-    if (!m_keep->append(m_pendingAudio.takeOverflow())) {
-        Q_EMIT audioDropped(bytes);
-        return;
-    }
-    if (!std::exchange(m_spilled, true))
-        Diagnostics::print(QStringLiteral("💾 AssemblyAI: Outage longer than the audio buffer, keeping the oldest "
-                                          "audio on disk for the next start"));
+    if (const qsizetype dropped = m_keep.spillOverflow(m_pendingAudio, all))
+        Q_EMIT audioDropped(dropped);
 }
 
 void AssemblyAIService::keepUnrecognisedOnDisk()
@@ -355,29 +319,15 @@ void AssemblyAIService::keepUnrecognisedOnDisk()
     m_pendingAudio.addDroppedBytes(m_sentAudio.takeDroppedBytes());
     unrecognised.append(m_pendingAudio.takeAll());
     reportDroppedAudio();
-    qsizetype bytes = 0;
-    for (const AudioChunk &chunk : unrecognised)
-        bytes += chunk.data.size();
-    m_keptAudioEndMs.reset();
+    m_keptAudioTurns.forget();
     noteKeptAudio();
-    if (unrecognised.isEmpty())
-        return;
-    if (!m_keep->append(unrecognised)) {
-        Diagnostics::print(QStringLiteral("⚠️ AssemblyAI: Stream closed before %1 of kept audio could be sent")
-                               .arg(PendingAudioBuffer::durationText(bytes)));
-        Q_EMIT audioDropped(bytes);
-        return;
-    }
-    // Turns that still come carry what the keep holds.
-    m_discardTurns = true;
-    Diagnostics::print(QStringLiteral("💾 AssemblyAI: Stream closed before %1 of audio was recognised: kept on disk "
-                                      "for the next start")
-                           .arg(PendingAudioBuffer::durationText(bytes)));
+    if (const qsizetype dropped = m_keep.keepUnrecognised(unrecognised))
+        Q_EMIT audioDropped(dropped);
 }
 
 void AssemblyAIService::noteKeptAudio()
 {
-    const bool hasKeptAudio = !m_pendingAudio.isEmpty() || m_keptAudioEndMs.has_value();
+    const bool hasKeptAudio = !m_pendingAudio.isEmpty() || m_keptAudioTurns.isAwaited();
     if (hasKeptAudio == m_hasKeptAudio)
         return;
     m_hasKeptAudio = hasKeptAudio;
@@ -401,7 +351,8 @@ void AssemblyAIService::didConnect(const QString &sessionId)
 
 void AssemblyAIService::handleTurn(const AssemblyAIStreamingMessage::Turn &turn)
 {
-    if (m_discardTurns)
+    // Turns that still come after the unrecognised audio went to the keep carry what it holds.
+    if (m_keep.holdsUnrecognised())
         return;
     const QDateTime now = m_clock->now();
     // Whose voice the turn's words were heard in; the source sent recently when the turn has no
@@ -422,10 +373,8 @@ void AssemblyAIService::handleTurn(const AssemblyAIStreamingMessage::Turn &turn)
         captured.append(part.startMs ? m_sentAudio.captureTime(*part.startMs) : m_sentAudio.newestCaptureTime());
     if (turn.endOfTurn && turn.wordsEndMs) {
         m_sentAudio.confirmUpTo(*turn.wordsEndMs);
-        if (m_keptAudioEndMs && *turn.wordsEndMs >= *m_keptAudioEndMs) {
-            m_keptAudioEndMs.reset();
+        if (m_keptAudioTurns.reachedBy(*turn.wordsEndMs))
             noteKeptAudio();
-        }
     }
     if (!publish)
         return;

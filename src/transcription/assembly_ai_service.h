@@ -3,9 +3,13 @@
 #include "audio/audio_chunk.h"
 #include "transcription/assembly_ai_streaming_client_delegate.h"
 #include "transcription/audio_source_tracker.h"
+#include "transcription/kept_audio_turns.h"
 #include "transcription/pending_audio_buffer.h"
 #include "transcription/reconnect_backoff.h"
+#include "transcription/stream_audio_keep.h"
 #include "transcription/stream_audio_log.h"
+#include "transcription/stream_reopening.h"
+#include "transcription/stream_stop_bound.h"
 #include "transcription/transcript_segment.h"
 
 #include <QCoro/QCoroTask>
@@ -29,25 +33,25 @@ class Delay;
 // mirrors the client's state as isConnected, and sends each captured chunk to the client after
 // recording its source.
 //
-// Once told to keep the stream open (while the meeting runs), a stream that drops or cannot open
-// is reopened with a new key after a back-off (1, 2, 4 ... up to 30 seconds, each wait give or take
-// a fifth, starting again from 1 s only once a stream has held for kStreamHeld); the audio captured
-// meanwhile is kept, in order and bounded (PendingAudioBuffer), together with the audio the lost
-// stream had been sent after its last finished turn (which it may never have recognised). Once
-// the new session has begun, the kept audio goes first, ahead of any new audio: kCatchUpBurst at
-// once, then kCatchUpPace times real time, a pace a real-time recogniser keeps up with; new audio
-// queues behind it until it is all sent. Its last turns count as back once a finished turn reaches
-// past it, or kCaughtUpTerminationWait after it went out (the service tells nothing of silence);
-// until then, as while it waits to go out, hasKeptAudio holds. Ending the stream waits, within a
-// bound, until the kept audio has gone out and its turns are back. Kept audio that has to be
-// dropped (beyond the buffer, or unsent at the end) is counted, said once in the log and reported
-// on audioDropped.
+// Once told to keep the stream open (while the meeting runs), a stream that drops or cannot open is
+// reopened with a new key after a back-off (StreamReopening: 1, 2, 4 ... up to 30 seconds, each
+// wait give or take a fifth, starting again from 1 s only once a stream has held for a while); the
+// audio captured meanwhile is kept, in order and bounded (PendingAudioBuffer), together with the
+// audio the lost stream had been sent after its last finished turn (which it may never have
+// recognised). Once the new session has begun, the kept audio goes first, ahead of any new audio:
+// kCatchUpBurst at once, then kCatchUpPace times real time, a pace a real-time recogniser keeps up
+// with; new audio queues behind it until it is all sent. Its last turns count as back once a
+// finished turn reaches past it, or kCaughtUpTerminationWait after it went out (the service tells
+// nothing of silence); until then, as while it waits to go out, hasKeptAudio holds. Ending the
+// stream waits, within a bound, until the kept audio has gone out and its turns are back. Kept
+// audio that has to be dropped (beyond the buffer, or unsent at the end) is counted, said once in
+// the log and reported on audioDropped.
 //
 // With an audio keep on disk (the meeting's AudioKeep), nothing kept is dropped: what outgrows the
-// buffer is written to the keep (kSpillBytes at a time), and a stop whose bound runs out, before
-// the kept audio has gone out or its last turns are back, writes what the stream has not
-// recognised (the audio sent after its last finished turn, then what is still kept) to the keep
-// and closes the stream at once; the next start transcribes the keep.
+// buffer is written to the keep (StreamAudioKeep), and a stop whose bound runs out, before the kept
+// audio has gone out or its last turns are back, writes what the stream has not recognised (the
+// audio sent after its last finished turn, then what is still kept) to the keep and closes the
+// stream at once; the next start transcribes the keep.
 //
 // Lives on the network thread of its chain, with its client (which it owns) and the client's
 // WebSocket; its slots run there and its signals are emitted there (connect to them with a
@@ -68,17 +72,10 @@ public:
     static constexpr std::chrono::seconds kCatchUpBurst{10};
     static constexpr double kCatchUpPace = 3.0;
     static constexpr std::chrono::milliseconds kCatchUpInterval{100};
-    // How long a stream must take audio before a later loss starts the back-off from its first wait.
-    static constexpr std::chrono::seconds kStreamHeld{20};
     // How long the end waits at least for the last turns after the kept audio has gone out (the
     // service recognises what it has queued first); longer when the wait for the kept audio left
     // more of its bound. While the stream runs on, its last turns are awaited this long at most.
     static constexpr std::chrono::seconds kCaughtUpTerminationWait{20};
-    // While the end waits to send kept audio, a stream that is down is tried at once and then at
-    // least this often, so that the end goes on soon after the backend is back.
-    static constexpr std::chrono::seconds kFinishingReconnect{2};
-    // How much of what outgrows the buffer is written to the keep at once.
-    static constexpr qsizetype kSpillBytes = 5 * PendingAudioBuffer::kBytesPerSecond;
 
     bool isConnected() const { return m_isConnected; }
     AssemblyAIStreamingClient *streamingClient() const { return m_streamingClient; }
@@ -99,7 +96,8 @@ public:
     // From now on a stream that drops or cannot open is reopened, and audio is kept meanwhile.
     void keepStreamOpen();
     // Sends the audio still kept (reopening the stream at once if needed, and then every
-    // kFinishingReconnect at most) for at most keptAudioWait, then
+    // StreamReopening::kFinishingReconnect at most, so that the end goes on soon after the backend
+    // is back) for at most keptAudioWait, then
     // ends the client's conversation (the last turns still arrive, waited for as long as is left
     // of keptAudioWait: with a keep, within it when kept audio was being sent, else at least
     // AssemblyAIStreamingClient::kTerminationWait; without one at least kCaughtUpTerminationWait
@@ -152,7 +150,7 @@ private:
     void catchUp(qsizetype bytes);
     void reportDroppedAudio();
     void noteKeptAudio();
-    // Writes what outgrew the buffer to the keep, once there is kSpillBytes of it (all: any).
+    // Writes what outgrew the buffer to the keep, once there is enough of it (all: any).
     void spillOverflow(bool all);
     // At the end: writes what the stream has not recognised to the keep (dropped, with a line, when
     // it cannot be written).
@@ -164,22 +162,14 @@ private:
     AudioSourceTracker m_speakerTracker;
     bool m_isConnected = false;
     bool m_keepOpen = false;
-    bool m_reopenScheduled = false;
-    quint64 m_reopens = 0;    // tells the scheduled reopen from one overtaken by an earlier one
     bool m_finishing = false; // the end waits for the kept audio
-    ReconnectBackoff m_backoff;
+    StreamReopening m_reopening;
     PendingAudioBuffer m_pendingAudio;
     StreamAudioLog m_sentAudio;
     QTimer m_catchUpTimer;
     qsizetype m_catchUpBytes = 0; // kept when the session began
     bool m_hasKeptAudio = false;  // as last reported
-    QDateTime m_streamBegan;      // the current stream's "Begin"; null once the back-off was reset
-    // Where the kept audio ends in the stream, while its last turns are awaited.
-    std::optional<qint64> m_keptAudioEndMs;
-    quint64 m_keptAudioWaits = 0; // tells the wait for the awaited turns from earlier ones
-    std::shared_ptr<AudioKeep> m_keep;
-    bool m_spilled = false;      // said once in the log
-    bool m_discardTurns = false; // what they would carry is in the keep
-    QDateTime m_stopDeadline;    // once a stop has begun: when its waits for kept audio and last turns end
-    QDateTime m_stopBound;       // set by a quit: the latest any stop's waits may end
+    KeptAudioTurns m_keptAudioTurns;
+    StreamAudioKeep m_keep;
+    StreamStopBound m_stopBound;
 };

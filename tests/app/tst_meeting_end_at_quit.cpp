@@ -30,12 +30,13 @@ private Q_SLOTS:
         QFETCH(bool, endsInTime);
         SessionStack stack;
         RecordingOverlay overlay;
+        RecordingTranscriptions transcriptions;
         IgnoredMeetingsHelper ignored{stack.clock};
-        ActiveMeetingCoordinator coordinator{stack.sessions, overlay, ignored, stack.clock};
+        ActiveMeetingCoordinator coordinator{stack.sessions, overlay, transcriptions, ignored, stack.clock};
         QVERIFY(TestTasks::run(coordinator.startManualMeeting(QStringLiteral("Weekly"))).finished);
         stack.sessions.updateTranscript({transcriptLine(QStringLiteral("See you on Monday."), stack.clock.now())});
         const auto keptAudioGoingOut = std::make_shared<WaitGate>();
-        overlay.stopsHeld = keptAudioGoingOut;
+        transcriptions.stopsHeld = keptAudioGoingOut;
 
         QCoro::Task<void> end = coordinator.endMeeting(false);
         QVERIFY(!coordinator.currentMeeting());
@@ -46,13 +47,13 @@ private Q_SLOTS:
         const bool ended = endMeetingBeforeExit(coordinator, limit);
 
         QCOMPARE(ended, endsInTime);
-        QCOMPARE(overlay.stopsShortened, QList<std::chrono::milliseconds>{limit / 2});
+        QCOMPARE(transcriptions.stopsShortened, QList<std::chrono::milliseconds>{limit / 2});
         QCOMPARE(coordinator.isEnding(), !endsInTime);
         QCOMPARE(stack.api.callsOf(Kind::update).size(), endsInTime ? 1 : 0);
         QCOMPARE(stack.api.callsOf(Kind::process).size(), endsInTime ? 1 : 0);
         if (endsInTime)
             QCOMPARE(stack.api.callsOf(Kind::update).first().transcript.size(), 1);
-        QCOMPARE(overlay.transcriptionStops, 1); // the quit did not start a second end
+        QCOMPARE(transcriptions.stops, 1); // the quit did not start a second end
         keptAudioGoingOut->open(true);
         QVERIFY(TestTasks::run(std::move(end)).finished);
     }

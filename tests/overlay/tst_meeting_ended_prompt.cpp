@@ -36,8 +36,9 @@ struct Rig : SessionStack
 {
     FakeWindowSystem windows;
     RecordingOverlay overlay;
+    RecordingTranscriptions transcriptions;
     IgnoredMeetingsHelper ignored{clock};
-    ActiveMeetingCoordinator coordinator{sessions, overlay, ignored, clock};
+    ActiveMeetingCoordinator coordinator{sessions, overlay, transcriptions, ignored, clock};
     OverlayPanel panel;
     OverlayPlacement placement{windows};
     OverlayPromptPresenter prompts{panel, placement, timers};

@@ -1,6 +1,6 @@
-// The overlay controller with the real coordinator, session manager, panel, placement and
-// prompts, and a fake transcription factory: one chain per meeting, what each operation shows,
-// the detached stop, and the mends (fitted panel, forgotten positions, the pill given back).
+// The overlay controller with the real coordinator, session manager, panel, placement, prompts and
+// transcription chains, from a fake transcription factory: one chain per meeting, what each
+// operation shows, the detached stop, and the mends (fitted panel, forgotten positions, the pill given back).
 #include "app/speech_kept_at_session_end.h"
 #include "detection/calendar_event_monitor.h"
 #include "detection/ignored_meetings_helper.h"
@@ -16,6 +16,7 @@
 #include "overlay_doubles.h"
 #include "session/active_meeting_coordinator.h"
 #include "session/meeting_session_manager.h"
+#include "session/meeting_transcriptions.h"
 #include "support/fake_appearance.h"
 #include "support/fake_clock.h"
 #include "support/fake_delay.h"
@@ -47,20 +48,14 @@ struct Rig : SessionStack
     // Every transcription the factory made, in order, while it lives.
     QList<QPointer<FakeLiveTranscription>> made;
     bool holdNextStart = false;
-    MeetingOverlayController controller{{panel,
-                                         placement,
-                                         prompts,
-                                         ignored,
-                                         answers,
-                                         delay,
-                                         [this]() -> std::unique_ptr<LiveTranscription> {
-                                             auto transcription = std::make_unique<FakeLiveTranscription>();
-                                             transcription->holdStart = holdNextStart;
-                                             made.append(transcription.get());
-                                             return transcription;
-                                         },
-                                         {}}};
-    ActiveMeetingCoordinator coordinator{sessions, controller, ignored, clock};
+    MeetingTranscriptions transcriptions{[this]() -> std::unique_ptr<LiveTranscription> {
+        auto transcription = std::make_unique<FakeLiveTranscription>();
+        transcription->holdStart = holdNextStart;
+        made.append(transcription.get());
+        return transcription;
+    }};
+    MeetingOverlayController controller{{panel, placement, prompts, ignored, answers, delay, transcriptions, {}}};
+    ActiveMeetingCoordinator coordinator{sessions, controller, transcriptions, ignored, clock};
 
     Rig() { controller.setMeetingCoordinator(&coordinator); }
 
@@ -75,7 +70,7 @@ struct Rig : SessionStack
     InstantAnswerView *answers_() const { return qobject_cast<InstantAnswerView *>(panel.content()); }
     FakeLiveTranscription *transcription() const
     {
-        return static_cast<FakeLiveTranscription *>(controller.transcriptionViewModel());
+        return static_cast<FakeLiveTranscription *>(transcriptions.running());
     }
     bool panelShown() const { return panel.window() && panel.window()->isVisible() && panel.content(); }
 
@@ -133,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(rig.made.at(0)->starts, 1);
 
         rig.endMeeting();
-        QVERIFY(!rig.controller.transcriptionViewModel());
+        QVERIFY(!rig.transcriptions.running());
         QVERIFY(!rig.made.at(0)); // stopped and dropped
         rig.startMeeting();
         QCOMPARE(rig.made.size(), 2);
@@ -172,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(rig.controller.currentMode(), Mode::hidden);
         QVERIFY(!rig.panelShown());
         QVERIFY(!rig.coordinator.currentMeeting());
-        QVERIFY(!rig.controller.transcriptionViewModel());
+        QVERIFY(!rig.transcriptions.running());
         QCOMPARE(rig.api.callsOf(FakeMeetingTrackingAPI::Kind::process).size(), 1);
     }
 
@@ -185,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(rig.controller.currentMode(), Mode::hidden);
         QVERIFY(!rig.panelShown());
         QVERIFY(!rig.placement.assistantPosition());
-        QVERIFY(rig.controller.transcriptionViewModel());
+        QVERIFY(rig.transcriptions.running());
         QCOMPARE(rig.made.at(0)->stops, 0);
     }
 
@@ -340,7 +335,7 @@ private Q_SLOTS:
         rig.startMeeting();
         QPointer<FakeLiveTranscription> old = rig.made.at(0);
         old->holdStop = true;
-        rig.controller.rebuildTranscriptionPipeline();
+        rig.transcriptions.replace();
         QCOMPARE(rig.made.size(), 2);
         QCOMPARE(rig.transcription(), rig.made.at(1).data());
         QCOMPARE(old->stops, 1);
@@ -413,10 +408,10 @@ private Q_SLOTS:
         QPointer<FakeLiveTranscription> transcription = rig.transcription();
         transcription->setHasKeptAudio(true);
         transcription->holdStop = true;
-        const SpeechKeptAtSessionEnd keptAtSessionEnd(rig.controller);
+        const SpeechKeptAtSessionEnd keptAtSessionEnd(rig.transcriptions);
         QCoro::Task<void> ending = rig.coordinator.endMeeting(false);
         QCOMPARE(transcription->stops, 1);
-        QVERIFY(!rig.controller.transcriptionViewModel());
+        QVERIFY(!rig.transcriptions.running());
         if (displayGoes)
             SpeechKeptAtSessionEnd::keepAtExit();
         else
@@ -424,7 +419,7 @@ private Q_SLOTS:
         QCOMPARE(transcription->keptOnDisk, QList<bool>{true});
         transcription->releaseStop();
         QVERIFY(TestTasks::run(std::move(ending)).finished);
-        QVERIFY(rig.controller.transcriptionsHoldingSpeech().isEmpty()); // stopped: nothing left to keep
+        QVERIFY(rig.transcriptions.holdingSpeech().isEmpty()); // stopped: nothing left to keep
     }
 
     // Ended by "Save Meeting" (the prompt had taken the panel from the pill) while kept audio still

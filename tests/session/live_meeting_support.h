@@ -41,7 +41,7 @@ inline bool startTranscribedMeeting(AppFixture &app, MainLayoutView &layout)
 {
     QTest::mouseClick(layout.findChild<StartMeetingButton *>(QStringLiteral("startMeeting")), Qt::LeftButton);
     return QTest::qWaitFor([&] {
-               auto *transcription = qobject_cast<MeetingTranscriptionViewModel *>(app.meetingOverlayController.transcriptionViewModel());
+               auto *transcription = qobject_cast<MeetingTranscriptionViewModel *>(app.meetingTranscriptions.running());
                return transcription && transcription->isRecording();
            }, 15000)
         && app.meetingSessionManager.currentSession() && app.meetingSessionManager.currentSession()->serverMeetingId;

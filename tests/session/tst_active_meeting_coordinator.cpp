@@ -1,5 +1,5 @@
 // The tracked meeting: every start, attach and end, with the real session manager on a fake
-// backend and an overlay that only counts.
+// backend, and an overlay and transcription chains that only count.
 #include "core/date_text.h"
 #include "detection/calendar_event_monitor.h"
 #include "detection/ignored_meetings_helper.h"
@@ -31,8 +31,9 @@ const MeetingWindowData kMeetInChrome{QStringLiteral("com.google.Chrome"), QStri
 struct Rig : SessionStack
 {
     RecordingOverlay overlay;
+    RecordingTranscriptions transcriptions;
     IgnoredMeetingsHelper ignored{clock};
-    ActiveMeetingCoordinator coordinator{sessions, overlay, ignored, clock};
+    ActiveMeetingCoordinator coordinator{sessions, overlay, transcriptions, ignored, clock};
 
     const std::optional<ActiveMeetingData> &meeting() const { return coordinator.currentMeeting(); }
     void run(QCoro::Task<void> task) { QVERIFY(TestTasks::run(std::move(task)).finished); }
@@ -88,6 +89,7 @@ void ActiveMeetingCoordinatorTest::manualStart()
     QCOMPARE(metadata.meetingApplication, MeetingPlatform::other);
     QCOMPARE(metadata.meetingTitleOrId, std::optional<QString>(QStringLiteral("Manual Meeting")));
     QCOMPARE(rig.overlay.assistantShown, 1);
+    QCOMPARE(rig.transcriptions.starts, 1);
     QCOMPARE(diagnostics.lines(), (QStringList{QStringLiteral("✅ Meeting created on server: live-1"),
                                                QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting manually")}));
 }
@@ -108,6 +110,7 @@ void ActiveMeetingCoordinatorTest::calendarStart()
     QCOMPARE(metadata.meetingTitleOrId, std::optional<QString>(QStringLiteral("Acme weekly")));
     QCOMPARE(metadata.meetingApplication, MeetingPlatform::microsoftTeams);
     QCOMPARE(rig.overlay.assistantShown, 1);
+    QCOMPARE(rig.transcriptions.starts, 1);
     QCOMPARE(diagnostics.lines().last(), QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting from calendar event"));
 }
 
@@ -139,6 +142,7 @@ void ActiveMeetingCoordinatorTest::windowStart()
     QCOMPARE(rig.api.createdWith.at(0).meetingTitleOrId, std::optional<QString>(window.title));
     QCOMPARE(rig.api.createdWith.at(0).meetingApplication, MeetingPlatform(platform));
     QCOMPARE(rig.overlay.assistantShown, 1);
+    QCOMPARE(rig.transcriptions.starts, 1);
     QCOMPARE(diagnostics.lines(), QStringList{QStringLiteral("✅ Meeting created on server: live-1")});
 }
 
@@ -157,6 +161,7 @@ void ActiveMeetingCoordinatorTest::startsWhileActiveChangeNothing()
     QCOMPARE(rig.meeting()->id, id);
     QCOMPARE(rig.api.createdWith.size(), 1);
     QCOMPARE(rig.overlay.assistantShown, 1);
+    QCOMPARE(rig.transcriptions.starts, 1);
 }
 
 void ActiveMeetingCoordinatorTest::failedCreationStillShowsTheAssistant()
@@ -166,6 +171,7 @@ void ActiveMeetingCoordinatorTest::failedCreationStillShowsTheAssistant()
     rig.run(rig.coordinator.startManualMeeting(QStringLiteral("Manual Meeting")));
     QVERIFY(rig.meeting());
     QCOMPARE(rig.overlay.assistantShown, 1);
+    QCOMPARE(rig.transcriptions.starts, 1);
     QVERIFY(rig.sessions.currentSession());
 }
 
@@ -234,7 +240,7 @@ void ActiveMeetingCoordinatorTest::endByHand()
     rig.run(rig.coordinator.endMeeting(false));
     QVERIFY(!rig.meeting());
     QVERIFY(cooldownBeforeCleared);
-    QCOMPARE(rig.overlay.transcriptionStops, 1);
+    QCOMPARE(rig.transcriptions.stops, 1);
     QCOMPARE(rig.api.callsOf(Kind::update).size(), 1); // the final sync
     QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
     QVERIFY(!rig.sessions.currentSession());
@@ -259,7 +265,7 @@ void ActiveMeetingCoordinatorTest::theEndIsWhenItWasAskedFor()
     rig.clock.advance(5'000);
     const QDateTime pressed = rig.clock.now();
     const auto keptAudioGoingOut = std::make_shared<WaitGate>();
-    rig.overlay.stopsHeld = keptAudioGoingOut;
+    rig.transcriptions.stopsHeld = keptAudioGoingOut;
     QCoro::Task<void> end = rig.coordinator.endMeeting(false);
     rig.clock.advance(24'600);
     keptAudioGoingOut->open(true);
@@ -277,7 +283,7 @@ void ActiveMeetingCoordinatorTest::endWithoutMeeting()
                           rig.stamp() + QStringLiteral("⚠️ ActiveMeetingCoordinator: Cannot end meeting - none exists")}));
     QVERIFY(rig.api.calls.isEmpty());
     // Nothing else is called: no meeting, no transcription of one to stop.
-    QCOMPARE(rig.overlay.transcriptionStops, 0);
+    QCOMPARE(rig.transcriptions.stops, 0);
 }
 
 void ActiveMeetingCoordinatorTest::endWhileCreationPending()
@@ -293,15 +299,17 @@ void ActiveMeetingCoordinatorTest::endWhileCreationPending()
     rig.run(std::move(end));
 
     QCOMPARE(rig.overlay.assistantShown, 0);
+    QCOMPARE(rig.transcriptions.starts, 0);
     QVERIFY(!rig.timers.timer(0)->isActive());
     QVERIFY(!rig.sessions.currentSession());
     QVERIFY(!rig.settings.contains(QLatin1String(MeetingSessionManager::kLiveMeetingIdKey)));
-    QCOMPARE(rig.overlay.transcriptionStops, 1);
+    QCOMPARE(rig.transcriptions.stops, 1);
     QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
 
     // The next meeting starts normally.
     rig.run(rig.coordinator.startManualMeeting(QStringLiteral("Manual Meeting")));
     QCOMPARE(rig.overlay.assistantShown, 1);
+    QCOMPARE(rig.transcriptions.starts, 1);
     QVERIFY(rig.timers.timer(0)->isActive());
 }
 
@@ -318,7 +326,7 @@ void ActiveMeetingCoordinatorTest::endAfterInactivityEnd()
 
     rig.run(rig.coordinator.endMeeting(false));
     QVERIFY(!rig.meeting());
-    QCOMPARE(rig.overlay.transcriptionStops, 1);
+    QCOMPARE(rig.transcriptions.stops, 1);
     QCOMPARE(rig.api.calls.size(), calls);
 }
 

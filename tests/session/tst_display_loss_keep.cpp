@@ -99,13 +99,13 @@ int runMeeting(const QString &url, const QString &road)
     app.clock.set(QDateTime::currentDateTimeUtc());
     if (!signInThroughTheBrowser(app, QString::fromLatin1(SignedInApp::kDemoUserEmail)))
         return 2;
-    const SpeechKeptAtSessionEnd keptAtSessionEnd(app.meetingOverlayController);
+    const SpeechKeptAtSessionEnd keptAtSessionEnd(app.meetingTranscriptions);
     MainLayoutView layout(app.context());
     layout.show();
     if (!startTranscribedMeeting(app, layout))
         return 3;
     auto *transcription =
-        qobject_cast<MeetingTranscriptionViewModel *>(app.meetingOverlayController.transcriptionViewModel());
+        qobject_cast<MeetingTranscriptionViewModel *>(app.meetingTranscriptions.running());
     tell(QStringLiteral("KEEP"), app.directory.filePath(QStringLiteral("audio_keep")));
     tell(QStringLiteral("MEETING"), *app.meetingSessionManager.currentSession()->serverMeetingId);
     if (!say(app, *transcription, {kOffer, kProposal}, true))

@@ -141,7 +141,7 @@ struct RecognisedMeeting
             return false;
         session = fixture.app.meetingSessionManager.currentSession();
         transcription = qobject_cast<MeetingTranscriptionViewModel *>(
-            fixture.app.meetingOverlayController.transcriptionViewModel());
+            fixture.app.meetingTranscriptions.running());
         return session && session->serverMeetingId && transcription;
     }
     // The meeting as the backend stores it; none when the read fails.
@@ -313,7 +313,7 @@ void LiveMeetingIntegrationTest::transcribedMeeting()
         QVERIFY(QTest::qWaitFor([&] { return player.isDone(); }, 30000));
     }
     QVERIFY(TestTasks::run(app.activeMeetingCoordinator.endMeeting(false)).finished);
-    QVERIFY(!app.meetingOverlayController.transcriptionViewModel());
+    QVERIFY(!app.meetingTranscriptions.running());
     QVERIFY(!app.soundServer->isStarted());
     stored = meetingWithNotes(server.url(), meetingId);
     QVERIFY(stored);
@@ -388,7 +388,7 @@ void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
     QVERIFY(session && session->serverMeetingId);
     const QString meetingId = *session->serverMeetingId;
     QVERIFY(customerSays(app, question, [&] {
-        return app.meetingOverlayController.transcriptionViewModel()->transcript().size() == 1;
+        return app.meetingTranscriptions.running()->transcript().size() == 1;
     }));
 
     const QPoint logo = pill->row()->contentsRect().topLeft() + QPoint(40, 20);
@@ -408,7 +408,7 @@ void LiveMeetingIntegrationTest::assistantAnswersWhatWasAsked()
     // while the backend logged the answer at the real time).
     app.clock.set(QDateTime::currentDateTimeUtc());
     QTest::mouseClick(pill->row(), Qt::LeftButton, {}, pill->row()->contentsRect().topLeft() + QPoint(170, 20));
-    QVERIFY(QTest::qWaitFor([&] { return !app.activeMeetingCoordinator.currentMeeting() && !app.meetingOverlayController.transcriptionViewModel(); },
+    QVERIFY(QTest::qWaitFor([&] { return !app.activeMeetingCoordinator.currentMeeting() && !app.meetingTranscriptions.running(); },
                             15000));
     QVERIFY(!app.overlayPanel.window()->isVisible());
     const std::optional<Meeting> stored = meetingWithNotes(server.url(), meetingId);
@@ -546,7 +546,7 @@ void LiveMeetingIntegrationTest::theInactivityEndWaitsForSpeechKeptThroughAnOuta
     QVERIFY(stored);
     QCOMPARE(stored->transcript.size(), heard);
     QVERIFY(app.activeMeetingCoordinator.currentMeeting());
-    QCOMPARE(app.meetingOverlayController.transcriptionViewModel(), transcription);
+    QCOMPARE(app.meetingTranscriptions.running(), transcription);
     QVERIFY(transcription->isRecording());
     QVERIFY(app.overlayPanel.window()->isVisible());
     QVERIFY(TestTasks::run(app.activeMeetingCoordinator.endMeeting(false)).finished);
@@ -652,7 +652,7 @@ void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStar
     QVERIFY2(meeting.start(), meeting.fixture.server.output().constData());
     LocalBackend &server = meeting.fixture.server;
     AppFixture &app = meeting.fixture.app;
-    const SpeechKeptAtSessionEnd keptAtSessionEnd(app.meetingOverlayController);
+    const SpeechKeptAtSessionEnd keptAtSessionEnd(app.meetingTranscriptions);
     const std::shared_ptr<MeetingSession> session = meeting.session;
     const QString meetingId = *session->serverMeetingId;
     MeetingTranscriptionViewModel *transcription = meeting.transcription;

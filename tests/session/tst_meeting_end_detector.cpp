@@ -34,8 +34,9 @@ struct Rig : SessionStack
 {
     FakeWindowSystem windows;
     RecordingOverlay overlay;
+    RecordingTranscriptions transcriptions;
     IgnoredMeetingsHelper ignored{clock};
-    ActiveMeetingCoordinator coordinator{sessions, overlay, ignored, clock};
+    ActiveMeetingCoordinator coordinator{sessions, overlay, transcriptions, ignored, clock};
     MeetingEndDetector detector{coordinator, ignored, windows, overlay, clock, timers};
 
     Rig() { detector.start(); }

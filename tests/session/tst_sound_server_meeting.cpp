@@ -140,7 +140,7 @@ void SoundServerMeetingTest::speechOnTheSpeakersReachesTheLiveMeetingAsOthers()
     qInfo().noquote() << report;
 
     QVERIFY(TestTasks::run(app.activeMeetingCoordinator.endMeeting(false)).finished);
-    QVERIFY(!app.meetingOverlayController.transcriptionViewModel());
+    QVERIFY(!app.meetingTranscriptions.running());
 }
 
 // The sound server dies in the middle of a meeting: the pill shows it within a second, the capture
@@ -159,7 +159,7 @@ void SoundServerMeetingTest::theCaptureComesBackAfterTheSoundServerRestarts()
     QVERIFY2(meeting.start(), meeting.server.output().constData());
     AppFixture &app = meeting.app;
     const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
-    auto *transcription = qobject_cast<MeetingTranscriptionViewModel *>(app.meetingOverlayController.transcriptionViewModel());
+    auto *transcription = qobject_cast<MeetingTranscriptionViewModel *>(app.meetingTranscriptions.running());
     QVERIFY(transcription && transcription->connectionStatus() == QLatin1String("Connected"));
 
     QElapsedTimer sinceTheCrash;

@@ -4,6 +4,7 @@
 #include "platform/clock/signal_wait.h"
 #include "session/meeting_overlay_control.h"
 #include "session/meeting_tracking_api.h"
+#include "session/meeting_transcription_control.h"
 #include "transcription/transcript_segment.h"
 
 #include <QCoro/QCoroSignal>
@@ -101,22 +102,31 @@ class RecordingOverlay final : public MeetingOverlayControl
 {
 public:
     void showAssistant() override { ++assistantShown; }
-    QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait) override
+    void showMeetingEndedPrompt() override { ++endedPrompts; }
+
+    int assistantShown = 0;
+    int endedPrompts = 0;
+};
+
+// The meeting's transcription chains, only counting what they are asked to do.
+class RecordingTranscriptions final : public MeetingTranscriptionControl
+{
+public:
+    void startIfNone() override { ++starts; }
+    QCoro::Task<void> stopRunning(std::chrono::milliseconds keptAudioWait) override
     {
-        ++transcriptionStops;
+        ++stops;
         keptAudioWaits.append(keptAudioWait);
         const std::shared_ptr<WaitGate> held = stopsHeld;
         if (held && !held->result())
             co_await qCoro(held.get(), &WaitGate::opened);
     }
-    void showMeetingEndedPrompt() override { ++endedPrompts; }
     void shortenStops(std::chrono::milliseconds keptAudioWait) override { stopsShortened.append(keptAudioWait); }
 
-    int assistantShown = 0;
-    int transcriptionStops = 0;
+    int starts = 0;
+    int stops = 0;
     QList<std::chrono::milliseconds> keptAudioWaits;
     QList<std::chrono::milliseconds> stopsShortened; // each shortenStops' wait
-    int endedPrompts = 0;
     // When set, a stop lasts until the gate opens (kept audio still going out).
     std::shared_ptr<WaitGate> stopsHeld;
 };

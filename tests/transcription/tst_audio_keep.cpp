@@ -2,10 +2,12 @@
 // and capture times, a slice at a time, only its owner may read it, its index is only appended to,
 // it holds at most its bound, keeps come back in the order they were made, and a keep that a crash
 // or the disk has broken is set aside with a line, the part that can be read kept, instead of read
-// wrong; what is set aside goes after a while.
+// wrong; what is set aside goes after a while. The stream writes to it what outgrows its outage
+// buffer, 5 s at a time, and what it has not recognised when it closes.
 #include "support/diagnostic_capture.h"
 #include "support/kept_audio.h"
 #include "transcription/audio_keep.h"
+#include "transcription/stream_audio_keep.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,6 +181,54 @@ private Q_SLOTS:
         QCOMPARE(read->size(), 3);
         QCOMPARE(read->last().data, QByteArray(1600, 3));
         QVERIFY(AudioKeep::kMaxBytes >= qint64(3) * 3600 * 32'000);
+    }
+
+    // What outgrows the stream's outage buffer goes to the keep once there are 5 s of it (any at
+    // the end), said once; what the stream has not recognised goes after it, and from then on the
+    // keep holds what later turns would carry. What a full keep cannot take comes back as dropped.
+    void theStreamWritesWhatItCannotSendOrHasNotRecognised()
+    {
+        QTemporaryDir root;
+        const qsizetype second = PendingAudioBuffer::kBytesPerSecond;
+        auto keep = std::make_shared<AudioKeep>(root.path(), QStringLiteral("meeting-1"), 9 * second);
+        StreamAudioKeep stream(keep);
+        PendingAudioBuffer pending(std::chrono::seconds(1));
+        pending.setOverflows(true);
+        DiagnosticCapture diagnostics;
+        const auto speak = [&pending, second](int seconds, char value) {
+            for (int i = 0; i < seconds; ++i)
+                pending.append(AudioChunk{QByteArray(second, value), AudioSource::systemAudio, kStart.addSecs(i)});
+        };
+        const auto keptSeconds = [&keep, second] {
+            qsizetype bytes = 0;
+            for (const AudioChunk &kept : readKeptAudio(*keep).value_or(QList<AudioChunk>()))
+                bytes += kept.data.size();
+            return bytes / second;
+        };
+        speak(5, 1); // 4 s beyond the buffer
+        QCOMPARE(stream.spillOverflow(pending, false), 0);
+        QVERIFY(!keep->exists());
+        speak(1, 2); // 5 s beyond it
+        QCOMPARE(stream.spillOverflow(pending, false), 0);
+        speak(2, 3);
+        QCOMPARE(stream.spillOverflow(pending, true), 0);
+        QCOMPARE(keptSeconds(), 7);
+        QCOMPARE(diagnostics.lines().size(), 1); // said once
+        QVERIFY(!stream.holdsUnrecognised());
+
+        QCOMPARE(stream.keepUnrecognised({AudioChunk{QByteArray(second, 4), AudioSource::microphone, kStart}}), 0);
+        QVERIFY(stream.holdsUnrecognised());
+        QCOMPARE(keptSeconds(), 8);
+        QCOMPARE(stream.keepPending(pending), 0); // the buffer's last second
+        QCOMPARE(keptSeconds(), 9);
+        speak(2, 5);
+        QCOMPARE(stream.keepPending(pending), second); // full
+        QCOMPARE(keptSeconds(), 9);
+
+        StreamAudioKeep none;
+        speak(1, 6);
+        QCOMPARE(none.keepPending(pending), 0);
+        QVERIFY(!pending.isEmpty()); // nothing is written without a keep
     }
 
     // The keep made first comes first, however its folder's time was changed since (a later

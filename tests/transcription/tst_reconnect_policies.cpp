@@ -1,10 +1,14 @@
-// The tables behind reconnecting: the back-off between attempts, the bound of the audio kept
-// during an outage, and the one line per outage for skipped chunks.
+// The tables behind reconnecting: the back-off between attempts, when a lost stream is opened
+// again, when the kept audio's last turns are back, how long a stream's stop may still wait, the
+// bound of the audio kept during an outage, and the one line per outage for skipped chunks.
 #include "support/diagnostic_capture.h"
 #include "transcription/assembly_ai_service.h"
+#include "transcription/kept_audio_turns.h"
 #include "transcription/pending_audio_buffer.h"
 #include "transcription/reconnect_backoff.h"
 #include "transcription/skipped_chunk_log.h"
+#include "transcription/stream_reopening.h"
+#include "transcription/stream_stop_bound.h"
 
 #include <QTest>
 
@@ -81,6 +85,118 @@ private Q_SLOTS:
         QCOMPARE(backoff.next(), 1000ms);
         PendingAudioBuffer buffer;
         QCOMPARE(buffer.capacityBytes(), 120 * 32'000);
+    }
+
+    // One reopen is scheduled at a time; one made at once overtakes it; the back-off grows with
+    // each, and while the end waits for kept audio no wait is longer than kFinishingReconnect.
+    void oneReopenAtATime()
+    {
+        StreamReopening reopening({1000ms, 30000ms});
+        const std::optional<StreamReopening::Scheduled> first = reopening.schedule(false);
+        QVERIFY(first);
+        QCOMPARE(first->wait, 1000ms);
+        QVERIFY(!reopening.schedule(false)); // still scheduled
+        QVERIFY(reopening.isCurrent(first->ticket));
+        reopening.reopening();
+        QVERIFY(!reopening.isCurrent(first->ticket));
+
+        const std::optional<StreamReopening::Scheduled> second = reopening.schedule(false);
+        QCOMPARE(second->wait, 2000ms);
+        reopening.reopening(); // at once: the end waits for kept audio
+        QVERIFY(!reopening.isCurrent(second->ticket));
+        QCOMPARE(reopening.schedule(true)->wait, std::chrono::milliseconds(StreamReopening::kFinishingReconnect));
+        reopening.reopening();
+        QCOMPARE(reopening.schedule(false)->wait, 8000ms);
+    }
+
+    // The back-off starts again from its first wait only once a stream has taken audio for
+    // kStreamHeld; a stream lost sooner leaves it growing.
+    void aStreamThatHeldStartsTheBackoffAfresh_data()
+    {
+        QTest::addColumn<qint64>("heldMs");
+        QTest::addColumn<bool>("lostFirst");
+        QTest::addColumn<qint64>("nextWait");
+        const qint64 held = std::chrono::milliseconds(StreamReopening::kStreamHeld).count();
+        QTest::newRow("held") << held << false << qint64(1000);
+        QTest::newRow("not long enough") << held - 1 << false << qint64(4000);
+        QTest::newRow("lost before it held") << held << true << qint64(4000);
+    }
+    void aStreamThatHeldStartsTheBackoffAfresh()
+    {
+        QFETCH(qint64, heldMs);
+        QFETCH(bool, lostFirst);
+        QFETCH(qint64, nextWait);
+        StreamReopening reopening({1000ms, 30000ms});
+        reopening.schedule(false);
+        reopening.reopening();
+        reopening.schedule(false);
+        reopening.reopening();
+        const QDateTime began = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+        reopening.streamBegan(began);
+        reopening.audioSent(began.addMSecs(heldMs / 2));
+        if (lostFirst)
+            reopening.streamLost();
+        reopening.audioSent(began.addMSecs(heldMs));
+        QCOMPARE(reopening.schedule(false)->wait.count(), nextWait);
+    }
+
+    // The kept audio's last turns are back once a finished turn reaches its end or its wait's
+    // time-out comes; a lost stream ends the wait, and an earlier wait's time-out does nothing.
+    void theKeptAudiosLastTurns()
+    {
+        KeptAudioTurns turns;
+        QVERIFY(!turns.isAwaited());
+        const quint64 first = turns.await(12'000);
+        QVERIFY(turns.isAwaited());
+        QVERIFY(!turns.reachedBy(11'999));
+        QVERIFY(turns.reachedBy(12'000));
+        QVERIFY(!turns.isAwaited());
+        QVERIFY(!turns.reachedBy(13'000)); // nothing awaited
+
+        const quint64 second = turns.await(20'000);
+        QVERIFY(!turns.timeOut(first));
+        QVERIFY(turns.isAwaited());
+        QVERIFY(turns.timeOut(second));
+        QVERIFY(!turns.isAwaited());
+
+        const quint64 lost = turns.await(30'000);
+        turns.streamLost();
+        QVERIFY(!turns.isAwaited());
+        QVERIFY(!turns.timeOut(lost));
+        const quint64 forgotten = turns.await(40'000);
+        turns.forget();
+        QVERIFY(!turns.isAwaited());
+        QVERIFY(turns.timeOut(forgotten)); // its own time-out still comes, and finds it ended
+    }
+
+    // A stop's waits end at its own bound or at a quit's, whichever comes first; a quit's bound
+    // reaches a stop under way and one still to come, and a later quit's never lengthens it.
+    void aStopsWaitsEndAtTheFirstBound()
+    {
+        const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+        StreamStopBound alone;
+        alone.begin(t0, 90s);
+        QCOMPARE(alone.timeLeft(t0.addSecs(10)), 80000ms);
+        QCOMPARE(alone.withinBound(120s, t0.addSecs(10)), 120000ms); // no quit: as given
+        QCOMPARE(alone.timeLeft(t0.addSecs(91)), 0ms);
+
+        StreamStopBound quitFirst;
+        QVERIFY(!quitFirst.shorten(t0, 4s)); // no stop under way yet
+        quitFirst.begin(t0.addSecs(1), 90s);
+        QCOMPARE(quitFirst.timeLeft(t0.addSecs(1)), 3000ms);
+        QCOMPARE(quitFirst.withinBound(20s, t0.addSecs(1)), 3000ms);
+
+        StreamStopBound quitDuring;
+        quitDuring.begin(t0, 90s);
+        QVERIFY(quitDuring.shorten(t0.addSecs(10), 4s));
+        QCOMPARE(quitDuring.timeLeft(t0.addSecs(10)), 4000ms);
+        QVERIFY(!quitDuring.shorten(t0.addSecs(11), 8s)); // later than the first quit's
+        QCOMPARE(quitDuring.timeLeft(t0.addSecs(11)), 3000ms);
+
+        StreamStopBound ownBoundSooner;
+        ownBoundSooner.begin(t0, 2s);
+        QVERIFY(!ownBoundSooner.shorten(t0, 4s));
+        QCOMPARE(ownBoundSooner.timeLeft(t0), 2000ms);
     }
 
     void bufferBound_data()

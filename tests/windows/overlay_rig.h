@@ -12,6 +12,7 @@
 #include "platform/clock/timer.h"
 #include "platform/windows/x11_window_system.h"
 #include "session/active_meeting_coordinator.h"
+#include "session/meeting_transcriptions.h"
 #include "support/fake_delay.h"
 #include "support/session_stack.h"
 #include "x11_desktop.h"
@@ -37,9 +38,10 @@ struct Overlay : SessionStack
     FakeDelay delay;
     // What the in-meeting menu's rows were asked to do.
     QStringList menuActionsTaken;
-    MeetingOverlayController controller{{panel, placement, prompts, ignored, answers, delay,
-                                         [] { return std::make_unique<FakeLiveTranscription>(); }, menuActions()}};
-    ActiveMeetingCoordinator coordinator{sessions, controller, ignored, clock};
+    MeetingTranscriptions transcriptions{[] { return std::make_unique<FakeLiveTranscription>(); }};
+    MeetingOverlayController controller{
+        {panel, placement, prompts, ignored, answers, delay, transcriptions, menuActions()}};
+    ActiveMeetingCoordinator coordinator{sessions, controller, transcriptions, ignored, clock};
 
     Overlay() { controller.setMeetingCoordinator(&coordinator); }
 
@@ -61,7 +63,7 @@ struct Overlay : SessionStack
     }
     FakeLiveTranscription *transcription() const
     {
-        return static_cast<FakeLiveTranscription *>(controller.transcriptionViewModel());
+        return static_cast<FakeLiveTranscription *>(transcriptions.running());
     }
     // Answers every request still open: the question, its options, the answer.
     void answerAll(int round)

@@ -40,7 +40,8 @@ struct Detection
     QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     MeetingSessionManager sessions{meetingApi, monitor, settings, clock, sessionTimers};
     RecordingOverlay overlay;
-    ActiveMeetingCoordinator coordinator{sessions, overlay, ignored, clock};
+    RecordingTranscriptions transcriptions;
+    ActiveMeetingCoordinator coordinator{sessions, overlay, transcriptions, ignored, clock};
     OverlayPanel panel;
     OverlayPlacement placement{windows};
     OverlayPromptPresenter prompts{panel, placement, promptTimers};
