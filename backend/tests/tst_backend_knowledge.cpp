@@ -1,3 +1,4 @@
+#include "support/child_processes.h"
 #include "support/expectations.h"
 #include "support/knowledge_requests.h"
 #include "support/page_server.h"
@@ -632,6 +633,34 @@ private Q_SLOTS:
         backend->letTimePass(ConnectionLimits().idleTimeoutMs + 1);
         QVERIFY2(waiting.isConnected(), "the connection was closed while its reply was being made");
         QCOMPARE(stalledReadersRunning(), 1);
+    }
+
+    // A check that runs long gives way to a company with none running: while two companies' files
+    // that each take long to open hold every reader, a third company's small file is checked at
+    // once (one of the long checks is paused meanwhile), and the long ones go on to their end.
+    void aLongCheckGivesWayToAnotherCompanys()
+    {
+        TestBackend backend;
+        const QString northwind = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        const QString globex = backend.signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken;
+        const KnowledgeRequests tailspin = thirdCompany(backend);
+        // A cross-reference table of 16 M entries: opening it takes long, within the memory budget.
+        const MultipartBody slow = textFile(QStringLiteral("Claims"), "claims.pdf", claimedEntriesPdf(16'777'216));
+        std::vector<std::unique_ptr<RawConnection>> slowUploads;
+        for (const QString &token : {northwind, northwind, globex, globex}) {
+            slowUploads.push_back(std::make_unique<RawConnection>(backend.port()));
+            slowUploads.back()->send(
+                rawRequest(backend.port(), "POST", "/knowledge-base", token, slow.contentType(), slow.finish()));
+        }
+        QTRY_VERIFY(documentReadersAlive() >= ReadingQueue::kReaders);
+
+        const HttpReply small = tailspin.create(
+            textFile(QStringLiteral("Rates"), "rates.pdf", testPdf({{QStringLiteral("Freight rates")}})));
+        QCOMPARE(small.status, 200);
+        for (const auto &upload : slowUploads)
+            QVERIFY2(!upload->hasReceived(), "the small file's check waited for a long one to end");
+        for (const auto &upload : slowUploads)
+            QCOMPARE(upload->readReply().status, 200);
     }
 
     // Companies take turns at the readers: one company's documents that each take far longer than
