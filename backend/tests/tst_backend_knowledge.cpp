@@ -136,17 +136,6 @@ int passagesOf(const Database &data, const QString &itemId)
     return query.next() ? query.value(0).toInt() : -1;
 }
 
-// A request written whole on a connection of its own, as a client that has sent it and waits.
-QByteArray rawRequest(quint16 port, const QByteArray &method, const QByteArray &path, const QString &accessToken,
-                      const QByteArray &contentType = {}, const QByteArray &body = {})
-{
-    QByteArray head = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
-        + "\r\nAuthorization: " + HttpClient::bearer(accessToken) + "\r\n";
-    if (!contentType.isEmpty())
-        head += "Content-Type: " + contentType + "\r\n";
-    return head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
-
 // A user of a company of their own, beside the two demo companies.
 KnowledgeRequests thirdCompany(TestBackend &backend)
 {
