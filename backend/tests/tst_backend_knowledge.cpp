@@ -589,6 +589,42 @@ private Q_SLOTS:
         QVERIFY(KnowledgeRequests(backend->http(), token).itemNamed(QStringLiteral("Freight")).isEmpty());
     }
 
+    // A check that gave way and whose client has gone stops as any other: its paused child is
+    // killed and waited for, and its place is not counted twice.
+    void aPausedCheckWhoseClientHasGoneStops()
+    {
+        const QTemporaryDir programs;
+        const std::unique_ptr<TestBackend> backend = backendWithStalledReader(programs);
+        QVERIFY(backend);
+        const QString northwind = backend->signIn().signIn(TestBackend::kAdmin).accessToken;
+        const QString globex = backend->signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken;
+        const MultipartBody form =
+            textFile(QStringLiteral("Freight"), "freight.pdf", testPdf({{QStringLiteral("Freight rates")}}));
+        const auto upload = [&](const QString &token) {
+            auto connection = std::make_unique<RawConnection>(backend->port());
+            connection->send(
+                rawRequest(backend->port(), "POST", "/knowledge-base", token, form.contentType(), form.finish()));
+            return connection;
+        };
+        auto first = upload(northwind);
+        const auto second = upload(northwind);
+        QTRY_COMPARE(stalledReadersRunning(), 2);
+        const auto other = upload(globex);
+        QTRY_COMPARE(stalledReaders('T'), 1);
+        QCOMPARE(stalledReadersRunning(), 3);
+
+        first.reset(); // the client of the check that gave way goes
+        QTRY_COMPARE(stalledReadersRunning(), 2);
+        QCOMPARE(stalledReaders('T'), 0);
+        QCOMPARE(stalledReaders('Z'), 0);
+        // Its place was not given back twice: every place is still taken, and one of the checks
+        // gives way to a third company's.
+        const KnowledgeRequests tailspin = thirdCompany(*backend);
+        const auto third = upload(tailspin.accessToken());
+        QTRY_COMPARE(stalledReadersRunning(), 3);
+        QTRY_COMPARE(stalledReaders('T'), 1);
+    }
+
     // A PDF file's check has a time limit of its own, far below the reading's: a file that does
     // not open within it is refused, its upload answered at once with why.
     void aCheckHasATimeLimitOfItsOwn()

@@ -3,8 +3,11 @@
 #include "support/child_processes.h"
 #include "support/test_backend.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 QString stalledReader(const QTemporaryDir &directory)
 {
@@ -36,4 +39,11 @@ std::unique_ptr<TestBackend> backendWithStalledReader(const QTemporaryDir &progr
 int stalledReadersRunning()
 {
     return childrenNamed("sleep");
+}
+
+int stalledReaders(char state)
+{
+    const QList<ChildProcess> readers = childrenOf(QCoreApplication::applicationPid(), "sleep");
+    return int(std::count_if(readers.cbegin(), readers.cend(),
+                             [state](const ChildProcess &reader) { return reader.state == state; }));
 }
