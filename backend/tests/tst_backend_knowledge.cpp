@@ -625,6 +625,39 @@ private Q_SLOTS:
         QTRY_COMPARE(stalledReaders('T'), 1);
     }
 
+    // A check that gave way goes on once a place is free, and ends as any other: here at its
+    // time limit, after the checks that took the places.
+    void aCheckThatGaveWayGoesOnToItsEnd()
+    {
+        const QTemporaryDir programs;
+        const std::unique_ptr<TestBackend> backend = backendWithStalledReader(
+            programs, [](BackendOptions &options) { options.documentReading.checkTimeLimitMs = 1000; });
+        QVERIFY(backend);
+        const QString northwind = backend->signIn().signIn(TestBackend::kAdmin).accessToken;
+        const QString globex = backend->signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken;
+        const MultipartBody form =
+            textFile(QStringLiteral("Freight"), "freight.pdf", testPdf({{QStringLiteral("Freight rates")}}));
+        const auto upload = [&](const QString &token) {
+            auto connection = std::make_unique<RawConnection>(backend->port());
+            connection->send(
+                rawRequest(backend->port(), "POST", "/knowledge-base", token, form.contentType(), form.finish()));
+            return connection;
+        };
+        const auto paused = upload(northwind);
+        const auto later = upload(northwind);
+        QTRY_COMPARE(stalledReadersRunning(), 2);
+        const auto other = upload(globex);
+        QTRY_COMPARE(stalledReaders('T'), 1);
+
+        for (const auto &connection : {std::cref(later), std::cref(other), std::cref(paused)}) {
+            const HttpReply refused = connection.get()->readReply();
+            QCOMPARE(refused.status, 422);
+            QVERIFY2(refused.body.contains("could not be opened within 1 seconds"), refused.body.constData());
+        }
+        QTRY_COMPARE(stalledReadersRunning(), 0);
+        QCOMPARE(stalledReaders('Z'), 0);
+    }
+
     // A PDF file's check has a time limit of its own, far below the reading's: a file that does
     // not open within it is refused, its upload answered at once with why.
     void aCheckHasATimeLimitOfItsOwn()
