@@ -148,6 +148,33 @@ KnowledgeRequests thirdCompany(TestBackend &backend)
     return KnowledgeRequests(backend.http(), newcomer.accessToken);
 }
 
+// A small PDF file uploaded by the user with the token, on a connection of its own that waits for
+// its reply.
+std::unique_ptr<RawConnection> uploadPdf(TestBackend &backend, const QString &token)
+{
+    const MultipartBody form =
+        textFile(QStringLiteral("Freight"), "freight.pdf", testPdf({{QStringLiteral("Freight rates")}}));
+    auto connection = std::make_unique<RawConnection>(backend.port());
+    connection->send(rawRequest(backend.port(), "POST", "/knowledge-base", token, form.contentType(), form.finish()));
+    return connection;
+}
+
+// On a backend with the stalled reader: two uploads of a PDF file by one demo company, whose
+// checks take both places, then one by the other, for which the first check gives way. In that
+// order; none when the first two were not checked at once.
+std::vector<std::unique_ptr<RawConnection>> uploadsWhereOneGivesWay(TestBackend &backend)
+{
+    const QString northwind = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+    const QString globex = backend.signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken;
+    std::vector<std::unique_ptr<RawConnection>> uploads;
+    uploads.push_back(uploadPdf(backend, northwind));
+    uploads.push_back(uploadPdf(backend, northwind));
+    if (!QTest::qWaitFor([] { return stalledReadersRunning() == 2; }))
+        return {};
+    uploads.push_back(uploadPdf(backend, globex));
+    return uploads;
+}
+
 // How many of the items named are still pending.
 int pendingAmong(const KnowledgeRequests &requests, const QStringList &names)
 {
@@ -596,31 +623,19 @@ private Q_SLOTS:
         const QTemporaryDir programs;
         const std::unique_ptr<TestBackend> backend = backendWithStalledReader(programs);
         QVERIFY(backend);
-        const QString northwind = backend->signIn().signIn(TestBackend::kAdmin).accessToken;
-        const QString globex = backend->signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken;
-        const MultipartBody form =
-            textFile(QStringLiteral("Freight"), "freight.pdf", testPdf({{QStringLiteral("Freight rates")}}));
-        const auto upload = [&](const QString &token) {
-            auto connection = std::make_unique<RawConnection>(backend->port());
-            connection->send(
-                rawRequest(backend->port(), "POST", "/knowledge-base", token, form.contentType(), form.finish()));
-            return connection;
-        };
-        auto first = upload(northwind);
-        const auto second = upload(northwind);
-        QTRY_COMPARE(stalledReadersRunning(), 2);
-        const auto other = upload(globex);
+        std::vector<std::unique_ptr<RawConnection>> uploads = uploadsWhereOneGivesWay(*backend);
+        QCOMPARE(uploads.size(), std::size_t(3));
         QTRY_COMPARE(stalledReaders('T'), 1);
         QCOMPARE(stalledReadersRunning(), 3);
 
-        first.reset(); // the client of the check that gave way goes
+        uploads.front().reset(); // the client of the check that gave way goes
         QTRY_COMPARE(stalledReadersRunning(), 2);
         QCOMPARE(stalledReaders('T'), 0);
         QCOMPARE(stalledReaders('Z'), 0);
         // Its place was not given back twice: every place is still taken, and one of the checks
         // gives way to a third company's.
         const KnowledgeRequests tailspin = thirdCompany(*backend);
-        const auto third = upload(tailspin.accessToken());
+        const auto third = uploadPdf(*backend, tailspin.accessToken());
         QTRY_COMPARE(stalledReadersRunning(), 3);
         QTRY_COMPARE(stalledReaders('T'), 1);
     }
@@ -633,24 +648,13 @@ private Q_SLOTS:
         const std::unique_ptr<TestBackend> backend = backendWithStalledReader(
             programs, [](BackendOptions &options) { options.documentReading.checkTimeLimitMs = 1000; });
         QVERIFY(backend);
-        const QString northwind = backend->signIn().signIn(TestBackend::kAdmin).accessToken;
-        const QString globex = backend->signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken;
-        const MultipartBody form =
-            textFile(QStringLiteral("Freight"), "freight.pdf", testPdf({{QStringLiteral("Freight rates")}}));
-        const auto upload = [&](const QString &token) {
-            auto connection = std::make_unique<RawConnection>(backend->port());
-            connection->send(
-                rawRequest(backend->port(), "POST", "/knowledge-base", token, form.contentType(), form.finish()));
-            return connection;
-        };
-        const auto paused = upload(northwind);
-        const auto later = upload(northwind);
-        QTRY_COMPARE(stalledReadersRunning(), 2);
-        const auto other = upload(globex);
+        const std::vector<std::unique_ptr<RawConnection>> uploads = uploadsWhereOneGivesWay(*backend);
+        QCOMPARE(uploads.size(), std::size_t(3));
         QTRY_COMPARE(stalledReaders('T'), 1);
 
-        for (const auto &connection : {std::cref(later), std::cref(other), std::cref(paused)}) {
-            const HttpReply refused = connection.get()->readReply();
+        // Each ends at its time limit, the one that gave way too.
+        for (const auto &upload : uploads) {
+            const HttpReply refused = upload->readReply();
             QCOMPARE(refused.status, 422);
             QVERIFY2(refused.body.contains("could not be opened within 1 seconds"), refused.body.constData());
         }
