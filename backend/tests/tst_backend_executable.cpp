@@ -269,8 +269,7 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<RawConnection>> uploads;
         for (const QString &token : {northwind, northwind, globex}) {
             uploads.push_back(std::make_unique<RawConnection>(port));
-            uploads.back()->send(
-                rawRequest(port, "POST", "/knowledge-base", token, slow.contentType(), slow.finish()));
+            uploads.back()->send(rawRequest(port, "POST", "/knowledge-base", token, slow.contentType(), slow.finish()));
         }
         const QByteArray reader = QFileInfo(TestPaths::backendExecutable()).fileName().toLocal8Bit();
         const auto aReaderIsPaused = [&] {
@@ -284,7 +283,8 @@ private Q_SLOTS:
         ::kill(pid_t(backend.processId()), signal);
         backend.stop();
         for (const ChildProcess &child : left)
-            QTRY_VERIFY2(hasEnded(child.pid), qPrintable(QStringLiteral("reader %1 outlived the program").arg(child.pid)));
+            QTRY_VERIFY2(hasEnded(child.pid),
+                         qPrintable(QStringLiteral("reader %1 outlived the program").arg(child.pid)));
     }
 
     // A program killed outright leaves its speech models' folders behind (named after its

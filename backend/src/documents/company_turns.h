@@ -46,8 +46,8 @@ public:
     {
         if (m_held >= m_places)
             return std::nullopt;
-        const std::optional<QString> next = nextWhere(
-            [this](const Company &company) { return company.holding < m_placesPerCompany; });
+        const std::optional<QString> next =
+            nextWhere([this](const Company &company) { return company.holding < m_placesPerCompany; });
         if (!next)
             return std::nullopt;
         Company &company = m_companies[*next];

@@ -45,16 +45,17 @@ DocumentReader::~DocumentReader()
 PausableChild *DocumentReader::read(const Source &source, QObject *context, Done done)
 {
     return start({QString::number(int(source.kind)), QString::fromLatin1(source.contentType),
-           source.address.toString(QUrl::FullyEncoded)},
-          source, m_budget.timeLimitMs, context, [budget = m_budget, done = std::move(done)](const std::optional<QByteArray> &output) {
-              Result result;
-              const auto document = output ? ExtractedDocument::fromJson(*output) : std::nullopt;
-              if (document)
-                  result.document = *document;
-              else
-                  result.refusal = refusal(budget);
-              done(result);
-          });
+                  source.address.toString(QUrl::FullyEncoded)},
+                 source, m_budget.timeLimitMs, context,
+                 [budget = m_budget, done = std::move(done)](const std::optional<QByteArray> &output) {
+                     Result result;
+                     const auto document = output ? ExtractedDocument::fromJson(*output) : std::nullopt;
+                     if (document)
+                         result.document = *document;
+                     else
+                         result.refusal = refusal(budget);
+                     done(result);
+                 });
 }
 
 PausableChild *DocumentReader::check(QByteArrayView pdf, QObject *context, Checked done)
@@ -62,16 +63,16 @@ PausableChild *DocumentReader::check(QByteArrayView pdf, QObject *context, Check
     Source input;
     input.bytes = QByteArray::fromRawData(pdf.data(), pdf.size());
     return start({QString::fromLatin1(kCheckTask), {}, {}}, input, m_budget.checkTimeLimitMs, context,
-          [budget = m_budget, done = std::move(done)](const std::optional<QByteArray> &output) {
-              if (!output)
-                  done(QStringLiteral("The PDF file could not be opened within %1 seconds and %2 MB")
-                           .arg(budget.checkTimeLimitMs / 1000.0)
-                           .arg(budget.memoryBytes / (1024 * 1024)));
-              else if (output->isEmpty())
-                  done(std::nullopt);
-              else
-                  done(QString::fromUtf8(*output));
-          });
+                 [budget = m_budget, done = std::move(done)](const std::optional<QByteArray> &output) {
+                     if (!output)
+                         done(QStringLiteral("The PDF file could not be opened within %1 seconds and %2 MB")
+                                  .arg(budget.checkTimeLimitMs / 1000.0)
+                                  .arg(budget.memoryBytes / (1024 * 1024)));
+                     else if (output->isEmpty())
+                         done(std::nullopt);
+                     else
+                         done(QString::fromUtf8(*output));
+                 });
 }
 
 PausableChild *DocumentReader::start(const QStringList &arguments, const Source &input, int timeLimitMs,

@@ -92,9 +92,8 @@ bool ReadingQueue::giveWay()
 ReadingQueue::Started *ReadingQueue::nextToGiveWay()
 {
     const auto runningOf = [this](const QString &companyId) {
-        return std::count_if(m_started.cbegin(), m_started.cend(), [&](const Started &started) {
-            return started.companyId == companyId && !started.paused;
-        });
+        return std::count_if(m_started.cbegin(), m_started.cend(),
+                             [&](const Started &started) { return started.companyId == companyId && !started.paused; });
     };
     Started *next = nullptr;
     for (Started &started : m_started) {
@@ -110,8 +109,8 @@ ReadingQueue::Started *ReadingQueue::nextToGiveWay()
 
 void ReadingQueue::ended(QObject *job)
 {
-    const auto started = std::find_if(m_started.cbegin(), m_started.cend(),
-                                      [job](const Started &each) { return each.job == job; });
+    const auto started =
+        std::find_if(m_started.cbegin(), m_started.cend(), [job](const Started &each) { return each.job == job; });
     if (started == m_started.cend())
         return;
     // A job that gave way and has not gone on holds no place: it waits among its company's jobs,
