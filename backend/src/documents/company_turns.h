@@ -57,13 +57,15 @@ public:
         return std::make_pair(*next, company.waiting.takeFirst());
     }
 
-    // While every place is held: the company whose turn is next among those with jobs waiting
-    // that hold no place. None when a place is free or no such company waits.
-    std::optional<QString> nextWithoutPlace() const
+    // While every place is held: the company whose turn is next among those that hold no place
+    // and whose next job is one for which mayTakeOver is true. None when a place is free or no
+    // such company waits.
+    std::optional<QString> nextWithoutPlace(const std::function<bool(const Job &job)> &mayTakeOver) const
     {
         if (m_held < m_places)
             return std::nullopt;
-        return nextWhere([](const Company &company) { return company.holding == 0; });
+        return nextWhere(
+            [&](const Company &company) { return company.holding == 0 && mayTakeOver(company.waiting.constFirst()); });
     }
 
     // A running job of the company `from` gives its place to the next job of `to` (a company with

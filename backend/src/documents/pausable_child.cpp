@@ -18,7 +18,8 @@ PausableChild::PausableChild(QProcess &process, int timeLimitMs)
 
 bool PausableChild::canPause() const
 {
-    return !m_paused && m_limit.isActive() && m_process.state() == QProcess::Running && m_process.processId() > 0;
+    // A child still starting has its id already: it may be paused before it runs the program.
+    return !m_paused && m_limit.isActive() && m_process.state() != QProcess::NotRunning && m_process.processId() > 0;
 }
 
 void PausableChild::pause()
@@ -37,7 +38,7 @@ void PausableChild::resume()
         return;
     m_paused = false;
     m_limit.start(m_remainingMs);
-    if (m_process.state() == QProcess::Running)
+    if (m_process.state() != QProcess::NotRunning)
         ::kill(pid_t(m_process.processId()), SIGCONT);
 }
 

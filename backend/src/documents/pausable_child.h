@@ -15,7 +15,7 @@ class PausableChild : public QObject
 public:
     PausableChild(QProcess &process, int timeLimitMs);
 
-    // Whether the child runs now, and may be paused.
+    // Whether the child has started (or is starting) and not ended, and may be paused.
     bool canPause() const;
     void pause();
     void resume();

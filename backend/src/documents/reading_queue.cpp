@@ -77,7 +77,10 @@ bool ReadingQueue::giveWay()
         return false;
     const auto paused =
         std::count_if(m_started.cbegin(), m_started.cend(), [](const Started &started) { return started.paused; });
-    const std::optional<QString> waiter = m_turns.nextWithoutPlace();
+    // Only a job that has not started yet makes another give way: one that gave way itself waits
+    // for its company's turn.
+    const std::optional<QString> waiter =
+        m_turns.nextWithoutPlace([](const Waiting &waiting) { return bool(waiting.start); });
     Started *yielding = paused < kReaders && waiter ? nextToGiveWay() : nullptr;
     if (!yielding)
         return false;
