@@ -25,10 +25,11 @@ public:
         // readings of files, which nobody waits for.
         OneEach,
         // A company alone may use every reader; once all are taken and a company with none
-        // waits, the longest-running job of the company running the most gives way to it: its
-        // child is paused (its time limit stands still), and goes on once its company's turn
-        // comes again, before the company's other jobs. A job gives way once at most, and at
-        // most kReaders are paused at once: the checks of PDF files, whose uploads wait.
+        // has a job waiting to start, the longest-running job of the company running the most
+        // gives way to it: its child is paused (its time limit stands still), and goes on once
+        // its company's turn comes again, before the company's other jobs. A job gives way once
+        // at most, and at most kReaders are paused at once: the checks of PDF files, whose
+        // uploads wait.
         GiveWay,
     };
 
