@@ -37,7 +37,8 @@ class TestBackendPausableChild : public QObject
 
 private Q_SLOTS:
     // Paused, a child outlives one started after it with a longer limit, its running time standing
-    // still; resumed, it is killed once the rest of its time is up.
+    // still; resumed, it is killed once the rest of its time is up. Wall time is the point: the
+    // limits are real timers, and the test waits for the children to end by them.
     void aPausedChildsTimeStandsStill()
     {
         QProcess first;
