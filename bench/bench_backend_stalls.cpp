@@ -6,9 +6,9 @@
 // were made into notes, the deletion of a company with large knowledge items, and eight
 // connections sending 8 MB JSON bodies at once. Prints the longest GET of each and how long the
 // work took. The uploads' rows run against a backend of their own with three companies: a form of
-// 200 parts, a tiny PDF that claims 33.5 million objects, two companies' slow PDFs and slow pages
-// before a third company's text and page, and uploads queued beyond what is read at once (with
-// the memory they take and the next start).
+// 200 parts, a tiny PDF that claims 33.5 million objects, two companies' slow PDFs, PDFs whose
+// check takes long and slow pages before a third company's text, PDF and page, and uploads queued
+// beyond what is read at once (with the memory they take and the next start).
 //
 //     bench_backend_stalls [--backend PATH] [--uploads-only]
 
@@ -240,6 +240,8 @@ constexpr int kUploadCompanies = 3;
 constexpr int kFormParts = 200;
 constexpr int kClaimedObjects = 33'554'432;
 constexpr int kSlowPdfsPerCompany = 3;
+constexpr int kSlowCheckEntries = 16'777'216;
+constexpr int kCheckRounds = 5;
 constexpr int kSlowPages = 40;
 constexpr int kSlowPageMs = 8000;
 constexpr int kQueuedUploads = 16;
@@ -424,6 +426,61 @@ void slowDocumentsRow(const QString &program)
     BenchReport::row(QStringLiteral("Backend, until that text is read"), workMs, QStringLiteral("ms"), 0);
 }
 
+// Two companies' PDFs whose check takes long (a cross-reference table of 16 M entries, within the
+// memory budget: about a second each), two of each holding both checkers, then a third company's
+// one-page PDF: how long its upload waits for its reply, the median and the longest of a few
+// rounds.
+void slowChecksRow(const QString &program)
+{
+    UploadBackend backend(program);
+    if (!backend.start())
+        return;
+    const std::vector<std::unique_ptr<Bench>> loaders = [&] {
+        std::vector<std::unique_ptr<Bench>> clients;
+        clients.push_back(backend.client(0));
+        clients.push_back(backend.client(1));
+        return clients;
+    }();
+    const auto third = backend.client(2);
+    const QByteArray slowPdf = claimedEntriesPdf(kSlowCheckEntries);
+    const QByteArray smallPdf = testPdf({{QStringLiteral("Freight rates")}});
+    QList<double> waits;
+    for (int round = 0; round < kCheckRounds; ++round) {
+        int slowLeft = 0;
+        QEventLoop slowDone;
+        for (const auto &loader : loaders) {
+            for (int index = 0; index < 2; ++index) {
+                ++slowLeft;
+                upload(*loader, fileForm(QStringLiteral("Claims %1.%2").arg(round).arg(index), "claims.pdf", slowPdf),
+                       [&](int) {
+                           if (--slowLeft == 0)
+                               slowDone.quit();
+                       });
+            }
+        }
+        // Until their checks have started.
+        QEventLoop started;
+        QTimer::singleShot(300, &started, &QEventLoop::quit);
+        started.exec();
+        QElapsedTimer waited;
+        waited.start();
+        QEventLoop answered;
+        upload(*third, fileForm(QStringLiteral("Rates %1").arg(round), "rates.pdf", smallPdf),
+               [&](int) { answered.quit(); });
+        answered.exec();
+        waits.append(double(waited.nsecsElapsed()) / 1e6);
+        if (slowLeft > 0)
+            slowDone.exec();
+    }
+    std::sort(waits.begin(), waits.end());
+    const QString what = QStringLiteral("Backend, a third company's 1-page PDF upload answered behind two companies' 4 "
+                                        "PDFs whose check takes about a second, ");
+    BenchReport::row(what + QStringLiteral("median of %1").arg(kCheckRounds), waits.at(waits.size() / 2),
+                     QStringLiteral("ms"), 0);
+    BenchReport::row(what + QStringLiteral("longest of %1").arg(kCheckRounds), waits.constLast(), QStringLiteral("ms"),
+                     0);
+}
+
 // Pages on this machine: "/fast" answered at once, any other path after kSlowPageMs.
 class SlowPages : public QTcpServer
 {
@@ -538,6 +595,7 @@ void uploadRows(const QString &program)
     manyPartsRow(program);
     claimedObjectsRow(program);
     slowDocumentsRow(program);
+    slowChecksRow(program);
     slowPagesRow(program);
     queuedUploadsRow(program);
 }

@@ -1,12 +1,17 @@
+#include "support/child_processes.h"
 #include "support/http_client.h"
 #include "support/knowledge_requests.h"
+#include "support/multipart_body.h"
+#include "support/raw_connection.h"
 #include "support/sign_in_driver.h"
 #include "support/speech_audio.h"
 #include "support/stream_client.h"
 #include "support/test_paths.h"
+#include "support/test_pdf.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -18,6 +23,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <csignal>
 
@@ -48,6 +55,7 @@ public:
 
     QUrl address() const { return m_address; }
     QString firstLine() const { return m_firstLine; }
+    qint64 processId() const { return m_process.processId(); }
 
     // Sends the signal and waits for the program to end; whether it ended by itself with code 0.
     bool stopsCleanlyOn(int signal)
@@ -229,6 +237,54 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(requests.answer(QStringLiteral("How many electric vans does the fleet have?"))
                                      .contains(QLatin1String("forty-two")),
                                  10'000);
+    }
+
+    // The document readers end with the program, however it ends, also a check it paused (one
+    // that gave way to another company's): none is left stopped, nor running on.
+    void documentReadersEndWithTheProgram_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("stopped (SIGTERM)") << int(SIGTERM);
+        QTest::newRow("crashed (SIGKILL)") << int(SIGKILL);
+    }
+
+    void documentReadersEndWithTheProgram()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir data;
+        BackendProcess backend(
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), data.path()});
+        QVERIFY2(backend.address().isValid(), qPrintable(backend.firstLine()));
+        HttpClient http(backend.address());
+        const auto port = quint16(backend.address().port());
+        const QString northwind =
+            SignInDriver(http).signIn(QStringLiteral("alex.morgan@northwind-analytics.example")).accessToken;
+        const QString globex =
+            SignInDriver(http).signIn(QStringLiteral("dana.reed@globex-industrial.example")).accessToken;
+        // Files whose check takes long: a cross-reference table of 16 M entries.
+        MultipartBody slow;
+        slow.text(QStringLiteral("name"), QStringLiteral("Claims"))
+            .text(QStringLiteral("type"), QStringLiteral("file"))
+            .file("claims.pdf", claimedEntriesPdf(16'777'216));
+        std::vector<std::unique_ptr<RawConnection>> uploads;
+        for (const QString &token : {northwind, northwind, globex}) {
+            uploads.push_back(std::make_unique<RawConnection>(port));
+            uploads.back()->send(rawRequest(port, "POST", "/knowledge-base", token, slow.contentType(), slow.finish()));
+        }
+        const QByteArray reader = QFileInfo(TestPaths::backendExecutable()).fileName().toLocal8Bit();
+        const auto aReaderIsPaused = [&] {
+            const QList<ChildProcess> readers = childrenOf(backend.processId(), reader);
+            return std::any_of(readers.cbegin(), readers.cend(),
+                               [](const ChildProcess &child) { return child.state == 'T'; });
+        };
+        QTRY_VERIFY(aReaderIsPaused());
+        const QList<ChildProcess> left = childrenOf(backend.processId(), reader);
+
+        ::kill(pid_t(backend.processId()), signal);
+        backend.stop();
+        for (const ChildProcess &child : left)
+            QTRY_VERIFY2(hasEnded(child.pid),
+                         qPrintable(QStringLiteral("reader %1 outlived the program").arg(child.pid)));
     }
 
     // A program killed outright leaves its speech models' folders behind (named after its

@@ -1,3 +1,4 @@
+#include "support/child_processes.h"
 #include "support/expectations.h"
 #include "support/knowledge_requests.h"
 #include "support/page_server.h"
@@ -135,17 +136,6 @@ int passagesOf(const Database &data, const QString &itemId)
     return query.next() ? query.value(0).toInt() : -1;
 }
 
-// A request written whole on a connection of its own, as a client that has sent it and waits.
-QByteArray rawRequest(quint16 port, const QByteArray &method, const QByteArray &path, const QString &accessToken,
-                      const QByteArray &contentType = {}, const QByteArray &body = {})
-{
-    QByteArray head = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
-        + "\r\nAuthorization: " + HttpClient::bearer(accessToken) + "\r\n";
-    if (!contentType.isEmpty())
-        head += "Content-Type: " + contentType + "\r\n";
-    return head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
-
 // A user of a company of their own, beside the two demo companies.
 KnowledgeRequests thirdCompany(TestBackend &backend)
 {
@@ -156,6 +146,33 @@ KnowledgeRequests thirdCompany(TestBackend &backend)
     if (registered.status != 200)
         qFatal("the third company was not registered: %d", registered.status);
     return KnowledgeRequests(backend.http(), newcomer.accessToken);
+}
+
+// A small PDF file uploaded by the user with the token, on a connection of its own that waits for
+// its reply.
+std::unique_ptr<RawConnection> uploadPdf(TestBackend &backend, const QString &token)
+{
+    const MultipartBody form =
+        textFile(QStringLiteral("Freight"), "freight.pdf", testPdf({{QStringLiteral("Freight rates")}}));
+    auto connection = std::make_unique<RawConnection>(backend.port());
+    connection->send(rawRequest(backend.port(), "POST", "/knowledge-base", token, form.contentType(), form.finish()));
+    return connection;
+}
+
+// On a backend with the stalled reader: two uploads of a PDF file by one demo company, whose
+// checks take both places, then one by the other, for which the first check gives way. In that
+// order; none when the first two were not checked at once.
+std::vector<std::unique_ptr<RawConnection>> uploadsWhereOneGivesWay(TestBackend &backend)
+{
+    const QString northwind = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+    const QString globex = backend.signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken;
+    std::vector<std::unique_ptr<RawConnection>> uploads;
+    uploads.push_back(uploadPdf(backend, northwind));
+    uploads.push_back(uploadPdf(backend, northwind));
+    if (!QTest::qWaitFor([] { return stalledReadersRunning() == 2; }))
+        return {};
+    uploads.push_back(uploadPdf(backend, globex));
+    return uploads;
 }
 
 // How many of the items named are still pending.
@@ -599,6 +616,52 @@ private Q_SLOTS:
         QVERIFY(KnowledgeRequests(backend->http(), token).itemNamed(QStringLiteral("Freight")).isEmpty());
     }
 
+    // A check that gave way and whose client has gone stops as any other: its paused child is
+    // killed and waited for, and its place is not counted twice.
+    void aPausedCheckWhoseClientHasGoneStops()
+    {
+        const QTemporaryDir programs;
+        const std::unique_ptr<TestBackend> backend = backendWithStalledReader(programs);
+        QVERIFY(backend);
+        std::vector<std::unique_ptr<RawConnection>> uploads = uploadsWhereOneGivesWay(*backend);
+        QCOMPARE(uploads.size(), std::size_t(3));
+        QTRY_COMPARE(stalledReaders('T'), 1);
+        QCOMPARE(stalledReadersRunning(), 3);
+
+        uploads.front().reset(); // the client of the check that gave way goes
+        QTRY_COMPARE(stalledReadersRunning(), 2);
+        QCOMPARE(stalledReaders('T'), 0);
+        QCOMPARE(stalledReaders('Z'), 0);
+        // Its place was not given back twice: every place is still taken, and one of the checks
+        // gives way to a third company's.
+        const KnowledgeRequests tailspin = thirdCompany(*backend);
+        const auto third = uploadPdf(*backend, tailspin.accessToken());
+        QTRY_COMPARE(stalledReadersRunning(), 3);
+        QTRY_COMPARE(stalledReaders('T'), 1);
+    }
+
+    // A check that gave way goes on once a place is free, and ends as any other: here at its
+    // time limit, after the checks that took the places.
+    void aCheckThatGaveWayGoesOnToItsEnd()
+    {
+        const QTemporaryDir programs;
+        const std::unique_ptr<TestBackend> backend = backendWithStalledReader(
+            programs, [](BackendOptions &options) { options.documentReading.checkTimeLimitMs = 1000; });
+        QVERIFY(backend);
+        const std::vector<std::unique_ptr<RawConnection>> uploads = uploadsWhereOneGivesWay(*backend);
+        QCOMPARE(uploads.size(), std::size_t(3));
+        QTRY_COMPARE(stalledReaders('T'), 1);
+
+        // Each ends at its time limit, the one that gave way too.
+        for (const auto &upload : uploads) {
+            const HttpReply refused = upload->readReply();
+            QCOMPARE(refused.status, 422);
+            QVERIFY2(refused.body.contains("could not be opened within 1 seconds"), refused.body.constData());
+        }
+        QTRY_COMPARE(stalledReadersRunning(), 0);
+        QCOMPARE(stalledReaders('Z'), 0);
+    }
+
     // A PDF file's check has a time limit of its own, far below the reading's: a file that does
     // not open within it is refused, its upload answered at once with why.
     void aCheckHasATimeLimitOfItsOwn()
@@ -632,6 +695,34 @@ private Q_SLOTS:
         backend->letTimePass(ConnectionLimits().idleTimeoutMs + 1);
         QVERIFY2(waiting.isConnected(), "the connection was closed while its reply was being made");
         QCOMPARE(stalledReadersRunning(), 1);
+    }
+
+    // A check that runs long gives way to a company with none running: while two companies' files
+    // that each take long to open hold every reader, a third company's small file is checked at
+    // once (one of the long checks is paused meanwhile), and the long ones go on to their end.
+    void aLongCheckGivesWayToAnotherCompanys()
+    {
+        TestBackend backend;
+        const QString northwind = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        const QString globex = backend.signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken;
+        const KnowledgeRequests tailspin = thirdCompany(backend);
+        // A cross-reference table of 16 M entries: opening it takes long, within the memory budget.
+        const MultipartBody slow = textFile(QStringLiteral("Claims"), "claims.pdf", claimedEntriesPdf(16'777'216));
+        std::vector<std::unique_ptr<RawConnection>> slowUploads;
+        for (const QString &token : {northwind, northwind, globex, globex}) {
+            slowUploads.push_back(std::make_unique<RawConnection>(backend.port()));
+            slowUploads.back()->send(
+                rawRequest(backend.port(), "POST", "/knowledge-base", token, slow.contentType(), slow.finish()));
+        }
+        QTRY_VERIFY(documentReadersAlive() >= ReadingQueue::kReaders);
+
+        const HttpReply small = tailspin.create(
+            textFile(QStringLiteral("Rates"), "rates.pdf", testPdf({{QStringLiteral("Freight rates")}})));
+        QCOMPARE(small.status, 200);
+        for (const auto &upload : slowUploads)
+            QVERIFY2(!upload->hasReceived(), "the small file's check waited for a long one to end");
+        for (const auto &upload : slowUploads)
+            QCOMPARE(upload->readReply().status, 200);
     }
 
     // Companies take turns at the readers: one company's documents that each take far longer than

@@ -12,7 +12,8 @@
 // turns: a free place goes to the company whose last turn is the longest ago (one that has had
 // none first), and no company holds more than its share of the places at once, so that one
 // company's many or slow jobs never keep another's waiting behind them. A company's own jobs
-// keep their order.
+// keep their order. A running job may hand its place over to a company that holds none, and
+// then waits again before its company's other jobs.
 template<typename Job>
 class CompanyTurns
 {
@@ -45,24 +46,39 @@ public:
     {
         if (m_held >= m_places)
             return std::nullopt;
-        QString next;
-        const Company *chosen = nullptr;
-        for (auto company = m_companies.cbegin(); company != m_companies.cend(); ++company) {
-            if (company->waiting.isEmpty() || company->holding >= m_placesPerCompany)
-                continue;
-            if (!chosen
-                || std::pair(company->lastTurn, company->arrival) < std::pair(chosen->lastTurn, chosen->arrival)) {
-                next = company.key();
-                chosen = &company.value();
-            }
-        }
-        if (!chosen)
+        const std::optional<QString> next =
+            nextWhere([this](const Company &company) { return company.holding < m_placesPerCompany; });
+        if (!next)
             return std::nullopt;
-        Company &company = m_companies[next];
+        Company &company = m_companies[*next];
         company.lastTurn = ++m_turns;
         ++company.holding;
         ++m_held;
-        return std::make_pair(next, company.waiting.takeFirst());
+        return std::make_pair(*next, company.waiting.takeFirst());
+    }
+
+    // While every place is held: the company whose turn is next among those that hold no place
+    // and whose next job is one for which mayTakeOver is true. None when a place is free or no
+    // such company waits.
+    std::optional<QString> nextWithoutPlace(const std::function<bool(const Job &job)> &mayTakeOver) const
+    {
+        if (m_held < m_places)
+            return std::nullopt;
+        return nextWhere(
+            [&](const Company &company) { return company.holding == 0 && mayTakeOver(company.waiting.constFirst()); });
+    }
+
+    // A running job of the company `from` gives its place to the next job of `to` (a company with
+    // jobs waiting), which is returned, and waits again as the first of its company's jobs.
+    Job handOver(const QString &from, Job yielding, const QString &to)
+    {
+        Company &giving = m_companies[from];
+        --giving.holding;
+        giving.waiting.prepend(std::move(yielding));
+        Company &taking = m_companies[to];
+        taking.lastTurn = ++m_turns;
+        ++taking.holding;
+        return taking.waiting.takeFirst();
     }
 
     // A job of the company has ended: its place is free.
@@ -111,6 +127,24 @@ private:
     };
 
     using Companies = QHash<QString, Company>;
+
+    // The company whose turn is next among those with jobs waiting that may take a place: the one
+    // whose last turn is the longest ago, one that has had none first.
+    std::optional<QString> nextWhere(const std::function<bool(const Company &company)> &mayTake) const
+    {
+        std::optional<QString> next;
+        const Company *chosen = nullptr;
+        for (auto company = m_companies.cbegin(); company != m_companies.cend(); ++company) {
+            if (company->waiting.isEmpty() || !mayTake(*company))
+                continue;
+            if (!chosen
+                || std::pair(company->lastTurn, company->arrival) < std::pair(chosen->lastTurn, chosen->arrival)) {
+                next = company.key();
+                chosen = &company.value();
+            }
+        }
+        return next;
+    }
 
     typename Companies::iterator forgetIfIdle(typename Companies::iterator company)
     {

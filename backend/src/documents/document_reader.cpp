@@ -4,11 +4,13 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QTimer>
 
+#include <csignal>
 #include <memory>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,49 +42,57 @@ DocumentReader::~DocumentReader()
     }
 }
 
-void DocumentReader::read(const Source &source, QObject *context, Done done)
+PausableChild *DocumentReader::read(const Source &source, QObject *context, Done done)
 {
-    start({QString::number(int(source.kind)), QString::fromLatin1(source.contentType),
-           source.address.toString(QUrl::FullyEncoded)},
-          source, m_budget.timeLimitMs, context, [budget = m_budget, done = std::move(done)](const std::optional<QByteArray> &output) {
-              Result result;
-              const auto document = output ? ExtractedDocument::fromJson(*output) : std::nullopt;
-              if (document)
-                  result.document = *document;
-              else
-                  result.refusal = refusal(budget);
-              done(result);
-          });
+    return start({QString::number(int(source.kind)), QString::fromLatin1(source.contentType),
+                  source.address.toString(QUrl::FullyEncoded)},
+                 source, m_budget.timeLimitMs, context,
+                 [budget = m_budget, done = std::move(done)](const std::optional<QByteArray> &output) {
+                     Result result;
+                     const auto document = output ? ExtractedDocument::fromJson(*output) : std::nullopt;
+                     if (document)
+                         result.document = *document;
+                     else
+                         result.refusal = refusal(budget);
+                     done(result);
+                 });
 }
 
-void DocumentReader::check(QByteArrayView pdf, QObject *context, Checked done)
+PausableChild *DocumentReader::check(QByteArrayView pdf, QObject *context, Checked done)
 {
     Source input;
     input.bytes = QByteArray::fromRawData(pdf.data(), pdf.size());
-    start({QString::fromLatin1(kCheckTask), {}, {}}, input, m_budget.checkTimeLimitMs, context,
-          [budget = m_budget, done = std::move(done)](const std::optional<QByteArray> &output) {
-              if (!output)
-                  done(QStringLiteral("The PDF file could not be opened within %1 seconds and %2 MB")
-                           .arg(budget.checkTimeLimitMs / 1000.0)
-                           .arg(budget.memoryBytes / (1024 * 1024)));
-              else if (output->isEmpty())
-                  done(std::nullopt);
-              else
-                  done(QString::fromUtf8(*output));
-          });
+    return start({QString::fromLatin1(kCheckTask), {}, {}}, input, m_budget.checkTimeLimitMs, context,
+                 [budget = m_budget, done = std::move(done)](const std::optional<QByteArray> &output) {
+                     if (!output)
+                         done(QStringLiteral("The PDF file could not be opened within %1 seconds and %2 MB")
+                                  .arg(budget.checkTimeLimitMs / 1000.0)
+                                  .arg(budget.memoryBytes / (1024 * 1024)));
+                     else if (output->isEmpty())
+                         done(std::nullopt);
+                     else
+                         done(QString::fromUtf8(*output));
+                 });
 }
 
-void DocumentReader::start(const QStringList &arguments, const Source &input, int timeLimitMs, QObject *context,
-                           std::function<void(const std::optional<QByteArray> &output)> finished)
+PausableChild *DocumentReader::start(const QStringList &arguments, const Source &input, int timeLimitMs,
+                                     QObject *context,
+                                     std::function<void(const std::optional<QByteArray> &output)> finished)
 {
     auto *child = new QProcess(this);
     const Budget budget = m_budget;
-    child->setChildProcessModifier([budget, timeLimitMs] {
+    const pid_t backend = getpid();
+    child->setChildProcessModifier([budget, timeLimitMs, backend] {
         const rlimit memory{rlim_t(budget.memoryBytes), rlim_t(budget.memoryBytes)};
         const rlim_t seconds = rlim_t(timeLimitMs / 1000 + 1);
         const rlimit processor{seconds, seconds + 1};
         setrlimit(RLIMIT_AS, &memory);
         setrlimit(RLIMIT_CPU, &processor);
+        // Killed once the backend is gone, however it ends: a paused child would otherwise
+        // wait stopped for ever.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != backend)
+            _exit(1);
     });
     child->setProcessChannelMode(QProcess::SeparateChannels);
     child->setStandardErrorFile(QProcess::nullDevice());
@@ -95,7 +105,7 @@ void DocumentReader::start(const QStringList &arguments, const Source &input, in
         if (output->size() > kMaximumOutputBytes)
             child->kill();
     });
-    QTimer::singleShot(timeLimitMs, child, &QProcess::kill);
+    auto *running = new PausableChild(*child, timeLimitMs);
     const auto finish = [child, output, finished = std::move(finished)] {
         output->append(child->readAllStandardOutput());
         const bool ok = child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0;
@@ -120,6 +130,7 @@ void DocumentReader::start(const QStringList &arguments, const Source &input, in
         child->write(input.bytes.constData(), input.bytes.size());
         child->closeWriteChannel();
     }
+    return running;
 }
 
 int DocumentReader::runChild(const QStringList &arguments)

@@ -2,6 +2,7 @@
 
 #include "documents/extracted_document.h"
 #include "documents/knowledge_content.h"
+#include "documents/pausable_child.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -15,7 +16,8 @@
 // child process of its own (this program started with kChildArgument): nothing of a document
 // from outside is read by the backend itself, and a document made to take hours or gigabytes
 // costs at most the budget: the child may use so much memory and processor time, and is killed
-// when its time is up. The answer comes back on this object's thread.
+// when its time is up. A child may be paused (its time stands still meanwhile), and never
+// outlives the backend, however that ends. The answer comes back on this object's thread.
 class DocumentReader : public QObject
 {
     Q_OBJECT
@@ -62,12 +64,13 @@ public:
     // Kills the children still reading; nobody is called back.
     ~DocumentReader() override;
 
-    // Starts reading; done is called once, unless context is destroyed first.
-    void read(const Source &source, QObject *context, Done done);
+    // Starts reading; done is called once, unless context is destroyed first. Returns the child,
+    // which lives until it is done or context is destroyed.
+    PausableChild *read(const Source &source, QObject *context, Done done);
     // Starts checking that the PDF file opens (not damaged, not protected by a password); done
     // is called once, unless context is destroyed first. The bytes are given to the child at
-    // once: they need to last only for the call.
-    void check(QByteArrayView pdf, QObject *context, Checked done);
+    // once: they need to last only for the call. Returns the child, as read() does.
+    PausableChild *check(QByteArrayView pdf, QObject *context, Checked done);
 
     // The child's side: reads the document from standard input and writes its text as JSON to
     // standard output, or for a check what is wrong with it as text. arguments follow
@@ -81,8 +84,8 @@ private:
     // Starts a child with the arguments after kChildArgument and the input; finished is called
     // once with its output, or none when it failed or went beyond the budget's memory or the
     // time limit, unless context is destroyed first.
-    void start(const QStringList &arguments, const Source &input, int timeLimitMs, QObject *context,
-               std::function<void(const std::optional<QByteArray> &output)> finished);
+    PausableChild *start(const QStringList &arguments, const Source &input, int timeLimitMs, QObject *context,
+                         std::function<void(const std::optional<QByteArray> &output)> finished);
 
     Budget m_budget;
 };

@@ -3,15 +3,16 @@
 #include "documents/company_turns.h"
 #include "documents/document_reader.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
 
-// Documents waiting for a child reader, taken in turns of their companies (CompanyTurns):
-// kReaders children at once, at most one of each company, so that no company's documents hold
-// up another's. A job whose context is destroyed is dropped: while it waits it never starts,
-// while its child reads the child is killed and its place given to the next job.
+// Documents waiting for a child reader, taken in turns of their companies (CompanyTurns),
+// kReaders children at once. How a company's jobs share the readers with others' is the queue's
+// Sharing. A job whose context is destroyed is dropped: while it waits it never starts, while
+// its child reads (or is paused) the child is killed and its place given to the next job.
 class ReadingQueue : public QObject
 {
     Q_OBJECT
@@ -19,7 +20,20 @@ class ReadingQueue : public QObject
 public:
     static constexpr int kReaders = 2;
 
-    explicit ReadingQueue(const DocumentReader::Budget &budget, QObject *parent = nullptr);
+    enum class Sharing {
+        // At most one reader for each company, and a job holds its reader until it ends: the
+        // readings of files, which nobody waits for.
+        OneEach,
+        // A company alone may use every reader; once all are taken and a company with none
+        // has a job waiting to start, the longest-running job of the company running the most
+        // gives way to it: its child is paused (its time limit stands still), and goes on once
+        // its company's turn comes again, before the company's other jobs. A job gives way once
+        // at most, and at most kReaders are paused at once: the checks of PDF files, whose
+        // uploads wait.
+        GiveWay,
+    };
+
+    ReadingQueue(const DocumentReader::Budget &budget, Sharing sharing, QObject *parent = nullptr);
 
     // Queues the document of the company; done is called once it is read, unless context is
     // destroyed first (which stops the reading).
@@ -32,19 +46,38 @@ public:
                DocumentReader::Checked done);
 
 private:
-    // Starts the child with job as its context; it deletes job (later) once the child is done,
-    // and the place is free once job is gone.
-    using Start = std::function<void(QObject *job)>;
+    // Starts the child with job as its context and returns it; it deletes job (later) once the
+    // child is done, and the place is free once job is gone.
+    using Start = std::function<PausableChild *(QObject *job)>;
 
     struct Waiting
     {
-        QPointer<QObject> context;
-        Start start;
+        QPointer<QObject> context; // of a job that gave way: the job itself
+        Start start;               // none for a job that gave way: it goes on
+    };
+    // A job whose child has started.
+    struct Started
+    {
+        QObject *job = nullptr;
+        QString companyId;
+        QPointer<PausableChild> child;
+        bool paused = false; // gave way and holds no place until it goes on
+        bool gaveWay = false;
     };
 
     void queue(const QString &companyId, QObject *context, Start start);
     void startWaiting();
+    // Starts the job, or lets a job that gave way go on; it holds a place of its company.
+    void run(const QString &companyId, Waiting waiting);
+    // Pauses a running job for a company with none running, if one may give way; whether it did.
+    bool giveWay();
+    // The job to give way next: the longest-running of the company running the most, of those
+    // that have not given way yet. None when no running job may give way.
+    Started *nextToGiveWay();
+    void ended(QObject *job);
 
     DocumentReader m_reader;
+    const Sharing m_sharing;
     CompanyTurns<Waiting> m_turns;
+    QList<Started> m_started; // in the order they started
 };

@@ -96,8 +96,8 @@ KnowledgeIndexer::KnowledgeIndexer(const KnowledgeStore &store, const KnowledgeS
     , m_uploads(uploads)
     , m_writer(writer)
     , m_fetcher(fetchTargets)
-    , m_reading(budget)
-    , m_checking(budget)
+    , m_reading(budget, ReadingQueue::Sharing::OneEach)
+    , m_checking(budget, ReadingQueue::Sharing::GiveWay)
 {
 }
 

@@ -19,7 +19,8 @@ class KnowledgeSearch;
 // wait on disk (PendingUploads) and are read in child processes within a budget, in turns of
 // the companies (ReadingQueue); web addresses are fetched (with the pages they link to, when the
 // item asks for that), in turns of the companies too, and then read the same way. Uploaded PDF
-// files are checked in child processes as well, beside the readings. The text read is split
+// files are checked in child processes as well, beside the readings, and a long check gives way
+// to a company that has none running (ReadingQueue::Sharing). The text read is split
 // into passages and written on the background thread (BackgroundWriter), never on the request
 // thread. The passages replace the item's earlier ones only while the item still has the
 // content they were made from, so a slow job never overwrites a newer upload or address. A

@@ -111,3 +111,13 @@ bool RawConnection::waitForReplyToBegin()
 {
     return QTest::qWaitFor([this] { return !m_received.isEmpty() || m_socket.bytesAvailable() > 0; }, kWaitMs);
 }
+
+QByteArray rawRequest(quint16 port, const QByteArray &method, const QByteArray &path, const QString &accessToken,
+                      const QByteArray &contentType, const QByteArray &body)
+{
+    QByteArray head = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+        + "\r\nAuthorization: " + HttpClient::bearer(accessToken) + "\r\n";
+    if (!contentType.isEmpty())
+        head += "Content-Type: " + contentType + "\r\n";
+    return head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}

@@ -41,3 +41,8 @@ private:
     QTcpSocket m_socket;
     QByteArray m_received;
 };
+
+// A request written whole, as a client that has sent it and waits: with the access token, and the
+// body of that content type (none: no body).
+QByteArray rawRequest(quint16 port, const QByteArray &method, const QByteArray &path, const QString &accessToken,
+                      const QByteArray &contentType = {}, const QByteArray &body = {});

@@ -1,11 +1,13 @@
 #include "support/stalled_reader.h"
 
+#include "support/child_processes.h"
 #include "support/test_backend.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 QString stalledReader(const QTemporaryDir &directory)
 {
@@ -36,18 +38,12 @@ std::unique_ptr<TestBackend> backendWithStalledReader(const QTemporaryDir &progr
 
 int stalledReadersRunning()
 {
-    const QByteArray parent = QByteArray::number(QCoreApplication::applicationPid());
-    int running = 0;
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state parent ...": the name may hold spaces, the rest does not.
-        const QByteArray line = stat.readAll();
-        const qsizetype nameEnd = line.lastIndexOf(')');
-        const QList<QByteArray> rest = line.mid(nameEnd + 2).split(' ');
-        if (line.contains("(sleep)") && rest.size() > 1 && rest.at(0) != "Z" && rest.at(1) == parent)
-            ++running;
-    }
-    return running;
+    return childrenNamed("sleep");
+}
+
+int stalledReaders(char state)
+{
+    const QList<ChildProcess> readers = childrenOf(QCoreApplication::applicationPid(), "sleep");
+    return int(std::count_if(readers.cbegin(), readers.cend(),
+                             [state](const ChildProcess &reader) { return reader.state == state; }));
 }

@@ -20,5 +20,8 @@ QString stalledReader(const QTemporaryDir &directory);
 std::unique_ptr<TestBackend> backendWithStalledReader(const QTemporaryDir &programs,
                                                       const std::function<void(BackendOptions &)> &configure = {});
 
-// How many children of this process run a stalled reader now.
+// How many children of this process run a stalled reader now (stopped ones too).
 int stalledReadersRunning();
+// How many children of this process that run a stalled reader are in this state ('T' stopped, 'Z'
+// ended and not yet waited for).
+int stalledReaders(char state);
