@@ -223,20 +223,20 @@ inline QRegion shape(xcb_window_t window, xcb_shape_kind_t kind)
     return region;
 }
 
-// What the whole screen shows: the root window's pixels, as a person sees them.
+// What the whole screen shows: the root window's pixels, as a person sees them, at the size the
+// root has now (RandR may have grown it since the app connected).
 inline QImage grabScreen()
 {
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection())).data;
+    const QRect root = frameOnRoot(rootWindow());
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
         xcb_get_image_reply(connection(),
-                            xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
-                                          screen->width_in_pixels, screen->height_in_pixels, ~0u),
+                            xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, rootWindow(), 0, 0,
+                                          uint16_t(root.width()), uint16_t(root.height()), ~0u),
                             nullptr),
         &std::free);
     if (!reply || reply->depth != 24)
         return {};
-    const QImage image(xcb_get_image_data(reply.get()), screen->width_in_pixels, screen->height_in_pixels,
-                       QImage::Format_RGB32);
+    const QImage image(xcb_get_image_data(reply.get()), root.width(), root.height(), QImage::Format_RGB32);
     return image.copy();
 }
 
