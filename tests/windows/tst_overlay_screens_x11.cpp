@@ -275,12 +275,18 @@ void OverlayScreensX11Test::thePillKeepsItsPlaceAtANewDpi()
 
 void OverlayScreensX11Test::thePillFollowsTheScreens()
 {
+    const QImage desktop = grabScreen();
     Overlay overlay;
     // The pill in the middle of the right-hand screen.
     overlay.placement.rememberPosition(MeetingViewMode::assistant, QPoint(1280 + 400, 350));
     QVERIFY(TestTasks::run(overlay.coordinator.startManualMeeting(QStringLiteral("Manual Meeting"))).finished);
     QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
     QTRY_VERIFY_WITH_TIMEOUT(isWhollyOn(overlay, QRect(1280, 0, 1024, 768)), kServerWait);
+    const auto drawnOnItsScreen = [&] {
+        const QRect changed = changedPart(desktop, grabScreen());
+        return !changed.isEmpty() && overlay.panel.frame().contains(changed);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(drawnOnItsScreen(), kServerWait);
     saveScreen(QStringLiteral("1-on-the-right-screen"));
 
     // The right-hand screen goes: the pill comes onto the left one, at its nearest edge.
