@@ -4,6 +4,8 @@
 // properties, the frame a window really has on the root, its shapes, a grab of the whole screen,
 // and a real pointer (xdotool).
 
+#include "ui/x11_connection.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -199,6 +201,13 @@ inline bool windowManagerRoundTrip(int timeoutMs = 10000)
     xcb_destroy_window(c, probe);
     xcb_flush(c);
     return answered;
+}
+
+// Asks the window manager to close the window, as its close button does, or a pager or a task bar
+// (_NET_CLOSE_WINDOW): it hands the window WM_DELETE_WINDOW.
+inline void closeByWindowManager(xcb_window_t window)
+{
+    x11AskWindowManager(connection(), window, atom("_NET_CLOSE_WINDOW"), {XCB_CURRENT_TIME, 2 /* from a pager */});
 }
 
 // Where the window shows on the screen: its frame on the root once it is viewable, none before
