@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -44,6 +45,7 @@ bool MainWindow::event(QEvent *event)
         // Its size and place go to the window manager with the window itself: fitted now, with
         // the frame the window manager will draw, it lies in the room from its first appearance.
         if (!event->spontaneous()) {
+            m_placeOnServer.restore(*this);
             if (layout())
                 layout()->activate(); // the minimum sizes of what it shows, looked at again
             fitOnScreen();
@@ -58,10 +60,13 @@ bool MainWindow::event(QEvent *event)
             placeSoon();
         break;
     case QEvent::Hide:
-        // Closed into the tray: shown again where it was, rather than where the window manager
-        // would place a new window.
-        if (!event->spontaneous() && !isMinimized())
+        // Closed into the tray: shown again where it was, to the device pixel, rather than where
+        // the window manager would place a new window (moved to where it is, its position is the
+        // user's).
+        if (!event->spontaneous() && !isMinimized()) {
+            m_placeOnServer.remember(*this);
             move(pos());
+        }
         break;
     default:
         break;
@@ -104,9 +109,16 @@ void MainWindow::fitOnScreen()
         return;
     const QSize room = ScreenRoom::of(*this);
     const QSize fitted = size().boundedTo(room).expandedTo(minimumSize());
-    const bool resized = fitted != size();
-    if (resized)
+    // The size the window manager gave for the one asked, a logical pixel off it at a fractional
+    // scale (it sizes the window in steps of whole device pixels), is its answer: asked again it
+    // gives the same, and every request carries the window's position as Qt rounds it.
+    const bool answered =
+        fitted == m_askedSize && std::abs(fitted.width() - width()) <= 1 && std::abs(fitted.height() - height()) <= 1;
+    const bool resized = fitted != size() && !answered;
+    if (resized) {
+        m_askedSize = fitted;
         resize(fitted);
+    }
     // Where a user put the window stays as it is until it comes on screen again or is shrunk.
     const bool place = std::exchange(m_placePending, false) || resized;
     const QScreen *shownOn = screen();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/x11_window_place.h"
+
 #include <QMainWindow>
 
 struct AppContext;
@@ -8,12 +10,12 @@ struct AppContext;
 // scheme re-colours its screens in place (theme_binding.h). It comes up with the small sizes of
 // the app's icon and takes all of them once its first frame is drawn: the large ones would hold
 // that frame up by tens of milliseconds. It opens at 1200 by 800, or smaller where the screen's
-// available area holds less. Back from the tray it comes where it was. Whenever it comes on the
-// screen (also back from the tray), its screens change what they need, it is un-maximised, or the
-// screen's available area changes, its frame (known once the window manager has it) is kept
-// wholly within that area: shrunk to the room there as far as the minimum sizes of what it shows
-// allow, and moved into it (a window the user moved partly off the screen is moved back only when
-// it comes on screen again or shrinks).
+// available area holds less. Back from the tray it comes where it was, to the device pixel.
+// Whenever it comes on the screen (also back from the tray), its screens change what they need,
+// it is un-maximised, or the screen's available area changes, its frame (known once the window
+// manager has it) is kept wholly within that area: shrunk to the room there as far as the minimum
+// sizes of what it shows allow, and moved into it (a window the user moved partly off the screen
+// is moved back only when it comes on screen again or shrinks).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -37,4 +39,7 @@ private:
 
     bool m_fitQueued = false;
     bool m_placePending = false;
+    // The size last asked of the window manager by fitting.
+    QSize m_askedSize;
+    X11WindowPlace m_placeOnServer;
 };

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 constexpr QSize kInitialSize{204, 72};
@@ -74,6 +75,7 @@ void OverlayPanel::createWindow()
     // would hold on into the next content's frame).
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_frame = initialGeometry();
+    m_origin = ScaledPoint(m_frame.topLeft());
     window->setGeometry(m_frame);
     window->installEventFilter(this);
     window->winId(); // the native window
@@ -108,23 +110,34 @@ void OverlayPanel::setFrame(const QRect &frame)
 {
     if (!m_window)
         return;
-    const bool resized = frame.size() != m_frame.size();
+    const bool rescaled = m_origin.isRescaled();
+    const bool resized = frame.size() != m_frame.size() || rescaled;
     m_frame = frame;
+    m_origin = ScaledPoint(frame.topLeft());
     // The server takes the shape for the new size before the new frame: it never has the window
     // at its new place cut to the old shape, where a click on what shows there (a double click's
     // second, on a menu that has just unfolded) would fall through to the window below.
     if (resized)
         updateShape();
     m_window->setGeometry(frame);
+    // The widget skips a frame it has already, even where the native window has another (its
+    // size at an old display scale): that one is mapped to the server's pixels anew.
+    if (QWindow *native = m_window->windowHandle(); native && native->geometry() != frame)
+        native->setGeometry(frame);
+    // Drawn afresh at the new scale: a window that shrinks on the server is shown no new part, and
+    // would go on showing the old scale's drawing, cut to its new size.
+    if (rescaled)
+        m_window->update();
 }
 
 void OverlayPanel::keepOnScreens()
 {
-    // A screen went or shrank: what was shown on it comes onto the nearest screen there is.
+    // A screen went or shrank: what was shown on it comes onto the nearest screen there is. At a
+    // new display scale it stays where it shows, in the new scale's logical pixels.
     if (!m_window || !m_window->isVisible())
         return;
-    const QRect kept = OverlayPlacement::onScreens(m_frame);
-    if (kept != m_frame)
+    const QRect kept = OverlayPlacement::onScreens(QRect(m_origin.logical(), m_frame.size()));
+    if (kept != m_frame || m_origin.isRescaled())
         setFrame(kept);
 }
 

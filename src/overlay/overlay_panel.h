@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/device_pixels.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -26,7 +28,10 @@ class PanelStackKeeper;
 // - The window takes exactly the frames it is given: it never keeps the size limits of a content
 //   shown before.
 // - The screens change under it (RandR): when the one it is on goes or shrinks, the window moves
-//   onto the nearest screen at once.
+//   onto the nearest screen at once. When its screen's display scale changes (the desktop's DPI,
+//   with Qt's scaling on), it stays where it shows, at its size at the new scale: Qt maps the
+//   logical frame to the server's pixels anew only when it is given one, and it leaves the window
+//   at the old scale's size.
 // - Only what the content draws takes the screen and the pointer: the window's shape follows the
 //   content's visible pixels, cut to them without a compositing manager (where every clear pixel
 //   would show black) and for input only with one. Parts the content names take the pointer
@@ -88,6 +93,8 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_content;
     QRect m_frame;
+    // The frame's corner, kept where it shows on the server through a new display scale.
+    ScaledPoint m_origin;
     CompositorWatch *m_compositor = nullptr;
     PanelStackKeeper *m_stackKeeper = nullptr;
     bool m_shapeUpdateScheduled = false;

@@ -38,21 +38,21 @@ OverlayPlacement::OverlayPlacement(WindowSystem &windows)
 QCoro::Task<QRect> OverlayPlacement::assistantFrame(std::optional<ActiveMeetingData> meeting)
 {
     if (m_assistantPosition)
-        co_return onScreens(QRect(*m_assistantPosition, kAssistantSize));
+        co_return onScreens(QRect(m_assistantPosition->logical(), kAssistantSize));
     const int gap = assistantTopGap(meeting);
     const QRect available = area(co_await screenForMeeting(std::move(meeting)));
     const QPoint origin(available.x() + available.width() - kAssistantSize.width() - 20, available.y() + gap);
-    m_assistantPosition = origin;
+    m_assistantPosition = ScaledPoint(origin);
     co_return QRect(origin, kAssistantSize);
 }
 
 QCoro::Task<QRect> OverlayPlacement::instantAnswerFrame(std::optional<ActiveMeetingData> meeting)
 {
     if (m_instantAnswerPosition)
-        co_return onScreens(QRect(*m_instantAnswerPosition, kInstantAnswerSize));
+        co_return onScreens(QRect(m_instantAnswerPosition->logical(), kInstantAnswerSize));
     const QRect available = area(co_await screenForMeeting(std::move(meeting)));
     const QPoint origin(available.x() + available.width() / 2 - kInstantAnswerSize.width() / 2, available.y() + 10);
-    m_instantAnswerPosition = origin;
+    m_instantAnswerPosition = ScaledPoint(origin);
     co_return QRect(origin, kInstantAnswerSize);
 }
 
@@ -99,10 +99,10 @@ void OverlayPlacement::rememberPosition(MeetingViewMode mode, QPoint origin)
 {
     switch (mode) {
     case MeetingViewMode::assistant:
-        m_assistantPosition = origin;
+        m_assistantPosition = ScaledPoint(origin);
         break;
     case MeetingViewMode::instantAnswer:
-        m_instantAnswerPosition = origin;
+        m_instantAnswerPosition = ScaledPoint(origin);
         break;
     case MeetingViewMode::hidden:
         break;
@@ -113,13 +113,18 @@ std::optional<QPoint> OverlayPlacement::position(MeetingViewMode mode) const
 {
     switch (mode) {
     case MeetingViewMode::assistant:
-        return m_assistantPosition;
+        return assistantPosition();
     case MeetingViewMode::instantAnswer:
-        return m_instantAnswerPosition;
+        return instantAnswerPosition();
     case MeetingViewMode::hidden:
         break;
     }
     return std::nullopt;
+}
+
+std::optional<QPoint> OverlayPlacement::logical(const std::optional<ScaledPoint> &position)
+{
+    return position ? std::optional<QPoint>(position->logical()) : std::nullopt;
 }
 
 void OverlayPlacement::clearPositions()

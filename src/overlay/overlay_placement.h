@@ -2,6 +2,7 @@
 
 #include "overlay/meeting_view_mode.h"
 #include "platform/windows/window_system.h"
+#include "ui/device_pixels.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -21,8 +22,10 @@ struct ActiveMeetingData;
 // that area; prompts in its top-right corner. The pill and the instant-answer panel come back at
 // their remembered origins (the first frame computed, or where the user last dragged them) until
 // the positions are cleared; a remembered frame is always brought back inside the screens there
-// are now, so nothing returns off-screen after a monitor was unplugged. Coordinates are the
-// desktop's (origin top left, y down), as the window layer reports frames.
+// are now, so nothing returns off-screen after a monitor was unplugged; an origin remembered before
+// the display scale changed (the desktop's DPI) is where it showed on its screen, in the new scale's
+// pixels. Coordinates are the desktop's (origin top left, y down), as the window layer reports
+// frames.
 class OverlayPlacement
 {
 public:
@@ -48,8 +51,8 @@ public:
     // screen; none when neither exists or the list cannot be read.
     QCoro::Task<std::optional<QRect>> meetingWindowFrame(QString bundleIdentifier, std::optional<WindowId> windowId);
 
-    std::optional<QPoint> assistantPosition() const { return m_assistantPosition; }
-    std::optional<QPoint> instantAnswerPosition() const { return m_instantAnswerPosition; }
+    std::optional<QPoint> assistantPosition() const { return logical(m_assistantPosition); }
+    std::optional<QPoint> instantAnswerPosition() const { return logical(m_instantAnswerPosition); }
     // The remembered origin of the panel of `mode` (none for hidden).
     std::optional<QPoint> position(MeetingViewMode mode) const;
     // Remembers where the panel of `mode` now is (hidden remembers nothing).
@@ -71,7 +74,9 @@ public:
     static QRect onScreens(const QRect &frame);
 
 private:
+    static std::optional<QPoint> logical(const std::optional<ScaledPoint> &position);
+
     WindowSystem &m_windows;
-    std::optional<QPoint> m_assistantPosition;
-    std::optional<QPoint> m_instantAnswerPosition;
+    std::optional<ScaledPoint> m_assistantPosition;
+    std::optional<ScaledPoint> m_instantAnswerPosition;
 };

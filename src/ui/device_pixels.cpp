@@ -60,7 +60,36 @@ QRect DevicePixels::toLogical(const QRect &device)
     return QRect(scaled(device.topLeft(), origin, 1 / factor), device.size() / factor);
 }
 
+QPoint DevicePixels::toDevice(QPoint logical)
+{
+    const QScreen *screen = screenAtLogical(logical);
+    return screen ? scaled(logical, screen->geometry().topLeft(), ratio(screen)) : logical;
+}
+
+QPoint DevicePixels::toLogical(QPoint device)
+{
+    const QScreen *screen = screenAtDevice(device);
+    return screen ? scaled(device, screen->geometry().topLeft(), 1 / ratio(screen)) : device;
+}
+
 QSize DevicePixels::toDevice(QSize logical, qreal ratio)
 {
     return logical * ratio;
+}
+
+ScaledPoint::ScaledPoint(QPoint logical)
+    : m_logical(logical)
+    , m_device(DevicePixels::toDevice(logical))
+    , m_ratio(DevicePixels::ratio(DevicePixels::screenAtLogical(logical)))
+{
+}
+
+bool ScaledPoint::isRescaled() const
+{
+    return DevicePixels::ratio(DevicePixels::screenAtDevice(m_device)) != m_ratio;
+}
+
+QPoint ScaledPoint::logical() const
+{
+    return isRescaled() ? DevicePixels::toLogical(m_device) : m_logical;
 }

@@ -26,10 +26,38 @@ public:
     static QRect toDevice(const QRect &logical);
     static QRect toLogical(const QRect &device);
 
+    // A point of the desktop on the server, and back, on the screen that holds it (else the
+    // primary one).
+    static QPoint toDevice(QPoint logical);
+    static QPoint toLogical(QPoint device);
+
     // A size within a window (its own coordinates, no screen origin) at `ratio`.
     static QSize toDevice(QSize logical, qreal ratio);
 
-private:
+    // The screen that holds a point of the desktop in Qt's pixels, or in the server's; else the
+    // primary one.
     static const QScreen *screenAtLogical(QPoint logical);
     static const QScreen *screenAtDevice(QPoint device);
+};
+
+// A point of the desktop (a window's origin) that stays where it shows on the server when the
+// display scale changes (the desktop's DPI). While the scale of the screen it shows on stays, it is
+// the point it was made with; at another scale it is the same device pixel in the new scale's
+// logical pixels, on the same screen (its corner and the screen's keep their distance in device
+// pixels).
+class ScaledPoint
+{
+public:
+    ScaledPoint() = default;
+    explicit ScaledPoint(QPoint logical);
+
+    // The point in Qt's logical pixels at the scale there is now.
+    QPoint logical() const;
+    // Whether the screen it shows on has another scale than when it was made.
+    bool isRescaled() const;
+
+private:
+    QPoint m_logical;
+    QPoint m_device;
+    qreal m_ratio = 1;
 };

@@ -29,23 +29,6 @@ namespace {
 constexpr int kServerWait = 10000;
 const QString kEventId = QStringLiteral("evt-1");
 
-// Asks the window manager to close the window, as its close button does: it hands the window
-// WM_DELETE_WINDOW.
-void closeByWindowManager(xcb_window_t window)
-{
-    xcb_client_message_event_t request{};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = window;
-    request.type = atom("_NET_CLOSE_WINDOW");
-    request.data.data32[0] = XCB_CURRENT_TIME;
-    request.data.data32[1] = 2; // the user's own action, through a pager or a task bar
-    xcb_send_event(connection(), 0, rootWindow(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&request));
-    xcb_flush(connection());
-}
-
 // The timers running with that interval.
 int activeTimers(const FakeTimerSource &timers, std::chrono::milliseconds interval)
 {

@@ -30,12 +30,12 @@
 #include "onboarding/onboarding_tutorial_view.h"
 #include "onboarding/tutorial_slide_view.h"
 #include "session/meeting_tracking_api_service.h"
-#include "ui/color.h"
 #include "support/animations.h"
 #include "support/app_fixture.h"
 #include "support/local_backend.h"
 #include "support/local_configuration.h"
 #include "support/task_runner.h"
+#include "ui/color.h"
 #include "windows/x11_client_process.h"
 #include "windows/x11_desktop.h"
 
@@ -221,7 +221,8 @@ bool toggleMaximised(QWidget &window, Toggle toggle)
         break;
     }
     }
-    return sent && QTest::qWaitFor([&window, maximise] { return isMaximisedOnServer(window) == maximise; }, kServerWait);
+    return sent
+        && QTest::qWaitFor([&window, maximise] { return isMaximisedOnServer(window) == maximise; }, kServerWait);
 }
 
 // The nearest of the widget's ancestors of type T, if any.
@@ -430,10 +431,10 @@ class WindowFitX11Test : public QObject
         QVERIFY(!area.isEmpty());
         // The window manager tells the frame's extents after the first map, and the window then
         // takes the room they leave: wait for that fit rather than for a pause in the frame's moves.
-        QTRY_VERIFY2_WITH_TIMEOUT(area.contains(frameWithDecoration(window)),
-                                  qPrintable(QDebug::toString(frameWithDecoration(window)) + QStringLiteral(" on ")
-                                             + QDebug::toString(area)),
-                                  kServerWait);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            area.contains(frameWithDecoration(window)),
+            qPrintable(QDebug::toString(frameWithDecoration(window)) + QStringLiteral(" on ") + QDebug::toString(area)),
+            kServerWait);
         const QRect frame = frameWithDecoration(window);
         const QSize decoration = frame.size() - onServer(window.geometry()).size();
         const QSize room = area.size() - decoration;
@@ -555,18 +556,21 @@ class WindowFitX11Test : public QObject
             if (slide > 0)
                 controls.append("previousSlide");
             for (const char *name : controls) {
-                QVERIFY2(reach(name), qPrintable(QStringLiteral("slide %1 of %2: %3: %4")
-                                                     .arg(slide + 1)
-                                                     .arg(last + 1)
-                                                     .arg(QString::fromLatin1(name),
-                                                          outOfReach(window, visibleChild(&window, QString::fromLatin1(name))))));
+                QVERIFY2(reach(name),
+                         qPrintable(QStringLiteral("slide %1 of %2: %3: %4")
+                                        .arg(slide + 1)
+                                        .arg(last + 1)
+                                        .arg(QString::fromLatin1(name),
+                                             outOfReach(window, visibleChild(&window, QString::fromLatin1(name))))));
             }
             if (slide < last)
-                QVERIFY2(click(reach("nextSlide"), slide + 1), qPrintable(QStringLiteral("Next on slide %1").arg(slide + 1)));
+                QVERIFY2(click(reach("nextSlide"), slide + 1),
+                         qPrintable(QStringLiteral("Next on slide %1").arg(slide + 1)));
         }
         saveScreen(QStringLiteral("tutorial-last-slide-%1-%2").arg(windowManager()).arg(displayScale()));
         for (int slide = last; slide > 0; --slide)
-            QVERIFY2(click(reach("previousSlide"), slide - 1), qPrintable(QStringLiteral("back on slide %1").arg(slide + 1)));
+            QVERIFY2(click(reach("previousSlide"), slide - 1),
+                     qPrintable(QStringLiteral("back on slide %1").arg(slide + 1)));
     }
 
     // The frames of the roads taken, for the record: the window manager, the road and the frame
@@ -575,10 +579,9 @@ class WindowFitX11Test : public QObject
     {
         const QRect frame = frameWithDecoration(window);
         const QRect area = workArea();
-        qInfo("frame %s at %g %s: %dx%d+%d+%d in %dx%d+%d+%d, bottom %+d",
-              qPrintable(windowManager()), displayScale(), when,
-              frame.width(), frame.height(), frame.x(), frame.y(), area.width(), area.height(), area.x(), area.y(),
-              frame.bottom() - area.bottom());
+        qInfo("frame %s at %g %s: %dx%d+%d+%d in %dx%d+%d+%d, bottom %+d", qPrintable(windowManager()), displayScale(),
+              when, frame.width(), frame.height(), frame.x(), frame.y(), area.width(), area.height(), area.x(),
+              area.y(), frame.bottom() - area.bottom());
     }
 
 private Q_SLOTS:
@@ -656,17 +659,18 @@ private Q_SLOTS:
         const QRect seen = frameOnRoot(frameOf(xcb_window_t(window.winId())));
         const QRect visible = frameWithDecoration(window);
         const QMargins unseen(std::max(0, visible.left() - seen.left()), std::max(0, visible.top() - seen.top()),
-                              std::max(0, seen.right() - visible.right()), std::max(0, seen.bottom() - visible.bottom()));
+                              std::max(0, seen.right() - visible.right()),
+                              std::max(0, seen.bottom() - visible.bottom()));
         qInfo() << "frame window" << seen << "frame" << visible;
         const QRect area = workArea();
         qInfo("first frame %s at %g: %dx%d+%d+%d in %dx%d+%d+%d", qPrintable(windowManager()), displayScale(),
-              shown.first().width() - unseen.left() - unseen.right(), shown.first().height() - unseen.top() - unseen.bottom(),
-              shown.first().x() + unseen.left(), shown.first().y() + unseen.top(), area.width(),
-              area.height(), area.x(), area.y());
+              shown.first().width() - unseen.left() - unseen.right(),
+              shown.first().height() - unseen.top() - unseen.bottom(), shown.first().x() + unseen.left(),
+              shown.first().y() + unseen.top(), area.width(), area.height(), area.x(), area.y());
         for (const QRect &frame : shown)
-            QVERIFY2(area.contains(frame.marginsRemoved(unseen)), qPrintable(QDebug::toString(frame) + QStringLiteral(" in ")
-                                                      + QDebug::toString(area) + QStringLiteral(" of ")
-                                                      + QDebug::toString(shown)));
+            QVERIFY2(area.contains(frame.marginsRemoved(unseen)),
+                     qPrintable(QDebug::toString(frame) + QStringLiteral(" in ") + QDebug::toString(area)
+                                + QStringLiteral(" of ") + QDebug::toString(shown)));
     }
 
     void signedInFrameLiesInWorkArea_data()
@@ -767,15 +771,16 @@ private Q_SLOTS:
         }
         const QRect before = frameWithDecoration(window);
         if (road == Road::fromTray) {
-            window.close(); // into the tray
+            closeByWindowManager(xcb_window_t(window.winId())); // into the tray
             QTRY_VERIFY_WITH_TIMEOUT(!isViewable(xcb_window_t(window.winId())), kServerWait);
-            bringToFront(window);
+            bringToFront(window); // the tray's "Open Verbalo"
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             checkSignedInWindowInWorkArea(window, tutorial);
-            // Where it was, not where the window manager places a new window.
-            QVERIFY2(isSameOnServer(frameWithDecoration(window), before),
-                     qPrintable(QDebug::toString(frameWithDecoration(window)) + QStringLiteral(" after ")
-                                + QDebug::toString(before)));
+            // Where it was to the device pixel, not where the window manager places a new window,
+            // and it stays there.
+            QCOMPARE(frameWithDecoration(window), before);
+            QVERIFY(settle(window));
+            QCOMPARE(frameWithDecoration(window), before);
         } else if (road == Road::maximisedAndRestored) {
             // Its minimum, also while maximised (the window manager's frame is thinner then),
             // fits the room of the restored window, which the window manager restores.
@@ -796,8 +801,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed() || road != Road::signIn)
             return;
         saveScreen(QStringLiteral("signed-in%1-%2%3")
-                       .arg(tutorial ? QStringLiteral("-tutorial") : QString(),
-                            windowManager(),
+                       .arg(tutorial ? QStringLiteral("-tutorial") : QString(), windowManager(),
                             panelHeight ? QStringLiteral("-bottom-panel") : QString()));
     }
 
@@ -840,8 +844,7 @@ private Q_SLOTS:
                      .contains(atom("_NET_WM_STATE_DEMANDS_ATTENTION")));
         QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("MainLayoutView")), kServerWait);
         QVERIFY(settle(window));
-        saveScreen(QStringLiteral("over-the-browser-%1")
-                       .arg(windowManager()));
+        saveScreen(QStringLiteral("over-the-browser-%1").arg(windowManager()));
     }
 
     void longNamesEndWithAnEllipsisAndShowWholeInTheirToolTips()
@@ -902,8 +905,7 @@ private Q_SLOTS:
         const auto dragEdge = [&window, sidebar](int by) {
             QWidget *edge = visibleChild(&window, QStringLiteral("sidebarEdge"));
             // Pressed where it is: laid out beside the sidebar, which takes its new width first.
-            if (!edge
-                || !QTest::qWaitFor([&] { return edge->x() == sidebar->x() + sidebar->width(); }, kServerWait))
+            if (!edge || !QTest::qWaitFor([&] { return edge->x() == sidebar->x() + sidebar->width(); }, kServerWait))
                 return false;
             const QPoint from = onServer(edge->mapToGlobal(edge->rect().center()));
             // Wall time is the point: a press after the double-click interval is a new press, not

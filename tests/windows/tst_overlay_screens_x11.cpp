@@ -3,7 +3,9 @@
 // screen that goes away comes onto the one left at once, and a pill left partly outside a screen
 // that shrinks comes wholly inside it. Read back from the X server each time. The screens' watch
 // also tells when another screen becomes the primary one, and when the desktop's settings give the
-// screens another DPI (the test is the display's XSETTINGS manager).
+// screens another DPI (the test is the display's XSETTINGS manager). With Qt's scaling on, a new
+// DPI is a new display scale: the pill stays where it shows on its screen, at the new scale's size,
+// and its menu unfolds from there.
 #include "overlay/meeting_assistant_view.h"
 #include "overlay/screen_change_watch.h"
 #include "overlay_rig.h"
@@ -44,6 +46,32 @@ QString screensText()
     return screens.join(QStringLiteral(", "));
 }
 
+// Whether Qt scales its windows by the desktop's DPI (its default) rather than counting the
+// server's pixels as its own.
+bool qtScales()
+{
+    return qEnvironmentVariable("QT_ENABLE_HIGHDPI_SCALING") != QLatin1String("0");
+}
+
+// The part of the screen that shows otherwise in `shot` than on the bare `desktop`.
+QRect changedPart(const QImage &desktop, const QImage &shot)
+{
+    QRect changed;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixel(x, y) != desktop.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+        }
+    }
+    return changed;
+}
+
+// At most `pixels` device pixels apart on each axis.
+bool near(QPoint a, QPoint b, int pixels)
+{
+    return qAbs(a.x() - b.x()) <= pixels && qAbs(a.y() - b.y()) <= pixels;
+}
+
 } // namespace
 
 class OverlayScreensX11Test : public QObject
@@ -72,8 +100,19 @@ class OverlayScreensX11Test : public QObject
     void saveScreen(const QString &step)
     {
         const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
+        const QString scaling = qtScales() ? QStringLiteral("scaled") : QStringLiteral("unscaled");
         if (!directory.isEmpty())
-            grabScreen().save(QDir(directory).filePath(QStringLiteral("screens-%1.png").arg(step)));
+            grabScreen().save(QDir(directory).filePath(QStringLiteral("screens-%1-%2.png").arg(scaling, step)));
+    }
+
+    // The name of a screenshot of the current row at `dpi`.
+    static QString rowStep(int dpi)
+    {
+        return QStringLiteral("dpi-%1-%2")
+            .arg(QString::fromLatin1(QTest::currentDataTag())
+                     .replace(QStringLiteral(", "), QStringLiteral("-"))
+                     .replace(QLatin1Char(' '), QLatin1Char('-')))
+            .arg(dpi);
     }
 
 public:
@@ -84,8 +123,11 @@ public:
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
     void aNewPrimaryScreenIsTold();
     void aNewDpiIsTold();
+    void thePillKeepsItsPlaceAtANewDpi_data();
+    void thePillKeepsItsPlaceAtANewDpi();
     void thePillFollowsTheScreens();
 };
 
@@ -103,6 +145,13 @@ void OverlayScreensX11Test::initTestCase()
     QVERIFY(xrandr({QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--mode"),
                     QStringLiteral("1024x768"), QStringLiteral("--right-of"), QStringLiteral("DUMMY0")}));
     QTRY_VERIFY2_WITH_TIMEOUT(QGuiApplication::screens().size() == 2, qPrintable(screensText()), kServerWait);
+}
+
+// Each test starts at the usual 96 dpi, whatever the one before left.
+void OverlayScreensX11Test::cleanup()
+{
+    m_settings.setDpi(96);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0, kServerWait);
 }
 
 void OverlayScreensX11Test::aNewPrimaryScreenIsTold()
@@ -134,14 +183,110 @@ void OverlayScreensX11Test::aNewDpiIsTold()
     }
 }
 
+void OverlayScreensX11Test::thePillKeepsItsPlaceAtANewDpi_data()
+{
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QRect>("screen");
+    const QRect left(0, 0, 1280, 720);
+    const QRect right(1280, 0, 1024, 768);
+    QTest::newRow("left screen, near its right edge") << QPoint(900, 300) << left;
+    QTest::newRow("left screen, near its top left") << QPoint(60, 50) << left;
+    QTest::newRow("right screen, in the middle") << QPoint(1280 + 400, 350) << right;
+    QTest::newRow("right screen, at its left edge") << QPoint(1280, 250) << right;
+}
+
+// The desktop's settings give the screens 144 dpi, then 96 again, while the pill shows. On the
+// server (in device pixels) the pill stays where it was on its screen, at its size at the scale
+// there is now, and the screen shows it there; its menu unfolds from where it shows.
+void OverlayScreensX11Test::thePillKeepsItsPlaceAtANewDpi()
+{
+    QFETCH(QPoint, place);
+    QFETCH(QRect, screen);
+    const QImage desktop = grabScreen();
+    Overlay overlay;
+    overlay.placement.rememberPosition(MeetingViewMode::assistant, place);
+    QVERIFY(TestTasks::run(overlay.coordinator.startManualMeeting(QStringLiteral("Manual Meeting"))).finished);
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
+    QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(overlay.windowId()), QRect(place, overlay.panel.frame().size()),
+                              kServerWait);
+    const QSize pill = overlay.panel.frame().size();
+    saveScreen(rowStep(96));
+
+    for (const int dpi : {144, 96}) {
+        const qreal ratio = qtScales() ? dpi / 96.0 : 1.0;
+        m_settings.setDpi(dpi);
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->devicePixelRatio(), ratio, kServerWait);
+        const QSize size = pill * ratio;
+        const auto inPlace = [&] {
+            const QRect shown = frameOnScreen(overlay.windowId());
+            return near(shown.topLeft(), place, 2) && shown.size() == size && screen.contains(shown)
+                && overlay.panel.frame().size() * ratio == size;
+        };
+        const auto where = [&] {
+            return QStringLiteral("at %1 dpi the pill is on the server at %2, in Qt at %3; wanted at %4 %5")
+                .arg(dpi)
+                .arg(QDebug::toString(frameOnScreen(overlay.windowId())), QDebug::toString(overlay.panel.frame()),
+                     QDebug::toString(place), QDebug::toString(size))
+                .toUtf8();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(inPlace(), where().constData(), kServerWait);
+        // The window is cut to what the pill draws at that scale, and the screen shows all of it
+        // there, drawn afresh: nothing beyond it, and no part of an old drawing cut off.
+        const QRect shown = frameOnScreen(overlay.windowId());
+        const QRegion visible = overlay.panel.visibleRegion();
+        QTRY_COMPARE_WITH_TIMEOUT(shape(overlay.windowId(), XCB_SHAPE_SK_BOUNDING), visible, kServerWait);
+        const QRect drawing = visible.boundingRect().translated(shown.topLeft());
+        QImage shot;
+        const auto drawn = [&] {
+            shot = grabScreen();
+            const QRect changed = changedPart(desktop, shot);
+            return near(changed.topLeft(), drawing.topLeft(), 1)
+                && near(changed.bottomRight(), drawing.bottomRight(), 1);
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            drawn(),
+            qPrintable(QStringLiteral("at %1 dpi the screen shows the pill's pixels in %2, it draws %3")
+                           .arg(dpi)
+                           .arg(QDebug::toString(changedPart(desktop, shot)), QDebug::toString(drawing))),
+            kServerWait);
+        saveScreen(rowStep(dpi));
+
+        // The menu unfolds below the row, the pill's top-right corner where it shows, and folds.
+        auto *view = overlay.shown<MeetingAssistantView>();
+        const QPoint menuButton = shown.topLeft() + (view->glassOrigin() + QPoint(124, 26)) * ratio;
+        QVERIFY(clickAt(menuButton));
+        QTRY_VERIFY_WITH_TIMEOUT(view->isMenuShown(), kServerWait);
+        const auto unfolded = [&] {
+            const QRect frame = frameOnScreen(overlay.windowId());
+            return frame.height() > shown.height() * 2 && near(frame.topRight(), shown.topRight(), 2);
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            unfolded(),
+            qPrintable(QStringLiteral("the unfolded menu is on the server at %1, the pill was %2")
+                           .arg(QDebug::toString(frameOnScreen(overlay.windowId())), QDebug::toString(shown))),
+            kServerWait);
+        saveScreen(rowStep(dpi) + QStringLiteral("-menu"));
+        QVERIFY(clickAt(menuButton));
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isMenuShown(), kServerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(overlay.windowId()), shown, kServerWait);
+    }
+    overlay.panel.orderOut();
+}
+
 void OverlayScreensX11Test::thePillFollowsTheScreens()
 {
+    const QImage desktop = grabScreen();
     Overlay overlay;
     // The pill in the middle of the right-hand screen.
     overlay.placement.rememberPosition(MeetingViewMode::assistant, QPoint(1280 + 400, 350));
     QVERIFY(TestTasks::run(overlay.coordinator.startManualMeeting(QStringLiteral("Manual Meeting"))).finished);
     QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
     QTRY_VERIFY_WITH_TIMEOUT(isWhollyOn(overlay, QRect(1280, 0, 1024, 768)), kServerWait);
+    const auto drawnOnItsScreen = [&] {
+        const QRect changed = changedPart(desktop, grabScreen());
+        return !changed.isEmpty() && overlay.panel.frame().contains(changed);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(drawnOnItsScreen(), kServerWait);
     saveScreen(QStringLiteral("1-on-the-right-screen"));
 
     // The right-hand screen goes: the pill comes onto the left one, at its nearest edge.

@@ -4,6 +4,8 @@
 // properties, the frame a window really has on the root, its shapes, a grab of the whole screen,
 // and a real pointer (xdotool).
 
+#include "ui/x11_connection.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -201,6 +203,13 @@ inline bool windowManagerRoundTrip(int timeoutMs = 10000)
     return answered;
 }
 
+// Asks the window manager to close the window, as its close button does, or a pager or a task bar
+// (_NET_CLOSE_WINDOW): it hands the window WM_DELETE_WINDOW.
+inline void closeByWindowManager(xcb_window_t window)
+{
+    x11AskWindowManager(connection(), window, atom("_NET_CLOSE_WINDOW"), {XCB_CURRENT_TIME, 2 /* from a pager */});
+}
+
 // Where the window shows on the screen: its frame on the root once it is viewable, none before
 // (while the window manager takes a window on, it may pass through other places unmapped).
 inline QRect frameOnScreen(xcb_window_t window)
@@ -223,20 +232,20 @@ inline QRegion shape(xcb_window_t window, xcb_shape_kind_t kind)
     return region;
 }
 
-// What the whole screen shows: the root window's pixels, as a person sees them.
+// What the whole screen shows: the root window's pixels, as a person sees them, at the size the
+// root has now (RandR may have grown it since the app connected).
 inline QImage grabScreen()
 {
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection())).data;
+    const QRect root = frameOnRoot(rootWindow());
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
         xcb_get_image_reply(connection(),
-                            xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
-                                          screen->width_in_pixels, screen->height_in_pixels, ~0u),
+                            xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, rootWindow(), 0, 0,
+                                          uint16_t(root.width()), uint16_t(root.height()), ~0u),
                             nullptr),
         &std::free);
     if (!reply || reply->depth != 24)
         return {};
-    const QImage image(xcb_get_image_data(reply.get()), screen->width_in_pixels, screen->height_in_pixels,
-                       QImage::Format_RGB32);
+    const QImage image(xcb_get_image_data(reply.get()), root.width(), root.height(), QImage::Format_RGB32);
     return image.copy();
 }
 
