@@ -56,7 +56,7 @@ bool awaitIndexed(const KnowledgeRequests &requests, const QString &name)
 
 struct Prepared
 {
-    QString token;              // of the user of the company that streams
+    QString token;             // of the user of the company that streams
     QStringList passingTokens; // of the users who sign up, make a demo workspace and leave
 };
 
@@ -90,10 +90,10 @@ Prepared prepare(const QString &directory, int passing)
 // The folders of speech models the process keeps in the temporary directory.
 int modelFolders(qint64 processId)
 {
-    return int(QDir(QDir::tempPath())
-                   .entryList({QStringLiteral("verbalo-speech-model-%1-*").arg(processId)},
-                              QDir::Dirs | QDir::NoDotAndDotDot)
-                   .size());
+    return int(
+        QDir(QDir::tempPath())
+            .entryList({QStringLiteral("verbalo-speech-model-%1-*").arg(processId)}, QDir::Dirs | QDir::NoDotAndDotDot)
+            .size());
 }
 
 // Each passing user makes a demo workspace (its knowledge items and meetings' notes are its
@@ -146,9 +146,8 @@ int main(int argc, char *argv[])
                                           QStringLiteral("count"), QStringLiteral("25"));
     const QCommandLineOption backendOption(QStringLiteral("backend"), QStringLiteral("The backend's program."),
                                            QStringLiteral("path"), TestPaths::backendExecutable());
-    const QCommandLineOption companiesOption(QStringLiteral("companies"),
-                                             QStringLiteral("Companies that come and go."), QStringLiteral("count"),
-                                             QStringLiteral("600"));
+    const QCommandLineOption companiesOption(QStringLiteral("companies"), QStringLiteral("Companies that come and go."),
+                                             QStringLiteral("count"), QStringLiteral("600"));
     parser.addOption(roundsOption);
     parser.addOption(companiesOption);
     parser.addOption(backendOption);

@@ -445,7 +445,8 @@ private Q_SLOTS:
             folders.push_back(QFileInfo(model->arpaPath()).path());
         }
         const auto alive = [&built](int first, int end) {
-            return std::count_if(built.begin() + first, built.begin() + end, [](const auto &model) { return !model.expired(); });
+            return std::count_if(built.begin() + first, built.begin() + end,
+                                 [](const auto &model) { return !model.expired(); });
         };
         const int forgotten = kCompanies - CompanyLanguageModels::kIdleModelsKept;
         QCOMPARE(alive(0, forgotten), 0);
