@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <malloc.h>
+
 CompanyLanguageModels::CompanyLanguageModels(TextSource texts, QString commonWordsDirectory)
     : m_texts(std::move(texts))
 {
@@ -107,19 +109,25 @@ void CompanyLanguageModels::rebuild(const QString &companyId)
     } catch (const std::exception &error) {
         std::fprintf(stderr, "Company language model not rebuilt: %s\n", error.what());
     }
-    std::vector<std::shared_ptr<const DomainLanguageModel>> forgotten; // freed after the mutex is let go
-    const QMutexLocker lock(&m_mutex);
-    Company &company = m_companies[companyId];
-    if (built.model) {
-        company.textHash = built.textHash;
-        company.model = std::move(built.model);
+    {
+        std::vector<std::shared_ptr<const DomainLanguageModel>> forgotten; // freed after the mutex is let go
+        const QMutexLocker lock(&m_mutex);
+        Company &company = m_companies[companyId];
+        if (built.model) {
+            company.textHash = built.textHash;
+            company.model = std::move(built.model);
+        }
+        // Asked for again meanwhile: behind the companies waiting.
+        if (company.again && !m_stop.stop_requested())
+            m_rebuilds.start([this, companyId] { rebuild(companyId); });
+        else
+            company.building = false;
+        forgotten = forgetIdleBeyondKept();
     }
-    // Asked for again meanwhile: behind the companies waiting.
-    if (company.again && !m_stop.stop_requested())
-        m_rebuilds.start([this, companyId] { rebuild(companyId); });
-    else
-        company.building = false;
-    forgotten = forgetIdleBeyondKept();
+    // Reading the text and counting its n-grams took tens of megabytes, freed by now; the
+    // allocator would keep them in this thread's heap, each build thread's as much as its
+    // largest build took: given back.
+    ::malloc_trim(0);
 }
 
 std::vector<std::shared_ptr<const DomainLanguageModel>> CompanyLanguageModels::forgetIdleBeyondKept()
