@@ -18,8 +18,11 @@
 #include <QTest>
 #include <QWaitCondition>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -409,6 +412,54 @@ private Q_SLOTS:
         knowledge.letGo();
         models.waitForRebuilds();
         QVERIFY(models.current(acmeId)->vocabulary().contains(QStringLiteral("brightwater")));
+    }
+
+    // Companies come and go (a sign-up registers one, writes its knowledge and leaves): of the
+    // models no stream holds, only those of the companies asked for last are kept, the others
+    // freed with their folders; a stream's model stays, and a company whose model was freed gets
+    // it built again with its next stream.
+    void modelsOfCompaniesNoLongerAskedForAreFreed()
+    {
+        CompanyKnowledge knowledge;
+        CompanyLanguageModels models(knowledge.source());
+        const auto salesOnly = models.model({});
+        const QString streamingId = QStringLiteral("streaming");
+        knowledge.set(streamingId, {QStringLiteral("Zephyrlux syncs every night.")});
+        models.model(streamingId);
+        models.waitForRebuilds();
+        const auto streamsModel = models.model(streamingId);
+        models.waitForRebuilds();
+        QVERIFY(streamsModel != salesOnly);
+
+        constexpr int kCompanies = CompanyLanguageModels::kIdleModelsKept + 4;
+        std::vector<std::weak_ptr<const DomainLanguageModel>> built;
+        std::vector<QString> folders;
+        for (int index = 0; index < kCompanies; ++index) {
+            const QString companyId = QStringLiteral("company-%1").arg(index);
+            knowledge.set(companyId, {QStringLiteral("Quorvane %1 ships in May.").arg(index)});
+            models.refresh(companyId);
+            models.waitForRebuilds();
+            const auto model = models.current(companyId);
+            QVERIFY(model != salesOnly);
+            built.push_back(model);
+            folders.push_back(QFileInfo(model->arpaPath()).path());
+        }
+        const auto alive = [&built](int first, int end) {
+            return std::count_if(built.begin() + first, built.begin() + end,
+                                 [](const auto &model) { return !model.expired(); });
+        };
+        const int forgotten = kCompanies - CompanyLanguageModels::kIdleModelsKept;
+        QCOMPARE(alive(0, forgotten), 0);
+        QCOMPARE(alive(forgotten, kCompanies), CompanyLanguageModels::kIdleModelsKept);
+        QVERIFY(!QFileInfo::exists(folders.front()));
+        QVERIFY(QFileInfo::exists(folders.back()));
+        QCOMPARE(models.current(streamingId), streamsModel);
+
+        const QString firstId = QStringLiteral("company-0");
+        QCOMPARE(models.current(firstId), salesOnly);
+        models.model(firstId);
+        models.waitForRebuilds();
+        QVERIFY(models.current(firstId)->vocabulary().contains(QStringLiteral("quorvane")));
     }
 
     // Each change of a company's knowledge brings a new model, and its next stream a decoder of

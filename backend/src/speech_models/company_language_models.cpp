@@ -5,7 +5,10 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <cstdio>
+
+#include <malloc.h>
 
 CompanyLanguageModels::CompanyLanguageModels(TextSource texts, QString commonWordsDirectory)
     : m_texts(std::move(texts))
@@ -54,6 +57,7 @@ void CompanyLanguageModels::refresh(const QString &companyId)
         return;
     const QMutexLocker lock(&m_mutex);
     Company &company = m_companies[companyId];
+    company.lastAsked = ++m_asked;
     if (company.building) {
         company.again = true;
         return;
@@ -105,15 +109,42 @@ void CompanyLanguageModels::rebuild(const QString &companyId)
     } catch (const std::exception &error) {
         std::fprintf(stderr, "Company language model not rebuilt: %s\n", error.what());
     }
-    const QMutexLocker lock(&m_mutex);
-    Company &company = m_companies[companyId];
-    if (built.model) {
-        company.textHash = built.textHash;
-        company.model = std::move(built.model);
+    {
+        std::vector<std::shared_ptr<const DomainLanguageModel>> forgotten; // freed after the mutex is let go
+        const QMutexLocker lock(&m_mutex);
+        Company &company = m_companies[companyId];
+        if (built.model) {
+            company.textHash = built.textHash;
+            company.model = std::move(built.model);
+        }
+        // Asked for again meanwhile: behind the companies waiting.
+        if (company.again && !m_stop.stop_requested())
+            m_rebuilds.start([this, companyId] { rebuild(companyId); });
+        else
+            company.building = false;
+        forgotten = forgetIdleBeyondKept();
     }
-    // Asked for again meanwhile: behind the companies waiting.
-    if (company.again && !m_stop.stop_requested())
-        m_rebuilds.start([this, companyId] { rebuild(companyId); });
-    else
-        company.building = false;
+    // Reading the text and counting its n-grams took tens of megabytes, freed by now; the
+    // allocator would keep them in this thread's heap, each build thread's as much as its
+    // largest build took: given back.
+    ::malloc_trim(0);
+}
+
+std::vector<std::shared_ptr<const DomainLanguageModel>> CompanyLanguageModels::forgetIdleBeyondKept()
+{
+    // A model held by a stream (or a decoder kept for its next ones) is shared beyond this map.
+    const auto isIdle = [](const Company &company) { return !company.building && company.model.use_count() <= 1; };
+    std::vector<std::pair<quint64, QString>> idle;
+    for (auto company = m_companies.cbegin(); company != m_companies.cend(); ++company) {
+        if (isIdle(company.value()))
+            idle.emplace_back(company->lastAsked, company.key());
+    }
+    std::vector<std::shared_ptr<const DomainLanguageModel>> forgotten;
+    if (idle.size() <= size_t(kIdleModelsKept))
+        return forgotten;
+    const auto firstKept = idle.begin() + qsizetype(idle.size() - size_t(kIdleModelsKept));
+    std::nth_element(idle.begin(), firstKept, idle.end());
+    for (auto company = idle.begin(); company != firstKept; ++company)
+        forgotten.push_back(m_companies.take(company->second).model);
+    return forgotten;
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 class DomainLanguageModel;
 
@@ -27,7 +28,10 @@ class DomainLanguageModel;
 // model is still being built, first of all in the background, waits for it. Companies' models
 // are built side by side, kBuildThreads at a time, one build of each company at a time: a
 // company asked for again while its model builds has it built again after, behind the others
-// waiting. Thread-safe.
+// waiting. Models are kept while a stream holds them, and of the others only those of the
+// kIdleModelsKept companies whose streams or writes came last: a company that no longer streams
+// (gone, or one of many that came and went) has its model freed, folder and all, and built again
+// with its next stream. Thread-safe.
 class CompanyLanguageModels
 {
 public:
@@ -35,6 +39,7 @@ public:
     using TextSource = std::function<QStringList(const QString &companyId)>;
 
     static constexpr int kBuildThreads = 4;
+    static constexpr int kIdleModelsKept = 8;
 
     // Has the sales-only model built in the background. Without a text source every
     // company gets the sales-only model. With a model directory, its generic model's common
@@ -65,10 +70,15 @@ private:
         std::shared_ptr<const DomainLanguageModel> model;
         bool building = false; // a rebuild is queued or running
         bool again = false;    // and another was asked for since it read the text
+        quint64 lastAsked = 0; // when a stream or a write last asked for the model
     };
 
     std::shared_ptr<const DomainLanguageModel> buildSalesOnly(const QString &commonWordsDirectory);
     void rebuild(const QString &companyId);
+    // Forgets the companies asked for longest ago beyond kIdleModelsKept whose model no stream
+    // holds and that are not being built; called with m_mutex held. Returns their models, for the
+    // caller to free (removing their folders) once it has let the mutex go.
+    std::vector<std::shared_ptr<const DomainLanguageModel>> forgetIdleBeyondKept();
 
     TextSource m_texts;
     // Set in the background before the sales-only model is built, and read by the builds after.
@@ -77,5 +87,6 @@ private:
     std::stop_source m_stop; // requested when the models are destroyed
     QMutex m_mutex;
     QHash<QString, Company> m_companies;
+    quint64 m_asked = 0; // counts the asks, ordering the companies' lastAsked
     QThreadPool m_rebuilds;
 };
