@@ -721,8 +721,11 @@ private Q_SLOTS:
         QCOMPARE(small.status, 200);
         for (const auto &upload : slowUploads)
             QVERIFY2(!upload->hasReceived(), "the small file's check waited for a long one to end");
+        // Each check runs for at most its limit and one always runs, so all have ended within the
+        // limits of them all, however busy the machine.
+        const int allChecksEnded = DocumentReader::kDefaultCheckTimeLimitMs * int(slowUploads.size());
         for (const auto &upload : slowUploads)
-            QCOMPARE(upload->readReply().status, 200);
+            QCOMPARE(upload->readReply(allChecksEnded).status, 200);
     }
 
     // Companies take turns at the readers: one company's documents that each take far longer than

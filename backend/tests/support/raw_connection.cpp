@@ -9,12 +9,6 @@
 
 #include <thread>
 
-namespace {
-
-constexpr int kWaitMs = 5000;
-
-} // namespace
-
 RawConnection::RawConnection(quint16 port, const QHostAddress &from)
 {
     QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket, [this] { m_received += m_socket.readAll(); });
@@ -59,7 +53,7 @@ bool RawConnection::sendUnread(QByteArrayView bytes)
     return unacknowledged == 0;
 }
 
-HttpReply RawConnection::readReply()
+HttpReply RawConnection::readReply(int waitMs)
 {
     HttpReply reply;
     qsizetype replyEnd = -1;
@@ -88,7 +82,7 @@ HttpReply RawConnection::readReply()
         return true;
     };
     const auto closed = [this] { return m_socket.state() == QAbstractSocket::UnconnectedState; };
-    if (!QTest::qWaitFor([&] { return complete() || closed(); }, kWaitMs) || !complete())
+    if (!QTest::qWaitFor([&] { return complete() || closed(); }, waitMs) || !complete())
         return {};
     m_received.remove(0, replyEnd);
     return reply;

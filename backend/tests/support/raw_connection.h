@@ -12,6 +12,8 @@
 class RawConnection
 {
 public:
+    static constexpr int kWaitMs = 5000;
+
     // Connects to 127.0.0.1 from the given local address (by default the system's choice).
     explicit RawConnection(quint16 port, const QHostAddress &from = QHostAddress());
 
@@ -26,8 +28,9 @@ public:
     // when they could not all be handed over.
     bool sendUnread(QByteArrayView bytes);
     // Waits for one whole reply (the head and a body of its Content-Length); status 0 when none
-    // came before the connection closed or a time-out.
-    HttpReply readReply();
+    // came before the connection closed or `waitMs` passed. A reply that comes only once work of
+    // the backend's own bound has been done (a document's check) is waited for up to that bound.
+    HttpReply readReply(int waitMs = kWaitMs);
     // Waits until the first bytes of a reply have arrived, also when replies are left unread.
     bool waitForReplyToBegin();
     // Whether any of a reply has arrived, without waiting.
