@@ -41,13 +41,14 @@ trap 'stop_started; stop_bus_activated' EXIT
 stop_bus_activated() {
   local name pid
   for name in $(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.ListActivatableNames 2>/dev/null | sed -n 's/^ *string "\(.*\)"$/\1/p'); do
+      org.freedesktop.DBus.ListNames 2>/dev/null | sed -n 's/^ *string "\([^:].*\)"$/\1/p'); do
     [ "$name" = org.freedesktop.DBus ] && continue
     pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
       org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null | sed -n 's/^ *uint32 //p') || continue # not running
     [ -n "$pid" ] || continue
     kill "$pid" 2>/dev/null || continue
-    tail --pid="$pid" -f /dev/null
+    # One that will not stop is ended: the run never hangs on it.
+    timeout 10 tail --pid="$pid" -f /dev/null || kill -KILL "$pid" 2>/dev/null || true
   done
 }
 

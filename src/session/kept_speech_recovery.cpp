@@ -113,11 +113,6 @@ void KeptSpeechRecovery::endAllRecoveries()
 QCoro::Task<bool> KeptSpeechRecovery::addToMeeting(QString meetingId, QList<TranscriptSegment> lines,
                                                    std::optional<QDateTime> ended)
 {
-    if (lines.isEmpty() && !ended) {
-        Diagnostics::print(
-            QStringLiteral("ℹ️ The speech kept on disk for meeting %1 holds no words").arg(meetingId));
-        co_return true;
-    }
     const QPointer<KeptSpeechRecovery> self(this);
     qsizetype added = 0;
     try {
@@ -125,17 +120,8 @@ QCoro::Task<bool> KeptSpeechRecovery::addToMeeting(QString meetingId, QList<Tran
         if (!self)
             co_return false;
         QList<TranscriptSegment> stored;
-        for (const TranscriptItem &item : meeting.transcript) {
-            TranscriptSegment line;
-            line.id = item.id;
-            line.speaker = item.speaker;
-            line.text = item.text;
-            line.timestamp = item.timestamp;
-            line.isPartial = false;
-            line.isFormatted = true;
-            line.endOfTurn = true;
-            stored.append(line);
-        }
+        for (const TranscriptItem &item : meeting.transcript)
+            stored.append(TranscriptSegment::finished(item.id, item.speaker, item.text, item.timestamp));
         // A recovery that ran before may have stored these lines already (its reply never came).
         const TranscriptMerge::Merged merged = TranscriptMerge::merge(std::move(stored), lines);
         added = merged.added;

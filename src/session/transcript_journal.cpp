@@ -2,6 +2,7 @@
 
 #include "api/json_date_coding.h"
 #include "core/diagnostics.h"
+#include "transcription/audio_keep.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QJsonObject>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -64,9 +64,7 @@ bool TranscriptJournal::appendRecord(const QByteArray &record)
         return false;
     };
     // The folder and the keeps' folder above it are the user's alone.
-    const QString keeps = QFileInfo(m_folder).path();
-    if (!QDir().mkpath(m_folder) || ::chmod(QFile::encodeName(keeps).constData(), 0700) != 0
-        || ::chmod(QFile::encodeName(m_folder).constData(), 0700) != 0)
+    if (!AudioKeep::makeOwnFolder(QFileInfo(m_folder).path()) || !AudioKeep::makeOwnFolder(m_folder))
         return fail(QStringLiteral("its folder cannot be made"));
     const int descriptor =
         ::open(QFile::encodeName(path()).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
@@ -116,15 +114,7 @@ TranscriptJournal::Contents TranscriptJournal::read() const
             ++contents.unreadable;
             continue;
         }
-        TranscriptSegment line;
-        line.id = QUuid::createUuid();
-        line.speaker = speaker;
-        line.text = words;
-        line.timestamp = *timestamp;
-        line.isPartial = false;
-        line.isFormatted = true;
-        line.endOfTurn = true;
-        contents.lines.append(line);
+        contents.lines.append(TranscriptSegment::finished(QUuid::createUuid(), speaker, words, *timestamp));
     }
     return contents;
 }

@@ -23,7 +23,7 @@ constexpr auto kIndexFile = "index.jsonl";
 // An earlier version's index: the same header and pieces as one JSON object, replaced whole.
 constexpr auto kWholeIndexFile = "index.json";
 constexpr auto kSetAsideMark = ".unreadable-";
-constexpr qint64 kBytesPerMs = 32;
+constexpr qint64 kBytesPerMs = PendingAudioBuffer::kBytesPerMs;
 // How far a chunk's capture time may stray from following the piece before it without a gap.
 constexpr qint64 kSeamMs = 25;
 // How much of a broken keep's readable part is copied at once.
@@ -52,12 +52,6 @@ AudioSource sourceNamed(const QString &name)
     if (name == QLatin1String("system_audio"))
         return AudioSource::systemAudio;
     return AudioSource::mixed;
-}
-
-// A folder only its owner may enter, made when missing.
-bool makeOwnFolder(const QString &path)
-{
-    return QDir().mkpath(path) && QFile::setPermissions(path, kOwnerOnlyFolder);
 }
 
 // One line of the index for a piece: [bytes, source, when its last sample was captured or null].
@@ -404,4 +398,9 @@ QString AudioKeep::defaultRoot()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
         .filePath(QStringLiteral("audio_keep"));
+}
+
+bool AudioKeep::makeOwnFolder(const QString &path)
+{
+    return QDir().mkpath(path) && QFile::setPermissions(path, kOwnerOnlyFolder);
 }

@@ -53,6 +53,8 @@ public:
     static QString defaultRoot();
     // Whether a meeting's identifier can name its keep's folder: a plain name, not a path.
     static bool namesAFolder(const QString &meetingId);
+    // Makes a folder of the keeps (or makes it its owner's alone again): only its owner may enter.
+    static bool makeOwnFolder(const QString &path);
 
 private:
     struct Index;

@@ -1,5 +1,7 @@
 #include "transcription/kept_audio_reader.h"
 
+#include "transcription/pending_audio_buffer.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QTimeZone>
@@ -7,7 +9,7 @@
 namespace {
 
 constexpr qint64 kChunkBytes = 1600; // 50 ms, as the capture cuts it
-constexpr qint64 kBytesPerMs = 32;
+constexpr qint64 kBytesPerMs = PendingAudioBuffer::kBytesPerMs;
 
 } // namespace
 

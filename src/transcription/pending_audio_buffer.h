@@ -16,6 +16,7 @@ class PendingAudioBuffer
 {
 public:
     static constexpr qsizetype kBytesPerSecond = 32'000;
+    static constexpr qsizetype kBytesPerMs = kBytesPerSecond / 1000;
     static constexpr std::chrono::seconds kDefaultCapacity{120};
 
     explicit PendingAudioBuffer(std::chrono::milliseconds capacity = kDefaultCapacity);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr qint64 kBytesPerMs = PendingAudioBuffer::kBytesPerSecond / 1000;
+constexpr qint64 kBytesPerMs = PendingAudioBuffer::kBytesPerMs;
 
 } // namespace
 
@@ -28,13 +28,13 @@ void StreamAudioLog::startStream()
 
 void StreamAudioLog::append(const AudioChunk &chunk)
 {
-    m_entries.push_back({m_endBytes, chunk});
+    m_entries.push_back({m_endBytes, chunk, AudioActivity::hasAudioActivity(chunk)});
     m_endBytes += chunk.data.size();
     m_bytes += chunk.data.size();
     while (m_bytes > m_capacityBytes && m_entries.size() > 1) {
         const Entry &oldest = m_entries.front();
         const qint64 end = oldest.startBytes + oldest.chunk.data.size();
-        if (AudioActivity::hasAudioActivity(oldest.chunk))
+        if (oldest.sounded)
             m_droppedBytes += qsizetype(std::max<qint64>(0, end - std::max(oldest.startBytes, m_confirmedBytes)));
         m_bytes -= oldest.chunk.data.size();
         m_entries.pop_front();
@@ -54,7 +54,7 @@ void StreamAudioLog::confirmUpTo(qint64 streamMs)
         if (entry.startBytes >= tailEnd)
             break;
         const qint64 end = entry.startBytes + entry.chunk.data.size();
-        if (end > confirmed && AudioActivity::hasAudioActivity(entry.chunk))
+        if (end > confirmed && entry.sounded)
             confirmed = end;
     }
     m_confirmedBytes = std::max(m_confirmedBytes, confirmed);
@@ -96,7 +96,7 @@ std::optional<AudioSource> StreamAudioLog::sourceOf(qint64 fromMs, qint64 toMs, 
         if (overlap <= 0)
             continue;
         heard.at(std::size_t(entry.chunk.source)) += overlap;
-        if (AudioActivity::hasAudioActivity(entry.chunk))
+        if (entry.sounded)
             sounded.at(std::size_t(entry.chunk.source)) += overlap;
     }
     // A silent chunk carries the source heard last, whoever speaks next.
@@ -118,7 +118,7 @@ QList<AudioChunk> StreamAudioLog::takeUnconfirmed()
     QList<AudioChunk> unconfirmed;
     for (const Entry &entry : m_entries) {
         if (entry.startBytes >= m_confirmedBytes
-            && (!unconfirmed.isEmpty() || AudioActivity::hasAudioActivity(entry.chunk)))
+            && (!unconfirmed.isEmpty() || entry.sounded))
             unconfirmed.append(entry.chunk);
     }
     startStream();

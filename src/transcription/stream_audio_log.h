@@ -55,6 +55,7 @@ private:
     {
         qint64 startBytes;
         AudioChunk chunk;
+        bool sounded; // whether the chunk holds sound (judged once, as it is logged)
     };
 
     qsizetype m_capacityBytes;

@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <utility>
 
 // One piece of live transcript: a partial or finished turn of the speech-to-text service,
 // attributed to "You" (the user's microphone) or "Others" (everything else). Made whole by the
@@ -22,6 +23,20 @@ struct TranscriptSegment
     qint64 turnOrder = 0;  // the service's number of the turn; 0 when it gave none
     std::optional<double> confidence;
     bool endOfTurn = false;
+
+    // A finished, formatted line (one stored, or kept on disk).
+    static TranscriptSegment finished(QUuid id, QString speaker, QString text, QDateTime timestamp)
+    {
+        TranscriptSegment line;
+        line.id = id;
+        line.speaker = std::move(speaker);
+        line.text = std::move(text);
+        line.timestamp = std::move(timestamp);
+        line.isPartial = false;
+        line.isFormatted = true;
+        line.endOfTurn = true;
+        return line;
+    }
 
     friend bool operator==(const TranscriptSegment &, const TranscriptSegment &) = default;
 };

@@ -36,8 +36,6 @@ public:
     // client's address (any number of sign-ups from one address are one holder); none when it
     // names no signed-in user.
     std::optional<QString> turnsOf(const QByteArray &authorization) const;
-    // The turns of a caller without a company.
-    static QString turnsOfUser(const QString &userId) { return QStringLiteral("user ") + userId; }
     // The turns of a company's callers.
     static QString turnsOfCompany(const QString &companyId) { return QStringLiteral("company ") + companyId; }
 

@@ -109,6 +109,8 @@ void CompanyLanguageModels::rebuild(const QString &companyId)
     } catch (const std::exception &error) {
         std::fprintf(stderr, "Company language model not rebuilt: %s\n", error.what());
     }
+    // Counting the text's n-grams took tens of megabytes, freed by now.
+    bool heldMemoryFreed = built.model != nullptr;
     {
         std::vector<std::shared_ptr<const DomainLanguageModel>> forgotten; // freed after the mutex is let go
         const QMutexLocker lock(&m_mutex);
@@ -123,11 +125,13 @@ void CompanyLanguageModels::rebuild(const QString &companyId)
         else
             company.building = false;
         forgotten = forgetIdleBeyondKept();
+        heldMemoryFreed = heldMemoryFreed || !forgotten.empty();
     }
-    // Reading the text and counting its n-grams took tens of megabytes, freed by now; the
-    // allocator would keep them in this thread's heap, each build thread's as much as its
-    // largest build took: given back.
-    ::malloc_trim(0);
+    // The allocator would keep what a build or a forgotten model freed in its heaps, each build
+    // thread's as much as its largest build took: given back. A build that found the text
+    // unchanged freed nothing worth it.
+    if (heldMemoryFreed)
+        ::malloc_trim(0);
 }
 
 std::vector<std::shared_ptr<const DomainLanguageModel>> CompanyLanguageModels::forgetIdleBeyondKept()
