@@ -5,19 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QWidget>
 
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-
 namespace {
-
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
-{
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_NONE);
-}
 
 // One activation: appends nothing to a property of the window's own, and sends _NET_ACTIVE_WINDOW
 // with the time of the change the server then reports. Goes with the window, or once it has sent.
@@ -28,8 +16,8 @@ public:
         : QObject(&window)
         , m_connection(connection)
         , m_window(xcb_window_t(window.winId()))
-        , m_stamp(internAtom(connection, "_VERBALO_ACTIVATION_TIME"))
-        , m_activeWindow(internAtom(connection, "_NET_ACTIVE_WINDOW"))
+        , m_stamp(x11Atom(connection, "_VERBALO_ACTIVATION_TIME"))
+        , m_activeWindow(x11Atom(connection, "_NET_ACTIVE_WINDOW"))
     {
         qGuiApp->installNativeEventFilter(this);
         // Qt listens to property changes on its windows: the server reports this one with its time.

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -35,14 +34,7 @@ public:
     bool isOpen() const { return !xcb_connection_has_error(m_connection); }
     xcb_connection_t *get() const { return m_connection; }
 
-    xcb_atom_t atom(const char *name) const
-    {
-        const Reply reply(
-            xcb_intern_atom_reply(m_connection,
-                                  xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr),
-            &std::free);
-        return reply ? static_cast<xcb_intern_atom_reply_t *>(reply.get())->atom : xcb_atom_t(XCB_NONE);
-    }
+    xcb_atom_t atom(const char *name) const { return x11Atom(m_connection, name); }
 
     // The 32-bit values of a property of `window`; empty when it has none.
     QList<quint32> property(xcb_window_t window, xcb_atom_t name) const
