@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QObject>
 
 #include <functional>
+
+// Awaits `done` through this thread's event queue, also when it has already finished: what another
+// thread posted to this one before `done` finished is delivered before the wait ends, as a queued
+// signal sent before a reply is handled before the reply. Rethrows the future's exception.
+QCoro::Task<void> awaitInOrder(QFuture<void> done);
 
 // Runs `work` on the thread `context` lives on and waits for it without blocking the caller's
 // thread; rethrows what `work` throws. When `context` is destroyed before the work ran, the wait

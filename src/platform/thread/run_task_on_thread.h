@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/error.h"
+#include "platform/thread/run_on_thread.h"
 
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPromise>
@@ -43,9 +43,9 @@ QCoro::Task<void> fulfil(std::shared_ptr<Outcome<T>> outcome, std::shared_ptr<QP
 } // namespace RunTaskOnThread::detail
 
 // Starts the task that makeTask makes on the thread `context` lives on, and awaits its value
-// (or rethrows its exception) on the caller's thread without blocking it. When `context` is
-// destroyed before the task was started, throws AbandonedWork. The caller checks that it is
-// still alive after awaiting.
+// (or rethrows its exception) on the caller's thread without blocking it, after whatever the task
+// posted to the caller's thread before it ended. When `context` is destroyed before the task was
+// started, throws AbandonedWork. The caller checks that it is still alive after awaiting.
 template<typename T>
 QCoro::Task<T> runTaskOnThreadOf(QObject *context, std::function<QCoro::Task<T>()> makeTask)
 {
@@ -53,9 +53,10 @@ QCoro::Task<T> runTaskOnThreadOf(QObject *context, std::function<QCoro::Task<T>(
     auto done = std::make_shared<QPromise<void>>();
     QFuture<void> finished = done->future();
     done->start();
+    // The work holds the only promise: dropped unrun with its context, it ends the wait.
     QMetaObject::invokeMethod(
         context,
-        [outcome, done, makeTask = std::move(makeTask)] {
+        [outcome, done = std::move(done), makeTask = std::move(makeTask)] {
             // Nothing escapes to the event loop: fulfil catches at its top.
             try {
                 RunTaskOnThread::detail::fulfil<T>(outcome, done, makeTask());
@@ -65,7 +66,7 @@ QCoro::Task<T> runTaskOnThreadOf(QObject *context, std::function<QCoro::Task<T>(
             }
         },
         Qt::QueuedConnection);
-    co_await finished;
+    co_await awaitInOrder(std::move(finished));
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     if (!outcome->value)
