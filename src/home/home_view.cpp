@@ -187,11 +187,8 @@ HomeView::HomeView(const AppContext &context, QWidget *parent)
     appear();
 }
 
-void HomeView::appear()
+void HomeView::cameOnScreen()
 {
-    if (m_isOnScreen)
-        return;
-    m_isOnScreen = true;
     // On screen: the refresh, the clock of the now marker, the company observer and a load.
     m_viewModel->startRefreshTimer();
     handleClockTick();
@@ -207,11 +204,8 @@ void HomeView::appear()
     Tasks::launch(QStringLiteral("Loading the home screen"), m_viewModel->loadMeetings());
 }
 
-void HomeView::disappear()
+void HomeView::leftScreen()
 {
-    if (!m_isOnScreen)
-        return;
-    m_isOnScreen = false;
     m_viewModel->stopRefreshTimer();
     m_timeUpdateTimer->stop();
     disconnect(m_companyDidChangeObserver);

@@ -67,8 +67,6 @@ public:
     // "Set up my company": the work-account sheet for a work address, the personal one otherwise.
     void handleSetUpCompany();
 
-    void appear() override;
-    void disappear() override;
     // Back from the preparation page that the event's "Prep" opened: the keyboard goes back to
     // that "Prep" once its card is on the page.
     void focusPrepOnceShown(const QString &eventId);
@@ -77,6 +75,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void cameOnScreen() override;
+    void leftScreen() override;
     QWidget *buildLoadingView();
     QWidget *buildContent();
     QWidget *buildDemoBanner();
@@ -116,7 +116,6 @@ private:
     QDateTime m_currentTime;
     std::unique_ptr<Timer> m_timeUpdateTimer;
     QMetaObject::Connection m_companyDidChangeObserver;
-    bool m_isOnScreen = false;
     std::optional<QString> m_prepToFocus; // the event whose "Prep" takes the keyboard when shown
     std::optional<QString> m_hoveredCardId;
     bool m_showMoreHover = false;

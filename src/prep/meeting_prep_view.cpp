@@ -142,19 +142,13 @@ MeetingPrepView::MeetingPrepView(const QString &calendarEventId, AppRouter *rout
     appear();
 }
 
-void MeetingPrepView::appear()
+void MeetingPrepView::cameOnScreen()
 {
-    if (m_isOnScreen)
-        return;
-    m_isOnScreen = true;
     Tasks::launch(QStringLiteral("Loading the meeting preparation"), m_viewModel->loadMeetingPrep(m_calendarEventId));
 }
 
-void MeetingPrepView::disappear()
+void MeetingPrepView::leftScreen()
 {
-    if (!m_isOnScreen)
-        return;
-    m_isOnScreen = false;
     m_viewModel->cancelTasks();
 }
 

@@ -50,10 +50,10 @@ public:
     // The sheet of the earlier meeting on screen, or null.
     SheetOverlay *relatedMeetingSheet() const { return m_relatedMeetingSheet; }
 
-    void appear() override;
-    void disappear() override;
 
 private:
+    void cameOnScreen() override;
+    void leftScreen() override;
     void refresh();
     void onViewStateChanged();
     QCoro::Task<void> loadRelatedMeetings(QString companyDomain);
@@ -84,5 +84,4 @@ private:
     quint64 m_relatedMeetingsLoad = 0;
     QPointer<SheetOverlay> m_relatedMeetingSheet;
     QPointer<RelatedMeetingsSection> m_relatedMeetingsSection;
-    bool m_isOnScreen = false;
 };

@@ -18,6 +18,22 @@ void forEachPage(const QWidget &root, const std::function<void(ScreenPresence &)
 
 } // namespace
 
+void ScreenPresence::appear()
+{
+    if (m_isOnScreen)
+        return;
+    m_isOnScreen = true;
+    cameOnScreen();
+}
+
+void ScreenPresence::disappear()
+{
+    if (!m_isOnScreen)
+        return;
+    m_isOnScreen = false;
+    leftScreen();
+}
+
 void ScreenPresence::appearWithin(const QWidget &root)
 {
     forEachPage(root, [](ScreenPresence &page) { page.appear(); });

@@ -4,12 +4,12 @@ class QWidget;
 
 // A page that works only while it is on screen (a refresh, a clock, a poll). The window's
 // closing into the tray takes its pages off the screen; showing the window again puts them back,
-// and each page then starts afresh. Both calls are idempotent.
+// and each page then starts afresh. Both calls are idempotent: the page hears only of a change.
 class ScreenPresence
 {
 public:
-    virtual void appear() = 0;
-    virtual void disappear() = 0;
+    void appear();
+    void disappear();
 
     // Every such page inside root (root included) comes on screen / leaves it.
     static void appearWithin(const QWidget &root);
@@ -17,4 +17,9 @@ public:
 
 protected:
     ~ScreenPresence() = default;
+    virtual void cameOnScreen() = 0;
+    virtual void leftScreen() = 0;
+
+private:
+    bool m_isOnScreen = false;
 };
