@@ -71,8 +71,7 @@ void RootView::refresh()
     if (currentKind() == int(screen))
         return;
     // The main layout stops its services before anything else comes on screen.
-    if (m_mainLayout)
-        m_mainLayout->deactivate();
+    mainLayoutLeavesScreen();
     showScreen(int(screen), [this, screen](QWidget *parent) -> QWidget * {
         switch (screen) {
         case Screen::authentication:
@@ -84,14 +83,26 @@ void RootView::refresh()
         }
         return buildMainScreen(parent);
     });
-    if (screen == Screen::main) {
-        m_mainLayout->activate();
-        // Asked once, when a main layout first comes on screen.
-        if (!m_permissionsRequested) {
-            m_permissionsRequested = true;
-            Tasks::launch(QStringLiteral("Permission request"), m_context.permissionManager->requestPermissions());
-        }
-    }
+    if (screen == Screen::main)
+        mainLayoutComesOnScreen();
+}
+
+void RootView::mainLayoutComesOnScreen()
+{
+    if (m_mainLayoutOnScreen)
+        return;
+    m_mainLayoutOnScreen = true;
+    m_mainLayout->activate();
+    Tasks::launch(QStringLiteral("Permission request"), m_context.permissionManager->requestPermissions());
+}
+
+void RootView::mainLayoutLeavesScreen()
+{
+    if (!m_mainLayoutOnScreen)
+        return;
+    m_mainLayoutOnScreen = false;
+    if (m_mainLayout)
+        m_mainLayout->deactivate();
 }
 
 void RootView::showEvent(QShowEvent *event)
@@ -100,15 +111,15 @@ void RootView::showEvent(QShowEvent *event)
     // Shown by the program (from the tray, or by a second start), not merely restored by the
     // desktop from a minimised window.
     if (!event->spontaneous() && m_mainLayout && shownScreen() == Screen::main)
-        m_mainLayout->activate();
+        mainLayoutComesOnScreen();
 }
 
 void RootView::hideEvent(QHideEvent *event)
 {
     ScreenSwitcher::hideEvent(event);
     // The window closed (into the tray); a minimised one goes on detecting.
-    if (!event->spontaneous() && m_mainLayout)
-        m_mainLayout->deactivate();
+    if (!event->spontaneous())
+        mainLayoutLeavesScreen();
 }
 
 QWidget *RootView::buildMainScreen(QWidget *parent)

@@ -11,7 +11,8 @@
 // over it until that is completed. The main layout's services (detection, the preparation
 // reminder and the ignore list) run while it is on screen: they stop when the window closes
 // (into the tray) and start again when it shows; a running meeting goes on meanwhile. The
-// capture permissions are asked for once, when the first main layout comes on screen.
+// capture permissions are asked for each time the main layout comes on screen, also when the
+// window comes back from the tray.
 class RootView : public ScreenSwitcher
 {
     Q_OBJECT
@@ -32,8 +33,10 @@ private:
     Screen chosenScreen() const;
     void refresh();
     QWidget *buildMainScreen(QWidget *parent);
+    void mainLayoutComesOnScreen();
+    void mainLayoutLeavesScreen();
 
     AppContext m_context;
     QPointer<MainLayoutView> m_mainLayout;
-    bool m_permissionsRequested = false;
+    bool m_mainLayoutOnScreen = false;
 };

@@ -102,8 +102,8 @@ private Q_SLOTS:
         QVERIFY(windowManagerRoundTrip());
         QCOMPARE(requestsTo(app.backend, HomeTestData::kEvents), 1);
 
-        // Back from the tray: a fresh load, the refresh and the clock run again; no second
-        // permission request.
+        // Back from the tray: a fresh load, the refresh and the clock run again, and the capture
+        // permissions are asked for again, as each time the main layout comes on screen.
         const QList<QAction *> actions = tray.menu().actions();
         QCOMPARE(actions.at(0)->text(), QStringLiteral("Open Verbalo"));
         actions.at(0)->trigger();
@@ -115,6 +115,7 @@ private Q_SLOTS:
         QCOMPARE(activeTimers(app.timers, 60s), shownTimers);
         app.timers.fireActive(60s);
         QTRY_COMPARE_WITH_TIMEOUT(requestsTo(app.backend, HomeTestData::kEvents), 3, kServerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(permissionChecks.size(), 2, kServerWait);
 
         // A preparation page still being made polls every 5 seconds while it is shown.
         QTest::mouseClick(qobject_cast<QAbstractButton *>(visibleChild(&window, QStringLiteral("Prep"))),
@@ -144,7 +145,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(requestsTo(app.backend, prepPath), 3, kServerWait);
         QTRY_VERIFY_WITH_TIMEOUT(prep->viewModel()->isPolling(), kServerWait);
         QCOMPARE(prep->viewModel()->viewState().kind, MeetingPrepViewModel::ViewState::Kind::creating);
-        QCOMPARE(permissionChecks.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(permissionChecks.size(), 3, kServerWait);
 
         trayer.terminate();
         trayer.waitForFinished(3000);

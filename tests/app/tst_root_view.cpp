@@ -220,7 +220,9 @@ private Q_SLOTS:
 
     // The capture permissions are asked for when the main layout first comes on screen, and not
     // again: not when the window comes back from the tray, nor after a sign-out and a new sign-in.
-    void capturePermissionsAreAskedOnce()
+    // Each time the main layout comes on screen: after the sign-in, back from the tray, after a
+    // new sign-in; never twice for one appearance.
+    void capturePermissionsAreAskedEachTimeTheMainLayoutComesOnScreen()
     {
         AppFixture app;
         app.onboardingState.setHasCompletedTutorial(true);
@@ -236,13 +238,14 @@ private Q_SLOTS:
 
         QVERIFY(window.close());
         window.show();
+        QTRY_COMPARE(checks.size(), 2);
         app.backend.setReply("POST", QStringLiteral("/auth/logout"), FakeReply::empty(204));
         QVERIFY(TestTasks::run(app.authentication.manager.signOut()).succeeded());
         QVERIFY(!visibleChild(&window, QStringLiteral("MainLayoutView")));
         QVERIFY(app.restoreSession(AppFixture::user(), AppFixture::company()));
         QTRY_VERIFY(visibleChild(&window, QStringLiteral("MainLayoutView")));
-        QCOMPARE(checks.size(), 1);
-        QCOMPARE(app.capturePermissions.displayChecks, 1);
+        QTRY_COMPARE(checks.size(), 3);
+        QCOMPARE(app.capturePermissions.displayChecks, 3);
         QApplication::setQuitOnLastWindowClosed(quitOnClose);
     }
 
