@@ -59,19 +59,25 @@ bool MainWindow::event(QEvent *event)
         else
             placeSoon();
         break;
-    case QEvent::Hide:
-        // Closed into the tray: shown again where it was, to the device pixel, rather than where
-        // the window manager would place a new window (moved to where it is, its position is the
-        // user's).
-        if (!event->spontaneous() && !isMinimized()) {
-            m_placeOnServer.remember(*this);
-            move(pos());
-        }
-        break;
     default:
         break;
     }
     return handled;
+}
+
+void MainWindow::setVisible(bool visible)
+{
+    // Closed into the tray: shown again where it was, to the device pixel, rather than where the
+    // window manager would place a new window. Where it shows is read from the server before it is
+    // unmapped: once it is, the window manager takes it out of its frame and leaves it where the
+    // frame was, perhaps before this process runs again on a busy machine. Moved to where it is,
+    // its position is the user's.
+    const bool intoTheTray = !visible && isVisible() && !isMinimized();
+    if (intoTheTray)
+        m_placeOnServer.remember(*this);
+    QMainWindow::setVisible(visible);
+    if (intoTheTray)
+        move(pos());
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

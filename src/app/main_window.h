@@ -25,6 +25,8 @@ public:
 
     explicit MainWindow(const AppContext &context, QWidget *parent = nullptr);
 
+    void setVisible(bool visible) override;
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -14,7 +14,8 @@ class QWidget;
 class X11WindowPlace
 {
 public:
-    // Notes where the window is on the server now (as it is being hidden: still where it shows).
+    // Notes where the window is on the server now: called before it is hidden, while it still
+    // shows there (unmapped, it is the window manager's to take out of its frame and put elsewhere).
     void remember(const QWidget &window);
     // Puts the hidden window at the noted place before it is mapped, and forgets the place.
     void restore(const QWidget &window);

@@ -8,7 +8,8 @@
 // signed-in window's frame also lies in the work area on every road a user takes to it, with and
 // without a bottom panel that reserves its room, "Getting Started" shown over it or not: its
 // minimum never exceeds the room of the un-maximised window (xfwm4 would not restore it), it is
-// restored from maximised, it comes back from the tray where it was, and a sign-in handed back by
+// restored from maximised, it comes back from the tray where it was (also when the window manager
+// has taken it out of its frame before the app got on), and a sign-in handed back by
 // the browser brings it forward over the browser the user clicked in last. And the sidebar as a
 // user handles it: long names end with an ellipsis and show whole in a real tool tip, its edge
 // dragged with the pointer resizes it, its toolbar control and its keys hide and show it; the
@@ -41,6 +42,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QHash>
 #include <QLineEdit>
@@ -54,6 +56,8 @@
 #include <QToolTip>
 
 #include <cmath>
+
+#include <poll.h>
 
 using namespace X11Desktop;
 
@@ -372,6 +376,58 @@ xcb_window_t frameOf(xcb_window_t window)
         window = tree->parent;
     }
 }
+
+// Holds the app back once it has unmapped the window (its Hide) until the window manager has taken
+// the window out of its frame, as a busy machine may: the window manager runs while the app waits
+// for the processor. The reparenting is heard on a connection of its own, as the app's delivers
+// nothing while the app is held.
+class WindowManagerFirstOnHide final : public QObject
+{
+public:
+    explicit WindowManagerFirstOnHide(QWidget &window)
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const quint32 structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, xcb_window_t(window.winId()), XCB_CW_EVENT_MASK, &structure);
+        // Listening before the window is closed: the round trip returns once the server has it.
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        window.installEventFilter(this);
+    }
+    ~WindowManagerFirstOnHide() override { xcb_disconnect(m_connection); }
+    WindowManagerFirstOnHide(const WindowManagerFirstOnHide &) = delete;
+    WindowManagerFirstOnHide &operator=(const WindowManagerFirstOnHide &) = delete;
+
+    // Whether the window manager took the window out of its frame while the app was held.
+    bool held() const { return m_held; }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous())
+            m_held = m_held || waitForTheRoot();
+        return false;
+    }
+
+private:
+    bool waitForTheRoot()
+    {
+        const QDeadlineTimer deadline(kServerWait);
+        pollfd readable{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        for (;;) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+                const bool toTheRoot = (event->response_type & ~0x80) == XCB_REPARENT_NOTIFY
+                    && reinterpret_cast<const xcb_reparent_notify_event_t *>(event)->parent == rootWindow();
+                std::free(event);
+                if (toTheRoot)
+                    return true;
+            }
+            if (xcb_connection_has_error(m_connection) || poll(&readable, 1, int(deadline.remainingTime())) <= 0)
+                return false;
+        }
+    }
+
+    xcb_connection_t *m_connection;
+    bool m_held = false;
+};
 
 void saveScreen(const QString &what)
 {
@@ -771,8 +827,12 @@ private Q_SLOTS:
         }
         const QRect before = frameWithDecoration(window);
         if (road == Road::fromTray) {
+            // On a busy machine, where the window manager may withdraw the window before the app
+            // gets on after unmapping it.
+            const WindowManagerFirstOnHide busyMachine(window);
             closeByWindowManager(xcb_window_t(window.winId())); // into the tray
             QTRY_VERIFY_WITH_TIMEOUT(!isViewable(xcb_window_t(window.winId())), kServerWait);
+            QVERIFY2(busyMachine.held(), "the window manager never took the window out of its frame");
             bringToFront(window); // the tray's "Open Verbalo"
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             checkSignedInWindowInWorkArea(window, tutorial);
