@@ -1,9 +1,55 @@
 #include "support/fake_delay.h"
 
-#include <QCoro/QCoroSignal>
+#include <QMutexLocker>
+
+#include <coroutine>
+#include <memory>
+
+namespace {
+
+// Ends at the next elapse() from the moment the wait is counted: it is connected first.
+class Elapsed
+{
+public:
+    Elapsed(FakeDelay &delay, std::function<void()> counted)
+        : m_delay(delay)
+        , m_counted(std::move(counted))
+    {
+    }
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> awaiting)
+    {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(
+            &m_delay, &FakeDelay::elapsed, &m_delay,
+            [connection, awaiting] {
+                if (QObject::disconnect(*connection))
+                    awaiting.resume();
+            },
+            Qt::DirectConnection);
+        m_counted();
+    }
+    void await_resume() const noexcept { }
+
+private:
+    FakeDelay &m_delay;
+    std::function<void()> m_counted;
+};
+
+} // namespace
 
 QCoro::Task<void> FakeDelay::wait(std::chrono::milliseconds duration)
 {
-    m_requested.append(duration);
-    co_await qCoro(this, &FakeDelay::elapsed);
+    co_await Elapsed(*this, [this, duration] {
+        QMutexLocker locker(&m_lock);
+        m_requested.append(duration);
+        ++m_waiting;
+    });
+    --m_waiting;
+}
+
+QList<std::chrono::milliseconds> FakeDelay::requested() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_requested;
 }

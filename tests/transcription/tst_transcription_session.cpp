@@ -283,12 +283,14 @@ private Q_SLOTS:
         const auto chunk = [](char fill) { return AudioChunk{QByteArray(1600, fill), AudioSource::systemAudio, {}}; };
         Q_EMIT chain.capture->audioChunkReady(chunk('a'));
         QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 1; }));
+        const int waits = delay->waiting();
         chain.peer.abort();
         QVERIFY(QTest::qWaitFor([&] { return chain.sink.holds == QList<bool>{true}; }));
         QVERIFY(chain.viewModel->hasKeptAudio());
         Q_EMIT chain.capture->audioChunkReady(chunk('b')); // said during the outage
 
-        delay->elapse(); // the back-off
+        QVERIFY(QTest::qWaitFor([&] { return delay->waiting() > waits; })); // the back-off
+        delay->elapse();
         QVERIFY(QTest::qWaitFor([&] { return chain.peer.connections == 2 && chain.peer.isClientConnected(); }));
         chain.peer.sendBegin(QStringLiteral("session-2"));
         // 'a' (not recognised before the drop) and 'b': 100 ms of the new stream.
@@ -422,8 +424,9 @@ private Q_SLOTS:
         DiagnosticCapture lines;
         const auto reconnects = [&lines] { return lines.lines().filter(QStringLiteral("Reconnecting in")); };
         for (int connection = 2; connection <= 4; ++connection) {
+            const int waits = delay->waiting();
             chain.peer.close(QWebSocketProtocol::CloseCode(4030), QStringLiteral("Idle"));
-            QVERIFY(QTest::qWaitFor([&] { return reconnects().size() == connection - 1; }));
+            QVERIFY(QTest::qWaitFor([&] { return reconnects().size() == connection - 1 && delay->waiting() > waits; }));
             delay->elapse();
             QVERIFY(QTest::qWaitFor(
                 [&] { return chain.peer.connections == connection && chain.peer.isClientConnected(); }));
@@ -499,10 +502,12 @@ private Q_SLOTS:
         const AudioChunk said{QByteArray(1600, 'a'), AudioSource::systemAudio, chain.clock->now()};
         Q_EMIT chain.capture->audioChunkReady(said);
         QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 1; }));
+        const int waits = delay->waiting();
         chain.peer.abort();
         QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->hasKeptAudio(); }));
         if (stage == QLatin1String("turns")) {
-            delay->elapse(); // the back-off
+            QVERIFY(QTest::qWaitFor([&] { return delay->waiting() > waits; })); // the back-off
+            delay->elapse();
             QVERIFY(QTest::qWaitFor([&] { return chain.peer.connections == 2 && chain.peer.isClientConnected(); }));
             chain.peer.sendBegin(QStringLiteral("session-2"));
             QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 2; }));
