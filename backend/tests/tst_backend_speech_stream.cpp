@@ -10,6 +10,7 @@
 #include "speech/speech_recognizer.h"
 #include "speech/speech_to_text_service.h"
 #include "speech/stream_options.h"
+#include "speech/stream_server.h"
 #include "speech/stream_session.h"
 #include "speech/stream_slots.h"
 #include "speech_models/company_language_models.h"
@@ -1163,6 +1164,46 @@ private Q_SLOTS:
         back->terminate();
         QVERIFY(back->waitForClose());
         QCOMPARE(transcripts(back->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
+    }
+
+    // A slot made free for a newcomer is the newcomer's: the stream that gives way to it does not
+    // also hand it to a stream waiting for one (which waits on), and no more streams recognise than
+    // there are slots.
+    void aSlotMadeFreeForANewcomerIsTakenOnce()
+    {
+        ScriptedBackend service([](BackendOptions &options) { options.stream.maxStreams = 1; });
+        const qint64 idleMs = StreamOptions::kDefaultIdleTimeout * 1000;
+        StreamServer &streams = service.backend().backend().speechToText().streams();
+        const auto recognising = [&streams] {
+            const QList<StreamSession *> open = streams.sessions();
+            return std::count_if(open.begin(), open.end(), [](const StreamSession *session) {
+                return !session->isWaiting();
+            });
+        };
+        // Half an idle time-out at a time, with audio from each stream: no stream is idle, and
+        // the silent ones have heard no words for the whole time.
+        const auto keepSilent = [&](const QList<StreamClient *> &clients) {
+            for (int half = 0; half < 2; ++half) {
+                service.backend().clock().advance(idleMs / 2);
+                for (StreamClient *client : clients)
+                    QVERIFY(delivered(*client, SpeechAudio::silence(1000)));
+            }
+        };
+        const auto quiet = service.begin();
+        keepSilent({quiet.get()});
+        const auto globex = service.beginWith(service.keyOf(TestBackend::kEnterpriseAdmin));
+        QVERIFY(quiet->waitForClose());
+        QCOMPARE(quiet->closeCode(), 4030);
+        const auto back = service.begin();
+        keepSilent({globex.get(), back.get()});
+
+        const auto newcomer = service.beginWith(service.keyOf("newcomer@mailbox.example"));
+        QVERIFY(globex->waitForClose());
+        QCOMPARE(globex->closeCode(), 4030);
+        QVERIFY(delivered(*back, SpeechAudio::silence(1000)));
+        QVERIFY(delivered(*newcomer, SpeechAudio::silence(1000)));
+        QCOMPARE(recognising(), 1);
+        QCOMPARE(streams.sessions().size(), 2); // the newcomer's, and the one waiting on
     }
 
     // A stream that gave way for its silence and comes back while every slot is taken begins at
