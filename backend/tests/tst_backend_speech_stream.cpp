@@ -1,4 +1,5 @@
 #include "support/expectations.h"
+#include "support/fake_clock.h"
 #include "support/knowledge_requests.h"
 #include "support/raw_connection.h"
 #include "support/speech_audio.h"
@@ -6,8 +7,10 @@
 #include "support/test_backend.h"
 
 #include "accounts/user_directory.h"
+#include "speech/speech_recognizer.h"
 #include "speech/speech_to_text_service.h"
 #include "speech/stream_options.h"
+#include "speech/stream_server.h"
 #include "speech/stream_session.h"
 #include "speech/stream_slots.h"
 #include "speech_models/company_language_models.h"
@@ -19,9 +22,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
+#include <QWebSocketServer>
+
+#include <atomic>
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -106,6 +116,113 @@ struct SlotCase
     QString contender;                      // "user@company"
     bool holdsSound;
     std::optional<std::pair<qsizetype, StreamSlots::Reason>> victim;
+};
+
+// Recognisers that hear no words and whose end, on their stream's thread, lasts until the test lets
+// it go, as pocketsphinx ending a long utterance lasts seconds on a busy machine.
+class LingeringRecognizers final : public SpeechRecognizerFactory
+{
+public:
+    // The longest an end waits to be let go: a server that waits for it fails the test rather than
+    // hang it.
+    static constexpr std::chrono::seconds kLongestEnd{60};
+
+    LingeringRecognizers()
+        : m_letGo(m_release.get_future().share())
+    {
+    }
+
+    std::unique_ptr<SpeechRecognizer> create(const QString &) override { return std::make_unique<Lingering>(*this); }
+    // Waits until a recogniser has begun to end; false when none does.
+    bool waitForAnEnd() { return m_ending.tryAcquire(1, int(std::chrono::milliseconds(kLongestEnd).count())); }
+    // Lets every end go, now and from now on; whether each end so far had waited to be let go.
+    bool letGo()
+    {
+        m_release.set_value();
+        return !m_gaveUp;
+    }
+
+private:
+    class Lingering final : public SpeechRecognizer
+    {
+    public:
+        explicit Lingering(LingeringRecognizers &owner)
+            : m_owner(owner)
+        {
+        }
+        ~Lingering() override
+        {
+            m_owner.m_ending.release();
+            if (m_owner.m_letGo.wait_for(kLongestEnd) != std::future_status::ready)
+                m_owner.m_gaveUp = true;
+        }
+        void startUtterance() override { }
+        void process(const qint16 *, qsizetype) override { }
+        QList<RecognizedWord> partialWords() override { return {}; }
+        RecognizedUtterance finishUtterance() override { return {}; }
+
+    private:
+        LingeringRecognizers &m_owner;
+    };
+
+    QSemaphore m_ending;
+    std::promise<void> m_release;
+    std::shared_future<void> m_letGo;
+    std::atomic<bool> m_gaveUp{false};
+};
+
+// Stream sessions on a WebSocket server of their own, one for each connection, recognising with
+// the recognisers given; on destruction closes them and waits for their threads, as the backend
+// does when it stops.
+class SessionHost
+{
+public:
+    explicit SessionHost(SpeechRecognizerFactory &recognizers)
+        : m_recognizers(recognizers)
+    {
+        QObject::connect(&m_server, &QWebSocketServer::newConnection, &m_server, [this] {
+            while (m_server.hasPendingConnections())
+                admit(m_server.nextPendingConnection());
+        });
+        [&] { QVERIFY(m_server.listen(QHostAddress::LocalHost)); }();
+    }
+    ~SessionHost()
+    {
+        qDeleteAll(m_sessions);
+        for (const QPointer<QThread> &thread : std::as_const(m_threads)) {
+            if (thread) {
+                thread->quit();
+                thread->wait();
+            }
+        }
+    }
+
+    // The address the stream clients open.
+    QUrl base() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
+    const QList<StreamSession *> &sessions() const { return m_sessions; }
+
+private:
+    void admit(QWebSocket *socket)
+    {
+        const StreamSession::Settings settings{
+            QStringLiteral("user"),
+            {},
+            QStringLiteral("holder"),
+            StreamQuery{},
+            m_clock.now().addSecs(3600),
+            StreamOptions::kDefaultMaxQueuedAudioMs,
+            AudioPaceGuard::Limits{StreamOptions::kDefaultAudioBurstMs, StreamOptions::kDefaultAudioPace},
+            false};
+        auto *thread = new QThread(&m_server);
+        m_threads.append(thread);
+        m_sessions.append(new StreamSession(socket, settings, m_recognizers, thread, m_clock, &m_server));
+    }
+
+    SpeechRecognizerFactory &m_recognizers;
+    FakeClock m_clock;
+    QWebSocketServer m_server{QStringLiteral("streams"), QWebSocketServer::NonSecureMode};
+    QList<StreamSession *> m_sessions;
+    QList<QPointer<QThread>> m_threads;
 };
 
 } // namespace
@@ -1049,6 +1166,46 @@ private Q_SLOTS:
         QCOMPARE(transcripts(back->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
     }
 
+    // A slot made free for a newcomer is the newcomer's: the stream that gives way to it does not
+    // also hand it to a stream waiting for one (which waits on), and no more streams recognise than
+    // there are slots.
+    void aSlotMadeFreeForANewcomerIsTakenOnce()
+    {
+        ScriptedBackend service([](BackendOptions &options) { options.stream.maxStreams = 1; });
+        const qint64 idleMs = StreamOptions::kDefaultIdleTimeout * 1000;
+        StreamServer &streams = service.backend().backend().speechToText().streams();
+        const auto recognising = [&streams] {
+            const QList<StreamSession *> open = streams.sessions();
+            return std::count_if(open.begin(), open.end(), [](const StreamSession *session) {
+                return !session->isWaiting();
+            });
+        };
+        // Half an idle time-out at a time, with audio from each stream: no stream is idle, and
+        // the silent ones have heard no words for the whole time.
+        const auto keepSilent = [&](const QList<StreamClient *> &clients) {
+            for (int half = 0; half < 2; ++half) {
+                service.backend().clock().advance(idleMs / 2);
+                for (StreamClient *client : clients)
+                    QVERIFY(delivered(*client, SpeechAudio::silence(1000)));
+            }
+        };
+        const auto quiet = service.begin();
+        keepSilent({quiet.get()});
+        const auto globex = service.beginWith(service.keyOf(TestBackend::kEnterpriseAdmin));
+        QVERIFY(quiet->waitForClose());
+        QCOMPARE(quiet->closeCode(), 4030);
+        const auto back = service.begin();
+        keepSilent({globex.get(), back.get()});
+
+        const auto newcomer = service.beginWith(service.keyOf("newcomer@mailbox.example"));
+        QVERIFY(globex->waitForClose());
+        QCOMPARE(globex->closeCode(), 4030);
+        QVERIFY(delivered(*back, SpeechAudio::silence(1000)));
+        QVERIFY(delivered(*newcomer, SpeechAudio::silence(1000)));
+        QCOMPARE(recognising(), 1);
+        QCOMPARE(streams.sessions().size(), 2); // the newcomer's, and the one waiting on
+    }
+
     // A stream that gave way for its silence and comes back while every slot is taken begins at
     // once and waits for a slot: while its audio is silence it takes none, and as soon as its
     // audio holds sound a stream without words for a few seconds, of a holder over its share,
@@ -1337,6 +1494,27 @@ private Q_SLOTS:
         QVERIFY(client->waitForClose());
         QCOMPARE(client->closeCode(), 1008);
         QCOMPARE(client->closeReason(), QStringLiteral("Audio arrives faster than it can be recognised"));
+    }
+
+    // A stream that gives way while its recogniser is still ending what it heard (seconds, on a
+    // busy machine) leaves the server serving: another stream begins before that end is over.
+    void aRecognitionEndingOnItsThreadLeavesTheOthersServed()
+    {
+        LingeringRecognizers recognizers;
+        SessionHost host(recognizers);
+        StreamClient leaving(host.base());
+        leaving.open(QStringLiteral("key"));
+        QVERIFY(leaving.waitForBegin());
+        host.sessions().first()->giveWay(StreamSession::kServerBusy, QStringLiteral("Gave way"));
+        QVERIFY(recognizers.waitForAnEnd());
+
+        StreamClient next(host.base());
+        next.open(QStringLiteral("key"));
+        const bool served = next.waitForBegin();
+        QVERIFY2(recognizers.letGo(), "the server waited for a recogniser's end before it served another stream");
+        QVERIFY(served);
+        QVERIFY(leaving.waitForClose());
+        QCOMPARE(leaving.closeCode(), int(StreamSession::kServerBusy));
     }
 
     void aClientThatVanishesLeavesTheServerServing()

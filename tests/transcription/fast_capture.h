@@ -9,12 +9,15 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QList>
 #include <QString>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 // What was said, by whom ("You" on the microphone, "Others" on the system audio), and when (the
@@ -47,6 +50,21 @@ public:
     {
         silence(int(std::max<qint64>(0, ms - mark.msecsTo(m_clock.now()))));
     }
+    // Waits until done() holds, for at most timeoutMs of the wall clock; whether it did. In real
+    // time the capture goes on meanwhile with silence, as a meeting's does while nobody speaks (a
+    // stream without audio for its idle time-out is closed).
+    bool waitFor(const std::function<bool()> &done, int timeoutMs)
+    {
+        if (!m_realTime)
+            return QTest::qWaitFor(done, timeoutMs);
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            silence(kWaitPieceMs);
+        }
+        return true;
+    }
     // Speaks the sentence on the system audio, or on the microphone; notes when.
     void say(const QString &sentence, AudioStreamKind speaker = AudioStreamKind::systemAudio)
     {
@@ -77,6 +95,7 @@ private:
     };
 
     static constexpr qsizetype kPieceBytes = 1600;
+    static constexpr int kWaitPieceMs = 250; // of silence between two looks while waiting
 
     void feed(const QByteArray &audio, AudioStreamKind speaker = AudioStreamKind::systemAudio)
     {

@@ -175,7 +175,7 @@ struct OutageRun
     {
         capture->say(sentence, speaker);
         capture->silence(2000);
-        return QTest::qWaitFor([&] { return hasSaid(sentence); }, timeoutMs);
+        return capture->waitFor([&] { return hasSaid(sentence); }, timeoutMs);
     }
     // Starts the meeting with the customer's sentence, kills the backend and, while it is down for
     // `outageMs` on the capture clock, the user, the customer and the user again speak (at 3, 30

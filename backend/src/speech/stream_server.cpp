@@ -192,7 +192,9 @@ void StreamServer::admit(QWebSocket *socket)
     m_streams.take(holder, 1);
     connect(session, &StreamSession::ended, this, [this, holder] { m_streams.give(holder, 1); });
     connect(session, &StreamSession::ended, session, &QObject::deleteLater);
-    connect(session, &StreamSession::ended, this, &StreamServer::fillFreeSlots);
+    // Filled once the end is over: a stream that gives way ends at once, and the slot it leaves is
+    // for the stream it gave way to, not for one waiting besides.
+    connect(session, &StreamSession::ended, this, &StreamServer::fillFreeSlots, Qt::QueuedConnection);
     connect(session, &StreamSession::soundHeard, this, [this, session] { onSoundHeard(session); });
     connect(session, &StreamSession::waitedInVain, this,
             [this, session] { m_claims.grant(session->userId(), m_clock.now()); });

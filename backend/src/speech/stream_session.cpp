@@ -78,7 +78,11 @@ void StreamSession::startRecognition()
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::started, m_worker, &StreamWorker::start);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    // Deleting a thread waits for the end of its run, and the worker's destruction is part of it:
+    // a recogniser ending the utterance it was hearing takes seconds on a busy machine, which the
+    // server's thread, serving every other stream, must not wait for. The thread goes once the
+    // worker has.
+    connect(m_worker, &QObject::destroyed, m_thread, &QObject::deleteLater);
     connect(m_worker, &StreamWorker::ready, this, &StreamSession::onReady);
     connect(m_worker, &StreamWorker::failed, this,
             [this] { close(kRecognizerUnavailable, QStringLiteral("Speech recogniser unavailable")); });

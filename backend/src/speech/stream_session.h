@@ -65,8 +65,8 @@ public:
     };
 
     // Takes over socket and runs the recognition on thread, which must not be started yet;
-    // the thread and the worker are deleted once the thread has stopped (the thread at once when
-    // the session ends before it has started it).
+    // the worker is deleted once the thread has stopped, and the thread once the worker is gone
+    // (at once when the session ends before it has started it).
     StreamSession(QWebSocket *socket, const Settings &settings, SpeechRecognizerFactory &recognizers, QThread *thread,
                   const Clock &clock, QObject *parent = nullptr);
     ~StreamSession() override;
