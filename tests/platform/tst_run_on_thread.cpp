@@ -19,6 +19,27 @@ struct Order
     QStringList events;
 };
 
+// An object living on a thread of its own while the test runs.
+class OtherThread
+{
+public:
+    OtherThread()
+    {
+        context.moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~OtherThread()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    QObject context;
+
+private:
+    QThread m_thread;
+};
+
 } // namespace
 
 class RunOnThreadTest : public QObject
@@ -49,10 +70,7 @@ private Q_SLOTS:
     // The task on another thread signals this thread, then ends: its value comes after its signal.
     void aTasksValueComesAfterItsSignals()
     {
-        QThread thread;
-        QObject context;
-        context.moveToThread(&thread);
-        thread.start();
+        OtherThread other;
         Order order;
         QObject receiver;
         const auto waited = [](QObject *worker, QObject *caller, Order &seen) -> QCoro::Task<void> {
@@ -63,27 +81,20 @@ private Q_SLOTS:
             });
             seen.events.append(QStringLiteral("value %1").arg(value));
         };
-        QVERIFY(TestTasks::run(waited(&context, &receiver, order)).succeeded());
-        thread.quit();
-        thread.wait();
+        QVERIFY(TestTasks::run(waited(&other.context, &receiver, order)).succeeded());
         QCOMPARE(order.events, QStringList({QStringLiteral("signal"), QStringLiteral("value 7")}));
     }
 
     // What the work throws reaches the caller; work whose thread's object went away never ran.
     void failuresReachTheCaller()
     {
-        QThread thread;
-        QObject context;
-        context.moveToThread(&thread);
-        thread.start();
-        const auto thrown = TestTasks::run(runOnThreadOf(&context, [] { throw std::runtime_error("broken"); }));
+        OtherThread other;
+        const auto thrown = TestTasks::run(runOnThreadOf(&other.context, [] { throw std::runtime_error("broken"); }));
         QVERIFY(thrown.finished);
         QVERIFY(thrown.error<std::runtime_error>());
         const auto pooled = TestTasks::run(runInThreadPool([] { throw std::runtime_error("broken"); }));
         QVERIFY(pooled.finished);
         QVERIFY(pooled.error<std::runtime_error>());
-        thread.quit();
-        thread.wait();
 
         // The context dies before its thread runs the work: the queued work is dropped with it.
         auto gone = std::make_unique<QObject>();

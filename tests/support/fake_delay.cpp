@@ -7,7 +7,8 @@
 
 namespace {
 
-// Ends at the next elapse() from the moment the wait is counted: it is connected first.
+// Ends at the next elapse() from the moment the wait is counted: it is connected first. The wait
+// goes on through the delay's event queue, as a real delay's does.
 class Elapsed
 {
 public:
@@ -26,7 +27,7 @@ public:
                 if (QObject::disconnect(*connection))
                     awaiting.resume();
             },
-            Qt::DirectConnection);
+            Qt::QueuedConnection);
         m_counted();
     }
     void await_resume() const noexcept { }
