@@ -1,6 +1,7 @@
 #include "support/expectations.h"
 #include "support/knowledge_requests.h"
 #include "support/raw_connection.h"
+#include "support/reader_gate.h"
 #include "support/test_backend.h"
 
 #include "knowledge/answer_composer.h"
@@ -11,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUuid>
 
@@ -275,10 +277,16 @@ private Q_SLOTS:
     }
 
     // A company with a large index keeps no one else waiting: its answer is searched beside the
-    // other clients' requests, which are served while it is.
+    // other clients' requests, which are served while it is (the search is held on its reader
+    // thread until the other client has its reply, however the machine schedules them).
     void anotherClientIsServedWhileALargeIndexIsSearched()
     {
-        TestBackend backend;
+        ReaderGate gate;
+        TestBackend backend([&gate](BackendOptions &options) {
+            options.readerThreads = 2;
+            options.readingStarts = [&gate](const QString &company) { gate.starting(company); };
+        });
+        const auto releaseReader = qScopeGuard([&gate] { gate.release(); });
         const auto admin = backend.signIn().signIn(TestBackend::kAdmin);
         const auto globex = backend.signIn().signIn(TestBackend::kEnterpriseAdmin);
         const QString passage = QStringLiteral("The price per seat for annual enterprise contracts includes volume "
@@ -304,16 +312,20 @@ private Q_SLOTS:
             QJsonDocument(answerBody({QStringLiteral("What is the price per seat for annual enterprise contracts with "
                                                      "volume discounts, onboarding, support and single sign-on?")}))
                 .toJson(QJsonDocument::Compact);
+        const qsizetype readingsBefore = gate.started().size();
+        gate.hold();
         RawConnection asking(backend.port());
         asking.send("POST " + kAnswerPath.toLatin1() + " HTTP/1.1\r\n" + host + "Authorization: Bearer "
                     + admin.accessToken.toLatin1() + "\r\nContent-Type: application/json\r\nContent-Length: "
                     + QByteArray::number(question.size()) + "\r\n\r\n" + question);
+        QTRY_VERIFY2(gate.started().size() == readingsBefore + 1, "the answer is not searched on a reader thread");
         RawConnection other(backend.port());
         other.send("GET /meeting/user HTTP/1.1\r\n" + host + "Authorization: Bearer " + globex.accessToken.toLatin1()
                    + "\r\n\r\n");
         QCOMPARE(other.readReply().status, 200);
         QVERIFY(asking.isConnected());
         QVERIFY2(!asking.hasReceived(), "the answer came before the other client was served");
+        gate.release();
         const HttpReply answer = asking.readReply();
         QCOMPARE(answer.status, 200);
         QVERIFY(jsonText(answer.object(), "response_text").contains(QLatin1String("single sign-on")));

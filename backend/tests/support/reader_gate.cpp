@@ -21,9 +21,11 @@ void ReaderGate::starting(const QString &company)
 {
     std::unique_lock lock(m_mutex);
     m_started.append(company);
-    if (m_holding) {
+    if (m_holding && !m_held) {
+        m_held = true;
         m_released.wait_for(lock, std::chrono::seconds(20), [this] { return !m_holding; });
         m_holding = false;
+        m_held = false;
     }
 }
 

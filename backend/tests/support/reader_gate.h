@@ -7,7 +7,8 @@
 
 // A test's hold on a thread of the backend (its one reader thread through the readingStarts knob,
 // its background thread through processingStarts): it records whose work starts there, in
-// order, and keeps the thread in the next that starts while it holds.
+// order, and keeps the thread in the next that starts while it holds; work starting on other
+// threads meanwhile goes on.
 class ReaderGate
 {
 public:
@@ -21,5 +22,6 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
     bool m_holding = false;
+    bool m_held = false; // a thread is kept
     QStringList m_started;
 };
