@@ -29,6 +29,8 @@
 #include <QTimeEdit>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -101,6 +103,17 @@ void setPickers(QWidget *group, const QDateTime &instant)
     group->findChild<QTimeEdit *>()->setTime(local.time());
 }
 
+// The demo calendar is laid out around now, in the local day: its meeting about to start falls on
+// tomorrow within minutes of midnight. The test and its backend (which inherits the variable) run
+// in the time zone where it is now about midday, whatever the machine's hour.
+void useZoneAtMidday()
+{
+    const int hoursEast = 12 - QDateTime::currentDateTimeUtc().time().hour(); // -11 ... 12
+    // The Etc zones count west: "Etc/GMT-5" is five hours east of UTC.
+    qputenv("TZ", QByteArray("Etc/GMT") + (hoursEast > 0 ? "-" : "+") + QByteArray::number(std::abs(hoursEast)));
+    tzset();
+}
+
 } // namespace
 
 class HomeFlowTest : public QObject
@@ -108,7 +121,11 @@ class HomeFlowTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { Q_INIT_RESOURCE(app_images); }
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(app_images);
+        useZoneAtMidday();
+    }
 
     void schemes_data() { addColourSchemeRows(); }
 
