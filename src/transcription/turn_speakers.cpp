@@ -1,5 +1,6 @@
 #include "transcription/turn_speakers.h"
 
+#include "core/language/question_start.h"
 #include "transcription/audio_source_tracker.h"
 #include "transcription/stream_audio_log.h"
 
@@ -30,20 +31,49 @@ QList<std::optional<QString>> wordSpeakers(const QList<AssemblyAIStreamingMessag
     return speakers;
 }
 
-// A part's words as a sentence of its own: it begins with a capital and ends with a mark (the
-// turn's own, when it ends the formatted transcript).
-QString sentence(const QStringList &words, bool endsTheTranscript)
+// The words as the recogniser writes them, lower case without punctuation (apostrophes inside
+// words stay): what the question rule reads.
+QStringList spokenWords(const QStringList &words)
+{
+    static const QRegularExpression kNotWordChars(QStringLiteral("[^\\w']+"));
+    QStringList spoken;
+    for (const QString &word : words) {
+        const QString bare = word.toLower().remove(kNotWordChars);
+        if (!bare.isEmpty())
+            spoken.append(bare);
+    }
+    return spoken;
+}
+
+bool endsWithMark(const QString &text)
+{
+    return !text.isEmpty() && QStringLiteral(".!?").contains(text.back());
+}
+
+// Whether the service marked sentences inside the turn (a mark after a word before its last): its
+// marks are then each sentence's own. A turn marked only at its end was judged as one sentence,
+// so that mark is none of its parts' own.
+bool marksSentencesInside(const QStringList &tokens)
+{
+    return std::any_of(tokens.cbegin(), tokens.cend() - std::min<qsizetype>(1, tokens.size()), endsWithMark);
+}
+
+// A part's words as a sentence of its own: it begins with a capital and ends with a mark, the one
+// the service gave its last word where the service marked each sentence, else the one its own
+// words call for: "?" when they open a question, "." otherwise.
+QString sentence(const QStringList &words, bool keepsItsMark)
 {
     QString text = words.join(QLatin1Char(' '));
     if (text.isEmpty())
         return text;
     text[0] = text[0].toUpper();
-    if (endsTheTranscript)
+    if (keepsItsMark && endsWithMark(text))
         return text;
-    static const QRegularExpression kTrailingPause(QStringLiteral("[,;:\\-]+$"));
-    text.remove(kTrailingPause);
-    if (!text.isEmpty() && !QStringLiteral(".!?").contains(text.back()))
-        text.append(QLatin1Char('.'));
+    static const QRegularExpression kClosingMarks(QStringLiteral("[,;:\\-.!?]+$"));
+    text.remove(kClosingMarks);
+    if (text.isEmpty())
+        return text;
+    text.append(QuestionStart::opens(spokenWords(words)) ? QLatin1Char('?') : QLatin1Char('.'));
     return text;
 }
 
@@ -73,8 +103,9 @@ QList<SpeakerPart> split(const AssemblyAIStreamingMessage::Turn &turn, const Str
             parts.last().startMs = turn.words.at(i).startMs;
         partWords.last().append(fromTranscript ? tokens.at(i) : turn.words.at(i).text);
     }
+    const bool keepsMarks = fromTranscript && marksSentencesInside(tokens);
     for (qsizetype i = 0; i < parts.size(); ++i)
-        parts[i].text = sentence(partWords.at(i), fromTranscript && i + 1 == parts.size());
+        parts[i].text = sentence(partWords.at(i), keepsMarks);
     return parts;
 }
 

@@ -182,6 +182,8 @@ private Q_SLOTS:
     void aQuitDuringTheCatchUpKeepsTheRestForTheNextStart_data();
     void aQuitDuringTheCatchUpKeepsTheRestForTheNextStart();
     void aQuitWithTheBackendDownKeepsEverySentenceAndItsEnd();
+    void aQuestionAnsweredAtOnceKeepsItsMark_data();
+    void aQuestionAnsweredAtOnceKeepsItsMark();
 };
 
 void LiveMeetingIntegrationTest::wholeMeeting()
@@ -768,6 +770,81 @@ void LiveMeetingIntegrationTest::aQuitWithTheBackendDownKeepsEverySentenceAndIts
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QVERIFY2(std::abs(stored->endTimestampUtc.msecsTo(quitAt)) < 1000,
              qPrintable(stored->endTimestampUtc.toString(Qt::ISODateWithMs)));
+}
+
+void LiveMeetingIntegrationTest::aQuestionAnsweredAtOnceKeepsItsMark_data()
+{
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("customerFirst");
+    QTest::addColumn<bool>("customerAsks");
+    QTest::newRow("the customer asks, the user answers")
+        << QStringLiteral("how many users do you have") << QStringLiteral("we need two weeks to set up the pilot")
+        << true << true;
+    QTest::newRow("the customer states, the user asks")
+        << QStringLiteral("we can offer a discount on the annual plan") << QStringLiteral("how many users do you have")
+        << true << false;
+    QTest::newRow("the user states, the customer asks")
+        << QStringLiteral("how many users do you have") << QStringLiteral("we need two weeks to set up the pilot")
+        << false << true;
+}
+
+// In wall time: one side speaks and the other 0.1 s after it, so that the recogniser hears both
+// in one turn, which is split by speaker. Each part is stored once, with its own speaker, near when
+// it was said, and with the mark its own words call for: "?" for a question, "." for a statement,
+// whichever comes first; the meeting's notes list the customer's question.
+void LiveMeetingIntegrationTest::aQuestionAnsweredAtOnceKeepsItsMark()
+{
+    QFETCH(QString, customer);
+    QFETCH(QString, user);
+    QFETCH(bool, customerFirst);
+    QFETCH(bool, customerAsks);
+    RecognisedMeeting meeting;
+    QVERIFY2(meeting.start(), meeting.fixture.server.output().constData());
+    AppFixture &app = meeting.fixture.app;
+
+    const QByteArray customerSpeech = SpeechAudio::trimmed(SpeechAudio::speak(customer));
+    const QByteArray userSpeech = SpeechAudio::trimmed(SpeechAudio::speak(user));
+    const QByteArray &firstSpeech = customerFirst ? customerSpeech : userSpeech;
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    const QDateTime firstAt = started.addMSecs(300);
+    const QDateTime secondAt = firstAt.addMSecs(firstSpeech.size() / 32 + 100);
+    {
+        const AudioStreamKind firstStream = customerFirst ? AudioStreamKind::systemAudio : AudioStreamKind::microphone;
+        const AudioStreamKind secondStream = customerFirst ? AudioStreamKind::microphone : AudioStreamKind::systemAudio;
+        SpeechPlayer player(
+            *app.soundServer,
+            {{firstStream, SpeechAudio::silence(300) + firstSpeech},
+             {secondStream,
+              SpeechAudio::silence(100) + (customerFirst ? userSpeech : customerSpeech) + SpeechAudio::silence(1500)}});
+        QVERIFY(QTest::qWaitFor([&] { return player.isDone(); }, 60000));
+    }
+    const auto heard = [&](const QString &words) {
+        const QList<TranscriptSegment> &lines = meeting.session->dynamicData.transcript;
+        return std::any_of(lines.begin(), lines.end(), [&](const TranscriptSegment &line) {
+            return WordErrorRate::between(words, line.text).rate() <= 0.5;
+        });
+    };
+    QVERIFY(QTest::qWaitFor([&] { return heard(customer) && heard(user); }, 30000));
+    QVERIFY(TestTasks::run(app.activeMeetingCoordinator.endMeeting(false)).finished);
+
+    const std::optional<Meeting> stored =
+        meetingWithNotes(meeting.fixture.server.url(), *meeting.session->serverMeetingId);
+    QVERIFY(stored);
+    const QString mismatch = storedOnceEach(*stored,
+                                            {{customer, QStringLiteral("Others"), customerFirst ? firstAt : secondAt},
+                                             {user, QStringLiteral("You"), customerFirst ? secondAt : firstAt}});
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    for (const TranscriptItem &line : stored->transcript) {
+        const bool asks = (line.speaker == QLatin1String("Others")) == customerAsks;
+        QVERIFY2(line.text.endsWith(asks ? QLatin1Char('?') : QLatin1Char('.')),
+                 qPrintable(line.speaker + QStringLiteral(": ") + line.text));
+    }
+    if (customerAsks) {
+        QVERIFY2(stored->meetingNotes.contains(QStringLiteral("## Customer questions"))
+                     && stored->meetingNotes.contains(QStringLiteral("How many users do you have?")),
+                 qPrintable(stored->meetingNotes));
+    }
 }
 
 QTEST_MAIN(LiveMeetingIntegrationTest)

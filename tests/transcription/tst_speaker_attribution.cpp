@@ -149,6 +149,40 @@ private Q_SLOTS:
                            {QStringLiteral("we"), 1550, 1800},
                            {QStringLiteral("can"), 1800, 2100}}
             << QStringList{QStringLiteral("Others: Yes, well."), QStringLiteral("You: We can.")};
+        // The recogniser marks a turn once, by how the whole of it opens: each part takes the mark its
+        // own words call for.
+        QTest::newRow("the customer asks, the user answers")
+            << QStringLiteral("How many users do you have we need two weeks?")
+            << QList<Word>{{QStringLiteral("how"), 0, 200},     {QStringLiteral("many"), 200, 400},
+                           {QStringLiteral("users"), 400, 700}, {QStringLiteral("do"), 700, 900},
+                           {QStringLiteral("you"), 900, 1100},  {QStringLiteral("have"), 1100, 1400},
+                           {QStringLiteral("we"), 1600, 1800},  {QStringLiteral("need"), 1800, 2000},
+                           {QStringLiteral("two"), 2000, 2200}, {QStringLiteral("weeks"), 2200, 2600}}
+            << QStringList{QStringLiteral("Others: How many users do you have?"),
+                           QStringLiteral("You: We need two weeks.")};
+        QTest::newRow("the customer states, the user asks")
+            << QStringLiteral("So we need two weeks can you start on monday.")
+            << QList<Word>{{QStringLiteral("so"), 0, 200},        {QStringLiteral("we"), 200, 400},
+                           {QStringLiteral("need"), 400, 700},    {QStringLiteral("two"), 700, 1000},
+                           {QStringLiteral("weeks"), 1000, 1400}, {QStringLiteral("can"), 1600, 1800},
+                           {QStringLiteral("you"), 1800, 2000},   {QStringLiteral("start"), 2000, 2300},
+                           {QStringLiteral("on"), 2300, 2400},    {QStringLiteral("monday"), 2400, 2900}}
+            << QStringList{QStringLiteral("Others: So we need two weeks."),
+                           QStringLiteral("You: Can you start on monday?")};
+        QTest::newRow("words not one for one with the transcript, a question last")
+            << QStringLiteral("We need 2 weeks, what's the budget.")
+            << QList<Word>{{QStringLiteral("we"), 0, 300},       {QStringLiteral("need"), 300, 600},
+                           {QStringLiteral("two"), 600, 900},    {QStringLiteral("weeks"), 900, 1400},
+                           {QStringLiteral("what"), 1600, 1800}, {QStringLiteral("is"), 1800, 1900},
+                           {QStringLiteral("the"), 1900, 2000},  {QStringLiteral("budget"), 2000, 2500}}
+            << QStringList{QStringLiteral("Others: We need two weeks."), QStringLiteral("You: What is the budget?")};
+        // A service that marks each sentence of a turn has judged each: its marks stay.
+        QTest::newRow("a mark of the service's for each sentence")
+            << QStringLiteral("So you are live? We are!")
+            << QList<Word>{{QStringLiteral("so"), 0, 300},     {QStringLiteral("you"), 300, 600},
+                           {QStringLiteral("are"), 600, 900},  {QStringLiteral("live"), 900, 1400},
+                           {QStringLiteral("we"), 1600, 1900}, {QStringLiteral("are"), 1900, 2300}}
+            << QStringList{QStringLiteral("Others: So you are live?"), QStringLiteral("You: We are!")};
         QTest::newRow("a word without times goes with the word before")
             << QStringLiteral("Thanks so much.")
             << QList<Word>{{QStringLiteral("thanks"), 1600, 1900},

@@ -1,8 +1,8 @@
 #include "language/answering_sentences.h"
 
 #include "language/passage_splitter.h"
-#include "language/question_start.h"
 #include "language/text_terms.h"
+#include "question_start.h"
 
 #include <QRegularExpression>
 

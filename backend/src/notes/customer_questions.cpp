@@ -1,8 +1,8 @@
 #include "notes/customer_questions.h"
 
-#include "language/question_start.h"
 #include "language/text_terms.h"
 #include "notes/next_steps.h"
+#include "question_start.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "speech/turn_text.h"
 
-#include "language/question_start.h"
+#include "question_start.h"
 
 #include <QRegularExpression>
 
