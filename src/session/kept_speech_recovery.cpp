@@ -43,15 +43,18 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
         Q_EMIT recoveringChanged();
     for (AudioKeep keep : keeps) {
         // The lines first: a keep whose audio cannot be read whole keeps them beside its readable part.
-        const TranscriptJournal::Contents journal = TranscriptJournal(keep.directory()).read();
-        if (journal.unreadable > 0)
+        TranscriptJournal journal(keep.directory());
+        TranscriptJournal::Contents contents = journal.read();
+        if (contents.unreadable > 0)
             Diagnostics::print(
                 QStringLiteral("⚠️ The transcript kept on disk for meeting %1 has %2 unreadable records")
                     .arg(keep.meetingId())
-                    .arg(journal.unreadable));
-        const std::optional<KeptAudioReader> audio = keep.open();
-        QList<TranscriptSegment> lines = journal.lines;
-        if (audio && !audio->atEnd()) {
+                    .arg(contents.unreadable));
+        // Recognised by a recovery that ran before, its lines in the journal: the audio is not read again.
+        const std::optional<KeptAudioReader> audio = contents.keptAudioTranscribed ? std::nullopt : keep.open();
+        if (contents.keptAudioTranscribed) {
+            keep.removeAudio();
+        } else if (audio && !audio->atEnd()) {
             const qsizetype bytes = qsizetype(audio->totalBytes());
             Diagnostics::print(QStringLiteral("🔄 Transcribing %1 of speech kept on disk for meeting %2")
                                    .arg(PendingAudioBuffer::durationText(bytes), keep.meetingId()));
@@ -66,14 +69,18 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
                 endRecoveryOf(keep.meetingId());
                 continue;
             }
-            lines.append(*heard);
+            // On disk before anything is sent: a recovery that runs again (its reply lost) sends these
+            // same lines, never a second recognition of the same audio.
+            if (journal.appendKeptAudioLines(*heard))
+                keep.removeAudio();
+            contents.lines.append(*heard);
         }
-        if (lines.isEmpty() && !journal.ended) {
+        if (contents.lines.isEmpty() && !contents.ended) {
             keep.remove();
             endRecoveryOf(keep.meetingId());
             continue;
         }
-        const bool settled = co_await addToMeeting(keep.meetingId(), lines, journal.ended);
+        const bool settled = co_await addToMeeting(keep.meetingId(), contents.lines, contents.ended);
         if (!self)
             co_return;
         if (settled)

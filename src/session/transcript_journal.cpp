@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -19,11 +20,29 @@ const QString kSpeaker = QStringLiteral("speaker");
 const QString kText = QStringLiteral("text");
 const QString kTimestamp = QStringLiteral("timestamp");
 const QString kEnded = QStringLiteral("ended");
+const QString kKeptAudio = QStringLiteral("kept_audio");
 
 std::optional<QDateTime> dateIn(const QJsonObject &record, const QString &key)
 {
     const QJsonValue value = record.value(key);
     return value.isString() ? JsonDateCoding::decodeFlexibleDate(value.toString()) : std::nullopt;
+}
+
+QJsonObject lineRecord(const TranscriptSegment &line)
+{
+    return {
+        {kSpeaker, line.speaker}, {kText, line.text}, {kTimestamp, JsonDateCoding::encodeRequestDate(line.timestamp)}};
+}
+
+// The line a record holds; none when it is not a whole one.
+std::optional<TranscriptSegment> lineIn(const QJsonObject &record)
+{
+    const std::optional<QDateTime> timestamp = dateIn(record, kTimestamp);
+    const QString speaker = record.value(kSpeaker).toString();
+    const QString words = record.value(kText).toString();
+    if (!timestamp || speaker.isEmpty() || words.trimmed().isEmpty())
+        return std::nullopt;
+    return TranscriptSegment::finished(QUuid::createUuid(), speaker, words, *timestamp);
 }
 
 } // namespace
@@ -45,9 +64,15 @@ bool TranscriptJournal::exists() const
 
 bool TranscriptJournal::append(const TranscriptSegment &line)
 {
-    const QJsonObject record{
-        {kSpeaker, line.speaker}, {kText, line.text}, {kTimestamp, JsonDateCoding::encodeRequestDate(line.timestamp)}};
-    return appendRecord(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    return appendRecord(QJsonDocument(lineRecord(line)).toJson(QJsonDocument::Compact));
+}
+
+bool TranscriptJournal::appendKeptAudioLines(const QList<TranscriptSegment> &lines)
+{
+    QJsonArray records;
+    for (const TranscriptSegment &line : lines)
+        records.append(lineRecord(line));
+    return appendRecord(QJsonDocument(QJsonObject{{kKeptAudio, records}}).toJson(QJsonDocument::Compact));
 }
 
 bool TranscriptJournal::appendEnd(const QDateTime &ended)
@@ -107,14 +132,20 @@ TranscriptJournal::Contents TranscriptJournal::read() const
             contents.ended = ended;
             continue;
         }
-        const std::optional<QDateTime> timestamp = dateIn(record, kTimestamp);
-        const QString speaker = record.value(kSpeaker).toString();
-        const QString words = record.value(kText).toString();
-        if (!timestamp || speaker.isEmpty() || words.trimmed().isEmpty()) {
-            ++contents.unreadable;
+        if (record.value(kKeptAudio).isArray()) {
+            contents.keptAudioTranscribed = true;
+            for (const QJsonValue &item : record.value(kKeptAudio).toArray()) {
+                if (const std::optional<TranscriptSegment> line = lineIn(item.toObject()))
+                    contents.lines.append(*line);
+                else
+                    ++contents.unreadable;
+            }
             continue;
         }
-        contents.lines.append(TranscriptSegment::finished(QUuid::createUuid(), speaker, words, *timestamp));
+        if (const std::optional<TranscriptSegment> line = lineIn(record))
+            contents.lines.append(*line);
+        else
+            ++contents.unreadable;
     }
     return contents;
 }

@@ -13,8 +13,11 @@
 // with a single write and flushed to the disk before append returns, so a line survives the app's
 // or the display's sudden end. A line is {"speaker":…,"text":…,"timestamp":…} (when its first
 // word was captured, ISO 8601 with milliseconds in UTC); the end the user asked for is
-// {"ended":…}. Reading skips a record that is not whole (the last one, torn by a crash, or one a
-// full disk cut short). Not thread-safe: one owner at a time.
+// {"ended":…}. The lines recognised from the meeting's kept audio at a later start are one record,
+// {"kept_audio":[line, …]}, written before any of them is sent: whole or not at all, so that the
+// audio is recognised once and a recovery that runs again sends the same lines. Reading skips a
+// record that is not whole (the last one, torn by a crash, or one a full disk cut short). Not
+// thread-safe: one owner at a time.
 class TranscriptJournal
 {
 public:
@@ -24,7 +27,8 @@ public:
     {
         QList<TranscriptSegment> lines; // in the order they were written, finished and formatted
         std::optional<QDateTime> ended; // the last end written, if any
-        qsizetype unreadable = 0;       // records skipped
+        bool keptAudioTranscribed = false; // the lines of the kept audio are among `lines`
+        qsizetype unreadable = 0;          // records (or lines of the kept audio's) skipped
     };
 
     // folder: the meeting's keep folder (AudioKeep::directory()).
@@ -34,6 +38,9 @@ public:
     bool exists() const;
     // Adds the finished line. False, with a line in the log, when it could not be written.
     bool append(const TranscriptSegment &line);
+    // Adds the lines recognised from the meeting's kept audio, in one record. False, with a line in
+    // the log, when it could not be written.
+    bool appendKeptAudioLines(const QList<TranscriptSegment> &lines);
     // Adds the meeting's end. False, with a line in the log, when it could not be written.
     bool appendEnd(const QDateTime &ended);
     // What the journal holds; nothing when there is none.

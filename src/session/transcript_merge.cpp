@@ -16,10 +16,8 @@ QString wordsOf(const QString &text)
 
 bool isSameLine(const TranscriptSegment &a, const TranscriptSegment &b)
 {
-    if (a.speaker != b.speaker || !a.timestamp.isValid() || !b.timestamp.isValid())
-        return false;
-    const qint64 apart = std::abs(a.timestamp.msecsTo(b.timestamp));
-    return apart <= kSameCapture.count() || (apart <= kSameWords.count() && wordsOf(a.text) == wordsOf(b.text));
+    return a.speaker == b.speaker && a.timestamp.isValid() && b.timestamp.isValid()
+        && a.timestamp.toMSecsSinceEpoch() == b.timestamp.toMSecsSinceEpoch() && wordsOf(a.text) == wordsOf(b.text);
 }
 
 } // namespace

@@ -4,17 +4,12 @@
 
 #include <QList>
 
-#include <chrono>
-
-// A meeting's stored transcript with lines that may already be in it (speech kept on disk, added
-// again by a recovery that ran before and whose reply never came). A line's identity in its
-// meeting is its source and its capture time: a line is already stored when a stored line has its
-// speaker and was captured within kSameCapture of it (the same turn, recognised once more), or has
-// its speaker and its words within kSameWords of it.
+// A meeting's stored transcript with lines that may already be in it (the lines kept on disk,
+// added again by a recovery that ran before and whose reply never came). A line's identity in its
+// meeting is exact: its speaker, its capture time to the millisecond (as timestamps travel) and its
+// words (without case or punctuation). The same line comes back the same; the same words said again
+// a moment later, or the next part of a turn split by speaker, are lines of their own.
 namespace TranscriptMerge {
-
-inline constexpr std::chrono::milliseconds kSameCapture{250};
-inline constexpr std::chrono::milliseconds kSameWords{1500};
 
 struct Merged
 {

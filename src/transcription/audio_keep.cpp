@@ -351,6 +351,15 @@ void AudioKeep::remove()
     forget();
 }
 
+void AudioKeep::removeAudio()
+{
+    const QDir folder(directory());
+    // The index first: audio that no index names is no keep.
+    for (const char *name : {kIndexFile, kWholeIndexFile, kAudioFile})
+        QFile::remove(folder.filePath(QLatin1String(name)));
+    forget();
+}
+
 qint64 AudioKeep::createdMs() const
 {
     const QDir folder(directory());

@@ -45,6 +45,8 @@ public:
     std::optional<KeptAudioReader> open();
     // Forgets the keep (its audio has been transcribed).
     void remove();
+    // Forgets the audio alone: what else is kept beside it (the lines recognised from it) stays.
+    void removeAudio();
 
     // The keeps under root, the one made first first (set-aside ones are not); removes those set
     // aside more than kSetAsideLifetime ago.

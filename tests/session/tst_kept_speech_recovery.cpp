@@ -128,8 +128,13 @@ private Q_SLOTS:
                                   QStringLiteral("You:Any questions?")}));
             QCOMPARE(tracking.updatesEndedAt.first(), std::optional(kStart.addSecs(60)));
         }
-        QCOMPARE(keep.exists(), keepStays);
         QCOMPARE(AudioKeep::all(root.path()).size(), keepStays ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(keep.directory()), keepStays);
+        // What stays holds the audio, or, once recognised, its lines instead.
+        if (keepStays) {
+            QCOMPARE(keep.exists(), !transcribed);
+            QCOMPARE(TranscriptJournal(keep.directory()).read().lines.size(), transcribed ? 1 : 0);
+        }
     }
 
     // The lines a run wrote to the meeting's journal go to the meeting with the kept audio's, and the
@@ -149,11 +154,11 @@ private Q_SLOTS:
             << QStringList{all.at(0), all.at(2)} << false << all;
         QTest::newRow("all stored by an earlier recovery, the end too") << all << true << QStringList();
         QTest::newRow("all stored, the end not") << all << false << all;
-        // The kept audio recognised again by another stream: its turn a little later, its words alike.
-        QTest::newRow("stored from another recognition")
-            << QStringList{all.at(0), all.at(2), QStringLiteral("Others:Send the proposal by friday@20300"),
-                           QStringLiteral("Others:Call me tomorrow.@50000")}
-            << true << QStringList();
+        // A line's identity is exact: the same words of the same speaker 1.2 s later were said again.
+        QTest::newRow("the same words said again a moment later")
+            << QStringList{all.at(0), all.at(2), QStringLiteral("Others:Call me tomorrow.@48800")} << true
+            << QStringList{all.at(0), all.at(1), all.at(2), QStringLiteral("Others:Call me tomorrow.@48800"),
+                           all.at(3)};
     }
     void theJournalsLinesAreAddedOnce()
     {
@@ -210,6 +215,61 @@ private Q_SLOTS:
             QCOMPARE(texts, sent);
             QCOMPARE(tracking.updatesEndedAt.first(), std::optional(ended));
         }
+        QVERIFY(!QFileInfo::exists(keep.directory()));
+    }
+
+    // The kept audio's lines are on disk before they are sent: a recovery whose update fails (or
+    // whose reply never comes) leaves them in the journal, and the next one sends those same lines
+    // without recognising the audio again, however another recognition would have split it.
+    void aRecoveryRunAgainSendsTheSameLines()
+    {
+        QTemporaryDir root;
+        AudioKeep keep(root.path(), QStringLiteral("live-7"));
+        QVERIFY(keep.append({{QByteArray(1600, 3), AudioSource::systemAudio, kStart.addMSecs(20'050)}}));
+        const QList<TranscriptSegment> heard{
+            line(QStringLiteral("Others"), QStringLiteral("How many users do you have?"), 20'000),
+            line(QStringLiteral("You"), QStringLiteral("We need two weeks."), 21'640)};
+        FakeTranscription transcription;
+        transcription.lines = heard;
+        FakeMeetingsClient meetings;
+        FakeMeetingTrackingAPI tracking;
+        const auto sentTexts = [&] {
+            QStringList texts;
+            for (const FakeMeetingTrackingAPI::Call &update : tracking.callsOf(FakeMeetingTrackingAPI::Kind::update)) {
+                QStringList lines;
+                for (const TranscriptSegment &said : update.transcript)
+                    lines.append(
+                        QStringLiteral("%1:%2@%3").arg(said.speaker, said.text).arg(kStart.msecsTo(said.timestamp)));
+                texts.append(lines.join(QLatin1Char('|')));
+            }
+            return texts;
+        };
+        const QString expected =
+            QStringLiteral("Others:How many users do you have?@20000|You:We need two weeks.@21640");
+        // The first update fails as a reply that never came does: the keep stays for the next start.
+        tracking.failWith(FakeMeetingTrackingAPI::Kind::update, APIError::serverError(503, QString()));
+        {
+            KeptSpeechRecovery first(root.path(), meetings, tracking, transcription.function());
+            QCoro::Task<void> recovering = first.recoverAll();
+            QTRY_COMPARE(meetings.meetingCalls.size(), 1);
+            meetings.meetingCalls.first().reply.answer(Meeting{});
+            QVERIFY(TestTasks::run(std::move(recovering)).finished);
+        }
+        QCOMPARE(sentTexts(), QStringList{expected});
+        QVERIFY(QFileInfo::exists(keep.directory()));
+        QVERIFY(!keep.exists()); // its audio is in the journal's lines
+        tracking.failWith(FakeMeetingTrackingAPI::Kind::update, std::nullopt);
+
+        // Another recognition of the same audio would split it elsewhere.
+        transcription.lines = QList<TranscriptSegment>{
+            line(QStringLiteral("Others"), QStringLiteral("How many users do you have we need two weeks?"), 20'000)};
+        KeptSpeechRecovery again(root.path(), meetings, tracking, transcription.function());
+        QCoro::Task<void> recovering = again.recoverAll();
+        QTRY_COMPARE(meetings.meetingCalls.size(), 2);
+        meetings.meetingCalls.last().reply.answer(Meeting{});
+        QVERIFY(TestTasks::run(std::move(recovering)).finished);
+        QCOMPARE(transcription.given.size(), 1);
+        QCOMPARE(sentTexts(), QStringList({expected, expected}));
         QVERIFY(!QFileInfo::exists(keep.directory()));
     }
 
