@@ -121,12 +121,13 @@ bool measure(const char *name, std::optional<AudioBlockFormat> delivered, const 
     AudioCaptureManager manager(backend, std::make_shared<SystemClock>(), SoxrResampler::factory());
     std::mutex mutex;
     std::vector<SteadyTime> emissions;
-    QObject::connect(&manager, &AudioCaptureManager::audioDataReady, &manager,
-                     [&](const QByteArray &, AudioSource) {
-                         std::lock_guard lock(mutex);
-                         emissions.push_back(std::chrono::steady_clock::now());
-                     },
-                     Qt::DirectConnection);
+    QObject::connect(
+        &manager, &AudioCaptureManager::audioDataReady, &manager,
+        [&](const AudioChunk &) {
+            std::lock_guard lock(mutex);
+            emissions.push_back(std::chrono::steady_clock::now());
+        },
+        Qt::DirectConnection);
 
     QProcess player;
     player.start(QStringLiteral("paplay"), {tone});

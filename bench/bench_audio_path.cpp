@@ -83,7 +83,7 @@ qsizetype runPath(const Input &input, ResamplerFactory resamplers)
     BenchTimer timer;
     AudioCaptureProcessor processor(clock, timer, std::move(resamplers));
     qsizetype emitted = 0;
-    processor.setChunkHandler([&emitted](const QByteArray &chunk, AudioSource) { emitted += chunk.size() / 2; });
+    processor.setChunkHandler([&emitted](const AudioChunk &chunk) { emitted += chunk.data.size() / 2; });
     for (size_t i = 0; i < input.system.size(); ++i) {
         processor.handleSampleBuffer(input.system[i]);
         processor.handleSampleBuffer(input.microphone[i]);
@@ -171,7 +171,7 @@ void measureSkewedTimings()
     BenchTimer timer;
     AudioCaptureProcessor processor(clock, timer, SoxrResampler::factory());
     qsizetype emitted = 0;
-    processor.setChunkHandler([&emitted](const QByteArray &chunk, AudioSource) { emitted += chunk.size() / 2; });
+    processor.setChunkHandler([&emitted](const AudioChunk &chunk) { emitted += chunk.data.size() / 2; });
     std::mt19937 random(7);
     std::uniform_real_distribution<double> jitter(0.0, 0.012);
     const AudioBlockFormat system{44'100, 2, AudioSampleType::float32, true};

@@ -1,25 +1,23 @@
 #include "audio/audio_capture_coordinator.h"
 
 #include "audio/audio_capture_manager.h"
-#include "platform/clock/clock.h"
 
 #include <QPointer>
 
-AudioCaptureCoordinator::AudioCaptureCoordinator(std::unique_ptr<AudioCaptureManager> captureManager,
-                                                 std::shared_ptr<const Clock> clock, QObject *parent)
+AudioCaptureCoordinator::AudioCaptureCoordinator(std::unique_ptr<AudioCaptureManager> captureManager, QObject *parent)
     : AudioCaptureCoordinating(parent)
-    , m_clock(std::move(clock))
     , m_captureManager(std::move(captureManager))
 {
     qRegisterMetaType<AudioChunk>();
     qRegisterMetaType<AudioCaptureError>();
     // Runs on the processing thread: the chunk is made and passed on there, in order.
-    connect(m_captureManager.get(), &AudioCaptureManager::audioDataReady, this,
-            [this](const QByteArray &data, AudioSource source) {
-                if (m_forwarding.load())
-                    Q_EMIT audioChunkReady(AudioChunk{data, source, m_clock->now()});
-            },
-            Qt::DirectConnection);
+    connect(
+        m_captureManager.get(), &AudioCaptureManager::audioDataReady, this,
+        [this](const AudioChunk &chunk) {
+            if (m_forwarding.load())
+                Q_EMIT audioChunkReady(chunk);
+        },
+        Qt::DirectConnection);
     connect(m_captureManager.get(), &AudioCaptureManager::webRTCMicModeChanged, this, [this](bool on) {
         if (m_forwarding.load())
             Q_EMIT webRTCMicModeChanged(on);
@@ -31,7 +29,7 @@ AudioCaptureCoordinator::AudioCaptureCoordinator(std::unique_ptr<AudioCaptureMan
 }
 
 AudioCaptureCoordinator::AudioCaptureCoordinator(QObject *parent)
-    : AudioCaptureCoordinator(std::make_unique<AudioCaptureManager>(), std::make_shared<SystemClock>(), parent)
+    : AudioCaptureCoordinator(std::make_unique<AudioCaptureManager>(), parent)
 {
 }
 

@@ -6,18 +6,16 @@
 #include <memory>
 
 class AudioCaptureManager;
-class Clock;
 
 // Wraps one AudioCaptureManager: while started, up to the end of its stop, it passes every chunk on
-// as an AudioChunk with its source and the time it was made, and passes on the manager's mode
-// change and errors.
+// (an AudioChunk with its source and when its last sample was captured), and passes on the
+// manager's mode change and errors.
 class AudioCaptureCoordinator final : public AudioCaptureCoordinating
 {
     Q_OBJECT
 
 public:
-    AudioCaptureCoordinator(std::unique_ptr<AudioCaptureManager> captureManager, std::shared_ptr<const Clock> clock,
-                            QObject *parent = nullptr);
+    explicit AudioCaptureCoordinator(std::unique_ptr<AudioCaptureManager> captureManager, QObject *parent = nullptr);
     // A manager of the desktop's sound server and the system clock.
     explicit AudioCaptureCoordinator(QObject *parent = nullptr);
     ~AudioCaptureCoordinator() override;
@@ -28,7 +26,6 @@ public:
     AudioCaptureManager *captureManager() const { return m_captureManager.get(); }
 
 private:
-    std::shared_ptr<const Clock> m_clock;
     std::atomic<bool> m_forwarding{false};
     std::unique_ptr<AudioCaptureManager> m_captureManager;
 };

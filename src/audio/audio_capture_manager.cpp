@@ -25,9 +25,7 @@ AudioCaptureManager::AudioCaptureManager(std::shared_ptr<AudioCaptureBackend> ba
     , m_worker(std::make_unique<AudioProcessingWorker>(*m_clock, std::move(resamplers)))
 {
     qRegisterMetaType<AudioSource>();
-    m_worker->processor().setChunkHandler([this](const QByteArray &chunk, AudioSource source) {
-        Q_EMIT audioDataReady(chunk, source);
-    });
+    m_worker->processor().setChunkHandler([this](const AudioChunk &chunk) { Q_EMIT audioDataReady(chunk); });
     m_worker->processor().setWebRTCMicModeHandler([this] {
         QMetaObject::invokeMethod(this, [this] { Q_EMIT webRTCMicModeChanged(true); }, Qt::QueuedConnection);
     });

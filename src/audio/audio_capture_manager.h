@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/audio_chunk.h"
 #include "audio/audio_source.h"
 #include "audio/resampler.h"
 #include "platform/audio/audio_block.h"
@@ -57,8 +58,9 @@ public:
     static std::optional<AudioInputDevice> selectMicrophoneDevice(const AudioServerSnapshot &server);
 
 Q_SIGNALS:
-    // One chunk: 16-bit little-endian mono PCM at 16 kHz, with the source it is attributed to.
-    void audioDataReady(const QByteArray &chunk, AudioSource source);
+    // One chunk: 16-bit little-endian mono PCM at 16 kHz, with the source it is attributed to and
+    // when its last sample was captured, by the capture's own clock.
+    void audioDataReady(const AudioChunk &chunk);
     // The WebRTC microphone mode switched on (true); at most once per capture.
     void webRTCMicModeChanged(bool on);
     // The sound server ended a stream while capturing; the capture has stopped.

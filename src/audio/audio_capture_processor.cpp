@@ -30,6 +30,9 @@ void AudioCaptureProcessor::reset()
     m_system = Lane{};
     m_microphone = Lane{};
     m_chunker.clear();
+    m_emittedSamples = 0;
+    m_emittedEndTime = QDateTime();
+    m_chunkedSamples = 0;
     m_history.clear();
     m_webRTCMicDetected = false;
 }
@@ -118,6 +121,8 @@ void AudioCaptureProcessor::appendToLane(Lane &lane, const AudioBlock &block, bo
         AudioConversion::appendInt16(m_resampled, lane.samples);
     }
     qsizetype added = qsizetype(lane.samples.size()) - before;
+    lane.received += added;
+    lane.timeline.heard(lane.received, m_clock.now());
     if (active) {
         lane.behind = 0; // speech goes out late rather than not at all
     } else if (lane.behind > 0) {
@@ -185,6 +190,7 @@ void AudioCaptureProcessor::processCaptureTick()
     const qsizetype microphoneSamples = qsizetype(m_microphone.samples.size());
     AudioSource source = AudioSource::mixed;
     bool active = false;
+    QDateTime endTime;
     std::vector<qint16> audio;
     if (systemSamples > 0 && microphoneSamples > 0) {
         // The stretch of time both sources cover; the longer one's rest waits for the other.
@@ -200,12 +206,19 @@ void AudioCaptureProcessor::processCaptureTick()
         } else {
             source = m_history.dominantRecentSource();
         }
+        const QDateTime systemEnd = m_system.timeAfter(common);
+        const QDateTime microphoneEnd = m_microphone.timeAfter(common);
+        // Either source's clock is late at worst (a block comes no sooner than it was captured).
+        endTime = systemActive == microphoneActive ? std::min(systemEnd, microphoneEnd)
+            : systemActive                         ? systemEnd
+                                                   : microphoneEnd;
         audio = AudioMixing::mixBuffers(takeFromLane(m_system, common), takeFromLane(m_microphone, common));
     } else if (microphoneSamples > 0) {
         active = isActiveWithin(m_microphone, microphoneSamples);
         source = active ? AudioSource::microphone : AudioSource::mixed;
         if (active)
             m_history.recordActiveSource(source);
+        endTime = m_microphone.timeAfter(microphoneSamples);
         audio = takeFromLane(m_microphone, microphoneSamples);
         wentOutWithout(m_system, microphoneSamples);
     } else if (systemSamples > 0) {
@@ -213,12 +226,13 @@ void AudioCaptureProcessor::processCaptureTick()
         source = active ? AudioSource::systemAudio : AudioSource::mixed;
         if (active)
             m_history.recordActiveSource(source);
+        endTime = m_system.timeAfter(systemSamples);
         audio = takeFromLane(m_system, systemSamples);
         wentOutWithout(m_microphone, systemSamples);
     } else {
         return;
     }
-    emitAudioChunks(audio, source, active);
+    emitAudioChunks(audio, source, active, endTime);
     if (!m_system.samples.empty() || !m_microphone.samples.empty())
         m_timer.arm(m_webRTCMicDetected ? kWebRTCMaxWaitTime : kDefaultMaxWaitTime);
 }
@@ -228,11 +242,25 @@ void AudioCaptureProcessor::flush()
     while (!m_system.samples.empty() || !m_microphone.samples.empty())
         processCaptureTick();
     m_timer.cancel();
-    m_chunker.flush(m_webRTCMicDetected ? kWebRTCChunkSize : kDefaultChunkSize, m_onAudioDataReady);
+    m_chunker.flush(m_webRTCMicDetected ? kWebRTCChunkSize : kDefaultChunkSize,
+                    [this](const QByteArray &chunk, AudioSource source) { handOn(chunk, source); });
 }
 
-void AudioCaptureProcessor::emitAudioChunks(const std::vector<qint16> &samples, AudioSource source, bool active)
+void AudioCaptureProcessor::emitAudioChunks(const std::vector<qint16> &samples, AudioSource source, bool active,
+                                            const QDateTime &endTime)
 {
+    m_emittedSamples += qint64(samples.size());
+    m_emittedEndTime = endTime;
     m_chunker.emitAudioChunks(AudioConversion::pcmBufferToData(samples), source, active,
-                              m_webRTCMicDetected ? kWebRTCChunkSize : kDefaultChunkSize, m_onAudioDataReady);
+                              m_webRTCMicDetected ? kWebRTCChunkSize : kDefaultChunkSize,
+                              [this](const QByteArray &chunk, AudioSource chunkSource) { handOn(chunk, chunkSource); });
+}
+
+void AudioCaptureProcessor::handOn(const QByteArray &chunk, AudioSource source)
+{
+    m_chunkedSamples += chunk.size() / 2;
+    const qint64 afterEndMs = (m_chunkedSamples - m_emittedSamples) * 1000 / AudioConversion::kTargetSampleRate;
+    if (m_onAudioDataReady)
+        m_onAudioDataReady(AudioChunk{
+            chunk, source, m_emittedEndTime.isValid() ? m_emittedEndTime.addMSecs(afterEndMs) : QDateTime()});
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "audio/audio_chunk.h"
 #include "audio/audio_chunker.h"
 #include "audio/audio_mixing.h"
+#include "audio/capture_timeline.h"
 #include "audio/resampler.h"
 #include "platform/audio/audio_block.h"
 
@@ -38,10 +40,16 @@ public:
 // comes late, is dropped (up to kMaxBehind of it), so that it neither shifts that source behind
 // the other for good nor goes out later as a gap in the middle of the other source's speech. Its
 // sound is never dropped: it goes out late. Nothing else captured is dropped or repeated.
+//
+// Each chunk carries when its last sample was captured, by the capture's own clock (CaptureTimeline,
+// one for each source: how many samples it has given since the capture began), not when the
+// machine got round to it: the audio of a stretch that went out is timed by the source whose sound
+// it holds (when both or neither hold sound, by the earlier of the two: a source's clock can run
+// late, never early).
 class AudioCaptureProcessor
 {
 public:
-    using ChunkHandler = AudioChunker::ChunkHandler;
+    using ChunkHandler = std::function<void(const AudioChunk &chunk)>;
 
     static constexpr qsizetype kDefaultChunkSize = 1'600;
     static constexpr qsizetype kWebRTCChunkSize = 4'800;
@@ -91,6 +99,14 @@ private:
         std::vector<qint16> samples;
         std::deque<Stretch> stretches; // the blocks the samples came from, with their activity
         qsizetype behind = 0;          // samples of a stretch that already went out with the other source alone
+        qint64 received = 0;           // converted samples since the capture began, dropped ones too
+        CaptureTimeline timeline;
+
+        // When the sample `count` after the first one waiting was captured.
+        QDateTime timeAfter(qsizetype count) const
+        {
+            return timeline.timeOf(received - qint64(samples.size()) + count);
+        }
     };
 
     bool convertSampleBuffer(const AudioBlock &block, const char *label);
@@ -100,7 +116,10 @@ private:
     std::vector<qint16> takeFromLane(Lane &lane, qsizetype samples);
     // The other source's audio of `samples` went out without the lane's.
     static void wentOutWithout(Lane &lane, qsizetype samples);
-    void emitAudioChunks(const std::vector<qint16> &samples, AudioSource source, bool active);
+    // Hands on the audio, its last sample captured at `endTime`, in chunks.
+    void emitAudioChunks(const std::vector<qint16> &samples, AudioSource source, bool active, const QDateTime &endTime);
+    // Hands on a chunk cut from the audio gone out, timed by where it ends in it.
+    void handOn(const QByteArray &chunk, AudioSource source);
     void printConversionFailure(const QString &line);
     Lane &lane(AudioStreamKind stream) { return stream == AudioStreamKind::microphone ? m_microphone : m_system; }
 
@@ -113,6 +132,9 @@ private:
     Lane m_system;
     Lane m_microphone;
     AudioChunker m_chunker;
+    qint64 m_emittedSamples = 0; // gone out to the chunker since the capture began
+    QDateTime m_emittedEndTime;  // when the last of them was captured
+    qint64 m_chunkedSamples = 0; // handed on in chunks, the silence filling the last one too
     AudioSourceHistory m_history;
     bool m_webRTCMicDetected = false;
     QDateTime m_lastPCMConversionFailLog; // null: never

@@ -12,7 +12,7 @@ struct AudioChunk
 {
     QByteArray data;
     AudioSource source = AudioSource::mixed; // chosen by the tick that completed the chunk
-    QDateTime timestamp;                     // when the coordinator made the record
+    QDateTime timestamp;                     // when its last sample was captured (the capture's own clock)
 };
 
 Q_DECLARE_METATYPE(AudioChunk)

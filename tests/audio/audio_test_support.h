@@ -5,6 +5,7 @@
 #include "support/fake_audio_capture_backend.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 
 #include <cmath>
@@ -34,6 +35,7 @@ struct EmittedChunk
 {
     QByteArray data;
     AudioSource source;
+    QDateTime timestamp; // when its last sample was captured
 };
 
 namespace AudioTestSupport {

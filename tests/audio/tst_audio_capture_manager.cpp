@@ -23,7 +23,7 @@ struct Fixture
     std::shared_ptr<FakeAudioCaptureBackend> backend = std::make_shared<FakeAudioCaptureBackend>();
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     AudioCaptureCoordinator coordinator{
-        std::make_unique<AudioCaptureManager>(backend, clock, SoxrResampler::factory()), clock};
+        std::make_unique<AudioCaptureManager>(backend, clock, SoxrResampler::factory())};
     AudioCaptureManager &manager = *coordinator.captureManager();
 
     // 25 ms of both sources at 16 kHz (half a chunk), so each pair ticks at once without the timer.

@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace AudioTestSupport;
@@ -43,8 +44,8 @@ struct Fixture
 
     Fixture()
     {
-        processor.setChunkHandler([this](const QByteArray &chunk, AudioSource source) {
-            chunks.append({chunk, source});
+        processor.setChunkHandler([this](const AudioChunk &chunk) {
+            chunks.append({chunk.data, chunk.source, chunk.timestamp});
         });
         processor.setWebRTCMicModeHandler([this] { ++webRTCNotices; });
     }
@@ -245,6 +246,97 @@ private Q_SLOTS:
         }
         // At most the 100 ms the speech was late; not the 300 ms the microphone was, too.
         QVERIFY2(longestGap <= 10 * kBlock, qPrintable(QString::number(longestGap)));
+    }
+
+    // A chunk is timed when its last sample was captured, by the capture's own clock (the samples
+    // each source has given since the capture began), whenever the machine hands its blocks on:
+    // late on a busy machine, or after the sound server paused. Both sources speak 10 ms blocks;
+    // the microphone's first comes 300 ms after the system audio's.
+    void chunksAreTimedByTheCapturesOwnClock_data()
+    {
+        QTest::addColumn<QList<int>>("lateness"); // ms each block comes after its last sample, by turns
+        QTest::addColumn<int>("pauseMs");         // of the sound server after block 100, none delivered
+        QTest::newRow("on time") << QList<int>{0} << 0;
+        // Handed on up to 228 ms late, several at once: 12 ms later for each 10 ms block, then on time.
+        QList<int> busy;
+        for (int block = 0; block < 20; ++block)
+            busy.append(block * 12);
+        QTest::newRow("late on a busy machine") << busy << 0;
+        QTest::newRow("the first block late") << QList<int>{40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0} << 0;
+        QTest::newRow("a pause of the sound server") << busy << 3000;
+    }
+    void chunksAreTimedByTheCapturesOwnClock()
+    {
+        QFETCH(QList<int>, lateness);
+        QFETCH(int, pauseMs);
+        constexpr qsizetype kBlock = 160;   // 10 ms
+        constexpr int kMicrophoneFrom = 30; // its first block is the system's 31st
+        Fixture f;
+        const QDateTime begin = f.clock.now();
+        // Blocks in the order they come: due at the end of their 10 ms (after the pause, if any).
+        struct Due
+        {
+            qint64 atMs;
+            AudioStreamKind stream;
+        };
+        QList<Due> blocks;
+        qint64 comesMs = 0; // a block never comes before the one captured before it
+        for (int block = 0; block < 200; ++block) {
+            const qint64 capturedMs = 10 * (block + 1) + (block >= 100 ? pauseMs : 0);
+            comesMs = std::max(comesMs, capturedMs + lateness.at(block % lateness.size()));
+            blocks.append({comesMs, kSystem});
+            if (block >= kMicrophoneFrom)
+                blocks.append({comesMs, kMicrophone});
+        }
+        std::stable_sort(blocks.begin(), blocks.end(), [](const Due &a, const Due &b) { return a.atMs < b.atMs; });
+        QDateTime armedAt;
+        const auto armedNow = [&](bool wasPending) {
+            if (!wasPending && f.timer.isPending())
+                armedAt = f.clock.now();
+        };
+        for (const Due &due : std::as_const(blocks)) {
+            // The timer sends one source alone when the other's block has not come 50 ms on.
+            while (f.timer.isPending() && armedAt.addMSecs(50) <= begin.addMSecs(due.atMs)) {
+                f.clock.set(armedAt.addMSecs(50));
+                f.fire();
+                armedNow(false);
+            }
+            f.clock.set(begin.addMSecs(due.atMs));
+            const bool wasPending = f.timer.isPending();
+            f.processor.handleSampleBuffer(constant(due.stream, kBlock, kLoud));
+            armedNow(wasPending);
+        }
+        f.processor.flush();
+
+        QCOMPARE(f.chunks.size(), 40);
+        for (qsizetype chunk = 0; chunk < f.chunks.size(); ++chunk) {
+            const qint64 endMs = 50 * (chunk + 1) + (chunk >= 20 ? pauseMs : 0);
+            QVERIFY2(f.chunks.at(chunk).timestamp == begin.addMSecs(endMs),
+                     qPrintable(QStringLiteral("chunk %1 timed %2 ms after the capture began, not %3")
+                                    .arg(chunk)
+                                    .arg(begin.msecsTo(f.chunks.at(chunk).timestamp))
+                                    .arg(endMs)));
+        }
+    }
+
+    // A sound card whose clock runs slow against the system's (1,000 ppm) gives fewer samples than
+    // the wall clock counts: a minute on, the chunks are still timed as the wall clock saw them
+    // captured, not 60 ms early.
+    void aSoundCardSlowerThanTheSystemClockIsFollowed()
+    {
+        constexpr qsizetype kBlock = 160; // 10 ms of the card's
+        constexpr double kSlow = 1.001;
+        Fixture f;
+        const QDateTime begin = f.clock.now();
+        for (int block = 0; block < 6000; ++block) {
+            f.clock.set(begin.addMSecs(qint64(10 * (block + 1) * kSlow)));
+            f.processor.handleSampleBuffer(constant(kSystem, kBlock, kLoud));
+            f.processor.handleSampleBuffer(constant(kMicrophone, kBlock, 0));
+        }
+        QCOMPARE(f.chunks.size(), 1200);
+        const qint64 lastEndMs = qint64(60'000 * kSlow);
+        const qint64 off = begin.addMSecs(lastEndMs).msecsTo(f.chunks.last().timestamp);
+        QVERIFY2(std::abs(off) <= 6, qPrintable(QStringLiteral("the last chunk timed %1 ms off").arg(off)));
     }
 
     void webRTCMicrophoneMode()

@@ -31,10 +31,8 @@ AppPlatform TestPlatform::parts()
         .capturePermissions = capturePermissions,
         .makeAudioCapture =
             [this] {
-                auto systemClock = std::make_shared<SystemClock>();
-                return std::make_unique<AudioCaptureCoordinator>(
-                    std::make_unique<AudioCaptureManager>(captureBackend, systemClock, SoxrResampler::factory()),
-                    systemClock);
+                return std::make_unique<AudioCaptureCoordinator>(std::make_unique<AudioCaptureManager>(
+                    captureBackend, std::make_shared<SystemClock>(), SoxrResampler::factory()));
             },
         .windowSystem = m_windowSystem,
         .screenArea = &CalendarEventDetector::mainScreenArea,

@@ -76,7 +76,7 @@ struct Meeting
         , api(network, baseURL.toString(QUrl::StripTrailingSlash))
     {
         auto capture = std::make_unique<AudioCaptureCoordinator>(
-            std::make_unique<AudioCaptureManager>(soundServer, options.clock, SoxrResampler::factory()), options.clock);
+            std::make_unique<AudioCaptureManager>(soundServer, options.clock, SoxrResampler::factory()));
         // Counted where each chunk is made, on the processing thread.
         QObject::connect(
             capture.get(), &AudioCaptureCoordinating::audioChunkReady, capture.get(),
