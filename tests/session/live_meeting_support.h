@@ -56,31 +56,42 @@ struct SaidSentence
     bool mustBeStored = true;
 };
 
-// How the stored transcript holds the sentences said (a line is a sentence's when at most half its
-// words differ): empty when each that must be stored is stored once, by its speaker, within 1.5 s
-// of when it was said, and no stored line is none of them; otherwise what differs. Prints a row for
-// each sentence: how many times it is stored, with which speaker and how far from when it was said.
-inline QString storedOnceEach(const Meeting &stored, const QList<SaidSentence> &said)
+// How the stored transcript holds the sentences said: empty when each that must be stored is
+// stored once, by its speaker, within `withinMs` of when it was said, and no stored line is none of
+// them; otherwise what differs. A line is the sentence whose words it holds (at most half differ),
+// of sentences of the same words the one said nearest its time. Prints a row for each sentence: the
+// meeting, how many times it is stored, with which speaker and text and how far from when it was said.
+inline QString storedOnceEach(const Meeting &stored, const QList<SaidSentence> &said, qint64 withinMs = 1500)
 {
     QStringList problems;
+    QList<QStringList> found(said.size());
     qsizetype matched = 0;
-    for (const SaidSentence &sentence : said) {
-        QStringList found;
-        for (const TranscriptItem &line : stored.transcript) {
-            if (WordErrorRate::between(sentence.words, line.text).rate() > 0.5)
+    for (const TranscriptItem &line : stored.transcript) {
+        qsizetype sentence = -1;
+        for (qsizetype i = 0; i < said.size(); ++i) {
+            if (WordErrorRate::between(said.at(i).words, line.text).rate() > 0.5)
                 continue;
-            const qint64 off = sentence.at.msecsTo(line.timestamp);
-            found.append(QStringLiteral("%1 \"%2\" %3 ms").arg(line.speaker, line.text).arg(off));
-            if (line.speaker != sentence.speaker || std::abs(off) > 1500)
-                problems.append(QStringLiteral("\"%1\" stored as %2").arg(sentence.words, found.last()));
+            if (sentence < 0
+                || std::abs(said.at(i).at.msecsTo(line.timestamp))
+                    < std::abs(said.at(sentence).at.msecsTo(line.timestamp)))
+                sentence = i;
         }
-        matched += found.size();
-        qInfo().noquote() << QStringLiteral("| %1 | %2 | stored %3 times | %4 |")
-                                 .arg(sentence.words, sentence.speaker)
-                                 .arg(found.size())
-                                 .arg(found.join(QStringLiteral("; ")));
-        if (sentence.mustBeStored && found.size() != 1)
-            problems.append(QStringLiteral("\"%1\" stored %2 times").arg(sentence.words).arg(found.size()));
+        if (sentence < 0)
+            continue;
+        ++matched;
+        const qint64 off = said.at(sentence).at.msecsTo(line.timestamp);
+        found[sentence].append(QStringLiteral("%1 \"%2\" %3 ms").arg(line.speaker, line.text).arg(off));
+        if (line.speaker != said.at(sentence).speaker || std::abs(off) > withinMs)
+            problems.append(QStringLiteral("\"%1\" stored as %2").arg(said.at(sentence).words, found[sentence].last()));
+    }
+    for (qsizetype i = 0; i < said.size(); ++i) {
+        const SaidSentence &sentence = said.at(i);
+        qInfo().noquote() << QStringLiteral("| %1 | %2 | %3 | stored %4 times | %5 |")
+                                 .arg(stored.id.toString(QUuid::WithoutBraces), sentence.words, sentence.speaker)
+                                 .arg(found.at(i).size())
+                                 .arg(found.at(i).join(QStringLiteral("; ")));
+        if (sentence.mustBeStored && found.at(i).size() != 1)
+            problems.append(QStringLiteral("\"%1\" stored %2 times").arg(sentence.words).arg(found.at(i).size()));
     }
     if (matched != stored.transcript.size())
         problems.append(QStringLiteral("%1 stored lines were not said").arg(stored.transcript.size() - matched));

@@ -36,6 +36,9 @@ struct Sentence
     QString words;
     AudioStreamKind stream;
     QString speaker;
+    int pauseMs = 2000; // of silence before it (the first's from when the sentences begin: 500 ms)
+    // Said this long after the sentence before it began, whatever the pause.
+    std::optional<int> afterTheStartOfTheOneBeforeMs = std::nullopt;
 };
 
 const Sentence kOffer{QStringLiteral("OFFER"), QStringLiteral("we can offer a discount on the annual plan"),
@@ -44,6 +47,22 @@ const Sentence kProposal{QStringLiteral("PROPOSAL"), QStringLiteral("please send
                          AudioStreamKind::microphone, QStringLiteral("You")};
 const Sentence kCall{QStringLiteral("CALL"), QStringLiteral("please call me tomorrow morning"),
                      AudioStreamKind::systemAudio, QStringLiteral("Others")};
+const Sentence kPilot{QStringLiteral("PILOT"), QStringLiteral("we need two weeks to set up the pilot"),
+                      AudioStreamKind::microphone, QStringLiteral("You")};
+// "Yes." said again 1.2 s later, then a question answered 0.1 s after it: one turn, split by speaker.
+const Sentence kYes{QStringLiteral("YES"), QStringLiteral("yes"), AudioStreamKind::systemAudio,
+                    QStringLiteral("Others")};
+const Sentence kYesAgain{QStringLiteral("YES_AGAIN"),
+                         QStringLiteral("yes"),
+                         AudioStreamKind::systemAudio,
+                         QStringLiteral("Others"),
+                         0,
+                         1200};
+const Sentence kQuestion{QStringLiteral("QUESTION"), QStringLiteral("how many users do you have"),
+                         AudioStreamKind::systemAudio, QStringLiteral("Others")};
+const Sentence kAnswer{QStringLiteral("ANSWER"), QStringLiteral("we need two weeks to set up the pilot"),
+                       AudioStreamKind::microphone, QStringLiteral("You"), 100};
+const QList<Sentence> kAllSentences{kOffer, kProposal, kCall, kPilot, kYes, kYesAgain, kQuestion, kAnswer};
 const QStringList kProcessAtOnce{QStringLiteral("--processing-delay"), QStringLiteral("0")};
 
 // What the child tells the test, one "@@ NAME VALUE" line each.
@@ -59,23 +78,32 @@ bool hasLine(const QList<TranscriptSegment> &transcript, const Sentence &sentenc
     });
 }
 
-// Plays the sentences one after the other, each after a pause, and tells when each was said;
-// true once the transcription has all of them as finished lines.
-bool say(AppFixture &app, MeetingTranscriptionViewModel &transcription, const QList<Sentence> &sentences,
-         bool recognised)
+// Plays the sentences one after the other, each after its pause, and tells when each was said;
+// true once the transcription has all of them as finished lines. On a busy machine the capture
+// does not run for half a second as each sentence begins: its first words come late, all at once.
+bool say(SpeechPlayer &player, MeetingTranscriptionViewModel &transcription, const QList<Sentence> &sentences,
+         bool recognised, bool busy = false)
 {
     QList<SpeechPlayer::Part> parts;
     QList<QPair<QString, qint64>> offsets; // each sentence's start from the first part's, in ms
-    qint64 offset = 0;
+    qint64 partStart = 0;                  // ms
+    qint64 speechEnd = 0;
     for (const Sentence &sentence : sentences) {
         const QByteArray speech = SpeechAudio::trimmed(SpeechAudio::speak(sentence.words));
-        offset += 500;
-        offsets.append({sentence.name, offset});
-        parts.append({sentence.stream, SpeechAudio::silence(500) + speech + SpeechAudio::silence(1500)});
-        offset += speech.size() / 32 + 1500;
+        const qint64 start = parts.isEmpty()         ? 500
+            : sentence.afterTheStartOfTheOneBeforeMs ? offsets.last().second + *sentence.afterTheStartOfTheOneBeforeMs
+                                                     : speechEnd + sentence.pauseMs;
+        offsets.append({sentence.name, start});
+        const int pause = int(start - partStart);
+        // Whole blocks of the player, so that the next part begins where it is counted.
+        QByteArray audio = SpeechAudio::silence(pause) + speech;
+        audio = audio.leftJustified((audio.size() + 1599) / 1600 * 1600, '\0');
+        parts.append({sentence.stream, audio, busy ? pause - 100 : 0, busy ? 500 : 0});
+        speechEnd = start + speech.size() / 32;
+        partStart += audio.size() / 32;
     }
-    const QDateTime started = QDateTime::currentDateTimeUtc();
-    SpeechPlayer player(*app.soundServer, parts);
+    parts.append({AudioStreamKind::systemAudio, SpeechAudio::silence(1500)});
+    const QDateTime started = player.say(parts);
     if (!QTest::qWaitFor([&] { return player.isDone(); }, 60000))
         return false;
     for (const auto &[name, at] : offsets)
@@ -92,9 +120,13 @@ bool say(AppFixture &app, MeetingTranscriptionViewModel &transcription, const QL
 
 // The child: signs in to the backend at `url`, starts a transcribed meeting, and has the customer
 // and the user say a sentence each, recognised; on the road "outage" the customer says one more
-// once the test has stopped the backend. Then it runs until it is ended.
+// once the test has stopped the backend; on the road "busy" the machine is busy throughout, and
+// the customer and the user say one more each once the backend has stopped; on the road "repeats"
+// the customer says "Yes." twice, 1.2 s apart, then asks a question the user answers 0.1 s after it,
+// once the backend has stopped. Then it runs until it is ended.
 int runMeeting(const QString &url, const QString &road)
 {
+    const bool busy = road == QLatin1String("busy");
     AppFixture app(url);
     app.clock.set(QDateTime::currentDateTimeUtc());
     if (!signInThroughTheBrowser(app, QString::fromLatin1(SignedInApp::kDemoUserEmail)))
@@ -108,13 +140,18 @@ int runMeeting(const QString &url, const QString &road)
         qobject_cast<MeetingTranscriptionViewModel *>(app.meetingTranscriptions.running());
     tell(QStringLiteral("KEEP"), app.directory.filePath(QStringLiteral("audio_keep")));
     tell(QStringLiteral("MEETING"), *app.meetingSessionManager.currentSession()->serverMeetingId);
-    if (!say(app, *transcription, {kOffer, kProposal}, true))
+    // The sound server plays on, silence while nobody speaks.
+    SpeechPlayer player(*app.soundServer, {}, SpeechPlayer::Ending::goesOn);
+    if (!say(player, *transcription, {kOffer, kProposal}, true, busy))
         return 4;
     tell(QStringLiteral("HEARD"), QStringLiteral("2"));
-    if (road == QLatin1String("outage")) {
+    if (road != QLatin1String("up")) {
         if (!QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 30000))
             return 5;
-        if (!say(app, *transcription, {kCall}, false))
+        const QList<Sentence> inTheOutage = busy ? QList<Sentence>{kCall, kPilot}
+            : road == QLatin1String("repeats")   ? QList<Sentence>{kYes, kYesAgain, kQuestion, kAnswer}
+                                                 : QList<Sentence>{kCall};
+        if (!say(player, *transcription, inTheOutage, false, busy))
             return 6;
         tell(QStringLiteral("SAID"), QStringLiteral("1"));
     }
@@ -131,9 +168,9 @@ struct EndedMeeting
     QString failure; // empty when the meeting ran as asked
 };
 
-// Runs the child's meeting on the road ("up" or "outage": the backend killed after the first two
-// sentences, and started again once the child has ended), then ends it as `ending` says: "display"
-// kills its X server, "app" kills the child.
+// Runs the child's meeting on the road ("up"; "outage", "busy" or "repeats": the backend killed
+// after the first two sentences, and started again once the child has ended), then ends it as
+// `ending` says: "display" kills its X server, "app" kills the child.
 EndedMeeting runAndEnd(LocalBackend &server, const QString &road, const QString &ending)
 {
     EndedMeeting ended;
@@ -178,7 +215,7 @@ EndedMeeting runAndEnd(LocalBackend &server, const QString &road, const QString 
     meeting.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--meeting"), server.url(), road});
     if (!waitFor(QStringLiteral("HEARD")))
         return ended;
-    if (road == QLatin1String("outage")) {
+    if (road != QLatin1String("up")) {
         server.kill();
         if (!waitFor(QStringLiteral("SAID")))
             return ended;
@@ -195,11 +232,11 @@ EndedMeeting runAndEnd(LocalBackend &server, const QString &road, const QString 
     ended.output += meeting.readAll();
     if (ending == QLatin1String("display") && (meeting.exitStatus() != QProcess::NormalExit || meeting.exitCode() != 1))
         ended.failure = QStringLiteral("the child did not end with Qt's exit(1)");
-    if (road == QLatin1String("outage") && !server.restart())
+    if (road != QLatin1String("up") && !server.restart())
         ended.failure = QStringLiteral("the backend did not start again");
     ended.meetingId = told.value(QStringLiteral("MEETING"));
     ended.keepRoot = told.value(QStringLiteral("KEEP"));
-    for (const Sentence &sentence : {kOffer, kProposal, kCall}) {
+    for (const Sentence &sentence : kAllSentences) {
         if (told.contains(sentence.name))
             ended.saidAt.insert(sentence.name, QDateTime::fromString(told.value(sentence.name), Qt::ISODateWithMs));
     }
@@ -229,7 +266,7 @@ bool handOverKeep(const QString &fromRoot, const AppFixture &to, const QString &
 QList<SaidSentence> saidIn(const EndedMeeting &ended, const QStringList &lost = {})
 {
     QList<SaidSentence> said;
-    for (const Sentence &sentence : {kOffer, kProposal, kCall}) {
+    for (const Sentence &sentence : kAllSentences) {
         if (ended.saidAt.contains(sentence.name))
             said.append(
                 {sentence.words, sentence.speaker, ended.saidAt.value(sentence.name), !lost.contains(sentence.name)});
@@ -238,10 +275,12 @@ QList<SaidSentence> saidIn(const EndedMeeting &ended, const QStringList &lost = 
 }
 
 // Each sentence of the meeting as the backend stores it: see storedOnceEach.
-QString storedMismatch(const LocalBackend &server, const EndedMeeting &ended, const QStringList &lost = {})
+QString storedMismatch(const LocalBackend &server, const EndedMeeting &ended, const QStringList &lost = {},
+                       qint64 withinMs = 1500)
 {
     const std::optional<Meeting> stored = storedMeeting(server.url(), ended.meetingId);
-    return stored ? storedOnceEach(*stored, saidIn(ended, lost)) : QStringLiteral("the meeting cannot be read");
+    return stored ? storedOnceEach(*stored, saidIn(ended, lost), withinMs)
+                  : QStringLiteral("the meeting cannot be read");
 }
 
 } // namespace
@@ -255,6 +294,12 @@ private Q_SLOTS:
     void everySentenceOfAMeetingEndedWithoutItsEndIsStoredOnceAtTheNextStart();
     void aRecoveryRunAgainStoresEverySentenceOnce_data();
     void aRecoveryRunAgainStoresEverySentenceOnce();
+    void aRecoveryRunAgainStoresRepeatedWordsAndSplitTurnsOnce_data();
+    void aRecoveryRunAgainStoresRepeatedWordsAndSplitTurnsOnce();
+    void aKeptOutageOnABusyMachineKeepsWhenEachSentenceWasSaid();
+
+private:
+    void recoverAgainAndAgain(const QString &road, bool quitWhileReplying);
 };
 
 void DisplayLossKeepTest::everySentenceOfAMeetingEndedWithoutItsEndIsStoredOnceAtTheNextStart_data()
@@ -303,9 +348,31 @@ void DisplayLossKeepTest::aRecoveryRunAgainStoresEverySentenceOnce_data()
 void DisplayLossKeepTest::aRecoveryRunAgainStoresEverySentenceOnce()
 {
     QFETCH(bool, quitWhileReplying);
+    recoverAgainAndAgain(QStringLiteral("outage"), quitWhileReplying);
+}
+
+void DisplayLossKeepTest::aRecoveryRunAgainStoresRepeatedWordsAndSplitTurnsOnce_data()
+{
+    aRecoveryRunAgainStoresEverySentenceOnce_data();
+}
+
+// As above, the customer saying "Yes." twice, 1.2 s apart, then asking a question that the user
+// answers 0.1 s after it (one turn, split by speaker) in the outage: every one of these is stored
+// once, the second "Yes." too, and each part of the split turn with its own speaker and time.
+void DisplayLossKeepTest::aRecoveryRunAgainStoresRepeatedWordsAndSplitTurnsOnce()
+{
+    QFETCH(bool, quitWhileReplying);
+    recoverAgainAndAgain(QStringLiteral("repeats"), quitWhileReplying);
+}
+
+// The child's meeting on the road, its X server killed; then the next start's recovery with the
+// backend holding its update's reply back for 65 s (a quit while it is on its way, or the request's
+// time-out), and two more starts: each sentence is stored once, by its speaker, when it was said.
+void DisplayLossKeepTest::recoverAgainAndAgain(const QString &road, bool quitWhileReplying)
+{
     auto server = std::make_unique<LocalBackend>(kProcessAtOnce);
     QVERIFY(!server->url().isEmpty());
-    const EndedMeeting ended = runAndEnd(*server, QStringLiteral("outage"), QStringLiteral("display"));
+    const EndedMeeting ended = runAndEnd(*server, road, QStringLiteral("display"));
     qInfo().noquote() << ended.output.right(3000);
     QVERIFY2(ended.failure.isEmpty(), qPrintable(ended.failure));
     // Between the starts the keep waits here, as in the data folder of an app not running.
@@ -354,6 +421,27 @@ void DisplayLossKeepTest::aRecoveryRunAgainStoresEverySentenceOnce()
     }
     // Read as the user of the last start.
     const QString mismatch = storedMismatch(*server, ended);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+// In wall time, on a busy machine: the capture does not run for half a second as each sentence
+// begins (its first words come late, all at once), before and during an outage; then the display
+// goes. The next start stores every sentence once, by its speaker, within a tenth of a second of
+// when it was said: the capture's own clock times the audio, live and kept alike, not the moment
+// the machine got round to it.
+void DisplayLossKeepTest::aKeptOutageOnABusyMachineKeepsWhenEachSentenceWasSaid()
+{
+    SignedInApp next(kProcessAtOnce);
+    QVERIFY2(next.signedIn, next.server.output().constData());
+
+    const EndedMeeting ended = runAndEnd(next.server, QStringLiteral("busy"), QStringLiteral("display"));
+    qInfo().noquote() << ended.output.right(3000);
+    QVERIFY2(ended.failure.isEmpty(), qPrintable(ended.failure));
+
+    QVERIFY(handOverKeep(ended.keepRoot, next.app, ended.meetingId));
+    removeChildData(ended);
+    QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
+    const QString mismatch = storedMismatch(next.server, ended, {}, 100);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
