@@ -240,15 +240,8 @@ void AssemblyAIService::runAfter(std::chrono::milliseconds wait, const QString &
                   [](QPointer<AssemblyAIService> self, std::shared_ptr<Delay> delay, std::chrono::milliseconds duration,
                      std::function<void()> work) -> QCoro::Task<void> {
                       co_await delay->wait(duration);
-                      // The wait may end on another thread: the work runs on the service's.
                       if (self)
-                          QMetaObject::invokeMethod(
-                              self.data(),
-                              [self, work] {
-                                  if (self)
-                                      work();
-                              },
-                              Qt::QueuedConnection);
+                          work();
                   }(this, m_delay, wait, std::move(then)));
 }
 

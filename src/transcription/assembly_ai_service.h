@@ -61,7 +61,7 @@ class AssemblyAIService : public QObject, private AssemblyAIStreamingClientDeleg
     Q_OBJECT
 
 public:
-    // Takes the client as a child. delay: the back-off waits (its wait may end on any thread).
+    // Takes the client as a child. delay: the back-off waits (each goes on on the thread that waits).
     AssemblyAIService(AssemblyAIStreamingClient *streamingClient, std::shared_ptr<const Clock> clock,
                       std::shared_ptr<Delay> delay, ReconnectBackoff::Schedule reconnect = kDefaultReconnect,
                       QObject *parent = nullptr);

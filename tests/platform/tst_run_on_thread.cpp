@@ -1,6 +1,7 @@
 #include "platform/thread/run_on_thread.h"
 #include "platform/thread/run_task_on_thread.h"
 
+#include "support/other_thread.h"
 #include "support/task_runner.h"
 
 #include <QPromise>
@@ -17,27 +18,6 @@ namespace {
 struct Order
 {
     QStringList events;
-};
-
-// An object living on a thread of its own while the test runs.
-class OtherThread
-{
-public:
-    OtherThread()
-    {
-        context.moveToThread(&m_thread);
-        m_thread.start();
-    }
-    ~OtherThread()
-    {
-        m_thread.quit();
-        m_thread.wait();
-    }
-
-    QObject context;
-
-private:
-    QThread m_thread;
 };
 
 } // namespace

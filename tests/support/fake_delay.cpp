@@ -8,7 +8,8 @@
 namespace {
 
 // Ends at the next elapse() from the moment the wait is counted: it is connected first. The wait
-// goes on through the delay's event queue, as a real delay's does.
+// goes on on the thread that waits, through that thread's event queue, as a real delay's does
+// (its timer belongs to the thread that started it), whichever thread calls elapse().
 class Elapsed
 {
 public:
@@ -20,12 +21,16 @@ public:
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> awaiting)
     {
+        // Of the waiting thread: what it is told runs there.
+        auto *waiter = new QObject;
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(
-            &m_delay, &FakeDelay::elapsed, &m_delay,
-            [connection, awaiting] {
-                if (QObject::disconnect(*connection))
-                    awaiting.resume();
+            &m_delay, &FakeDelay::elapsed, waiter,
+            [connection, waiter, awaiting] {
+                if (!QObject::disconnect(*connection))
+                    return;
+                waiter->deleteLater();
+                awaiting.resume();
             },
             Qt::QueuedConnection);
         m_counted();

@@ -9,7 +9,8 @@
 #include <atomic>
 
 // Waits until the test calls elapse(); records what was asked for. Waits may be asked for on
-// other threads (a stream's service waits on its own): a wait is recorded once an elapse() ends it.
+// other threads (a stream's service waits on its own): a wait goes on on its own thread, as a real
+// delay's does, once an elapse() ends it.
 class FakeDelay final : public QObject, public Delay
 {
     Q_OBJECT
