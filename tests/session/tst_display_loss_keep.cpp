@@ -63,7 +63,6 @@ const Sentence kQuestion{QStringLiteral("QUESTION"), QStringLiteral("how many us
 const Sentence kAnswer{QStringLiteral("ANSWER"), QStringLiteral("we need two weeks to set up the pilot"),
                        AudioStreamKind::microphone, QStringLiteral("You"), 100};
 const QList<Sentence> kAllSentences{kOffer, kProposal, kCall, kPilot, kYes, kYesAgain, kQuestion, kAnswer};
-const QStringList kProcessAtOnce{QStringLiteral("--processing-delay"), QStringLiteral("0")};
 
 // What the child tells the test, one "@@ NAME VALUE" line each.
 void tell(const QString &name, const QString &value)
@@ -269,7 +268,8 @@ QList<SaidSentence> saidIn(const EndedMeeting &ended, const QStringList &lost = 
     for (const Sentence &sentence : kAllSentences) {
         if (ended.saidAt.contains(sentence.name))
             said.append(
-                {sentence.words, sentence.speaker, ended.saidAt.value(sentence.name), !lost.contains(sentence.name)});
+                {sentence.words, sentence.speaker, ended.saidAt.value(sentence.name),
+                 lost.contains(sentence.name) ? SaidSentence::Stored::onceOrLost : SaidSentence::Stored::once});
     }
     return said;
 }

@@ -31,8 +31,11 @@ AppPlatform TestPlatform::parts()
         .capturePermissions = capturePermissions,
         .makeAudioCapture =
             [this] {
+                // Each capture records from the scripted server as a client of its own.
+                std::shared_ptr<AudioCaptureBackend> recordedFrom =
+                    captureBackend == soundServer ? FakeAudioCaptureBackend::clientOf(soundServer) : captureBackend;
                 return std::make_unique<AudioCaptureCoordinator>(std::make_unique<AudioCaptureManager>(
-                    captureBackend, std::make_shared<SystemClock>(), SoxrResampler::factory()));
+                    std::move(recordedFrom), std::make_shared<SystemClock>(), SoxrResampler::factory()));
             },
         .windowSystem = m_windowSystem,
         .screenArea = &CalendarEventDetector::mainScreenArea,
