@@ -61,8 +61,6 @@ int main(int argc, char *argv[])
     // A kill or the desktop session ending quits as "Quit" does; another one cuts the quit's wait short.
     const QuitSignals quitSignals(&QuitSignals::quitEveryLoop);
     const int exitCode = app.exec();
-    // An end that outlasts the quit's wait (its kept audio still going out) keeps what it holds.
-    if (!endMeetingBeforeExit(services.activeMeetingCoordinator, kMeetingEndAtQuitWait))
-        keptAtSessionEnd.keepBeforeQuitting();
+    finishQuit(services.activeMeetingCoordinator, keptAtSessionEnd);
     return exitCode;
 }

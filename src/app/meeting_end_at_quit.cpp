@@ -1,14 +1,17 @@
 #include "app/meeting_end_at_quit.h"
 
+#include "app/speech_kept_at_session_end.h"
 #include "core/diagnostics.h"
 #include "core/tasks.h"
 #include "session/active_meeting_coordinator.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
-bool endMeetingBeforeExit(ActiveMeetingCoordinator &coordinator, std::chrono::milliseconds limit)
+bool endMeetingBeforeExit(ActiveMeetingCoordinator &coordinator, std::chrono::milliseconds limit,
+                          std::chrono::milliseconds keptAudioWait)
 {
     const auto allEnded = [&coordinator] { return !coordinator.isEnding() && !coordinator.currentMeeting(); };
     if (allEnded())
@@ -26,11 +29,11 @@ bool endMeetingBeforeExit(ActiveMeetingCoordinator &coordinator, std::chrono::mi
     // Kept audio and last turns get what the quit gives them, not the end control's bound; a last
     // sync that fails is not tried again (what it could not send is on disk for the next start).
     // The meeting under way ends too, beside those already ending.
-    coordinator.shortenEnds(limit / 2);
+    coordinator.shortenEnds(keptAudioWait);
     if (coordinator.currentMeeting())
-        Tasks::launch(QStringLiteral("Ending the meeting at quit"), coordinator.endMeeting(false, limit / 2));
+        Tasks::launch(QStringLiteral("Ending the meeting at quit"), coordinator.endMeeting(false, keptAudioWait));
     if (!allEnded()) {
-        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+        QTimer::singleShot(limit, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
     }
     const bool ended = allEnded();
@@ -40,4 +43,15 @@ bool endMeetingBeforeExit(ActiveMeetingCoordinator &coordinator, std::chrono::mi
         Diagnostics::print(
             QStringLiteral("⚠️ Quit before the meeting had ended; it is processed at the next start"));
     return ended;
+}
+
+bool finishQuit(ActiveMeetingCoordinator &coordinator, const SpeechKeptAtSessionEnd &kept)
+{
+    const QDeadlineTimer quitEnds(kQuitBound, Qt::PreciseTimer);
+    if (endMeetingBeforeExit(coordinator, kMeetingEndAtQuitWait, kKeptAudioAtQuitWait))
+        return true;
+    // An end that outlasts its wait (its kept audio still going out) keeps what it holds.
+    kept.keepBeforeQuitting(
+        QDeadlineTimer(std::max<qint64>(0, quitEnds.remainingTime() - kExitAtQuit.count()), Qt::PreciseTimer));
+    return false;
 }

@@ -4,6 +4,7 @@
 #include "session/meeting_transcriptions.h"
 #include "transcription/live_transcription.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QSessionManager>
 
@@ -16,15 +17,21 @@ namespace {
 std::atomic<MeetingTranscriptions *> runningTranscriptions{nullptr};
 
 // Writes the speech of the running chain and of those still stopping (a meeting ending while its
-// kept audio goes out) to their keeps, synchronously; `why` is printed when there is any chain.
-void keepEveryChain(const MeetingTranscriptions &chains, bool unrecognisedToo, const QString &why)
+// kept audio goes out) to their keeps, synchronously, all of them by `until`; `why` is printed
+// when there is any chain.
+void keepEveryChain(const MeetingTranscriptions &chains, bool unrecognisedToo, const QString &why, QDeadlineTimer until)
 {
     const QList<LiveTranscription *> transcriptions = chains.holdingSpeech();
     if (transcriptions.isEmpty())
         return;
     Diagnostics::print(why);
     for (LiveTranscription *transcription : transcriptions)
-        transcription->keepOnDiskNow(unrecognisedToo);
+        transcription->keepOnDiskNow(unrecognisedToo, std::chrono::milliseconds(until.remainingTime()));
+}
+
+QDeadlineTimer keepOnDiskBound()
+{
+    return QDeadlineTimer(LiveTranscription::kKeepOnDiskWait, Qt::PreciseTimer);
 }
 
 } // namespace
@@ -42,7 +49,8 @@ SpeechKeptAtSessionEnd::SpeechKeptAtSessionEnd(MeetingTranscriptions &transcript
         qGuiApp, &QGuiApplication::commitDataRequest, &transcriptions, [&transcriptions](QSessionManager &) {
             keepEveryChain(
                 transcriptions, false,
-                QStringLiteral("ℹ️ The desktop session asks to save: keeping the meeting's kept speech on disk"));
+                QStringLiteral("ℹ️ The desktop session asks to save: keeping the meeting's kept speech on disk"),
+                keepOnDiskBound());
         });
 }
 
@@ -52,10 +60,11 @@ SpeechKeptAtSessionEnd::~SpeechKeptAtSessionEnd()
     runningTranscriptions = nullptr;
 }
 
-void SpeechKeptAtSessionEnd::keepBeforeQuitting() const
+void SpeechKeptAtSessionEnd::keepBeforeQuitting(QDeadlineTimer until) const
 {
     keepEveryChain(m_transcriptions, true,
-                   QStringLiteral("⚠️ Quitting before the meeting's end has finished: keeping its speech on disk"));
+                   QStringLiteral("⚠️ Quitting before the meeting's end has finished: keeping its speech on disk"),
+                   until);
 }
 
 void SpeechKeptAtSessionEnd::keepAtExit()
@@ -64,5 +73,6 @@ void SpeechKeptAtSessionEnd::keepAtExit()
     if (!transcriptions)
         return;
     keepEveryChain(*transcriptions, true,
-                   QStringLiteral("⚠️ Exiting during a meeting without its end: keeping its speech on disk"));
+                   QStringLiteral("⚠️ Exiting during a meeting without its end: keeping its speech on disk"),
+                   keepOnDiskBound());
 }

@@ -55,9 +55,9 @@ public:
     // Writes the audio kept through an outage to the meeting's keep on disk at once (the next
     // start transcribes it), and with `unrecognisedToo` also what the stream has not recognised:
     // the desktop session ends. Synchronous: it runs where no event loop may run again, and waits
-    // for the stream's own thread kKeepOnDiskWait at most. (The finished lines are on disk already,
-    // in the meeting's transcript journal.)
-    virtual void keepOnDiskNow(bool unrecognisedToo) = 0;
+    // for the stream's own thread `bound` at most (kKeepOnDiskWait, or what a quit has left). (The
+    // finished lines are on disk already, in the meeting's transcript journal.)
+    virtual void keepOnDiskNow(bool unrecognisedToo, std::chrono::milliseconds bound) = 0;
 
     // A transcription that is not connected and says why: its start failed or its connection dropped.
     bool hasFailed() const

@@ -123,11 +123,11 @@ void MeetingTranscriptionViewModel::shortenStop(std::chrono::milliseconds wait)
     m_coordinator->shortenStop(wait);
 }
 
-void MeetingTranscriptionViewModel::keepOnDiskNow(bool unrecognisedToo)
+void MeetingTranscriptionViewModel::keepOnDiskNow(bool unrecognisedToo, std::chrono::milliseconds bound)
 {
-    if (!m_coordinator->keepOnDiskNow(unrecognisedToo, kKeepOnDiskWait))
+    if (!m_coordinator->keepOnDiskNow(unrecognisedToo, bound))
         Diagnostics::print(QStringLiteral("⚠️ The stream's thread did not keep its audio on disk within %1 s")
-                               .arg(std::chrono::duration_cast<std::chrono::seconds>(kKeepOnDiskWait).count()));
+                               .arg(double(bound.count()) / 1000.0));
 }
 
 QCoro::Task<void> MeetingTranscriptionViewModel::stopTranscription(std::chrono::milliseconds keptAudioWait)

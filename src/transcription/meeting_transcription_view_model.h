@@ -46,7 +46,7 @@ public:
     QCoro::Task<void> startTranscription() override;
     QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait = kKeptAudioWait) override;
     void shortenStop(std::chrono::milliseconds wait) override;
-    void keepOnDiskNow(bool unrecognisedToo) override;
+    void keepOnDiskNow(bool unrecognisedToo, std::chrono::milliseconds bound) override;
 
     // "Disconnected", "Connecting", "Connected".
     static QString statusText(TranscriptionConnectionState state);

@@ -58,7 +58,7 @@ private Q_SLOTS:
         if (endsInTime)
             QTimer::singleShot(0, keptAudioGoingOut.get(), [keptAudioGoingOut] { keptAudioGoingOut->open(true); });
         const std::chrono::milliseconds limit(endsInTime ? 10'000 : 200);
-        const bool ended = endMeetingBeforeExit(coordinator, limit);
+        const bool ended = endMeetingBeforeExit(coordinator, limit, limit / 2);
 
         QCOMPARE(ended, endsInTime);
         QCOMPARE(transcriptions.stopsShortened, QList<std::chrono::milliseconds>{limit / 2});
@@ -89,7 +89,7 @@ private Q_SLOTS:
         QVERIFY(coordinator.isEnding());
 
         QTimer::singleShot(0, keptAudioGoingOut.get(), [keptAudioGoingOut] { keptAudioGoingOut->open(true); });
-        QVERIFY(endMeetingBeforeExit(coordinator, std::chrono::seconds(10)));
+        QVERIFY(endMeetingBeforeExit(coordinator, std::chrono::seconds(10), std::chrono::seconds(5)));
         QVERIFY(!coordinator.currentMeeting());
         QVERIFY(!coordinator.isEnding());
         QCOMPARE(transcriptions.stops, 2);

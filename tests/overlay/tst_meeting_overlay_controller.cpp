@@ -444,7 +444,7 @@ private Q_SLOTS:
         if (displayGoes)
             SpeechKeptAtSessionEnd::keepAtExit();
         else
-            keptAtSessionEnd.keepBeforeQuitting();
+            keptAtSessionEnd.keepBeforeQuitting(QDeadlineTimer(LiveTranscription::kKeepOnDiskWait));
         QCOMPARE(transcription->keptOnDisk, QList<bool>{true});
         transcription->releaseStop();
         QVERIFY(TestTasks::run(std::move(ending)).finished);

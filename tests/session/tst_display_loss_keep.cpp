@@ -12,6 +12,8 @@
 // own, so that killing it ends only the child; the test, the backend and the next starts'
 // recoveries run here.
 #include "app/main_layout_view.h"
+#include "app/meeting_end_at_quit.h"
+#include "app/quit_signals.h"
 #include "app/speech_kept_at_session_end.h"
 #include "core/tasks.h"
 #include "live_meeting_support.h"
@@ -21,10 +23,12 @@
 #include "support/speech_player.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -122,10 +126,13 @@ bool say(SpeechPlayer &player, MeetingTranscriptionViewModel &transcription, con
 // once the test has stopped the backend; on the road "busy" the machine is busy throughout, and
 // the customer and the user say one more each once the backend has stopped; on the road "repeats"
 // the customer says "Yes." twice, 1.2 s apart, then asks a question the user answers 0.1 s after it,
-// once the backend has stopped. Then it runs until it is ended.
+// once the backend has stopped; on the road "frozen" the customer says one more once the test has
+// frozen the backend (SIGSTOP) and the stream has seen it, and the child quits as Verbalo does at a
+// SIGTERM, telling when its process ends. Otherwise it runs until it is ended.
 int runMeeting(const QString &url, const QString &road)
 {
     const bool busy = road == QLatin1String("busy");
+    const bool quits = road == QLatin1String("frozen");
     AppFixture app(url);
     app.clock.set(QDateTime::currentDateTimeUtc());
     if (!signInThroughTheBrowser(app, QString::fromLatin1(SignedInApp::kDemoUserEmail)))
@@ -143,6 +150,14 @@ int runMeeting(const QString &url, const QString &road)
     SpeechPlayer player(*app.soundServer, {}, SpeechPlayer::Ending::goesOn);
     if (!say(player, *transcription, {kOffer, kProposal}, true, busy))
         return 4;
+    if (quits) {
+        // What the quit leaves on disk stays for the next start; the quit is asked at the wall clock's time.
+        app.directory.setAutoRemove(false);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
+                         [&app] { app.clock.set(QDateTime::currentDateTimeUtc()); });
+        std::atexit([] { tell(QStringLiteral("EXITED"), QString::number(QDateTime::currentMSecsSinceEpoch())); });
+    }
+    const QuitSignals quitSignals(&QuitSignals::quitEveryLoop);
     tell(QStringLiteral("HEARD"), QStringLiteral("2"));
     if (road != QLatin1String("up")) {
         if (!QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 30000))
@@ -154,7 +169,10 @@ int runMeeting(const QString &url, const QString &road)
             return 6;
         tell(QStringLiteral("SAID"), QStringLiteral("1"));
     }
-    return QCoreApplication::exec(); // until it is ended
+    const int exitCode = QCoreApplication::exec(); // until it is ended
+    if (quits)
+        finishQuit(app.activeMeetingCoordinator, keptAtSessionEnd); // as the app's main does
+    return exitCode;
 }
 
 // A meeting run to its end in a child: the speech it kept, where a next start finds it.
@@ -164,12 +182,15 @@ struct EndedMeeting
     QString keepRoot;                // the child's keeps
     QMap<QString, QDateTime> saidAt; // by sentence name
     QByteArray output;
-    QString failure; // empty when the meeting ran as asked
+    QString failure;                     // empty when the meeting ran as asked
+    QDateTime endedAt;                   // when the test ended it
+    std::optional<qint64> exitedAfterMs; // from then to the end of the child's process, when it quit
 };
 
 // Runs the child's meeting on the road ("up"; "outage", "busy" or "repeats": the backend killed
-// after the first two sentences, and started again once the child has ended), then ends it as
-// `ending` says: "display" kills its X server, "app" kills the child.
+// after the first two sentences, and started again once the child has ended; "frozen": the backend
+// frozen after them, and left so), then ends it as `ending` says: "display" kills its X server,
+// "app" kills the child, "quit" sends it SIGTERM.
 EndedMeeting runAndEnd(LocalBackend &server, const QString &road, const QString &ending)
 {
     EndedMeeting ended;
@@ -214,13 +235,20 @@ EndedMeeting runAndEnd(LocalBackend &server, const QString &road, const QString 
     meeting.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--meeting"), server.url(), road});
     if (!waitFor(QStringLiteral("HEARD")))
         return ended;
+    const bool frozen = road == QLatin1String("frozen");
     if (road != QLatin1String("up")) {
-        server.kill();
+        if (frozen)
+            server.pause();
+        else
+            server.kill();
         if (!waitFor(QStringLiteral("SAID")))
             return ended;
     }
+    ended.endedAt = QDateTime::currentDateTimeUtc();
     if (ending == QLatin1String("display"))
         display.kill();
+    else if (ending == QLatin1String("quit"))
+        meeting.terminate();
     else
         meeting.kill();
     if (!meeting.waitForFinished(20000)) {
@@ -231,8 +259,10 @@ EndedMeeting runAndEnd(LocalBackend &server, const QString &road, const QString 
     ended.output += meeting.readAll();
     if (ending == QLatin1String("display") && (meeting.exitStatus() != QProcess::NormalExit || meeting.exitCode() != 1))
         ended.failure = QStringLiteral("the child did not end with Qt's exit(1)");
-    if (road != QLatin1String("up") && !server.restart())
+    if (road != QLatin1String("up") && !frozen && !server.restart())
         ended.failure = QStringLiteral("the backend did not start again");
+    if (told.contains(QStringLiteral("EXITED")))
+        ended.exitedAfterMs = told.value(QStringLiteral("EXITED")).toLongLong() - ended.endedAt.toMSecsSinceEpoch();
     ended.meetingId = told.value(QStringLiteral("MEETING"));
     ended.keepRoot = told.value(QStringLiteral("KEEP"));
     for (const Sentence &sentence : kAllSentences) {
@@ -297,6 +327,7 @@ private Q_SLOTS:
     void aRecoveryRunAgainStoresRepeatedWordsAndSplitTurnsOnce_data();
     void aRecoveryRunAgainStoresRepeatedWordsAndSplitTurnsOnce();
     void aKeptOutageOnABusyMachineKeepsWhenEachSentenceWasSaid();
+    void aQuitWithAFrozenBackendEndsWithinItsBound();
 
 private:
     void recoverAgainAndAgain(const QString &road, bool quitWhileReplying);
@@ -443,6 +474,39 @@ void DisplayLossKeepTest::aKeptOutageOnABusyMachineKeepsWhenEachSentenceWasSaid(
     QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
     const QString mismatch = storedMismatch(next.server, ended, {}, 100);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+// In wall time: the customer and the user say a sentence each, recognised; the backend freezes
+// (SIGSTOP: its sockets stay open and nothing answers), the customer says one more, which the
+// stream keeps once it has seen the freeze, and Verbalo gets SIGTERM. The quit ends the process
+// within its 8 s bound, every wait of it counted (the kept audio's, the last sync's that gets no
+// answer, keeping the rest on disk); the next start, the backend running again, stores every
+// sentence once, by its speaker, and the quit's time as the meeting's end.
+void DisplayLossKeepTest::aQuitWithAFrozenBackendEndsWithinItsBound()
+{
+    SignedInApp next(kProcessAtOnce);
+    QVERIFY2(next.signedIn, next.server.output().constData());
+
+    const EndedMeeting ended = runAndEnd(next.server, QStringLiteral("frozen"), QStringLiteral("quit"));
+    next.server.resume();
+    qInfo().noquote() << ended.output.right(3000);
+    QVERIFY2(ended.failure.isEmpty(), qPrintable(ended.failure));
+    QVERIFY2(ended.exitedAfterMs, "the child did not tell when its process ended");
+    qInfo() << "the process ended" << *ended.exitedAfterMs << "ms after SIGTERM";
+    QVERIFY2(*ended.exitedAfterMs < std::chrono::milliseconds(kQuitBound).count(),
+             qPrintable(QString::number(*ended.exitedAfterMs)));
+
+    QVERIFY(handOverKeep(ended.keepRoot, next.app, ended.meetingId));
+    removeChildData(ended);
+    QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
+    const std::optional<Meeting> stored = storedMeeting(next.server.url(), ended.meetingId);
+    QVERIFY(stored);
+    const QString mismatch = storedOnceEach(*stored, saidIn(ended));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    qInfo().noquote() << "quit at" << ended.endedAt.toString(Qt::ISODateWithMs) << "stored end"
+                      << stored->endTimestampUtc.toString(Qt::ISODateWithMs);
+    QVERIFY2(std::abs(stored->endTimestampUtc.msecsTo(ended.endedAt)) < 1000,
+             qPrintable(stored->endTimestampUtc.toString(Qt::ISODateWithMs)));
 }
 
 int main(int argc, char *argv[])

@@ -262,6 +262,7 @@ void LiveMeetingIntegrationTest::aQuitDuringAMeetingStoresItsLastSentence()
     SignedInApp fixture(kProcessAfterTheBackendsDelay + speech.backendOptions());
     QVERIFY2(fixture.signedIn, fixture.server.output().constData());
     AppFixture &app = fixture.app;
+    const SpeechKeptAtSessionEnd keptAtSessionEnd(app.meetingTranscriptions);
     MainLayoutView layout(app.context());
     layout.show();
     QVERIFY(startTranscribedMeeting(app, layout));
@@ -280,7 +281,7 @@ void LiveMeetingIntegrationTest::aQuitDuringAMeetingStoresItsLastSentence()
     QCoreApplication::exec();
     QElapsedTimer quitting;
     quitting.start();
-    QVERIFY(endMeetingBeforeExit(app.activeMeetingCoordinator, kMeetingEndAtQuitWait));
+    QVERIFY(finishQuit(app.activeMeetingCoordinator, keptAtSessionEnd));
     qInfo() << "the meeting ended" << quitting.elapsed() << "ms after the quit";
     QVERIFY(!app.soundServer->isStarted());
     QVERIFY(!app.meetingSessionManager.currentSession());
@@ -493,6 +494,7 @@ void LiveMeetingIntegrationTest::aQuitWhileTheMeetingEndsWaitsForThatEnd()
     QVERIFY2(meeting.start(), meeting.fixture.server.output().constData());
     LocalBackend &server = meeting.fixture.server;
     AppFixture &app = meeting.fixture.app;
+    const SpeechKeptAtSessionEnd keptAtSessionEnd(app.meetingTranscriptions);
     const std::shared_ptr<MeetingSession> session = meeting.session;
     const QString meetingId = *session->serverMeetingId;
     const QPointer<MeetingTranscriptionViewModel> transcription = meeting.transcription;
@@ -519,9 +521,9 @@ void LiveMeetingIntegrationTest::aQuitWhileTheMeetingEndsWaitsForThatEnd()
         if (transcription->isFinishing())
             finishingWithin = transcription->finishingWithin();
     });
-    QVERIFY(endMeetingBeforeExit(app.activeMeetingCoordinator, kMeetingEndAtQuitWait));
+    QVERIFY(finishQuit(app.activeMeetingCoordinator, keptAtSessionEnd));
     qInfo() << "the meeting ended" << quitting.elapsed() << "ms after the quit";
-    QCOMPARE(finishingWithin, std::chrono::milliseconds(kMeetingEndAtQuitWait) / 2);
+    QCOMPARE(finishingWithin, kKeptAudioAtQuitWait);
     // Ended and processed before the process would exit, not left to the next start.
     QVERIFY(!app.activeMeetingCoordinator.isEnding());
     QVERIFY(!app.meetingSessionManager.currentSession());
@@ -595,9 +597,8 @@ void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStar
     QTimer::singleShot(0, qApp, [] { ::raise(SIGTERM); });
     QCoreApplication::exec();
     // As the app's main does after its event loop.
-    if (!endMeetingBeforeExit(app.activeMeetingCoordinator, kMeetingEndAtQuitWait)) {
+    if (!finishQuit(app.activeMeetingCoordinator, keptAtSessionEnd)) {
         QVERIFY2(secondSignal, "the meeting did not end within the quit's bound");
-        keptAtSessionEnd.keepBeforeQuitting();
         // The app's process ends here. The test's goes on: the end it cut short, still running, is
         // let reach its last sync where that reaches nothing (the backend down), as if it had gone
         // with the process, before the next start.
@@ -611,7 +612,7 @@ void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStar
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
     }
-    QCOMPARE(finishingWithin, std::chrono::milliseconds(kMeetingEndAtQuitWait) / 2);
+    QCOMPARE(finishingWithin, kKeptAudioAtQuitWait);
     const QString keepRoot = app.directory.filePath(QStringLiteral("audio_keep"));
     QVERIFY2(AudioKeep(keepRoot, meetingId).exists(), "nothing was kept on disk at the quit");
     const auto storedWords = [&] {
@@ -647,6 +648,7 @@ void LiveMeetingIntegrationTest::aQuitWithTheBackendDownKeepsEverySentenceAndIts
     QVERIFY2(meeting.start(), meeting.fixture.server.output().constData());
     LocalBackend &server = meeting.fixture.server;
     AppFixture &app = meeting.fixture.app;
+    const SpeechKeptAtSessionEnd keptAtSessionEnd(app.meetingTranscriptions);
     const QString meetingId = *meeting.session->serverMeetingId;
     const QDateTime firstSaidAt = QDateTime::currentDateTimeUtc().addMSecs(300);
     heardThenOutage(meeting, [&] { server.kill(); });
@@ -662,7 +664,7 @@ void LiveMeetingIntegrationTest::aQuitWithTheBackendDownKeepsEverySentenceAndIts
     QCoreApplication::exec();
     QElapsedTimer quitting;
     quitting.start();
-    const bool ended = endMeetingBeforeExit(app.activeMeetingCoordinator, kMeetingEndAtQuitWait);
+    const bool ended = finishQuit(app.activeMeetingCoordinator, keptAtSessionEnd);
     qInfo() << "the quit's end took" << quitting.elapsed() << "ms";
     QVERIFY2(ended, "the meeting's end did not fit the quit's bound");
 

@@ -25,7 +25,7 @@ public:
         if (holdStart)
             co_await qCoro(this, &FakeLiveTranscription::startReleased);
     }
-    void keepOnDiskNow(bool unrecognisedToo) override { keptOnDisk.append(unrecognisedToo); }
+    void keepOnDiskNow(bool unrecognisedToo, std::chrono::milliseconds) override { keptOnDisk.append(unrecognisedToo); }
     void shortenStop(std::chrono::milliseconds wait) override { stopsShortened.append(wait); }
     QCoro::Task<void> stopTranscription(std::chrono::milliseconds keptAudioWait = kKeptAudioWait) override
     {

@@ -585,7 +585,7 @@ private Q_SLOTS:
         if (road == QLatin1String("exit")) {
             say(3);
             QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 4; }));
-            chain.viewModel->keepOnDiskNow(true);
+            chain.viewModel->keepOnDiskNow(true, LiveTranscription::kKeepOnDiskWait);
             QVERIFY(keptInOrder(4));
             chain.turn(QStringLiteral("Already kept."), true);
             QVERIFY(TestTasks::run(chain.viewModel->stopTranscription()).succeeded());
@@ -597,7 +597,7 @@ private Q_SLOTS:
             if (road == QLatin1String("save")) {
                 say(3);
                 QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->hasKeptAudio(); }));
-                chain.viewModel->keepOnDiskNow(false);
+                chain.viewModel->keepOnDiskNow(false, LiveTranscription::kKeepOnDiskWait);
                 QVERIFY(keptInOrder(4));
                 QVERIFY(QTest::qWaitFor([&] { return chain.peer.connections == 2 && chain.peer.isClientConnected(); }));
                 chain.peer.sendBegin(QStringLiteral("session-2"));
