@@ -63,6 +63,9 @@ public:
     // The picker's answer.
     void handleFileSelection(const FilePickerResult &result);
 
+    // As tall as everything it shows, up to kMaximumHeight; beyond that its fields scroll.
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     void dismissRequested();
 
