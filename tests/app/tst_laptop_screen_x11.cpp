@@ -3,11 +3,12 @@
 // backend, with the keys and the pointer going through the X server: every sheet lies inside the
 // window, however little room the window manager leaves it, and each control Tab reaches in it is
 // shown whole (the add-meeting sheet's new attendee row, and its last e-mail field once scrolled to
-// the end, too), and the knowledge form fits its fields in line without a scroll bar; the sign-in
-// screen with its error and "Try Again" keeps its buttons apart and scrolls.
+// the end, too); the sign-in screen with its error and "Try Again" keeps its buttons apart and
+// scrolls; the sign-in screens and the sidebar draw their texts at the sizes of their text styles.
 #include "app/app_delegate.h"
 #include "app/main_window.h"
 #include "app/startup_task.h"
+#include "auth/authentication_error.h"
 #include "knowledge/knowledge_item_form_view.h"
 #include "knowledge/knowledge_item_row.h"
 #include "onboarding/account_setup_view.h"
@@ -15,15 +16,21 @@
 #include "support/app_fixture.h"
 #include "support/demo_sign_in.h"
 #include "support/local_backend.h"
+#include "ui/elided_label.h"
+#include "ui/system_text_style.h"
 #include "windows/x11_desktop.h"
 #include "windows/x11_work_area.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <functional>
@@ -296,6 +303,56 @@ QRect inkIn(const QImage &image, const QRect &area)
     return ink;
 }
 
+// The box of the text `text` drawn in `font` and `color` on `background`, at the screen's scale,
+// measured as inkIn measures it.
+QRect inkOfText(const QString &text, const QFont &font, const QColor &color, const QColor &background)
+{
+    const qreal scale = displayScale();
+    const QSize size = (QFontMetrics(font).boundingRect(text).size() + QSize(20, 20)) * scale;
+    QImage image(size, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(background);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(QPointF(10, 10 + QFontMetrics(font).ascent()), text);
+    }
+    image.setDevicePixelRatio(1);
+    return inkIn(image, image.rect());
+}
+
+// The colour of what is drawn in `area`: its pixel that differs most from the background.
+QColor inkColour(const QImage &image, const QRect &area, QRgb background)
+{
+    QRgb strongest = background;
+    int most = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            const int difference = qAbs(qRed(pixel) - qRed(background)) + qAbs(qGreen(pixel) - qGreen(background))
+                + qAbs(qBlue(pixel) - qBlue(background));
+            if (difference > most) {
+                most = difference;
+                strongest = pixel;
+            }
+        }
+    }
+    return QColor::fromRgb(strongest);
+}
+
+// The ink of a button's text, past the room of its icon: where the button's style lays its
+// contents out, the icon first at its icon size.
+QRect textInkOfIconButton(const QImage &screen, const QAbstractButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QRect text(button->mapToGlobal(QPoint(contents.left() + button->iconSize().width(), 0)),
+                     QSize(button->width() - contents.left() - button->iconSize().width(), button->height()));
+    return inkIn(screen, onServer(text));
+}
+
 } // namespace
 
 class LaptopScreenTest : public QObject
@@ -484,6 +541,106 @@ private Q_SLOTS:
             qPrintable(fault + QStringLiteral(" (walked ") + walked.join(QStringLiteral(", ")) + QLatin1Char(')')));
         QVERIFY2(walked.contains(describe(visibleChild(&window, QStringLiteral("retrySignIn")))),
                  qPrintable(walked.join(QStringLiteral(", "))));
+    }
+
+    // The texts the sign-in screens and the sidebar draw, measured in grabs of the whole screen
+    // against the same text drawn in the font of its style: "Checking authentication..." and the
+    // state texts in the subheadline style, the status card's reason in the caption style, "Signing
+    // With Your Work Email" in title 2 (semibold) and "Complete authentication to continue" in the
+    // caption style while the browser signs in, and in the sidebar the user's name in the
+    // subheadline style (medium), the company's in the caption style, and the account actions in
+    // the subheadline style.
+    void textsAtTheSizesOfTheirStyles()
+    {
+        LaptopWindow laptop;
+        AppFixture &app = laptop.app;
+        // A start: the status card while the kept session is checked.
+        app.onboardingState.setHasCompletedRegistration(true);
+        laptop.window = std::make_unique<MainWindow>(app.context());
+        laptop.window->show();
+        laptop.window->activateWindow();
+        MainWindow &window = *laptop.window;
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto startup = runStartupTask(&app.authentication.manager, &app.keptSpeechRecovery, &app.meetingSessionManager);
+        QVERIFY(waitForShown(&window, QStringLiteral("stateText")));
+
+        struct Text
+        {
+            const char *objectName;
+            QFont font;
+        };
+        // What is wrong with the texts' sizes on the screen as it is now; empty when nothing is.
+        const auto misdrawn = [&window](const QList<Text> &texts, const QString &screenName) -> QString {
+            if (!settled(window))
+                return QStringLiteral("the window did not settle");
+            saveScreen(screenName);
+            const QImage screen = grabScreen();
+            for (const Text &text : texts) {
+                QWidget *shown = visibleChild(&window, QString::fromLatin1(text.objectName));
+                if (!shown)
+                    return QString::fromLatin1(text.objectName) + QStringLiteral(" is not shown");
+                const QRect area = onServer(QRect(shown->mapToGlobal(QPoint()), shown->size()));
+                const auto *button = qobject_cast<QAbstractButton *>(shown);
+                const auto *elided = qobject_cast<ElidedLabel *>(shown);
+                const QString words = button ? button->text()
+                    : elided                 ? elided->text()
+                                             : qobject_cast<QLabel *>(shown)->text();
+                const QRect drawn =
+                    button && !button->icon().isNull() ? textInkOfIconButton(screen, button) : inkIn(screen, area);
+                if (drawn.isEmpty())
+                    return QStringLiteral("\"%1\" is not drawn").arg(words);
+                const QRgb background = screen.pixel(area.topLeft());
+                const QRect expected =
+                    inkOfText(words, text.font, inkColour(screen, drawn, background), QColor::fromRgb(background));
+                if (qAbs(drawn.width() - expected.width()) > 1 || qAbs(drawn.height() - expected.height()) > 1)
+                    return QStringLiteral("\"%1\" is drawn %2×%3, in its style %4×%5 (%6 px)")
+                        .arg(words)
+                        .arg(drawn.width())
+                        .arg(drawn.height())
+                        .arg(expected.width())
+                        .arg(expected.height())
+                        .arg(text.font.pixelSize());
+            }
+            return {};
+        };
+#define CHECK_TEXTS(texts, screenName)                                                                                 \
+    do {                                                                                                               \
+        const QString fault = misdrawn(texts, QStringLiteral(screenName));                                             \
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));                                                                  \
+    } while (false)
+        CHECK_TEXTS(QList<Text>({{"stateText", SystemTextStyle::subheadline()}}), "checking");
+        // The reason of a failure under the status card.
+        app.authentication.manager.setLastError(AuthenticationError(AuthenticationError::Case::networkError));
+        CHECK_TEXTS(
+            QList<Text>({{"stateText", SystemTextStyle::subheadline()}, {"issueText", SystemTextStyle::caption()}}),
+            "checking-with-an-issue");
+        app.authentication.manager.setLastError(std::nullopt);
+        app.delay.elapse();
+
+        // The waiting screen while the browser signs in.
+        QWidget *google = waitForShown(&window, QStringLiteral("Continue with Google"));
+        const qsizetype opened = app.browser.opened().size();
+        QVERIFY(settled(window));
+        QVERIFY(click(google));
+        QTRY_VERIFY_WITH_TIMEOUT(app.browser.opened().size() > opened, kServerWait);
+        QVERIFY(waitForShown(&window, QStringLiteral("AuthenticationOngoingView")));
+        CHECK_TEXTS(QList<Text>({{"ongoingTitle", SystemTextStyle::title2(QFont::DemiBold)},
+                                 {"ongoingProgressText", SystemTextStyle::caption()}}),
+                    "signing-in");
+
+        // The sidebar once signed in.
+        const QString callback =
+            LocalBackend::chooseAccount(app.browser.opened().constLast(), QString::fromLatin1(kDemoUserEmail));
+        QVERIFY(callback.startsWith(QStringLiteral("verbalo://oauth")));
+        laptop.delegate.openUrls({callback});
+        QVERIFY(waitForShown(&window, QStringLiteral("HomeView")));
+        CHECK_TEXTS(QList<Text>({{"userName", SystemTextStyle::subheadline(QFont::Medium)},
+                                 {"companyName", SystemTextStyle::caption()},
+                                 {"Help", SystemTextStyle::subheadline()},
+                                 {"Account settings", SystemTextStyle::subheadline()},
+                                 {"Sign Out", SystemTextStyle::subheadline()}}),
+                    "sidebar");
+#undef CHECK_TEXTS
     }
 };
 
