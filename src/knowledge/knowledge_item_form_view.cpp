@@ -492,9 +492,9 @@ QCoro::Task<void> KnowledgeItemFormView::submitForm()
         request.itemId = m_editItem->id;
         request.name = name;
         request.description = description;
+        request.discoverSubUrls = discoverSubUrls;
         if (isUrl) {
             request.baseUrl = baseUrl;
-            request.discoverSubUrls = discoverSubUrls;
             const QStringList entries = subUrls();
             request.subUrls = entries.isEmpty() ? std::nullopt : std::optional<QList<QString>>(entries);
         }
