@@ -15,6 +15,7 @@
 #include "support/animations.h"
 #include "support/app_fixture.h"
 #include "support/demo_sign_in.h"
+#include "support/keyboard_walk.h"
 #include "support/local_backend.h"
 #include "ui/elided_label.h"
 #include "ui/system_text_style.h"
@@ -50,20 +51,8 @@ QString windowManager()
     return qEnvironmentVariable("VERBALO_TEST_WINDOW_MANAGER", QStringLiteral("openbox"));
 }
 
-QWidget *focused()
-{
-    return QApplication::focusWidget();
-}
-
-QString describe(const QWidget *widget)
-{
-    if (!widget)
-        return QStringLiteral("nothing");
-    QString text = QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();
-    if (const auto *button = qobject_cast<const QAbstractButton *>(widget); button && !button->text().isEmpty())
-        text += QStringLiteral(" \"") + button->text() + QLatin1Char('"');
-    return text;
-}
+using KeyboardWalk::describe;
+using KeyboardWalk::focused;
 
 // Presses keys on the keyboard, through the X server ("Tab", "Return").
 bool press(const char *keys)
@@ -141,13 +130,7 @@ struct LaptopWindow
     bool signInWith(QWidget *button, const QString &email)
     {
         const qsizetype opened = app.browser.opened().size();
-        if (!click(button) || !QTest::qWaitFor([&] { return app.browser.opened().size() > opened; }, kServerWait))
-            return false;
-        const QString callback = LocalBackend::chooseAccount(app.browser.opened().constLast(), email);
-        if (!callback.startsWith(QStringLiteral("verbalo://oauth")))
-            return false;
-        delegate.openUrls({callback});
-        return true;
+        return click(button) && chooseInTheBrowser(app, delegate, opened, email, kServerWait);
     }
 
     // The demo admin signed in from the sign-in screen, on the home screen.
@@ -507,10 +490,8 @@ private Q_SLOTS:
     {
         SignedInApp earlier;
         QVERIFY2(earlier.signedIn, earlier.server.output().constData());
-        AppFixture app(earlier.server.url());
-        app.clock.set(earlier.app.clock.now());
-        app.onboardingState.setHasCompletedTutorial(true);
-        app.item.setStored(*earlier.app.item.stored());
+        RestartedApp restarted(earlier);
+        AppFixture &app = restarted.app;
         earlier.server.stop();
         MainWindow window(app.context());
         window.show();
@@ -629,10 +610,7 @@ private Q_SLOTS:
                     "signing-in");
 
         // The sidebar once signed in.
-        const QString callback =
-            LocalBackend::chooseAccount(app.browser.opened().constLast(), QString::fromLatin1(kDemoUserEmail));
-        QVERIFY(callback.startsWith(QStringLiteral("verbalo://oauth")));
-        laptop.delegate.openUrls({callback});
+        QVERIFY(chooseInTheBrowser(app, laptop.delegate, opened, QString::fromLatin1(kDemoUserEmail)));
         QVERIFY(waitForShown(&window, QStringLiteral("HomeView")));
         CHECK_TEXTS(QList<Text>({{"userName", SystemTextStyle::subheadline(QFont::Medium)},
                                  {"companyName", SystemTextStyle::caption()},
