@@ -17,6 +17,7 @@
 #include "support/demo_sign_in.h"
 #include "support/keyboard_walk.h"
 #include "support/local_backend.h"
+#include "support/screenshot.h"
 #include "ui/elided_label.h"
 #include "ui/system_text_style.h"
 #include "windows/x11_desktop.h"
@@ -90,13 +91,13 @@ T *waitForShown(const QWidget *root, const QString &name)
 }
 
 // Waits until the window manager has done what it was asked, the app has taken in where the
-// window is, and nothing in the window moves.
+// window is and laid it out, and nothing in the window moves.
 bool settled(QWidget &window)
 {
     const auto id = xcb_window_t(window.winId());
     return windowManagerRoundTrip()
         && QTest::qWaitFor([&] { return onServer(window.geometry()) == frameOnScreen(id); }, kServerWait)
-        && waitForRest(&window);
+        && waitForRest(&window) && settleLayouts(&window) && windowManagerRoundTrip();
 }
 
 // The window on the local backend, where a user starts it: shown, and through the sign-in.
