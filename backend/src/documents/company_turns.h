@@ -53,14 +53,24 @@ public:
         company->waiting.append(std::move(job));
     }
 
-    // Takes the next job whose turn it is while a place is free; it holds its place until
-    // release() with its company. None when no place is free or no company may start one.
-    std::optional<std::pair<QString, Job>> take()
+    // Puts the job back first among the company's waiting jobs (one that has to wait again).
+    void addFirst(const QString &companyId, Job job)
+    {
+        add(companyId, std::move(job));
+        QList<Job> &waiting = m_companies[companyId].waiting;
+        waiting.move(waiting.size() - 1, 0);
+    }
+
+    // Takes the next job whose turn it is while a place is free, of the companies whose next job
+    // may start (all, without mayStart); it holds its place until release() with its company.
+    // None when no place is free or no company may start one.
+    std::optional<std::pair<QString, Job>> take(const std::function<bool(const Standing &standing)> &mayStart = {})
     {
         if (m_held >= m_places)
             return std::nullopt;
-        const std::optional<QString> next =
-            nextWhere([this](const Company &company) { return company.holding < m_placesPerCompany; });
+        const std::optional<QString> next = nextWhere([&](const Company &company) {
+            return company.holding < m_placesPerCompany && (!mayStart || mayStart(standingOf(company)));
+        });
         if (!next)
             return std::nullopt;
         Company &company = m_companies[*next];
