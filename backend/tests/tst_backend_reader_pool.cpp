@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -99,6 +100,52 @@ private Q_SLOTS:
             latch.open();
             QTRY_COMPARE(largeAnswered, 2);
             QCOMPARE(makingLong.load(), 2);
+        }
+    }
+
+    // A large reading whose client goes while it is made short is not made long: the company's
+    // next reading goes on at once, while another's long reading holds the long place.
+    void aLargeReadingWhoseClientWentIsNotMadeLong()
+    {
+        Latch longLatch;
+        Latch shortLatch;
+        std::atomic<int> makingLong{0};
+        std::atomic<int> makingShort{0};
+        const Reply::Reading large = [&](const Database &, Reply::Extent extent) -> std::optional<QHttpServerResponse> {
+            if (extent == Reply::Extent::Short) {
+                ++makingShort;
+                if (makingShort > 1)
+                    shortLatch.wait();
+                return std::nullopt;
+            }
+            ++makingLong;
+            longLatch.wait();
+            return ok();
+        };
+        QObject northwind;
+        auto leaving = std::make_unique<QObject>();
+        QObject staying;
+        bool nextAnswered = false;
+        {
+            ReaderPool pool(m_file, 2);
+            const auto letGo = qScopeGuard([&] {
+                shortLatch.open();
+                longLatch.open();
+            });
+            pool.run({QStringLiteral("northwind"), &northwind, {}}, large, [](QHttpServerResponse) {});
+            QTRY_COMPARE(makingLong.load(), 1);
+            pool.run({QStringLiteral("globex"), leaving.get(), {}}, large, [](QHttpServerResponse) {});
+            QTRY_COMPARE(makingShort.load(), 2);
+            pool.run(
+                {QStringLiteral("globex"), &staying, {}},
+                [](const Database &, Reply::Extent) { return std::optional<QHttpServerResponse>(ok()); },
+                [&](QHttpServerResponse) { nextAnswered = true; });
+
+            leaving.reset();
+            shortLatch.open();
+            QTRY_VERIFY(nextAnswered);
+            QCOMPARE(pool.dropped(), 1);
+            QCOMPARE(makingLong.load(), 1);
         }
     }
 

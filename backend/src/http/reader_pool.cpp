@@ -91,6 +91,8 @@ void ReaderPool::finished(Job job, std::optional<QHttpServerResponse> response)
         --m_longRunning;
     if (response) {
         job.waiting.done(std::move(*response));
+    } else if (job.waiting.clientHasGone()) {
+        ++m_dropped;
     } else {
         job.waiting.extent = Reply::Extent::Long;
         m_turns.addFirst(job.company, std::move(job.waiting));
