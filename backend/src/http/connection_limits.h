@@ -55,7 +55,12 @@ struct ConnectionLimits
     int maxRepliesInFlight = 64;
     qint64 maxUnreadReplyBytes = 16 * 1024 * 1024;
     // Replies made that their clients have not taken (waiting behind an earlier one, or written
-    // and unread), all connections together. Beyond it, the holder furthest over its share of
-    // them gives way: its connection holding the most is cut.
+    // and unread), all connections together. Beyond it, the holder whose replies left unread are
+    // furthest over its share of them gives way: its connection leaving the most unread is cut.
+    // Replies are left unread while they wait behind one still being made, or while their client
+    // takes them slower than the floor rate of requests or than would take all it is owed within
+    // replyTakingTimeMs (judged as the floor rate: over its window, pauses forgiven, after its
+    // first moments): a reply being read is never cut.
     qint64 maxReplyBytesHeld = 256 * 1024 * 1024;
+    qint64 replyTakingTimeMs = 30'000;
 };

@@ -63,6 +63,9 @@ public:
     // The bytes of its replies made that its client has not taken yet, and whose they are.
     qint64 replyBytesHeld() const { return m_replyBytesHeld; }
     const QString &replyHolder() const { return m_replyHolder; }
+    // Those of them its client leaves unread: all, unless it is taking what was written at the
+    // floor rate of replies (a reply being read); none are while they wait behind one being made.
+    qint64 unreadReplyBytes(qint64 nowMs) const;
     // Ends the connection, its replies not taken dropped: its client leaves them unread, or its
     // holder holds more than its share of the replies when they are more than the backend keeps.
     void cutForUnreadReplies();
@@ -96,6 +99,9 @@ private:
     bool leavesTooMuchUnread() const;
     // Counts a reply made in the server's replies, as its holder's.
     void holdReply(qint64 bytes);
+    // Writes a reply whose turn has come; the client's taking of what is written is timed from
+    // the first reply written while it had nothing left to take.
+    void writeReply(const ReplyOrder::Write &write);
     // The client has taken so many bytes of its replies.
     void replyTaken(qint64 bytes);
     void releaseReplies();
@@ -107,6 +113,7 @@ private:
     QPointer<GuardedTcpServer> m_server;
     QString m_addressHolder;
     QString m_holder;
+    QString m_holderWithoutSignIn; // of the bodies of requests without a sign-in
     QByteArray m_holderAuthorization; // the Authorization header m_holder was taken from
     bool m_signedIn = false;
     RequestFramer m_framer;
@@ -126,5 +133,7 @@ private:
     bool m_refused = false;
     QString m_replyHolder;     // whose share of the server's replies m_replyBytesHeld is
     qint64 m_replyBytesHeld = 0;
+    ArrivalPace m_takingPace;  // of the replies written, since the client last had none to take
+    qint64 m_repliesTaken = 0; // bytes of them taken since then
     bool m_leftTooMuchUnread = false;
 };

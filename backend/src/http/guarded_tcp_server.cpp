@@ -53,6 +53,7 @@ void GuardedTcpServer::closeExpiredConnections()
         if (connection->hasExpired(now))
             connection->close();
     }
+    shareReplies();
     m_freedReplies.returnIfDue();
 }
 
@@ -71,15 +72,26 @@ std::optional<QString> GuardedTcpServer::holderOf(const QByteArray &authorizatio
 
 void GuardedTcpServer::shareReplies()
 {
+    const qint64 now = nowMs();
     while (m_replies.heldByAll() > m_replies.whole()) {
-        const std::optional<QString> holder = m_replies.furthestOverShare();
+        // What clients leave unread counts against their holders' shares: a reply being read is
+        // never cut.
+        QHash<QString, qint64> unread;
+        for (const GuardedConnection *connection : std::as_const(m_connections)) {
+            if (const qint64 bytes = connection->unreadReplyBytes(now); bytes > 0)
+                unread[connection->replyHolder()] += bytes;
+        }
+        const std::optional<QString> holder = m_replies.furthestOverShare(unread);
         if (!holder)
             return;
         GuardedConnection *chosen = nullptr;
+        qint64 most = 0;
         for (GuardedConnection *connection : std::as_const(m_connections)) {
-            if (connection->replyHolder() == *holder && connection->replyBytesHeld() > 0
-                && (!chosen || connection->replyBytesHeld() > chosen->replyBytesHeld()))
+            const qint64 bytes = connection->replyHolder() == *holder ? connection->unreadReplyBytes(now) : 0;
+            if (bytes > most) {
                 chosen = connection;
+                most = bytes;
+            }
         }
         if (!chosen)
             return;
@@ -92,24 +104,30 @@ QString GuardedTcpServer::holderAt(const QHostAddress &address)
     return QStringLiteral("address ") + RateLimiter::clientAt(address);
 }
 
-bool GuardedTcpServer::makeRoom()
+QString GuardedTcpServer::holderWithoutSignInAt(const QHostAddress &address)
 {
-    QHash<QString, int> perHolder;
+    return holderAt(address) + QStringLiteral(", without a sign-in");
+}
+
+bool GuardedTcpServer::makeRoom(const QString &arriving)
+{
+    HolderLedger held(m_limits.maxConnections);
     for (const GuardedConnection *connection : std::as_const(m_connections))
-        ++perHolder[connection->holder()];
-    // Each holder's share of the connections, the one arriving counted as a holder of its own.
-    const qsizetype holders = perHolder.size() + 1;
-    const qsizetype share = (m_limits.maxConnections + holders - 1) / holders;
+        held.take(connection->holder(), 1);
+    // Each holder's share of the connections, rounded down, the one arriving counted with the
+    // holder of its address: when that holder holds none, the holder holding the most is over
+    // its share.
+    const qint64 share = held.shareOf(arriving);
     // The holder holding the most gives way first; of its connections, an idle one before one
     // receiving a request, and that before one whose reply is being made; the one that has
     // waited the longest first.
     const auto rank = [&](const GuardedConnection *connection) {
-        return std::make_tuple(-perHolder.value(connection->holder()), !connection->isIdle(),
+        return std::make_tuple(-held.held(connection->holder()), !connection->isIdle(),
                                connection->hasRepliesToMake(), connection->waitingSinceMs());
     };
     GuardedConnection *chosen = nullptr;
     for (GuardedConnection *connection : std::as_const(m_connections)) {
-        if (connection->canGiveWay(perHolder.value(connection->holder()) > share)
+        if (connection->canGiveWay(held.held(connection->holder()) > share)
             && (!chosen || rank(connection) < rank(chosen)))
             chosen = connection;
     }
@@ -129,7 +147,7 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor)
         return;
     }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    if (m_connections.size() >= m_limits.maxConnections && !makeRoom()) {
+    if (m_connections.size() >= m_limits.maxConnections && !makeRoom(holderAt(socket->peerAddress()))) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         socket->write(tooManyConnections().closingReply());
         socket->disconnectFromHost();
