@@ -886,6 +886,32 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
     }
 
+    // A client that breaks the protocol within its upgrade (bytes that are no frame, sent with the
+    // upgrade request) is closed before its stream is taken: the server keeps nothing of it, a
+    // stream it would have opened or one refused beyond the user's two, and the user's streams
+    // open as before.
+    void aClientBreakingTheProtocolWithinItsUpgradeLeavesNothingBehind()
+    {
+        ScriptedBackend service;
+        StreamServer &streams = service.backend().backend().speechToText().streams();
+        const quint16 port = service.backend().port();
+        const QString key = service.key();
+        for (int round = 0; round < StreamOptions::kDefaultStreamsPerUser + 1; ++round) {
+            RawConnection raw(port);
+            raw.send("GET /v3/ws?" + StreamClient::Query().text().toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1:"
+                     + QByteArray::number(port)
+                     + "\r\nConnection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                       "Sec-WebSocket-Version: 13\r\nAuthorization: "
+                     + key.toLatin1() + "\r\n\r\nno frame at all");
+            QVERIFY(raw.waitForClose());
+        }
+        QTRY_VERIFY(streams.sessions().isEmpty()
+                    && streams.findChildren<QWebSocket *>(Qt::FindDirectChildrenOnly).isEmpty());
+        const auto first = service.begin();
+        const auto second = service.begin();
+        QVERIFY(delivered(*second, SpeechAudio::silence(100)));
+    }
+
     void aSessionEndsWhenItExpires()
     {
         ScriptedBackend service;

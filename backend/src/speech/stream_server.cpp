@@ -149,6 +149,12 @@ void StreamServer::acceptConnections()
 void StreamServer::admit(QWebSocket *socket)
 {
     socket->setParent(this);
+    // A client that broke the protocol within its upgrade is closed before it is taken here: it
+    // will report no close, and has nothing to serve.
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        socket->deleteLater();
+        return;
+    }
     const QString key = QString::fromUtf8(socket->request().rawHeader("Authorization"));
     const TranscriptionKeyStore::Check check = m_keys.check(key);
     if (check.status == TranscriptionKeyStore::Status::Unknown) {
