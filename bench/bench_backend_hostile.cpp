@@ -929,7 +929,8 @@ int reportNewcomerAmongTalkers(const QString &program)
         return 1;
     std::vector<std::unique_ptr<ToneStream>> talkers;
     for (int index = 0; index < kSlots; ++index)
-        talkers.push_back(std::make_unique<ToneStream>(*backend.port, backend.keyOf(index), 1000, ToneStream::Pattern{1000, 500}));
+        talkers.push_back(
+            std::make_unique<ToneStream>(*backend.port, backend.keyOf(index), 1000, ToneStream::Pattern{1000, 500}));
     waitFor(12'000);
     QElapsedTimer row;
     row.start();
@@ -940,8 +941,9 @@ int reportNewcomerAmongTalkers(const QString &program)
                              .arg(kSlots);
     BenchReport::row(what + QStringLiteral("its refusals in %1 s").arg(kNewcomerRowMs / 1000), newcomer.refused(),
                      QStringLiteral("refusals"), 0);
-    BenchReport::row(what + QStringLiteral("the longest it went without a stream (at most %1 s)").arg(kNewcomerRowMs / 1000),
-                     double(newcomer.longestWaitMs()) / 1000.0, QStringLiteral("s"), 1);
+    BenchReport::row(
+        what + QStringLiteral("the longest it went without a stream (at most %1 s)").arg(kNewcomerRowMs / 1000),
+        double(newcomer.longestWaitMs()) / 1000.0, QStringLiteral("s"), 1);
     BenchReport::row(what + QStringLiteral("share of the time it was served"),
                      100.0 * double(newcomer.servedMs()) / double(row.elapsed()), QStringLiteral("%"), 0);
     BenchReport::row(what + QStringLiteral("its turns"), newcomer.turns(), QStringLiteral("turns"), 0);
@@ -960,8 +962,8 @@ int reportBrokenUpgrades(const QString &program)
     if (!backend.port)
         return 1;
     const QString key = backend.keyOf(0);
-    const QByteArray upgrade = "GET /v3/ws?" + StreamQueryItems().text().toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1:"
-        + QByteArray::number(*backend.port)
+    const QByteArray upgrade = "GET /v3/ws?" + StreamQueryItems().text().toLatin1()
+        + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(*backend.port)
         + "\r\nConnection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
           "Sec-WebSocket-Version: 13\r\nAuthorization: "
         + key.toLatin1() + "\r\n\r\nno frame at all";
@@ -1309,10 +1311,12 @@ bool reportHolderRows(const QString &program)
 {
     const QString other = QStringLiteral("other");
     // The sign-in's first step, before anyone is signed in: the login address.
-    const Request signInFirstStep{"POST", QStringLiteral("/auth/login-url/google"),
+    const Request signInFirstStep{"POST",
+                                  QStringLiteral("/auth/login-url/google"),
                                   json({{QStringLiteral("redirect_uri"), QStringLiteral("verbalo://oauth/callback")},
                                         {QStringLiteral("code_verifier"), QString(43, QLatin1Char('v'))}}),
-                                  "application/json", {}};
+                                  "application/json",
+                                  {}};
     const auto probed = [&](const HoldersBackend &backend, const QString &what, const Request &request, int wanted) {
         const PeakResident resident(backend.pid());
         report(what, probe(*backend.port, request, wanted));
@@ -1353,8 +1357,9 @@ bool reportHolderRows(const QString &program)
         BenchReport::row(QStringLiteral("Backend, a 25 MB upload at 1 MB/s with a 4 s pause every 5 MB taken"),
                          paced.status == 200 ? 100 : 0, QStringLiteral("%"), 0);
     }
-    // 16 companies' sign-ups each put a reply held back a minute first, then `reads` reads of
-    // their meetings (1 MB each) behind it, while another company's user, with `otherMeetings`
+    // 16 companies' sign-ups each put a reply held back a minute first (a new live meeting without
+    // its body), then reads of their meetings (about 1 MB each) behind it: `reads` of them, or (0)
+    // as many as leave 248 MiB unread in all; while another company's user, with `otherMeetings`
     // meetings of `otherLines` lines, reads at full speed.
     const auto reportReadsBehindASlowReply = [&](int reads, int otherMeetings, int otherLines, const QString &what,
                                                  const QString &otherPath) {
@@ -1370,26 +1375,30 @@ bool reportHolderRows(const QString &program)
             {QStringLiteral("--slow-live-meeting"), QStringLiteral("create=60000")});
         if (!backend.port)
             return false;
-        const QByteArray start = json({{QStringLiteral("started_datetime_utc"),
-                                        WireFormat::timestamp(QDateTime::currentMSecsSinceEpoch() - 3600'000)},
-                                       {QStringLiteral("meeting_application"), QStringLiteral("zoom")}});
+        const QString theirs = QStringLiteral("/meeting/user?limit=10");
+        if (reads == 0) {
+            const qint64 listBytes =
+                send(*backend.port, {"GET", theirs, {}, {}, backend.token(QStringLiteral("signed-up"))}).size();
+            reads = int(std::min<qint64>(63, 248LL * 1024 * 1024 / 16 / std::max<qint64>(1, listBytes)));
+            std::fprintf(stderr, "bench_backend_hostile: %d reads of %lld bytes behind each slow reply\n", reads,
+                         qint64(listBytes));
+        }
         std::vector<std::unique_ptr<SlowReaders>> holding;
         for (const QString &token : backend.tokens(QStringLiteral("signed-up"))) {
             holding.push_back(std::make_unique<SlowReaders>(
                 *backend.port, 1,
-                SlowReaders::Requests{signedInHead("POST /meeting/live HTTP/1.1", *backend.port, token)
-                                          + "Content-Type: application/json\r\nContent-Length: "
-                                          + QByteArray::number(start.size()) + "\r\n\r\n" + start,
-                                      signedInHead("GET /meeting/user?limit=10 HTTP/1.1", *backend.port, token)
-                                          + "\r\n",
-                                      reads, 0},
+                SlowReaders::Requests{
+                    signedInHead("POST /meeting/live HTTP/1.1", *backend.port, token) + "Content-Length: 0\r\n\r\n",
+                    signedInHead("GET " + theirs.toLatin1() + " HTTP/1.1", *backend.port, token) + "\r\n", reads, 0},
                 1024 * 1024));
         }
+        waitFor(5000);
         probed(backend, what, {"GET", otherPath, {}, {}, backend.token(other)}, 200);
         return true;
     };
     if (!reportReadsBehindASlowReply(
-            63, 0, 0, QStringLiteral("16 sign-ups each with 63 reads of large meetings behind a slow reply, GET /meeting/user"),
+            63, 0, 0,
+            QStringLiteral("16 sign-ups each with 63 reads of large meetings behind a slow reply, GET /meeting/user"),
             QStringLiteral("/meeting/user")))
         return false;
     {
@@ -1476,7 +1485,8 @@ bool reportHolderRows(const QString &program)
             .text(QStringLiteral("type"), QStringLiteral("file"))
             .file("notes.txt", QByteArray(500 * 1024, 'a'));
         probed(backend, four + QStringLiteral("500 KB upload"),
-               {"POST", QStringLiteral("/knowledge-base"), form.finish(), form.contentType(), backend.token(other)}, 200);
+               {"POST", QStringLiteral("/knowledge-base"), form.finish(), form.contentType(), backend.token(other)},
+               200);
         probed(backend, four + QStringLiteral("a new live meeting"),
                {"POST", QStringLiteral("/meeting/live"),
                 json({{QStringLiteral("started_datetime_utc"),
@@ -1507,41 +1517,46 @@ bool reportHolderRows(const QString &program)
                {"GET", QStringLiteral("/meeting/user"), {}, {}, backend.token(other)}, 200);
     }
     {
-        // 16 companies hold 16 connections each, all there are: each asks 50 pictures (2.3 MB) at
-        // once and reads 2.7 KB a second (40 KB every 15 s), its replies left unread beyond what
-        // the systems hold. Another company's client, and the sign-in's first step, each come on
-        // a new connection.
-        const HoldersBackend backend(program, [&](const Database &database, HoldersBackend::Tokens &tokens) {
-            tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"));
-            for (int index = 0; index < 16; ++index) {
-                tokens[QStringLiteral("holding")]
-                    << HoldersBackend::addUser(database, QStringLiteral("Holding %1").arg(index));
-            }
-        });
+        // 16 companies hold 16 connections each, all there are, each waiting for a reply held back
+        // a minute (a new live meeting without its body; a connection closed is opened again).
+        // Another company's client, and the sign-in's first step, each come on a new connection.
+        const HoldersBackend backend(program,
+                                     [&](const Database &database, HoldersBackend::Tokens &tokens) {
+                                         tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"));
+                                         for (int index = 0; index < 16; ++index) {
+                                             tokens[QStringLiteral("holding")] << HoldersBackend::addUser(
+                                                 database, QStringLiteral("Holding %1").arg(index));
+                                         }
+                                     },
+                                     {QStringLiteral("--slow-live-meeting"), QStringLiteral("create=60000")});
         if (!backend.port)
             return false;
-        std::vector<std::unique_ptr<SlowReaders>> holding;
+        std::vector<std::unique_ptr<Trickle>> holding;
         for (const QString &token : backend.tokens(QStringLiteral("holding"))) {
-            const QByteArray pictures =
-                signedInHead("GET /tutorial/light/answer_and_notes.png HTTP/1.1", *backend.port, token) + "\r\n";
-            holding.push_back(
-                std::make_unique<SlowReaders>(*backend.port, 16, SlowReaders::Requests{{}, pictures, 50, 0}, 2730));
+            holding.push_back(std::make_unique<Trickle>(
+                *backend.port, 16,
+                signedInHead("POST /meeting/live HTTP/1.1", *backend.port, token) + "Content-Length: 0\r\n\r\n", 0));
         }
         waitFor(5000);
-        const QString what = QStringLiteral("16 companies holding 16 connections each with pictures unread, ");
+        const QString what = QStringLiteral("16 companies holding 16 connections each, their replies being made, ");
         probed(backend, what + QStringLiteral("GET /meeting/user on a new connection each"),
                {"GET", QStringLiteral("/meeting/user"), {}, {}, backend.token(other), true}, 200);
         Request signingIn = signInFirstStep;
         signingIn.newConnection = true;
         probed(backend, what + QStringLiteral("the sign-in's first step on a new connection each"), signingIn, 200);
+        int opened = 0;
+        for (const auto &connections : holding)
+            opened += connections->opened();
+        std::fprintf(stderr, "bench_backend_hostile: the 16 companies opened %d connections\n", opened);
     }
-    // 16 companies each leave 16 replies of 1 MB unread, about 248 MiB in all, while another's 21 MB
+    // 16 companies each leave about 16 MB of replies unread, 248 MiB in all, while another's 21 MB
     // reply is read at full speed.
-    return reportReadsBehindASlowReply(16, 10, kCappedLines,
-                                       QStringLiteral("16 companies each leaving 16 MB of replies unread, another's ten "
-                                                      "long meetings (21 MB) read at full speed, "
-                                                      "GET /meeting/user?limit=10"),
-                                       QStringLiteral("/meeting/user?limit=10"));
+    return reportReadsBehindASlowReply(
+        0, 10, kCappedLines,
+        QStringLiteral("16 companies each leaving 16 MB of replies unread, another's ten "
+                       "long meetings (21 MB) read at full speed, "
+                       "GET /meeting/user?limit=10"),
+        QStringLiteral("/meeting/user?limit=10"));
 }
 
 } // namespace
@@ -1569,9 +1584,9 @@ int main(int argc, char *argv[])
         return reportHolderRows(parser.value(backendOption)) ? 0 : 1;
     if (parser.isSet(speechOnlyOption))
         return reportSpeechStreamFlood(parser.value(backendOption)) + reportClickingSignUps(parser.value(backendOption))
-            + reportWaitingSignUps(parser.value(backendOption))
-            + reportQuietMeetingsBack(parser.value(backendOption))
-            + reportNewcomerAmongTalkers(parser.value(backendOption)) + reportBrokenUpgrades(parser.value(backendOption));
+            + reportWaitingSignUps(parser.value(backendOption)) + reportQuietMeetingsBack(parser.value(backendOption))
+            + reportNewcomerAmongTalkers(parser.value(backendOption))
+            + reportBrokenUpgrades(parser.value(backendOption));
 
     QTemporaryDir data;
     const int passages = parser.value(passagesOption).toInt();
@@ -1782,7 +1797,6 @@ int main(int argc, char *argv[])
     if (!waitingRepliesRow(parser.value(backendOption)))
         return 1;
     return reportSpeechStreamFlood(parser.value(backendOption)) + reportClickingSignUps(parser.value(backendOption))
-            + reportWaitingSignUps(parser.value(backendOption))
-            + reportQuietMeetingsBack(parser.value(backendOption))
-            + reportNewcomerAmongTalkers(parser.value(backendOption)) + reportBrokenUpgrades(parser.value(backendOption));
+        + reportWaitingSignUps(parser.value(backendOption)) + reportQuietMeetingsBack(parser.value(backendOption))
+        + reportNewcomerAmongTalkers(parser.value(backendOption)) + reportBrokenUpgrades(parser.value(backendOption));
 }

@@ -69,8 +69,8 @@ QString accessToken(TestBackend &backend, const char *email)
 // asked for with a PKCE verifier (200).
 QByteArray signInFirstStep(quint16 port)
 {
-    const QByteArray body = R"({"redirect_uri": "verbalo://oauth/callback", "code_verifier": ")"
-        + QByteArray(43, 'v') + "\"}";
+    const QByteArray body =
+        R"({"redirect_uri": "verbalo://oauth/callback", "code_verifier": ")" + QByteArray(43, 'v') + "\"}";
     return "POST /auth/login-url/google HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
         + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
         + body;
@@ -231,7 +231,8 @@ private Q_SLOTS:
         Connections holding;
         for (int index = 0; index < kConnectionCap; ++index) {
             holding.push_back(std::make_unique<RawConnection>(port));
-            holding.back()->send(rawRequest(port, "POST", "/meeting/live", holders.at(index % 2), "application/json", start));
+            holding.back()->send(
+                rawRequest(port, "POST", "/meeting/live", holders.at(index % 2), "application/json", start));
             backend.letTimePass(10);
         }
         QCOMPARE(backend.backend().server().openConnections(), kConnectionCap);
@@ -416,7 +417,8 @@ private Q_SLOTS:
         }
 
         // Its head, then its body, as the app writes them.
-        const QByteArray whole = request.isEmpty() ? signInFirstStep(port) : request.replace("PORT", QByteArray::number(port));
+        const QByteArray whole =
+            request.isEmpty() ? signInFirstStep(port) : request.replace("PORT", QByteArray::number(port));
         const qsizetype bodyStart = whole.indexOf("\r\n\r\n") + 4;
         RawConnection signingIn(port);
         signingIn.send(whole.first(bodyStart));

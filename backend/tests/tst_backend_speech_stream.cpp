@@ -898,11 +898,12 @@ private Q_SLOTS:
         const QString key = service.key();
         for (int round = 0; round < StreamOptions::kDefaultStreamsPerUser + 1; ++round) {
             RawConnection raw(port);
-            raw.send("GET /v3/ws?" + StreamClient::Query().text().toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1:"
-                     + QByteArray::number(port)
-                     + "\r\nConnection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                       "Sec-WebSocket-Version: 13\r\nAuthorization: "
-                     + key.toLatin1() + "\r\n\r\nno frame at all");
+            raw.send(
+                "GET /v3/ws?" + StreamClient::Query().text().toLatin1()
+                + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+                + "\r\nConnection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                  "Sec-WebSocket-Version: 13\r\nAuthorization: "
+                + key.toLatin1() + "\r\n\r\nno frame at all");
             QVERIFY(raw.waitForClose());
         }
         QTRY_VERIFY(streams.sessions().isEmpty()
@@ -1304,8 +1305,9 @@ private Q_SLOTS:
         newcomer->sendAudio(SpeechAudio::silence(300) + m_first + SpeechAudio::silence(1000));
         QTRY_COMPARE(int(northwind->isClosed()) + int(globex->isClosed()), 1);
         const StreamClient &gaveWay = northwind->isClosed() ? *northwind : *globex;
-        QCOMPARE(std::pair(gaveWay.closeCode(), gaveWay.closeReason()),
-                 std::pair(4013, QStringLiteral("Gave way to a company or user holding fewer streams; try again later")));
+        QCOMPARE(
+            std::pair(gaveWay.closeCode(), gaveWay.closeReason()),
+            std::pair(4013, QStringLiteral("Gave way to a company or user holding fewer streams; try again later")));
         newcomer->terminate();
         QVERIFY(newcomer->waitForClose());
         QCOMPARE(transcripts(newcomer->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});

@@ -292,8 +292,8 @@ qint64 GuardedConnection::unreadReplyBytes(qint64 nowMs) const
     const ConnectionLimits &limits = m_server->limits();
     const qint64 floorBytesPerSecond =
         std::max(limits.minRequestBytesPerSecond, m_replyBytesHeld * 1000 / limits.replyTakingTimeMs);
-    const bool beingRead = m_socket->bytesToWrite() > 0
-        && !m_takingPace.isBelow(nowMs, floorBytesPerSecond, limits.slowRequestGraceMs);
+    const bool beingRead =
+        m_socket->bytesToWrite() > 0 && !m_takingPace.isBelow(nowMs, floorBytesPerSecond, limits.slowRequestGraceMs);
     return beingRead ? 0 : m_replyBytesHeld;
 }
 

@@ -113,7 +113,7 @@ private:
     QPointer<GuardedTcpServer> m_server;
     QString m_addressHolder;
     QString m_holder;
-    QString m_holderWithoutSignIn; // of the bodies of requests without a sign-in
+    QString m_holderWithoutSignIn;    // of the bodies of requests without a sign-in
     QByteArray m_holderAuthorization; // the Authorization header m_holder was taken from
     bool m_signedIn = false;
     RequestFramer m_framer;

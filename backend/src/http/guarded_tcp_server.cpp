@@ -122,8 +122,8 @@ bool GuardedTcpServer::makeRoom(const QString &arriving)
     // receiving a request, and that before one whose reply is being made; the one that has
     // waited the longest first.
     const auto rank = [&](const GuardedConnection *connection) {
-        return std::make_tuple(-held.held(connection->holder()), !connection->isIdle(),
-                               connection->hasRepliesToMake(), connection->waitingSinceMs());
+        return std::make_tuple(-held.held(connection->holder()), !connection->isIdle(), connection->hasRepliesToMake(),
+                               connection->waitingSinceMs());
     };
     GuardedConnection *chosen = nullptr;
     for (GuardedConnection *connection : std::as_const(m_connections)) {

@@ -204,7 +204,8 @@ QHttpServerResponse LiveMeetingEndpoints::update(const QHttpServerRequest &reque
             QStringLiteral("A transcript may hold at most %1 characters of text").arg(kMaximumTranscriptCharacters));
     }
     errors.throwIfAny();
-    const LiveMeetings::Update updated = m_meetings.update(caller.userId(), companyId, id, transcript, answerLogs, endedMs);
+    const LiveMeetings::Update updated =
+        m_meetings.update(caller.userId(), companyId, id, transcript, answerLogs, endedMs);
     if (updated == LiveMeetings::Update::NoSuchMeeting)
         throw HttpError::notFound(QStringLiteral("Meeting not found"));
     if (updated == LiveMeetings::Update::EndsBeforeStart) {

@@ -53,8 +53,9 @@ public:
     // Replaces the transcript, unless the user has no such live meeting or endedMs is before its
     // start (nothing is written then). The meeting ends at endedMs when given (the app's end), at
     // this update otherwise, and never before its latest line.
-    Update update(const QString &userId, const QString &companyId, const QString &meetingId, const QJsonArray &transcript,
-                const QJsonArray &answerLogs, std::optional<qint64> endedMs = std::nullopt);
+    Update update(const QString &userId, const QString &companyId, const QString &meetingId,
+                  const QJsonArray &transcript, const QJsonArray &answerLogs,
+                  std::optional<qint64> endedMs = std::nullopt);
     // Where the meeting's processing stands after the request; none when the user has no such
     // live meeting.
     std::optional<Status> requestProcessing(const QString &userId, const QString &companyId,

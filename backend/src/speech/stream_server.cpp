@@ -74,7 +74,7 @@ void StreamServer::checkSessions()
 }
 
 std::optional<StreamSlots::Victim> StreamServer::victimFor(const StreamSlots::Contender &contender,
-                                                          const QList<StreamSession *> &holders) const
+                                                           const QList<StreamSession *> &holders) const
 {
     QList<StreamSlots::Holding> holdings;
     for (const StreamSession *session : holders)
