@@ -57,10 +57,11 @@ struct ConnectionLimits
     // Replies made that their clients have not taken (waiting behind an earlier one, or written
     // and unread), all connections together. Beyond it, the holder whose replies left unread are
     // furthest over its share of them gives way: its connection leaving the most unread is cut.
-    // Replies are left unread while they wait behind one still being made, or while their client
-    // takes them slower than the floor rate of requests or than would take all it is owed within
-    // replyTakingTimeMs (judged as the floor rate: over its window, pauses forgiven, after its
-    // first moments): a reply being read is never cut.
+    // A reply being read (the first of those written while its client had none left to take) is
+    // never cut while its client takes it at the floor rate of requests and fast enough to have it
+    // whole within replyTakingTimeMs (judged as the floor rate: over its window, pauses forgiven,
+    // after its first moments); the replies written after it, those waiting behind one still being
+    // made, and one taken slower, are left unread.
     qint64 maxReplyBytesHeld = 256 * 1024 * 1024;
     qint64 replyTakingTimeMs = 30'000;
 };

@@ -229,10 +229,10 @@ void GuardedConnection::sendReply(ReplyOrder::Ticket ticket, ReplyOrder::Write w
     holdReply(bytes);
     // A reply being taken is progress, however large: only what was written before it and is
     // still unread when its turn comes may be too much.
-    m_replies.fill(ticket, [this, write = std::move(write)] {
+    m_replies.fill(ticket, [this, write = std::move(write), bytes] {
         m_leftTooMuchUnread = m_leftTooMuchUnread || leavesTooMuchUnread();
         if (!m_leftTooMuchUnread)
-            writeReply(write);
+            writeReply(write, bytes);
     });
     if (m_leftTooMuchUnread) {
         cutForUnreadReplies();
@@ -276,11 +276,12 @@ void GuardedConnection::holdReply(qint64 bytes)
     m_replyBytesHeld = held;
 }
 
-void GuardedConnection::writeReply(const ReplyOrder::Write &write)
+void GuardedConnection::writeReply(const ReplyOrder::Write &write, qint64 bytes)
 {
     if (m_server && m_socket->bytesToWrite() == 0) {
         m_takingPace.start(nowMs());
         m_repliesTaken = 0;
+        m_replyBeingReadBytes = bytes;
     }
     write();
 }
@@ -289,12 +290,16 @@ qint64 GuardedConnection::unreadReplyBytes(qint64 nowMs) const
 {
     if (m_replyBytesHeld == 0 || !m_server)
         return 0;
+    // The reply its client is taking, as long as it takes it at the floor rate and fast enough to
+    // have it whole within its time; what follows it, or waits behind one still being made, is
+    // left unread.
     const ConnectionLimits &limits = m_server->limits();
     const qint64 floorBytesPerSecond =
-        std::max(limits.minRequestBytesPerSecond, m_replyBytesHeld * 1000 / limits.replyTakingTimeMs);
+        std::max(limits.minRequestBytesPerSecond, m_replyBeingReadBytes * 1000 / limits.replyTakingTimeMs);
     const bool beingRead =
         m_socket->bytesToWrite() > 0 && !m_takingPace.isBelow(nowMs, floorBytesPerSecond, limits.slowRequestGraceMs);
-    return beingRead ? 0 : m_replyBytesHeld;
+    const qint64 leftOfReplyBeingRead = beingRead ? std::max<qint64>(0, m_replyBeingReadBytes - m_repliesTaken) : 0;
+    return std::max<qint64>(0, m_replyBytesHeld - leftOfReplyBeingRead);
 }
 
 void GuardedConnection::replyTaken(qint64 bytes)
