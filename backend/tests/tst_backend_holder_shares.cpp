@@ -200,19 +200,29 @@ private Q_SLOTS:
         QCOMPARE(gaveWay, 1);
     }
 
-    // At the cap, a newcomer whose holder holds no connection always gets one: the holder holding
-    // the most gives one way, whatever its connections are doing (here each waits for a reply
-    // being made), also when the holders each hold as many as the connections shared out among
-    // them and the newcomer, rounded up.
-    void aNewcomerHoldingNoneAlwaysGetsAConnection_data()
+    // At the cap, a newcomer always gets a connection while a holder holds more than one: the
+    // holder holding the most gives one way, whatever its connections are doing (here each waits
+    // for a reply being made), also when the holders each hold as many as the connections shared
+    // out among them and the newcomer, rounded up; and when free sign-ups of the newcomer's own
+    // address hold them all.
+    void aNewcomerAlwaysGetsAConnection_data()
     {
-        QTest::addColumn<bool>("signingIn"); // the newcomer: the sign-in's first step, else a new company's read
-        QTest::newRow("the sign-in's first step") << true;
-        QTest::newRow("a new company's read") << false;
+        QTest::addColumn<QStringList>("holders"); // whose connections they are, in turn
+        QTest::addColumn<bool>("signingIn");      // the newcomer: the sign-in's first step, else a new company's read
+        const QStringList companies{QString::fromLatin1(TestBackend::kAdmin),
+                                    QString::fromLatin1(TestBackend::kEnterpriseAdmin)};
+        QStringList signUps;
+        for (int index = 0; index < kConnectionCap; ++index)
+            signUps.append(QStringLiteral("sign-up.%1@mailbox.example").arg(index));
+        QTest::newRow("two companies, the sign-in's first step") << companies << true;
+        QTest::newRow("two companies, a new company's read") << companies << false;
+        QTest::newRow("free sign-ups, the sign-in's first step") << signUps << true;
+        QTest::newRow("free sign-ups, a new company's read") << signUps << false;
     }
 
-    void aNewcomerHoldingNoneAlwaysGetsAConnection()
+    void aNewcomerAlwaysGetsAConnection()
     {
+        QFETCH(QStringList, holders);
         QFETCH(bool, signingIn);
         TestBackend backend([](BackendOptions &options) {
             options.limits.maxConnections = kConnectionCap;
@@ -220,19 +230,19 @@ private Q_SLOTS:
                 {LiveMeetingOptions::Operation::Create, LiveMeetingOptions::kMaximumReplyDelayMs}};
         });
         const quint16 port = backend.port();
-        const QStringList holders{accessToken(backend, TestBackend::kAdmin),
-                                  accessToken(backend, TestBackend::kEnterpriseAdmin)};
+        QStringList tokens;
+        for (const QString &email : std::as_const(holders))
+            tokens.append(accessToken(backend, qPrintable(email)));
         const QString newcomer = accessTokenOfANewCompany(backend, "newcomer@held.example");
         QVERIFY(!newcomer.isEmpty());
         QVERIFY(closeTheSignInsConnections(backend));
 
-        // Two companies hold two connections each.
         const QByteArray start = R"({"started_datetime_utc":"2027-01-15T08:00:00Z","meeting_application":"zoom"})";
         Connections holding;
         for (int index = 0; index < kConnectionCap; ++index) {
             holding.push_back(std::make_unique<RawConnection>(port));
             holding.back()->send(
-                rawRequest(port, "POST", "/meeting/live", holders.at(index % 2), "application/json", start));
+                rawRequest(port, "POST", "/meeting/live", tokens.at(index % tokens.size()), "application/json", start));
             backend.letTimePass(10);
         }
         QCOMPARE(backend.backend().server().openConnections(), kConnectionCap);

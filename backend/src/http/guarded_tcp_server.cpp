@@ -8,6 +8,7 @@
 
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -109,25 +110,26 @@ QString GuardedTcpServer::holderWithoutSignInAt(const QHostAddress &address)
     return holderAt(address) + QStringLiteral(", without a sign-in");
 }
 
-bool GuardedTcpServer::makeRoom(const QString &arriving)
+bool GuardedTcpServer::makeRoom()
 {
-    HolderLedger held(m_limits.maxConnections);
+    QHash<QString, int> perHolder;
     for (const GuardedConnection *connection : std::as_const(m_connections))
-        held.take(connection->holder(), 1);
-    // Each holder's share of the connections, rounded down, the one arriving counted with the
-    // holder of its address: when that holder holds none, the holder holding the most is over
-    // its share.
-    const qint64 share = held.shareOf(arriving);
+        ++perHolder[connection->holder()];
+    // Each holder's share of the connections: divided among the holders and the one arriving (a
+    // holder of its own until its requests say whose it is), rounded down, at least one. The
+    // holder holding the most is over it unless every holder holds a single one: a newcomer gets
+    // in whatever that holder's connections are doing.
+    const qsizetype share = std::max<qsizetype>(1, m_limits.maxConnections / (perHolder.size() + 1));
     // The holder holding the most gives way first; of its connections, an idle one before one
     // receiving a request, and that before one whose reply is being made; the one that has
     // waited the longest first.
     const auto rank = [&](const GuardedConnection *connection) {
-        return std::make_tuple(-held.held(connection->holder()), !connection->isIdle(), connection->hasRepliesToMake(),
-                               connection->waitingSinceMs());
+        return std::make_tuple(-perHolder.value(connection->holder()), !connection->isIdle(),
+                               connection->hasRepliesToMake(), connection->waitingSinceMs());
     };
     GuardedConnection *chosen = nullptr;
     for (GuardedConnection *connection : std::as_const(m_connections)) {
-        if (connection->canGiveWay(held.held(connection->holder()) > share)
+        if (connection->canGiveWay(perHolder.value(connection->holder()) > share)
             && (!chosen || rank(connection) < rank(chosen)))
             chosen = connection;
     }
@@ -147,7 +149,7 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor)
         return;
     }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    if (m_connections.size() >= m_limits.maxConnections && !makeRoom(holderAt(socket->peerAddress()))) {
+    if (m_connections.size() >= m_limits.maxConnections && !makeRoom()) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         socket->write(tooManyConnections().closingReply());
         socket->disconnectFromHost();

@@ -25,10 +25,10 @@ class GuardedConnection;
 // connection of the holder holding the most (the one kept alive idle the longest, else the one
 // that has been receiving its request the longest, else, when that holder holds more than its
 // share, the one whose reply has waited the longest, dropped unwritten), and is answered 503
-// when every one is being answered for a holder within its share, or upgraded. Shares are rounded
-// down, the new one counted with the holder of its address: when that holder holds none, the
-// holder holding the most is over its share, so a newcomer holding nothing always gets in (unless
-// every connection is upgraded). A client that opens connections and trickles requests into them,
+// when every one is being answered for a holder within its share, or upgraded. Shares count the
+// new one as a holder of its own and are rounded down (at least one): the holder holding the most
+// is over its share unless every holder holds a single connection, so a newcomer gets in whatever
+// that holder's connections are doing. A client that opens connections and trickles requests into them,
 // or leaves them waiting for replies, thus holds no more than its share for long, and others' new
 // connections get in. It sets low delay on
 // each (a reply written in two pieces must not wait for the client's delayed ACK), and has
@@ -93,9 +93,9 @@ protected:
 
 private:
     friend class GuardedConnection;
-    // Closes the connection that has waited the longest of the holder holding the most, for one
-    // arriving from a client of this holder (its address); false when none can give way.
-    bool makeRoom(const QString &arriving);
+    // Closes the connection that has waited the longest of the holder holding the most; false
+    // when none can give way.
+    bool makeRoom();
     void forget(QTcpSocket *socket) { m_connections.remove(socket); }
 
     ConnectionLimits m_limits;
