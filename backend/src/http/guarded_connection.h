@@ -60,11 +60,11 @@ public:
     // client that left the replies written before it unread beyond what it may owe is cut
     // instead.
     void sendReply(ReplyOrder::Ticket ticket, ReplyOrder::Write write, qint64 bytes);
-    // The bytes of its replies made that its client has not taken yet, and whose they are.
-    qint64 replyBytesHeld() const { return m_replyBytesHeld; }
+    // Whose share of the server's replies its replies made and not taken yet are.
     const QString &replyHolder() const { return m_replyHolder; }
-    // Those of them its client leaves unread: all but what is left of the reply it is taking, while
-    // it takes that one at the floor rate of replies (a reply being read is never cut for others).
+    // The bytes of those its client leaves unread: all but what is left of the reply it is taking,
+    // while it takes that one at the floor rate of replies (a reply being read is never cut for
+    // others).
     qint64 unreadReplyBytes(qint64 nowMs) const;
     // Ends the connection, its replies not taken dropped: its client leaves them unread, or its
     // holder holds more than its share of the replies when they are more than the backend keeps.
