@@ -31,8 +31,14 @@
 // with 63 reads of their meetings behind a reply held back; 100 connections without a sign-in
 // asking 15.5 MB of pictures each and reading them slowly; free sign-ups' large bodies (two JSON
 // bodies at 76 KB/s, four 32 MiB bodies at 1.2 MB/s); and readings of a hundred capped meetings.
+// After those (alone with --check-and-reading-floods-only), each on a backend of its own: four
+// companies keeping four PDF checks each running to their limit while another company uploads a
+// 1-page PDF, and three companies reading their 40 capped meetings on three connections each
+// while another reads its own short list: the other company's median and longest wait (and 99th
+// percentile of the readings), its share served and the backend's resident memory.
 //
 //     bench_backend_hostile [--backend PATH] [--passages N] [--speech-streams-only] [--holders-only]
+//                           [--check-and-reading-floods-only]
 
 #include "accounts/session_store.h"
 #include "accounts/user_directory.h"
@@ -232,10 +238,11 @@ struct Request
     QByteArray body;
     QByteArray contentType;
     QString token;
+    bool newConnection = false; // each on a connection of its own, as a client arriving
 };
 
-// Sends the request again 50 ms after each reply for kRowMs; the longest wait, and how many of
-// the replies had the status wanted.
+// Sends the request again 50 ms after each reply for rowMs; the longest wait, and how many of the
+// replies had the status wanted.
 struct Probed
 {
     double longestMs = 0;
@@ -244,7 +251,7 @@ struct Probed
     QList<double> waitsMs;
 };
 
-Probed probe(quint16 port, const Request &request, int wanted, int gapMs = kProbeGapMs)
+Probed probe(quint16 port, const Request &request, int wanted, int gapMs = kProbeGapMs, int rowMs = kRowMs)
 {
     QNetworkAccessManager client;
     client.setProxy(QNetworkProxy::NoProxy);
@@ -253,7 +260,7 @@ Probed probe(quint16 port, const Request &request, int wanted, int gapMs = kProb
     QElapsedTimer row;
     row.start();
     std::function<void()> next = [&] {
-        if (row.elapsed() >= kRowMs) {
+        if (row.elapsed() >= rowMs) {
             loop.quit();
             return;
         }
@@ -261,6 +268,8 @@ Probed probe(quint16 port, const Request &request, int wanted, int gapMs = kProb
         sent.setRawHeader("Authorization", "Bearer " + request.token.toLatin1());
         if (!request.contentType.isEmpty())
             sent.setRawHeader("Content-Type", request.contentType);
+        if (request.newConnection)
+            sent.setRawHeader("Connection", "close");
         sent.setTransferTimeout(30'000);
         QElapsedTimer waited;
         waited.start();
@@ -302,14 +311,21 @@ void report(const QString &what, const Probed &probed, const Trickle &attacker, 
                      QStringLiteral("MB"), 0);
 }
 
+// The wait below which `share` of the waits (0 to 1) fall.
+double percentile(QList<double> waits, double share)
+{
+    if (waits.isEmpty())
+        return 0;
+    std::sort(waits.begin(), waits.end());
+    return waits.at(std::min(waits.size() - 1, qsizetype(share * double(waits.size()))));
+}
+
 // The report, and the median of the waits.
 void reportWithMedian(const QString &what, const Probed &probed)
 {
     report(what, probed);
-    QList<double> waits = probed.waitsMs;
-    std::sort(waits.begin(), waits.end());
     BenchReport::row(QStringLiteral("Backend under attack, other client's median wait: ") + what,
-                     waits.isEmpty() ? 0 : waits.at(waits.size() / 2), QStringLiteral("ms"), 0);
+                     percentile(probed.waitsMs, 0.5), QStringLiteral("ms"), 0);
 }
 
 // One connection of a client that pipelines a request: it sends `batch` of them at once every
@@ -911,6 +927,82 @@ int reportQuietMeetingsBack(const QString &program)
                                  QStringLiteral("the others talk on (1 s, a 0.5 s gap), it is quiet 20 s more"));
 }
 
+// Four slots held by four meetings of companies of their own that talk on (1 s, a 0.5 s gap) and
+// have held them for more than a turn, while a fifth company's meeting, which speaks 3 s and
+// pauses 3 s, tries a stream every second for 20 s: its refusals, how long until it was first
+// served, the share of the time it was served and the turns it got, and the backend's resident
+// memory.
+int reportNewcomerAmongTalkers(const QString &program)
+{
+    constexpr int kSlots = 4;
+    constexpr int kNewcomerRowMs = 20'000;
+    const SpeechBackend backend(program, QList<bool>(kSlots + 1, true),
+                                {QStringLiteral("--stt-max-streams"), QString::number(kSlots)});
+    if (!backend.port)
+        return 1;
+    std::vector<std::unique_ptr<ToneStream>> talkers;
+    for (int index = 0; index < kSlots; ++index)
+        talkers.push_back(
+            std::make_unique<ToneStream>(*backend.port, backend.keyOf(index), 1000, ToneStream::Pattern{1000, 500}));
+    waitFor(12'000);
+    QElapsedTimer row;
+    row.start();
+    const ToneStream newcomer(*backend.port, backend.keyOf(kSlots), 1000, {3000, 3000});
+    waitFor(kNewcomerRowMs);
+    const QString what = QStringLiteral("Speech streams (%1 slots) held by %1 meetings that talk on, a fifth company's "
+                                        "meeting trying every second, ")
+                             .arg(kSlots);
+    BenchReport::row(what + QStringLiteral("its refusals in %1 s").arg(kNewcomerRowMs / 1000), newcomer.refused(),
+                     QStringLiteral("refusals"), 0);
+    BenchReport::row(
+        what + QStringLiteral("the longest it went without a stream (at most %1 s)").arg(kNewcomerRowMs / 1000),
+        double(newcomer.longestWaitMs()) / 1000.0, QStringLiteral("s"), 1);
+    BenchReport::row(what + QStringLiteral("share of the time it was served"),
+                     100.0 * double(newcomer.servedMs()) / double(row.elapsed()), QStringLiteral("%"), 0);
+    BenchReport::row(what + QStringLiteral("its turns"), newcomer.turns(), QStringLiteral("turns"), 0);
+    BenchReport::row(what + QStringLiteral("backend resident memory"),
+                     memoryTotalMegabytes(backend.pid(), "Rss").value_or(0), QStringLiteral("MB"), 0);
+    return 0;
+}
+
+// Clients that break the protocol within their stream's upgrade (bytes that are no frame, sent with
+// the upgrade request), one after another for 30 s, half of them beyond the user's two streams:
+// how many came and went, and how much the backend's resident memory rose.
+int reportBrokenUpgrades(const QString &program)
+{
+    constexpr int kBrokenRowMs = 30'000;
+    const SpeechBackend backend(program, {true}, {});
+    if (!backend.port)
+        return 1;
+    const QString key = backend.keyOf(0);
+    const QByteArray upgrade = "GET /v3/ws?" + StreamQueryItems().text().toLatin1()
+        + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(*backend.port)
+        + "\r\nConnection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+          "Sec-WebSocket-Version: 13\r\nAuthorization: "
+        + key.toLatin1() + "\r\n\r\nno frame at all";
+    const double before = memoryTotalMegabytes(backend.pid(), "Rss").value_or(0);
+    int clients = 0;
+    QElapsedTimer row;
+    row.start();
+    while (row.elapsed() < kBrokenRowMs) {
+        QTcpSocket client;
+        client.connectToHost(QStringLiteral("127.0.0.1"), *backend.port);
+        if (client.waitForConnected(5000)) {
+            client.write(upgrade);
+            client.waitForDisconnected(1000);
+        }
+        client.abort();
+        ++clients;
+    }
+    waitFor(1000);
+    std::fprintf(stderr, "bench_backend_hostile: %d clients broke the protocol within their upgrade\n", clients);
+    BenchReport::row(QStringLiteral("Backend, resident memory rise after clients broke the protocol within their "
+                                    "speech stream's upgrade for %1 s")
+                         .arg(kBrokenRowMs / 1000),
+                     memoryTotalMegabytes(backend.pid(), "Rss").value_or(0) - before, QStringLiteral("MB"), 0);
+    return 0;
+}
+
 // Free sign-ups, one stream each, hold every slot with digital silence and one full-scale sample
 // every 20 s (a click: no words) while two meetings of companies of their own, speaking 3 s and
 // pausing 3 s, try a stream every second: the share of the time they were served, the longest one
@@ -1224,6 +1316,118 @@ QByteArray signedInHead(QByteArray requestLine, quint16 port, const QString &tok
         + token.toLatin1() + "\r\n";
 }
 
+// The report of the other company's waits while an attack held the backend, with their median
+// and (when asked) their 99th percentile, and the backend's resident memory at most.
+void reportWaits(const QString &what, const Probed &probed, const PeakResident &resident, bool withP99)
+{
+    reportWithMedian(what, probed);
+    if (withP99)
+        BenchReport::row(QStringLiteral("Backend under attack, other client's 99th percentile wait: ") + what,
+                         percentile(probed.waitsMs, 0.99), QStringLiteral("ms"), 0);
+    BenchReport::row(QStringLiteral("Backend under attack, resident memory: ") + what, resident.most(),
+                     QStringLiteral("MB"), 0);
+}
+
+// Four companies each keep four uploads of a 40 KB PDF whose check runs to its limit (its opening
+// expands 3 GB, some 20 s of processor time), each sent again once answered, while another
+// company uploads a 1-page PDF 50 ms after each reply for a minute. False when the backend did not
+// start.
+bool reportCheckFlood(const QString &program)
+{
+    constexpr int kAttackers = 4;
+    constexpr int kChecksEach = 4;
+    constexpr int kSettleMs = 15'000;
+    constexpr int kFloodRowMs = 60'000;
+    const QString attacker = QStringLiteral("attacker");
+    const QString other = QStringLiteral("other");
+    const HoldersBackend backend(program, [&](const Database &database, HoldersBackend::Tokens &tokens) {
+        tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"));
+        for (int index = 0; index < kAttackers; ++index)
+            tokens[attacker] << HoldersBackend::addUser(database, QStringLiteral("Checks %1").arg(index));
+    });
+    if (!backend.port)
+        return false;
+    MultipartBody longForm;
+    longForm.text(QStringLiteral("name"), QStringLiteral("Claims"))
+        .text(QStringLiteral("type"), QStringLiteral("file"))
+        .file("claims.pdf", longOpeningPdf(3LL * 1024 * 1024 * 1024));
+    const QByteArray longBody = longForm.finish();
+    std::vector<std::unique_ptr<Uploading>> attackers;
+    for (const QString &token : backend.tokens(attacker)) {
+        attackers.push_back(
+            std::make_unique<Uploading>(*backend.port, kChecksEach,
+                                        signedInHead("POST /knowledge-base HTTP/1.1", *backend.port, token)
+                                            + "Content-Type: " + longForm.contentType() + "\r\nContent-Length: "
+                                            + QByteArray::number(longBody.size()) + "\r\n\r\n" + longBody));
+    }
+    waitFor(kSettleMs);
+    MultipartBody smallForm;
+    smallForm.text(QStringLiteral("name"), QStringLiteral("Rates"))
+        .text(QStringLiteral("type"), QStringLiteral("file"))
+        .file("rates.pdf", testPdf({{QStringLiteral("Freight rates")}}));
+    const PeakResident resident(backend.pid());
+    const Probed probed = probe(
+        *backend.port,
+        {"POST", QStringLiteral("/knowledge-base"), smallForm.finish(), smallForm.contentType(), backend.token(other)},
+        200, kProbeGapMs, kFloodRowMs);
+    int answered = 0;
+    for (const auto &uploads : attackers)
+        answered += uploads->answered();
+    std::fprintf(stderr, "bench_backend_hostile: %d of the attackers' uploads answered\n", answered);
+    reportWaits(QStringLiteral("%1 companies keeping %2 PDF checks each running to the limit, another company's "
+                               "1-page PDF upload")
+                    .arg(kAttackers)
+                    .arg(kChecksEach),
+                probed, resident, false);
+    return true;
+}
+
+// Three companies, each with 40 meetings at the transcript's cap, ask for them all
+// (GET /meeting/user?limit=40, about 86 MB) on three connections each, again as soon as a reply
+// is read whole, while another company reads its own short list. False when the backend did not
+// start.
+bool reportReadingFlood(const QString &program)
+{
+    constexpr int kReaders = 3;
+    constexpr int kConnectionsEach = 3;
+    constexpr int kMeetings = 40;
+    constexpr int kFloodRowMs = 30'000;
+    const QString reader = QStringLiteral("reader");
+    const QString other = QStringLiteral("other");
+    const HoldersBackend backend(program, [&](const Database &database, HoldersBackend::Tokens &tokens) {
+        tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"), 3, 20);
+        for (int index = 0; index < kReaders; ++index) {
+            tokens[reader] << HoldersBackend::addUser(database, QStringLiteral("Readings %1").arg(index), kMeetings,
+                                                      kCappedLines);
+        }
+    });
+    if (!backend.port)
+        return false;
+    std::vector<std::unique_ptr<Pipelining>> readers;
+    for (const QString &token : backend.tokens(reader)) {
+        const QByteArray request =
+            signedInHead("GET /meeting/user?limit=" + QByteArray::number(kMeetings) + " HTTP/1.1", *backend.port, token)
+            + "\r\n";
+        for (int index = 0; index < kConnectionsEach; ++index)
+            readers.push_back(std::make_unique<Pipelining>(*backend.port, request, Pipelining::Replies::Read, 1, 0));
+    }
+    waitFor(3000);
+    const PeakResident resident(backend.pid());
+    const Probed probed = probe(*backend.port, {"GET", QStringLiteral("/meeting/user"), {}, {}, backend.token(other)},
+                                200, kProbeGapMs, kFloodRowMs);
+    int answered = 0;
+    for (const auto &each : readers)
+        answered += each->answered();
+    std::fprintf(stderr, "bench_backend_hostile: %d of the flood's lists read\n", answered);
+    reportWaits(QStringLiteral("%1 companies reading their %2 capped meetings (86 MB) on %3 connections each, "
+                               "another company's GET /meeting/user")
+                    .arg(kReaders)
+                    .arg(kMeetings)
+                    .arg(kConnectionsEach),
+                probed, resident, true);
+    return true;
+}
+
 // The rows of a holder's ledger, each on a backend of its own: what honest users were cut by, and
 // the variants of the attacks on what one holder may hold. The other company's requests are
 // probed meanwhile; the backend's resident memory is the most it held. False when a backend did
@@ -1231,6 +1435,13 @@ QByteArray signedInHead(QByteArray requestLine, quint16 port, const QString &tok
 bool reportHolderRows(const QString &program)
 {
     const QString other = QStringLiteral("other");
+    // The sign-in's first step, before anyone is signed in: the login address.
+    const Request signInFirstStep{"POST",
+                                  QStringLiteral("/auth/login-url/google"),
+                                  json({{QStringLiteral("redirect_uri"), QStringLiteral("verbalo://oauth/callback")},
+                                        {QStringLiteral("code_verifier"), QString(43, QLatin1Char('v'))}}),
+                                  "application/json",
+                                  {}};
     const auto probed = [&](const HoldersBackend &backend, const QString &what, const Request &request, int wanted) {
         const PeakResident resident(backend.pid());
         report(what, probe(*backend.port, request, wanted));
@@ -1271,13 +1482,16 @@ bool reportHolderRows(const QString &program)
         BenchReport::row(QStringLiteral("Backend, a 25 MB upload at 1 MB/s with a 4 s pause every 5 MB taken"),
                          paced.status == 200 ? 100 : 0, QStringLiteral("%"), 0);
     }
-    {
-        // 16 sign-ups each put a reply held back a minute first, then 63 reads of their large
-        // meetings behind it.
+    // 16 companies' sign-ups each put a reply held back a minute first (a new live meeting without
+    // its body), then reads of their meetings (about 1 MB each) behind it: `reads` of them, or (0)
+    // as many as leave 248 MiB unread in all; while another company's user, with `otherMeetings`
+    // meetings of `otherLines` lines, reads at full speed.
+    const auto reportReadsBehindASlowReply = [&](int reads, int otherMeetings, int otherLines, const QString &what,
+                                                 const QString &otherPath) {
         const HoldersBackend backend(
             program,
             [&](const Database &database, HoldersBackend::Tokens &tokens) {
-                tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"));
+                tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"), otherMeetings, otherLines);
                 for (int index = 0; index < 16; ++index) {
                     tokens[QStringLiteral("signed-up")]
                         << HoldersBackend::addUser(database, QStringLiteral("Sign-up %1").arg(index), 10, 1000);
@@ -1286,25 +1500,32 @@ bool reportHolderRows(const QString &program)
             {QStringLiteral("--slow-live-meeting"), QStringLiteral("create=60000")});
         if (!backend.port)
             return false;
-        const QByteArray start = json({{QStringLiteral("started_datetime_utc"),
-                                        WireFormat::timestamp(QDateTime::currentMSecsSinceEpoch() - 3600'000)},
-                                       {QStringLiteral("meeting_application"), QStringLiteral("zoom")}});
+        const QString theirs = QStringLiteral("/meeting/user?limit=10");
+        if (reads == 0) {
+            const qint64 listBytes =
+                send(*backend.port, {"GET", theirs, {}, {}, backend.token(QStringLiteral("signed-up"))}).size();
+            reads = int(std::min<qint64>(63, 248LL * 1024 * 1024 / 16 / std::max<qint64>(1, listBytes)));
+            std::fprintf(stderr, "bench_backend_hostile: %d reads of %lld bytes behind each slow reply\n", reads,
+                         qint64(listBytes));
+        }
         std::vector<std::unique_ptr<SlowReaders>> holding;
         for (const QString &token : backend.tokens(QStringLiteral("signed-up"))) {
             holding.push_back(std::make_unique<SlowReaders>(
                 *backend.port, 1,
-                SlowReaders::Requests{signedInHead("POST /meeting/live HTTP/1.1", *backend.port, token)
-                                          + "Content-Type: application/json\r\nContent-Length: "
-                                          + QByteArray::number(start.size()) + "\r\n\r\n" + start,
-                                      signedInHead("GET /meeting/user?limit=10 HTTP/1.1", *backend.port, token)
-                                          + "\r\n",
-                                      63, 0},
+                SlowReaders::Requests{
+                    signedInHead("POST /meeting/live HTTP/1.1", *backend.port, token) + "Content-Length: 0\r\n\r\n",
+                    signedInHead("GET " + theirs.toLatin1() + " HTTP/1.1", *backend.port, token) + "\r\n", reads, 0},
                 1024 * 1024));
         }
-        probed(backend,
-               QStringLiteral("16 sign-ups each with 63 reads of large meetings behind a slow reply, GET /meeting/user"),
-               {"GET", QStringLiteral("/meeting/user"), {}, {}, backend.token(other)}, 200);
-    }
+        waitFor(5000);
+        probed(backend, what, {"GET", otherPath, {}, {}, backend.token(other)}, 200);
+        return true;
+    };
+    if (!reportReadsBehindASlowReply(
+            63, 0, 0,
+            QStringLiteral("16 sign-ups each with 63 reads of large meetings behind a slow reply, GET /meeting/user"),
+            QStringLiteral("/meeting/user")))
+        return false;
     {
         // 100 connections without a sign-in each ask 15.5 MB of pictures and read 1 MB every 10 s.
         const HoldersBackend backend(program, [&](const Database &database, HoldersBackend::Tokens &tokens) {
@@ -1327,13 +1548,17 @@ bool reportHolderRows(const QString &program)
                                         "owed 15.5 MB closed"),
                          memoryTotalMegabytes(backend.pid(), "Rss").value_or(0), QStringLiteral("MB"), 0);
     }
-    {
-        // Free sign-ups without a company, from this one address: two send 1.05 MB JSON bodies at
-        // 76 KB/s, then four send 32 MiB bodies at 1.2 MB/s.
+    // Four holders' users send bodies while another company's requests are probed: two of them
+    // 1.05 MB JSON bodies at jsonBytesPerSecond, then four of them 32 MiB bodies at 1.2 MB/s. The
+    // users are free sign-ups without a company, from this one address (one holder), or each of a
+    // company of its own (four holders).
+    const auto reportBodyHolders = [&](const QString &whose, bool ofCompanies, int jsonBytesPerSecond) {
         const HoldersBackend backend(program, [&](const Database &database, HoldersBackend::Tokens &tokens) {
             tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"));
-            for (int index = 0; index < 4; ++index)
-                tokens[QStringLiteral("signed-up")] << HoldersBackend::addUser(database, {});
+            for (int index = 0; index < 4; ++index) {
+                tokens[QStringLiteral("sending")] << HoldersBackend::addUser(
+                    database, ofCompanies ? QStringLiteral("Sending %1").arg(index) : QString());
+            }
         });
         if (!backend.port)
             return false;
@@ -1356,27 +1581,49 @@ bool reportHolderRows(const QString &program)
                     *backend.port, 1,
                     signedInHead("PUT /meeting/live/" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)
                                      + " HTTP/1.1",
-                                 *backend.port, backend.token(QStringLiteral("signed-up"), index))
+                                 *backend.port, backend.token(QStringLiteral("sending"), index))
                         + "Content-Type: application/json\r\nContent-Length: 1100000\r\n\r\n",
-                    76 * 1024));
+                    jsonBytesPerSecond));
             }
-            probed(backend, QStringLiteral("two free sign-ups' 1.05 MB JSON bodies at 76 KB/s, 1.5 MB transcript PUT"),
+            probed(backend,
+                   QStringLiteral("two %1' 1.05 MB JSON bodies at %2 KB/s, 1.5 MB transcript PUT")
+                       .arg(whose)
+                       .arg(jsonBytesPerSecond / 1024),
                    transcriptPut, 200);
         }
-        {
-            std::vector<std::unique_ptr<Trickle>> bodies;
-            for (int index = 0; index < 4; ++index) {
-                bodies.push_back(std::make_unique<Trickle>(
-                    *backend.port, 1,
-                    signedInHead("POST /knowledge-base HTTP/1.1", *backend.port,
-                                 backend.token(QStringLiteral("signed-up"), index))
-                        + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 33554432\r\n\r\n",
-                    1200 * 1024));
-            }
-            probed(backend, QStringLiteral("four free sign-ups' 32 MiB bodies at 1.2 MB/s, 1.5 MB transcript PUT"),
-                   transcriptPut, 200);
+        std::vector<std::unique_ptr<Trickle>> bodies;
+        for (int index = 0; index < 4; ++index) {
+            bodies.push_back(std::make_unique<Trickle>(
+                *backend.port, 1,
+                signedInHead("POST /knowledge-base HTTP/1.1", *backend.port,
+                             backend.token(QStringLiteral("sending"), index))
+                    + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 33554432\r\n\r\n",
+                1200 * 1024));
         }
-    }
+        const QString four = QStringLiteral("four %1' 32 MiB bodies at 1.2 MB/s, ").arg(whose);
+        probed(backend, four + QStringLiteral("1.5 MB transcript PUT"), transcriptPut, 200);
+        probed(backend, four + QStringLiteral("the sign-in's first step"), signInFirstStep, 200);
+        if (!ofCompanies)
+            return true;
+        MultipartBody form;
+        form.text(QStringLiteral("name"), QStringLiteral("Notes"))
+            .text(QStringLiteral("type"), QStringLiteral("file"))
+            .file("notes.txt", QByteArray(500 * 1024, 'a'));
+        probed(backend, four + QStringLiteral("500 KB upload"),
+               {"POST", QStringLiteral("/knowledge-base"), form.finish(), form.contentType(), backend.token(other)},
+               200);
+        probed(backend, four + QStringLiteral("a new live meeting"),
+               {"POST", QStringLiteral("/meeting/live"),
+                json({{QStringLiteral("started_datetime_utc"),
+                       WireFormat::timestamp(QDateTime::currentMSecsSinceEpoch() - 60'000)},
+                      {QStringLiteral("meeting_application"), QStringLiteral("zoom")}}),
+                "application/json", backend.token(other)},
+               200);
+        return true;
+    };
+    if (!reportBodyHolders(QStringLiteral("free sign-ups"), false, 76 * 1024)
+        || !reportBodyHolders(QStringLiteral("companies"), true, 38 * 1024))
+        return false;
     {
         // Three sign-ups of a company of capped meetings read a hundred of them at a time.
         const HoldersBackend backend(program, [&](const Database &database, HoldersBackend::Tokens &tokens) {
@@ -1394,7 +1641,47 @@ bool reportHolderRows(const QString &program)
         probed(backend, QStringLiteral("readings of a hundred capped meetings, three at a time, GET /meeting/user"),
                {"GET", QStringLiteral("/meeting/user"), {}, {}, backend.token(other)}, 200);
     }
-    return true;
+    {
+        // 16 companies hold 16 connections each, all there are, each waiting for a reply held back
+        // a minute (a new live meeting without its body; a connection closed is opened again).
+        // Another company's client, and the sign-in's first step, each come on a new connection.
+        const HoldersBackend backend(program,
+                                     [&](const Database &database, HoldersBackend::Tokens &tokens) {
+                                         tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"));
+                                         for (int index = 0; index < 16; ++index) {
+                                             tokens[QStringLiteral("holding")] << HoldersBackend::addUser(
+                                                 database, QStringLiteral("Holding %1").arg(index));
+                                         }
+                                     },
+                                     {QStringLiteral("--slow-live-meeting"), QStringLiteral("create=60000")});
+        if (!backend.port)
+            return false;
+        std::vector<std::unique_ptr<Trickle>> holding;
+        for (const QString &token : backend.tokens(QStringLiteral("holding"))) {
+            holding.push_back(std::make_unique<Trickle>(
+                *backend.port, 16,
+                signedInHead("POST /meeting/live HTTP/1.1", *backend.port, token) + "Content-Length: 0\r\n\r\n", 0));
+        }
+        waitFor(5000);
+        const QString what = QStringLiteral("16 companies holding 16 connections each, their replies being made, ");
+        probed(backend, what + QStringLiteral("GET /meeting/user on a new connection each"),
+               {"GET", QStringLiteral("/meeting/user"), {}, {}, backend.token(other), true}, 200);
+        Request signingIn = signInFirstStep;
+        signingIn.newConnection = true;
+        probed(backend, what + QStringLiteral("the sign-in's first step on a new connection each"), signingIn, 200);
+        int opened = 0;
+        for (const auto &connections : holding)
+            opened += connections->opened();
+        std::fprintf(stderr, "bench_backend_hostile: the 16 companies opened %d connections\n", opened);
+    }
+    // 16 companies each leave about 16 MB of replies unread, 248 MiB in all, while another's 21 MB
+    // reply is read at full speed.
+    return reportReadsBehindASlowReply(
+        0, 10, kCappedLines,
+        QStringLiteral("16 companies each leaving 16 MB of replies unread, another's ten "
+                       "long meetings (21 MB) read at full speed, "
+                       "GET /meeting/user?limit=10"),
+        QStringLiteral("/meeting/user?limit=10"));
 }
 
 } // namespace
@@ -1414,16 +1701,23 @@ int main(int argc, char *argv[])
     parser.addOption(passagesOption);
     const QCommandLineOption holdersOnlyOption(QStringLiteral("holders-only"),
                                                QStringLiteral("Only the rows of what one holder may take."));
+    const QCommandLineOption floodsOnlyOption(
+        QStringLiteral("check-and-reading-floods-only"),
+        QStringLiteral("Only the rows of the PDF check flood and the meeting reading flood."));
     parser.addOption(speechOnlyOption);
     parser.addOption(holdersOnlyOption);
+    parser.addOption(floodsOnlyOption);
     parser.addHelpOption();
     parser.process(app);
     if (parser.isSet(holdersOnlyOption))
         return reportHolderRows(parser.value(backendOption)) ? 0 : 1;
+    if (parser.isSet(floodsOnlyOption))
+        return reportCheckFlood(parser.value(backendOption)) && reportReadingFlood(parser.value(backendOption)) ? 0 : 1;
     if (parser.isSet(speechOnlyOption))
         return reportSpeechStreamFlood(parser.value(backendOption)) + reportClickingSignUps(parser.value(backendOption))
-            + reportWaitingSignUps(parser.value(backendOption))
-            + reportQuietMeetingsBack(parser.value(backendOption));
+            + reportWaitingSignUps(parser.value(backendOption)) + reportQuietMeetingsBack(parser.value(backendOption))
+            + reportNewcomerAmongTalkers(parser.value(backendOption))
+            + reportBrokenUpgrades(parser.value(backendOption));
 
     QTemporaryDir data;
     const int passages = parser.value(passagesOption).toInt();
@@ -1627,13 +1921,14 @@ int main(int argc, char *argv[])
         QTimer::singleShot(3000, &settle, &QEventLoop::quit);
         settle.exec();
     }
-    if (!reportHolderRows(parser.value(backendOption)))
+    if (!reportHolderRows(parser.value(backendOption)) || !reportCheckFlood(parser.value(backendOption))
+        || !reportReadingFlood(parser.value(backendOption)))
         return 1;
     backend.kill();
     backend.waitForFinished(5000);
     if (!waitingRepliesRow(parser.value(backendOption)))
         return 1;
     return reportSpeechStreamFlood(parser.value(backendOption)) + reportClickingSignUps(parser.value(backendOption))
-            + reportWaitingSignUps(parser.value(backendOption))
-            + reportQuietMeetingsBack(parser.value(backendOption));
+        + reportWaitingSignUps(parser.value(backendOption)) + reportQuietMeetingsBack(parser.value(backendOption))
+        + reportNewcomerAmongTalkers(parser.value(backendOption)) + reportBrokenUpgrades(parser.value(backendOption));
 }

@@ -1,7 +1,9 @@
 #include "session/transcript_journal.h"
 
 #include "api/json_date_coding.h"
+#include "api/json_record.h"
 #include "core/diagnostics.h"
+#include "session/create_meeting_body.h"
 #include "transcription/audio_keep.h"
 
 #include <QDir>
@@ -21,6 +23,8 @@ const QString kText = QStringLiteral("text");
 const QString kTimestamp = QStringLiteral("timestamp");
 const QString kEnded = QStringLiteral("ended");
 const QString kKeptAudio = QStringLiteral("kept_audio");
+const QString kMeeting = QStringLiteral("meeting");
+const QString kMeetingId = QStringLiteral("meeting_id");
 
 std::optional<QDateTime> dateIn(const QJsonObject &record, const QString &key)
 {
@@ -45,6 +49,18 @@ std::optional<TranscriptSegment> lineIn(const QJsonObject &record)
     return TranscriptSegment::finished(QUuid::createUuid(), speaker, words, *timestamp);
 }
 
+// What the meeting record says the meeting is; none when it is not one.
+std::optional<LiveMeetingMetadata> meetingIn(const QJsonObject &record)
+{
+    try {
+        const auto body = JsonReader(record.value(kMeeting)).decode<CreateMeetingBody>();
+        return LiveMeetingMetadata{body.calendarEventId, body.startedDatetimeUtc, body.meetingApplication,
+                                   body.meetingTitleOrId};
+    } catch (const DecodingError &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 TranscriptJournal::TranscriptJournal(QString folder)
@@ -60,6 +76,18 @@ QString TranscriptJournal::path() const
 bool TranscriptJournal::exists() const
 {
     return QFileInfo::exists(path());
+}
+
+bool TranscriptJournal::appendMeeting(const LiveMeetingMetadata &meeting)
+{
+    const QJsonObject record{{kMeeting, toJsonValue(CreateMeetingBody::from(meeting))}};
+    return appendRecord(QJsonDocument(record).toJson(QJsonDocument::Compact));
+}
+
+bool TranscriptJournal::appendMeetingId(const QString &meetingId)
+{
+    const QJsonObject record{{kMeetingId, meetingId}};
+    return appendRecord(QJsonDocument(record).toJson(QJsonDocument::Compact));
 }
 
 bool TranscriptJournal::append(const TranscriptSegment &line)
@@ -140,6 +168,15 @@ TranscriptJournal::Contents TranscriptJournal::read() const
                 else
                     ++contents.unreadable;
             }
+            continue;
+        }
+        if (record.contains(kMeeting)) {
+            contents.meeting = meetingIn(record);
+            contents.unreadable += contents.meeting ? 0 : 1;
+            continue;
+        }
+        if (record.value(kMeetingId).isString() && !record.value(kMeetingId).toString().isEmpty()) {
+            contents.meetingId = record.value(kMeetingId).toString();
             continue;
         }
         if (const std::optional<TranscriptSegment> line = lineIn(record))

@@ -61,6 +61,11 @@ qsizetype BackendServer::openConnections() const
     return m_listener ? m_listener->connectionCount() : 0;
 }
 
+qint64 BackendServer::replyBytesHeld() const
+{
+    return m_listener ? m_listener->replies().heldByAll() : 0;
+}
+
 int BackendServer::waitingReadings() const
 {
     return m_readers ? m_readers->waiting() : 0;
@@ -137,7 +142,7 @@ void BackendServer::answer(Reply reply, const Send &send, const QPointer<QObject
         m_readers->run(readerOf(client, authorization), reply.takeReading(), send);
     } else if (client) {
         const Reply::Reading reading = reply.takeReading();
-        send(RequestTransaction::reply(m_database, [&] { return reading(m_database); }));
+        send(*RequestTransaction::reply(m_database, [&] { return reading(m_database, Reply::Extent::Long); }));
     }
 }
 
