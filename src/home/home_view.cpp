@@ -171,8 +171,20 @@ HomeView::HomeView(const AppContext &context, QWidget *parent)
     connect(m_viewModel, &HomeViewModel::visibleCountsChanged, this, &HomeView::refreshTimeline);
     connect(m_viewModel, &HomeViewModel::addMeetingStateChanged, this, &HomeView::refreshAddMeetingSheet);
     connect(context.appState, &AppState::currentCompanyChanged, this, &HomeView::refreshBanner);
-    if (context.keptSpeechRecovery)
+    if (context.keptSpeechRecovery) {
         connect(context.keptSpeechRecovery, &KeptSpeechRecovery::recoveringChanged, this, &HomeView::refreshFinishing);
+        // A past meeting's card follows its recovery to its end: its times as stored now.
+        connect(context.keptSpeechRecovery, &KeptSpeechRecovery::recoveryEnded, this, [this](const QString &meetingId) {
+            if (!m_pastSection)
+                return;
+            for (const RecordedMeetingCard *card : m_pastSection->findChildren<RecordedMeetingCard *>()) {
+                if (QUuid(card->cardId()) == QUuid(meetingId)) {
+                    Tasks::launch(QStringLiteral("Loading the home screen"), m_viewModel->loadMeetings());
+                    return;
+                }
+            }
+        });
+    }
     // A sign-in from a set-up sheet may bring another account behind the sheet.
     m_shownUserId = context.appState->currentUserId();
     connect(context.appState, &AppState::currentUserChanged, this, [this] {

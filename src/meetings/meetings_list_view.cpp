@@ -253,6 +253,11 @@ void MeetingsListView::showFinishingOf(const KeptSpeechRecovery *recovery)
 {
     m_finishing = recovery;
     connect(recovery, &KeptSpeechRecovery::recoveringChanged, this, &MeetingsListView::refreshFinishing);
+    // A card follows its meeting's recovery to its end: its times, notes and transcript as stored now.
+    connect(recovery, &KeptSpeechRecovery::recoveryEnded, this, [this](const QString &meetingId) {
+        if (cardOf(QUuid(meetingId)))
+            Tasks::launch(QStringLiteral("Loading meetings"), m_viewModel->loadMeetings());
+    });
     refreshFinishing();
 }
 

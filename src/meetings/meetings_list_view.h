@@ -40,7 +40,8 @@ public:
 
     MeetingsListViewModel *viewModel() const { return m_viewModel; }
     // The card of each meeting whose speech kept on disk the recovery is still adding says so,
-    // until that meeting's recovery ends. The recovery is not owned and must outlive the view.
+    // until that meeting's recovery ends; then the list is read again, so that the card shows the
+    // meeting as stored now. The recovery is not owned and must outlive the view.
     void showFinishingOf(const KeptSpeechRecovery *recovery);
     // One of the list's cards holds the keyboard focus.
     bool hasFocusedCard() const;

@@ -96,7 +96,7 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
             }
             meetingId = *created;
         }
-        const bool settled = co_await addToMeeting(meetingId, contents.lines, contents.ended);
+        const bool settled = co_await addToMeeting(meetingId, contents.lines, contents.ended, contents.lastAlive);
         if (!self)
             co_return;
         // Its run did not finish its end (or a creation of this recovery did not): its notes.
@@ -154,20 +154,24 @@ QCoro::Task<void> KeptSpeechRecovery::waitFor(QString meetingId)
 
 void KeptSpeechRecovery::endRecoveryOf(const QString &meetingId)
 {
-    if (m_recovering.remove(meetingId))
-        Q_EMIT recoveringChanged();
+    if (!m_recovering.remove(meetingId))
+        return;
+    Q_EMIT recoveringChanged();
+    Q_EMIT recoveryEnded(meetingId);
 }
 
 void KeptSpeechRecovery::endAllRecoveries()
 {
     if (m_recovering.isEmpty())
         return;
-    m_recovering.clear();
+    const QSet<QString> ended = std::exchange(m_recovering, {});
     Q_EMIT recoveringChanged();
+    for (const QString &meetingId : ended)
+        Q_EMIT recoveryEnded(meetingId);
 }
 
 QCoro::Task<bool> KeptSpeechRecovery::addToMeeting(QString meetingId, QList<TranscriptSegment> lines,
-                                                   std::optional<QDateTime> ended)
+                                                   std::optional<QDateTime> ended, std::optional<QDateTime> aliveUntil)
 {
     const QPointer<KeptSpeechRecovery> self(this);
     qsizetype added = 0;
@@ -181,11 +185,14 @@ QCoro::Task<bool> KeptSpeechRecovery::addToMeeting(QString meetingId, QList<Tran
         // A recovery that ran before may have stored these lines already (its reply never came).
         const TranscriptMerge::Merged merged = TranscriptMerge::merge(std::move(stored), lines);
         added = merged.added;
-        // The end the user asked for, which the last sync could not send, holds over the stored one.
-        const std::optional<QDateTime> end = ended ? ended
-            : meeting.endTimestampUtc.isValid()    ? std::optional(meeting.endTimestampUtc)
-                                                   : std::nullopt;
-        if (added == 0 && (!ended || *ended == meeting.endTimestampUtc)) {
+        // The end the user asked for, which the last sync could not send, holds over the stored one;
+        // without one, the meeting lasted at least until it was last known alive.
+        std::optional<QDateTime> end = ended;
+        if (!end && meeting.endTimestampUtc.isValid())
+            end = meeting.endTimestampUtc;
+        if (!ended && aliveUntil && (!end || *aliveUntil > *end))
+            end = aliveUntil;
+        if (added == 0 && (!end || *end == meeting.endTimestampUtc)) {
             Diagnostics::print(
                 QStringLiteral("ℹ️ The speech kept on disk for meeting %1 is stored already").arg(meetingId));
             co_return true;

@@ -24,13 +24,15 @@ class UnfinishedMeetings;
 // At the start: the speech an earlier run kept on disk (under root, one folder a meeting: the
 // lines of its TranscriptJournal and the audio of its AudioKeep, transcribed) is added, in time
 // order, to its meeting's transcript on the backend (which makes notes of a processed meeting
-// again), with the end the user asked for when the journal holds one; then the keep is removed. The
+// again), with the end the user asked for when the journal holds one (else, when later than the
+// stored end, the last moment the journal noted the meeting alive); then the keep is removed. The
 // journal names the meeting (a keep without one is named after it): a meeting its run never got
 // created on the backend is created first, from what the journal says it is, and a meeting whose
 // run did not finish its end (its journal is still there) has its notes asked for once its lines
 // are in. The keeps of this run's meetings are left alone.
-// Safe to run again at any point: lines already stored (a recovery whose reply never came) are
-// not added again (TranscriptMerge), and nothing is sent when all are stored. A keep whose
+// Safe to run again at any point: the kept audio is recognised into the journal before anything is
+// sent, so a recovery that runs again sends the same lines; lines already stored (a recovery whose
+// reply never came) are not added again (TranscriptMerge), and nothing is sent when all are stored. A keep whose
 // transcription or update fails in a way that may pass stays for the next start; one whose
 // meeting is gone (or refused) is removed with a line. While it runs, each meeting whose keep it has
 // not yet stored or left for the next start counts as recovering, so that whatever waits for one
@@ -60,6 +62,9 @@ Q_SIGNALS:
     // A recovery began (its meetings now recovering) or one meeting's keep ended: stored, dropped,
     // or left for the next start.
     void recoveringChanged();
+    // The recovery of the meeting's keep has ended (stored, dropped, or left for the next start):
+    // what is shown of that meeting is read again.
+    void recoveryEnded(const QString &meetingId);
 
 private:
     // The backend identifier of the keep's meeting: the journal's, else the keep's name (a keep of an
@@ -71,9 +76,11 @@ private:
     void endRecoveryOf(const QString &meetingId);
     void endAllRecoveries();
 
-    // Adds the lines not stored yet, and the end the user asked for (if known), to the meeting.
-    // True when the keep may go.
-    QCoro::Task<bool> addToMeeting(QString meetingId, QList<TranscriptSegment> lines, std::optional<QDateTime> ended);
+    // Adds the lines not stored yet, and the end the user asked for (if known; else, when later than
+    // the stored end, the last moment the meeting was known alive), to the meeting. True when the
+    // keep may go.
+    QCoro::Task<bool> addToMeeting(QString meetingId, QList<TranscriptSegment> lines, std::optional<QDateTime> ended,
+                                   std::optional<QDateTime> aliveUntil);
 
     QString m_root;
     MeetingsClient &m_meetings;

@@ -61,8 +61,10 @@ MeetingSessionManager::MeetingSessionManager(MeetingTrackingAPI &api, const Cale
     , m_timers(timers)
     , m_keepRoot(std::move(keepRoot))
     , m_syncTimer(timers.makeTimer())
+    , m_aliveTimer(timers.makeTimer())
 {
     connect(m_syncTimer.get(), &Timer::timeout, this, &MeetingSessionManager::onSyncTick);
+    connect(m_aliveTimer.get(), &Timer::timeout, this, &MeetingSessionManager::noteAlive);
 }
 
 MeetingSessionManager::~MeetingSessionManager() = default;
@@ -108,6 +110,7 @@ std::shared_ptr<MeetingSession> MeetingSessionManager::openSession(LiveMeetingMe
         m_openKeeps.insert(session->localId);
         session->journal.emplace(AudioKeep(m_keepRoot, session->localId).directory());
         session->journal->appendMeeting(session->metadata);
+        m_aliveTimer->start(kAliveNoteInterval);
     }
     m_currentSession = session;
     Q_EMIT currentSessionChanged();
@@ -214,6 +217,16 @@ void MeetingSessionManager::updateTranscript(const std::shared_ptr<MeetingSessio
     session.lastTranscriptUpdateTime = m_clock.now();
     ++session.progress.transcriptRevision;
     Q_EMIT transcriptionProgressed();
+}
+
+void MeetingSessionManager::noteAlive()
+{
+    const std::shared_ptr<MeetingSession> &session = m_currentSession;
+    if (!session || !session->journal || session->progress.ending) {
+        m_aliveTimer->stop();
+        return;
+    }
+    session->journal->noteAlive(m_clock.now());
 }
 
 void MeetingSessionManager::journalNewLines(MeetingSession &session)

@@ -70,6 +70,10 @@ class MeetingSessionManager : public QObject, public UnfinishedMeetings
 public:
     static constexpr auto kLiveMeetingIdKey = "live_meeting_id";
     static constexpr std::chrono::seconds kSyncInterval{30};
+    // How often the live meeting's journal notes that the meeting is still alive: a run that ends
+    // without the meeting's end (the display gone, the app killed) leaves it ended then, at most
+    // this long before it really did.
+    static constexpr std::chrono::seconds kAliveNoteInterval{5};
     static constexpr std::chrono::seconds kInactivityThreshold{600};
     static constexpr int kCalendarMatchMinutes = 5;
     static constexpr int kFinalSyncAttempts = 5;
@@ -171,6 +175,8 @@ private:
     // before newMeetingId takes its place.
     QCoro::Task<void> processKeptMeeting(QString newMeetingId);
 
+    // Notes in the current session's journal that its meeting is alive now; stops once it ends.
+    void noteAlive();
     // Writes the lines of the session's transcript that its journal does not hold yet.
     void journalNewLines(MeetingSession &session);
 
@@ -190,6 +196,7 @@ private:
     const QString m_keepRoot;
     std::unique_ptr<Timer> m_syncTimer;
     std::weak_ptr<MeetingSession> m_syncTimerSession;
+    std::unique_ptr<Timer> m_aliveTimer; // notes the current session alive in its journal
     std::shared_ptr<MeetingSession> m_currentSession;
     QSet<QString> m_processing;   // identifiers whose processing request is under way
     QSet<QString> m_liveMeetings; // this run's meetings, from their creation until their end has finished

@@ -22,6 +22,7 @@ const QString kSpeaker = QStringLiteral("speaker");
 const QString kText = QStringLiteral("text");
 const QString kTimestamp = QStringLiteral("timestamp");
 const QString kEnded = QStringLiteral("ended");
+const QString kAlive = QStringLiteral("alive");
 const QString kKeptAudio = QStringLiteral("kept_audio");
 const QString kMeeting = QStringLiteral("meeting");
 const QString kMeetingId = QStringLiteral("meeting_id");
@@ -30,6 +31,12 @@ std::optional<QDateTime> dateIn(const QJsonObject &record, const QString &key)
 {
     const QJsonValue value = record.value(key);
     return value.isString() ? JsonDateCoding::decodeFlexibleDate(value.toString()) : std::nullopt;
+}
+
+// {"<key>": the date}
+QByteArray dateRecord(const QString &key, const QDateTime &at)
+{
+    return QJsonDocument(QJsonObject{{key, JsonDateCoding::encodeRequestDate(at)}}).toJson(QJsonDocument::Compact);
 }
 
 QJsonObject lineRecord(const TranscriptSegment &line)
@@ -103,10 +110,14 @@ bool TranscriptJournal::appendKeptAudioLines(const QList<TranscriptSegment> &lin
     return appendRecord(QJsonDocument(QJsonObject{{kKeptAudio, records}}).toJson(QJsonDocument::Compact));
 }
 
+bool TranscriptJournal::noteAlive(const QDateTime &at)
+{
+    return appendRecord(dateRecord(kAlive, at));
+}
+
 bool TranscriptJournal::appendEnd(const QDateTime &ended)
 {
-    const QJsonObject record{{kEnded, JsonDateCoding::encodeRequestDate(ended)}};
-    return appendRecord(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    return appendRecord(dateRecord(kEnded, ended));
 }
 
 bool TranscriptJournal::appendRecord(const QByteArray &record)
@@ -158,6 +169,10 @@ TranscriptJournal::Contents TranscriptJournal::read() const
         }
         if (const std::optional<QDateTime> ended = dateIn(record, kEnded)) {
             contents.ended = ended;
+            continue;
+        }
+        if (const std::optional<QDateTime> alive = dateIn(record, kAlive)) {
+            contents.lastAlive = std::max(contents.lastAlive.value_or(*alive), *alive);
             continue;
         }
         if (record.value(kKeptAudio).isArray()) {

@@ -17,11 +17,12 @@
 // {"ended":…}. The meeting itself comes first, from its start, as its creation on the backend
 // would tell it, {"meeting":{"started_datetime_utc":…,"meeting_application":…,…}}, and its
 // backend identifier once it exists, {"meeting_id":…}: a meeting the backend never created is
-// created from it at a later start. The lines recognised from the meeting's kept audio at a later
-// start are one record, {"kept_audio":[line, …]}, written before any of them is sent: whole or not
-// at all, so that the audio is recognised once and a recovery that runs again sends the same
-// lines. Reading skips a record that is not whole (the last one, torn by a crash, or one a full
-// disk cut short). Not thread-safe: one owner at a time.
+// created from it at a later start. While the meeting runs, {"alive":…} says every few seconds
+// that it still did: a run that ends without the meeting's end leaves it ended then. The lines recognised from the
+// meeting's kept audio at a later start are one record, {"kept_audio":[line, …]}, written before any of them is sent:
+// whole or not at all, so that the audio is recognised once and a recovery that runs again sends the same lines.
+// Reading skips a record that is not whole (the last one, torn by a crash, or one a full disk cut short). Not
+// thread-safe: one owner at a time.
 class TranscriptJournal
 {
 public:
@@ -33,6 +34,7 @@ public:
         std::optional<QString> meetingId;           // its backend identifier, once written
         QList<TranscriptSegment> lines;             // in the order they were written, finished and formatted
         std::optional<QDateTime> ended;             // the last end written, if any
+        std::optional<QDateTime> lastAlive;         // when the meeting was last noted alive, if ever
         bool keptAudioTranscribed = false;          // the lines of the kept audio are among `lines`
         qsizetype unreadable = 0;                   // records (or lines of the kept audio's) skipped
     };
@@ -53,6 +55,9 @@ public:
     // Adds the lines recognised from the meeting's kept audio, in one record. False, with a line in
     // the log, when it could not be written.
     bool appendKeptAudioLines(const QList<TranscriptSegment> &lines);
+    // Notes that the meeting is alive at `at`. False, with a line in the log, when it could not be
+    // written.
+    bool noteAlive(const QDateTime &at);
     // Adds the meeting's end. False, with a line in the log, when it could not be written.
     bool appendEnd(const QDateTime &ended);
     // What the journal holds; nothing when there is none.

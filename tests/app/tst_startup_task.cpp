@@ -3,6 +3,7 @@
 // meeting's keep, however long that one takes.
 #include "app/startup_task.h"
 #include "auth/auth_tokens.h"
+#include "auth/login_view_model.h"
 #include "session/kept_speech_recovery.h"
 #include "support/auth_fixture.h"
 #include "support/auth_replies.h"
@@ -74,6 +75,51 @@ private Q_SLOTS:
         QCOMPARE(calls,
                  waits ? QStringList({QStringLiteral("update earlier-3"), QStringLiteral("process earlier-3")})
                        : QStringList({QStringLiteral("process live-7"), QStringLiteral("update earlier-3")}));
+        QVERIFY(!keep.exists());
+        QVERIFY(!stack.settings.contains(QLatin1String(MeetingSessionManager::kLiveMeetingIdKey)));
+    }
+
+    // The backend cannot be reached at the start: the sign-in kept cannot be checked, the sign-in
+    // screen offers "Try Again", and nothing is recovered yet. Once "Try Again" restores the
+    // sign-in, the speech kept on disk is added to its meeting and the meeting left live processed.
+    void aSignInRestoredByTryAgainRecoversWhatWasKept()
+    {
+        AuthFixture auth;
+        AuthTokens tokens{QStringLiteral("token-1"), QStringLiteral("refresh-1"), QStringLiteral("Bearer"),
+                          std::nullopt, auth.clock.now()};
+        tokens.expiresAt = auth.clock.now().addSecs(3600);
+        auth.item.setStored(tokens.toJson());
+        auth.backend.setReply("GET", QStringLiteral("/auth/verify"), FakeReply::drop());
+        SessionStack stack;
+        stack.settings.setValue(QLatin1String(MeetingSessionManager::kLiveMeetingIdKey), QStringLiteral("earlier-3"));
+        AudioKeep keep(stack.keepRoot, QStringLiteral("earlier-3"));
+        QVERIFY(keep.append({{QByteArray(1600, 3), AudioSource::systemAudio, kSaid.addMSecs(50)}}));
+        FakeMeetingsClient meetings;
+        KeptSpeechRecovery recovery(stack.keepRoot, meetings, stack.api, hearingOneSentence(kSaid));
+        LoginViewModel login(&auth.manager);
+
+        auto startup = runStartupTask(&auth.manager, &recovery, &stack.sessions);
+        auth.delay.elapse();
+        QTRY_VERIFY(auth.manager.lastError() && login.canRetry());
+        QCOMPARE(auth.manager.authenticationState(), AuthenticationState::unauthenticated);
+        QCoreApplication::processEvents();
+        QVERIFY(meetings.meetingCalls.isEmpty());
+        QVERIFY(stack.api.calls.isEmpty());
+
+        // The backend is back; "Try Again".
+        auth.backend.setReply("GET", QStringLiteral("/auth/verify"), FakeReply::json(200, AuthReplies::verification()));
+        auto retry = login.retry();
+        auth.delay.elapse();
+        QVERIFY(TestTasks::run(std::move(retry)).finished);
+        QCOMPARE(auth.manager.authenticationState(), AuthenticationState::authenticated);
+        QTRY_COMPARE(meetings.meetingCalls.size(), 1);
+        QCOMPARE(meetings.meetingCalls.first().meetingId, QStringLiteral("earlier-3"));
+        meetings.meetingCalls.first().reply.answer(Meeting());
+        QVERIFY(TestTasks::run(std::move(startup)).finished);
+        QStringList calls;
+        for (const FakeMeetingTrackingAPI::Call &call : stack.api.calls)
+            calls.append(QStringLiteral("%1 %2").arg(call.kind == Kind::update ? "update" : "process", call.meetingId));
+        QCOMPARE(calls, QStringList({QStringLiteral("update earlier-3"), QStringLiteral("process earlier-3")}));
         QVERIFY(!keep.exists());
         QVERIFY(!stack.settings.contains(QLatin1String(MeetingSessionManager::kLiveMeetingIdKey)));
     }

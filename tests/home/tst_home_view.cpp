@@ -231,7 +231,8 @@ private Q_SLOTS:
 
     // While the start adds speech an earlier run kept on disk to a past meeting, that meeting's
     // card says its transcript is being finished; the line goes when that recovery ends, and
-    // the other cards never show it.
+    // the other cards never show it. At that end the meetings are read again: the card shows the
+    // meeting's times as stored now.
     void aPastMeetingBeingFinishedFromItsKeepSaysSo()
     {
         HomeFixture f;
@@ -273,10 +274,24 @@ private Q_SLOTS:
         QCOMPARE(finishing(), QStringList{recoveringId});
         saveScreenshot(&view, QStringLiteral("home-finishing"), ColorScheme::light);
 
+        // Stored meanwhile with the kept speech: it lasted 43 minutes.
+        QJsonArray finished = stored;
+        QJsonObject recovered = finished.at(0).toObject();
+        const QDateTime start =
+            QDateTime::fromString(recovered.value(QStringLiteral("start_timestamp_utc")).toString(), Qt::ISODateWithMs);
+        recovered.insert(QStringLiteral("end_timestamp_utc"), toJsonValue(start.addSecs(43 * 60)));
+        finished.replace(0, recovered);
+        f.replyWith(true, {}, finished);
         recoveryClient.meetingCalls.first().reply.answer(Meeting());
         QVERIFY(TestTasks::run(std::move(recovering)).finished);
+        QTRY_VERIFY(std::any_of(view.viewModel()->pastMeetings().cbegin(), view.viewModel()->pastMeetings().cend(),
+                                [&](const Meeting &meeting) {
+                                    return meeting.id == QUuid(recoveringId)
+                                        && meeting.endTimestampUtc == start.addSecs(43 * 60);
+                                }));
         settle();
         QCOMPARE(finishing(), QStringList());
+        QCOMPARE(view.findChildren<RecordedMeetingCard *>().size(), 2);
     }
 
     void showMore()

@@ -183,6 +183,8 @@ private Q_SLOTS:
     // While the start adds speech an earlier run kept on disk to a meeting, that meeting's card
     // says its transcript is being finished, on a list loaded before or during the recovery; the
     // line goes when the recovery of that meeting ends, and other meetings' cards never show it.
+    // At that end the list is read again: the card shows the meeting as stored now, not as it was
+    // when the recovery began ("10:00 – 10:00 · 0m", neither notes nor transcript).
     void aMeetingBeingFinishedFromItsKeepSaysSo()
     {
         AppRouter router;
@@ -219,17 +221,37 @@ private Q_SLOTS:
         QCOMPARE(finishingTexts(cards[1]), QStringList());
         saveScreenshot(&shown.window, QStringLiteral("meetings-finishing"), ColorScheme::light);
 
-        recoveryClient.meetingCalls.first().reply.answer(recovering);
+        Meeting unfinished = recovering;
+        unfinished.endTimestampUtc = unfinished.startTimestampUtc;
+        unfinished.meetingNotes.clear();
+        unfinished.transcript.clear();
+        recoveryClient.meetingCalls.first().reply.answer(unfinished);
         QVERIFY(TestTasks::run(std::move(recoveringTask)).finished);
+        QTRY_COMPARE(client.userMeetingCalls.size(), 2);
+        Meeting finished = unfinished;
+        finished.endTimestampUtc = finished.startTimestampUtc.addSecs(43 * 60);
+        finished.meetingNotes = QStringLiteral("## Summary\nThe pilot starts on Monday.");
+        finished.transcript.append(TranscriptItem{QUuid::createUuid(), QStringLiteral("Others"),
+                                                  QStringLiteral("Send the proposal by Friday."),
+                                                  finished.startTimestampUtc.addSecs(20)});
+        client.userMeetingCalls[1].reply.answer({finished, other});
         settle();
-        QCOMPARE(finishingTexts(cards[0]), QStringList());
+        const QList<MeetingCard *> followed = shownChildren<MeetingCard>(list, QStringLiteral("meetingCard"));
+        QCOMPARE(followed.size(), 2);
+        QCOMPARE(finishingTexts(followed[0]), QStringList());
+        QStringList shownTexts;
+        for (const SymbolTextLabel *label : shownChildren<SymbolTextLabel>(followed[0], QString()))
+            shownTexts.append(label->text());
+        QVERIFY2(shownTexts.contains(finished.formattedDuration()) && shownTexts.contains(QStringLiteral("Notes"))
+                     && shownTexts.contains(QStringLiteral("Transcript")),
+                 qPrintable(shownTexts.join(QStringLiteral(" | "))));
 
         // A list loaded while a recovery runs shows the line on the card it builds.
         QVERIFY(keep.append({{QByteArray(1600, 3), AudioSource::systemAudio, kNow.addSecs(-3 * 3600 + 30)}}));
         QCoro::Task<void> again = recovery.recoverAll();
         QTRY_COMPARE(recoveryClient.meetingCalls.size(), 2);
         list->viewModel()->loadMeetings();
-        client.userMeetingCalls[1].reply.answer({recovering, other});
+        client.userMeetingCalls[2].reply.answer({recovering, other});
         settle();
         const QList<MeetingCard *> rebuilt = shownChildren<MeetingCard>(list, QStringLiteral("meetingCard"));
         QCOMPARE(rebuilt.size(), 2);

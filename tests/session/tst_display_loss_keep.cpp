@@ -12,9 +12,11 @@
 // own, so that killing it ends only the child; the test, the backend and the next starts'
 // recoveries run here.
 #include "app/main_layout_view.h"
+#include "app/main_window.h"
 #include "app/meeting_end_at_quit.h"
 #include "app/quit_signals.h"
 #include "app/speech_kept_at_session_end.h"
+#include "app/startup_task.h"
 #include "core/tasks.h"
 #include "live_meeting_support.h"
 #include "support/demo_sign_in.h"
@@ -22,6 +24,7 @@
 #include "support/speech_audio.h"
 #include "support/speech_player.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -126,7 +129,8 @@ bool say(SpeechPlayer &player, MeetingTranscriptionViewModel &transcription, con
 // once the test has stopped the backend; on the road "busy" the machine is busy throughout, and
 // the customer and the user say one more each once the backend has stopped; on the road "repeats"
 // the customer says "Yes." twice, 1.2 s apart, then asks a question the user answers 0.1 s after it,
-// once the backend has stopped; on the road "frozen" the customer says one more once the test has
+// once the backend has stopped; on the road "lingers" the meeting goes on, silent, until it is
+// ended; on the road "frozen" the customer says one more once the test has
 // frozen the backend (SIGSTOP) and the stream has seen it, and the child quits as Verbalo does at a
 // SIGTERM, telling when its process ends. Otherwise it runs until it is ended.
 int runMeeting(const QString &url, const QString &road)
@@ -147,8 +151,15 @@ int runMeeting(const QString &url, const QString &road)
     tell(QStringLiteral("KEEP"), app.directory.filePath(QStringLiteral("audio_keep")));
     tell(QStringLiteral("MEETING"), *app.meetingSessionManager.currentSession()->serverMeetingId);
     tell(QStringLiteral("KEEPNAME"), app.meetingSessionManager.currentSession()->localId);
-    // The sound server plays on, silence while nobody speaks.
+    // The sound server plays on, silence while nobody speaks; the app's clock and its timer of the
+    // journal's notes that the meeting is alive run at the wall clock's pace, as the desktop's do.
     SpeechPlayer player(*app.soundServer, {}, SpeechPlayer::Ending::goesOn);
+    QTimer aliveNotes;
+    QObject::connect(&aliveNotes, &QTimer::timeout, &aliveNotes, [&app] {
+        app.clock.set(QDateTime::currentDateTimeUtc());
+        app.timers.fireActive(MeetingSessionManager::kAliveNoteInterval);
+    });
+    aliveNotes.start(MeetingSessionManager::kAliveNoteInterval);
     if (!say(player, *transcription, {kOffer, kProposal}, true, busy))
         return 4;
     if (quits) {
@@ -160,7 +171,7 @@ int runMeeting(const QString &url, const QString &road)
     }
     const QuitSignals quitSignals(&QuitSignals::quitEveryLoop);
     tell(QStringLiteral("HEARD"), QStringLiteral("2"));
-    if (road != QLatin1String("up")) {
+    if (road != QLatin1String("up") && road != QLatin1String("lingers")) {
         if (!QTest::qWaitFor([&] { return transcription->connectionStatus() == QLatin1String("Disconnected"); }, 30000))
             return 5;
         const QList<Sentence> inTheOutage = busy ? QList<Sentence>{kCall, kPilot}
@@ -189,7 +200,10 @@ struct EndedMeeting
     std::optional<qint64> exitedAfterMs; // from then to the end of the child's process, when it quit
 };
 
-// Runs the child's meeting on the road ("up"; "outage", "busy" or "repeats": the backend killed
+// How long the meeting goes on after its last sentence on the road "lingers".
+constexpr int kLingerMs = 15000;
+
+// Runs the child's meeting on the road ("up"; "lingers"; "outage", "busy" or "repeats": the backend killed
 // after the first two sentences, and started again once the child has ended; "frozen": the backend
 // frozen after them, and left so), then ends it as `ending` says: "display" kills its X server,
 // "app" kills the child, "quit" sends it SIGTERM.
@@ -238,7 +252,10 @@ EndedMeeting runAndEnd(LocalBackend &server, const QString &road, const QString 
     if (!waitFor(QStringLiteral("HEARD")))
         return ended;
     const bool frozen = road == QLatin1String("frozen");
-    if (road != QLatin1String("up")) {
+    if (road == QLatin1String("lingers")) {
+        // Wall time is the point: the meeting goes on, silent, for a while after its last sentence.
+        QTest::qWait(kLingerMs);
+    } else if (road != QLatin1String("up")) {
         if (frozen)
             server.pause();
         else
@@ -261,7 +278,7 @@ EndedMeeting runAndEnd(LocalBackend &server, const QString &road, const QString 
     ended.output += meeting.readAll();
     if (ending == QLatin1String("display") && (meeting.exitStatus() != QProcess::NormalExit || meeting.exitCode() != 1))
         ended.failure = QStringLiteral("the child did not end with Qt's exit(1)");
-    if (road != QLatin1String("up") && !frozen && !server.restart())
+    if (road != QLatin1String("up") && road != QLatin1String("lingers") && !frozen && !server.restart())
         ended.failure = QStringLiteral("the backend did not start again");
     if (told.contains(QStringLiteral("EXITED")))
         ended.exitedAfterMs = told.value(QStringLiteral("EXITED")).toLongLong() - ended.endedAt.toMSecsSinceEpoch();
@@ -331,6 +348,9 @@ private Q_SLOTS:
     void aRecoveryRunAgainStoresRepeatedWordsAndSplitTurnsOnce();
     void aKeptOutageOnABusyMachineKeepsWhenEachSentenceWasSaid();
     void aQuitWithAFrozenBackendEndsWithinItsBound();
+    void aMeetingEndedWithoutItsEndEndsWhenItWasLastKnownAlive_data();
+    void aMeetingEndedWithoutItsEndEndsWhenItWasLastKnownAlive();
+    void theKeepWaitsForTheSignInThatTryAgainRestores();
 
 private:
     void recoverAgainAndAgain(const QString &road, bool quitWhileReplying);
@@ -510,6 +530,93 @@ void DisplayLossKeepTest::aQuitWithAFrozenBackendEndsWithinItsBound()
                       << stored->endTimestampUtc.toString(Qt::ISODateWithMs);
     QVERIFY2(std::abs(stored->endTimestampUtc.msecsTo(ended.endedAt)) < 1000,
              qPrintable(stored->endTimestampUtc.toString(Qt::ISODateWithMs)));
+}
+
+void DisplayLossKeepTest::aMeetingEndedWithoutItsEndEndsWhenItWasLastKnownAlive_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("display killed") << QStringLiteral("display");
+    QTest::newRow("app killed") << QStringLiteral("app");
+}
+
+// In wall time: the customer and the user say a sentence each, the meeting goes on, silent, for 15 s,
+// then the display goes or the app is killed. The next start stores each sentence once and, as the
+// meeting's end, the last moment its journal noted it alive (at most 5 s before the kill), not its
+// last line.
+void DisplayLossKeepTest::aMeetingEndedWithoutItsEndEndsWhenItWasLastKnownAlive()
+{
+    QFETCH(QString, ending);
+    SignedInApp next(kProcessAtOnce);
+    QVERIFY2(next.signedIn, next.server.output().constData());
+    const EndedMeeting ended = runAndEnd(next.server, QStringLiteral("lingers"), ending);
+    qInfo().noquote() << ended.output.right(3000);
+    QVERIFY2(ended.failure.isEmpty(), qPrintable(ended.failure));
+
+    QVERIFY(handOverKeep(ended.keepRoot, next.app, ended.keepName));
+    removeChildData(ended);
+    QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
+    const std::optional<Meeting> stored = storedMeeting(next.server.url(), ended.meetingId);
+    QVERIFY(stored);
+    const QString mismatch = storedOnceEach(*stored, saidIn(ended));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    const qint64 beforeTheEnd = stored->endTimestampUtc.msecsTo(ended.endedAt);
+    qInfo().noquote() << "ended at" << ended.endedAt.toString(Qt::ISODateWithMs) << "stored end"
+                      << stored->endTimestampUtc.toString(Qt::ISODateWithMs) << beforeTheEnd << "ms before";
+    QVERIFY2(beforeTheEnd >= 0
+                 && beforeTheEnd <= std::chrono::milliseconds(MeetingSessionManager::kAliveNoteInterval).count() + 500,
+             qPrintable(stored->endTimestampUtc.toString(Qt::ISODateWithMs)));
+}
+
+// In wall time: a meeting's display is killed in an outage (its speech on disk); the next start
+// finds the backend unreachable, so the sign-in kept cannot be checked and the sign-in screen
+// offers "Try Again"; nothing is recovered meanwhile. Once the backend is back, "Try Again" restores
+// the sign-in, and then the speech kept on disk is added to its meeting, every sentence once, and
+// the meeting processed into notes, without waiting for another start.
+void DisplayLossKeepTest::theKeepWaitsForTheSignInThatTryAgainRestores()
+{
+    SignedInApp next(kProcessAtOnce);
+    QVERIFY2(next.signedIn, next.server.output().constData());
+    const EndedMeeting ended = runAndEnd(next.server, QStringLiteral("outage"), QStringLiteral("display"));
+    qInfo().noquote() << ended.output.right(3000);
+    QVERIFY2(ended.failure.isEmpty(), qPrintable(ended.failure));
+
+    RestartedApp restarted(next);
+    AppFixture &app = restarted.app;
+    QVERIFY(handOverKeep(ended.keepRoot, app, ended.keepName));
+    removeChildData(ended);
+    const QString keep = QDir(app.directory.filePath(QStringLiteral("audio_keep"))).filePath(ended.keepName);
+    next.server.stop();
+
+    // The start, as the app's main makes it.
+    MainWindow window(app.context());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Tasks::launch(QStringLiteral("Start-up"),
+                  runStartupTask(&app.authentication.manager, &app.keptSpeechRecovery, &app.meetingSessionManager));
+    app.delay.elapse();
+    QAbstractButton *retry = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            retry = window.findChild<QAbstractButton *>(QStringLiteral("retrySignIn"));
+            return retry && retry->isVisible();
+        },
+        10000));
+    QVERIFY(QFileInfo::exists(keep));
+
+    QVERIFY2(next.server.restart(kProcessAtOnce), next.server.output().right(2000).constData());
+    QTest::mouseClick(retry, Qt::LeftButton);
+    app.delay.elapse();
+    QVERIFY2(QTest::qWaitFor([&] { return !QFileInfo::exists(keep); }, 120000), "the keep was not recovered");
+    std::optional<Meeting> stored;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     stored = storedMeeting(next.server.url(), ended.meetingId);
+                     return stored && !stored->meetingNotes.isEmpty();
+                 },
+                 30000),
+             "the meeting was not processed");
+    const QString mismatch = storedOnceEach(*stored, saidIn(ended));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 int main(int argc, char *argv[])

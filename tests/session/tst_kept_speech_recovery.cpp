@@ -233,6 +233,50 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(keep.directory()));
     }
 
+    // A run that ended without the meeting's end (the display gone, the app killed) noted in the
+    // journal every few seconds that the meeting was alive: the meeting ends when it was last known
+    // alive, not at its last line, unless the stored end is later; an end the user asked for holds.
+    void theMeetingEndsWhenItWasLastKnownAlive_data()
+    {
+        QTest::addColumn<std::optional<int>>("askedEndS"); // in the journal
+        QTest::addColumn<int>("storedEndS");
+        QTest::addColumn<std::optional<int>>("sentEndS"); // none: no update
+        QTest::newRow("alive after the stored end") << std::optional<int>() << 40 << std::optional<int>(65);
+        QTest::newRow("the stored end later") << std::optional<int>() << 70 << std::optional<int>();
+        QTest::newRow("an end asked for") << std::optional<int>(55) << 40 << std::optional<int>(55);
+    }
+    void theMeetingEndsWhenItWasLastKnownAlive()
+    {
+        QFETCH(std::optional<int>, askedEndS);
+        QFETCH(int, storedEndS);
+        QFETCH(std::optional<int>, sentEndS);
+        QTemporaryDir root;
+        TranscriptJournal journal(AudioKeep(root.path(), QStringLiteral("live-7")).directory());
+        const TranscriptSegment said = line(QStringLiteral("You"), QStringLiteral("Any questions?"), 30'000);
+        QVERIFY(journal.append(said));
+        for (int aliveS : {35, 60, 65})
+            QVERIFY(journal.noteAlive(kStart.addSecs(aliveS)));
+        if (askedEndS)
+            QVERIFY(journal.appendEnd(kStart.addSecs(*askedEndS)));
+        FakeTranscription transcription;
+        FakeMeetingsClient meetings;
+        FakeMeetingTrackingAPI tracking;
+        KeptSpeechRecovery recovery(root.path(), meetings, tracking, transcription.function());
+
+        QCoro::Task<void> recovering = recovery.recoverAll();
+        QTRY_COMPARE(meetings.meetingCalls.size(), 1);
+        Meeting stored;
+        stored.endTimestampUtc = kStart.addSecs(storedEndS);
+        stored.transcript.append(TranscriptItem{QUuid::createUuid(), said.speaker, said.text, said.timestamp});
+        meetings.meetingCalls.first().reply.answer(stored);
+        QVERIFY(TestTasks::run(std::move(recovering)).finished);
+
+        QCOMPARE(tracking.callsOf(FakeMeetingTrackingAPI::Kind::update).size(), sentEndS ? 1 : 0);
+        if (sentEndS)
+            QCOMPARE(tracking.updatesEndedAt.first(), std::optional(kStart.addSecs(*sentEndS)));
+        QVERIFY(!QFileInfo::exists(journal.path()));
+    }
+
     // The kept audio's lines are on disk before they are sent: a recovery whose update fails (or
     // whose reply never comes) leaves them in the journal, and the next one sends those same lines
     // without recognising the audio again, however another recognition would have split it.

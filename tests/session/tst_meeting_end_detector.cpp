@@ -40,8 +40,8 @@ struct Rig : SessionStack
     MeetingEndDetector detector{coordinator, ignored, windows, overlay, clock, timers};
 
     Rig() { detector.start(); }
-    // The detector's timer (the session manager made the first one).
-    FakeTimer &timer() const { return *timers.timer(1); }
+    // The detector's timer: the last one made (the session manager made those before it).
+    FakeTimer &timer() const { return *timers.timer(timers.count() - 1); }
     void tick()
     {
         timer().fire();
@@ -182,8 +182,9 @@ void MeetingEndDetectorTest::startAndStop()
     Rig rig;
     QVERIFY(rig.detector.isRunning());
     QCOMPARE(rig.timer().interval(), std::chrono::milliseconds(5000));
+    const int timersBefore = rig.timers.count();
     rig.detector.start();
-    QCOMPARE(rig.timers.count(), 2); // one timer, started over
+    QCOMPARE(rig.timers.count(), timersBefore); // one timer, started over
     QCOMPARE(rig.timer().starts(), 2);
     rig.detector.stop();
     QVERIFY(!rig.detector.isRunning());

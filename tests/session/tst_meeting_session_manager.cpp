@@ -110,6 +110,7 @@ class MeetingSessionManagerTest : public QObject
 
 private Q_SLOTS:
     void startCreatesTheLiveMeeting();
+    void theJournalNotesTheMeetingAliveUntilItsEnd();
     void aFailedCreationIsTriedAgainUntilItSucceeds();
     void anEndCreatesAMeetingNotCreatedYet_data();
     void anEndCreatesAMeetingNotCreatedYet();
@@ -166,6 +167,36 @@ void MeetingSessionManagerTest::startCreatesTheLiveMeeting()
 // after 1, 2, 4 ... s (up to 30 s) while the meeting runs; once it succeeds, the identifier is
 // stored and written to the journal, and what was said meanwhile goes at once. A refusal that
 // cannot pass is not tried again.
+// Every 5 s while the meeting is live its journal notes that it is alive, so that a run ending
+// without the meeting's end leaves it ended then; from its end on, nothing more.
+void MeetingSessionManagerTest::theJournalNotesTheMeetingAliveUntilItsEnd()
+{
+    Rig rig;
+    rig.start();
+    const std::shared_ptr<MeetingSession> session = rig.sessions.currentSession();
+    rig.say(QStringLiteral("See you on Monday."));
+    QList<QDateTime> noted;
+    for (int tick = 0; tick < 3; ++tick) {
+        rig.clock.advance(5'000);
+        rig.timers.fireActive(MeetingSessionManager::kAliveNoteInterval);
+        noted.append(rig.clock.now());
+        QCOMPARE(rig.journalOf(session).read().lastAlive, std::optional(noted.last()));
+    }
+    rig.api.hold(Kind::update);
+    QCoro::Task<void> end = rig.end();
+    rig.clock.advance(5'000);
+    rig.timers.fireActive(MeetingSessionManager::kAliveNoteInterval);
+    const TranscriptJournal::Contents kept = rig.journalOf(session).read();
+    QCOMPARE(kept.lastAlive, std::optional(noted.last()));
+    QVERIFY(kept.ended);
+    for (int i = 0; i < rig.timers.count(); ++i) {
+        const FakeTimer *timer = rig.timers.timer(i);
+        QVERIFY(!timer || !timer->isActive() || timer->interval() != MeetingSessionManager::kAliveNoteInterval);
+    }
+    rig.api.release();
+    QVERIFY(TestTasks::run(std::move(end)).finished);
+}
+
 void MeetingSessionManagerTest::aFailedCreationIsTriedAgainUntilItSucceeds()
 {
     Rig rig;
