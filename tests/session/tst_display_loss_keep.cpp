@@ -311,6 +311,21 @@ bool handOverKeep(const QString &fromRoot, const AppFixture &to, const QString &
     return QDir().mkpath(toRoot) && QDir().rename(from, QDir(toRoot).filePath(keepName));
 }
 
+// The child's meeting run on the road and ended (runAndEnd), what it kept then handed over to the
+// app that starts next, and the child's own data removed; its output's end printed.
+EndedMeeting endedAndHandedOver(LocalBackend &server, const QString &road, const QString &ending,
+                                const AppFixture &next)
+{
+    EndedMeeting ended = runAndEnd(server, road, ending);
+    qInfo().noquote() << ended.output.right(3000);
+    if (!ended.failure.isEmpty())
+        return ended;
+    if (!handOverKeep(ended.keepRoot, next, ended.keepName))
+        ended.failure = QStringLiteral("the keep could not be handed over");
+    removeChildData(ended);
+    return ended;
+}
+
 // The sentences the child said and when, each to be stored unless it is one the run loses.
 QList<SaidSentence> saidIn(const EndedMeeting &ended, const QStringList &lost = {})
 {
@@ -376,13 +391,10 @@ void DisplayLossKeepTest::everySentenceOfAMeetingEndedWithoutItsEndIsStoredOnceA
     SignedInApp next(kProcessAtOnce);
     QVERIFY2(next.signedIn, next.server.output().constData());
 
-    const EndedMeeting ended = runAndEnd(next.server, road, ending);
-    qInfo().noquote() << ended.output.right(3000);
+    const EndedMeeting ended = endedAndHandedOver(next.server, road, ending, next.app);
     QVERIFY2(ended.failure.isEmpty(), qPrintable(ended.failure));
 
     // The next start, with the same data folder, the backend up; then one more.
-    QVERIFY(handOverKeep(ended.keepRoot, next.app, ended.keepName));
-    removeChildData(ended);
     QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
     QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
     QVERIFY(
@@ -488,12 +500,9 @@ void DisplayLossKeepTest::aKeptOutageOnABusyMachineKeepsWhenEachSentenceWasSaid(
     SignedInApp next(kProcessAtOnce);
     QVERIFY2(next.signedIn, next.server.output().constData());
 
-    const EndedMeeting ended = runAndEnd(next.server, QStringLiteral("busy"), QStringLiteral("display"));
-    qInfo().noquote() << ended.output.right(3000);
+    const EndedMeeting ended =
+        endedAndHandedOver(next.server, QStringLiteral("busy"), QStringLiteral("display"), next.app);
     QVERIFY2(ended.failure.isEmpty(), qPrintable(ended.failure));
-
-    QVERIFY(handOverKeep(ended.keepRoot, next.app, ended.keepName));
-    removeChildData(ended);
     QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
     const QString mismatch = storedMismatch(next.server, ended, {}, 100);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
@@ -510,17 +519,15 @@ void DisplayLossKeepTest::aQuitWithAFrozenBackendEndsWithinItsBound()
     SignedInApp next(kProcessAtOnce);
     QVERIFY2(next.signedIn, next.server.output().constData());
 
-    const EndedMeeting ended = runAndEnd(next.server, QStringLiteral("frozen"), QStringLiteral("quit"));
+    const EndedMeeting ended =
+        endedAndHandedOver(next.server, QStringLiteral("frozen"), QStringLiteral("quit"), next.app);
     next.server.resume();
-    qInfo().noquote() << ended.output.right(3000);
     QVERIFY2(ended.failure.isEmpty(), qPrintable(ended.failure));
     QVERIFY2(ended.exitedAfterMs, "the child did not tell when its process ended");
     qInfo() << "the process ended" << *ended.exitedAfterMs << "ms after SIGTERM";
     QVERIFY2(*ended.exitedAfterMs < std::chrono::milliseconds(kQuitBound).count(),
              qPrintable(QString::number(*ended.exitedAfterMs)));
 
-    QVERIFY(handOverKeep(ended.keepRoot, next.app, ended.keepName));
-    removeChildData(ended);
     QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
     const std::optional<Meeting> stored = storedMeeting(next.server.url(), ended.meetingId);
     QVERIFY(stored);
@@ -548,12 +555,8 @@ void DisplayLossKeepTest::aMeetingEndedWithoutItsEndEndsWhenItWasLastKnownAlive(
     QFETCH(QString, ending);
     SignedInApp next(kProcessAtOnce);
     QVERIFY2(next.signedIn, next.server.output().constData());
-    const EndedMeeting ended = runAndEnd(next.server, QStringLiteral("lingers"), ending);
-    qInfo().noquote() << ended.output.right(3000);
+    const EndedMeeting ended = endedAndHandedOver(next.server, QStringLiteral("lingers"), ending, next.app);
     QVERIFY2(ended.failure.isEmpty(), qPrintable(ended.failure));
-
-    QVERIFY(handOverKeep(ended.keepRoot, next.app, ended.keepName));
-    removeChildData(ended);
     QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
     const std::optional<Meeting> stored = storedMeeting(next.server.url(), ended.meetingId);
     QVERIFY(stored);
@@ -576,14 +579,11 @@ void DisplayLossKeepTest::theKeepWaitsForTheSignInThatTryAgainRestores()
 {
     SignedInApp next(kProcessAtOnce);
     QVERIFY2(next.signedIn, next.server.output().constData());
-    const EndedMeeting ended = runAndEnd(next.server, QStringLiteral("outage"), QStringLiteral("display"));
-    qInfo().noquote() << ended.output.right(3000);
-    QVERIFY2(ended.failure.isEmpty(), qPrintable(ended.failure));
-
     RestartedApp restarted(next);
     AppFixture &app = restarted.app;
-    QVERIFY(handOverKeep(ended.keepRoot, app, ended.keepName));
-    removeChildData(ended);
+    const EndedMeeting ended =
+        endedAndHandedOver(next.server, QStringLiteral("outage"), QStringLiteral("display"), app);
+    QVERIFY2(ended.failure.isEmpty(), qPrintable(ended.failure));
     const QString keep = QDir(app.directory.filePath(QStringLiteral("audio_keep"))).filePath(ended.keepName);
     next.server.stop();
 
