@@ -76,6 +76,7 @@ void OverlayPanel::createWindow()
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_frame = initialGeometry();
     m_origin = ScaledPoint(m_frame.topLeft());
+    m_wantedOrigin = m_origin;
     window->setGeometry(m_frame);
     window->installEventFilter(this);
     window->winId(); // the native window
@@ -108,6 +109,18 @@ void OverlayPanel::show(QWidget *content, std::optional<QRect> frame)
 
 void OverlayPanel::setFrame(const QRect &frame)
 {
+    m_wantedOrigin = ScaledPoint(frame.topLeft());
+    applyFrame(frame);
+}
+
+void OverlayPanel::placeOnScreens(const QRect &wanted)
+{
+    m_wantedOrigin = ScaledPoint(wanted.topLeft());
+    applyFrame(OverlayPlacement::onScreens(wanted));
+}
+
+void OverlayPanel::applyFrame(const QRect &frame)
+{
     if (!m_window)
         return;
     const bool rescaled = m_origin.isRescaled();
@@ -133,12 +146,13 @@ void OverlayPanel::setFrame(const QRect &frame)
 void OverlayPanel::keepOnScreens()
 {
     // A screen went or shrank: what was shown on it comes onto the nearest screen there is. At a
-    // new display scale it stays where it shows, in the new scale's logical pixels.
+    // new display scale it stays where it belongs, in the new scale's logical pixels, as far as
+    // the screens let it.
     if (!m_window || !m_window->isVisible())
         return;
-    const QRect kept = OverlayPlacement::onScreens(QRect(m_origin.logical(), m_frame.size()));
+    const QRect kept = OverlayPlacement::onScreens(QRect(m_wantedOrigin.logical(), m_frame.size()));
     if (kept != m_frame || m_origin.isRescaled())
-        setFrame(kept);
+        applyFrame(kept);
 }
 
 void OverlayPanel::orderOut()

@@ -193,11 +193,16 @@ void OverlayScreensX11Test::thePillKeepsItsPlaceAtANewDpi_data()
     QTest::newRow("left screen, near its top left") << QPoint(60, 50) << left;
     QTest::newRow("right screen, in the middle") << QPoint(1280 + 400, 350) << right;
     QTest::newRow("right screen, at its left edge") << QPoint(1280, 250) << right;
+    // In the corner where it first shows, where the pill (236 wide with its shadow) would reach past
+    // the screen's edge at 144 dpi.
+    QTest::newRow("left screen, in its top right corner") << QPoint(1280 - 236 - 20, 20) << left;
 }
 
 // The desktop's settings give the screens 144 dpi, then 96 again, while the pill shows. On the
 // server (in device pixels) the pill stays where it was on its screen, at its size at the scale
-// there is now, and the screen shows it there; its menu unfolds from where it shows.
+// there is now, and the screen shows it there; its menu unfolds from where it shows. A pill that
+// would reach past its screen's edge at the larger size shows at that edge meanwhile, and back at
+// 96 dpi where it was.
 void OverlayScreensX11Test::thePillKeepsItsPlaceAtANewDpi()
 {
     QFETCH(QPoint, place);
@@ -217,16 +222,18 @@ void OverlayScreensX11Test::thePillKeepsItsPlaceAtANewDpi()
         m_settings.setDpi(dpi);
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->devicePixelRatio(), ratio, kServerWait);
         const QSize size = pill * ratio;
+        const QPoint wanted(std::min(place.x(), screen.x() + screen.width() - size.width()),
+                            std::min(place.y(), screen.y() + screen.height() - size.height()));
         const auto inPlace = [&] {
             const QRect shown = frameOnScreen(overlay.windowId());
-            return near(shown.topLeft(), place, 2) && shown.size() == size && screen.contains(shown)
+            return near(shown.topLeft(), wanted, 2) && shown.size() == size && screen.contains(shown)
                 && overlay.panel.frame().size() * ratio == size;
         };
         const auto where = [&] {
             return QStringLiteral("at %1 dpi the pill is on the server at %2, in Qt at %3; wanted at %4 %5")
                 .arg(dpi)
                 .arg(QDebug::toString(frameOnScreen(overlay.windowId())), QDebug::toString(overlay.panel.frame()),
-                     QDebug::toString(place), QDebug::toString(size))
+                     QDebug::toString(wanted), QDebug::toString(size))
                 .toUtf8();
         };
         QTRY_VERIFY2_WITH_TIMEOUT(inPlace(), where().constData(), kServerWait);
