@@ -8,6 +8,7 @@
 #include "overlay/x11_panel_shape.h"
 #include "ui/device_pixels.h"
 
+#include <QBackingStore>
 #include <QBitmap>
 #include <QEvent>
 #include <QGuiApplication>
@@ -138,9 +139,14 @@ void OverlayPanel::applyFrame(const QRect &frame)
     if (QWindow *native = m_window->windowHandle(); native && native->geometry() != frame)
         native->setGeometry(frame);
     // Drawn afresh at the new scale: a window that shrinks on the server is shown no new part, and
-    // would go on showing the old scale's drawing, cut to its new size.
-    if (rescaled)
+    // would go on showing the old scale's drawing, cut to its new size. Its drawing is made anew at
+    // the scale's size too: Qt may leave it at the old scale's pixels (the first new DPI after
+    // another screen became the primary one), which would cut what the window draws to them.
+    if (rescaled) {
+        if (QBackingStore *drawing = m_window->backingStore())
+            drawing->resize(drawing->size());
         m_window->update();
+    }
 }
 
 void OverlayPanel::keepOnScreens()
