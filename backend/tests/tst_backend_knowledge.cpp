@@ -33,6 +33,8 @@
 #include <memory>
 #include <vector>
 
+#include <csignal>
+
 #include <unistd.h>
 
 namespace {
@@ -159,17 +161,17 @@ std::unique_ptr<RawConnection> uploadPdf(TestBackend &backend, const QString &to
     return connection;
 }
 
-// On a backend with the stalled reader: two uploads of a PDF file by one demo company, whose
-// checks take both places, then one by the other, for which the first check gives way. In that
-// order; none when the first two were not checked at once.
-std::vector<std::unique_ptr<RawConnection>> uploadsWhereOneGivesWay(TestBackend &backend)
+// On a backend with a stalled reader of that kind: two uploads of a PDF file by one demo company,
+// whose checks take both places, then one by the other, for which the first check gives way. In
+// that order; none when the first two were not checked at once.
+std::vector<std::unique_ptr<RawConnection>> uploadsWhereOneGivesWay(TestBackend &backend, Stall stall = Stall::Waiting)
 {
     const QString northwind = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
     const QString globex = backend.signIn().signIn(TestBackend::kEnterpriseAdmin).accessToken;
     std::vector<std::unique_ptr<RawConnection>> uploads;
     uploads.push_back(uploadPdf(backend, northwind));
     uploads.push_back(uploadPdf(backend, northwind));
-    if (!QTest::qWaitFor([] { return stalledReadersRunning() == 2; }))
+    if (!QTest::qWaitFor([stall] { return stalledReadersRunning(stall) == 2; }))
         return {};
     uploads.push_back(uploadPdf(backend, globex));
     return uploads;
@@ -537,8 +539,9 @@ private Q_SLOTS:
         QVERIFY2(sinceUpload.elapsed() < kTimeLimitMs, qPrintable(QString::number(sinceUpload.elapsed())));
         QCOMPARE(indexingOf(northwind, QStringLiteral("Bomb one")), QStringLiteral("pending"));
 
+        // Each bomb ends within its wall-clock backstop, however busy the machine.
         QTRY_COMPARE_WITH_TIMEOUT(indexingOf(northwind, QStringLiteral("Bomb two")), QStringLiteral("refused"),
-                                  3 * kTimeLimitMs);
+                                  2 * kTimeLimitMs * DocumentReader::kWallClockFactor);
         const QJsonObject refused = northwind.itemNamed(QStringLiteral("Bomb one"));
         QCOMPARE(jsonText(refused, "indexing_status"), QStringLiteral("refused"));
         QCOMPARE(jsonText(refused, "indexing_note"),
@@ -644,39 +647,79 @@ private Q_SLOTS:
     // time limit, after the checks that took the places.
     void aCheckThatGaveWayGoesOnToItsEnd()
     {
+        constexpr int kCheckLimitMs = 1000;
         const QTemporaryDir programs;
         const std::unique_ptr<TestBackend> backend = backendWithStalledReader(
-            programs, [](BackendOptions &options) { options.documentReading.checkTimeLimitMs = 1000; });
+            programs, [](BackendOptions &options) { options.documentReading.checkTimeLimitMs = kCheckLimitMs; },
+            Stall::Spinning);
         QVERIFY(backend);
-        const std::vector<std::unique_ptr<RawConnection>> uploads = uploadsWhereOneGivesWay(*backend);
+        const std::vector<std::unique_ptr<RawConnection>> uploads = uploadsWhereOneGivesWay(*backend, Stall::Spinning);
         QCOMPARE(uploads.size(), std::size_t(3));
-        QTRY_COMPARE(stalledReaders('T'), 1);
+        QTRY_COMPARE(stalledReaders('T', Stall::Spinning), 1);
 
-        // Each ends at its time limit, the one that gave way too.
+        // Each ends at its time limit, the one that gave way too: two at once, then the third, each
+        // within its wall-clock backstop however busy the machine.
+        const int allEndedMs = 2 * kCheckLimitMs * DocumentReader::kWallClockFactor;
         for (const auto &upload : uploads) {
-            const HttpReply refused = upload->readReply();
+            const HttpReply refused = upload->readReply(allEndedMs);
             QCOMPARE(refused.status, 422);
             QVERIFY2(refused.body.contains("could not be opened within 1 seconds"), refused.body.constData());
         }
-        QTRY_COMPARE(stalledReadersRunning(), 0);
-        QCOMPARE(stalledReaders('Z'), 0);
+        QTRY_COMPARE(stalledReadersRunning(Stall::Spinning), 0);
+        QCOMPARE(stalledReaders('Z', Stall::Spinning), 0);
     }
 
     // A PDF file's check has a time limit of its own, far below the reading's: a file that does
-    // not open within it is refused, its upload answered at once with why.
+    // not open within it is refused, its upload answered at once with why. The limit is of the
+    // processor time the check uses; a check that waits without running is ended once it has
+    // taken several times that on the wall clock.
+    void aCheckHasATimeLimitOfItsOwn_data()
+    {
+        QTest::addColumn<bool>("running"); // else it waits without running
+        QTest::newRow("running") << true;
+        QTest::newRow("waiting without running") << false;
+    }
     void aCheckHasATimeLimitOfItsOwn()
     {
+        QFETCH(bool, running);
+        const Stall stall = running ? Stall::Spinning : Stall::Waiting;
         const QTemporaryDir programs;
         const std::unique_ptr<TestBackend> backend = backendWithStalledReader(
-            programs, [](BackendOptions &options) { options.documentReading.checkTimeLimitMs = 1000; });
+            programs, [](BackendOptions &options) { options.documentReading.checkTimeLimitMs = 1000; }, stall);
         QVERIFY(backend);
-        const KnowledgeRequests requests(backend->http(), backend->signIn().signIn(TestBackend::kAdmin).accessToken);
-        const HttpReply refused = requests.create(
-            textFile(QStringLiteral("Freight"), "freight.pdf", testPdf({{QStringLiteral("Freight rates")}})));
+        const QString token = backend->signIn().signIn(TestBackend::kAdmin).accessToken;
+        const auto upload = uploadPdf(*backend, token);
+        const HttpReply refused = upload->readReply(1000 * DocumentReader::kWallClockFactor * 2);
         QCOMPARE(refused.status, 422);
         QVERIFY2(refused.body.contains("could not be opened within 1 seconds"), refused.body.constData());
-        QCOMPARE(stalledReadersRunning(), 0);
-        QVERIFY(requests.itemNamed(QStringLiteral("Freight")).isEmpty());
+        QCOMPARE(stalledReadersRunning(stall), 0);
+        QVERIFY(KnowledgeRequests(backend->http(), token).itemNamed(QStringLiteral("Freight")).isEmpty());
+    }
+
+    // A check's limit counts the processor time the check uses, not the wall clock: a check that
+    // gets no processor for twice its limit (its reader stopped, as on a machine too busy to run
+    // it) is not refused for it, and the file is stored once the check has run. Wall time is the
+    // point: the check may not be answered while it waits.
+    void aCheckIsNotRefusedForTimeItCouldNotRun()
+    {
+        constexpr int kCheckLimitMs = 1000;
+        const QTemporaryDir programs;
+        const QString reader = starvedReader(programs);
+        QVERIFY(!reader.isEmpty());
+        TestBackend backend([reader](BackendOptions &options) {
+            options.documentReading.program = reader;
+            options.documentReading.checkTimeLimitMs = kCheckLimitMs;
+        });
+        const QString token = backend.signIn().signIn(TestBackend::kAdmin).accessToken;
+        const auto upload = uploadPdf(backend, token);
+        QTRY_VERIFY(!starvedReaders().isEmpty() && starvedReaders().constFirst().state == 'T');
+
+        QVERIFY2(!QTest::qWaitFor([&upload] { return upload->hasReceived(); }, 2 * kCheckLimitMs),
+                 "the check was answered while it could not run");
+        ::kill(pid_t(starvedReaders().constFirst().pid), SIGCONT);
+        QCOMPARE(upload->readReply(kCheckLimitMs * DocumentReader::kWallClockFactor).status, 200);
+        QCOMPARE(jsonText(KnowledgeRequests(backend.http(), token).itemNamed(QStringLiteral("Freight")), "name"),
+                 QStringLiteral("Freight"));
     }
 
     // An upload waiting for its check beyond the idle time-out keeps its connection: the client
@@ -721,9 +764,10 @@ private Q_SLOTS:
         QCOMPARE(small.status, 200);
         for (const auto &upload : slowUploads)
             QVERIFY2(!upload->hasReceived(), "the small file's check waited for a long one to end");
-        // Each check runs for at most its limit and one always runs, so all have ended within the
-        // limits of them all, however busy the machine.
-        const int allChecksEnded = DocumentReader::kDefaultCheckTimeLimitMs * int(slowUploads.size());
+        // Each check takes at most its wall-clock backstop and one always runs, so all have ended
+        // within the backstops of them all, however busy the machine.
+        const int allChecksEnded =
+            DocumentReader::kDefaultCheckTimeLimitMs * DocumentReader::kWallClockFactor * int(slowUploads.size());
         for (const auto &upload : slowUploads)
             QCOMPARE(upload->readReply(allChecksEnded).status, 200);
     }
@@ -877,7 +921,7 @@ private Q_SLOTS:
         const KnowledgeRequests requests(backend.http(), admin.accessToken);
         QTRY_VERIFY_WITH_TIMEOUT(
             requests.answer(QStringLiteral("When does the loading dock close?")).contains(QLatin1String("at nine")),
-            kTimeLimitMs + kIndexingWaitMs);
+            kTimeLimitMs * DocumentReader::kWallClockFactor + kIndexingWaitMs);
         QTRY_VERIFY(!waiting());
     }
 
@@ -885,7 +929,8 @@ private Q_SLOTS:
     // request, while the company's reading turn is still taken, and never read.
     void aStaleOrDeletedFileIsRemovedAtOnce()
     {
-        TestBackend backend([](BackendOptions &options) { options.documentReading.timeLimitMs = 3000; });
+        constexpr int kTimeLimitMs = 3000;
+        TestBackend backend([](BackendOptions &options) { options.documentReading.timeLimitMs = kTimeLimitMs; });
         const KnowledgeRequests requests(backend.http(), backend.signIn().signIn(TestBackend::kAdmin).accessToken);
         QCOMPARE(requests.create(textFile(QStringLiteral("Bomb"), "bomb.pdf", nestedFormPdf(7, 10))).status, 200);
         const HttpReply replaced = requests.create(textFile(QStringLiteral("Dock"), "dock.txt", "Closes at nine."));
@@ -902,7 +947,7 @@ private Q_SLOTS:
         QCOMPARE(uploads.entryList({deletedId + QStringLiteral(".*")}, QDir::Files).size(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(
             requests.answer(QStringLiteral("When does the dock close?")).contains(QLatin1String("at ten")),
-            3000 + kIndexingWaitMs);
+            kTimeLimitMs * DocumentReader::kWallClockFactor + kIndexingWaitMs);
     }
 
     // A file the item no longer has (deleted, or replaced by another) stops being read: a

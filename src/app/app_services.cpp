@@ -5,6 +5,7 @@
 #include "core/app_links.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/delay.h"
+#include "session/live_transcript_sink.h"
 #include "transcription/audio_keep.h"
 #include "transcription/kept_audio_transcription.h"
 #include "transcription/meeting_transcription_view_model.h"
@@ -35,7 +36,8 @@ AppServices::AppServices(const AppPlatform &platform)
     , keptSpeechRecovery(
           platform.audioKeepDirectory, meetingsAPIService, meetingTrackingAPIService,
           [this](KeptAudioReader audio) { return transcribeKeptAudio(std::move(audio), m_transcriptionSettings); })
-    , meetingTranscriptions([this] { return buildMeetingTranscription(); })
+    , meetingTranscriptions(
+          [this](std::shared_ptr<MeetingSession> session) { return buildMeetingTranscription(std::move(session)); })
     , meetingOverlayController({overlayPanel, overlayPlacement, promptPresenter, ignoredMeetingsHelper,
                                 instantAnswerAPIService, platform.delay, meetingTranscriptions, inMeetingMenuActions()})
     , activeMeetingCoordinator(meetingSessionManager, meetingOverlayController, meetingTranscriptions,
@@ -64,14 +66,14 @@ AppServices::AppServices(const AppPlatform &platform)
     meetingOverlayController.setMeetingCoordinator(&activeMeetingCoordinator);
 }
 
-std::unique_ptr<LiveTranscription> AppServices::buildMeetingTranscription()
+std::unique_ptr<LiveTranscription> AppServices::buildMeetingTranscription(std::shared_ptr<MeetingSession> session)
 {
     // Built once the live meeting exists: what its stream cannot send is kept under its identifier.
-    const std::shared_ptr<MeetingSession> &session = meetingSessionManager.currentSession();
     std::shared_ptr<AudioKeep> keep = session && session->serverMeetingId && !m_platform.audioKeepDirectory.isEmpty()
         ? std::make_shared<AudioKeep>(m_platform.audioKeepDirectory, *session->serverMeetingId)
         : nullptr;
-    return makeMeetingTranscription(m_platform.makeAudioCapture(), m_transcriptionSettings, &meetingSessionManager,
+    std::shared_ptr<LiveTranscriptSink> sink = session ? meetingSessionManager.transcriptSink(session) : nullptr;
+    return makeMeetingTranscription(m_platform.makeAudioCapture(), m_transcriptionSettings, std::move(sink),
                                     std::move(keep));
 }
 

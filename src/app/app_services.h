@@ -145,8 +145,8 @@ public:
 
 private:
     MeetingTranscriptionSettings transcriptionSettings(const AppPlatform &platform);
-    // One meeting's transcription chain: a new capture, streamed into the live session.
-    std::unique_ptr<LiveTranscription> buildMeetingTranscription();
+    // One meeting's transcription chain: a new capture, streamed into the meeting's live session.
+    std::unique_ptr<LiveTranscription> buildMeetingTranscription(std::shared_ptr<MeetingSession> session);
     InMeetingMenuActions inMeetingMenuActions();
 
     const AppPlatform m_platform;

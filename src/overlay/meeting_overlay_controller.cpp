@@ -50,7 +50,7 @@ void MeetingOverlayController::setCurrentMode(MeetingViewMode mode)
 void MeetingOverlayController::showAssistant()
 {
     setCurrentMode(MeetingViewMode::assistant);
-    m_dependencies.transcriptions.startIfNone();
+    m_dependencies.transcriptions.startIfNone(nullptr);
     Tasks::launch(QStringLiteral("Placing the assistant"),
                   placeAssistant(++m_showCount, m_dependencies.transcriptions.running()));
 }
@@ -58,16 +58,21 @@ void MeetingOverlayController::showAssistant()
 void MeetingOverlayController::showInstantAnswer()
 {
     setCurrentMode(MeetingViewMode::instantAnswer);
-    m_dependencies.transcriptions.startIfNone();
+    m_dependencies.transcriptions.startIfNone(nullptr);
     Tasks::launch(QStringLiteral("Placing the instant answers"), placeInstantAnswer(++m_showCount));
 }
 
 void MeetingOverlayController::hide()
 {
+    takeOff();
+    m_dependencies.placement.clearPositions();
+}
+
+void MeetingOverlayController::takeOff()
+{
     setCurrentMode(MeetingViewMode::hidden);
     ++m_showCount; // a show still being placed stays off the screen
     m_dependencies.panel.orderOut();
-    m_dependencies.placement.clearPositions();
 }
 
 void MeetingOverlayController::setMode(MeetingViewMode mode)
@@ -113,6 +118,10 @@ void MeetingOverlayController::showFinishing(LiveTranscription *transcription, s
     }
     if (finishingShow)
         m_finishingShows.insert(transcription, *finishingShow);
+    else if (m_shownContent && m_dependencies.panel.content() == m_shownContent)
+        // Ended elsewhere (for inactivity, at a quit) with nothing left to finish: what showed the
+        // meeting goes; the remembered positions stay for the next one.
+        takeOff();
 }
 
 void MeetingOverlayController::endFinishing(const LiveTranscription *transcription)

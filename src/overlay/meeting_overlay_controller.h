@@ -40,9 +40,9 @@ class OverlayPromptPresenter;
 //   shown pushed back onto it, and returns to its remembered place when it shrinks again.
 // - The placed pill frame is where the pill's glass goes; its shadow reaches beyond it.
 // - The remembered positions outlast the end of a meeting ended elsewhere ("Save Meeting", the
-//   meeting-end detection); hiding the overlay forgets them, and so does the pill's end control,
-//   which hides it (once the meeting has finished, where audio kept through an outage still
-//   goes out).
+//   meeting-end detection, the inactivity end, which takes the pill away); hiding the overlay
+//   forgets them, and so does the pill's end control, which hides it (once the meeting has
+//   finished, where audio kept through an outage still goes out).
 // - A prompt that took the panel from the pill or the answers gives it back when it goes, as
 //   long as the meeting it interrupted is still running.
 class MeetingOverlayController : public QObject, public MeetingOverlayControl
@@ -89,10 +89,12 @@ protected:
 
 private:
     void setCurrentMode(MeetingViewMode mode);
-    // The running chain left for its stop (the meeting ended): the remembered positions, what the
-    // panel shows and the mode stay, except while audio kept through an outage goes out: the pill
-    // then shows the meeting finishing (left up when ended from the pill, shown when ended from
-    // elsewhere, as by "Save Meeting") and goes once that stop has finished.
+    // Takes the panel off the screen; the remembered positions stay.
+    void takeOff();
+    // The running chain left for its stop (the meeting ended): the remembered positions stay. While
+    // audio kept through an outage goes out, the pill shows the meeting finishing (left up when
+    // ended from the pill, shown when ended from elsewhere, as by "Save Meeting") and goes once that
+    // stop has finished; otherwise the pill or the answers, if the panel shows them, go at once.
     void showFinishing(LiveTranscription *transcription, std::chrono::milliseconds keptAudioWait);
     void endFinishing(const LiveTranscription *transcription);
     // The pill watches `transcription` (which it may outlive), read before anything is awaited.

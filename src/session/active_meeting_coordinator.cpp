@@ -1,6 +1,7 @@
 #include "session/active_meeting_coordinator.h"
 
 #include "core/diagnostics.h"
+#include "core/tasks.h"
 #include "detection/ignored_meetings_helper.h"
 #include "platform/clock/clock.h"
 #include "core/date_text.h"
@@ -21,6 +22,17 @@ ActiveMeetingCoordinator::ActiveMeetingCoordinator(MeetingSessionManager &sessio
     , m_ignoredMeetings(ignoredMeetings)
     , m_clock(clock)
 {
+    connect(&m_sessionManager, &MeetingSessionManager::sessionInactive, this,
+            &ActiveMeetingCoordinator::endInactiveMeeting);
+}
+
+void ActiveMeetingCoordinator::endInactiveMeeting(const std::shared_ptr<MeetingSession> &session)
+{
+    if (!session || session != m_currentSession)
+        return;
+    // It ended when it was last heard.
+    Tasks::launch(QStringLiteral("Ending the inactive meeting"),
+                  endMeeting(true, LiveTranscription::kKeptAudioWait, session->lastTranscriptUpdateTime));
 }
 
 void ActiveMeetingCoordinator::publish(std::optional<ActiveMeetingData> meeting)
@@ -29,10 +41,18 @@ void ActiveMeetingCoordinator::publish(std::optional<ActiveMeetingData> meeting)
     Q_EMIT currentMeetingChanged();
 }
 
-void ActiveMeetingCoordinator::startTranscribing()
+QCoro::Task<bool> ActiveMeetingCoordinator::start(ActiveMeetingData meeting, LiveMeetingMetadata metadata)
 {
-    m_transcriptions.startIfNone();
+    publish(meeting);
+    const std::shared_ptr<MeetingSession> session = m_sessionManager.openSession(std::move(metadata));
+    m_currentSession = session;
+    QPointer<ActiveMeetingCoordinator> self(this);
+    co_await m_sessionManager.createLiveMeeting(session);
+    if (!self || !isCurrent(meeting.id))
+        co_return false;
+    m_transcriptions.startIfNone(session);
     m_overlay.showAssistant();
+    co_return true;
 }
 
 QString ActiveMeetingCoordinator::timeStamp() const
@@ -44,28 +64,17 @@ QCoro::Task<void> ActiveMeetingCoordinator::startMeetingFromWindow(MeetingWindow
 {
     if (m_currentMeeting)
         co_return;
-    const ActiveMeetingData meeting = ActiveMeetingData::windowStart(window, platform, m_clock.now());
-    publish(meeting);
-    QPointer<ActiveMeetingCoordinator> self(this);
-    co_await m_sessionManager.startLiveMeeting(platform, window.title);
-    if (!self || !isCurrent(meeting.id))
-        co_return;
-    startTranscribing();
+    LiveMeetingMetadata metadata = m_sessionManager.windowMeetingMetadata(platform, window.title);
+    co_await start(ActiveMeetingData::windowStart(window, platform, m_clock.now()), std::move(metadata));
 }
 
 QCoro::Task<void> ActiveMeetingCoordinator::startMeetingFromCalendarEvent(CalendarEvent event)
 {
     if (m_currentMeeting)
         co_return;
-    const ActiveMeetingData meeting = ActiveMeetingData::calendarStart(event, m_clock.now());
-    publish(meeting);
     LiveMeetingMetadata metadata{event.eventId, m_clock.now(), event.meetingApp, event.eventTitle};
-    QPointer<ActiveMeetingCoordinator> self(this);
-    co_await m_sessionManager.startSession(std::move(metadata));
-    if (!self || !isCurrent(meeting.id))
-        co_return;
-    startTranscribing();
-    Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting from calendar event"));
+    if (co_await start(ActiveMeetingData::calendarStart(event, m_clock.now()), std::move(metadata)))
+        Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting from calendar event"));
 }
 
 QCoro::Task<void> ActiveMeetingCoordinator::startManualMeeting(QString title)
@@ -74,15 +83,9 @@ QCoro::Task<void> ActiveMeetingCoordinator::startManualMeeting(QString title)
         Diagnostics::print(QStringLiteral("⚠️ ActiveMeetingCoordinator: Cannot create meeting - one already exists"));
         co_return;
     }
-    const ActiveMeetingData meeting = ActiveMeetingData::manualStart(m_clock.now());
-    publish(meeting);
     LiveMeetingMetadata metadata{std::nullopt, m_clock.now(), MeetingPlatform::other, std::move(title)};
-    QPointer<ActiveMeetingCoordinator> self(this);
-    co_await m_sessionManager.startSession(std::move(metadata));
-    if (!self || !isCurrent(meeting.id))
-        co_return;
-    startTranscribing();
-    Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting manually"));
+    if (co_await start(ActiveMeetingData::manualStart(m_clock.now()), std::move(metadata)))
+        Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Created meeting manually"));
 }
 
 QCoro::Task<void> ActiveMeetingCoordinator::attachWindow(MeetingWindowData window)
@@ -116,29 +119,30 @@ QCoro::Task<void> ActiveMeetingCoordinator::attachCalendarEvent(CalendarEvent ev
     Diagnostics::print(QStringLiteral("✅ ActiveMeetingCoordinator: Attached calendar event to existing meeting"));
 }
 
-QCoro::Task<void> ActiveMeetingCoordinator::endMeeting(bool automatic, std::chrono::milliseconds keptAudioWait)
+QCoro::Task<void> ActiveMeetingCoordinator::endMeeting(bool automatic, std::chrono::milliseconds keptAudioWait,
+                                                       std::optional<QDateTime> endedAt)
 {
     Diagnostics::print(QStringLiteral("🔄 ActiveMeetingCoordinator: Ending meeting Triggered"));
     QPointer<ActiveMeetingCoordinator> self(this);
-    // The meeting ended now, however long its kept audio and its last sync take.
-    const QDateTime endedAt = m_clock.now();
+    // The meeting ended now (or when given), however long its kept audio and its last sync take.
+    const QDateTime end = endedAt.value_or(m_clock.now());
     if (!m_currentMeeting) {
         Diagnostics::print(timeStamp() + QStringLiteral("⚠️ ActiveMeetingCoordinator: Cannot end meeting - none exists"));
         co_return;
     }
     const ActiveMeetingData meeting = *m_currentMeeting;
-    // The session of this meeting, taken before anything can start another one.
-    std::shared_ptr<MeetingSession> session = m_sessionManager.currentSession();
+    // The session of this meeting: another meeting may start while this one ends.
+    std::shared_ptr<MeetingSession> session = std::exchange(m_currentSession, nullptr);
     if (!automatic && meeting.window)
         m_ignoredMeetings.addUserEndedCooldown(*meeting.window);
     ++m_endsUnderway;
     publish(std::nullopt);
     // On disk before the kept audio's wait, which a crash or a second signal may cut short.
-    m_sessionManager.noteEndAsked(session, endedAt);
+    m_sessionManager.noteEndAsked(session, end);
     co_await m_transcriptions.stopRunning(keptAudioWait);
     if (!self)
         co_return;
-    co_await m_sessionManager.endSession(std::move(session), automatic, endedAt);
+    co_await m_sessionManager.endSession(std::move(session), end);
     if (!self)
         co_return;
     m_ignoredMeetings.resumeEndDetection(meeting.id);

@@ -1,21 +1,29 @@
 #pragma once
 
 #include "session/active_meeting_coordination.h"
+#include "session/live_meeting_metadata.h"
 #include "transcription/live_transcription.h"
 
 #include <QObject>
 
+#include <memory>
+
 class Clock;
 class IgnoredMeetingsHelper;
 class MeetingOverlayControl;
+class MeetingSession;
 class MeetingSessionManager;
 class MeetingTranscriptionControl;
 
 // Keeps the one meeting the app tracks and performs every change of it. A start publishes the new
-// meeting, starts its live session (returning once the backend creation has finished, well or not)
-// and then its transcription, and shows the assistant; the end clears the meeting, stops its
-// transcription and ends its live session, and isEnding holds until it has. Everything runs on the
-// GUI thread; no operation fails to its caller.
+// meeting, opens its live session and creates it on the backend (returning once the creation has
+// finished, well or not), then starts its transcription, which hands its lines to that session, and
+// shows the assistant; the end clears the meeting, stops its transcription and ends its live
+// session, and isEnding holds until it has. A meeting whose live session has had no transcript for
+// more than 600 seconds is ended so too (the pill goes, the capture and the stream stop, the last
+// turns are stored), at the time of its last transcript. A meeting may start while an earlier one
+// still ends: each keeps its own session. Everything runs on the GUI thread; no operation fails to
+// its caller.
 //
 // Mends:
 // - A meeting ended while its live meeting was still being created starts nothing afterwards:
@@ -41,11 +49,13 @@ public:
     QCoro::Task<void> startManualMeeting(QString title) override;
     QCoro::Task<void> attachWindow(MeetingWindowData window) override;
     QCoro::Task<void> attachCalendarEvent(CalendarEvent event) override;
-    // `automatic` is passed on to the session's end (true skips its final sync). A meeting with a
-    // window ended by hand holds that window back from detection for an hour. The transcription
-    // sends what it kept through an outage for at most keptAudioWait before its stream closes.
+    // `automatic`: not ended by the user; a meeting with a window ended by the user holds that
+    // window back from detection for an hour. The transcription sends what it kept through an
+    // outage for at most keptAudioWait before its stream closes. The meeting ended at endedAt (now
+    // when none).
     QCoro::Task<void> endMeeting(bool automatic,
-                                 std::chrono::milliseconds keptAudioWait = LiveTranscription::kKeptAudioWait);
+                                 std::chrono::milliseconds keptAudioWait = LiveTranscription::kKeptAudioWait,
+                                 std::optional<QDateTime> endedAt = std::nullopt);
     // A quit's bound: the ends under way send the kept audio and await its last turns for at most
     // keptAudioWait from now (what is not recognised then is kept on disk for the next start), and
     // the last syncs of ends, under way or to come, are not tried again after a failure (their
@@ -65,8 +75,11 @@ Q_SIGNALS:
 private:
     void publish(std::optional<ActiveMeetingData> meeting);
     bool isCurrent(const QUuid &meetingId) const { return m_currentMeeting && m_currentMeeting->id == meetingId; }
-    // The meeting's live session exists (or failed to): its transcription starts and the assistant shows.
-    void startTranscribing();
+    // The live session had no transcript for too long: its meeting, if it is the current one, ends.
+    void endInactiveMeeting(const std::shared_ptr<MeetingSession> &session);
+    // Publishes the meeting, opens its live session and creates it; then, unless the meeting ended
+    // meanwhile, its transcription starts and the assistant shows. True when they did.
+    QCoro::Task<bool> start(ActiveMeetingData meeting, LiveMeetingMetadata metadata);
     // The local time for the diagnostics, in square brackets.
     QString timeStamp() const;
 
@@ -76,5 +89,6 @@ private:
     IgnoredMeetingsHelper &m_ignoredMeetings;
     const Clock &m_clock;
     std::optional<ActiveMeetingData> m_currentMeeting;
+    std::shared_ptr<MeetingSession> m_currentSession; // the current meeting's live session
     int m_endsUnderway = 0;
 };

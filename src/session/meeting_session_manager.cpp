@@ -9,6 +9,7 @@
 #include "platform/clock/signal_wait.h"
 #include "platform/clock/timer.h"
 #include "platform/clock/timer_source_delay.h"
+#include "session/live_transcript_sink.h"
 #include "session/meeting_tracking_api.h"
 #include "session/processing_retry_policy.h"
 #include "transcription/audio_keep.h"
@@ -17,6 +18,37 @@
 #include <QCoro/QCoroSignal>
 #include <QPointer>
 #include <QSettings>
+
+namespace {
+
+// One meeting's transcription hands its lines to that meeting's session, whatever meeting is
+// current when they come (the last turns of a meeting that ends come while the next one runs).
+class SessionTranscriptSink final : public LiveTranscriptSink
+{
+public:
+    SessionTranscriptSink(MeetingSessionManager &manager, std::shared_ptr<MeetingSession> session)
+        : m_manager(&manager)
+        , m_session(std::move(session))
+    {
+    }
+
+    void updateTranscript(QList<TranscriptSegment> transcript) override
+    {
+        if (m_manager)
+            m_manager->updateTranscript(m_session, std::move(transcript));
+    }
+    void holdKeptAudio(bool held) override
+    {
+        if (m_manager)
+            m_manager->holdKeptAudio(m_session, held);
+    }
+
+private:
+    QPointer<MeetingSessionManager> m_manager;
+    const std::shared_ptr<MeetingSession> m_session;
+};
+
+} // namespace
 
 MeetingSessionManager::MeetingSessionManager(MeetingTrackingAPI &api, const CalendarEventMonitor &calendar,
                                              QSettings &settings, const Clock &clock, TimerSource &timers,
@@ -53,31 +85,41 @@ std::optional<CalendarEvent> MeetingSessionManager::findMatchingCalendarEvent(Me
     return std::nullopt;
 }
 
-QCoro::Task<void> MeetingSessionManager::startLiveMeeting(MeetingPlatform platform, QString windowTitle)
+LiveMeetingMetadata MeetingSessionManager::windowMeetingMetadata(MeetingPlatform platform, QString windowTitle) const
 {
     LiveMeetingMetadata metadata;
     if (const std::optional<CalendarEvent> event = findMatchingCalendarEvent(platform, kCalendarMatchMinutes)) {
         metadata.calendarEventId = event->eventId;
         metadata.meetingTitleOrId = event->eventTitle;
     } else {
-        metadata.meetingTitleOrId = windowTitle;
+        metadata.meetingTitleOrId = std::move(windowTitle);
     }
     metadata.startedDateTimeUtc = m_clock.now();
     metadata.meetingApplication = platform;
-    co_await startSession(std::move(metadata));
+    return metadata;
 }
 
-QCoro::Task<void> MeetingSessionManager::startSession(LiveMeetingMetadata metadata)
+std::shared_ptr<MeetingSession> MeetingSessionManager::openSession(LiveMeetingMetadata metadata)
 {
     auto session = std::make_shared<MeetingSession>(std::move(metadata), m_clock.now());
     m_currentSession = session;
     Q_EMIT currentSessionChanged();
+    return session;
+}
+
+QCoro::Task<void> MeetingSessionManager::createLiveMeeting(std::shared_ptr<MeetingSession> session)
+{
     QPointer<MeetingSessionManager> self(this);
     co_await createMeetingOnServer(session);
     // A session ended (or replaced) while it was being created gets no timer.
     if (!self || session->progress.ending || m_currentSession != session)
         co_return;
     startSyncTimer(session);
+}
+
+std::shared_ptr<LiveTranscriptSink> MeetingSessionManager::transcriptSink(std::shared_ptr<MeetingSession> session)
+{
+    return std::make_shared<SessionTranscriptSink>(*this, std::move(session));
 }
 
 QCoro::Task<void> MeetingSessionManager::createMeetingOnServer(std::shared_ptr<MeetingSession> session)
@@ -102,6 +144,7 @@ QCoro::Task<void> MeetingSessionManager::createMeetingOnServer(std::shared_ptr<M
     session->progress.creating = false;
     if (reply) {
         session->serverMeetingId = reply->id;
+        m_liveMeetings.insert(reply->id);
         session->lastSyncTime = m_clock.now();
         if (session->progress.transcriptRevision == revision)
             session->needsSync = false;
@@ -120,11 +163,12 @@ QCoro::Task<void> MeetingSessionManager::createMeetingOnServer(std::shared_ptr<M
     Q_EMIT sessionProgressed();
 }
 
-void MeetingSessionManager::updateTranscript(QList<TranscriptSegment> transcript)
+void MeetingSessionManager::updateTranscript(const std::shared_ptr<MeetingSession> &meeting,
+                                             QList<TranscriptSegment> transcript)
 {
-    if (!m_currentSession)
+    if (!meeting)
         return;
-    MeetingSession &session = *m_currentSession;
+    MeetingSession &session = *meeting;
     session.dynamicData.transcript = std::move(transcript);
     journalNewLines(session);
     session.needsSync = true;
@@ -147,11 +191,11 @@ void MeetingSessionManager::journalNewLines(MeetingSession &session)
     }
 }
 
-void MeetingSessionManager::holdKeptAudio(bool held)
+void MeetingSessionManager::holdKeptAudio(const std::shared_ptr<MeetingSession> &session, bool held)
 {
-    if (!m_currentSession)
+    if (!session)
         return;
-    m_currentSession->progress.keptAudioHeld = held;
+    session->progress.keptAudioHeld = held;
     Q_EMIT transcriptionProgressed();
 }
 
@@ -226,7 +270,7 @@ QCoro::Task<void> MeetingSessionManager::checkInactivity(std::shared_ptr<Meeting
     }
     Diagnostics::print(QStringLiteral("⚠️ Meeting inactive for %1 minutes. Ending...")
                            .arg(std::chrono::duration_cast<std::chrono::minutes>(kInactivityThreshold).count()));
-    co_await endSession(std::move(session), true);
+    Q_EMIT sessionInactive(session);
 }
 
 bool MeetingSessionManager::isInactive(const MeetingSession &session) const
@@ -263,12 +307,7 @@ QCoro::Task<void> MeetingSessionManager::waitForKeptAudio(std::shared_ptr<Meetin
     session->progress.awaitingKeptAudio = false;
 }
 
-QCoro::Task<void> MeetingSessionManager::endSession(bool automatic)
-{
-    co_await endSession(m_currentSession, automatic);
-}
-
-QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSession> session, bool automatic,
+QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSession> session,
                                                     std::optional<QDateTime> endedAt)
 {
     if (!session || session->progress.ending)
@@ -289,28 +328,24 @@ QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSessi
         co_return;
     }
     const QString meetingId = *session->serverMeetingId;
-    if (!automatic) {
-        while (session->progress.syncInFlight) {
-            co_await qCoro(this, &MeetingSessionManager::sessionProgressed);
-            if (!self)
-                co_return;
-        }
-        // Sent even when nothing is new: it tells the backend when the meeting ended. The journal
-        // keeps that end for the next start should the sync fail.
-        noteEndAsked(session, end);
-        session->needsSync = true;
-        const bool synced = co_await syncLastTime(session, end);
+    while (session->progress.syncInFlight) {
+        co_await qCoro(this, &MeetingSessionManager::sessionProgressed);
         if (!self)
             co_return;
-        if (synced && session->journal)
-            session->journal->remove();
-    } else if (!session->needsSync && session->journal) {
-        // Ended by itself after a sync that sent every line.
-        session->journal->remove();
     }
+    // Sent even when nothing is new: it tells the backend when the meeting ended. The journal keeps
+    // that end for the next start should the sync fail.
+    noteEndAsked(session, end);
+    session->needsSync = true;
+    const bool synced = co_await syncLastTime(session, end);
+    if (!self)
+        co_return;
+    if (synced && session->journal)
+        session->journal->remove();
     const bool settled = co_await processMeeting(meetingId);
     if (!self)
         co_return;
+    m_liveMeetings.remove(meetingId);
     clearSession(session);
     if (settled)
         forgetStoredMeeting(meetingId);
@@ -368,8 +403,9 @@ QCoro::Task<bool> MeetingSessionManager::processMeeting(QString meetingId)
 QCoro::Task<void> MeetingSessionManager::processKeptMeeting(QString newMeetingId)
 {
     const QString keptId = m_settings.value(QLatin1String(kLiveMeetingIdKey)).toString();
-    // Nothing kept, or a meeting of this run that is being processed already.
-    if (keptId.isEmpty() || keptId == newMeetingId || m_processing.contains(keptId))
+    // Nothing kept, or a meeting of this run: still live, its end (its last sync) under way, or being
+    // processed already.
+    if (keptId.isEmpty() || keptId == newMeetingId || m_liveMeetings.contains(keptId) || m_processing.contains(keptId))
         co_return;
     Diagnostics::print(QStringLiteral("⚠️ Found unfinished meeting: ") + keptId
                        + QStringLiteral(". Ending and processing..."));
@@ -383,8 +419,8 @@ QCoro::Task<void> MeetingSessionManager::processKeptMeeting(QString newMeetingId
 QString MeetingSessionManager::unfinishedMeetingId() const
 {
     const QString meetingId = m_settings.value(QLatin1String(kLiveMeetingIdKey)).toString();
-    // The meeting of this run's own session is live, not unfinished.
-    if (m_currentSession && m_currentSession->serverMeetingId == meetingId)
+    // A meeting of this run is live or ending, not unfinished.
+    if (m_liveMeetings.contains(meetingId))
         return {};
     return meetingId;
 }

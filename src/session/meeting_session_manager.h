@@ -3,7 +3,6 @@
 #include "api/calendar_event.h"
 #include "api/meeting_platform.h"
 #include "session/live_meeting_metadata.h"
-#include "session/live_transcript_sink.h"
 #include "session/meeting_session.h"
 
 #include <QCoro/QCoroTask>
@@ -16,20 +15,27 @@
 
 class CalendarEventMonitor;
 class Clock;
+class LiveTranscriptSink;
 class MeetingTrackingAPI;
 class QSettings;
 class Timer;
 class TimerSource;
 
-// Mirrors the tracked meeting as a live meeting on the backend: creates it (remembering its
-// identifier under "live_meeting_id"), writes each finished line to the meeting's TranscriptJournal
-// as it comes (in its keep folder under keepRoot, where the next start's KeptSpeechRecovery finds
-// what the backend may not have), sends it the whole transcript every 30 seconds when there
-// is something new, ends it by itself after more than 600 seconds without transcript, and at the
-// end writes the end asked for to the journal, syncs a last time (the journal goes once that
-// sync succeeded) and asks for it to be processed into notes. A meeting left live by an
-// earlier run is processed at the next start. Everything runs on the GUI thread; no operation
-// fails to its caller (failures are printed).
+// Mirrors each tracked meeting as a live meeting on the backend, in a session of its own: creates
+// it (remembering its identifier under "live_meeting_id"), writes each finished line that the
+// meeting's transcription hands to its session to the meeting's TranscriptJournal as it comes (in
+// its keep folder under keepRoot, where the next start's KeptSpeechRecovery finds what the backend
+// may not have), sends it the whole transcript every 30 seconds when there is something new, says
+// when it has had no transcript for more than 600 seconds (sessionInactive: the coordinator ends
+// its meeting as the end control does), and at the end writes the end asked for to the journal,
+// syncs a last time (the journal goes once that sync succeeded) and asks for it to be processed
+// into notes. A meeting
+// left live by an earlier run is processed at the next start. Everything runs on the GUI thread; no
+// operation fails to its caller (failures are printed).
+//
+// A meeting's lines go to its own session, whatever meeting is current when they come: a meeting
+// ending (its last turns still being recognised) and the next one started meanwhile each keep
+// theirs (transcriptSink).
 //
 // Mends:
 // - A session ended while its creation is in flight waits for the creation, then ends like any
@@ -44,12 +50,13 @@ class TimerSource;
 //   before the end goes on without it, with a line.
 // - "live_meeting_id" stays after a failed processing request only when the failure can pass by
 //   itself (ProcessingRetryPolicy: network, time-out, 401, 408, 429, 5xx); the next start tries
-//   again. A meeting kept so is processed before a new live meeting's identifier replaces it.
+//   again. A meeting kept so is processed before a new live meeting's identifier replaces it,
+//   unless it is a meeting of this run whose end is still under way (its last sync not sent yet).
 // - The inactivity end does not throw away speech kept through an outage: while the transcription
 //   holds such audio (not sent yet, or its last turns not back), it waits, at most as long as an
-//   end waits for kept audio (LiveTranscription::kKeptAudioWait), and ends the session only if no
-//   transcript arrived meanwhile. Either way the meeting goes on locally.
-class MeetingSessionManager : public QObject, public LiveTranscriptSink
+//   end waits for kept audio (LiveTranscription::kKeptAudioWait), and says the session is inactive
+//   only if no transcript arrived meanwhile.
+class MeetingSessionManager : public QObject
 {
     Q_OBJECT
 
@@ -67,20 +74,21 @@ public:
                           const Clock &clock, TimerSource &timers, QString keepRoot = {}, QObject *parent = nullptr);
     ~MeetingSessionManager() override;
 
-    // The session of the tracked meeting; null when there is none.
+    // The session of the meeting started last; null when there is none, or once its end has finished.
     const std::shared_ptr<MeetingSession> &currentSession() const { return m_currentSession; }
 
-    // A meeting started from a window: links the first of today's events on the same platform
-    // (or "other") that starts within the next 5 minutes, then startSession.
-    QCoro::Task<void> startLiveMeeting(MeetingPlatform platform, QString windowTitle);
-    // Makes a new current session, creates it on the backend and starts the sync timer; returns
-    // once the creation has finished, successfully or not.
-    QCoro::Task<void> startSession(LiveMeetingMetadata metadata);
-    // Ends the current session, if any: final sync unless automatic, processing, cleared.
-    QCoro::Task<void> endSession(bool automatic);
-    // Ends that session (null: nothing), whether or not it is still the current one. The final
-    // sync tells the backend the meeting ended at endedAt (the end control's press; now when none).
-    QCoro::Task<void> endSession(std::shared_ptr<MeetingSession> session, bool automatic,
+    // What a meeting started from a window is: the first of today's events on the same platform
+    // (or "other") that starts within the next 5 minutes linked, its title, else the window's.
+    LiveMeetingMetadata windowMeetingMetadata(MeetingPlatform platform, QString windowTitle) const;
+    // Makes a meeting's session; it is the current one from now on.
+    std::shared_ptr<MeetingSession> openSession(LiveMeetingMetadata metadata);
+    // Creates the session's live meeting on the backend and starts the sync timer; returns once the
+    // creation has finished, successfully or not.
+    QCoro::Task<void> createLiveMeeting(std::shared_ptr<MeetingSession> session);
+    // Ends that session (null: nothing), whether or not it is still the current one: its last sync
+    // tells the backend the meeting ended at endedAt (the end control's press; now when none),
+    // then its notes are asked for.
+    QCoro::Task<void> endSession(std::shared_ptr<MeetingSession> session,
                                  std::optional<QDateTime> endedAt = std::nullopt);
     // The end of that session was asked for at endedAt: written to its journal at once, so that the
     // next start stores it as the meeting's end should the last sync not happen.
@@ -93,10 +101,14 @@ public:
     QString unfinishedMeetingId() const;
     // Processes the meeting an earlier run left live, if any.
     QCoro::Task<void> recoverUnfinishedMeeting();
-    // Replaces the current session's transcript; the next tick sends it.
-    void updateTranscript(QList<TranscriptSegment> transcript) override;
-    // Whether the current session's transcription holds audio kept through an outage.
-    void holdKeptAudio(bool held) override;
+
+    // Where one meeting's transcription hands its transcript: to that session, for as long as the
+    // transcription lives.
+    std::shared_ptr<LiveTranscriptSink> transcriptSink(std::shared_ptr<MeetingSession> session);
+    // Replaces the session's transcript; the next tick sends it.
+    void updateTranscript(const std::shared_ptr<MeetingSession> &session, QList<TranscriptSegment> transcript);
+    // Whether the session's transcription holds audio kept through an outage.
+    void holdKeptAudio(const std::shared_ptr<MeetingSession> &session, bool held);
 
     // The first event of today's list, in order, that starts 0 to minutes × 60 seconds from now
     // and whose platform fits (equal, or either is "other").
@@ -106,8 +118,11 @@ Q_SIGNALS:
     void currentSessionChanged();
     // A session's creation or sync finished (what waiting ends wait for).
     void sessionProgressed();
-    // The current session got a transcript, or its transcription's kept audio changed.
+    // A session got a transcript, or its transcription's kept audio changed.
     void transcriptionProgressed();
+    // The session has had no transcript for more than 600 seconds (said at each tick that finds so,
+    // until its end begins).
+    void sessionInactive(const std::shared_ptr<MeetingSession> &session);
 
 private:
     QCoro::Task<void> createMeetingOnServer(std::shared_ptr<MeetingSession> session);
@@ -117,7 +132,7 @@ private:
     // endedAt: the meeting's end, sent with the last sync.
     QCoro::Task<bool> syncToServer(std::shared_ptr<MeetingSession> session, bool *passing = nullptr,
                                    std::optional<QDateTime> endedAt = std::nullopt);
-    // The sync of a manual end, tried again after a passing failure; true when it was sent.
+    // The sync of an end, tried again after a passing failure; true when it was sent.
     QCoro::Task<bool> syncLastTime(std::shared_ptr<MeetingSession> session, QDateTime endedAt);
     QCoro::Task<void> syncAndCheckInactivity(std::shared_ptr<MeetingSession> session);
     QCoro::Task<void> checkInactivity(std::shared_ptr<MeetingSession> session);
@@ -151,6 +166,7 @@ private:
     std::unique_ptr<Timer> m_syncTimer;
     std::weak_ptr<MeetingSession> m_syncTimerSession;
     std::shared_ptr<MeetingSession> m_currentSession;
-    QSet<QString> m_processing; // identifiers whose processing request is under way
+    QSet<QString> m_processing;   // identifiers whose processing request is under way
+    QSet<QString> m_liveMeetings; // this run's meetings, from their creation until their end has finished
     bool m_lastSyncsOnce = false;
 };

@@ -3,6 +3,9 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <memory>
+
+class MeetingSession;
 
 // What the live-meeting side asks of the meeting's transcription chains: start the meeting's chain
 // once the live meeting exists, stop and drop it when the meeting ends, and bound the stops still
@@ -12,8 +15,9 @@ class MeetingTranscriptionControl
 public:
     virtual ~MeetingTranscriptionControl() = default;
 
-    // Builds a chain and starts it when none runs; does nothing otherwise.
-    virtual void startIfNone() = 0;
+    // Builds a chain whose lines go to that live session and starts it, when none runs; does
+    // nothing otherwise.
+    virtual void startIfNone(std::shared_ptr<MeetingSession> session) = 0;
     // Stops and drops the running chain; does nothing when none runs. Audio kept through an outage
     // is sent for at most keptAudioWait first.
     virtual QCoro::Task<void> stopRunning(std::chrono::milliseconds keptAudioWait) = 0;

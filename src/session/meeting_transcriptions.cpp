@@ -21,19 +21,25 @@ QList<LiveTranscription *> MeetingTranscriptions::holdingSpeech() const
     return transcriptions;
 }
 
-void MeetingTranscriptions::startIfNone()
+void MeetingTranscriptions::startIfNone(std::shared_ptr<MeetingSession> session)
 {
     if (!m_running)
-        replace();
+        build(std::move(session));
 }
 
 void MeetingTranscriptions::replace()
+{
+    build(m_runningSession);
+}
+
+void MeetingTranscriptions::build(std::shared_ptr<MeetingSession> session)
 {
     // The old chain stops detached: the task keeps it until it has stopped.
     if (m_running)
         Tasks::launch(QStringLiteral("Transcription stop"),
                       stop(std::move(m_running), LiveTranscription::kKeptAudioWait));
-    m_running = m_makeTranscription();
+    m_running = m_makeTranscription(session);
+    m_runningSession = std::move(session);
     Q_EMIT runningChanged();
     Tasks::launch(QStringLiteral("Transcription start"), start());
 }
@@ -57,6 +63,7 @@ QCoro::Task<void> MeetingTranscriptions::stopRunning(std::chrono::milliseconds k
     if (!m_running)
         co_return;
     std::unique_ptr<LiveTranscription> transcription = std::move(m_running);
+    m_runningSession.reset();
     Q_EMIT runningChanged();
     Q_EMIT stopping(transcription.get(), keptAudioWait);
     co_await stop(std::move(transcription), keptAudioWait);

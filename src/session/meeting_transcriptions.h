@@ -11,8 +11,9 @@
 #include <functional>
 #include <memory>
 
-// The meeting's transcription chains. Builds the running chain (from the factory) and starts it,
-// replaces it, and stops and drops it when the meeting ends; the next meeting gets a new one. A
+// The meeting's transcription chains. Builds the running chain (from the factory, for the meeting's
+// live session, which its lines go to) and starts it, replaces it (for the same session), and stops
+// and drops it when the meeting ends; the next meeting gets a new one. A
 // chain that leaves (replaced, or stopped while its meeting ends) stays alive until its stop has
 // finished, and a stop waits for a start still under way. What is shown of the meeting (the pill,
 // the answers) watches the running chain; what keeps speech when the app goes lists every chain
@@ -22,8 +23,8 @@ class MeetingTranscriptions : public QObject, public MeetingTranscriptionControl
     Q_OBJECT
 
 public:
-    // Builds one meeting's transcription chain; its transcript goes to the live session.
-    using Factory = std::function<std::unique_ptr<LiveTranscription>()>;
+    // Builds one meeting's transcription chain; its transcript goes to that live session (none: nowhere).
+    using Factory = std::function<std::unique_ptr<LiveTranscription>(std::shared_ptr<MeetingSession>)>;
 
     explicit MeetingTranscriptions(Factory makeTranscription, QObject *parent = nullptr);
     ~MeetingTranscriptions() override;
@@ -34,8 +35,9 @@ public:
     // replaced chain): every chain whose speech may not be on the backend yet.
     QList<LiveTranscription *> holdingSpeech() const;
 
-    void startIfNone() override;
-    // Builds the next chain and starts it; one still running goes on stopping detached.
+    void startIfNone(std::shared_ptr<MeetingSession> session) override;
+    // Builds the next chain of the running chain's session and starts it; the one running goes on
+    // stopping detached.
     void replace();
     QCoro::Task<void> stopRunning(std::chrono::milliseconds keptAudioWait) override;
     void shortenStops(std::chrono::milliseconds keptAudioWait) override;
@@ -51,11 +53,13 @@ Q_SIGNALS:
     void stopped(const LiveTranscription *transcription);
 
 private:
+    void build(std::shared_ptr<MeetingSession> session);
     QCoro::Task<void> start();
     QCoro::Task<void> stop(std::unique_ptr<LiveTranscription> transcription, std::chrono::milliseconds keptAudioWait);
 
     Factory m_makeTranscription;
     std::unique_ptr<LiveTranscription> m_running;
+    std::shared_ptr<MeetingSession> m_runningSession; // whose lines the running chain's are
     QSet<const LiveTranscription *> m_starting;
     // The chains moved out for their stop, until it has finished (the stop's task owns them).
     QList<LiveTranscription *> m_stopping;

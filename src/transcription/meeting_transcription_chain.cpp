@@ -17,13 +17,13 @@ std::unique_ptr<AssemblyAIService> makeStreamingService(const MeetingTranscripti
 
 std::unique_ptr<MeetingTranscriptionViewModel>
 makeMeetingTranscription(std::unique_ptr<AudioCaptureCoordinating> captureCoordinator,
-                         const MeetingTranscriptionSettings &settings, LiveTranscriptSink *sink,
+                         const MeetingTranscriptionSettings &settings, std::shared_ptr<LiveTranscriptSink> sink,
                          std::shared_ptr<AudioKeep> keep)
 {
     auto service = makeStreamingService(settings);
     service->setAudioKeep(std::move(keep));
-    auto coordinator = std::make_unique<TranscriptionSessionCoordinator>(std::move(captureCoordinator), std::move(service),
-                                                                         settings.delay, settings.connectTimeout,
-                                                                         settings.captureRestart);
-    return std::make_unique<MeetingTranscriptionViewModel>(std::move(coordinator), sink, settings.clock);
+    auto coordinator = std::make_unique<TranscriptionSessionCoordinator>(
+        std::move(captureCoordinator), std::move(service), settings.delay, settings.connectTimeout,
+        settings.captureRestart);
+    return std::make_unique<MeetingTranscriptionViewModel>(std::move(coordinator), std::move(sink), settings.clock);
 }

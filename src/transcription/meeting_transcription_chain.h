@@ -34,8 +34,9 @@ std::unique_ptr<AssemblyAIService> makeStreamingService(const MeetingTranscripti
 // Builds one meeting's transcription chain, in this order: the capture coordinator given (around
 // its capture manager), the WebSocket client, the streaming client, the streaming service, the
 // session coordinator and the view model that owns them all. A new chain is built for every
-// meeting; keep: where the stream keeps on disk what it cannot send (none: that is dropped).
+// meeting; sink: where its lines go (none: nowhere); keep: where the stream keeps on disk what it
+// cannot send (none: that is dropped).
 std::unique_ptr<MeetingTranscriptionViewModel>
 makeMeetingTranscription(std::unique_ptr<AudioCaptureCoordinating> captureCoordinator,
-                         const MeetingTranscriptionSettings &settings, LiveTranscriptSink *sink,
+                         const MeetingTranscriptionSettings &settings, std::shared_ptr<LiveTranscriptSink> sink,
                          std::shared_ptr<AudioKeep> keep = nullptr);

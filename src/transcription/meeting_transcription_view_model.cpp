@@ -29,11 +29,11 @@ InstanceRegistry &registry()
 } // namespace
 
 MeetingTranscriptionViewModel::MeetingTranscriptionViewModel(
-    std::unique_ptr<TranscriptionSessionCoordinator> coordinator, LiveTranscriptSink *sink,
+    std::unique_ptr<TranscriptionSessionCoordinator> coordinator, std::shared_ptr<LiveTranscriptSink> sink,
     std::shared_ptr<const Clock> clock, QObject *parent)
     : LiveTranscription(parent)
     , m_coordinator(std::move(coordinator))
-    , m_sink(sink)
+    , m_sink(std::move(sink))
     , m_clock(std::move(clock))
     , m_connectionStatus(statusText(m_coordinator->connectionState()))
     , m_instanceId(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())

@@ -19,7 +19,7 @@ class LiveTranscriptSink;
 // The observable face of one transcription chain, on the GUI thread: starts and stops its
 // session, shows its connection state as text, keeps the segment being spoken and the finished
 // segments, publishes a failed start or a lost connection as an error text, and hands the whole
-// transcript to the live-meeting session after every finished segment, telling it too while audio
+// transcript to its meeting's live session after every finished segment, telling it too while audio
 // kept through an outage may still bring turns.
 class MeetingTranscriptionViewModel : public LiveTranscription
 {
@@ -28,9 +28,9 @@ class MeetingTranscriptionViewModel : public LiveTranscription
 public:
     static constexpr std::chrono::seconds kTranscriptPrintInterval{5};
 
-    // Owns the coordinator. sink (the live-meeting session) may be null and must outlive this.
+    // Owns the coordinator. sink: the live session of its meeting, which its lines go to; may be none.
     MeetingTranscriptionViewModel(std::unique_ptr<TranscriptionSessionCoordinator> coordinator,
-                                  LiveTranscriptSink *sink, std::shared_ptr<const Clock> clock,
+                                  std::shared_ptr<LiveTranscriptSink> sink, std::shared_ptr<const Clock> clock,
                                   QObject *parent = nullptr);
     ~MeetingTranscriptionViewModel() override;
 
@@ -63,7 +63,7 @@ private:
     void setErrorMessage(std::optional<QString> message);
 
     std::unique_ptr<TranscriptionSessionCoordinator> m_coordinator;
-    LiveTranscriptSink *m_sink;
+    std::shared_ptr<LiveTranscriptSink> m_sink;
     std::shared_ptr<const Clock> m_clock;
     bool m_isRecording = false;
     QList<TranscriptSegment> m_transcript;

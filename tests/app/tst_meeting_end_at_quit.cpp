@@ -14,6 +14,21 @@
 
 using Kind = FakeMeetingTrackingAPI::Kind;
 
+namespace {
+
+// The coordinator on the live-meeting stack, with chains that only count what they are asked, and
+// a meeting started by hand.
+struct MeetingUnderWay : SessionStack
+{
+    RecordingOverlay overlay;
+    RecordingTranscriptions transcriptions;
+    IgnoredMeetingsHelper ignored{clock};
+    ActiveMeetingCoordinator coordinator{sessions, overlay, transcriptions, ignored, clock};
+    const bool started = TestTasks::run(coordinator.startManualMeeting(QStringLiteral("Weekly"))).finished;
+};
+
+} // namespace
+
 class MeetingEndAtQuitTest : public QObject
 {
     Q_OBJECT
@@ -28,13 +43,12 @@ private Q_SLOTS:
     void aQuitDuringAnEndWaitsForIt()
     {
         QFETCH(bool, endsInTime);
-        SessionStack stack;
-        RecordingOverlay overlay;
-        RecordingTranscriptions transcriptions;
-        IgnoredMeetingsHelper ignored{stack.clock};
-        ActiveMeetingCoordinator coordinator{stack.sessions, overlay, transcriptions, ignored, stack.clock};
-        QVERIFY(TestTasks::run(coordinator.startManualMeeting(QStringLiteral("Weekly"))).finished);
-        stack.sessions.updateTranscript({transcriptLine(QStringLiteral("See you on Monday."), stack.clock.now())});
+        MeetingUnderWay stack;
+        QVERIFY(stack.started);
+        RecordingTranscriptions &transcriptions = stack.transcriptions;
+        ActiveMeetingCoordinator &coordinator = stack.coordinator;
+        stack.sessions.updateTranscript(transcriptions.sessions.last(),
+                                        {transcriptLine(QStringLiteral("See you on Monday."), stack.clock.now())});
         const auto keptAudioGoingOut = std::make_shared<WaitGate>();
         transcriptions.stopsHeld = keptAudioGoingOut;
 
@@ -55,6 +69,36 @@ private Q_SLOTS:
             QCOMPARE(stack.api.callsOf(Kind::update).first().transcript.size(), 1);
         QCOMPARE(transcriptions.stops, 1); // the quit did not start a second end
         keptAudioGoingOut->open(true);
+        QVERIFY(TestTasks::run(std::move(end)).finished);
+    }
+
+    // A meeting started while the one before still ends (its kept audio going out): the quit ends
+    // the new one too, and waits for both within its bound.
+    void aQuitEndsTheMeetingStartedWhileAnotherEnds()
+    {
+        MeetingUnderWay stack;
+        QVERIFY(stack.started);
+        RecordingTranscriptions &transcriptions = stack.transcriptions;
+        ActiveMeetingCoordinator &coordinator = stack.coordinator;
+        const auto keptAudioGoingOut = std::make_shared<WaitGate>();
+        transcriptions.stopsHeld = keptAudioGoingOut;
+        QCoro::Task<void> end = coordinator.endMeeting(false);
+        stack.api.nextMeetingId = QStringLiteral("live-2");
+        QVERIFY(TestTasks::run(coordinator.startManualMeeting(QStringLiteral("Follow-up"))).finished);
+        QVERIFY(coordinator.currentMeeting());
+        QVERIFY(coordinator.isEnding());
+
+        QTimer::singleShot(0, keptAudioGoingOut.get(), [keptAudioGoingOut] { keptAudioGoingOut->open(true); });
+        QVERIFY(endMeetingBeforeExit(coordinator, std::chrono::seconds(10)));
+        QVERIFY(!coordinator.currentMeeting());
+        QVERIFY(!coordinator.isEnding());
+        QCOMPARE(transcriptions.stops, 2);
+        QCOMPARE(transcriptions.keptAudioWaits.last(), std::chrono::milliseconds(5'000));
+        QStringList processed;
+        for (const FakeMeetingTrackingAPI::Call &call : stack.api.callsOf(Kind::process))
+            processed.append(call.meetingId);
+        processed.sort();
+        QCOMPARE(processed, (QStringList{QStringLiteral("live-1"), QStringLiteral("live-2")}));
         QVERIFY(TestTasks::run(std::move(end)).finished);
     }
 };

@@ -33,6 +33,7 @@
 #include <QtTest>
 
 using Mode = MeetingViewMode;
+Q_DECLARE_METATYPE(MeetingViewMode)
 
 namespace {
 
@@ -48,7 +49,7 @@ struct Rig : SessionStack
     // Every transcription the factory made, in order, while it lives.
     QList<QPointer<FakeLiveTranscription>> made;
     bool holdNextStart = false;
-    MeetingTranscriptions transcriptions{[this]() -> std::unique_ptr<LiveTranscription> {
+    MeetingTranscriptions transcriptions{[this](std::shared_ptr<MeetingSession>) -> std::unique_ptr<LiveTranscription> {
         auto transcription = std::make_unique<FakeLiveTranscription>();
         transcription->holdStart = holdNextStart;
         made.append(transcription.get());
@@ -221,6 +222,34 @@ private Q_SLOTS:
         QVERIFY(!rig.panelShown());
         QVERIFY(rig.placement.assistantPosition() == dragged);
         QVERIFY(rig.placement.instantAnswerPosition() == QPoint(40, 20));
+
+        rig.startMeeting();
+        QVERIFY(rig.pill());
+        QCOMPARE(rig.panel.window()->geometry().topLeft(), dragged);
+    }
+
+    // Mend: a meeting ended elsewhere with nothing left to finish (for inactivity) takes the pill,
+    // or the answers, off the screen at once; the remembered positions stay for the next meeting.
+    void aMeetingEndedElsewhereTakesWhatShowsItAway_data()
+    {
+        QTest::addColumn<Mode>("shown");
+        QTest::newRow("the pill") << Mode::assistant;
+        QTest::newRow("the answers") << Mode::instantAnswer;
+    }
+    void aMeetingEndedElsewhereTakesWhatShowsItAway()
+    {
+        QFETCH(Mode, shown);
+        Rig rig;
+        rig.startMeeting();
+        rig.controller.setMode(shown);
+        rig.settle();
+        QVERIFY(rig.panelShown());
+        const QPoint dragged(15, 200);
+        rig.placement.rememberPosition(Mode::assistant, dragged);
+        QVERIFY(TestTasks::run(rig.coordinator.endMeeting(true)).finished);
+        QVERIFY(!rig.panelShown());
+        QCOMPARE(rig.controller.currentMode(), Mode::hidden);
+        QVERIFY(rig.placement.assistantPosition() == dragged);
 
         rig.startMeeting();
         QVERIFY(rig.pill());

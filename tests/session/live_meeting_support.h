@@ -5,12 +5,17 @@
 #include "app/start_meeting_button.h"
 #include "session/meeting_session_manager.h"
 #include "support/app_fixture.h"
+#include "support/demo_sign_in.h"
 #include "support/fake_timer_source.h"
+#include "support/local_backend.h"
+#include "support/speech_audio.h"
+#include "support/speech_player.h"
 #include "support/task_runner.h"
 #include "support/word_error_rate.h"
 #include "transcription/meeting_transcription_view_model.h"
 
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <optional>
@@ -47,18 +52,29 @@ inline bool startTranscribedMeeting(AppFixture &app, MainLayoutView &layout)
         && app.meetingSessionManager.currentSession() && app.meetingSessionManager.currentSession()->serverMeetingId;
 }
 
-// A sentence said in a meeting: its words, who said it and when; whether it must be stored.
+// A sentence said in a meeting: its words, who said it and when; whether it must be stored (once),
+// may be lost, or must not be stored (said in another meeting, or after the meeting ended).
 struct SaidSentence
 {
+    enum class Stored { once, onceOrLost, never };
+
     QString words;
     QString speaker;
     QDateTime at;
-    bool mustBeStored = true;
+    Stored stored = Stored::once;
 };
+
+// The sentence, said where the meeting must not hold it.
+inline SaidSentence notStored(SaidSentence sentence)
+{
+    sentence.stored = SaidSentence::Stored::never;
+    return sentence;
+}
 
 // How the stored transcript holds the sentences said (a line is a sentence's when at most half its
 // words differ): empty when each that must be stored is stored once, by its speaker, within 1.5 s
-// of when it was said, and no stored line is none of them; otherwise what differs. Prints a row for
+// of when it was said, each that must not be is not, and no stored line is none of them; otherwise
+// what differs. Prints a row for
 // each sentence: how many times it is stored, with which speaker and how far from when it was said.
 inline QString storedOnceEach(const Meeting &stored, const QList<SaidSentence> &said)
 {
@@ -79,10 +95,106 @@ inline QString storedOnceEach(const Meeting &stored, const QList<SaidSentence> &
                                  .arg(sentence.words, sentence.speaker)
                                  .arg(found.size())
                                  .arg(found.join(QStringLiteral("; ")));
-        if (sentence.mustBeStored && found.size() != 1)
+        const bool expected = sentence.stored == SaidSentence::Stored::never
+            ? found.isEmpty()
+            : found.size() == 1 || (sentence.stored == SaidSentence::Stored::onceOrLost && found.isEmpty());
+        if (!expected)
             problems.append(QStringLiteral("\"%1\" stored %2 times").arg(sentence.words).arg(found.size()));
     }
     if (matched != stored.transcript.size())
         problems.append(QStringLiteral("%1 stored lines were not said").arg(stored.transcript.size() - matched));
     return problems.join(QStringLiteral("; "));
+}
+
+// How often the backend answered that request, by its request log.
+inline int requestsLogged(LocalBackend &server, const QString &method, const QString &path)
+{
+    const QRegularExpression line(QLatin1Char(' ') + method + QLatin1Char(' ') + QRegularExpression::escape(path)
+                                  + QStringLiteral(" (\\d+) "));
+    int count = 0;
+    for (QRegularExpressionMatchIterator matches = line.globalMatch(QString::fromUtf8(server.output()));
+         matches.hasNext(); matches.next())
+        ++count;
+    return count;
+}
+
+// The meeting as the backend stores it once its notes are made; none when they are not made
+// within 15 seconds.
+inline std::optional<Meeting> meetingWithNotes(const QString &baseURL, const QString &meetingId)
+{
+    std::optional<Meeting> stored;
+    const bool made = QTest::qWaitFor(
+        [&] {
+            stored = storedMeeting(baseURL, meetingId);
+            return stored && !stored->meetingNotes.isEmpty();
+        },
+        15000);
+    return made ? stored : std::nullopt;
+}
+
+// The backend's option that processes a live meeting as soon as it ends. The backend then answers
+// the request to process it only once its notes are made: a quit, which waits for that answer
+// within its bound, is tried against the backend's own delay instead (the answer comes at once, the
+// notes a few seconds later), so that the bound is not spent on the backend's making of notes.
+inline const QStringList kProcessAtOnce{QStringLiteral("--processing-delay"), QStringLiteral("0")};
+inline const QStringList kProcessAfterTheBackendsDelay;
+
+// Recognised by the backend (pocketsphinx), each with words that tell it apart.
+inline const QStringList kCustomerSentences{QStringLiteral("what is the price of your product"),
+                                            QStringLiteral("please call me tomorrow morning"),
+                                            QStringLiteral("do you have any questions")};
+
+// A meeting started with "Start Meeting" in the app signed in to the local backend, whose own
+// recognition hears the customer: its live session and its transcription.
+struct RecognisedMeeting
+{
+    explicit RecognisedMeeting(const QStringList &backendOptions = kProcessAtOnce)
+        : fixture(backendOptions)
+    {
+        layout.show();
+    }
+    // True once the meeting records and its live session exists on the backend.
+    bool start()
+    {
+        if (!fixture.signedIn || !startTranscribedMeeting(fixture.app, layout))
+            return false;
+        session = fixture.app.meetingSessionManager.currentSession();
+        transcription = qobject_cast<MeetingTranscriptionViewModel *>(fixture.app.meetingTranscriptions.running());
+        return session && session->serverMeetingId && transcription;
+    }
+    // The meeting as the backend stores it; none when the read fails.
+    std::optional<Meeting> stored() const { return storedMeeting(fixture.server.url(), *session->serverMeetingId); }
+    // Plays the sentence as the customer says it (0.3 s after the call, then 1.5 s of silence);
+    // true once it has played.
+    bool say(const QString &sentence)
+    {
+        SpeechPlayer player(*fixture.app.soundServer,
+                            {{AudioStreamKind::systemAudio,
+                              SpeechAudio::silence(300) + SpeechAudio::trimmed(SpeechAudio::speak(sentence))
+                                  + SpeechAudio::silence(1500)}});
+        return QTest::qWaitFor([&] { return player.isDone(); }, 30000);
+    }
+
+    SignedInApp fixture;
+    MainLayoutView layout{fixture.app.context()};
+    std::shared_ptr<MeetingSession> session;
+    MeetingTranscriptionViewModel *transcription = nullptr;
+};
+
+// Plays the sentence on that stream (the customer's: the system audio; the user's: the microphone)
+// after `silenceMs`; when it was said.
+inline QDateTime saysAfter(AppFixture &app, AudioStreamKind stream, const QString &sentence, int silenceMs)
+{
+    const QByteArray speech = SpeechAudio::trimmed(SpeechAudio::speak(sentence));
+    SpeechPlayer player(*app.soundServer,
+                        {{stream, SpeechAudio::silence(silenceMs)}, {stream, speech + SpeechAudio::silence(1500)}});
+    if (!QTest::qWaitFor([&] { return player.isDone(); }, 60000))
+        return {};
+    return QDateTime::currentDateTimeUtc().addMSecs(-(speech.size() / 32 + 1500));
+}
+
+// Plays the sentence as the customer says it after `silenceMs`; when it was said.
+inline QDateTime customerSaysAfter(AppFixture &app, const QString &sentence, int silenceMs)
+{
+    return saysAfter(app, AudioStreamKind::systemAudio, sentence, silenceMs);
 }

@@ -68,7 +68,7 @@ private Q_SLOTS:
     void theEndIsWhenItWasAskedFor();
     void endWithoutMeeting();
     void endWhileCreationPending();
-    void endAfterInactivityEnd();
+    void inactivityEndsTheMeeting();
     void suppression();
 };
 
@@ -232,10 +232,10 @@ void ActiveMeetingCoordinatorTest::endByHand()
     const QUuid id = rig.meeting()->id;
     rig.coordinator.suppressEndDetectionForCurrentMeeting();
     bool cooldownBeforeCleared = false;
-    connect(&rig.coordinator, &ActiveMeetingCoordinator::currentMeetingChanged, this, [&] {
-        cooldownBeforeCleared = !rig.meeting() && rig.ignored.shouldIgnoreWindow(kZoomDesktop);
-    });
-    rig.sessions.updateTranscript({transcriptLine(QStringLiteral("bye"), rig.clock.now())});
+    connect(&rig.coordinator, &ActiveMeetingCoordinator::currentMeetingChanged, this,
+            [&] { cooldownBeforeCleared = !rig.meeting() && rig.ignored.shouldIgnoreWindow(kZoomDesktop); });
+    rig.sessions.updateTranscript(rig.transcriptions.sessions.last(),
+                                  {transcriptLine(QStringLiteral("bye"), rig.clock.now())});
     DiagnosticCapture diagnostics;
     rig.run(rig.coordinator.endMeeting(false));
     QVERIFY(!rig.meeting());
@@ -261,7 +261,8 @@ void ActiveMeetingCoordinatorTest::theEndIsWhenItWasAskedFor()
 {
     Rig rig;
     rig.run(rig.coordinator.startManualMeeting(QStringLiteral("Manual Meeting")));
-    rig.sessions.updateTranscript({transcriptLine(QStringLiteral("bye"), rig.clock.now())});
+    rig.sessions.updateTranscript(rig.transcriptions.sessions.last(),
+                                  {transcriptLine(QStringLiteral("bye"), rig.clock.now())});
     rig.clock.advance(5'000);
     const QDateTime pressed = rig.clock.now();
     const auto keptAudioGoingOut = std::make_shared<WaitGate>();
@@ -313,21 +314,46 @@ void ActiveMeetingCoordinatorTest::endWhileCreationPending()
     QVERIFY(rig.timers.timer(0)->isActive());
 }
 
-void ActiveMeetingCoordinatorTest::endAfterInactivityEnd()
+// More than 600 s without transcript ends the meeting as the end control does: its transcription
+// stops (its last turns come meanwhile) and its last sync stores them, at the time it was last
+// heard; the window is not held back, since the user did not end it. A meeting started afterwards
+// runs as any other.
+void ActiveMeetingCoordinatorTest::inactivityEndsTheMeeting()
 {
     Rig rig;
-    rig.run(rig.coordinator.startManualMeeting(QStringLiteral("Manual Meeting")));
-    rig.clock.advance(601'000);
+    rig.run(rig.coordinator.startMeetingFromWindow(kZoomDesktop, MeetingPlatform::zoom));
+    const std::shared_ptr<MeetingSession> session = rig.transcriptions.sessions.last();
+    rig.sessions.updateTranscript(session, {transcriptLine(QStringLiteral("Talk soon."), rig.clock.now())});
+    const QDateTime lastHeard = rig.clock.now();
     rig.timers.timer(0)->fire();
     QCoreApplication::processEvents();
-    QVERIFY(!rig.sessions.currentSession());
-    QVERIFY(rig.meeting()); // the meeting goes on locally
-    const int calls = int(rig.api.calls.size());
-
-    rig.run(rig.coordinator.endMeeting(false));
+    // The last turn comes as the transcription stops.
+    const auto lastTurn = std::make_shared<WaitGate>();
+    rig.transcriptions.stopsHeld = lastTurn;
+    rig.clock.advance(601'000);
+    rig.timers.timer(0)->fire();
+    QTRY_COMPARE(rig.transcriptions.stops, 1);
     QVERIFY(!rig.meeting());
-    QCOMPARE(rig.transcriptions.stops, 1);
-    QCOMPARE(rig.api.calls.size(), calls);
+    QVERIFY(rig.coordinator.isEnding());
+    rig.sessions.updateTranscript(
+        session,
+        {transcriptLine(QStringLiteral("Talk soon."), lastHeard), transcriptLine(QStringLiteral("Bye."), lastHeard)});
+    lastTurn->open(true);
+    QTRY_VERIFY(!rig.coordinator.isEnding());
+
+    const QList<FakeMeetingTrackingAPI::Call> updates = rig.api.callsOf(Kind::update);
+    QCOMPARE(updates.size(), 2);
+    QCOMPARE(updates.last().transcript.size(), 2);
+    QCOMPARE(updates.last().transcript.last().text, QStringLiteral("Bye."));
+    QCOMPARE(rig.api.updatesEndedAt.last(), std::optional<QDateTime>(lastHeard));
+    QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
+    QVERIFY(!rig.sessions.currentSession());
+    QVERIFY(!rig.ignored.shouldIgnoreWindow(kZoomDesktop));
+
+    rig.transcriptions.stopsHeld.reset();
+    rig.run(rig.coordinator.startManualMeeting(QStringLiteral("Manual Meeting")));
+    QVERIFY(rig.meeting());
+    QCOMPARE(rig.transcriptions.starts, 2);
 }
 
 void ActiveMeetingCoordinatorTest::suppression()

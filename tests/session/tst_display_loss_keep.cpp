@@ -44,7 +44,6 @@ const Sentence kProposal{QStringLiteral("PROPOSAL"), QStringLiteral("please send
                          AudioStreamKind::microphone, QStringLiteral("You")};
 const Sentence kCall{QStringLiteral("CALL"), QStringLiteral("please call me tomorrow morning"),
                      AudioStreamKind::systemAudio, QStringLiteral("Others")};
-const QStringList kProcessAtOnce{QStringLiteral("--processing-delay"), QStringLiteral("0")};
 
 // What the child tells the test, one "@@ NAME VALUE" line each.
 void tell(const QString &name, const QString &value)
@@ -232,7 +231,8 @@ QList<SaidSentence> saidIn(const EndedMeeting &ended, const QStringList &lost = 
     for (const Sentence &sentence : {kOffer, kProposal, kCall}) {
         if (ended.saidAt.contains(sentence.name))
             said.append(
-                {sentence.words, sentence.speaker, ended.saidAt.value(sentence.name), !lost.contains(sentence.name)});
+                {sentence.words, sentence.speaker, ended.saidAt.value(sentence.name),
+                 lost.contains(sentence.name) ? SaidSentence::Stored::onceOrLost : SaidSentence::Stored::once});
     }
     return said;
 }

@@ -52,32 +52,6 @@ QList<TranscriptSegment> salesCall(const QDateTime &start)
     return transcript;
 }
 
-// How often the backend answered that request, by its request log.
-int requestsLogged(LocalBackend &server, const QString &method, const QString &path)
-{
-    const QRegularExpression line(QLatin1Char(' ') + method + QLatin1Char(' ') + QRegularExpression::escape(path)
-                                  + QStringLiteral(" (\\d+) "));
-    int count = 0;
-    for (QRegularExpressionMatchIterator matches = line.globalMatch(QString::fromUtf8(server.output())); matches.hasNext();
-         matches.next())
-        ++count;
-    return count;
-}
-
-// The meeting as the backend stores it once its notes are made; none when they are not made
-// within 15 seconds.
-std::optional<Meeting> meetingWithNotes(const QString &baseURL, const QString &meetingId)
-{
-    std::optional<Meeting> stored;
-    const bool made = QTest::qWaitFor(
-        [&] {
-            stored = storedMeeting(baseURL, meetingId);
-            return stored && !stored->meetingNotes.isEmpty();
-        },
-        15000);
-    return made ? stored : std::nullopt;
-}
-
 // Plays the customer's sentence (after a short pause, with a pause after it) into the sound
 // server's system audio; true once `heard` holds, within 30 seconds.
 bool customerSays(AppFixture &app, const QByteArray &sentence, const std::function<bool()> &heard)
@@ -111,56 +85,6 @@ struct ScriptedSpeech
     QTemporaryFile file;
     QList<QByteArray> spoken;
     bool ready = false;
-};
-
-// The backend's option that processes a live meeting as soon as it ends. The backend then answers
-// the request to process it only once its notes are made: a quit, which waits for that answer
-// within its bound, is tried against the backend's own delay instead (the answer comes at once, the
-// notes a few seconds later), so that the bound is not spent on the backend's making of notes.
-const QStringList kProcessAtOnce{QStringLiteral("--processing-delay"), QStringLiteral("0")};
-const QStringList kProcessAfterTheBackendsDelay;
-
-// Recognised by the backend (pocketsphinx), each with words that tell it apart.
-const QStringList kCustomerSentences{QStringLiteral("what is the price of your product"),
-                                     QStringLiteral("please call me tomorrow morning"),
-                                     QStringLiteral("do you have any questions")};
-
-// A meeting started with "Start Meeting" in the app signed in to the local backend, whose own
-// recognition hears the customer: its live session and its transcription.
-struct RecognisedMeeting
-{
-    explicit RecognisedMeeting(const QStringList &backendOptions = kProcessAtOnce)
-        : fixture(backendOptions)
-    {
-        layout.show();
-    }
-    // True once the meeting records and its live session exists on the backend.
-    bool start()
-    {
-        if (!fixture.signedIn || !startTranscribedMeeting(fixture.app, layout))
-            return false;
-        session = fixture.app.meetingSessionManager.currentSession();
-        transcription = qobject_cast<MeetingTranscriptionViewModel *>(
-            fixture.app.meetingTranscriptions.running());
-        return session && session->serverMeetingId && transcription;
-    }
-    // The meeting as the backend stores it; none when the read fails.
-    std::optional<Meeting> stored() const { return storedMeeting(fixture.server.url(), *session->serverMeetingId); }
-    // Plays the sentence as the customer says it (0.3 s after the call, then 1.5 s of silence);
-    // true once it has played.
-    bool say(const QString &sentence)
-    {
-        SpeechPlayer player(*fixture.app.soundServer,
-                            {{AudioStreamKind::systemAudio,
-                              SpeechAudio::silence(300) + SpeechAudio::trimmed(SpeechAudio::speak(sentence))
-                                  + SpeechAudio::silence(1500)}});
-        return QTest::qWaitFor([&] { return player.isDone(); }, 30000);
-    }
-
-    SignedInApp fixture;
-    MainLayoutView layout{fixture.app.context()};
-    std::shared_ptr<MeetingSession> session;
-    MeetingTranscriptionViewModel *transcription = nullptr;
 };
 
 } // namespace
@@ -209,7 +133,7 @@ void LiveMeetingIntegrationTest::wholeMeeting()
 
     // The transcript reaches the backend at the next tick.
     const QList<TranscriptSegment> transcript = salesCall(app.clock.now());
-    app.meetingSessionManager.updateTranscript(transcript);
+    app.meetingSessionManager.updateTranscript(session, transcript);
     app.clock.advance(30'000);
     sessionSyncTimer(app)->fire();
     QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
@@ -242,12 +166,13 @@ void LiveMeetingIntegrationTest::crashRecovery()
         FakeTimerSource timers;
         MeetingTrackingAPIService api(app.network, server.url());
         MeetingSessionManager run(api, app.calendarEventMonitor, app.settings, app.clock, timers);
-        QVERIFY(TestTasks::run(run.startSession({std::nullopt, app.clock.now(), MeetingPlatform::zoom,
-                                                 QStringLiteral("Acme weekly")}))
-                    .finished);
+        QVERIFY(
+            TestTasks::run(run.createLiveMeeting(run.openSession(
+                               {std::nullopt, app.clock.now(), MeetingPlatform::zoom, QStringLiteral("Acme weekly")})))
+                .finished);
         QVERIFY(run.currentSession()->serverMeetingId);
         meetingId = *run.currentSession()->serverMeetingId;
-        run.updateTranscript(salesCall(app.clock.now()));
+        run.updateTranscript(run.currentSession(), salesCall(app.clock.now()));
         timers.timer(0)->fire();
         QVERIFY(QTest::qWaitFor([&] { return !run.currentSession()->needsSync; }, 10000));
     }
@@ -500,8 +425,8 @@ void LiveMeetingIntegrationTest::speechDuringABackendOutageIsKept()
 // More than 600 s after the last transcript (on the app's clock; the speech runs in real time),
 // the backend goes away while the customer speaks and comes back: the sync tick that comes while
 // that speech is still going out finds the meeting inactive, but waits for it, and its turns keep
-// the live meeting. The inactivity end that comes later sends everything said, and the meeting
-// goes on locally: the pill and the transcription stay.
+// the live meeting. The inactivity end that comes later ends the meeting as the end control does
+// and sends everything said.
 void LiveMeetingIntegrationTest::theInactivityEndWaitsForSpeechKeptThroughAnOutage()
 {
     const QStringList &spoken = kCustomerSentences;
@@ -532,8 +457,8 @@ void LiveMeetingIntegrationTest::theInactivityEndWaitsForSpeechKeptThroughAnOuta
     QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
     QCOMPARE(meeting.stored()->transcript.size(), session->dynamicData.transcript.size());
 
-    // Later, silence for more than 600 s once the kept speech is back: the live meeting ends by
-    // itself, and the meeting goes on locally.
+    // Later, silence for more than 600 s once the kept speech is back: the meeting ends as the end
+    // control ends it (the pill goes, the capture and the stream stop), everything said stored.
     const qsizetype heardKept = session->dynamicData.transcript.size();
     QVERIFY(meeting.say(spoken.at(2)));
     QVERIFY(QTest::qWaitFor(
@@ -541,15 +466,16 @@ void LiveMeetingIntegrationTest::theInactivityEndWaitsForSpeechKeptThroughAnOuta
     const qsizetype heard = session->dynamicData.transcript.size();
     app.clock.advance(std::chrono::milliseconds(MeetingSessionManager::kInactivityThreshold).count() + 1000);
     sessionSyncTimer(app)->fire();
-    QVERIFY(QTest::qWaitFor([&] { return !app.meetingSessionManager.currentSession(); }, 15000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !app.activeMeetingCoordinator.currentMeeting() && !app.activeMeetingCoordinator.isEnding(); },
+        15000));
+    QVERIFY(!app.meetingSessionManager.currentSession());
+    QVERIFY(!app.meetingTranscriptions.running());
+    QVERIFY(!app.soundServer->isStarted());
+    QVERIFY(!app.overlayPanel.window()->isVisible());
     const std::optional<Meeting> stored = meetingWithNotes(server.url(), *session->serverMeetingId);
     QVERIFY(stored);
     QCOMPARE(stored->transcript.size(), heard);
-    QVERIFY(app.activeMeetingCoordinator.currentMeeting());
-    QCOMPARE(app.meetingTranscriptions.running(), transcription);
-    QVERIFY(transcription->isRecording());
-    QVERIFY(app.overlayPanel.window()->isVisible());
-    QVERIFY(TestTasks::run(app.activeMeetingCoordinator.endMeeting(false)).finished);
 }
 
 // In wall time: the customer speaks, the backend stops while the customer goes on, and the end
@@ -616,21 +542,6 @@ void LiveMeetingIntegrationTest::aQuitWhileTheMeetingEndsWaitsForThatEnd()
     QVERIFY2(words.contains(QStringLiteral("price")) && words.contains(QStringLiteral("tomorrow")),
              qPrintable(lines.join(QStringLiteral(" / "))));
 }
-
-namespace {
-
-// Plays the sentence as the customer says it after `silenceMs`; when it was said.
-QDateTime customerSaysAfter(AppFixture &app, const QString &sentence, int silenceMs)
-{
-    const QByteArray speech = SpeechAudio::trimmed(SpeechAudio::speak(sentence));
-    SpeechPlayer player(*app.soundServer, {{AudioStreamKind::systemAudio, SpeechAudio::silence(silenceMs)},
-                                           {AudioStreamKind::systemAudio, speech + SpeechAudio::silence(1500)}});
-    if (!QTest::qWaitFor([&] { return player.isDone(); }, 60000))
-        return {};
-    return QDateTime::currentDateTimeUtc().addMSecs(-(speech.size() / 32 + 1500));
-}
-
-} // namespace
 
 // In wall time: the customer says a sentence late in a backend outage (killed), the backend
 // comes back, and Verbalo gets SIGTERM while the kept speech is still going out, more of it than

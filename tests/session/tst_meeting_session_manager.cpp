@@ -35,9 +35,12 @@ struct Rig : SessionStack
         return {std::nullopt, QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC), MeetingPlatform::other,
                 QStringLiteral("Manual Meeting")};
     }
-    // A session whose creation has finished.
-    void start() { QVERIFY(TestTasks::run(sessions.startSession(metadata())).finished); }
-    void say(const QString &text) { sessions.updateTranscript(transcriptWith(text)); }
+    // A session whose creation has finished; the current one from now on.
+    void start() { QVERIFY(TestTasks::run(sessions.createLiveMeeting(sessions.openSession(metadata()))).finished); }
+    // The session's transcription hands over a transcript with the new line.
+    void say(const QString &text) { sessions.updateTranscript(sessions.currentSession(), transcriptWith(text)); }
+    // The end of the current session.
+    QCoro::Task<void> end() { return sessions.endSession(sessions.currentSession()); }
     QList<TranscriptSegment> transcriptWith(const QString &text)
     {
         m_lines.append(transcriptLine(text, clock.now()));
@@ -84,7 +87,7 @@ private Q_SLOTS:
     void windowStartMetadata();
     void ticksSendOnlyWhatIsNew();
     void failedUpdateIsSentAgainAndSkipsInactivity();
-    void inactivityEndsTheSessionOnce();
+    void inactivityIsSaidOncePerTick();
     void inactivityEndWaitsForKeptAudio_data();
     void inactivityEndWaitsForKeptAudio();
     void updateDuringInFlightSyncIsNotLost();
@@ -144,7 +147,7 @@ void MeetingSessionManagerTest::failedCreationRunsLocally()
     QVERIFY(diagnostics.contains(QStringLiteral("⚠️ No server meeting ID, skipping sync")));
     QVERIFY(rig.sessions.currentSession()); // no inactivity end without a backend identifier
 
-    QVERIFY(TestTasks::run(rig.sessions.endSession(false)).finished);
+    QVERIFY(TestTasks::run(rig.end()).finished);
     QVERIFY(!rig.sessions.currentSession());
     QCOMPARE(rig.api.calls.size(), 1); // the creation only
     QVERIFY(!rig.settings.contains(QLatin1String(kKey)));
@@ -189,17 +192,16 @@ void MeetingSessionManagerTest::windowStartMetadata()
 {
     Rig rig;
     rig.calendar.setUpcomingEvents({calendarEvent("B", MeetingPlatform::zoom, rig.clock.now().addSecs(180))});
-    QVERIFY(TestTasks::run(rig.sessions.startLiveMeeting(MeetingPlatform::zoom, QStringLiteral("Zoom Meeting"))).finished);
-    const LiveMeetingMetadata linked = rig.api.createdWith.at(0);
+    const LiveMeetingMetadata linked =
+        rig.sessions.windowMeetingMetadata(MeetingPlatform::zoom, QStringLiteral("Zoom Meeting"));
     QCOMPARE(linked.calendarEventId, std::optional<QString>(QStringLiteral("B")));
     QCOMPARE(linked.meetingTitleOrId, std::optional<QString>(QStringLiteral("Event B")));
     QCOMPARE(linked.meetingApplication, MeetingPlatform::zoom);
     QCOMPARE(linked.startedDateTimeUtc, rig.clock.now());
 
-    QVERIFY(TestTasks::run(rig.sessions.endSession(false)).finished);
     rig.calendar.setUpcomingEvents({});
-    QVERIFY(TestTasks::run(rig.sessions.startLiveMeeting(MeetingPlatform::zoom, QStringLiteral("Zoom Meeting"))).finished);
-    const LiveMeetingMetadata unlinked = rig.api.createdWith.at(1);
+    const LiveMeetingMetadata unlinked =
+        rig.sessions.windowMeetingMetadata(MeetingPlatform::zoom, QStringLiteral("Zoom Meeting"));
     QVERIFY(!unlinked.calendarEventId);
     QCOMPARE(unlinked.meetingTitleOrId, std::optional<QString>(QStringLiteral("Zoom Meeting")));
 }
@@ -231,52 +233,58 @@ void MeetingSessionManagerTest::failedUpdateIsSentAgainAndSkipsInactivity()
 {
     Rig rig;
     rig.start();
+    int inactive = 0;
+    connect(&rig.sessions, &MeetingSessionManager::sessionInactive, this, [&] { ++inactive; });
     rig.say(QStringLiteral("one"));
     rig.api.failWith(Kind::update, APIError::serverError(500, QStringLiteral("oops")));
     rig.clock.advance(601'000);
     DiagnosticCapture diagnostics;
     rig.tick();
     QVERIFY(diagnostics.lines().at(0).startsWith(QStringLiteral("⚠️ Failed to update meeting on server: ")));
-    QVERIFY(rig.sessions.currentSession()); // no inactivity check after a failed update
+    QCOMPARE(inactive, 0); // no inactivity check after a failed update
     QVERIFY(rig.sessions.currentSession()->needsSync);
 
     rig.api.failWith(Kind::update, std::nullopt);
     rig.tick();
     QCOMPARE(rig.api.callsOf(Kind::update).size(), 2);
     QCOMPARE(rig.updatedTexts(1), QStringList{QStringLiteral("one")});
-    QVERIFY(!rig.sessions.currentSession()); // sent, then found silent for more than 600 s
-    QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
+    QCOMPARE(inactive, 1); // sent, then found silent for more than 600 s
 }
 
-void MeetingSessionManagerTest::inactivityEndsTheSessionOnce()
+// More than 600 s without transcript: the tick that finds it says the session is inactive (the
+// coordinator ends its meeting); the session itself is not ended, processed or cleared by it.
+void MeetingSessionManagerTest::inactivityIsSaidOncePerTick()
 {
     Rig rig;
     rig.start();
+    std::shared_ptr<MeetingSession> session = rig.sessions.currentSession();
+    QList<std::shared_ptr<MeetingSession>> inactive;
+    connect(&rig.sessions, &MeetingSessionManager::sessionInactive, this,
+            [&](const std::shared_ptr<MeetingSession> &which) { inactive.append(which); });
     rig.clock.advance(600'000);
     rig.tick();
-    QVERIFY(rig.sessions.currentSession()); // exactly 600 s is not more than 600 s
-    QVERIFY(rig.api.callsOf(Kind::process).isEmpty());
+    QVERIFY(inactive.isEmpty()); // exactly 600 s is not more than 600 s
 
     DiagnosticCapture diagnostics;
     rig.clock.advance(1);
     rig.tick();
-    QCOMPARE(diagnostics.lines(), (QStringList{QStringLiteral("⚠️ Meeting inactive for 10 minutes. Ending..."),
-                                               QStringLiteral("✅ Meeting processing started: processing")}));
-    QVERIFY(!rig.sessions.currentSession());
-    QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
-    QCOMPARE(rig.api.callsOf(Kind::process).at(0).meetingId, QStringLiteral("live-1"));
-    QVERIFY(rig.api.callsOf(Kind::update).isEmpty()); // an automatic end has no final sync
-    QVERIFY(!rig.settings.contains(QLatin1String(kKey)));
+    QCOMPARE(diagnostics.lines(), QStringList{QStringLiteral("⚠️ Meeting inactive for 10 minutes. Ending...")});
+    QCOMPARE(inactive, QList<std::shared_ptr<MeetingSession>>{session});
+    QCOMPARE(rig.sessions.currentSession(), session);
+    QVERIFY(rig.api.callsOf(Kind::process).isEmpty());
+    QCOMPARE(rig.storedId(), QStringLiteral("live-1"));
 
-    // Later transcript and the coordinator's own end find no session.
-    rig.say(QStringLiteral("late"));
-    QVERIFY(TestTasks::run(rig.sessions.endSession(false)).finished);
-    QCOMPARE(rig.api.calls.size(), 2);
+    // Its end syncs a last time and asks for its notes; the ticks stop.
+    QVERIFY(TestTasks::run(rig.end()).finished);
+    QCOMPARE(rig.api.callsOf(Kind::update).size(), 1);
+    QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
+    QVERIFY(!rig.syncTimer().isActive());
+    QCOMPARE(inactive.size(), 1);
 }
 
 // While the transcription holds speech kept through an outage, the inactivity end waits for it:
 // a transcript arriving meanwhile keeps the session; the hold released without one, or the bound
-// an end waits for kept audio, lets the end go on. Ticks meanwhile start no second wait.
+// an end waits for kept audio, has the session said inactive. Ticks meanwhile start no second wait.
 enum class KeptAudioOutcome { released, transcript, bound };
 Q_DECLARE_METATYPE(KeptAudioOutcome)
 
@@ -293,23 +301,24 @@ void MeetingSessionManagerTest::inactivityEndWaitsForKeptAudio()
     QFETCH(KeptAudioOutcome, outcome);
     Rig rig;
     rig.start();
-    rig.sessions.holdKeptAudio(true);
+    int inactive = 0;
+    connect(&rig.sessions, &MeetingSessionManager::sessionInactive, this, [&] { ++inactive; });
+    rig.sessions.holdKeptAudio(rig.sessions.currentSession(), true);
     rig.clock.advance(601'000);
     DiagnosticCapture diagnostics;
     rig.tick();
     rig.tick();
-    QVERIFY(rig.sessions.currentSession());
-    QVERIFY(rig.api.callsOf(Kind::process).isEmpty());
+    QCOMPARE(inactive, 0);
     QCOMPARE(diagnostics.lines().filter(QStringLiteral("Waiting for the speech kept")).size(), 1);
     QVERIFY(diagnostics.lines().filter(QStringLiteral("Meeting inactive for")).isEmpty());
 
     switch (outcome) {
     case KeptAudioOutcome::released:
-        rig.sessions.holdKeptAudio(false);
+        rig.sessions.holdKeptAudio(rig.sessions.currentSession(), false);
         break;
     case KeptAudioOutcome::transcript:
         rig.say(QStringLiteral("kept"));
-        rig.sessions.holdKeptAudio(false);
+        rig.sessions.holdKeptAudio(rig.sessions.currentSession(), false);
         break;
     case KeptAudioOutcome::bound:
         rig.clock.advance(std::chrono::milliseconds(LiveTranscription::kKeptAudioWait).count());
@@ -318,16 +327,13 @@ void MeetingSessionManagerTest::inactivityEndWaitsForKeptAudio()
     }
     QCoreApplication::processEvents();
     if (outcome == KeptAudioOutcome::transcript) {
-        QVERIFY(rig.sessions.currentSession());
-        QVERIFY(rig.api.callsOf(Kind::process).isEmpty());
+        QCOMPARE(inactive, 0);
         rig.tick();
         QCOMPARE(rig.updatedTexts(0), QStringList{QStringLiteral("kept")});
-        QVERIFY(rig.sessions.currentSession());
-        QVERIFY(rig.api.callsOf(Kind::process).isEmpty());
+        QCOMPARE(inactive, 0);
         return;
     }
-    QVERIFY(!rig.sessions.currentSession());
-    QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
+    QCOMPARE(inactive, 1);
     QVERIFY(rig.api.callsOf(Kind::update).isEmpty());
     QCOMPARE(diagnostics.lines().filter(QStringLiteral("Meeting inactive for")).size(), 1);
 }
@@ -361,7 +367,7 @@ void MeetingSessionManagerTest::endDuringSyncSendsTheNewestTranscript()
     rig.api.hold(Kind::update);
     rig.tick();
     rig.say(QStringLiteral("two"));
-    auto end = rig.sessions.endSession(false);
+    auto end = rig.end();
     QCOMPARE(rig.api.callsOf(Kind::update).size(), 1); // the final sync waits for the one in flight
     QVERIFY(!rig.syncTimer().isActive());
 
@@ -379,10 +385,10 @@ void MeetingSessionManagerTest::endWhileCreationPendingStartsNothing()
 {
     Rig rig;
     rig.api.hold(Kind::create);
-    auto start = rig.sessions.startSession(Rig::metadata());
-    const std::shared_ptr<MeetingSession> session = rig.sessions.currentSession();
-    QVERIFY(session);
-    auto end = rig.sessions.endSession(session, false);
+    const std::shared_ptr<MeetingSession> session = rig.sessions.openSession(Rig::metadata());
+    auto start = rig.sessions.createLiveMeeting(session);
+    QCOMPARE(rig.sessions.currentSession(), session);
+    auto end = rig.sessions.endSession(session);
     rig.api.release();
     QVERIFY(TestTasks::run(std::move(start)).finished);
     QVERIFY(TestTasks::run(std::move(end)).finished);
@@ -401,11 +407,11 @@ void MeetingSessionManagerTest::endingAnOldSessionLeavesTheNewOne()
     rig.start();
     const std::shared_ptr<MeetingSession> first = rig.sessions.currentSession();
     rig.api.hold(Kind::process);
-    auto end = rig.sessions.endSession(first, true);
+    auto end = rig.sessions.endSession(first);
     QCOMPARE(rig.api.inFlight(), 1);
 
     rig.api.nextMeetingId = QStringLiteral("live-2");
-    QVERIFY(TestTasks::run(rig.sessions.startSession(Rig::metadata())).finished);
+    rig.start();
     rig.api.release();
     QVERIFY(TestTasks::run(std::move(end)).finished);
 
@@ -423,7 +429,7 @@ void MeetingSessionManagerTest::manualEndAfterSilenceProcessesOnce()
     rig.start();
     rig.say(QStringLiteral("one"));
     rig.clock.advance(700'000);
-    QVERIFY(TestTasks::run(rig.sessions.endSession(false)).finished);
+    QVERIFY(TestTasks::run(rig.end()).finished);
     QCOMPARE(rig.api.callsOf(Kind::update).size(), 1);
     QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
     QVERIFY(!rig.sessions.currentSession());
@@ -467,7 +473,7 @@ void MeetingSessionManagerTest::finalSyncIsTriedAgainAfterAPassingFailure()
     DiagnosticCapture diagnostics;
     bool ended = false;
     Tasks::launch(QStringLiteral("End"), [](MeetingSessionManager *sessions, bool *done) -> QCoro::Task<void> {
-        co_await sessions->endSession(false);
+        co_await sessions->endSession(sessions->currentSession());
         *done = true;
     }(&rig.sessions, &ended));
     QList<qint64> waits;
@@ -508,7 +514,7 @@ void MeetingSessionManagerTest::finalSyncTellsTheEndEvenWithNothingNew()
     rig.tick();
     QCOMPARE(rig.api.callsOf(Kind::update).size(), 1);
     rig.clock.advance(120'000);
-    QVERIFY(TestTasks::run(rig.sessions.endSession(false)).finished);
+    QVERIFY(TestTasks::run(rig.end()).finished);
     QCOMPARE(rig.api.callsOf(Kind::update).size(), 2);
     QCOMPARE(rig.updatedTexts(1), QStringList{QStringLiteral("one")});
 }
@@ -546,7 +552,7 @@ void MeetingSessionManagerTest::processingOutcomeDecidesTheStoredId()
         rig.start();
         rig.api.failWith(Kind::process, failure);
         DiagnosticCapture diagnostics;
-        QVERIFY(TestTasks::run(rig.sessions.endSession(false)).finished);
+        QVERIFY(TestTasks::run(rig.end()).finished);
         QVERIFY(!rig.sessions.currentSession());
         QCOMPARE(rig.settings.contains(QLatin1String(kKey)), keptForNextStart);
         QCOMPARE(diagnostics.lines().last().startsWith(QStringLiteral("⚠️ Failed to start meeting processing: ")),
@@ -588,7 +594,7 @@ void MeetingSessionManagerTest::keptMeetingIsProcessedBeforeItIsReplaced()
     rig.start();
     const auto network = std::make_shared<NetworkFailure>(QNetworkReply::ConnectionRefusedError, QStringLiteral("refused"));
     rig.api.failWith(Kind::process, APIError::networkError(network));
-    QVERIFY(TestTasks::run(rig.sessions.endSession(false)).finished);
+    QVERIFY(TestTasks::run(rig.end()).finished);
     QCOMPARE(rig.storedId(), QStringLiteral("live-1"));
 
     rig.api.failWith(Kind::process, std::nullopt);

@@ -1,10 +1,11 @@
 // The meeting's transcription chains on their own, from a factory of scripted chains: one running
-// chain, a replaced or ended chain kept until its stop has finished, the stops' bound, and the
-// speech kept when the app goes, with the real coordinator and session manager on a fake backend
-// and an overlay that shows nothing.
+// chain, a replaced or ended chain kept until its stop has finished, the stops' bound, the speech
+// kept when the app goes, and each chain's lines in its own meeting, with the real coordinator and
+// session manager on a fake backend and an overlay that shows nothing.
 #include "app/speech_kept_at_session_end.h"
 #include "detection/ignored_meetings_helper.h"
 #include "session/active_meeting_coordinator.h"
+#include "session/live_transcript_sink.h"
 #include "session/meeting_transcriptions.h"
 #include "support/fake_live_transcription.h"
 #include "support/session_stack.h"
@@ -22,7 +23,7 @@ struct Rig
     QList<QPointer<FakeLiveTranscription>> made;
     bool holdNextStart = false;
     bool holdNextStop = false;
-    MeetingTranscriptions transcriptions{[this]() -> std::unique_ptr<LiveTranscription> {
+    MeetingTranscriptions transcriptions{[this](std::shared_ptr<MeetingSession>) -> std::unique_ptr<LiveTranscription> {
         auto transcription = std::make_unique<FakeLiveTranscription>();
         transcription->holdStart = holdNextStart;
         transcription->holdStop = holdNextStop;
@@ -53,8 +54,8 @@ private Q_SLOTS:
         QVERIFY(!rig.transcriptions.running());
         QVERIFY(rig.transcriptions.holdingSpeech().isEmpty());
         QSignalSpy changed(&rig.transcriptions, &MeetingTranscriptions::runningChanged);
-        rig.transcriptions.startIfNone();
-        rig.transcriptions.startIfNone();
+        rig.transcriptions.startIfNone(nullptr);
+        rig.transcriptions.startIfNone(nullptr);
         QCOMPARE(rig.made.size(), 1);
         QCOMPARE(rig.made.at(0)->starts, 1);
         QCOMPARE(rig.transcriptions.running(), rig.made.at(0).data());
@@ -69,7 +70,7 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.holdNextStop = true;
-        rig.transcriptions.startIfNone();
+        rig.transcriptions.startIfNone(nullptr);
         rig.holdNextStop = false;
         QPointer<FakeLiveTranscription> old = rig.made.at(0);
         QSignalSpy stopped(&rig.transcriptions, &MeetingTranscriptions::stopped);
@@ -101,7 +102,7 @@ private Q_SLOTS:
         Rig rig;
         rig.holdNextStart = true;
         rig.holdNextStop = true;
-        rig.transcriptions.startIfNone();
+        rig.transcriptions.startIfNone(nullptr);
         QPointer<FakeLiveTranscription> chain = rig.made.at(0);
         QSignalSpy leaving(&rig.transcriptions, &MeetingTranscriptions::stopping);
         QSignalSpy startFinished(&rig.transcriptions, &MeetingTranscriptions::startFinished);
@@ -148,6 +149,72 @@ private Q_SLOTS:
         QVERIFY(TestTasks::run(coordinator.endMeeting(false)).finished);
         QVERIFY(!chain);
         QVERIFY(!rig.transcriptions.running());
+    }
+
+    // A meeting is ended while its chain still recognises speech kept through an outage, and the
+    // next one starts at once: each chain's lines go to its own meeting, the ending one's last
+    // sync sends all of its own and nothing of the next, and its notes are asked for only after
+    // that sync (the next meeting's creation leaves it to its end).
+    void aMeetingEndingBesideTheNextKeepsItsOwnLines()
+    {
+        using Kind = FakeMeetingTrackingAPI::Kind;
+        SessionStack stack;
+        RecordingOverlay overlay;
+        IgnoredMeetingsHelper ignored{stack.clock};
+        // Each chain hands its transcript to its meeting's session, as the app's do.
+        QList<QPointer<FakeLiveTranscription>> made;
+        MeetingTranscriptions transcriptions{
+            [&](std::shared_ptr<MeetingSession> session) -> std::unique_ptr<LiveTranscription> {
+                auto chain = std::make_unique<FakeLiveTranscription>();
+                chain->holdStop = made.isEmpty(); // the first meeting's kept audio goes out until released
+                const std::shared_ptr<LiveTranscriptSink> sink = stack.sessions.transcriptSink(std::move(session));
+                FakeLiveTranscription *raw = chain.get();
+                connect(raw, &LiveTranscription::transcriptChanged, raw,
+                        [raw, sink] { sink->updateTranscript(raw->transcript()); });
+                made.append(raw);
+                return chain;
+            }};
+        ActiveMeetingCoordinator coordinator{stack.sessions, overlay, transcriptions, ignored, stack.clock};
+        const auto line = [&](const QString &text) { return transcriptLine(text, stack.clock.now()); };
+        const auto texts = [](const QList<TranscriptSegment> &lines) {
+            QStringList words;
+            for (const TranscriptSegment &segment : lines)
+                words.append(segment.text);
+            return words;
+        };
+
+        QVERIFY(TestTasks::run(coordinator.startManualMeeting(QStringLiteral("First"))).finished);
+        const TranscriptSegment before = line(QStringLiteral("Before the outage."));
+        made.at(0)->setTranscript({before});
+        QCoro::Task<void> firstEnd = coordinator.endMeeting(false);
+        stack.api.nextMeetingId = QStringLiteral("live-2");
+        QVERIFY(TestTasks::run(coordinator.startManualMeeting(QStringLiteral("Second"))).finished);
+        QCOMPARE(made.size(), 2);
+        made.at(1)->setTranscript({line(QStringLiteral("In the second meeting."))});
+        made.at(0)->setTranscript({before, line(QStringLiteral("Said during the outage."))});
+        QVERIFY(stack.api.callsOf(Kind::process).isEmpty());
+
+        made.at(0)->releaseStop();
+        QVERIFY(TestTasks::run(std::move(firstEnd)).finished);
+        QStringList calls;
+        for (const FakeMeetingTrackingAPI::Call &call : stack.api.calls)
+            calls.append(call.kind == Kind::create
+                             ? QStringLiteral("create")
+                             : (call.kind == Kind::update ? QStringLiteral("update ") : QStringLiteral("process "))
+                                 + call.meetingId);
+        QCOMPARE(calls,
+                 (QStringList{QStringLiteral("create"), QStringLiteral("create"), QStringLiteral("update live-1"),
+                              QStringLiteral("process live-1")}));
+        QCOMPARE(texts(stack.api.callsOf(Kind::update).at(0).transcript),
+                 (QStringList{QStringLiteral("Before the outage."), QStringLiteral("Said during the outage.")}));
+        const std::shared_ptr<MeetingSession> second = stack.sessions.currentSession();
+        QCOMPARE(second->serverMeetingId, std::optional<QString>(QStringLiteral("live-2")));
+        QCOMPARE(texts(second->dynamicData.transcript), QStringList{QStringLiteral("In the second meeting.")});
+
+        QVERIFY(TestTasks::run(coordinator.endMeeting(false)).finished);
+        QCOMPARE(texts(stack.api.callsOf(Kind::update).at(1).transcript),
+                 QStringList{QStringLiteral("In the second meeting.")});
+        QCOMPARE(stack.api.callsOf(Kind::process).at(1).meetingId, QStringLiteral("live-2"));
     }
 };
 

@@ -19,30 +19,74 @@ AudioServerSnapshot FakeAudioCaptureBackend::queryServer()
     return m_snapshot;
 }
 
+// One capture's connection: starts and stops only its own recording.
+class FakeAudioCaptureBackend::Client final : public AudioCaptureBackend
+{
+public:
+    Client(std::shared_ptr<FakeAudioCaptureBackend> server, int id)
+        : m_server(std::move(server))
+        , m_id(id)
+    {
+    }
+    ~Client() override
+    {
+        try {
+            m_server->stopFor(m_id);
+        } catch (const AudioCaptureError &) {
+            // the server's refusal is the capture's concern only while it runs
+        }
+    }
+
+    AudioServerSnapshot queryServer() override { return m_server->queryServer(); }
+    void start(const AudioCaptureRequest &request, BlockHandler onBlock, EndHandler onEnd) override
+    {
+        m_server->startFor(m_id, request, std::move(onBlock), std::move(onEnd));
+    }
+    void stop() override { m_server->stopFor(m_id); }
+
+private:
+    const std::shared_ptr<FakeAudioCaptureBackend> m_server;
+    const int m_id;
+};
+
+std::shared_ptr<AudioCaptureBackend> FakeAudioCaptureBackend::clientOf(std::shared_ptr<FakeAudioCaptureBackend> server)
+{
+    int id = 0;
+    {
+        std::lock_guard lock(server->m_mutex);
+        id = ++server->m_clients;
+    }
+    return std::make_shared<Client>(std::move(server), id);
+}
+
 void FakeAudioCaptureBackend::start(const AudioCaptureRequest &request, BlockHandler onBlock, EndHandler onEnd)
 {
+    startFor(0, request, std::move(onBlock), std::move(onEnd));
+}
+
+void FakeAudioCaptureBackend::stop()
+{
+    stopFor(0);
+}
+
+void FakeAudioCaptureBackend::startFor(int client, const AudioCaptureRequest &request, BlockHandler onBlock,
+                                       EndHandler onEnd)
+{
     std::lock_guard lock(m_mutex);
-    m_started = false;
-    m_onBlock = {};
-    m_onEnd = {};
+    m_captures.remove(client);
     if (!m_serverFailure.isEmpty())
         throw AudioCaptureError(m_serverFailure);
     if (!m_startFailure.isEmpty())
         throw AudioCaptureError(m_startFailure);
     m_request = request;
-    m_onBlock = std::move(onBlock);
-    m_onEnd = std::move(onEnd);
-    m_started = true;
+    m_captures.insert(client, {std::move(onBlock), std::move(onEnd)});
     ++m_startCount;
 }
 
-void FakeAudioCaptureBackend::stop()
+void FakeAudioCaptureBackend::stopFor(int client)
 {
     std::lock_guard lock(m_mutex);
-    const bool wasStarted = m_started;
-    m_started = false;
-    m_onBlock = {};
-    m_onEnd = {};
+    const bool wasStarted = m_captures.remove(client) > 0;
     if (wasStarted && !m_stopFailure.isEmpty())
         throw AudioCaptureError(m_stopFailure);
 }
@@ -74,7 +118,7 @@ void FakeAudioCaptureBackend::setStopFailure(QString description)
 bool FakeAudioCaptureBackend::isStarted() const
 {
     std::lock_guard lock(m_mutex);
-    return m_started;
+    return !m_captures.isEmpty();
 }
 
 int FakeAudioCaptureBackend::startCount() const
@@ -92,19 +136,27 @@ AudioCaptureRequest FakeAudioCaptureBackend::lastRequest() const
 bool FakeAudioCaptureBackend::deliver(AudioBlock block)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_started || !m_onBlock)
-        return false;
-    m_onBlock(std::move(block));
-    return true;
+    bool delivered = false;
+    for (const Capture &capture : std::as_const(m_captures)) {
+        if (capture.onBlock) {
+            capture.onBlock(block);
+            delivered = true;
+        }
+    }
+    return delivered;
 }
 
 bool FakeAudioCaptureBackend::endStream(AudioStreamKind stream, const QString &reason)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_started || !m_onEnd)
-        return false;
-    m_onEnd(stream, reason);
-    return true;
+    bool ended = false;
+    for (const Capture &capture : std::as_const(m_captures)) {
+        if (capture.onEnd) {
+            capture.onEnd(stream, reason);
+            ended = true;
+        }
+    }
+    return ended;
 }
 
 namespace {

@@ -112,7 +112,11 @@ public:
 class RecordingTranscriptions final : public MeetingTranscriptionControl
 {
 public:
-    void startIfNone() override { ++starts; }
+    void startIfNone(std::shared_ptr<MeetingSession> session) override
+    {
+        ++starts;
+        sessions.append(std::move(session));
+    }
     QCoro::Task<void> stopRunning(std::chrono::milliseconds keptAudioWait) override
     {
         ++stops;
@@ -124,6 +128,7 @@ public:
     void shortenStops(std::chrono::milliseconds keptAudioWait) override { stopsShortened.append(keptAudioWait); }
 
     int starts = 0;
+    QList<std::shared_ptr<MeetingSession>> sessions; // each start's
     int stops = 0;
     QList<std::chrono::milliseconds> keptAudioWaits;
     QList<std::chrono::milliseconds> stopsShortened; // each shortenStops' wait

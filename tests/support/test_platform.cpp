@@ -32,8 +32,12 @@ AppPlatform TestPlatform::parts()
         .makeAudioCapture =
             [this] {
                 auto systemClock = std::make_shared<SystemClock>();
+                // Each capture records from the scripted server as a client of its own.
+                std::shared_ptr<AudioCaptureBackend> recordedFrom =
+                    captureBackend == soundServer ? FakeAudioCaptureBackend::clientOf(soundServer) : captureBackend;
                 return std::make_unique<AudioCaptureCoordinator>(
-                    std::make_unique<AudioCaptureManager>(captureBackend, systemClock, SoxrResampler::factory()),
+                    std::make_unique<AudioCaptureManager>(std::move(recordedFrom), systemClock,
+                                                          SoxrResampler::factory()),
                     systemClock);
             },
         .windowSystem = m_windowSystem,

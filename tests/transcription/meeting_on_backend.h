@@ -90,14 +90,14 @@ struct Meeting
         settings.delay = std::make_shared<TimerDelay>();
         settings.connectTimeout = options.connectTimeout;
         settings.streamReconnect = options.streamReconnect;
-        viewModel = makeMeetingTranscription(std::move(capture), settings, &sink);
+        viewModel = makeMeetingTranscription(std::move(capture), settings, sink);
     }
 
     std::shared_ptr<FakeAudioCaptureBackend> soundServer = std::make_shared<FakeAudioCaptureBackend>();
     FakeAuthorizationSource auth;
     QNetworkAccessManager network;
     TranscriptionAPIService api;
-    RecordingSink sink;
+    std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
     ChunkCount chunks; // made by the capture so far
     std::unique_ptr<MeetingTranscriptionViewModel> viewModel;
 };

@@ -78,8 +78,8 @@ private Q_SLOTS:
         QCOMPARE(words(transcript.at(1).text), kScript.at(1));
         QVERIFY(transcript.at(1).text.endsWith(QLatin1Char('.')));
         QVERIFY(!transcript.at(0).isPartial && transcript.at(1).endOfTurn);
-        QCOMPARE(meeting.sink.updates.size(), 2);
-        QCOMPARE(meeting.sink.updates.last(), transcript);
+        QCOMPARE(meeting.sink->updates.size(), 2);
+        QCOMPARE(meeting.sink->updates.last(), transcript);
         QCOMPARE(meeting.viewModel->connectionStatus(), QStringLiteral("Disconnected"));
         QVERIFY(!meeting.soundServer->isStarted());
     }

@@ -257,7 +257,7 @@ private Q_SLOTS:
             kept.removeAt(1);
         const QString mismatch = run.mismatch(kept);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-        QCOMPARE(run.meeting->sink.updates.last(), run.meeting->viewModel->transcript());
+        QCOMPARE(run.meeting->sink->updates.last(), run.meeting->viewModel->transcript());
         // Said once all that was kept has gone out, which may be just after the last turn came.
         QTRY_COMPARE_WITH_TIMEOUT(lines.lines().filter(QStringLiteral("of audio kept while reconnecting")).size(), 1,
                                   10'000);
@@ -282,7 +282,7 @@ private Q_SLOTS:
         QVERIFY(TestTasks::run(run.meeting->viewModel->stopTranscription(), std::chrono::seconds(120)).succeeded());
         const QString mismatch = run.mismatch(run.capture->spoken);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-        QCOMPARE(run.meeting->sink.updates.last(), run.meeting->viewModel->transcript());
+        QCOMPARE(run.meeting->sink->updates.last(), run.meeting->viewModel->transcript());
         QVERIFY(lines.lines().filter(QStringLiteral("could be sent")).isEmpty());
         QVERIFY(!run.meeting->viewModel->isFinishing());
         QVERIFY(std::any_of(run.states.cbegin(), run.states.cend(),

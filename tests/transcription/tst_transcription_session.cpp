@@ -78,7 +78,7 @@ struct Chain
         settings.connectTimeout = connectTimeout;
         settings.streamReconnect = streamReconnect;
         settings.captureRestart = kQuickBackoff;
-        viewModel = makeMeetingTranscription(std::move(fakeCapture), settings, &sink, std::move(keep));
+        viewModel = makeMeetingTranscription(std::move(fakeCapture), settings, sink, std::move(keep));
     }
 
     // Starts, lets the stream begin, and waits for the start to finish.
@@ -101,7 +101,7 @@ struct Chain
     std::shared_ptr<std::atomic<int>> keyFetches = std::make_shared<std::atomic<int>>(0);
     FakeStreamPeer peer;
     std::shared_ptr<SharedFakeClock> clock = std::make_shared<SharedFakeClock>();
-    RecordingSink sink;
+    std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
     FakeCapture *capture = nullptr;
     std::unique_ptr<MeetingTranscriptionViewModel> viewModel;
 };
@@ -160,10 +160,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->transcript().size() == 3; }));
         QVERIFY(!chain.viewModel->currentSegment());
 
-        QCOMPARE(chain.sink.updates.size(), 3);
-        QCOMPARE(chain.sink.updates.at(0).size(), 1);
-        QCOMPARE(chain.sink.updates.at(2).size(), 3);
-        QCOMPARE(chain.sink.updates.at(2).at(1).text, QStringLiteral("Fine."));
+        QCOMPARE(chain.sink->updates.size(), 3);
+        QCOMPARE(chain.sink->updates.at(0).size(), 1);
+        QCOMPARE(chain.sink->updates.at(2).size(), 3);
+        QCOMPARE(chain.sink->updates.at(2).at(1).text, QStringLiteral("Fine."));
         // Printed once for the three (within 5 seconds), as counts only: no words of the meeting.
         QCOMPARE(lines.lines().count(QString(32, QLatin1Char('-'))), 2);
         QVERIFY(lines.contains(QStringLiteral("Transcript: 1 segments, 24 characters")));
@@ -285,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 1; }));
         const int waits = delay->waiting();
         chain.peer.abort();
-        QVERIFY(QTest::qWaitFor([&] { return chain.sink.holds == QList<bool>{true}; }));
+        QVERIFY(QTest::qWaitFor([&] { return chain.sink->holds == QList<bool>{true}; }));
         QVERIFY(chain.viewModel->hasKeptAudio());
         Q_EMIT chain.capture->audioChunkReady(chunk('b')); // said during the outage
 
@@ -301,7 +301,7 @@ private Q_SLOTS:
         chain.peer.send(QStringLiteral(R"({"type":"Turn","transcript":"Hello.","end_of_turn":true,)"
                                        R"("turn_is_formatted":true,"words":[{"text":"hello","start":10,"end":60}]})"));
         QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->transcript().size() == 1; }));
-        QCOMPARE(chain.sink.holds, QList<bool>{true});
+        QCOMPARE(chain.sink->holds, QList<bool>{true});
         QVERIFY(chain.viewModel->hasKeptAudio());
 
         if (turnPastIt) {
@@ -313,10 +313,10 @@ private Q_SLOTS:
         } else {
             delay->elapse();
         }
-        QVERIFY(QTest::qWaitFor([&] { return chain.sink.holds == (QList<bool>{true, false}); }));
+        QVERIFY(QTest::qWaitFor([&] { return chain.sink->holds == (QList<bool>{true, false}); }));
         QVERIFY(!chain.viewModel->hasKeptAudio());
         QVERIFY(TestTasks::run(chain.viewModel->stopTranscription()).succeeded());
-        QCOMPARE(chain.sink.holds, (QList<bool>{true, false}));
+        QCOMPARE(chain.sink->holds, (QList<bool>{true, false}));
     }
 
     // A turn is stamped with the capture time of its first word (a chunk's time is when its last

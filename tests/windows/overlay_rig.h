@@ -38,7 +38,8 @@ struct Overlay : SessionStack
     FakeDelay delay;
     // What the in-meeting menu's rows were asked to do.
     QStringList menuActionsTaken;
-    MeetingTranscriptions transcriptions{[] { return std::make_unique<FakeLiveTranscription>(); }};
+    MeetingTranscriptions transcriptions{
+        [](std::shared_ptr<MeetingSession>) { return std::make_unique<FakeLiveTranscription>(); }};
     MeetingOverlayController controller{
         {panel, placement, prompts, ignored, answers, delay, transcriptions, menuActions()}};
     ActiveMeetingCoordinator coordinator{sessions, controller, transcriptions, ignored, clock};

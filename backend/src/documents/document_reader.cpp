@@ -105,7 +105,7 @@ PausableChild *DocumentReader::start(const QStringList &arguments, const Source 
         if (output->size() > kMaximumOutputBytes)
             child->kill();
     });
-    auto *running = new PausableChild(*child, timeLimitMs);
+    auto *running = new PausableChild(*child, {timeLimitMs, timeLimitMs * kWallClockFactor});
     const auto finish = [child, output, finished = std::move(finished)] {
         output->append(child->readAllStandardOutput());
         const bool ok = child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0;

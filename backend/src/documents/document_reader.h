@@ -16,8 +16,12 @@
 // child process of its own (this program started with kChildArgument): nothing of a document
 // from outside is read by the backend itself, and a document made to take hours or gigabytes
 // costs at most the budget: the child may use so much memory and processor time, and is killed
-// when its time is up. A child may be paused (its time stands still meanwhile), and never
-// outlives the backend, however that ends. The answer comes back on this object's thread.
+// when its time is up. Its time is the processor time it used, so a busy machine that gives it
+// little of a processor makes it take longer but never refuses what an idle machine accepts; a
+// child that waits without running (its input fed slowly by a backend under a burst of uploads,
+// a disk that stalls) is killed once it has taken kWallClockFactor times its processor time on
+// the wall clock. A child may be paused (its time stands still meanwhile), and never outlives the
+// backend, however that ends. The answer comes back on this object's thread.
 class DocumentReader : public QObject
 {
     Q_OBJECT
@@ -25,20 +29,21 @@ class DocumentReader : public QObject
 public:
     static constexpr auto kChildArgument = "--read-document";
     static constexpr int kDefaultTimeLimitMs = 30'000;
-    // An honest PDF file of 25 MB (2,500 pages of text) opens in about 0.3 s, 0.6 s on a machine
-    // at a load of 37; its bytes reach the child through a pipe the request thread feeds, which a
-    // burst of other uploads slows. This leaves room for both, while a file whose opening alone
-    // takes long (a cross-reference table claiming millions of entries) holds its check, and its
-    // bytes, a third of a reading's time at most.
+    // An honest PDF file of 25 MB (2,500 pages of text) opens in about 0.3 s of processor time;
+    // a file whose opening alone takes long (a cross-reference table claiming millions of
+    // entries) holds its check, and its bytes, a third of a reading's time at most.
     static constexpr int kDefaultCheckTimeLimitMs = 10'000;
+    // The wall-clock time a child may take, in multiples of its processor time: room for a
+    // machine so busy that the child gets a sixth of a processor.
+    static constexpr int kWallClockFactor = 6;
     static constexpr qint64 kDefaultMemoryBytes = 1024LL * 1024 * 1024;
 
     struct Budget
     {
-        QString program;                          // this backend's executable
-        int timeLimitMs = kDefaultTimeLimitMs;    // wall-clock time of one document
-        int checkTimeLimitMs = kDefaultCheckTimeLimitMs; // wall-clock time of a PDF file's check
-        qint64 memoryBytes = kDefaultMemoryBytes; // the child's address space
+        QString program;                                 // this backend's executable
+        int timeLimitMs = kDefaultTimeLimitMs;           // processor time of one document
+        int checkTimeLimitMs = kDefaultCheckTimeLimitMs; // processor time of a PDF file's check
+        qint64 memoryBytes = kDefaultMemoryBytes;        // the child's address space
     };
 
     struct Source
@@ -83,7 +88,8 @@ private:
 
     // Starts a child with the arguments after kChildArgument and the input; finished is called
     // once with its output, or none when it failed or went beyond the budget's memory or the
-    // time limit, unless context is destroyed first.
+    // time limit (of processor time, and kWallClockFactor times it on the wall clock), unless
+    // context is destroyed first.
     PausableChild *start(const QStringList &arguments, const Source &input, int timeLimitMs, QObject *context,
                          std::function<void(const std::optional<QByteArray> &output)> finished);
 

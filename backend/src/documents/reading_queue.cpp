@@ -103,8 +103,8 @@ ReadingQueue::Started *ReadingQueue::nextToGiveWay()
         if (started.gaveWay || !started.child || !started.child->canPause())
             continue;
         if (!next
-            || std::pair(runningOf(started.companyId), started.child->runningMs())
-                > std::pair(runningOf(next->companyId), next->child->runningMs()))
+            || std::pair(runningOf(started.companyId), started.child->processorMs())
+                > std::pair(runningOf(next->companyId), next->child->processorMs()))
             next = &started;
     }
     return next;

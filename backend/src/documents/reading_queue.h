@@ -25,11 +25,11 @@ public:
         // readings of files, which nobody waits for.
         OneEach,
         // A company alone may use every reader; once all are taken and a company with none
-        // has a job waiting to start, the longest-running job of the company running the most
-        // gives way to it: its child is paused (its time limit stands still), and goes on once
-        // its company's turn comes again, before the company's other jobs. A job gives way once
-        // at most, and at most kReaders are paused at once: the checks of PDF files, whose
-        // uploads wait.
+        // has a job waiting to start, the job of the company running the most that has used the
+        // most processor time gives way to it: its child is paused (its time stands still), and
+        // goes on once its company's turn comes again, before the company's other jobs. A job
+        // gives way once at most, and at most kReaders are paused at once: the checks of PDF
+        // files, whose uploads wait.
         GiveWay,
     };
 
@@ -71,8 +71,8 @@ private:
     void run(const QString &companyId, Waiting waiting);
     // Pauses a running job for a company with none running, if one may give way; whether it did.
     bool giveWay();
-    // The job to give way next: the longest-running of the company running the most, of those
-    // that have not given way yet. None when no running job may give way.
+    // The job to give way next: the one of the company running the most that has used the most
+    // processor time, of those that have not given way yet. None when no running job may give way.
     Started *nextToGiveWay();
     void ended(QObject *job);
 

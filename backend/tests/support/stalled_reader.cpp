@@ -1,7 +1,7 @@
 #include "support/stalled_reader.h"
 
-#include "support/child_processes.h"
 #include "support/test_backend.h"
+#include "support/test_paths.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,21 +9,43 @@
 
 #include <algorithm>
 
-QString stalledReader(const QTemporaryDir &directory)
+namespace {
+
+constexpr auto kStarvedReader = "starved-reader";
+
+// The name the system shows for a stalled reader of that kind.
+QByteArray shownName(Stall stall)
 {
-    const QString path = directory.filePath(QStringLiteral("stalled-reader"));
-    QFile script(path);
-    if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\nexec sleep 600\n") < 0)
+    return stall == Stall::Waiting ? QByteArrayLiteral("sleep") : QByteArrayLiteral("spinning-reader");
+}
+
+// A shell script of that name and body, written into the directory and made executable; its
+// path, empty when it cannot be written.
+QString script(const QTemporaryDir &directory, const QString &name, const QByteArray &body)
+{
+    const QString path = directory.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n" + body) < 0)
         return {};
-    script.close();
-    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     return path;
 }
 
-std::unique_ptr<TestBackend> backendWithStalledReader(const QTemporaryDir &programs,
-                                                      const std::function<void(BackendOptions &)> &configure)
+} // namespace
+
+QString stalledReader(const QTemporaryDir &directory, Stall stall)
 {
-    const QString reader = stalledReader(programs);
+    // A script runs under its own name: the spinning one loops in itself.
+    return stall == Stall::Waiting ? script(directory, QStringLiteral("stalled-reader"), "exec sleep 600\n")
+                                   : script(directory, QString::fromLatin1(shownName(stall)), "while :; do :; done\n");
+}
+
+std::unique_ptr<TestBackend> backendWithStalledReader(const QTemporaryDir &programs,
+                                                      const std::function<void(BackendOptions &)> &configure,
+                                                      Stall stall)
+{
+    const QString reader = stalledReader(programs, stall);
     if (reader.isEmpty())
         return nullptr;
     // Kept by the backend for its restarts: it holds its own copies.
@@ -36,14 +58,25 @@ std::unique_ptr<TestBackend> backendWithStalledReader(const QTemporaryDir &progr
     });
 }
 
-int stalledReadersRunning()
+int stalledReadersRunning(Stall stall)
 {
-    return childrenNamed("sleep");
+    return childrenNamed(shownName(stall));
 }
 
-int stalledReaders(char state)
+int stalledReaders(char state, Stall stall)
 {
-    const QList<ChildProcess> readers = childrenOf(QCoreApplication::applicationPid(), "sleep");
+    const QList<ChildProcess> readers = childrenOf(QCoreApplication::applicationPid(), shownName(stall));
     return int(std::count_if(readers.cbegin(), readers.cend(),
                              [state](const ChildProcess &reader) { return reader.state == state; }));
+}
+
+QString starvedReader(const QTemporaryDir &directory)
+{
+    return script(directory, QString::fromLatin1(kStarvedReader),
+                  "kill -STOP $$\nexec '" + TestPaths::backendExecutable().toLocal8Bit() + "' \"$@\"\n");
+}
+
+QList<ChildProcess> starvedReaders()
+{
+    return childrenOf(QCoreApplication::applicationPid(), kStarvedReader);
 }

@@ -1,0 +1,245 @@
+// In wall time, with the app signed in to the local backend, the backend's own recognition and
+// speech played through the capture: every sentence said is stored once, in the meeting it was said
+// in, with its speaker and when it was said.
+//
+// - A meeting is ended with the pill's end control right after a backend outage, while the speech
+//   the outage kept is still being recognised, and the next meeting starts at once ("Start
+//   Meeting", or a meeting window the detection offers and the user takes): the first meeting keeps
+//   its sentences, the one said in the outage included, and has its notes asked for only after its
+//   last sync; the next meeting holds only what was said in it.
+// - The customer and the user say a sentence each, then ten minutes pass in silence (on the app's
+//   clock, which otherwise follows the wall clock): the meeting ends as the end control ends it,
+//   its pill gone and its capture and stream stopped, both sentences stored; what is said after
+//   that is heard by no meeting.
+#include "app/main_layout_view.h"
+#include "live_meeting_support.h"
+#include "overlay/meeting_assistant_view.h"
+#include "overlay/overlay_prompt_presenter.h"
+#include "overlay/prompt_view.h"
+#include "support/task_runner.h"
+#include "transcription/meeting_transcription_view_model.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// How the next meeting is started while the first one ends.
+enum class NextStart { startMeeting, detectedWindow };
+
+const WindowApplication kZoom{QStringLiteral("us.zoom.xos"), QStringLiteral("Zoom"), 4242};
+
+// The customer's words, recognised: whether the transcript holds a line of the sentence.
+bool holds(const QList<TranscriptSegment> &transcript, const QString &sentence)
+{
+    return std::any_of(transcript.begin(), transcript.end(), [&](const TranscriptSegment &line) {
+        return WordErrorRate::between(sentence, line.text).rate() <= 0.5;
+    });
+}
+
+// The Zoom meeting window comes to the front; the detection offers it and the user takes it.
+bool takeTheDetectedMeeting(AppFixture &app)
+{
+    app.windows.setWindows({{77, QStringLiteral("Zoom Meeting"), kZoom, QRect(100, 100, 800, 600), true}});
+    app.windows.activate(kZoom);
+    if (!TestTasks::run(app.detectionOrchestrator.activeMeetingDetector().pollFrontWindow()).finished
+        || !QTest::qWaitFor([&] { return app.promptPresenter.promptWindow() != nullptr; }, 5000))
+        return false;
+    auto *join = app.promptPresenter.promptWindow()->findChild<QAbstractButton *>(QStringLiteral("primaryButton"));
+    if (!join)
+        return false;
+    join->click();
+    app.timers.fireActive(PromptView::kPressDelay);
+    return true;
+}
+
+// The app's clock follows the wall clock (the sentences' times come from the capture's, which is
+// the wall clock), ahead of it by what the test lets pass.
+class FollowedClock
+{
+public:
+    explicit FollowedClock(FakeClock &clock)
+        : m_clock(clock)
+    {
+        m_follow.setTimerType(Qt::PreciseTimer);
+        m_follow.setInterval(10);
+        QObject::connect(&m_follow, &QTimer::timeout, [this] { m_clock.set(followed()); });
+        m_follow.start();
+        m_clock.set(followed());
+    }
+    // Time passes on the app's clock at once.
+    void pass(std::chrono::milliseconds time)
+    {
+        m_ahead += time;
+        m_clock.set(followed());
+    }
+
+private:
+    QDateTime followed() const { return QDateTime::currentDateTimeUtc().addMSecs(m_ahead.count()); }
+
+    FakeClock &m_clock;
+    std::chrono::milliseconds m_ahead{0};
+    QTimer m_follow;
+};
+
+const QString kProposal = QStringLiteral("please send me the updated proposal by friday");
+
+// Where in the backend's request log the first (or last) such request is; -1 when none.
+qsizetype requestAt(LocalBackend &server, const QString &request, bool last)
+{
+    const QByteArray output = server.output();
+    return last ? output.lastIndexOf(request.toUtf8()) : output.indexOf(request.toUtf8());
+}
+
+} // namespace
+
+class EachLineInItsMeetingTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(app_images); }
+    void aMeetingEndedAfterAnOutageKeepsItsLinesWhenTheNextIsStarted()
+    {
+        endAfterAnOutageThenNext(NextStart::startMeeting);
+    }
+    void aMeetingEndedAfterAnOutageKeepsItsLinesWhenTheNextIsDetected()
+    {
+        endAfterAnOutageThenNext(NextStart::detectedWindow);
+    }
+    void tenMinutesOfSilenceEndTheMeetingAsTheEndControlDoes();
+
+private:
+    void endAfterAnOutageThenNext(NextStart next);
+};
+
+void EachLineInItsMeetingTest::endAfterAnOutageThenNext(NextStart next)
+{
+    RecognisedMeeting meeting(kProcessAtOnce);
+    QVERIFY2(meeting.start(), meeting.fixture.server.output().constData());
+    LocalBackend &server = meeting.fixture.server;
+    AppFixture &app = meeting.fixture.app;
+    if (next == NextStart::detectedWindow) {
+        meeting.layout.activate(); // as the main window does: detection runs
+        QVERIFY(app.detectionOrchestrator.isRunning());
+    }
+    const std::shared_ptr<MeetingSession> first = meeting.session;
+    const QString firstId = *first->serverMeetingId;
+    const QPointer<MeetingTranscriptionViewModel> firstChain = meeting.transcription;
+
+    const QDateTime beforeAt = customerSaysAfter(app, kCustomerSentences.at(0), 300);
+    QVERIFY(beforeAt.isValid());
+    QVERIFY(QTest::qWaitFor([&] { return holds(firstChain->transcript(), kCustomerSentences.at(0)); }, 30000));
+    server.stop();
+    QVERIFY(QTest::qWaitFor([&] { return firstChain->connectionStatus() == QLatin1String("Disconnected"); }, 5000));
+    const QDateTime duringAt = customerSaysAfter(app, kCustomerSentences.at(1), 300);
+    QVERIFY(duringAt.isValid());
+    QVERIFY2(server.restart(), server.output().right(2000).constData());
+    QVERIFY(QTest::qWaitFor([&] { return firstChain->connectionStatus() == QLatin1String("Connected"); }, 40000));
+    QVERIFY(firstChain->hasKeptAudio());
+
+    // The pill's end control while the kept speech goes out, then the next meeting at once.
+    auto *pill = qobject_cast<MeetingAssistantView *>(app.overlayPanel.content());
+    QVERIFY(pill);
+    app.clock.set(QDateTime::currentDateTimeUtc());
+    QTest::mouseClick(pill->row(), Qt::LeftButton, {}, pill->row()->contentsRect().topLeft() + QPoint(170, 20));
+    QVERIFY(!app.activeMeetingCoordinator.currentMeeting());
+    QVERIFY(app.activeMeetingCoordinator.isEnding());
+    if (next == NextStart::startMeeting)
+        QTest::mouseClick(meeting.layout.findChild<StartMeetingButton *>(QStringLiteral("startMeeting")),
+                          Qt::LeftButton);
+    else
+        QVERIFY(takeTheDetectedMeeting(app));
+    MeetingTranscriptionViewModel *secondChain = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            secondChain = qobject_cast<MeetingTranscriptionViewModel *>(app.meetingTranscriptions.running());
+            return secondChain && secondChain != firstChain && secondChain->isRecording();
+        },
+        30000));
+    const std::shared_ptr<MeetingSession> second = app.meetingSessionManager.currentSession();
+    QVERIFY(second && second != first && second->serverMeetingId);
+    const QString secondId = *second->serverMeetingId;
+    qInfo() << "the second meeting started while the first ended:" << app.activeMeetingCoordinator.isEnding();
+
+    const QDateTime nextAt = customerSaysAfter(app, kCustomerSentences.at(2), 300);
+    QVERIFY(nextAt.isValid());
+    QVERIFY(QTest::qWaitFor([&] { return holds(secondChain->transcript(), kCustomerSentences.at(2)); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return !app.activeMeetingCoordinator.isEnding(); },
+                            int(std::chrono::milliseconds(LiveTranscription::kKeptAudioWait).count()) + 30000));
+    app.clock.set(QDateTime::currentDateTimeUtc());
+    QVERIFY(TestTasks::run(app.activeMeetingCoordinator.endMeeting(false), std::chrono::seconds(120)).finished);
+
+    // Each meeting holds its own sentences once and none of the other's.
+    const SaidSentence before{kCustomerSentences.at(0), QStringLiteral("Others"), beforeAt};
+    const SaidSentence during{kCustomerSentences.at(1), QStringLiteral("Others"), duringAt};
+    const SaidSentence inNext{kCustomerSentences.at(2), QStringLiteral("Others"), nextAt};
+    const std::optional<Meeting> firstStored = meetingWithNotes(server.url(), firstId);
+    QVERIFY(firstStored);
+    qInfo().noquote() << "the first meeting" << firstId;
+    const QString firstMismatch = storedOnceEach(*firstStored, {before, during, notStored(inNext)});
+    const std::optional<Meeting> secondStored = meetingWithNotes(server.url(), secondId);
+    QVERIFY(secondStored);
+    qInfo().noquote() << "the second meeting" << secondId;
+    const QString secondMismatch = storedOnceEach(*secondStored, {notStored(before), notStored(during), inNext});
+    QVERIFY2(firstMismatch.isEmpty(), qPrintable(QStringLiteral("the first meeting: ") + firstMismatch));
+    QVERIFY2(secondMismatch.isEmpty(), qPrintable(QStringLiteral("the second meeting: ") + secondMismatch));
+    // Its notes were asked for once its last transcript was in.
+    const qsizetype lastSync = requestAt(server, QStringLiteral("PUT /meeting/live/") + firstId, true);
+    const qsizetype processing = requestAt(server, QStringLiteral("POST /meeting/process/") + firstId, false);
+    QVERIFY2(lastSync >= 0 && processing > lastSync, "the first meeting was processed before its last sync");
+}
+
+void EachLineInItsMeetingTest::tenMinutesOfSilenceEndTheMeetingAsTheEndControlDoes()
+{
+    RecognisedMeeting meeting(kProcessAtOnce);
+    AppFixture &app = meeting.fixture.app;
+    FollowedClock clock(app.clock);
+    QVERIFY2(meeting.start(), meeting.fixture.server.output().constData());
+    LocalBackend &server = meeting.fixture.server;
+    const std::shared_ptr<MeetingSession> session = meeting.session;
+    const QString meetingId = *session->serverMeetingId;
+    const QPointer<MeetingTranscriptionViewModel> chain = meeting.transcription;
+
+    const QDateTime customerAt = customerSaysAfter(app, kCustomerSentences.at(0), 300);
+    const QDateTime userAt = saysAfter(app, AudioStreamKind::microphone, kProposal, 300);
+    QVERIFY(customerAt.isValid() && userAt.isValid());
+    QVERIFY(QTest::qWaitFor(
+        [&] { return holds(chain->transcript(), kCustomerSentences.at(0)) && holds(chain->transcript(), kProposal); },
+        30000));
+    sessionSyncTimer(app)->fire();
+    QVERIFY(QTest::qWaitFor([&] { return !session->needsSync; }, 10000));
+    QVERIFY(app.overlayPanel.window()->isVisible());
+
+    // Ten minutes of silence, then the 30-second tick.
+    clock.pass(std::chrono::milliseconds(MeetingSessionManager::kInactivityThreshold) + std::chrono::seconds(1));
+    sessionSyncTimer(app)->fire();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !app.activeMeetingCoordinator.currentMeeting() && !app.activeMeetingCoordinator.isEnding(); },
+        30000));
+    QVERIFY2(!app.overlayPanel.window()->isVisible(), "the pill stayed after the meeting ended");
+    QVERIFY(!app.meetingTranscriptions.running());
+    QVERIFY(!chain);
+    QVERIFY(!app.soundServer->isStarted());
+
+    // Said once the pill has gone: no meeting hears it.
+    const QDateTime afterAt = customerSaysAfter(app, kCustomerSentences.at(1), 300);
+    QVERIFY(afterAt.isValid());
+    QVERIFY(!app.meetingTranscriptions.running());
+    QVERIFY(!app.meetingSessionManager.currentSession());
+
+    const std::optional<Meeting> stored = meetingWithNotes(server.url(), meetingId);
+    QVERIFY(stored);
+    qInfo().noquote() << "the meeting" << meetingId << "ended at"
+                      << stored->endTimestampUtc.toString(Qt::ISODateWithMs);
+    const QString mismatch = storedOnceEach(
+        *stored, {{kCustomerSentences.at(0), QStringLiteral("Others"), customerAt},
+                  {kProposal, QStringLiteral("You"), userAt},
+                  notStored({kCustomerSentences.at(1), QStringLiteral("Others"), afterAt})});
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+QTEST_MAIN(EachLineInItsMeetingTest)
+#include "tst_each_line_in_its_meeting.moc"
