@@ -100,7 +100,6 @@ bool isBelowManagedWindows(xcb_window_t window)
     return true;
 }
 
-
 // Whether the window is below `cover` and above every window a window manager manages below it
 // (a window manager may raise one of its own above `cover`).
 bool isBetweenManagedWindowsAnd(xcb_window_t window, xcb_window_t cover)
