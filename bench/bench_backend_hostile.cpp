@@ -31,8 +31,14 @@
 // with 63 reads of their meetings behind a reply held back; 100 connections without a sign-in
 // asking 15.5 MB of pictures each and reading them slowly; free sign-ups' large bodies (two JSON
 // bodies at 76 KB/s, four 32 MiB bodies at 1.2 MB/s); and readings of a hundred capped meetings.
+// After those (alone with --check-and-reading-floods-only), each on a backend of its own: four
+// companies keeping four PDF checks each running to their limit while another company uploads a
+// 1-page PDF, and three companies reading their 40 capped meetings on three connections each
+// while another reads its own short list: the other company's median and longest wait (and 99th
+// percentile of the readings), its share served and the backend's resident memory.
 //
 //     bench_backend_hostile [--backend PATH] [--passages N] [--speech-streams-only] [--holders-only]
+//                           [--check-and-reading-floods-only]
 
 #include "accounts/session_store.h"
 #include "accounts/user_directory.h"
@@ -234,8 +240,8 @@ struct Request
     QString token;
 };
 
-// Sends the request again 50 ms after each reply for kRowMs; the longest wait, and how many of
-// the replies had the status wanted.
+// Sends the request again 50 ms after each reply for rowMs; the longest wait, and how many of the
+// replies had the status wanted.
 struct Probed
 {
     double longestMs = 0;
@@ -244,7 +250,7 @@ struct Probed
     QList<double> waitsMs;
 };
 
-Probed probe(quint16 port, const Request &request, int wanted, int gapMs = kProbeGapMs)
+Probed probe(quint16 port, const Request &request, int wanted, int gapMs = kProbeGapMs, int rowMs = kRowMs)
 {
     QNetworkAccessManager client;
     client.setProxy(QNetworkProxy::NoProxy);
@@ -253,7 +259,7 @@ Probed probe(quint16 port, const Request &request, int wanted, int gapMs = kProb
     QElapsedTimer row;
     row.start();
     std::function<void()> next = [&] {
-        if (row.elapsed() >= kRowMs) {
+        if (row.elapsed() >= rowMs) {
             loop.quit();
             return;
         }
@@ -302,14 +308,21 @@ void report(const QString &what, const Probed &probed, const Trickle &attacker, 
                      QStringLiteral("MB"), 0);
 }
 
+// The wait below which `share` of the waits (0 to 1) fall.
+double percentile(QList<double> waits, double share)
+{
+    if (waits.isEmpty())
+        return 0;
+    std::sort(waits.begin(), waits.end());
+    return waits.at(std::min(waits.size() - 1, qsizetype(share * double(waits.size()))));
+}
+
 // The report, and the median of the waits.
 void reportWithMedian(const QString &what, const Probed &probed)
 {
     report(what, probed);
-    QList<double> waits = probed.waitsMs;
-    std::sort(waits.begin(), waits.end());
     BenchReport::row(QStringLiteral("Backend under attack, other client's median wait: ") + what,
-                     waits.isEmpty() ? 0 : waits.at(waits.size() / 2), QStringLiteral("ms"), 0);
+                     percentile(probed.waitsMs, 0.5), QStringLiteral("ms"), 0);
 }
 
 // One connection of a client that pipelines a request: it sends `batch` of them at once every
@@ -1224,6 +1237,118 @@ QByteArray signedInHead(QByteArray requestLine, quint16 port, const QString &tok
         + token.toLatin1() + "\r\n";
 }
 
+// The report of the other company's waits while an attack held the backend, with their median
+// and (when asked) their 99th percentile, and the backend's resident memory at most.
+void reportWaits(const QString &what, const Probed &probed, const PeakResident &resident, bool withP99)
+{
+    reportWithMedian(what, probed);
+    if (withP99)
+        BenchReport::row(QStringLiteral("Backend under attack, other client's 99th percentile wait: ") + what,
+                         percentile(probed.waitsMs, 0.99), QStringLiteral("ms"), 0);
+    BenchReport::row(QStringLiteral("Backend under attack, resident memory: ") + what, resident.most(),
+                     QStringLiteral("MB"), 0);
+}
+
+// Four companies each keep four uploads of a 40 KB PDF whose check runs to its limit (its opening
+// expands 3 GB, some 20 s of processor time), each sent again once answered, while another
+// company uploads a 1-page PDF 50 ms after each reply for a minute. False when the backend did not
+// start.
+bool reportCheckFlood(const QString &program)
+{
+    constexpr int kAttackers = 4;
+    constexpr int kChecksEach = 4;
+    constexpr int kSettleMs = 15'000;
+    constexpr int kFloodRowMs = 60'000;
+    const QString attacker = QStringLiteral("attacker");
+    const QString other = QStringLiteral("other");
+    const HoldersBackend backend(program, [&](const Database &database, HoldersBackend::Tokens &tokens) {
+        tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"));
+        for (int index = 0; index < kAttackers; ++index)
+            tokens[attacker] << HoldersBackend::addUser(database, QStringLiteral("Checks %1").arg(index));
+    });
+    if (!backend.port)
+        return false;
+    MultipartBody longForm;
+    longForm.text(QStringLiteral("name"), QStringLiteral("Claims"))
+        .text(QStringLiteral("type"), QStringLiteral("file"))
+        .file("claims.pdf", longOpeningPdf(3LL * 1024 * 1024 * 1024));
+    const QByteArray longBody = longForm.finish();
+    std::vector<std::unique_ptr<Uploading>> attackers;
+    for (const QString &token : backend.tokens(attacker)) {
+        attackers.push_back(
+            std::make_unique<Uploading>(*backend.port, kChecksEach,
+                                        signedInHead("POST /knowledge-base HTTP/1.1", *backend.port, token)
+                                            + "Content-Type: " + longForm.contentType() + "\r\nContent-Length: "
+                                            + QByteArray::number(longBody.size()) + "\r\n\r\n" + longBody));
+    }
+    waitFor(kSettleMs);
+    MultipartBody smallForm;
+    smallForm.text(QStringLiteral("name"), QStringLiteral("Rates"))
+        .text(QStringLiteral("type"), QStringLiteral("file"))
+        .file("rates.pdf", testPdf({{QStringLiteral("Freight rates")}}));
+    const PeakResident resident(backend.pid());
+    const Probed probed = probe(
+        *backend.port,
+        {"POST", QStringLiteral("/knowledge-base"), smallForm.finish(), smallForm.contentType(), backend.token(other)},
+        200, kProbeGapMs, kFloodRowMs);
+    int answered = 0;
+    for (const auto &uploads : attackers)
+        answered += uploads->answered();
+    std::fprintf(stderr, "bench_backend_hostile: %d of the attackers' uploads answered\n", answered);
+    reportWaits(QStringLiteral("%1 companies keeping %2 PDF checks each running to the limit, another company's "
+                               "1-page PDF upload")
+                    .arg(kAttackers)
+                    .arg(kChecksEach),
+                probed, resident, false);
+    return true;
+}
+
+// Three companies, each with 40 meetings at the transcript's cap, ask for them all
+// (GET /meeting/user?limit=40, about 86 MB) on three connections each, again as soon as a reply
+// is read whole, while another company reads its own short list. False when the backend did not
+// start.
+bool reportReadingFlood(const QString &program)
+{
+    constexpr int kReaders = 3;
+    constexpr int kConnectionsEach = 3;
+    constexpr int kMeetings = 40;
+    constexpr int kFloodRowMs = 30'000;
+    const QString reader = QStringLiteral("reader");
+    const QString other = QStringLiteral("other");
+    const HoldersBackend backend(program, [&](const Database &database, HoldersBackend::Tokens &tokens) {
+        tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"), 3, 20);
+        for (int index = 0; index < kReaders; ++index) {
+            tokens[reader] << HoldersBackend::addUser(database, QStringLiteral("Readings %1").arg(index), kMeetings,
+                                                      kCappedLines);
+        }
+    });
+    if (!backend.port)
+        return false;
+    std::vector<std::unique_ptr<Pipelining>> readers;
+    for (const QString &token : backend.tokens(reader)) {
+        const QByteArray request =
+            signedInHead("GET /meeting/user?limit=" + QByteArray::number(kMeetings) + " HTTP/1.1", *backend.port, token)
+            + "\r\n";
+        for (int index = 0; index < kConnectionsEach; ++index)
+            readers.push_back(std::make_unique<Pipelining>(*backend.port, request, Pipelining::Replies::Read, 1, 0));
+    }
+    waitFor(3000);
+    const PeakResident resident(backend.pid());
+    const Probed probed = probe(*backend.port, {"GET", QStringLiteral("/meeting/user"), {}, {}, backend.token(other)},
+                                200, kProbeGapMs, kFloodRowMs);
+    int answered = 0;
+    for (const auto &each : readers)
+        answered += each->answered();
+    std::fprintf(stderr, "bench_backend_hostile: %d of the flood's lists read\n", answered);
+    reportWaits(QStringLiteral("%1 companies reading their %2 capped meetings (86 MB) on %3 connections each, "
+                               "another company's GET /meeting/user")
+                    .arg(kReaders)
+                    .arg(kMeetings)
+                    .arg(kConnectionsEach),
+                probed, resident, true);
+    return true;
+}
+
 // The rows of a holder's ledger, each on a backend of its own: what honest users were cut by, and
 // the variants of the attacks on what one holder may hold. The other company's requests are
 // probed meanwhile; the backend's resident memory is the most it held. False when a backend did
@@ -1414,12 +1539,18 @@ int main(int argc, char *argv[])
     parser.addOption(passagesOption);
     const QCommandLineOption holdersOnlyOption(QStringLiteral("holders-only"),
                                                QStringLiteral("Only the rows of what one holder may take."));
+    const QCommandLineOption floodsOnlyOption(
+        QStringLiteral("check-and-reading-floods-only"),
+        QStringLiteral("Only the rows of the PDF check flood and the meeting reading flood."));
     parser.addOption(speechOnlyOption);
     parser.addOption(holdersOnlyOption);
+    parser.addOption(floodsOnlyOption);
     parser.addHelpOption();
     parser.process(app);
     if (parser.isSet(holdersOnlyOption))
         return reportHolderRows(parser.value(backendOption)) ? 0 : 1;
+    if (parser.isSet(floodsOnlyOption))
+        return reportCheckFlood(parser.value(backendOption)) && reportReadingFlood(parser.value(backendOption)) ? 0 : 1;
     if (parser.isSet(speechOnlyOption))
         return reportSpeechStreamFlood(parser.value(backendOption)) + reportClickingSignUps(parser.value(backendOption))
             + reportWaitingSignUps(parser.value(backendOption))
@@ -1627,7 +1758,8 @@ int main(int argc, char *argv[])
         QTimer::singleShot(3000, &settle, &QEventLoop::quit);
         settle.exec();
     }
-    if (!reportHolderRows(parser.value(backendOption)))
+    if (!reportHolderRows(parser.value(backendOption)) || !reportCheckFlood(parser.value(backendOption))
+        || !reportReadingFlood(parser.value(backendOption)))
         return 1;
     backend.kill();
     backend.waitForFinished(5000);

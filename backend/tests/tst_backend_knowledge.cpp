@@ -635,8 +635,9 @@ private Q_SLOTS:
         QTRY_COMPARE(stalledReadersRunning(), 2);
         QCOMPARE(stalledReaders('T'), 0);
         QCOMPARE(stalledReaders('Z'), 0);
-        // Its place was not given back twice: every place is still taken, and one of the checks
-        // gives way to a third company's.
+        // Its place was not given back twice: every place is still taken, so another check of the
+        // first company waits, and one of its checks gives way to a third company's.
+        const auto another = uploadPdf(*backend, backend->signIn().signIn(TestBackend::kAdmin).accessToken);
         const KnowledgeRequests tailspin = thirdCompany(*backend);
         const auto third = uploadPdf(*backend, tailspin.accessToken());
         QTRY_COMPARE(stalledReadersRunning(), 3);

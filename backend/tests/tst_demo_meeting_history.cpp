@@ -28,7 +28,10 @@ struct Workspace
                                 std::nullopt});
     }
 
-    QJsonArray history() const { return QJsonDocument::fromJson(meetings.userMeetings(userId, companyId, 100, 0)).array(); }
+    QJsonArray history() const
+    {
+        return QJsonDocument::fromJson(meetings.userMeetings(userId, companyId, 100, 0).value_or(QByteArray())).array();
+    }
 
     QTemporaryDir directory;
     Database database;

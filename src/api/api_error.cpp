@@ -37,19 +37,19 @@ APIError APIError::validationError(QString text)
     return error;
 }
 
-APIError APIError::clientError(int statusCode, QString message)
+APIError APIError::clientError(int statusCode, std::optional<QString> message)
 {
     APIError error(Kind::clientError);
     error.m_statusCode = statusCode;
-    error.m_text = std::move(message);
+    error.m_message = std::move(message);
     return error;
 }
 
-APIError APIError::serverError(int statusCode, QString message)
+APIError APIError::serverError(int statusCode, std::optional<QString> message)
 {
     APIError error(Kind::serverError);
     error.m_statusCode = statusCode;
-    error.m_text = std::move(message);
+    error.m_message = std::move(message);
     return error;
 }
 
@@ -88,6 +88,12 @@ void APIError::rethrowWrapped(APIError (*wrap)(std::shared_ptr<const Error> caus
     }
 }
 
+QString APIError::statusText(const QString &kind) const
+{
+    const QString status = kind + QStringLiteral(" (") + QString::number(m_statusCode) + QLatin1Char(')');
+    return m_message ? status + QStringLiteral(": ") + *m_message : status;
+}
+
 QString APIError::description() const
 {
     const QString causeText = m_cause ? m_cause->description() : QString();
@@ -103,9 +109,9 @@ QString APIError::description() const
     case Kind::validationError:
         return m_text;
     case Kind::clientError:
-        return QStringLiteral("Client error (") + QString::number(m_statusCode) + QStringLiteral("): ") + m_text;
+        return statusText(QStringLiteral("Client error"));
     case Kind::serverError:
-        return QStringLiteral("Server error (") + QString::number(m_statusCode) + QStringLiteral("): ") + m_text;
+        return statusText(QStringLiteral("Server error"));
     case Kind::unexpectedStatusCode:
         return QStringLiteral("Unexpected status code: ") + QString::number(m_statusCode);
     case Kind::invalidResponse:

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // A failure of the transport (the platform's error of a request that got no usable reply):
 // the cause that APIError::networkError carries. Its description is Qt's own error text.
@@ -62,8 +63,10 @@ public:
     static APIError networkError(std::shared_ptr<const Error> cause);
     static APIError decodingError(std::shared_ptr<const Error> cause);
     static APIError validationError(QString text);
-    static APIError clientError(int statusCode, QString message);
-    static APIError serverError(int statusCode, QString message);
+    // A failure answered without a message of its own carries none: its description names the
+    // kind and the status once ("Server error (500)"), not the kind again as the message.
+    static APIError clientError(int statusCode, std::optional<QString> message);
+    static APIError serverError(int statusCode, std::optional<QString> message);
     static APIError unexpectedStatusCode(int statusCode);
     static APIError invalidResponse();
     static APIError unauthorized();
@@ -76,8 +79,8 @@ public:
     Kind kind() const { return m_kind; }
     // invalidURL, validationError: the text carried.
     const QString &text() const { return m_text; }
-    // clientError, serverError: the message carried.
-    const QString &message() const { return m_text; }
+    // clientError, serverError: the message carried, if the backend gave one.
+    const std::optional<QString> &message() const { return m_message; }
     // clientError, serverError, unexpectedStatusCode; 0 otherwise.
     int statusCode() const { return m_statusCode; }
     // encodingError, networkError, decodingError: the cause; null otherwise.
@@ -86,6 +89,9 @@ public:
     QString description() const override;
 
 private:
+    // "<kind> (<status>)", and ": " with the message when there is one.
+    QString statusText(const QString &kind) const;
+
     explicit APIError(Kind kind)
         : m_kind(kind)
     {
@@ -93,6 +99,7 @@ private:
 
     Kind m_kind;
     QString m_text;
+    std::optional<QString> m_message;
     int m_statusCode = 0;
     std::shared_ptr<const Error> m_cause;
 };

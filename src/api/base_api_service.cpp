@@ -191,11 +191,11 @@ QCoro::Task<BaseAPIService::ExchangeResult> BaseAPIService::exchange(APIRequest 
             Diagnostics::print(QStringLiteral("🔎 Error Message: ") + message.value_or(QStringLiteral("No error message")));
             if (const std::optional<QString> text = utf8Text(body))
                 Diagnostics::print(QStringLiteral("   📥 Response: ") + Redaction::redact(*text));
-            throw APIError::clientError(status, message.value_or(QStringLiteral("Client error")));
+            throw APIError::clientError(status, message);
         }
 
         if (status >= 500 && status <= 599)
-            throw APIError::serverError(status, errorMessage(body).value_or(QStringLiteral("Server error")));
+            throw APIError::serverError(status, errorMessage(body));
 
         throw APIError::unexpectedStatusCode(status);
     } catch (...) {

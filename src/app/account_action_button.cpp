@@ -2,6 +2,7 @@
 
 #include "ui/color.h"
 #include "ui/focus_ring.h"
+#include "ui/system_text_style.h"
 #include "ui/theme_binding.h"
 
 AccountActionButton::AccountActionButton(const QString &symbol, const QString &text, QWidget *parent)
@@ -11,10 +12,12 @@ AccountActionButton::AccountActionButton(const QString &symbol, const QString &t
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    ThemeBinding::bindIcon(this, symbol, 15, Color::textSecondary());
+    // Text and symbol in the subheadline style.
+    setFont(SystemTextStyle::subheadline());
+    ThemeBinding::bindIcon(this, symbol, 13, Color::textSecondary());
     ThemeBinding::bindStyleSheet(this,
                                  QStringLiteral("QPushButton { border: none; text-align: left; padding: 5px 16px; "
-                                                "font-size: 13px; color: %1; outline: none; }"),
+                                                "color: %1; outline: none; }"),
                                  {Color::textSecondary()});
     FocusRing::attach(this, 6);
 }

@@ -9,9 +9,9 @@
 #include "ui/divider.h"
 #include "ui/elided_label.h"
 #include "ui/focus_ring.h"
-#include "ui/font.h"
 #include "ui/scroll_area.h"
 #include "ui/symbol_icon.h"
+#include "ui/system_text_style.h"
 #include "ui/theme_binding.h"
 
 #include <QFrame>
@@ -119,9 +119,9 @@ QWidget *SidebarView::buildHeader()
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
     // Long names end with an ellipsis and show whole in their tool tips.
-    m_userName = new ElidedLabel(QString(), Font::system(12, QFont::Medium), Color::textPrimary());
+    m_userName = new ElidedLabel(QString(), SystemTextStyle::subheadline(QFont::Medium), Color::textPrimary());
     m_userName->setObjectName(QStringLiteral("userName"));
-    m_companyName = new ElidedLabel(QString(), Font::system(11), Color::textSecondary());
+    m_companyName = new ElidedLabel(QString(), SystemTextStyle::caption(), Color::textSecondary());
     m_companyName->setObjectName(QStringLiteral("companyName"));
     names->addWidget(m_userName);
     names->addWidget(m_companyName);

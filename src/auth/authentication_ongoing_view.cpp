@@ -1,14 +1,15 @@
 #include "auth/authentication_ongoing_view.h"
 
-#include "core/app_context.h"
 #include "auth/authentication_manager.h"
 #include "auth/oauth_service.h"
+#include "core/app_context.h"
 #include "ui/back_button.h"
 #include "ui/busy_indicator.h"
 #include "ui/font.h"
 #include "ui/styled_label.h"
 #include "ui/svg_image.h"
 #include "ui/system_colors.h"
+#include "ui/system_text_style.h"
 #include "ui/theme_binding.h"
 
 #include <QVBoxLayout>
@@ -31,7 +32,11 @@ AuthenticationOngoingView::AuthenticationOngoingView(const AppContext &context, 
     middle->addWidget(logo, 0, Qt::AlignHCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(16);
-    texts->addWidget((new StyledLabel(QStringLiteral("Signing With Your Work Email"), 22, QFont::DemiBold))->centred());
+    auto *title =
+        (new StyledLabel(QStringLiteral("Signing With Your Work Email"), SystemTextStyle::title2(QFont::DemiBold)))
+            ->centred();
+    title->setObjectName(QStringLiteral("ongoingTitle"));
+    texts->addWidget(title);
     auto *explanation = new StyledLabel(QStringLiteral("Verbalo needs access to your upcoming work meetings."), 13, QFont::Normal);
     explanation->color(SystemColors::secondaryText())->centred();
     explanation->setFixedWidth(300);
@@ -43,9 +48,11 @@ AuthenticationOngoingView::AuthenticationOngoingView(const AppContext &context, 
     auto *spinner = new BusyIndicator(26);
     spinner->setColor(SystemColors::secondaryText());
     progress->addWidget(spinner, 0, Qt::AlignHCenter);
-    progress->addWidget((new StyledLabel(QStringLiteral("Complete authentication to continue"), 11, QFont::Normal))
-                             ->color(SystemColors::secondaryText()),
-                        0, Qt::AlignHCenter);
+    auto *progressText =
+        (new StyledLabel(QStringLiteral("Complete authentication to continue"), SystemTextStyle::caption()))
+            ->color(SystemColors::secondaryText());
+    progressText->setObjectName(QStringLiteral("ongoingProgressText"));
+    progress->addWidget(progressText, 0, Qt::AlignHCenter);
     middle->addLayout(progress);
     column->addLayout(middle);
     column->addStretch();

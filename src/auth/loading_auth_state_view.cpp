@@ -8,6 +8,7 @@
 #include "ui/styled_label.h"
 #include "ui/symbol_label.h"
 #include "ui/system_colors.h"
+#include "ui/system_text_style.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -32,16 +33,17 @@ QString stateText(AuthenticationState state)
 LoadingAuthStateView::LoadingAuthStateView(AuthenticationManager *authManager, QWidget *parent)
     : QWidget(parent)
     , m_authManager(authManager)
-    , m_stateText(new StyledLabel(QString(), 15, QFont::Normal))
+    , m_stateText(new StyledLabel(QString(), SystemTextStyle::subheadline()))
     , m_issue(new QWidget)
-    , m_issueText(new StyledLabel(QString(), 11, QFont::Normal))
+    , m_issueText(new StyledLabel(QString(), SystemTextStyle::caption()))
 {
     setObjectName(QStringLiteral("LoadingAuthStateView"));
     auto *column = new QVBoxLayout(this);
     column->setSpacing(24);
     column->addStretch();
     column->addWidget(new SymbolLabel(QStringLiteral("video.fill"), 60, SystemColors::blue()), 0, Qt::AlignHCenter);
-    column->addWidget(new StyledLabel(QStringLiteral("Verbalo"), 26, QFont::Bold), 0, Qt::AlignHCenter);
+    column->addWidget(new StyledLabel(QStringLiteral("Verbalo"), SystemTextStyle::largeTitle(QFont::Bold)), 0,
+                      Qt::AlignHCenter);
 
     auto *progress = new QVBoxLayout;
     progress->setSpacing(12);
@@ -56,8 +58,9 @@ LoadingAuthStateView::LoadingAuthStateView(AuthenticationManager *authManager, Q
     auto *issue = new QVBoxLayout(m_issue);
     issue->setSpacing(8);
     issue->setContentsMargins(16, 16, 16, 0);
-    issue->addWidget((new StyledLabel(QStringLiteral("Authentication Issue"), 13, QFont::DemiBold))->color(Color::warning()),
-                     0, Qt::AlignHCenter);
+    issue->addWidget(
+        (new StyledLabel(QStringLiteral("Authentication Issue"), SystemTextStyle::headline()))->color(Color::warning()),
+        0, Qt::AlignHCenter);
     m_issueText->color(SystemColors::secondaryText())->centred();
     m_issueText->setObjectName(QStringLiteral("issueText"));
     issue->addWidget(m_issueText);

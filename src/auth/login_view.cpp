@@ -11,6 +11,7 @@
 #include "ui/filled_button.h"
 #include "ui/font.h"
 #include "ui/link_button.h"
+#include "ui/scroll_area.h"
 #include "ui/styled_label.h"
 #include "ui/svg_image.h"
 #include "ui/system_colors.h"
@@ -88,8 +89,8 @@ QWidget *LoginView::buildErrorBlock(AuthenticationManager *manager, QWidget *par
 
 QWidget *LoginView::buildContent(const AppContext &context)
 {
-    auto *content = new LoginBackground;
-    auto *column = new QVBoxLayout(content);
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
     column->setContentsMargins(50, 50, 50, 50);
     column->setSpacing(60);
     column->addStretch(1);
@@ -138,8 +139,17 @@ QWidget *LoginView::buildContent(const AppContext &context)
     signIn->addLayout(registerRow);
     column->addLayout(signIn);
 
-    column->addWidget(buildErrorBlock(context.authManager, content));
+    column->addWidget(buildErrorBlock(context.authManager, page));
     column->addStretch(2);
+
+    // Where the window is too low for all of it (an error and "Try Again" under the buttons on a
+    // small screen), the column scrolls over the gradient instead of being squeezed together.
+    auto *scroll = new ScrollArea;
+    scroll->setContent(page);
+    auto *content = new LoginBackground;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
     return content;
 }
 

@@ -32,6 +32,8 @@ class AddMeetingView : public QWidget
     Q_OBJECT
 
 public:
+    // Its size where the window has room for it (a sheet never exceeds the window: the content
+    // scrolls inside it).
     static constexpr int kWidth = 600;
     static constexpr int kHeight = 700;
     // Attendee rows come and go over this time, easing in and out.

@@ -22,10 +22,12 @@ FileBox::FileBox(QWidget *parent)
 {
     setObjectName(QStringLiteral("fileBox"));
     setCursor(Qt::PointingHandCursor);
-    setFixedHeight(kHeight + 2 * FocusRing::kClearance);
+    setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // Return opens the file dialog as Space does.
-    FocusRing::attach(this, kRadius + FocusRing::kClearance);
+    // Return opens the file dialog as Space does. The ring lies just inside the dashes, never over
+    // them nor over the symbol and the text.
+    const int ringInset = int(kOutlineWidth) + 2;
+    FocusRing::attach(this, kRadius - ringInset, QMargins(ringInset, ringInset, ringInset, ringInset));
 }
 
 void FileBox::setLine(const QString &text, bool isFileName)
@@ -45,9 +47,8 @@ void FileBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // The dashed box keeps the focus ring's room free around it: the ring goes round the box,
-    // never over its dashes.
-    const qreal inset = FocusRing::kClearance + kOutlineWidth / 2;
+    // The dashed box spans the whole button, its edges in line with the other fields' edges.
+    const qreal inset = kOutlineWidth / 2;
     const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     QPainterPath shape;
     shape.addRoundedRect(box, kRadius, kRadius);

@@ -492,9 +492,9 @@ QCoro::Task<void> KnowledgeItemFormView::submitForm()
         request.itemId = m_editItem->id;
         request.name = name;
         request.description = description;
+        request.discoverSubUrls = discoverSubUrls;
         if (isUrl) {
             request.baseUrl = baseUrl;
-            request.discoverSubUrls = discoverSubUrls;
             const QStringList entries = subUrls();
             request.subUrls = entries.isEmpty() ? std::nullopt : std::optional<QList<QString>>(entries);
         }
@@ -552,12 +552,23 @@ void KnowledgeItemFormView::setReadingFile(bool reading)
 
 void KnowledgeItemFormView::refreshHeight()
 {
+    if (m_footer)
+        updateGeometry();
+}
+
+QSize KnowledgeItemFormView::sizeHint() const
+{
     if (!m_footer)
-        return;
-    m_fields->adjustSize();
-    const int natural =
-        m_header->sizeHint().height() + m_fields->sizeHint().height() + m_footer->sizeHint().height() + 2;
-    setFixedHeight(std::min(kMaximumHeight, natural));
+        return QWidget::sizeHint();
+    // The header, the dividers and the footer at their own heights; the fields at the height their
+    // wrapped texts take across the form.
+    const int fields = m_fields->hasHeightForWidth() ? m_fields->heightForWidth(kWidth) : m_fields->sizeHint().height();
+    int natural = 0;
+    for (int index = 0; index < layout()->count(); ++index) {
+        QLayoutItem *item = layout()->itemAt(index);
+        natural += item->widget() == m_scrollArea ? fields : item->sizeHint().height();
+    }
+    return QSize(kWidth, std::min(kMaximumHeight, natural));
 }
 
 void KnowledgeItemFormView::paintEvent(QPaintEvent *)

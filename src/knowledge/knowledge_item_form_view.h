@@ -31,8 +31,9 @@ class ToggleSwitch;
 // lies behind the sheet and clears itself.
 //
 // Mends: only the fields of the item's type are sent (a web item no file, a file item no
-// address); when editing, the description is always sent, so clearing it clears it on the
-// backend; a submit while a request is in flight does nothing.
+// address nor sub-pages; an edit sends the discovery switch for either); when editing, the
+// description is always sent, so clearing it clears it on the backend; a submit while a request
+// is in flight does nothing.
 class KnowledgeItemFormView : public QWidget
 {
     Q_OBJECT
@@ -62,6 +63,9 @@ public:
     QCoro::Task<void> submitForm();
     // The picker's answer.
     void handleFileSelection(const FilePickerResult &result);
+
+    // As tall as everything it shows, up to kMaximumHeight; beyond that its fields scroll.
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void dismissRequested();

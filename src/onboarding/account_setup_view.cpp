@@ -10,7 +10,6 @@
 #include "ui/color.h"
 #include "ui/focus_hold.h"
 #include "ui/font.h"
-#include "ui/screen_room.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
 #include "ui/symbol_label.h"
@@ -29,7 +28,8 @@ AccountSetupView::AccountSetupView(Kind kind, const AppContext &context, QWidget
 {
     const bool work = kind == Kind::workAccount;
     setObjectName(work ? QStringLiteral("WorkAccountSetupView") : QStringLiteral("PersonalAccountSetupView"));
-    ScreenRoom::keepMinimum(*this, QSize(800, 700));
+    // As a sheet it keeps that size within the room the window leaves it.
+    setMinimumSize(800, 700);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);

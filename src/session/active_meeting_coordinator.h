@@ -29,9 +29,9 @@ class MeetingTranscriptionControl;
 // - A meeting ended while its live meeting was still being created starts nothing afterwards:
 //   the start starts the transcription and shows the assistant only when its meeting is still
 //   the current one.
-// - endMeeting always stops the transcription, also when no meeting is tracked (nothing is
-//   stopped when none runs), and ends the live session of the meeting it ends, never the
-//   session of a meeting started while it was stopping the transcription.
+// - endMeeting (which only prints its two lines when no meeting is tracked) ends the live
+//   session of the meeting it ends, never the session of a meeting started while it was
+//   stopping the transcription.
 class ActiveMeetingCoordinator : public QObject, public ActiveMeetingCoordination
 {
     Q_OBJECT

@@ -12,13 +12,16 @@ SheetOverlay::SheetOverlay(QWidget *content, QWidget *parent, qreal cornerRadius
     : ModalLayer(parent)
     , m_content(content)
     , m_cornerRadius(cornerRadius)
+    , m_contentMinimum(content->minimumSize())
+    , m_contentMaximum(content->maximumSize())
 {
     setObjectName(QStringLiteral("sheet"));
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->addWidget(content, 0, Qt::AlignCenter);
     parent->installEventFilter(this);
     content->installEventFilter(this);
-    setGeometry(parent->rect());
+    fitParent();
     raise();
     show();
 }
@@ -33,10 +36,18 @@ void SheetOverlay::dismiss()
 bool SheetOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parent() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
+        fitParent();
     if (watched == m_content && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         followContent();
     return ModalLayer::eventFilter(watched, event);
+}
+
+void SheetOverlay::fitParent()
+{
+    const QSize room = (parentWidget()->size() - QSize(2 * kMargin, 2 * kMargin)).expandedTo(QSize(0, 0));
+    m_content->setMinimumSize(m_contentMinimum.boundedTo(room));
+    m_content->setMaximumSize(m_contentMaximum.boundedTo(room));
+    setGeometry(parentWidget()->rect());
 }
 
 QPainterPath SheetOverlay::sheetShape() const

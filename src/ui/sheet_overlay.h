@@ -13,11 +13,19 @@ class QPainterPath;
 // its own shadow), with rounded corners of the given radius: the content is clipped to that
 // shape, and the overlay draws a shadow and a hairline edge around it, drawn anew whenever the
 // content changes its size or place.
+//
+// A sheet never exceeds the room the window leaves it, the window less kMargin on every side: the
+// content takes its size hint, and the minimum and maximum size it has when it is handed over are
+// kept within that room, however small the window becomes. A content that would be larger gets
+// the room, and scrolls inside it.
 class SheetOverlay : public ModalLayer
 {
     Q_OBJECT
 
 public:
+    // Between the sheet's content and the window's edges.
+    static constexpr int kMargin = 9;
+
     // Takes ownership of the content.
     SheetOverlay(QWidget *content, QWidget *parent, qreal cornerRadius = CardStyle::kCornerRadius);
 
@@ -35,7 +43,12 @@ private:
     // The sheet's rounded shape in the content's own coordinates.
     QPainterPath sheetShape() const;
     void followContent();
+    // Takes the parent's whole rectangle and keeps the content within the room it leaves.
+    void fitParent();
 
     QWidget *m_content;
     qreal m_cornerRadius;
+    // The content's own bounds, which the room may narrow.
+    QSize m_contentMinimum;
+    QSize m_contentMaximum;
 };

@@ -230,6 +230,9 @@ void JsonCodingTest::apiErrorDescriptions()
     QCOMPARE(APIError::validationError(QStringLiteral("Domain taken")).description(), QStringLiteral("Domain taken"));
     QCOMPARE(APIError::clientError(404, QString()).description(), QStringLiteral("Client error (404): "));
     QCOMPARE(APIError::serverError(502, QStringLiteral("Bad gateway")).description(), QStringLiteral("Server error (502): Bad gateway"));
+    // Without a message of the backend's, the kind is named once.
+    QCOMPARE(APIError::serverError(500, std::nullopt).description(), QStringLiteral("Server error (500)"));
+    QCOMPARE(APIError::clientError(400, std::nullopt).description(), QStringLiteral("Client error (400)"));
     QCOMPARE(APIError::unexpectedStatusCode(304).description(), QStringLiteral("Unexpected status code: 304"));
     QCOMPARE(APIError::invalidResponse().description(), QStringLiteral("Invalid response format"));
     QCOMPARE(APIError::unauthorized().description(), QStringLiteral("Authentication required or token expired"));

@@ -127,23 +127,23 @@ void RequestCoreTest::statusTable_data()
         << QStringList{QStringLiteral("🔎 Error Message: "), QStringLiteral("   📥 Response: {\"message\": \"\"}")};
     QTest::newRow("400 without message")
         << 400 << QByteArray(R"({"detail": "bad", "token": "t0p"})") << int(APIError::Kind::clientError)
-        << QStringLiteral("Client error (400): Client error")
+        << QStringLiteral("Client error (400)")
         << QStringList{QStringLiteral("🔎 Error Message: No error message"),
                        QStringLiteral("   📥 Response: {\"detail\": \"bad\", \"token\": \"<redacted>\"}")};
     QTest::newRow("409 not JSON") << 409 << QByteArray("Conflict") << int(APIError::Kind::clientError)
-                                  << QStringLiteral("Client error (409): Client error")
+                                  << QStringLiteral("Client error (409)")
                                   << QStringList{QStringLiteral("🔎 Error Message: No error message"),
                                                  QStringLiteral("   📥 Response: Conflict")};
     QTest::newRow("429 binary body") << 429 << QByteArray("\xff\xfe") << int(APIError::Kind::clientError)
-                                     << QStringLiteral("Client error (429): Client error")
+                                     << QStringLiteral("Client error (429)")
                                      << QStringList{QStringLiteral("🔎 Error Message: No error message")};
     QTest::newRow("500 with message") << 500 << QByteArray(R"({"message": "Boom", "code": "E1"})")
                                       << int(APIError::Kind::serverError) << QStringLiteral("Server error (500): Boom")
                                       << QStringList();
     QTest::newRow("503 not JSON") << 503 << QByteArray("<html>down</html>") << int(APIError::Kind::serverError)
-                                  << QStringLiteral("Server error (503): Server error") << QStringList();
+                                  << QStringLiteral("Server error (503)") << QStringList();
     QTest::newRow("599") << 599 << QByteArray() << int(APIError::Kind::serverError)
-                         << QStringLiteral("Server error (599): Server error") << QStringList();
+                         << QStringLiteral("Server error (599)") << QStringList();
     QTest::newRow("407") << 407 << QByteArray(R"({"message": "proxy"})") << int(APIError::Kind::clientError)
                          << QStringLiteral("Client error (407): proxy")
                          << QStringList{QStringLiteral("🔎 Error Message: proxy"),

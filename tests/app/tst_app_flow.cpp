@@ -124,10 +124,8 @@ private Q_SLOTS:
         SignedInApp earlier;
         QVERIFY(earlier.signedIn);
         QVERIFY(earlier.app.item.stored());
-        AppFixture app(earlier.server.url());
-        app.clock.set(earlier.app.clock.now());
-        app.onboardingState.setHasCompletedTutorial(true);
-        app.item.setStored(*earlier.app.item.stored());
+        RestartedApp restarted(earlier);
+        AppFixture &app = restarted.app;
         earlier.server.stop();
 
         MainWindow window(app.context());

@@ -19,7 +19,9 @@
 #include "meetings/meetings_list_view_model.h"
 #include "support/animations.h"
 #include "support/app_fixture.h"
+#include "support/demo_sign_in.h"
 #include "support/focus_ring_on_screen.h"
+#include "support/keyboard_walk.h"
 #include "support/local_backend.h"
 #include "support/local_configuration.h"
 #include "support/metatypes.h"
@@ -49,20 +51,8 @@ namespace {
 constexpr auto kNewcomer = "robin.keys@fabrikam-keys.example";
 constexpr auto kDemoAdmin = "alex.morgan@northwind-analytics.example";
 
-QWidget *focused()
-{
-    return QApplication::focusWidget();
-}
-
-QString describe(const QWidget *widget)
-{
-    if (!widget)
-        return QStringLiteral("nothing");
-    QString text = QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();
-    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
-        text += QStringLiteral(" \"") + button->text() + QLatin1Char('"');
-    return text;
-}
+using KeyboardWalk::describe;
+using KeyboardWalk::focused;
 
 // Presses a key where the focus is, as the keyboard does.
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -183,13 +173,7 @@ struct KeyboardUser
     // chosen on the backend's page and the browser hands the answer to the app.
     bool chooseInTheBrowser(qsizetype openedBefore, const QString &email)
     {
-        if (!QTest::qWaitFor([&] { return app.browser.opened().size() > openedBefore; }, 10000))
-            return false;
-        const QString callback = LocalBackend::chooseAccount(app.browser.opened().constLast(), email);
-        if (!callback.startsWith(QStringLiteral("verbalo://oauth")))
-            return false;
-        delegate.openUrls({callback});
-        return true;
+        return ::chooseInTheBrowser(app, delegate, openedBefore, email);
     }
 
     // The app started, a newcomer from the registration start, by keyboard: their company's

@@ -237,7 +237,7 @@ private Q_SLOTS:
         // clang-format off
         QTest::newRow("signed in") << login << false << false << State::authenticated << "";
         QTest::newRow("back to login") << login << true << false << State::unauthenticated << "";
-        QTest::newRow("backend fails") << FakeReply::json(500, QByteArray("oops")) << false << false << State::unauthenticated << "Authentication failed: Server error (500): Server error";
+        QTest::newRow("backend fails") << FakeReply::json(500, QByteArray("oops")) << false << false << State::unauthenticated << "Authentication failed: Server error (500)";
         QTest::newRow("keychain refuses") << login << false << true << State::unauthenticated << "Failed to securely store authentication data.";
         // clang-format on
     }

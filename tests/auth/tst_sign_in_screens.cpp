@@ -383,13 +383,33 @@ private Q_SLOTS:
         QCOMPARE(app.backend.requestsTo("GET", QStringLiteral("/auth/verify")).size(), 1);
     }
 
+    void aProviderClickStartsTheSignInAndLoadsBothButtons_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("500 without a message")
+            << 500 << QByteArray("{}") << QStringLiteral("Authentication failed: Server error (500)");
+        QTest::newRow("502 not JSON") << 502 << QByteArray("<html>Bad gateway</html>")
+                                      << QStringLiteral("Authentication failed: Server error (502)");
+        QTest::newRow("503 with a message")
+            << 503 << QByteArray(R"({"message": "Down for maintenance"})")
+            << QStringLiteral("Authentication failed: Server error (503): Down for maintenance");
+        QTest::newRow("404 without a message")
+            << 404 << QByteArray("{}") << QStringLiteral("Authentication failed: Client error (404)");
+    }
+
+    // The failure under the buttons names the backend's failure once, with its message when it
+    // gave one.
     void aProviderClickStartsTheSignInAndLoadsBothButtons()
     {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
         AppFixture app;
         app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
         app.onboardingState.setHasCompletedRegistration(true);
-        app.backend.setReply("POST", QStringLiteral("/auth/login-url/microsoft"),
-                             FakeReply::json(500, QByteArray("{}")));
+        app.backend.setReply("POST", QStringLiteral("/auth/login-url/microsoft"), FakeReply::json(status, body));
         LoginView view(app.context());
         view.show();
         const QList<OAuthButton *> buttons = view.findChildren<OAuthButton *>();
@@ -407,9 +427,7 @@ private Q_SLOTS:
             [&] { return app.authentication.manager.authenticationState() == AuthenticationState::unauthenticated; }));
         for (OAuthButton *button : buttons)
             QVERIFY(!button->isLoading());
-        QVERIFY(view.findChild<QLabel *>(QStringLiteral("signInError"))
-                    ->text()
-                    .startsWith(QStringLiteral("Authentication failed: ")));
+        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("signInError"))->text(), error);
         QCOMPARE(app.backend.requestsTo("POST", QStringLiteral("/auth/login-url/microsoft")).size(), 1);
     }
 

@@ -425,17 +425,29 @@ private Q_SLOTS:
         QCOMPARE(f.child<FilledButton>(QStringLiteral("submit"))->text(), QStringLiteral("Updating..."));
     }
 
+    void editingAFileSendsNoAddressAndTheFileOnlyWhenChosen_data()
+    {
+        QTest::addColumn<bool>("discover");
+        QTest::newRow("discovery off") << false;
+        QTest::newRow("discovery on") << true;
+    }
+
+    // The discovery switch goes with every edit, a file item's too, as the item has it.
     void editingAFileSendsNoAddressAndTheFileOnlyWhenChosen()
     {
+        QFETCH(bool, discover);
         QTemporaryDir directory;
         KnowledgeItem item = make(QStringLiteral("Pricing"));
         item.baseUrl = QStringLiteral("https://stale.example"); // not a field of a file item
+        item.subUrls = QList<QString>{QStringLiteral("https://stale.example/a")};
+        item.discoverSubUrls = discover;
         FormFixture f(item);
         QVERIFY(f.form->validateForm());
         f.click(QStringLiteral("submit"));
         UpdateKnowledgeItemRequest sent = f.client.updates.takeFirst();
         QVERIFY(!sent.filePath && !sent.fileName);
-        QVERIFY(!sent.baseUrl && !sent.discoverSubUrls && !sent.subUrls);
+        QVERIFY(!sent.baseUrl && !sent.subUrls);
+        QCOMPARE(sent.discoverSubUrls, std::optional<bool>(discover));
         QCOMPARE(sent.description, std::optional<QString>(QString()));
 
         // Refused: the sheet stays with what was entered and can be sent again, the file read anew;

@@ -184,6 +184,13 @@ private Q_SLOTS:
         QCOMPARE(picker->currentIndex(), 0);
         QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() * 3 / 4, picker->height() / 2));
         settle();
+        // Once laid out, the left panel gives each of its parts the room it asks for.
+        QVERIFY(settleLayouts(&prep.shown->window));
+        for (const char *part : {"website", "participantsHeader", "linkedIn", "relatedMeetingsHeader"}) {
+            QWidget *shown = shownChild(prep.page, QString::fromLatin1(part));
+            QVERIFY2(shown && shown->height() >= shown->minimumSizeHint().height(),
+                     qPrintable(QStringLiteral("%1 cut to %2 px").arg(QString::fromLatin1(part)).arg(shown ? shown->height() : 0)));
+        }
         saveScreenshot(&prep.shown->window, QStringLiteral("prep-two-companies"), scheme);
         clickOn(shownChild(prep.page, QStringLiteral("Talking Points")));
         QCOMPARE(shownChild(prep.page, QStringLiteral("talkingPoints"))->findChild<MarkdownView *>()->markdown(),

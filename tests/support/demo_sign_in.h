@@ -7,20 +7,33 @@
 
 #include <QTest>
 
-// Signs the fixture's authentication manager in as the account through the local backend's
-// sign-in page, the way the browser and the callback do it; true when it is signed in.
-inline bool signInThroughTheBrowser(AppFixture &app, const QString &email)
+// The browser's part of a sign-in the app began: once the app has opened an address beyond the
+// `openedBefore` it had opened before, the account is chosen on the local backend's sign-in page
+// and the browser hands the answer to `delegate`; false when nothing opened in time or the page
+// did not send the browser back to the app.
+inline bool chooseInTheBrowser(AppFixture &app, AppDelegate &delegate, qsizetype openedBefore, const QString &email,
+                               int timeoutMs = 10000)
 {
-    AppDelegate delegate(app.authentication.oauth);
-    auto signIn = app.authentication.manager.signIn(OAuthProvider::google);
-    if (!QTest::qWaitFor([&] { return !app.browser.opened().isEmpty(); }, 10000))
+    if (!QTest::qWaitFor([&] { return app.browser.opened().size() > openedBefore; }, timeoutMs))
         return false;
     const QString callback = LocalBackend::chooseAccount(app.browser.opened().constLast(), email);
     if (!callback.startsWith(QStringLiteral("verbalo://oauth")))
         return false;
     delegate.openUrls({callback});
-    return QTest::qWaitFor(
-        [&] { return app.authentication.manager.authenticationState() == AuthenticationState::authenticated; }, 10000);
+    return true;
+}
+
+// Signs the fixture's authentication manager in as the account through the local backend's
+// sign-in page, the way the browser and the callback do it; true when it is signed in.
+inline bool signInThroughTheBrowser(AppFixture &app, const QString &email)
+{
+    AppDelegate delegate(app.authentication.oauth);
+    const qsizetype opened = app.browser.opened().size();
+    auto signIn = app.authentication.manager.signIn(OAuthProvider::google);
+    return chooseInTheBrowser(app, delegate, opened, email)
+        && QTest::qWaitFor(
+               [&] { return app.authentication.manager.authenticationState() == AuthenticationState::authenticated; },
+               10000);
 }
 
 // The local backend, started with the options, and the app signed in to it through the browser
@@ -40,6 +53,21 @@ struct SignedInApp
     LocalBackend server;
     AppFixture app;
     bool signedIn = false;
+};
+
+// The app started again after `earlier` signed in: the same backend, the session kept in the
+// keychain, the clock where it was, the tutorial already seen.
+struct RestartedApp
+{
+    explicit RestartedApp(const SignedInApp &earlier)
+        : app(earlier.server.url())
+    {
+        app.clock.set(earlier.app.clock.now());
+        app.onboardingState.setHasCompletedTutorial(true);
+        app.item.setStored(earlier.app.item.stored());
+    }
+
+    AppFixture app;
 };
 
 // The card of the first past meeting shown in `window` with a calendar event, notes and a

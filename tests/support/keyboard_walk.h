@@ -13,6 +13,17 @@ inline QWidget *focused()
     return QApplication::focusWidget();
 }
 
+// A control as a failure's message names it: its class, its name and a button's text.
+inline QString describe(const QWidget *widget)
+{
+    if (!widget)
+        return QStringLiteral("nothing");
+    QString text = QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        text += QStringLiteral(" \"") + button->text() + QLatin1Char('"');
+    return text;
+}
+
 // Presses Tab where the focus is.
 inline void tab()
 {

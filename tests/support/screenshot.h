@@ -29,6 +29,29 @@ inline QString screenshotPath(const QString &name, ColorScheme scheme)
         name + (scheme == ColorScheme::dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
 }
 
+// Lets every layout under `window` give its widgets the sizes they now ask for: lays out what asked
+// to be laid out, again and again until a pass moves or resizes nothing (a control that takes the
+// room of its focus ring as its layout first runs asks its parent to lay out once more); false when
+// a pass still changes something after `passes` of them.
+inline bool settleLayouts(QWidget *window, int passes = 20)
+{
+    const auto geometries = [window] {
+        QList<QRect> all;
+        for (const QWidget *widget : window->findChildren<QWidget *>())
+            all.append(widget->geometry());
+        return all;
+    };
+    QList<QRect> before = geometries();
+    for (int pass = 0; pass < passes; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QList<QRect> after = geometries();
+        if (after == before)
+            return true;
+        before = after;
+    }
+    return false;
+}
+
 // Saves what a window shows as "<name>-light.png" or "<name>-dark.png" when
 // VERBALO_SCREENSHOT_DIR names a directory; does nothing otherwise. On an X server it is the
 // whole screen as the server has it (the root window, frames and all); elsewhere the window's
@@ -41,6 +64,8 @@ inline void saveScreenshot(QWidget *window, const QString &name, ColorScheme sch
     QVERIFY2(waitForRest(window->window()),
              qPrintable(name + QStringLiteral(": still animating after 5 s: ")
                         + describeActiveAnimations(window->window())));
+    QVERIFY2(settleLayouts(window->window()), qPrintable(name + QStringLiteral(": its layout never settled")));
+    window->window()->repaint();
     const QPixmap shown =
         QGuiApplication::platformName() == QLatin1String("xcb") ? window->screen()->grabWindow(0) : window->grab();
     shown.save(file);

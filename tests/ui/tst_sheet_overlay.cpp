@@ -108,6 +108,42 @@ private Q_SLOTS:
         }
         saveScreenshot(&window, QStringLiteral("sheet-resized"), scheme);
     }
+    // A sheet keeps within the window less its margin on every side, whatever size or smallest
+    // size it asks for, and takes that size again once the window has room for it.
+    void theSheetStaysWithinTheWindow_data()
+    {
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QSize>("maximum");
+        QTest::newRow("a fixed size") << QSize(600, 700) << QSize(600, 700);
+        QTest::newRow("a smallest size") << QSize(800, 700) << QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+
+    void theSheetStaysWithinTheWindow()
+    {
+        QFETCH(QSize, minimum);
+        QFETCH(QSize, maximum);
+        FakeAppearance appearance(ColorScheme::light);
+        QWidget window;
+        window.resize(1200, 691);
+        auto *content = new QWidget;
+        content->setMinimumSize(minimum);
+        content->setMaximumSize(maximum);
+        new SheetOverlay(content, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto room = [&window] {
+            return window.rect().marginsRemoved(
+                QMargins(SheetOverlay::kMargin, SheetOverlay::kMargin, SheetOverlay::kMargin, SheetOverlay::kMargin));
+        };
+        QTRY_VERIFY2(room().contains(content->geometry()), qPrintable(QDebug::toString(content->geometry())));
+        QCOMPARE(content->height(), room().height());
+        // The window made smaller still, then large enough.
+        window.resize(700, 500);
+        QTRY_VERIFY2(room().contains(content->geometry()), qPrintable(QDebug::toString(content->geometry())));
+        window.resize(1200, 900);
+        QTRY_COMPARE(content->size(), minimum);
+        QVERIFY(room().contains(content->geometry()));
+    }
 };
 
 QTEST_MAIN(TestSheetOverlay)

@@ -6,8 +6,22 @@ ReadingQueue::ReadingQueue(const DocumentReader::Budget &budget, Sharing sharing
     : QObject(parent)
     , m_reader(budget)
     , m_sharing(sharing)
-    , m_turns(kReaders, sharing == Sharing::GiveWay ? kReaders : 1)
+    , m_turns(kReaders, sharing == Sharing::GiveWay ? kReaders : 1,
+              sharing == Sharing::GiveWay ? Turns::Rank(&ReadingQueue::rankForGivingWay) : Turns::Rank())
 {
+}
+
+bool ReadingQueue::isNewcomer(const Turns::Standing &standing)
+{
+    // A company's jobs that gave way wait among its others.
+    return standing.holding == 0 && standing.waiting == 1 && bool(standing.next.start);
+}
+
+int ReadingQueue::rankForGivingWay(const Turns::Standing &standing)
+{
+    if (isNewcomer(standing))
+        return 0;
+    return standing.next.start ? 2 : 1;
 }
 
 void ReadingQueue::read(const QString &companyId, const DocumentReader::Source &source, QObject *context,
@@ -77,35 +91,30 @@ bool ReadingQueue::giveWay()
         return false;
     const auto paused =
         std::count_if(m_started.cbegin(), m_started.cend(), [](const Started &started) { return started.paused; });
-    // Only a job that has not started yet makes another give way: one that gave way itself waits
-    // for its company's turn.
-    const std::optional<QString> waiter =
-        m_turns.nextWithoutPlace([](const Waiting &waiting) { return bool(waiting.start); });
-    Started *yielding = paused < kReaders && waiter ? nextToGiveWay() : nullptr;
+    const std::optional<QString> newcomer = m_turns.nextToTakeOver(&ReadingQueue::isNewcomer);
+    Started *yielding = paused < kReaders && newcomer ? nextToGiveWay() : nullptr;
     if (!yielding)
         return false;
     yielding->child->pause();
     yielding->paused = true;
-    yielding->gaveWay = true;
-    Waiting next = m_turns.handOver(yielding->companyId, {yielding->job, {}}, *waiter);
-    run(*waiter, std::move(next));
+    Waiting next = m_turns.handOver(yielding->companyId, {yielding->job, {}}, *newcomer);
+    run(*newcomer, std::move(next));
     return true;
 }
 
 ReadingQueue::Started *ReadingQueue::nextToGiveWay()
 {
-    const auto runningOf = [this](const QString &companyId) {
-        return std::count_if(m_started.cbegin(), m_started.cend(),
-                             [&](const Started &started) { return started.companyId == companyId && !started.paused; });
-    };
     Started *next = nullptr;
+    std::pair<int, int> nextOrder;
     for (Started &started : m_started) {
-        if (started.gaveWay || !started.child || !started.child->canPause())
+        const int jobs = m_turns.jobs(started.companyId);
+        if (jobs < 2 || !started.child || !started.child->canPause())
             continue;
-        if (!next
-            || std::pair(runningOf(started.companyId), started.child->processorMs())
-                > std::pair(runningOf(next->companyId), next->child->processorMs()))
+        const std::pair order(jobs, started.child->processorMs());
+        if (!next || order > nextOrder) {
             next = &started;
+            nextOrder = order;
+        }
     }
     return next;
 }

@@ -24,12 +24,14 @@ public:
         // At most one reader for each company, and a job holds its reader until it ends: the
         // readings of files, which nobody waits for.
         OneEach,
-        // A company alone may use every reader; once all are taken and a company with none
-        // has a job waiting to start, the job of the company running the most that has used the
-        // most processor time gives way to it: its child is paused (its time stands still), and
-        // goes on once its company's turn comes again, before the company's other jobs. A job
-        // gives way once at most, and at most kReaders are paused at once: the checks of PDF
-        // files, whose uploads wait.
+        // A company alone may use every reader. A newcomer's job (the only job of its company,
+        // none running or paused) goes first: once all readers are taken, a running job of the
+        // company with the most jobs (running, paused or waiting), when it has more than one,
+        // gives way to it (the one that has used the most processor time): its child is paused
+        // (its time stands still), at most kReaders at once. A free reader goes to a newcomer's
+        // job, else to a job that gave way (it goes on before its company's other jobs), else to
+        // the others in their companies' turns: a company's further jobs wait behind newcomers,
+        // and gain nothing by having been paused. The checks of PDF files, whose uploads wait.
         GiveWay,
     };
 
@@ -55,6 +57,7 @@ private:
         QPointer<QObject> context; // of a job that gave way: the job itself
         Start start;               // none for a job that gave way: it goes on
     };
+    using Turns = CompanyTurns<Waiting>;
     // A job whose child has started.
     struct Started
     {
@@ -62,22 +65,28 @@ private:
         QString companyId;
         QPointer<PausableChild> child;
         bool paused = false; // gave way and holds no place until it goes on
-        bool gaveWay = false;
     };
+
+    // Whether the company's next job is a newcomer's: its only job, none running or paused.
+    static bool isNewcomer(const Turns::Standing &standing);
+    // With Sharing::GiveWay, the order of the companies for a free reader: a newcomer first, then a
+    // company whose next job gave way, then the others.
+    static int rankForGivingWay(const Turns::Standing &standing);
 
     void queue(const QString &companyId, QObject *context, Start start);
     void startWaiting();
     // Starts the job, or lets a job that gave way go on; it holds a place of its company.
     void run(const QString &companyId, Waiting waiting);
-    // Pauses a running job for a company with none running, if one may give way; whether it did.
+    // Pauses a running job for a newcomer's, if one may give way; whether it did.
     bool giveWay();
-    // The job to give way next: the one of the company running the most that has used the most
-    // processor time, of those that have not given way yet. None when no running job may give way.
+    // The job to give way next: of the company with the most jobs, of those with more than one,
+    // the running job that has used the most processor time. None when no running job may give
+    // way.
     Started *nextToGiveWay();
     void ended(QObject *job);
 
     DocumentReader m_reader;
     const Sharing m_sharing;
-    CompanyTurns<Waiting> m_turns;
+    Turns m_turns;
     QList<Started> m_started; // in the order they started
 };

@@ -137,7 +137,7 @@ void BackendServer::answer(Reply reply, const Send &send, const QPointer<QObject
         m_readers->run(readerOf(client, authorization), reply.takeReading(), send);
     } else if (client) {
         const Reply::Reading reading = reply.takeReading();
-        send(RequestTransaction::reply(m_database, [&] { return reading(m_database); }));
+        send(*RequestTransaction::reply(m_database, [&] { return reading(m_database, Reply::Extent::Long); }));
     }
 }
 

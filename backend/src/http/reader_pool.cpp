@@ -11,6 +11,7 @@
 ReaderPool::ReaderPool(const QString &databaseFile, int threads, Starting starting)
     // One thread stays for the others while a company reads on all but it.
     : m_turns(threads, std::max(1, threads - 1))
+    , m_longPlaces(std::max(1, threads - 1))
     , m_starting(std::move(starting))
 {
     std::vector<std::future<void>> opened;
@@ -63,7 +64,10 @@ void ReaderPool::run(Owner owner, Reply::Reading reading, Done done)
 
 void ReaderPool::handOut()
 {
-    while (std::optional<std::pair<QString, Waiting>> next = m_turns.take()) {
+    const auto mayStart = [this](const Turns::Standing &standing) {
+        return standing.next.extent == Reply::Extent::Short || m_longRunning < m_longPlaces;
+    };
+    while (std::optional<std::pair<QString, Waiting>> next = m_turns.take(mayStart)) {
         auto &[company, waiting] = *next;
         if (waiting.clientHasGone()) {
             ++m_dropped;
@@ -73,9 +77,27 @@ void ReaderPool::handOut()
             m_turns.release(company);
             waiting.done(HttpError::unauthorized().response());
         } else {
-            m_jobs.push({company, std::move(waiting.reading), std::move(waiting.done)});
+            if (waiting.extent == Reply::Extent::Long)
+                ++m_longRunning;
+            m_jobs.push({company, std::move(waiting)});
         }
     }
+}
+
+void ReaderPool::finished(Job job, std::optional<QHttpServerResponse> response)
+{
+    m_turns.release(job.company);
+    if (job.waiting.extent == Reply::Extent::Long)
+        --m_longRunning;
+    if (response) {
+        job.waiting.done(std::move(*response));
+    } else if (job.waiting.clientHasGone()) {
+        ++m_dropped;
+    } else {
+        job.waiting.extent = Reply::Extent::Long;
+        m_turns.addFirst(job.company, std::move(job.waiting));
+    }
+    handOut();
 }
 
 void ReaderPool::dropGone()
@@ -99,15 +121,11 @@ void ReaderPool::serve(const QString &databaseFile, std::promise<void> opened)
         Job &job = *next;
         if (m_starting)
             m_starting(job.company);
-        auto response = std::make_shared<QHttpServerResponse>(
-            RequestTransaction::reply(*database, [&] { return job.reading(*database); }));
+        auto response = std::make_shared<std::optional<QHttpServerResponse>>(
+            RequestTransaction::reply(*database, [&] { return job.waiting.reading(*database, job.waiting.extent); }));
+        auto made = std::make_shared<Job>(std::move(job));
         QMetaObject::invokeMethod(
-            &m_home,
-            [this, company = std::move(job.company), done = std::move(job.done), response] {
-                m_turns.release(company);
-                done(std::move(*response));
-                handOut();
-            },
+            &m_home, [this, made, response] { finished(std::move(*made), std::move(*response)); },
             Qt::QueuedConnection);
     }
 }

@@ -18,7 +18,11 @@
 // so that requests which only read are answered beside one another, and beside the requests
 // the one writing connection serves meanwhile. The readings wait for a thread in turns of
 // their companies, so that one company's many readings never keep another's waiting behind
-// them, and each company may have only so many waiting.
+// them, and each company may have only so many waiting. A reading is made short first; one that
+// gives up (its reply would be large) waits again, first among its company's, to be made long,
+// and long readings take all threads but one at most (Reply::Extent): however many large
+// replies are asked for, a thread is left for the others, whose readings each take at most a
+// short one's work.
 class ReaderPool
 {
 public:
@@ -68,24 +72,30 @@ private:
         std::function<bool()> mayRead;
         Reply::Reading reading;
         Done done;
+        Reply::Extent extent = Reply::Extent::Short;
 
         bool clientHasGone() const { return client.isNull(); }
     };
+    using Turns = CompanyTurns<Waiting>;
     struct Job
     {
         QString company;
-        Reply::Reading reading;
-        Done done;
+        Waiting waiting;
     };
 
-    // Hands the readings whose turn it is to the free threads.
+    // Hands the readings whose turn it is to the free threads, long ones while fewer than
+    // m_longPlaces run.
     void handOut();
+    // On the thread that made the pool: a reading made (its reply) or given up (none).
+    void finished(Job job, std::optional<QHttpServerResponse> response);
     // Drops the waiting readings whose clients have gone.
     void dropGone();
     void serve(const QString &databaseFile, std::promise<void> opened);
     void stop();
 
-    CompanyTurns<Waiting> m_turns; // on the thread that made the pool
+    Turns m_turns; // on the thread that made the pool
+    const int m_longPlaces;
+    int m_longRunning = 0;
     int m_dropped = 0;
     QSet<const QObject *> m_watched; // the clients with readings waiting, dropped as they go
     JobQueue<Job> m_jobs;

@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -18,10 +19,20 @@ class Database;
 // object that lives as long as the client's connection (none when it has gone already), which
 // the work may take as its context so that it is dropped when no one waits for its reply. The
 // request thread serves others meanwhile.
+//
+// A reading whose reply may be large (a user's meetings with their transcripts) is made first as
+// a short one: it gives up, making nothing, once its reply has grown beyond kShortReplyBytes, and
+// is then made again as a long one, whole. The reader threads take long readings only so many at
+// once that one is always left for the others, which are never kept waiting behind them.
 class Reply
 {
 public:
-    using Reading = std::function<QHttpServerResponse(const Database &database)>;
+    enum class Extent { Short, Long };
+    static constexpr qsizetype kShortReplyBytes = 8 * 1024 * 1024;
+    // The reply, or none when a short reading gave up.
+    using Reading = std::function<std::optional<QHttpServerResponse>(const Database &database, Extent extent)>;
+    // A reading whose reply is short whatever it reads.
+    using ShortReading = std::function<QHttpServerResponse(const Database &database)>;
     using Complete = std::function<void(Reply reply)>;
     using Later = std::function<void(Complete complete, QObject *client)>;
 
@@ -31,7 +42,13 @@ public:
     {
     }
 
-    static Reply reading(Reading reading) { return Reply(std::move(reading)); }
+    static Reply reading(ShortReading reading)
+    {
+        return Reply(Reading([reading = std::move(reading)](const Database &database, Extent) {
+            return std::optional<QHttpServerResponse>(reading(database));
+        }));
+    }
+    static Reply largeReading(Reading reading) { return Reply(std::move(reading)); }
     static Reply later(Later later) { return Reply(std::move(later)); }
 
     bool isReading() const { return std::holds_alternative<Reading>(m_value); }

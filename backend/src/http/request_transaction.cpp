@@ -18,6 +18,11 @@ bool RequestTransaction::refuses(const QHttpServerResponse &response)
     return int(response.statusCode()) >= 400;
 }
 
+bool RequestTransaction::refuses(const std::optional<QHttpServerResponse> &response)
+{
+    return response && refuses(*response);
+}
+
 bool RequestTransaction::refuses(const Reply &reply)
 {
     const QHttpServerResponse *response = reply.response();

@@ -21,6 +21,8 @@ QHttpServerResponse failed(const std::exception &error);
 // Whether a reply made at once refuses its request (status 400 or above).
 bool refuses(const QHttpServerResponse &response);
 bool refuses(const Reply &reply);
+// A reading that gave up (none) refuses nothing.
+bool refuses(const std::optional<QHttpServerResponse> &response);
 
 template<typename Make>
 auto reply(const Database &database, Make make) -> decltype(make())

@@ -9,6 +9,8 @@
 #include "wire/query_items.h"
 #include "wire/wire_format.h"
 
+#include <limits>
+
 namespace {
 
 QHttpServerResponse jsonReply(const QByteArray &json)
@@ -47,8 +49,14 @@ Reply MeetingEndpoints::userMeetings(const QHttpServerRequest &request) const
     const QString userId = caller.userId();
     return m_liveMeetings.afterProcessing(
         [userId](const LiveMeetingStore::Due &meeting) { return meeting.userId == userId; },
-        Reply::reading([userId, companyId = caller.companyId(), page](const Database &database) {
-            return jsonReply(MeetingStore(database).userMeetings(userId, companyId, page.limit, page.offset));
+        Reply::largeReading([userId, companyId = caller.companyId(), page](
+                                const Database &database, Reply::Extent extent) -> std::optional<QHttpServerResponse> {
+            const std::optional<QByteArray> meetings = MeetingStore(database).userMeetings(
+                userId, companyId, page.limit, page.offset,
+                extent == Reply::Extent::Short ? Reply::kShortReplyBytes : std::numeric_limits<qsizetype>::max());
+            if (!meetings)
+                return std::nullopt;
+            return jsonReply(*meetings);
         }));
 }
 

@@ -91,16 +91,19 @@ QString MeetingStore::add(const NewMeeting &meeting) const
     return id;
 }
 
-QByteArray MeetingStore::userMeetings(const QString &userId, const QString &companyId, qint64 limit,
-                                      qint64 offset) const
+std::optional<QByteArray> MeetingStore::userMeetings(const QString &userId, const QString &companyId, qint64 limit,
+                                                     qint64 offset, qsizetype maxBytes) const
 {
     static const QString kSql = kMeetingColumns + QStringLiteral("WHERE m.user_id = ? AND m.company_id = ? "
                                                                  "ORDER BY m.start_at DESC, m.id LIMIT ? OFFSET ?");
     QSqlQuery query = m_database.run(kSql, {userId, companyId, limit, offset});
     JsonText json;
     json.beginArray();
-    while (query.next())
+    while (query.next()) {
+        if (json.size() > maxBytes)
+            return std::nullopt;
         writeMeeting(json, query);
+    }
     json.endArray();
     return json.take();
 }

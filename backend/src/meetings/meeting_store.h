@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 
 class Database;
@@ -34,8 +35,10 @@ public:
 
     QString add(const NewMeeting &meeting) const;
 
-    // The user's own meetings in the company, newest first: a JSON array.
-    QByteArray userMeetings(const QString &userId, const QString &companyId, qint64 limit, qint64 offset) const;
+    // The user's own meetings in the company, newest first: a JSON array. None when it has grown
+    // beyond maxBytes before its last meeting.
+    std::optional<QByteArray> userMeetings(const QString &userId, const QString &companyId, qint64 limit, qint64 offset,
+                                           qsizetype maxBytes = std::numeric_limits<qsizetype>::max()) const;
     // A JSON object.
     std::optional<QByteArray> meeting(const QString &meetingId, const QString &companyId) const;
     // The notes of the company's meetings with a customer domain, newest first.

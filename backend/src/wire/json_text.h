@@ -23,6 +23,8 @@ public:
     // A value that is JSON text already (compact, valid); copied as it is.
     JsonText &raw(QByteArrayView json);
 
+    // The bytes written so far.
+    qsizetype size() const { return m_out.size(); }
     // The text, its buffer cut to its size (a reply of 98 MB grew it to 128 MiB).
     QByteArray take();
 

@@ -70,6 +70,12 @@ int stalledReaders(char state, Stall stall)
                              [state](const ChildProcess &reader) { return reader.state == state; }));
 }
 
+QString readerAnsweringOnly(const QTemporaryDir &directory, const QByteArray &marker)
+{
+    return script(directory, QStringLiteral("answering-reader"),
+                  "if grep -q -F '" + marker + "'; then exit 0; fi\nexec sleep 600\n");
+}
+
 QString starvedReader(const QTemporaryDir &directory)
 {
     return script(directory, QString::fromLatin1(kStarvedReader),

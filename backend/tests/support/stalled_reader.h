@@ -32,6 +32,11 @@ int stalledReadersRunning(Stall stall = Stall::Waiting);
 // stopped, 'Z' ended and not yet waited for).
 int stalledReaders(char state, Stall stall = Stall::Waiting);
 
+// A document reader program, written into the directory, that answers at once for a document
+// holding `marker` (a check that finds nothing wrong) and is a stalled reader that waits without
+// running for the others. Empty when it cannot be written.
+QString readerAnsweringOnly(const QTemporaryDir &directory, const QByteArray &marker);
+
 // A document reader program, written into the directory, that stops itself (SIGSTOP) as soon as
 // it starts, as a child that a busy machine gives no processor waits, and once let go (SIGCONT)
 // is the backend's own reader. Empty when it cannot be written.

@@ -95,3 +95,36 @@ QByteArray claimedEntriesPdf(int entries)
         + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
 }
+
+QByteArray longOpeningPdf(qint64 expandedBytes)
+{
+    // Run lengths: a byte n up to 127 copies the n + 1 bytes after it, a byte 257 - n repeats
+    // the byte after it n times (at most 128), 128 ends the data.
+    const QByteArray object = "<< /Type /Catalog /Pages 2 0 R >>";
+    const qint64 runs = expandedBytes / 128;
+    const QByteArray runLengths =
+        char(3) + QByteArray("1 0 ") + QByteArray("\x81 ").repeated(runs) + char(object.size() - 1) + object + '\x80';
+    const QByteArray compressed = qCompress(runLengths, 9).mid(4); // without Qt's length prefix
+    QByteArray pdf = "%PDF-1.5\n";
+    QList<qsizetype> offsets{0};
+    offsets.append(pdf.size());
+    pdf += "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+    offsets.append(pdf.size());
+    pdf += "3 0 obj\n<< /Type /ObjStm /N 1 /First " + QByteArray::number(4 + runs * 128)
+        + " /Filter [/FlateDecode /RunLengthDecode] /Length " + QByteArray::number(compressed.size()) + " >>\nstream\n"
+        + compressed + "\nendstream\nendobj\n";
+    offsets.append(pdf.size());
+    // A cross-reference stream (the only kind that places an object in an object stream), one
+    // row of 1 + 4 + 2 bytes an object: object 1 in stream 3, the others at their offsets.
+    const auto row = [](int type, qint64 field, int second) {
+        QByteArray bytes(1, char(type));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += char((field >> shift) & 0xff);
+        return bytes + char((second >> 8) & 0xff) + char(second & 0xff);
+    };
+    const QByteArray rows = row(0, 0, 65535) + row(2, 3, 0) + row(1, offsets.at(1), 0) + row(1, offsets.at(2), 0)
+        + row(1, offsets.at(3), 0);
+    pdf += "4 0 obj\n<< /Type /XRef /Size 5 /W [1 4 2] /Root 1 0 R /Length " + QByteArray::number(rows.size())
+        + " >>\nstream\n" + rows + "\nendstream\nendobj\nstartxref\n" + QByteArray::number(offsets.at(3)) + "\n%%EOF\n";
+    return pdf;
+}

@@ -14,3 +14,8 @@ QByteArray nestedFormPdf(int levels, int fanOut, const QString &word = QStringLi
 // A PDF of a few hundred bytes whose cross-reference table and trailer claim entries objects
 // (it lists three): a reader that believes the claim sets aside room for all of them.
 QByteArray claimedEntriesPdf(int entries);
+
+// A PDF of some tens of kilobytes whose catalog sits in an object stream behind `expandedBytes`
+// of spaces, compressed twice over (Flate, then run lengths): opening it expands them all, some
+// 7 s of processor time a gigabyte with little memory.
+QByteArray longOpeningPdf(qint64 expandedBytes);
