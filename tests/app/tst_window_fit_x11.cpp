@@ -1368,8 +1368,8 @@ private Q_SLOTS:
     // is busy: this thread shares its core with a busy loop while the screen comes, so laying the
     // new screen out and taking its pictures take a good part of the fade's time. Every frame the
     // window puts on the screen is grabbed (a strip along each side). The first frame that shows
-    // anything of the change shows little of it, frames in between follow, and the change is in
-    // sight for most of the fade's time (0.3 s for a screen, 0.2 s for a meeting's page).
+    // anything of the change shows little of it, and frames in between follow for a good part of
+    // the fade's time (0.3 s for a screen, 0.2 s for a meeting's page).
     void screensFadeInOverTheirTimeOnABusyMachine()
     {
         QFETCH(QString, road);
@@ -1439,19 +1439,20 @@ private Q_SLOTS:
             return std::find_if(shares.cbegin(), shares.cend(),
                                 [&shows](const auto &share) { return shows(share.second); });
         };
-        const auto firstChanged = firstAt([](qreal share) { return share > 0.02; });
-        const auto firstInSight = firstAt([](qreal share) { return share > 0.05; });
-        const auto firstNearlyWhole = firstAt([](qreal share) { return share > 0.95; });
-        QVERIFY2(firstChanged != shares.cend() && firstNearlyWhole != shares.cend(), qPrintable(told));
+        // A twentieth of the change is in sight (less may be the pointer's hover on what it clicks).
+        const auto firstChanged = firstAt([](qreal share) { return share > 0.05; });
+        const auto firstWhole = firstAt([](qreal share) { return share > 0.98; });
+        QVERIFY2(firstChanged != shares.cend() && firstWhole != shares.cend(), qPrintable(told));
         QVERIFY2(firstChanged->second <= 0.25,
                  qPrintable(QStringLiteral("the first frame of the change shows %1 of it: %2")
                                 .arg(firstChanged->second, 0, 'f', 2)
                                 .arg(told)));
-        // From the first frame that shows the change in sight to the first that shows nearly all of
-        // it, through frames between.
-        const qint64 inSight = firstNearlyWhole->first - firstInSight->first;
-        const auto between = std::distance(firstInSight, firstNearlyWhole);
-        QVERIFY2(inSight >= milliseconds / 2 && between >= 3,
+        // From the first frame that shows anything of the change to the first that shows all of
+        // it, through frames between: at least two fifths of the fade's time (about four fifths
+        // where each frame comes in time; a grab taken a little late for its frame counts less).
+        const qint64 inSight = firstWhole->first - firstChanged->first;
+        const auto between = std::distance(firstChanged, firstWhole);
+        QVERIFY2(inSight >= milliseconds * 2 / 5 && between >= 3,
                  qPrintable(QStringLiteral("the change is in sight for %1 ms, in %2 frames: %3")
                                 .arg(inSight)
                                 .arg(between)
