@@ -238,6 +238,7 @@ struct Request
     QByteArray body;
     QByteArray contentType;
     QString token;
+    bool newConnection = false; // each on a connection of its own, as a client arriving
 };
 
 // Sends the request again 50 ms after each reply for rowMs; the longest wait, and how many of the
@@ -267,6 +268,8 @@ Probed probe(quint16 port, const Request &request, int wanted, int gapMs = kProb
         sent.setRawHeader("Authorization", "Bearer " + request.token.toLatin1());
         if (!request.contentType.isEmpty())
             sent.setRawHeader("Content-Type", request.contentType);
+        if (request.newConnection)
+            sent.setRawHeader("Connection", "close");
         sent.setTransferTimeout(30'000);
         QElapsedTimer waited;
         waited.start();
@@ -924,6 +927,82 @@ int reportQuietMeetingsBack(const QString &program)
                                  QStringLiteral("the others talk on (1 s, a 0.5 s gap), it is quiet 20 s more"));
 }
 
+// Four slots held by four meetings of companies of their own that talk on (1 s, a 0.5 s gap) and
+// have held them for more than a turn, while a fifth company's meeting, which speaks 3 s and
+// pauses 3 s, tries a stream every second for 20 s: its refusals, how long until it was first
+// served, the share of the time it was served and the turns it got, and the backend's resident
+// memory.
+int reportNewcomerAmongTalkers(const QString &program)
+{
+    constexpr int kSlots = 4;
+    constexpr int kNewcomerRowMs = 20'000;
+    const SpeechBackend backend(program, QList<bool>(kSlots + 1, true),
+                                {QStringLiteral("--stt-max-streams"), QString::number(kSlots)});
+    if (!backend.port)
+        return 1;
+    std::vector<std::unique_ptr<ToneStream>> talkers;
+    for (int index = 0; index < kSlots; ++index)
+        talkers.push_back(
+            std::make_unique<ToneStream>(*backend.port, backend.keyOf(index), 1000, ToneStream::Pattern{1000, 500}));
+    waitFor(12'000);
+    QElapsedTimer row;
+    row.start();
+    const ToneStream newcomer(*backend.port, backend.keyOf(kSlots), 1000, {3000, 3000});
+    waitFor(kNewcomerRowMs);
+    const QString what = QStringLiteral("Speech streams (%1 slots) held by %1 meetings that talk on, a fifth company's "
+                                        "meeting trying every second, ")
+                             .arg(kSlots);
+    BenchReport::row(what + QStringLiteral("its refusals in %1 s").arg(kNewcomerRowMs / 1000), newcomer.refused(),
+                     QStringLiteral("refusals"), 0);
+    BenchReport::row(
+        what + QStringLiteral("the longest it went without a stream (at most %1 s)").arg(kNewcomerRowMs / 1000),
+        double(newcomer.longestWaitMs()) / 1000.0, QStringLiteral("s"), 1);
+    BenchReport::row(what + QStringLiteral("share of the time it was served"),
+                     100.0 * double(newcomer.servedMs()) / double(row.elapsed()), QStringLiteral("%"), 0);
+    BenchReport::row(what + QStringLiteral("its turns"), newcomer.turns(), QStringLiteral("turns"), 0);
+    BenchReport::row(what + QStringLiteral("backend resident memory"),
+                     memoryTotalMegabytes(backend.pid(), "Rss").value_or(0), QStringLiteral("MB"), 0);
+    return 0;
+}
+
+// Clients that break the protocol within their stream's upgrade (bytes that are no frame, sent with
+// the upgrade request), one after another for 30 s, half of them beyond the user's two streams:
+// how many came and went, and how much the backend's resident memory rose.
+int reportBrokenUpgrades(const QString &program)
+{
+    constexpr int kBrokenRowMs = 30'000;
+    const SpeechBackend backend(program, {true}, {});
+    if (!backend.port)
+        return 1;
+    const QString key = backend.keyOf(0);
+    const QByteArray upgrade = "GET /v3/ws?" + StreamQueryItems().text().toLatin1()
+        + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(*backend.port)
+        + "\r\nConnection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+          "Sec-WebSocket-Version: 13\r\nAuthorization: "
+        + key.toLatin1() + "\r\n\r\nno frame at all";
+    const double before = memoryTotalMegabytes(backend.pid(), "Rss").value_or(0);
+    int clients = 0;
+    QElapsedTimer row;
+    row.start();
+    while (row.elapsed() < kBrokenRowMs) {
+        QTcpSocket client;
+        client.connectToHost(QStringLiteral("127.0.0.1"), *backend.port);
+        if (client.waitForConnected(5000)) {
+            client.write(upgrade);
+            client.waitForDisconnected(1000);
+        }
+        client.abort();
+        ++clients;
+    }
+    waitFor(1000);
+    std::fprintf(stderr, "bench_backend_hostile: %d clients broke the protocol within their upgrade\n", clients);
+    BenchReport::row(QStringLiteral("Backend, resident memory rise after clients broke the protocol within their "
+                                    "speech stream's upgrade for %1 s")
+                         .arg(kBrokenRowMs / 1000),
+                     memoryTotalMegabytes(backend.pid(), "Rss").value_or(0) - before, QStringLiteral("MB"), 0);
+    return 0;
+}
+
 // Free sign-ups, one stream each, hold every slot with digital silence and one full-scale sample
 // every 20 s (a click: no words) while two meetings of companies of their own, speaking 3 s and
 // pausing 3 s, try a stream every second: the share of the time they were served, the longest one
@@ -1356,6 +1435,13 @@ bool reportReadingFlood(const QString &program)
 bool reportHolderRows(const QString &program)
 {
     const QString other = QStringLiteral("other");
+    // The sign-in's first step, before anyone is signed in: the login address.
+    const Request signInFirstStep{"POST",
+                                  QStringLiteral("/auth/login-url/google"),
+                                  json({{QStringLiteral("redirect_uri"), QStringLiteral("verbalo://oauth/callback")},
+                                        {QStringLiteral("code_verifier"), QString(43, QLatin1Char('v'))}}),
+                                  "application/json",
+                                  {}};
     const auto probed = [&](const HoldersBackend &backend, const QString &what, const Request &request, int wanted) {
         const PeakResident resident(backend.pid());
         report(what, probe(*backend.port, request, wanted));
@@ -1396,13 +1482,16 @@ bool reportHolderRows(const QString &program)
         BenchReport::row(QStringLiteral("Backend, a 25 MB upload at 1 MB/s with a 4 s pause every 5 MB taken"),
                          paced.status == 200 ? 100 : 0, QStringLiteral("%"), 0);
     }
-    {
-        // 16 sign-ups each put a reply held back a minute first, then 63 reads of their large
-        // meetings behind it.
+    // 16 companies' sign-ups each put a reply held back a minute first (a new live meeting without
+    // its body), then reads of their meetings (about 1 MB each) behind it: `reads` of them, or (0)
+    // as many as leave 248 MiB unread in all; while another company's user, with `otherMeetings`
+    // meetings of `otherLines` lines, reads at full speed.
+    const auto reportReadsBehindASlowReply = [&](int reads, int otherMeetings, int otherLines, const QString &what,
+                                                 const QString &otherPath) {
         const HoldersBackend backend(
             program,
             [&](const Database &database, HoldersBackend::Tokens &tokens) {
-                tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"));
+                tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"), otherMeetings, otherLines);
                 for (int index = 0; index < 16; ++index) {
                     tokens[QStringLiteral("signed-up")]
                         << HoldersBackend::addUser(database, QStringLiteral("Sign-up %1").arg(index), 10, 1000);
@@ -1411,25 +1500,32 @@ bool reportHolderRows(const QString &program)
             {QStringLiteral("--slow-live-meeting"), QStringLiteral("create=60000")});
         if (!backend.port)
             return false;
-        const QByteArray start = json({{QStringLiteral("started_datetime_utc"),
-                                        WireFormat::timestamp(QDateTime::currentMSecsSinceEpoch() - 3600'000)},
-                                       {QStringLiteral("meeting_application"), QStringLiteral("zoom")}});
+        const QString theirs = QStringLiteral("/meeting/user?limit=10");
+        if (reads == 0) {
+            const qint64 listBytes =
+                send(*backend.port, {"GET", theirs, {}, {}, backend.token(QStringLiteral("signed-up"))}).size();
+            reads = int(std::min<qint64>(63, 248LL * 1024 * 1024 / 16 / std::max<qint64>(1, listBytes)));
+            std::fprintf(stderr, "bench_backend_hostile: %d reads of %lld bytes behind each slow reply\n", reads,
+                         qint64(listBytes));
+        }
         std::vector<std::unique_ptr<SlowReaders>> holding;
         for (const QString &token : backend.tokens(QStringLiteral("signed-up"))) {
             holding.push_back(std::make_unique<SlowReaders>(
                 *backend.port, 1,
-                SlowReaders::Requests{signedInHead("POST /meeting/live HTTP/1.1", *backend.port, token)
-                                          + "Content-Type: application/json\r\nContent-Length: "
-                                          + QByteArray::number(start.size()) + "\r\n\r\n" + start,
-                                      signedInHead("GET /meeting/user?limit=10 HTTP/1.1", *backend.port, token)
-                                          + "\r\n",
-                                      63, 0},
+                SlowReaders::Requests{
+                    signedInHead("POST /meeting/live HTTP/1.1", *backend.port, token) + "Content-Length: 0\r\n\r\n",
+                    signedInHead("GET " + theirs.toLatin1() + " HTTP/1.1", *backend.port, token) + "\r\n", reads, 0},
                 1024 * 1024));
         }
-        probed(backend,
-               QStringLiteral("16 sign-ups each with 63 reads of large meetings behind a slow reply, GET /meeting/user"),
-               {"GET", QStringLiteral("/meeting/user"), {}, {}, backend.token(other)}, 200);
-    }
+        waitFor(5000);
+        probed(backend, what, {"GET", otherPath, {}, {}, backend.token(other)}, 200);
+        return true;
+    };
+    if (!reportReadsBehindASlowReply(
+            63, 0, 0,
+            QStringLiteral("16 sign-ups each with 63 reads of large meetings behind a slow reply, GET /meeting/user"),
+            QStringLiteral("/meeting/user")))
+        return false;
     {
         // 100 connections without a sign-in each ask 15.5 MB of pictures and read 1 MB every 10 s.
         const HoldersBackend backend(program, [&](const Database &database, HoldersBackend::Tokens &tokens) {
@@ -1452,13 +1548,17 @@ bool reportHolderRows(const QString &program)
                                         "owed 15.5 MB closed"),
                          memoryTotalMegabytes(backend.pid(), "Rss").value_or(0), QStringLiteral("MB"), 0);
     }
-    {
-        // Free sign-ups without a company, from this one address: two send 1.05 MB JSON bodies at
-        // 76 KB/s, then four send 32 MiB bodies at 1.2 MB/s.
+    // Four holders' users send bodies while another company's requests are probed: two of them
+    // 1.05 MB JSON bodies at jsonBytesPerSecond, then four of them 32 MiB bodies at 1.2 MB/s. The
+    // users are free sign-ups without a company, from this one address (one holder), or each of a
+    // company of its own (four holders).
+    const auto reportBodyHolders = [&](const QString &whose, bool ofCompanies, int jsonBytesPerSecond) {
         const HoldersBackend backend(program, [&](const Database &database, HoldersBackend::Tokens &tokens) {
             tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"));
-            for (int index = 0; index < 4; ++index)
-                tokens[QStringLiteral("signed-up")] << HoldersBackend::addUser(database, {});
+            for (int index = 0; index < 4; ++index) {
+                tokens[QStringLiteral("sending")] << HoldersBackend::addUser(
+                    database, ofCompanies ? QStringLiteral("Sending %1").arg(index) : QString());
+            }
         });
         if (!backend.port)
             return false;
@@ -1481,27 +1581,49 @@ bool reportHolderRows(const QString &program)
                     *backend.port, 1,
                     signedInHead("PUT /meeting/live/" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)
                                      + " HTTP/1.1",
-                                 *backend.port, backend.token(QStringLiteral("signed-up"), index))
+                                 *backend.port, backend.token(QStringLiteral("sending"), index))
                         + "Content-Type: application/json\r\nContent-Length: 1100000\r\n\r\n",
-                    76 * 1024));
+                    jsonBytesPerSecond));
             }
-            probed(backend, QStringLiteral("two free sign-ups' 1.05 MB JSON bodies at 76 KB/s, 1.5 MB transcript PUT"),
+            probed(backend,
+                   QStringLiteral("two %1' 1.05 MB JSON bodies at %2 KB/s, 1.5 MB transcript PUT")
+                       .arg(whose)
+                       .arg(jsonBytesPerSecond / 1024),
                    transcriptPut, 200);
         }
-        {
-            std::vector<std::unique_ptr<Trickle>> bodies;
-            for (int index = 0; index < 4; ++index) {
-                bodies.push_back(std::make_unique<Trickle>(
-                    *backend.port, 1,
-                    signedInHead("POST /knowledge-base HTTP/1.1", *backend.port,
-                                 backend.token(QStringLiteral("signed-up"), index))
-                        + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 33554432\r\n\r\n",
-                    1200 * 1024));
-            }
-            probed(backend, QStringLiteral("four free sign-ups' 32 MiB bodies at 1.2 MB/s, 1.5 MB transcript PUT"),
-                   transcriptPut, 200);
+        std::vector<std::unique_ptr<Trickle>> bodies;
+        for (int index = 0; index < 4; ++index) {
+            bodies.push_back(std::make_unique<Trickle>(
+                *backend.port, 1,
+                signedInHead("POST /knowledge-base HTTP/1.1", *backend.port,
+                             backend.token(QStringLiteral("sending"), index))
+                    + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 33554432\r\n\r\n",
+                1200 * 1024));
         }
-    }
+        const QString four = QStringLiteral("four %1' 32 MiB bodies at 1.2 MB/s, ").arg(whose);
+        probed(backend, four + QStringLiteral("1.5 MB transcript PUT"), transcriptPut, 200);
+        probed(backend, four + QStringLiteral("the sign-in's first step"), signInFirstStep, 200);
+        if (!ofCompanies)
+            return true;
+        MultipartBody form;
+        form.text(QStringLiteral("name"), QStringLiteral("Notes"))
+            .text(QStringLiteral("type"), QStringLiteral("file"))
+            .file("notes.txt", QByteArray(500 * 1024, 'a'));
+        probed(backend, four + QStringLiteral("500 KB upload"),
+               {"POST", QStringLiteral("/knowledge-base"), form.finish(), form.contentType(), backend.token(other)},
+               200);
+        probed(backend, four + QStringLiteral("a new live meeting"),
+               {"POST", QStringLiteral("/meeting/live"),
+                json({{QStringLiteral("started_datetime_utc"),
+                       WireFormat::timestamp(QDateTime::currentMSecsSinceEpoch() - 60'000)},
+                      {QStringLiteral("meeting_application"), QStringLiteral("zoom")}}),
+                "application/json", backend.token(other)},
+               200);
+        return true;
+    };
+    if (!reportBodyHolders(QStringLiteral("free sign-ups"), false, 76 * 1024)
+        || !reportBodyHolders(QStringLiteral("companies"), true, 38 * 1024))
+        return false;
     {
         // Three sign-ups of a company of capped meetings read a hundred of them at a time.
         const HoldersBackend backend(program, [&](const Database &database, HoldersBackend::Tokens &tokens) {
@@ -1519,7 +1641,47 @@ bool reportHolderRows(const QString &program)
         probed(backend, QStringLiteral("readings of a hundred capped meetings, three at a time, GET /meeting/user"),
                {"GET", QStringLiteral("/meeting/user"), {}, {}, backend.token(other)}, 200);
     }
-    return true;
+    {
+        // 16 companies hold 16 connections each, all there are, each waiting for a reply held back
+        // a minute (a new live meeting without its body; a connection closed is opened again).
+        // Another company's client, and the sign-in's first step, each come on a new connection.
+        const HoldersBackend backend(program,
+                                     [&](const Database &database, HoldersBackend::Tokens &tokens) {
+                                         tokens[other] << HoldersBackend::addUser(database, QStringLiteral("Other"));
+                                         for (int index = 0; index < 16; ++index) {
+                                             tokens[QStringLiteral("holding")] << HoldersBackend::addUser(
+                                                 database, QStringLiteral("Holding %1").arg(index));
+                                         }
+                                     },
+                                     {QStringLiteral("--slow-live-meeting"), QStringLiteral("create=60000")});
+        if (!backend.port)
+            return false;
+        std::vector<std::unique_ptr<Trickle>> holding;
+        for (const QString &token : backend.tokens(QStringLiteral("holding"))) {
+            holding.push_back(std::make_unique<Trickle>(
+                *backend.port, 16,
+                signedInHead("POST /meeting/live HTTP/1.1", *backend.port, token) + "Content-Length: 0\r\n\r\n", 0));
+        }
+        waitFor(5000);
+        const QString what = QStringLiteral("16 companies holding 16 connections each, their replies being made, ");
+        probed(backend, what + QStringLiteral("GET /meeting/user on a new connection each"),
+               {"GET", QStringLiteral("/meeting/user"), {}, {}, backend.token(other), true}, 200);
+        Request signingIn = signInFirstStep;
+        signingIn.newConnection = true;
+        probed(backend, what + QStringLiteral("the sign-in's first step on a new connection each"), signingIn, 200);
+        int opened = 0;
+        for (const auto &connections : holding)
+            opened += connections->opened();
+        std::fprintf(stderr, "bench_backend_hostile: the 16 companies opened %d connections\n", opened);
+    }
+    // 16 companies each leave about 16 MB of replies unread, 248 MiB in all, while another's 21 MB
+    // reply is read at full speed.
+    return reportReadsBehindASlowReply(
+        0, 10, kCappedLines,
+        QStringLiteral("16 companies each leaving 16 MB of replies unread, another's ten "
+                       "long meetings (21 MB) read at full speed, "
+                       "GET /meeting/user?limit=10"),
+        QStringLiteral("/meeting/user?limit=10"));
 }
 
 } // namespace
@@ -1553,8 +1715,9 @@ int main(int argc, char *argv[])
         return reportCheckFlood(parser.value(backendOption)) && reportReadingFlood(parser.value(backendOption)) ? 0 : 1;
     if (parser.isSet(speechOnlyOption))
         return reportSpeechStreamFlood(parser.value(backendOption)) + reportClickingSignUps(parser.value(backendOption))
-            + reportWaitingSignUps(parser.value(backendOption))
-            + reportQuietMeetingsBack(parser.value(backendOption));
+            + reportWaitingSignUps(parser.value(backendOption)) + reportQuietMeetingsBack(parser.value(backendOption))
+            + reportNewcomerAmongTalkers(parser.value(backendOption))
+            + reportBrokenUpgrades(parser.value(backendOption));
 
     QTemporaryDir data;
     const int passages = parser.value(passagesOption).toInt();
@@ -1766,6 +1929,6 @@ int main(int argc, char *argv[])
     if (!waitingRepliesRow(parser.value(backendOption)))
         return 1;
     return reportSpeechStreamFlood(parser.value(backendOption)) + reportClickingSignUps(parser.value(backendOption))
-            + reportWaitingSignUps(parser.value(backendOption))
-            + reportQuietMeetingsBack(parser.value(backendOption));
+        + reportWaitingSignUps(parser.value(backendOption)) + reportQuietMeetingsBack(parser.value(backendOption))
+        + reportNewcomerAmongTalkers(parser.value(backendOption)) + reportBrokenUpgrades(parser.value(backendOption));
 }

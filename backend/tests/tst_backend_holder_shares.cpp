@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,34 @@ ConnectionLimits bodyLimits()
 QString accessToken(TestBackend &backend, const char *email)
 {
     return backend.signIn().signIn(QString::fromLatin1(email)).accessToken;
+}
+
+// The sign-in's first step, as the app sends it before anyone is signed in: the login address
+// asked for with a PKCE verifier (200).
+QByteArray signInFirstStep(quint16 port)
+{
+    const QByteArray body =
+        R"({"redirect_uri": "verbalo://oauth/callback", "code_verifier": ")" + QByteArray(43, 'v') + "\"}";
+    return "POST /auth/login-url/google HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+        + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
+        + body;
+}
+
+// The token of a user who signs up and makes a company of their own (a demo workspace).
+QString accessTokenOfANewCompany(TestBackend &backend, const char *email)
+{
+    const QString token = accessToken(backend, email);
+    if (backend.http().post(QStringLiteral("/onboarding/create-demo-sandbox"), {}, token).status != 200)
+        return {};
+    return token;
+}
+
+// Lets the connections of the test's sign-ins go at their idle time-out, so that the test's own
+// take every place; false when some stay open.
+bool closeTheSignInsConnections(TestBackend &backend)
+{
+    backend.letTimePass(ConnectionLimits().idleTimeoutMs);
+    return QTest::qWaitFor([&backend] { return backend.backend().server().openConnections() == 0; });
 }
 
 // Two clients of one holder each start a transcript's body, whose share of the bodies in flight
@@ -171,6 +200,64 @@ private Q_SLOTS:
         QCOMPARE(gaveWay, 1);
     }
 
+    // At the cap, a newcomer always gets a connection while a holder holds more than one: the
+    // holder holding the most gives one way, whatever its connections are doing (here each waits
+    // for a reply being made), also when the holders each hold as many as the connections shared
+    // out among them and the newcomer, rounded up; and when free sign-ups of the newcomer's own
+    // address hold them all.
+    void aNewcomerAlwaysGetsAConnection_data()
+    {
+        QTest::addColumn<QStringList>("holders"); // whose connections they are, in turn
+        QTest::addColumn<bool>("signingIn");      // the newcomer: the sign-in's first step, else a new company's read
+        const QStringList companies{QString::fromLatin1(TestBackend::kAdmin),
+                                    QString::fromLatin1(TestBackend::kEnterpriseAdmin)};
+        QStringList signUps;
+        for (int index = 0; index < kConnectionCap; ++index)
+            signUps.append(QStringLiteral("sign-up.%1@mailbox.example").arg(index));
+        QTest::newRow("two companies, the sign-in's first step") << companies << true;
+        QTest::newRow("two companies, a new company's read") << companies << false;
+        QTest::newRow("free sign-ups, the sign-in's first step") << signUps << true;
+        QTest::newRow("free sign-ups, a new company's read") << signUps << false;
+    }
+
+    void aNewcomerAlwaysGetsAConnection()
+    {
+        QFETCH(QStringList, holders);
+        QFETCH(bool, signingIn);
+        TestBackend backend([](BackendOptions &options) {
+            options.limits.maxConnections = kConnectionCap;
+            options.liveMeetings.replyDelaysMs = {
+                {LiveMeetingOptions::Operation::Create, LiveMeetingOptions::kMaximumReplyDelayMs}};
+        });
+        const quint16 port = backend.port();
+        QStringList tokens;
+        for (const QString &email : std::as_const(holders))
+            tokens.append(accessToken(backend, qPrintable(email)));
+        const QString newcomer = accessTokenOfANewCompany(backend, "newcomer@held.example");
+        QVERIFY(!newcomer.isEmpty());
+        QVERIFY(closeTheSignInsConnections(backend));
+
+        const QByteArray start = R"({"started_datetime_utc":"2027-01-15T08:00:00Z","meeting_application":"zoom"})";
+        Connections holding;
+        for (int index = 0; index < kConnectionCap; ++index) {
+            holding.push_back(std::make_unique<RawConnection>(port));
+            holding.back()->send(
+                rawRequest(port, "POST", "/meeting/live", tokens.at(index % tokens.size()), "application/json", start));
+            backend.letTimePass(10);
+        }
+        QCOMPARE(backend.backend().server().openConnections(), kConnectionCap);
+
+        RawConnection arriving(port);
+        arriving.send(signingIn ? signInFirstStep(port) : verifyRequest(port, newcomer));
+        QCOMPARE(arriving.readReply().status, 200);
+        // The one of theirs that has waited the longest made room; the others' replies are still made.
+        const HttpReply gaveWay = holding.front()->readReply();
+        QCOMPARE(gaveWay.status, 503);
+        QCOMPARE(jsonText(gaveWay.object(), "code"), QStringLiteral("too_many_connections"));
+        for (std::size_t index = 1; index < holding.size(); ++index)
+            QVERIFY(holding.at(index)->isConnected());
+    }
+
     // Replies made that wait behind an earlier one still being made are held for their holder,
     // as are replies written and unread: beyond what the backend keeps of them, the holder
     // furthest over its share gives way (its connection holding the most is cut), while another
@@ -205,6 +292,57 @@ private Q_SLOTS:
         QCOMPARE(served.readReply().status, 200);
     }
 
+    // A reply being read is never cut: when the replies held are more than the backend keeps, a
+    // holder whose replies wait unread (behind a reply still being made) gives way, not a company
+    // whose client reads its reply as it comes, though that reply is larger than theirs.
+    void aReplyBeingReadIsNeverCut()
+    {
+        qint64 repliesKept = ConnectionLimits().maxReplyBytesHeld;
+        TestBackend backend([&repliesKept](BackendOptions &options) {
+            options.limits.maxReplyBytesHeld = repliesKept;
+            options.liveMeetings.replyDelaysMs = {
+                {LiveMeetingOptions::Operation::Create, LiveMeetingOptions::kMaximumReplyDelayMs}};
+        });
+        const QStringList leaving{accessTokenOfANewCompany(backend, "first.leaving@held.example"),
+                                  accessTokenOfANewCompany(backend, "second.leaving@held.example")};
+        const QString reading = accessTokenOfANewCompany(backend, "reading@held.example");
+        const QString theirs = QStringLiteral("/meeting/user?limit=60");
+        const QString list = QStringLiteral("/meeting/user?limit=100");
+        QList<qint64> theirSizes;
+        for (const QString &token : leaving)
+            theirSizes.append(backend.http().get(theirs, token).body.size());
+        const qint64 left = theirSizes.at(0) + theirSizes.at(1);
+        const qint64 read = backend.http().get(list, reading).body.size();
+        // What the backend keeps: their replies and half the one read. Each of theirs is more than
+        // a third of that (a holder's share), and less than the one read.
+        repliesKept = left + read / 2;
+        for (const qint64 size : theirSizes)
+            QVERIFY2(size > read / 2 && size < read, qPrintable(QStringLiteral("%1 and %2").arg(size).arg(read)));
+        backend.restart();
+        const quint16 port = backend.port();
+
+        // Each reads its meetings behind a reply held back (a new live meeting without its body, 415).
+        Connections holding;
+        for (const QString &token : leaving) {
+            holding.push_back(std::make_unique<RawConnection>(port));
+            holding.back()->send(rawRequest(port, "POST", "/meeting/live", token)
+                                 + rawRequest(port, "GET", theirs.toLatin1(), token));
+        }
+        QTRY_COMPARE(backend.backend().server().replyBytesHeld(), left);
+
+        RawConnection reader(port);
+        reader.send(rawRequest(port, "GET", list.toLatin1(), reading));
+        const HttpReply reply = reader.readReply();
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.body.size(), read);
+        // One of them gave way, its replies dropped; the other still waits.
+        QTRY_COMPARE(std::count_if(holding.begin(), holding.end(),
+                                   [](const auto &connection) { return !connection->isConnected(); }),
+                     1);
+        for (const auto &connection : holding)
+            QVERIFY(!connection->hasReceived());
+    }
+
     // A company holding its share of the bodies being received (their bytes, or the turns of
     // large JSON bodies) is refused another while another company's body is received.
     void aHolderTakesOnlyItsShareOfTheBodiesInFlight_data()
@@ -217,6 +355,89 @@ private Q_SLOTS:
         QFETCH(ConnectionLimits, limits);
         // Of one company; theirs is a transcript of a meeting no one has.
         expectOneHoldersShareWhileAnotherIsServed(limits, TestBackend::kAdmin, TestBackend::kPlainUser, 404);
+    }
+
+    // Two companies' bodies fill what the bodies in flight may hold together (their bytes, or the
+    // turns of large JSON bodies): a third company, holding none, still starts one, while a holder
+    // with one is refused another beyond what the others leave.
+    void aHolderWithNoneAlwaysStartsABody_data()
+    {
+        addBodiesInFlightRows(bodyLimits(), {2 * kBodyBytes, 2}, BodiesInFlight{2 * kBodyBytes, 2});
+    }
+
+    void aHolderWithNoneAlwaysStartsABody()
+    {
+        QFETCH(ConnectionLimits, limits);
+        TestBackend backend(limits);
+        const quint16 port = backend.port();
+        const QString first = accessToken(backend, TestBackend::kAdmin);
+        const QString second = accessToken(backend, TestBackend::kEnterpriseAdmin);
+        const QString newcomer = accessTokenOfANewCompany(backend, "newcomer@held.example");
+        QVERIFY(!newcomer.isEmpty());
+        const QByteArray body = transcriptBody();
+
+        Connections holding;
+        for (const QString &token : {first, second}) {
+            holding.push_back(std::make_unique<RawConnection>(port));
+            holding.back()->send(transcriptHead(port, token) + body.left(10));
+        }
+        RawConnection served(port);
+        served.send(transcriptHead(port, newcomer) + body.left(10));
+        served.send(body.mid(10));
+        QCOMPARE(served.readReply().status, 404);
+
+        RawConnection beyond(port);
+        beyond.send(transcriptHead(port, accessToken(backend, TestBackend::kPlainUser)) + body.left(10));
+        const HttpReply refused = beyond.readReply();
+        QCOMPARE(refused.status, 503);
+        QCOMPARE(jsonText(refused.object(), "code"), QStringLiteral("busy"));
+        for (const auto &connection : holding) {
+            connection->send(body.mid(10));
+            QCOMPARE(connection->readReply().status, 404);
+        }
+    }
+
+    // The sign-in's own requests come without a token, from the address that free sign-ups (users
+    // without a company) hold as: their bodies, however many, refuse none of them.
+    void theSignInIsNeverRefusedForTheBodiesOfFreeSignUps_data()
+    {
+        QTest::addColumn<QByteArray>("request"); // "PORT" stands for the port
+        QTest::addColumn<int>("status");
+        QTest::newRow("the login address") << QByteArray() << 200;
+        QTest::newRow("a refresh") << QByteArray("POST /auth/refresh HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n"
+                                                 "Content-Type: application/json\r\nContent-Length: 27\r\n\r\n"
+                                                 R"({"refresh_token":"made-up"})")
+                                   << 401;
+    }
+
+    void theSignInIsNeverRefusedForTheBodiesOfFreeSignUps()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(int, status);
+        ConnectionLimits limits = bodyLimits();
+        limits.maxBodyBytesInFlight = 4 * kBodyBytes;
+        limits.maxBodyBytesInFlightPerHolder = 2 * kBodyBytes;
+        TestBackend backend(limits);
+        const quint16 port = backend.port();
+        const QByteArray body = transcriptBody();
+        Connections signedUp;
+        for (const char *email : {"first.sign-up@mailbox.example", "second.sign-up@mailbox.example"}) {
+            signedUp.push_back(std::make_unique<RawConnection>(port));
+            signedUp.back()->send(transcriptHead(port, accessToken(backend, email)) + body.left(10));
+        }
+
+        // Its head, then its body, as the app writes them.
+        const QByteArray whole =
+            request.isEmpty() ? signInFirstStep(port) : request.replace("PORT", QByteArray::number(port));
+        const qsizetype bodyStart = whole.indexOf("\r\n\r\n") + 4;
+        RawConnection signingIn(port);
+        signingIn.send(whole.first(bodyStart));
+        signingIn.send(whole.sliced(bodyStart));
+        QCOMPARE(signingIn.readReply().status, status);
+        for (const auto &connection : signedUp) {
+            connection->send(body.mid(10));
+            QCOMPARE(connection->readReply().status, 403);
+        }
     }
 
     // Free sign-ups from one address (users without a company) are one holder: two of them hold

@@ -344,6 +344,8 @@ private Q_SLOTS:
         // The backend's clock starts at the time the test runs.
         QTest::newRow("an end after the update") << endingAt(timestamp(QDateTime::currentDateTimeUtc().addSecs(3600)).toUtf8()) << "less_than_equal" << "body,end_timestamp_utc";
         QTest::newRow("an end at the end of time") << endingAt("9999-12-31T23:59:59Z") << "less_than_equal" << "body,end_timestamp_utc";
+        QTest::newRow("an end before the meeting's start") << endingAt(timestamp(QDateTime::currentDateTimeUtc().addSecs(-3600)).toUtf8()) << "greater_than_equal" << "body,end_timestamp_utc";
+        QTest::newRow("an end at the start of time") << endingAt("0001-01-01T00:00:00Z") << "greater_than_equal" << "body,end_timestamp_utc";
         QTest::newRow("answer log with a bad timestamp") << R"({"transcript":[)" + good + R"(],"instant_answer_logs":[{"timestamp":"soon"}]})" << "datetime_parsing" << "body,instant_answer_logs,0,timestamp";
         // clang-format on
     }

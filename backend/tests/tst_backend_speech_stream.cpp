@@ -7,6 +7,7 @@
 #include "support/test_backend.h"
 
 #include "accounts/user_directory.h"
+#include "speech/gave_way_claims.h"
 #include "speech/speech_recognizer.h"
 #include "speech/speech_to_text_service.h"
 #include "speech/stream_options.h"
@@ -885,6 +886,33 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
     }
 
+    // A client that breaks the protocol within its upgrade (bytes that are no frame, sent with the
+    // upgrade request) is closed before its stream is taken: the server keeps nothing of it, a
+    // stream it would have opened or one refused beyond the user's two, and the user's streams
+    // open as before.
+    void aClientBreakingTheProtocolWithinItsUpgradeLeavesNothingBehind()
+    {
+        ScriptedBackend service;
+        StreamServer &streams = service.backend().backend().speechToText().streams();
+        const quint16 port = service.backend().port();
+        const QString key = service.key();
+        for (int round = 0; round < StreamOptions::kDefaultStreamsPerUser + 1; ++round) {
+            RawConnection raw(port);
+            raw.send(
+                "GET /v3/ws?" + StreamClient::Query().text().toLatin1()
+                + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+                + "\r\nConnection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                  "Sec-WebSocket-Version: 13\r\nAuthorization: "
+                + key.toLatin1() + "\r\n\r\nno frame at all");
+            QVERIFY(raw.waitForClose());
+        }
+        QTRY_VERIFY(streams.sessions().isEmpty()
+                    && streams.findChildren<QWebSocket *>(Qt::FindDirectChildrenOnly).isEmpty());
+        const auto first = service.begin();
+        const auto second = service.begin();
+        QVERIFY(delivered(*second, SpeechAudio::silence(100)));
+    }
+
     void aSessionEndsWhenItExpires()
     {
         ScriptedBackend service;
@@ -1241,6 +1269,93 @@ private Q_SLOTS:
         back->terminate();
         QVERIFY(back->waitForClose());
         QCOMPARE(transcripts(back->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
+    }
+
+    // A newcomer of a holder holding no stream, while every slot is held by streams that talk on
+    // and have had their turn (three holders, two slots), begins at once and is judged by its
+    // first second of audio: speech takes the slot of a talker over its share and is recognised;
+    // silence takes none, and the newcomer is closed once that second is in, the talkers kept.
+    void aNewcomerIsJudgedByItsFirstSecondOfAudio_data()
+    {
+        QTest::addColumn<bool>("speaks");
+        QTest::newRow("speech") << true;
+        QTest::newRow("silence") << false;
+    }
+
+    void aNewcomerIsJudgedByItsFirstSecondOfAudio()
+    {
+        QFETCH(bool, speaks);
+        ScriptedBackend service([](BackendOptions &options) { options.stream.maxStreams = 2; });
+        const auto northwind = service.begin();
+        const auto globex = service.beginWith(service.keyOf(TestBackend::kEnterpriseAdmin));
+        service.backend().clock().advance(StreamSlots::kTurnMs);
+        QVERIFY(spoke(*northwind, m_first));
+        QVERIFY(spoke(*globex, m_second));
+
+        const auto newcomer = service.beginWith(service.keyOf("newcomer@mailbox.example"));
+        if (!speaks) {
+            newcomer->sendAudio(SpeechAudio::silence(1000));
+            QVERIFY(newcomer->waitForClose());
+            QCOMPARE(std::pair(newcomer->closeCode(), newcomer->closeReason()),
+                     std::pair(4013, QStringLiteral("Too many streams open on the server; try again later")));
+            QVERIFY(spoke(*northwind, m_second));
+            QVERIFY(spoke(*globex, m_first));
+            return;
+        }
+        newcomer->sendAudio(SpeechAudio::silence(300) + m_first + SpeechAudio::silence(1000));
+        QTRY_COMPARE(int(northwind->isClosed()) + int(globex->isClosed()), 1);
+        const StreamClient &gaveWay = northwind->isClosed() ? *northwind : *globex;
+        QCOMPARE(
+            std::pair(gaveWay.closeCode(), gaveWay.closeReason()),
+            std::pair(4013, QStringLiteral("Gave way to a company or user holding fewer streams; try again later")));
+        newcomer->terminate();
+        QVERIFY(newcomer->waitForClose());
+        QCOMPARE(transcripts(newcomer->finalTurns()), QStringList{QStringLiteral("Can you hear me?")});
+    }
+
+    // A stream that gave way and waits for a slot keeps its audio only as long as audio may wait
+    // for recognition: once it fills that, no slot having come free (the one holding it has not
+    // had its turn), the stream gives up with 4013, its speech unrecognised, while the one holding
+    // the slot goes on. Its user's claim is renewed: a stream of theirs soon after waits again,
+    // its silence kept, though the claim the first one began with has lapsed.
+    void aWaitingStreamGivesUpWhenItsAudioFillsWhatMayWait()
+    {
+        ScriptedBackend service([](BackendOptions &options) {
+            options.stream.maxStreams = 1;
+            options.stream.maxQueuedAudioMs = StreamOptions::kMinimumMaxQueuedAudioMs;
+            options.stream.audioBurstMs = 60'000; // the test's audio at once, not in real time
+        });
+        const qint64 halfIdleMs = StreamOptions::kDefaultIdleTimeout * 1000 / 2;
+        const auto quiet = service.begin();
+        QVERIFY(delivered(*quiet, SpeechAudio::silence(1000)));
+        service.backend().clock().advance(2 * halfIdleMs);
+        const auto globex = service.beginWith(service.keyOf(TestBackend::kEnterpriseAdmin));
+        QVERIFY(quiet->waitForClose());
+        QCOMPARE(quiet->closeCode(), 4030);
+
+        const auto back = service.begin();
+        const QByteArray speech = SpeechAudio::silence(300) + m_first + SpeechAudio::silence(1000);
+        QVERIFY(delivered(*back, speech)); // sound, while the slot's holder has not had its turn
+        qint64 keptMs = qint64(SpeechAudio::seconds(speech) * 1000);
+        // The claim it began with lapses, half an idle time-out at a time with audio from both.
+        for (qint64 passed = 0; passed < GaveWayClaims::kLifetimeMs; passed += halfIdleMs) {
+            QVERIFY(delivered(*globex, SpeechAudio::silence(1000)));
+            QVERIFY(delivered(*back, SpeechAudio::silence(1000)));
+            keptMs += 1000;
+            service.backend().clock().advance(halfIdleMs);
+        }
+        QVERIFY(delivered(*globex, SpeechAudio::silence(1000)));
+        back->sendAudio(SpeechAudio::silence(int(StreamOptions::kMinimumMaxQueuedAudioMs - keptMs) + 100));
+        QVERIFY(back->waitForClose());
+        QCOMPARE(std::pair(back->closeCode(), back->closeReason()),
+                 std::pair(4013, QStringLiteral("No stream came free in time; try again later")));
+        QVERIFY(back->messages(QStringLiteral("Turn")).isEmpty());
+        QVERIFY(delivered(*globex, SpeechAudio::silence(1000)));
+
+        const auto again = service.begin();
+        QVERIFY(delivered(*again, SpeechAudio::silence(1000)));
+        QVERIFY(delivered(*again, SpeechAudio::silence(1000)));
+        QVERIFY(!globex->isClosed());
     }
 
     // A meeting's stream that gave way for its silence and comes back while two other holders

@@ -156,9 +156,10 @@ private Q_SLOTS:
         QCOMPARE(fixture.meeting(unlinked).value(QLatin1String("meeting_customer_domains")).toArray(), QJsonArray());
 
         // The notes name the customer that the domains say.
-        QVERIFY(fixture.live->update(fixture.userId, fixture.companyId, id,
-                                     fixture.transcript({{"Priya Shah", "We renew our BI licences in March every year."}}),
-                                     {}));
+        QCOMPARE(fixture.live->update(
+                     fixture.userId, fixture.companyId, id,
+                     fixture.transcript({{"Priya Shah", "We renew our BI licences in March every year."}}), {}),
+                 LiveMeetings::Update::Done);
         fixture.live->requestProcessing(fixture.userId, fixture.companyId, id);
         fixture.clock.advance(kDelayMs);
         fixture.processDue();
@@ -180,9 +181,11 @@ private Q_SLOTS:
     {
         Fixture fixture;
         const QString id = fixture.live->create(fixture.userId, fixture.companyId, start(fixture, {}, {}));
-        QVERIFY(fixture.live->update(fixture.userId, fixture.companyId, id,
-                                     fixture.transcript({{"Others", "Can it export to Excel?"}, {"You", "Yes, to Excel and CSV."}}),
-                                     {}));
+        QCOMPARE(fixture.live->update(
+                     fixture.userId, fixture.companyId, id,
+                     fixture.transcript({{"Others", "Can it export to Excel?"}, {"You", "Yes, to Excel and CSV."}}),
+                     {}),
+                 LiveMeetings::Update::Done);
         QCOMPARE(fixture.live->requestProcessing(fixture.userId, fixture.companyId, id), LiveMeetings::Status::Processing);
 
         fixture.live.reset(); // stopped before the processing was due

@@ -35,7 +35,8 @@ AppServices::AppServices(const AppPlatform &platform)
                             platform.timers, platform.audioKeepDirectory)
     , keptSpeechRecovery(
           platform.audioKeepDirectory, meetingsAPIService, meetingTrackingAPIService,
-          [this](KeptAudioReader audio) { return transcribeKeptAudio(std::move(audio), m_transcriptionSettings); })
+          [this](KeptAudioReader audio) { return transcribeKeptAudio(std::move(audio), m_transcriptionSettings); },
+          &meetingSessionManager)
     , meetingTranscriptions(
           [this](std::shared_ptr<MeetingSession> session) { return buildMeetingTranscription(std::move(session)); })
     , meetingOverlayController({overlayPanel, overlayPlacement, promptPresenter, ignoredMeetingsHelper,
@@ -68,9 +69,9 @@ AppServices::AppServices(const AppPlatform &platform)
 
 std::unique_ptr<LiveTranscription> AppServices::buildMeetingTranscription(std::shared_ptr<MeetingSession> session)
 {
-    // Built once the live meeting exists: what its stream cannot send is kept under its identifier.
-    std::shared_ptr<AudioKeep> keep = session && session->serverMeetingId && !m_platform.audioKeepDirectory.isEmpty()
-        ? std::make_shared<AudioKeep>(m_platform.audioKeepDirectory, *session->serverMeetingId)
+    // What its stream cannot send is kept beside the meeting's journal, created or not.
+    std::shared_ptr<AudioKeep> keep = session && !m_platform.audioKeepDirectory.isEmpty()
+        ? std::make_shared<AudioKeep>(m_platform.audioKeepDirectory, session->localId)
         : nullptr;
     std::shared_ptr<LiveTranscriptSink> sink = session ? meetingSessionManager.transcriptSink(session) : nullptr;
     return makeMeetingTranscription(m_platform.makeAudioCapture(), m_transcriptionSettings, std::move(sink),

@@ -7,6 +7,7 @@
 #include "session/processing_retry_policy.h"
 #include "session/transcript_journal.h"
 #include "session/transcript_merge.h"
+#include "session/unfinished_meetings.h"
 #include "transcription/audio_keep.h"
 #include "transcription/pending_audio_buffer.h"
 
@@ -17,12 +18,13 @@
 #include <algorithm>
 
 KeptSpeechRecovery::KeptSpeechRecovery(QString root, MeetingsClient &meetings, MeetingTrackingAPI &tracking,
-                                       Transcribe transcribe, QObject *parent)
+                                       Transcribe transcribe, UnfinishedMeetings *liveMeetings, QObject *parent)
     : QObject(parent)
     , m_root(std::move(root))
     , m_meetings(meetings)
     , m_tracking(tracking)
     , m_transcribe(std::move(transcribe))
+    , m_liveMeetings(liveMeetings)
 {
 }
 
@@ -36,14 +38,17 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
         if (self)
             self->endAllRecoveries();
     });
-    const QList<AudioKeep> keeps = AudioKeep::all(m_root);
-    for (const AudioKeep &keep : keeps)
-        m_recovering.insert(keep.meetingId());
+    QList<AudioKeep> keeps = AudioKeep::all(m_root);
+    keeps.removeIf(
+        [this](const AudioKeep &keep) { return m_liveMeetings && m_liveMeetings->holdsKeep(keep.meetingId()); });
+    for (const AudioKeep &keep : std::as_const(keeps))
+        m_recovering.insert(meetingIdOf(keep, TranscriptJournal(keep.directory()).read()));
     if (!keeps.isEmpty())
         Q_EMIT recoveringChanged();
     for (AudioKeep keep : keeps) {
         // The lines first: a keep whose audio cannot be read whole keeps them beside its readable part.
         const TranscriptJournal::Contents journal = TranscriptJournal(keep.directory()).read();
+        const QString recovering = meetingIdOf(keep, journal);
         if (journal.unreadable > 0)
             Diagnostics::print(
                 QStringLiteral("⚠️ The transcript kept on disk for meeting %1 has %2 unreadable records")
@@ -63,23 +68,67 @@ QCoro::Task<void> KeptSpeechRecovery::recoverAll()
                     QStringLiteral("⚠️ The speech kept on disk for meeting %1 could not be transcribed; "
                                    "it is tried again at the next start")
                         .arg(keep.meetingId()));
-                endRecoveryOf(keep.meetingId());
+                endRecoveryOf(recovering);
                 continue;
             }
             lines.append(*heard);
         }
         if (lines.isEmpty() && !journal.ended) {
             keep.remove();
-            endRecoveryOf(keep.meetingId());
+            endRecoveryOf(recovering);
             continue;
         }
-        const bool settled = co_await addToMeeting(keep.meetingId(), lines, journal.ended);
+        QString meetingId = recovering;
+        if (journal.meeting && !journal.meetingId) {
+            const std::optional<QString> created = co_await createMeeting(keep, *journal.meeting);
+            if (!self)
+                co_return;
+            if (!created) {
+                endRecoveryOf(recovering);
+                continue;
+            }
+            meetingId = *created;
+        }
+        const bool settled = co_await addToMeeting(meetingId, lines, journal.ended);
         if (!self)
             co_return;
+        // Its run did not finish its end (or a creation of this recovery did not): its notes.
+        if (settled && journal.meeting && m_liveMeetings) {
+            co_await m_liveMeetings->processRecoveredMeeting(meetingId);
+            if (!self)
+                co_return;
+        }
         if (settled)
             keep.remove();
-        endRecoveryOf(keep.meetingId());
+        endRecoveryOf(recovering);
     }
+}
+
+QString KeptSpeechRecovery::meetingIdOf(const AudioKeep &keep, const TranscriptJournal::Contents &journal)
+{
+    return journal.meetingId.value_or(keep.meetingId());
+}
+
+QCoro::Task<std::optional<QString>> KeptSpeechRecovery::createMeeting(AudioKeep keep, LiveMeetingMetadata meeting)
+{
+    try {
+        const CreateMeetingResponse reply = co_await m_tracking.createMeeting(std::move(meeting));
+        // A recovery that runs again adds to this meeting, not to a new one.
+        TranscriptJournal(keep.directory()).appendMeetingId(reply.id);
+        Diagnostics::print(QStringLiteral("✅ The meeting kept on disk as %1 is created on the server: %2")
+                               .arg(keep.meetingId(), reply.id));
+        co_return reply.id;
+    } catch (const Error &error) {
+        const bool passing = ProcessingRetryPolicy::keepsMeetingAfter(error);
+        Diagnostics::print(
+            QStringLiteral("⚠️ The meeting kept on disk as %1 could not be created on the server (%2); %3")
+                .arg(keep.meetingId(), error.description(),
+                     passing ? QStringLiteral("it is tried again at the next start")
+                             : QStringLiteral("it is dropped")));
+        if (!passing)
+            keep.remove();
+    }
+    co_return std::nullopt;
 }
 
 bool KeptSpeechRecovery::isRecovering(const QUuid &meetingId) const

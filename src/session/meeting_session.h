@@ -6,32 +6,37 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
-// The tracked meeting as a live meeting on the backend. One object, shared by the session manager
-// (which changes it, on the GUI thread) and whoever reads its current session.
+// One tracked meeting as a live meeting on the backend. One object, shared by the session manager
+// (which changes it, on the GUI thread), the meeting's transcription (whose lines it takes) and
+// whoever reads the current session. Its local identity names its keep folder (its transcript
+// journal and its kept audio) from its first moment, before the backend knows it.
 class MeetingSession
 {
 public:
     // A fresh session: empty transcript, no backend identifier, nothing synced yet, needing a
     // sync, its last transcript update at its creation.
     MeetingSession(LiveMeetingMetadata startMetadata, const QDateTime &now)
-        : metadata(std::move(startMetadata))
+        : localId(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
+        , metadata(std::move(startMetadata))
         , lastTranscriptUpdateTime(now)
     {
     }
     MeetingSession(const MeetingSession &) = delete;
     MeetingSession &operator=(const MeetingSession &) = delete;
 
+    const QString localId; // an upper-case UUID
     const LiveMeetingMetadata metadata;
     MeetingDynamicData dynamicData;
     std::optional<QString> serverMeetingId; // set once, when the creation on the backend succeeded
     std::optional<QDateTime> lastSyncTime;
     bool needsSync = true;                  // holds transcript the backend has not received
     std::optional<QDateTime> lastTranscriptUpdateTime;
-    // The transcript's finished lines on disk, once the meeting exists on the backend (none without
-    // a keep folder), and how many of them it holds.
+    // The meeting's journal on disk from its start (none without a keep folder): what it is, its
+    // backend identifier once known, its finished lines (how many of them it holds) and its end.
     std::optional<TranscriptJournal> journal;
     qsizetype journaledLines = 0;
     std::optional<QDateTime> journaledEnd; // the end asked for, once the journal holds it

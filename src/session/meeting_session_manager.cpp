@@ -102,6 +102,13 @@ LiveMeetingMetadata MeetingSessionManager::windowMeetingMetadata(MeetingPlatform
 std::shared_ptr<MeetingSession> MeetingSessionManager::openSession(LiveMeetingMetadata metadata)
 {
     auto session = std::make_shared<MeetingSession>(std::move(metadata), m_clock.now());
+    // On disk before anything is said: a meeting the backend has not created yet (or never does in
+    // this run) is created from it at a later start, with its lines.
+    if (!m_keepRoot.isEmpty()) {
+        m_openKeeps.insert(session->localId);
+        session->journal.emplace(AudioKeep(m_keepRoot, session->localId).directory());
+        session->journal->appendMeeting(session->metadata);
+    }
     m_currentSession = session;
     Q_EMIT currentSessionChanged();
     return session;
@@ -110,11 +117,42 @@ std::shared_ptr<MeetingSession> MeetingSessionManager::openSession(LiveMeetingMe
 QCoro::Task<void> MeetingSessionManager::createLiveMeeting(std::shared_ptr<MeetingSession> session)
 {
     QPointer<MeetingSessionManager> self(this);
-    co_await createMeetingOnServer(session);
+    bool passing = false;
+    const bool created = co_await createMeetingOnServer(session, &passing);
     // A session ended (or replaced) while it was being created gets no timer.
     if (!self || session->progress.ending || m_currentSession != session)
         co_return;
     startSyncTimer(session);
+    if (!created && passing)
+        Tasks::launch(QStringLiteral("Live meeting creation"), keepCreating(session));
+}
+
+QCoro::Task<void> MeetingSessionManager::keepCreating(std::shared_ptr<MeetingSession> session)
+{
+    QPointer<MeetingSessionManager> self(this);
+    TimerSourceDelay delay(m_timers);
+    std::chrono::milliseconds wait = kCreationFirstRetry;
+    for (;;) {
+        Diagnostics::print(
+            QStringLiteral("🔄 Creating the meeting on the server again in %1 s...").arg(double(wait.count()) / 1000.0));
+        co_await delay.wait(wait);
+        // Its end, once begun, tries on its own.
+        if (!self || session->progress.ending)
+            co_return;
+        bool passing = false;
+        const bool created = co_await createMeetingOnServer(session, &passing);
+        if (!self || session->progress.ending)
+            co_return;
+        if (created) {
+            // What was said meanwhile goes at once.
+            if (session->needsSync && !session->progress.syncInFlight)
+                co_await syncToServer(session);
+            co_return;
+        }
+        if (!passing)
+            co_return;
+        wait = std::min(wait * 2, std::chrono::milliseconds(kCreationLongestRetry));
+    }
 }
 
 std::shared_ptr<LiveTranscriptSink> MeetingSessionManager::transcriptSink(std::shared_ptr<MeetingSession> session)
@@ -122,7 +160,7 @@ std::shared_ptr<LiveTranscriptSink> MeetingSessionManager::transcriptSink(std::s
     return std::make_shared<SessionTranscriptSink>(*this, std::move(session));
 }
 
-QCoro::Task<void> MeetingSessionManager::createMeetingOnServer(std::shared_ptr<MeetingSession> session)
+QCoro::Task<bool> MeetingSessionManager::createMeetingOnServer(std::shared_ptr<MeetingSession> session, bool *passing)
 {
     QPointer<MeetingSessionManager> self(this);
     session->progress.creating = true;
@@ -133,34 +171,35 @@ QCoro::Task<void> MeetingSessionManager::createMeetingOnServer(std::shared_ptr<M
         reply = co_await m_api.createMeeting(session->metadata);
     } catch (const Error &error) {
         failure = error.description();
+        if (passing)
+            *passing = ProcessingRetryPolicy::keepsMeetingAfter(error);
     }
     if (!self)
-        co_return;
+        co_return false;
     if (reply) {
         co_await processKeptMeeting(reply->id);
         if (!self)
-            co_return;
+            co_return false;
     }
     session->progress.creating = false;
     if (reply) {
         session->serverMeetingId = reply->id;
         m_liveMeetings.insert(reply->id);
         session->lastSyncTime = m_clock.now();
-        if (session->progress.transcriptRevision == revision)
+        // Nothing to send unless something was said before the backend had the meeting.
+        if (session->progress.transcriptRevision == revision && session->dynamicData.transcript.isEmpty())
             session->needsSync = false;
         // Written through at once: a crash from here on must find it at the next start.
         m_settings.setValue(QLatin1String(kLiveMeetingIdKey), reply->id);
         m_settings.sync();
-        // Its keep folder is named after it: only an identifier that is a plain folder name.
-        if (!m_keepRoot.isEmpty() && AudioKeep::namesAFolder(reply->id)) {
-            session->journal.emplace(AudioKeep(m_keepRoot, reply->id).directory());
-            journalNewLines(*session);
-        }
+        if (session->journal)
+            session->journal->appendMeetingId(reply->id);
         Diagnostics::print(QStringLiteral("✅ Meeting created on server: ") + reply->id);
     } else {
         Diagnostics::print(QStringLiteral("⚠️ Failed to create meeting on server: ") + failure);
     }
     Q_EMIT sessionProgressed();
+    co_return reply.has_value();
 }
 
 void MeetingSessionManager::updateTranscript(const std::shared_ptr<MeetingSession> &meeting,
@@ -323,9 +362,17 @@ QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSessi
         if (!self)
             co_return;
     }
+    // On disk before the creation's last tries, which a crash or a quit may cut short.
+    noteEndAsked(session, end);
     if (!session->serverMeetingId) {
-        clearSession(session);
-        co_return;
+        const bool created = co_await tryAtEnd(session, EndStep::create, end);
+        if (!self)
+            co_return;
+        if (!created) {
+            m_openKeeps.remove(session->localId);
+            clearSession(session);
+            co_return;
+        }
     }
     const QString meetingId = *session->serverMeetingId;
     while (session->progress.syncInFlight) {
@@ -335,45 +382,62 @@ QCoro::Task<void> MeetingSessionManager::endSession(std::shared_ptr<MeetingSessi
     }
     // Sent even when nothing is new: it tells the backend when the meeting ended. The journal keeps
     // that end for the next start should the sync fail.
-    noteEndAsked(session, end);
     session->needsSync = true;
-    const bool synced = co_await syncLastTime(session, end);
+    const bool synced = co_await tryAtEnd(session, EndStep::sync, end);
     if (!self)
         co_return;
-    if (synced && session->journal)
-        session->journal->remove();
     const bool settled = co_await processMeeting(meetingId);
     if (!self)
         co_return;
+    // The journal goes once the meeting is whole on the backend and processed; with speech kept on
+    // disk beside it, it stays to tell the next start whose speech that is.
+    if (synced && settled && session->journal && !AudioKeep(m_keepRoot, session->localId).exists())
+        session->journal->remove();
     m_liveMeetings.remove(meetingId);
+    m_openKeeps.remove(session->localId);
     clearSession(session);
     if (settled)
         forgetStoredMeeting(meetingId);
 }
 
-QCoro::Task<bool> MeetingSessionManager::syncLastTime(std::shared_ptr<MeetingSession> session, QDateTime endedAt)
+QCoro::Task<bool> MeetingSessionManager::tryAtEnd(std::shared_ptr<MeetingSession> session, EndStep step,
+                                                  QDateTime endedAt)
 {
     QPointer<MeetingSessionManager> self(this);
     TimerSourceDelay delay(m_timers);
     BackOff backOff(delay, kFinalSyncAttempts - 1, kFinalSyncFirstRetry);
+    const bool creating = step == EndStep::create;
     for (;;) {
         bool passing = false;
-        if (co_await syncToServer(session, &passing, endedAt))
+        bool done = false;
+        if (creating)
+            done = co_await createMeetingOnServer(session, &passing);
+        else
+            done = co_await syncToServer(session, &passing, endedAt);
+        if (done)
             co_return true;
         if (!self)
             co_return false;
         // At a quit the journal holds what was not sent: the next start sends it.
         if (!passing || !backOff.canRetry() || (m_lastSyncsOnce && session->journal))
             break;
-        Diagnostics::print(QStringLiteral("🔄 Sending the meeting's last transcript again in %1 s...")
-                               .arg(backOff.nextWait().count() / 1000.0));
+        Diagnostics::print((creating ? QStringLiteral("🔄 Creating the meeting on the server again in %1 s...")
+                                     : QStringLiteral("🔄 Sending the meeting's last transcript again in %1 s..."))
+                               .arg(double(backOff.nextWait().count()) / 1000.0));
         co_await backOff.wait();
         if (!self)
             co_return false;
     }
-    Diagnostics::print(
-        QStringLiteral("⚠️ The meeting's last transcript could not be sent: its notes are made from what was sent before")
-        + (session->journal ? QStringLiteral("; the rest, kept on disk, is added at the next start") : QString()));
+    if (creating)
+        Diagnostics::print(
+            QStringLiteral("⚠️ The meeting could not be created on the server")
+            + (session->journal ? QStringLiteral(": it is created at the next start, with its transcript kept on disk")
+                                : QString()));
+    else
+        Diagnostics::print(
+            QStringLiteral(
+                "⚠️ The meeting's last transcript could not be sent: its notes are made from what was sent before")
+            + (session->journal ? QStringLiteral("; the rest, kept on disk, is added at the next start") : QString()));
     co_return false;
 }
 
@@ -432,6 +496,11 @@ QCoro::Task<void> MeetingSessionManager::recoverUnfinishedMeeting()
         co_return;
     Diagnostics::print(QStringLiteral("⚠️ Found unfinished meeting: ") + meetingId
                        + QStringLiteral(". Ending and processing..."));
+    co_await processRecoveredMeeting(meetingId);
+}
+
+QCoro::Task<void> MeetingSessionManager::processRecoveredMeeting(QString meetingId)
+{
     QPointer<MeetingSessionManager> self(this);
     const bool settled = co_await processMeeting(meetingId);
     if (self && settled)

@@ -4,6 +4,7 @@
 #include "api/meeting_platform.h"
 #include "session/live_meeting_metadata.h"
 #include "session/meeting_session.h"
+#include "session/unfinished_meetings.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -21,23 +22,29 @@ class QSettings;
 class Timer;
 class TimerSource;
 
-// Mirrors each tracked meeting as a live meeting on the backend, in a session of its own: creates
-// it (remembering its identifier under "live_meeting_id"), writes each finished line that the
-// meeting's transcription hands to its session to the meeting's TranscriptJournal as it comes (in
-// its keep folder under keepRoot, where the next start's KeptSpeechRecovery finds what the backend
-// may not have), sends it the whole transcript every 30 seconds when there is something new, says
-// when it has had no transcript for more than 600 seconds (sessionInactive: the coordinator ends
-// its meeting as the end control does), and at the end writes the end asked for to the journal,
-// syncs a last time (the journal goes once that sync succeeded) and asks for it to be processed
-// into notes. A meeting
-// left live by an earlier run is processed at the next start. Everything runs on the GUI thread; no
-// operation fails to its caller (failures are printed).
+// Mirrors each tracked meeting as a live meeting on the backend, in a session of its own: opens
+// its TranscriptJournal at once (in its keep folder under keepRoot, named by the session's local
+// identity, where the next start's KeptSpeechRecovery finds what the backend may not have) with
+// what the meeting is, creates it on the backend (remembering its identifier under
+// "live_meeting_id" and in the journal), writes each finished line that the meeting's
+// transcription hands to its session to the journal as it comes, sends the backend the whole
+// transcript every 30 seconds when there is something new, says when it has had no transcript for
+// more than 600 seconds (sessionInactive: the coordinator ends its meeting as the end control
+// does), and at the end writes the end asked for to the journal, syncs a last time and asks for it
+// to be processed into notes (the journal goes once both are done). A meeting left live by an
+// earlier run is processed at the next start. Everything runs on the GUI thread; no operation fails
+// to its caller (failures are printed).
 //
 // A meeting's lines go to its own session, whatever meeting is current when they come: a meeting
 // ending (its last turns still being recognised) and the next one started meanwhile each keep
 // theirs (transcriptSink).
 //
 // Mends:
+// - A meeting whose creation fails is not thrown away: its journal (and keep) exist from its first
+//   moment; a creation that failed in a way that may pass (ProcessingRetryPolicy) is tried again
+//   after 1, 2, 4 … up to 30 s while the meeting runs, then what was said meanwhile is sent at
+//   once; its end tries again after 1, 2, 4 and 8 s (once at a quit), and a meeting still not
+//   created then is left in its journal, which the next start creates and fills.
 // - A session ended while its creation is in flight waits for the creation, then ends like any
 //   other (its final sync and processing): it never gets a sync timer afterwards.
 // - endSession(session, ...) ends that session only; it never clears a newer one started meanwhile,
@@ -56,7 +63,7 @@ class TimerSource;
 //   holds such audio (not sent yet, or its last turns not back), it waits, at most as long as an
 //   end waits for kept audio (LiveTranscription::kKeptAudioWait), and says the session is inactive
 //   only if no transcript arrived meanwhile.
-class MeetingSessionManager : public QObject
+class MeetingSessionManager : public QObject, public UnfinishedMeetings
 {
     Q_OBJECT
 
@@ -67,6 +74,9 @@ public:
     static constexpr int kCalendarMatchMinutes = 5;
     static constexpr int kFinalSyncAttempts = 5;
     static constexpr std::chrono::seconds kFinalSyncFirstRetry{1};
+    // A creation that failed in a way that may pass is tried again after 1, 2, 4 … up to 30 s.
+    static constexpr std::chrono::seconds kCreationFirstRetry{1};
+    static constexpr std::chrono::seconds kCreationLongestRetry{30};
 
     // Nothing is owned; everything outlives the manager. keepRoot: where each meeting's keep folder
     // is (AudioKeep); empty: no journal.
@@ -101,6 +111,11 @@ public:
     QString unfinishedMeetingId() const;
     // Processes the meeting an earlier run left live, if any.
     QCoro::Task<void> recoverUnfinishedMeeting();
+    // Processes a meeting of an earlier run whose speech kept on disk was just added to it; it is no
+    // longer the unfinished one once settled.
+    QCoro::Task<void> processRecoveredMeeting(QString meetingId) override;
+    // The keep is a session's of this run whose end has not finished.
+    bool holdsKeep(const QString &keepName) const override { return m_openKeeps.contains(keepName); }
 
     // Where one meeting's transcription hands its transcript: to that session, for as long as the
     // transcription lives.
@@ -125,15 +140,25 @@ Q_SIGNALS:
     void sessionInactive(const std::shared_ptr<MeetingSession> &session);
 
 private:
-    QCoro::Task<void> createMeetingOnServer(std::shared_ptr<MeetingSession> session);
+    // What an end tries again after a passing failure.
+    enum class EndStep { create, sync };
+
+    // True when the backend created the meeting; *passing, when given, tells a failure that asking
+    // again may mend.
+    QCoro::Task<bool> createMeetingOnServer(std::shared_ptr<MeetingSession> session, bool *passing = nullptr);
+    // Tries the creation again after 1, 2, 4 … up to 30 s, while the failures may pass, until it
+    // succeeds (and sends what was said meanwhile) or the session's end begins.
+    QCoro::Task<void> keepCreating(std::shared_ptr<MeetingSession> session);
     // Sends the transcript when the session needs it. True when the inactivity check may follow
     // (nothing to send, or sent); false without backend identifier or after a failure, which
     // *passing tells apart when given: a failure that asking again may mend.
     // endedAt: the meeting's end, sent with the last sync.
     QCoro::Task<bool> syncToServer(std::shared_ptr<MeetingSession> session, bool *passing = nullptr,
                                    std::optional<QDateTime> endedAt = std::nullopt);
-    // The sync of an end, tried again after a passing failure; true when it was sent.
-    QCoro::Task<bool> syncLastTime(std::shared_ptr<MeetingSession> session, QDateTime endedAt);
+    // The creation (of a meeting not created yet) or the last sync of an end, tried again after 1,
+    // 2, 4 and 8 s while the failure may pass (once at a quit, its journal holding the rest); true
+    // when it succeeded.
+    QCoro::Task<bool> tryAtEnd(std::shared_ptr<MeetingSession> session, EndStep step, QDateTime endedAt);
     QCoro::Task<void> syncAndCheckInactivity(std::shared_ptr<MeetingSession> session);
     QCoro::Task<void> checkInactivity(std::shared_ptr<MeetingSession> session);
     bool isInactive(const MeetingSession &session) const;
@@ -168,5 +193,6 @@ private:
     std::shared_ptr<MeetingSession> m_currentSession;
     QSet<QString> m_processing;   // identifiers whose processing request is under way
     QSet<QString> m_liveMeetings; // this run's meetings, from their creation until their end has finished
+    QSet<QString> m_openKeeps;    // the local identities of this run's sessions until their end has finished
     bool m_lastSyncsOnce = false;
 };

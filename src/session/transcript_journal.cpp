@@ -1,7 +1,9 @@
 #include "session/transcript_journal.h"
 
 #include "api/json_date_coding.h"
+#include "api/json_record.h"
 #include "core/diagnostics.h"
+#include "session/create_meeting_body.h"
 #include "transcription/audio_keep.h"
 
 #include <QDir>
@@ -19,11 +21,25 @@ const QString kSpeaker = QStringLiteral("speaker");
 const QString kText = QStringLiteral("text");
 const QString kTimestamp = QStringLiteral("timestamp");
 const QString kEnded = QStringLiteral("ended");
+const QString kMeeting = QStringLiteral("meeting");
+const QString kMeetingId = QStringLiteral("meeting_id");
 
 std::optional<QDateTime> dateIn(const QJsonObject &record, const QString &key)
 {
     const QJsonValue value = record.value(key);
     return value.isString() ? JsonDateCoding::decodeFlexibleDate(value.toString()) : std::nullopt;
+}
+
+// What the meeting record says the meeting is; none when it is not one.
+std::optional<LiveMeetingMetadata> meetingIn(const QJsonObject &record)
+{
+    try {
+        const auto body = JsonReader(record.value(kMeeting)).decode<CreateMeetingBody>();
+        return LiveMeetingMetadata{body.calendarEventId, body.startedDatetimeUtc, body.meetingApplication,
+                                   body.meetingTitleOrId};
+    } catch (const DecodingError &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -41,6 +57,18 @@ QString TranscriptJournal::path() const
 bool TranscriptJournal::exists() const
 {
     return QFileInfo::exists(path());
+}
+
+bool TranscriptJournal::appendMeeting(const LiveMeetingMetadata &meeting)
+{
+    const QJsonObject record{{kMeeting, toJsonValue(CreateMeetingBody::from(meeting))}};
+    return appendRecord(QJsonDocument(record).toJson(QJsonDocument::Compact));
+}
+
+bool TranscriptJournal::appendMeetingId(const QString &meetingId)
+{
+    const QJsonObject record{{kMeetingId, meetingId}};
+    return appendRecord(QJsonDocument(record).toJson(QJsonDocument::Compact));
 }
 
 bool TranscriptJournal::append(const TranscriptSegment &line)
@@ -105,6 +133,15 @@ TranscriptJournal::Contents TranscriptJournal::read() const
         }
         if (const std::optional<QDateTime> ended = dateIn(record, kEnded)) {
             contents.ended = ended;
+            continue;
+        }
+        if (record.contains(kMeeting)) {
+            contents.meeting = meetingIn(record);
+            contents.unreadable += contents.meeting ? 0 : 1;
+            continue;
+        }
+        if (record.value(kMeetingId).isString() && !record.value(kMeetingId).toString().isEmpty()) {
+            contents.meetingId = record.value(kMeetingId).toString();
             continue;
         }
         const std::optional<QDateTime> timestamp = dateIn(record, kTimestamp);

@@ -107,6 +107,7 @@ int runMeeting(const QString &url, const QString &road)
         qobject_cast<MeetingTranscriptionViewModel *>(app.meetingTranscriptions.running());
     tell(QStringLiteral("KEEP"), app.directory.filePath(QStringLiteral("audio_keep")));
     tell(QStringLiteral("MEETING"), *app.meetingSessionManager.currentSession()->serverMeetingId);
+    tell(QStringLiteral("KEEPNAME"), app.meetingSessionManager.currentSession()->localId);
     if (!say(app, *transcription, {kOffer, kProposal}, true))
         return 4;
     tell(QStringLiteral("HEARD"), QStringLiteral("2"));
@@ -125,6 +126,7 @@ struct EndedMeeting
 {
     QString meetingId;
     QString keepRoot;                // the child's keeps
+    QString keepName;                // the meeting's keep folder there
     QMap<QString, QDateTime> saidAt; // by sentence name
     QByteArray output;
     QString failure; // empty when the meeting ran as asked
@@ -198,6 +200,7 @@ EndedMeeting runAndEnd(LocalBackend &server, const QString &road, const QString 
         ended.failure = QStringLiteral("the backend did not start again");
     ended.meetingId = told.value(QStringLiteral("MEETING"));
     ended.keepRoot = told.value(QStringLiteral("KEEP"));
+    ended.keepName = told.value(QStringLiteral("KEEPNAME"));
     for (const Sentence &sentence : {kOffer, kProposal, kCall}) {
         if (told.contains(sentence.name))
             ended.saidAt.insert(sentence.name, QDateTime::fromString(told.value(sentence.name), Qt::ISODateWithMs));
@@ -215,13 +218,13 @@ void removeChildData(const EndedMeeting &ended)
 }
 
 // Moves what a run kept for the meeting (if anything) to the keeps of the app that starts next.
-bool handOverKeep(const QString &fromRoot, const AppFixture &to, const QString &meetingId)
+bool handOverKeep(const QString &fromRoot, const AppFixture &to, const QString &keepName)
 {
-    const QString from = QDir(fromRoot).filePath(meetingId);
+    const QString from = QDir(fromRoot).filePath(keepName);
     if (!QFileInfo::exists(from))
         return true;
     const QString toRoot = to.directory.filePath(QStringLiteral("audio_keep"));
-    return QDir().mkpath(toRoot) && QDir().rename(from, QDir(toRoot).filePath(meetingId));
+    return QDir().mkpath(toRoot) && QDir().rename(from, QDir(toRoot).filePath(keepName));
 }
 
 // The sentences the child said and when, each to be stored unless it is one the run loses.
@@ -282,12 +285,12 @@ void DisplayLossKeepTest::everySentenceOfAMeetingEndedWithoutItsEndIsStoredOnceA
     QVERIFY2(ended.failure.isEmpty(), qPrintable(ended.failure));
 
     // The next start, with the same data folder, the backend up; then one more.
-    QVERIFY(handOverKeep(ended.keepRoot, next.app, ended.meetingId));
+    QVERIFY(handOverKeep(ended.keepRoot, next.app, ended.keepName));
     removeChildData(ended);
     QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
     QVERIFY(TestTasks::run(next.app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
     QVERIFY(
-        !QFileInfo::exists(QDir(next.app.directory.filePath(QStringLiteral("audio_keep"))).filePath(ended.meetingId)));
+        !QFileInfo::exists(QDir(next.app.directory.filePath(QStringLiteral("audio_keep"))).filePath(ended.keepName)));
     const QString mismatch = storedMismatch(next.server, ended, lost);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
@@ -311,10 +314,10 @@ void DisplayLossKeepTest::aRecoveryRunAgainStoresEverySentenceOnce()
     // Between the starts the keep waits here, as in the data folder of an app not running.
     QTemporaryDir between;
     const auto keepBetween = [&](const AppFixture &app) {
-        const QString from = QDir(app.directory.filePath(QStringLiteral("audio_keep"))).filePath(ended.meetingId);
-        return !QFileInfo::exists(from) || QDir().rename(from, between.filePath(ended.meetingId));
+        const QString from = QDir(app.directory.filePath(QStringLiteral("audio_keep"))).filePath(ended.keepName);
+        return !QFileInfo::exists(from) || QDir().rename(from, between.filePath(ended.keepName));
     };
-    QVERIFY(QDir().rename(QDir(ended.keepRoot).filePath(ended.meetingId), between.filePath(ended.meetingId)));
+    QVERIFY(QDir().rename(QDir(ended.keepRoot).filePath(ended.keepName), between.filePath(ended.keepName)));
     removeChildData(ended);
 
     // The first next start: the backend stores the update at once and holds back its reply.
@@ -324,7 +327,7 @@ void DisplayLossKeepTest::aRecoveryRunAgainStoresEverySentenceOnce()
         auto first = std::make_unique<AppFixture>(server->url());
         first->clock.set(QDateTime::currentDateTimeUtc());
         QVERIFY(signInThroughTheBrowser(*first, QString::fromLatin1(SignedInApp::kDemoUserEmail)));
-        QVERIFY(handOverKeep(between.path(), *first, ended.meetingId));
+        QVERIFY(handOverKeep(between.path(), *first, ended.keepName));
         if (quitWhileReplying) {
             Tasks::launch(QStringLiteral("Recovery"), first->keptSpeechRecovery.recoverAll());
             const QByteArray update = "PUT /meeting/live/" + ended.meetingId.toUtf8();
@@ -348,7 +351,7 @@ void DisplayLossKeepTest::aRecoveryRunAgainStoresEverySentenceOnce()
         again = std::make_unique<AppFixture>(server->url());
         again->clock.set(QDateTime::currentDateTimeUtc());
         QVERIFY(signInThroughTheBrowser(*again, QString::fromLatin1(SignedInApp::kDemoUserEmail)));
-        QVERIFY(handOverKeep(between.path(), *again, ended.meetingId));
+        QVERIFY(handOverKeep(between.path(), *again, ended.keepName));
         QVERIFY(TestTasks::run(again->keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
         QVERIFY(keepBetween(*again));
     }

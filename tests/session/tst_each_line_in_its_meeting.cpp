@@ -11,16 +11,24 @@
 //   clock, which otherwise follows the wall clock): the meeting ends as the end control ends it,
 //   its pill gone and its capture and stream stopped, both sentences stored; what is said after
 //   that is heard by no meeting.
+// - The backend refuses to create the meeting as it starts (restarting: 503) and takes it at the
+//   third try after: what was said before is on disk at once and synced as soon as the meeting
+//   exists. And a backend that refuses it for the whole meeting: the end leaves the meeting, its
+//   sentences and its end on disk, and the next start creates it with them and has it processed.
 #include "app/main_layout_view.h"
 #include "live_meeting_support.h"
 #include "overlay/meeting_assistant_view.h"
 #include "overlay/overlay_prompt_presenter.h"
 #include "overlay/prompt_view.h"
+#include "session/transcript_journal.h"
+#include "support/diagnostic_capture.h"
 #include "support/task_runner.h"
 #include "transcription/meeting_transcription_view_model.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -86,6 +94,91 @@ private:
 
 const QString kProposal = QStringLiteral("please send me the updated proposal by friday");
 
+// Fires the app's timer of that interval once one runs: a wait of the app's own back-off.
+bool fireOnceRunning(AppFixture &app, std::chrono::milliseconds interval)
+{
+    const auto running = [&] {
+        for (int i = 0; i < app.timers.count(); ++i) {
+            const FakeTimer *timer = app.timers.timer(i);
+            if (timer && timer->isActive() && timer->interval() == interval)
+                return true;
+        }
+        return false;
+    };
+    if (!QTest::qWaitFor(running, 30000))
+        return false;
+    app.timers.fireActive(interval);
+    return true;
+}
+
+// What the app keeps on disk of its meetings: each keep folder's journal.
+QList<TranscriptJournal::Contents> journals(const AppFixture &app)
+{
+    QList<TranscriptJournal::Contents> found;
+    const QDir keeps(app.directory.filePath(QStringLiteral("audio_keep")));
+    for (const QString &folder : keeps.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        found.append(TranscriptJournal(keeps.filePath(folder)).read());
+    return found;
+}
+
+// "Start Meeting", whatever the backend answers to its creation; the meeting's transcription once
+// it records.
+MeetingTranscriptionViewModel *startMeeting(RecognisedMeeting &meeting)
+{
+    QTest::mouseClick(meeting.layout.findChild<StartMeetingButton *>(QStringLiteral("startMeeting")), Qt::LeftButton);
+    MeetingTranscriptionViewModel *chain = nullptr;
+    const bool recording = QTest::qWaitFor(
+        [&] {
+            chain = qobject_cast<MeetingTranscriptionViewModel *>(meeting.fixture.app.meetingTranscriptions.running());
+            return chain && chain->isRecording();
+        },
+        15000);
+    return recording ? chain : nullptr;
+}
+
+// A meeting started with "Start Meeting" while the backend refuses to create it as `refusal` says
+// ("create=503:3": the first three times; "create=503": every time); the app's clock follows the
+// wall clock.
+struct RefusedMeeting
+{
+    explicit RefusedMeeting(const QString &refusal)
+        : meeting(kProcessAtOnce + QStringList{QStringLiteral("--fail-live-meeting"), refusal})
+        , clock(meeting.fixture.app.clock)
+    {
+    }
+    // True once the meeting's transcription records.
+    bool start()
+    {
+        chain = meeting.fixture.signedIn ? startMeeting(meeting) : nullptr;
+        return chain;
+    }
+
+    RecognisedMeeting meeting;
+    FollowedClock clock;
+    QPointer<MeetingTranscriptionViewModel> chain;
+};
+
+// The pill's end control; true once the meeting's end has finished, the waits of the end's own
+// back-off before it creates the meeting again (1, 2, 4 and 8 s) fired as it announces them when
+// `backOff`.
+bool endFromThePill(AppFixture &app, bool backOff)
+{
+    auto *pill = qobject_cast<MeetingAssistantView *>(app.overlayPanel.content());
+    if (!pill)
+        return false;
+    const DiagnosticCapture diagnostics;
+    QTest::mouseClick(pill->row(), Qt::LeftButton, {}, pill->row()->contentsRect().topLeft() + QPoint(170, 20));
+    for (int wait : backOff ? QList<int>{1, 2, 4, 8} : QList<int>()) {
+        const QString announced = QStringLiteral("🔄 Creating the meeting on the server again in %1 s...").arg(wait);
+        if (!QTest::qWaitFor([&] { return diagnostics.contains(announced); }, 30000))
+            return false;
+        app.timers.fireActive(std::chrono::seconds(wait));
+    }
+    return QTest::qWaitFor(
+        [&] { return !app.activeMeetingCoordinator.currentMeeting() && !app.activeMeetingCoordinator.isEnding(); },
+        30000);
+}
+
 // Where in the backend's request log the first (or last) such request is; -1 when none.
 qsizetype requestAt(LocalBackend &server, const QString &request, bool last)
 {
@@ -110,6 +203,8 @@ private Q_SLOTS:
         endAfterAnOutageThenNext(NextStart::detectedWindow);
     }
     void tenMinutesOfSilenceEndTheMeetingAsTheEndControlDoes();
+    void aMeetingTheBackendRefusedAtItsStartIsCreatedOnceItTakesIt();
+    void aMeetingTheBackendNeverCreatedIsCreatedAtTheNextStart();
 
 private:
     void endAfterAnOutageThenNext(NextStart next);
@@ -239,6 +334,92 @@ void EachLineInItsMeetingTest::tenMinutesOfSilenceEndTheMeetingAsTheEndControlDo
                   {kProposal, QStringLiteral("You"), userAt},
                   notStored({kCustomerSentences.at(1), QStringLiteral("Others"), afterAt})});
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void EachLineInItsMeetingTest::aMeetingTheBackendRefusedAtItsStartIsCreatedOnceItTakesIt()
+{
+    RefusedMeeting refused(QStringLiteral("create=503:3"));
+    QVERIFY2(refused.start(), refused.meeting.fixture.server.output().constData());
+    AppFixture &app = refused.meeting.fixture.app;
+    LocalBackend &server = refused.meeting.fixture.server;
+    const QPointer<MeetingTranscriptionViewModel> &chain = refused.chain;
+    const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
+    QVERIFY(session && !session->serverMeetingId);
+
+    const QDateTime firstAt = customerSaysAfter(app, kCustomerSentences.at(0), 300);
+    QVERIFY(firstAt.isValid());
+    QVERIFY(QTest::qWaitFor([&] { return holds(chain->transcript(), kCustomerSentences.at(0)); }, 30000));
+    // On disk before the backend knows the meeting.
+    const QList<TranscriptJournal::Contents> kept = journals(app);
+    QVERIFY2(kept.size() == 1 && kept.first().meeting && holds(kept.first().lines, kCustomerSentences.at(0)),
+             "what was said is not on disk");
+
+    // The creation is tried again after 1, 2 and 4 s; the backend takes the third.
+    QVERIFY2(fireOnceRunning(app, std::chrono::seconds(1)), "the creation is not tried again");
+    QVERIFY(fireOnceRunning(app, std::chrono::seconds(2)));
+    QVERIFY(fireOnceRunning(app, std::chrono::seconds(4)));
+    QVERIFY(QTest::qWaitFor([&] { return session->serverMeetingId && !session->needsSync; }, 10000));
+    const QString meetingId = *session->serverMeetingId;
+    QCOMPARE(storedMeeting(server.url(), meetingId)->transcript.size(), 1); // sent at once
+
+    const QDateTime secondAt = customerSaysAfter(app, kCustomerSentences.at(1), 300);
+    QVERIFY(secondAt.isValid());
+    QVERIFY(QTest::qWaitFor([&] { return holds(chain->transcript(), kCustomerSentences.at(1)); }, 30000));
+    QVERIFY(endFromThePill(app, false));
+
+    const std::optional<Meeting> stored = meetingWithNotes(server.url(), meetingId);
+    QVERIFY(stored);
+    qInfo().noquote() << "the meeting" << meetingId;
+    const QString mismatch = storedOnceEach(*stored,
+                                            {{kCustomerSentences.at(0), QStringLiteral("Others"), firstAt},
+                                             {kCustomerSentences.at(1), QStringLiteral("Others"), secondAt}});
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QVERIFY(journals(app).isEmpty());
+}
+
+void EachLineInItsMeetingTest::aMeetingTheBackendNeverCreatedIsCreatedAtTheNextStart()
+{
+    RefusedMeeting refused(QStringLiteral("create=503"));
+    QVERIFY2(refused.start(), refused.meeting.fixture.server.output().constData());
+    AppFixture &app = refused.meeting.fixture.app;
+    LocalBackend &server = refused.meeting.fixture.server;
+    const QPointer<MeetingTranscriptionViewModel> &chain = refused.chain;
+
+    const QDateTime customerAt = customerSaysAfter(app, kCustomerSentences.at(0), 300);
+    const QDateTime userAt = saysAfter(app, AudioStreamKind::microphone, kProposal, 300);
+    QVERIFY(customerAt.isValid() && userAt.isValid());
+    QVERIFY(QTest::qWaitFor(
+        [&] { return holds(chain->transcript(), kCustomerSentences.at(0)) && holds(chain->transcript(), kProposal); },
+        30000));
+    const QDateTime endedAt = QDateTime::currentDateTimeUtc();
+    QVERIFY2(endFromThePill(app, true), "the end did not try the creation again");
+    const QList<TranscriptJournal::Contents> kept = journals(app);
+    QVERIFY2(kept.size() == 1 && kept.first().meeting && !kept.first().meetingId && kept.first().lines.size() == 2
+                 && kept.first().ended,
+             "the meeting is not on disk");
+
+    // The next start, the backend taking creations again.
+    server.stop();
+    QVERIFY2(server.restart(kProcessAtOnce), server.output().right(2000).constData());
+    const DiagnosticCapture diagnostics;
+    QVERIFY(TestTasks::run(app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
+    const QRegularExpression created(QStringLiteral("is created on the server: (\\S+)$"));
+    QString meetingId;
+    for (const QString &line : diagnostics.lines()) {
+        if (const QRegularExpressionMatch match = created.match(line); match.hasMatch())
+            meetingId = match.captured(1);
+    }
+    QVERIFY2(!meetingId.isEmpty(), qPrintable(diagnostics.lines().join(QLatin1Char('\n'))));
+    const std::optional<Meeting> stored = meetingWithNotes(server.url(), meetingId);
+    QVERIFY(stored);
+    qInfo().noquote() << "the meeting" << meetingId << "ended at" << stored->endTimestampUtc.toString(Qt::ISODateWithMs)
+                      << "(the end pressed at" << endedAt.toString(Qt::ISODateWithMs) << ")";
+    const QString mismatch = storedOnceEach(
+        *stored,
+        {{kCustomerSentences.at(0), QStringLiteral("Others"), customerAt}, {kProposal, QStringLiteral("You"), userAt}});
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QVERIFY(std::abs(stored->endTimestampUtc.msecsTo(endedAt)) < 2000);
+    QVERIFY(journals(app).isEmpty());
 }
 
 QTEST_MAIN(EachLineInItsMeetingTest)

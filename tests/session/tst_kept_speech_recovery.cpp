@@ -3,6 +3,7 @@
 // transcription or update may work later stays, one whose meeting is gone goes with a line.
 #include "session/kept_speech_recovery.h"
 #include "session/transcript_journal.h"
+#include "session/unfinished_meetings.h"
 #include "support/fake_delay.h"
 #include "support/fake_meetings_client.h"
 #include "support/session_doubles.h"
@@ -52,6 +53,20 @@ struct FakeTranscription
     {
         co_return lines;
     }
+};
+
+// The live meetings as the recovery sees them: the keeps of this run's, and the notes asked for.
+struct RecordingLiveMeetings final : UnfinishedMeetings
+{
+    bool holdsKeep(const QString &keepName) const override { return ownKeeps.contains(keepName); }
+    QCoro::Task<void> processRecoveredMeeting(QString meetingId) override
+    {
+        processed.append(meetingId);
+        co_return;
+    }
+
+    QStringList ownKeeps;
+    QStringList processed;
 };
 
 } // namespace
@@ -249,6 +264,79 @@ private Q_SLOTS:
         QVERIFY(tracking.callsOf(FakeMeetingTrackingAPI::Kind::update).isEmpty());
         QVERIFY(keep.exists());
         QCOMPARE(AudioKeep::all(root.path()).size(), 1);
+    }
+
+    // A meeting kept by its journal under its local identity: one its run never got created on the
+    // backend is created from what the journal says it is (once: its identifier goes to the journal,
+    // so a recovery that runs again after the update failed adds to the same meeting); one its run
+    // created is the journal's identifier. Its lines and its end are added and its notes asked for,
+    // then the keep goes. A keep of a meeting of this run is left alone.
+    void aMeetingKeptByItsJournalIsCreatedFilledAndProcessed_data()
+    {
+        QTest::addColumn<bool>("createdByItsRun");
+        QTest::newRow("never created") << false;
+        QTest::newRow("created by its run") << true;
+    }
+    void aMeetingKeptByItsJournalIsCreatedFilledAndProcessed()
+    {
+        using Kind = FakeMeetingTrackingAPI::Kind;
+        QFETCH(bool, createdByItsRun);
+        QTemporaryDir root;
+        const AudioKeep keep(root.path(), QStringLiteral("6F9619FF-8B86-D011-B42D-00CF4FC964FF"));
+        TranscriptJournal journal(keep.directory());
+        const LiveMeetingMetadata meeting{QStringLiteral("event-3"), kStart, MeetingPlatform::zoom,
+                                          QStringLiteral("Acme weekly")};
+        QVERIFY(journal.appendMeeting(meeting));
+        if (createdByItsRun)
+            QVERIFY(journal.appendMeetingId(QStringLiteral("live-9")));
+        QVERIFY(journal.append(line(QStringLiteral("Others"), QStringLiteral("Send the proposal by Friday."), 20'000)));
+        const QDateTime ended = kStart.addSecs(90);
+        QVERIFY(journal.appendEnd(ended));
+        const AudioKeep ownKeep(root.path(), QStringLiteral("0A0A0A0A-8B86-D011-B42D-00CF4FC964FF"));
+        QVERIFY(TranscriptJournal(ownKeep.directory()).appendMeeting(meeting));
+        FakeMeetingsClient meetings;
+        FakeMeetingTrackingAPI tracking;
+        tracking.nextMeetingId = QStringLiteral("live-12");
+        RecordingLiveMeetings live;
+        live.ownKeeps = {ownKeep.meetingId()};
+        FakeTranscription transcription;
+        KeptSpeechRecovery recovery(root.path(), meetings, tracking, transcription.function(), &live);
+        const QString meetingId = createdByItsRun ? QStringLiteral("live-9") : QStringLiteral("live-12");
+
+        // The first start: the update meets a busy backend.
+        tracking.failWith(Kind::update, APIError::serverError(503, QStringLiteral("busy")));
+        QCoro::Task<void> first = recovery.recoverAll();
+        QTRY_COMPARE(meetings.meetingCalls.size(), 1);
+        QCOMPARE(meetings.meetingCalls.at(0).meetingId, meetingId);
+        meetings.meetingCalls[0].reply.answer(Meeting());
+        QVERIFY(TestTasks::run(std::move(first)).finished);
+        QVERIFY(live.processed.isEmpty());
+        QCOMPARE(TranscriptJournal(keep.directory()).read().meetingId, std::optional(meetingId));
+
+        // The next: the same meeting gets the line and the end, then its notes are asked for.
+        tracking.failWith(Kind::update, std::nullopt);
+        QCoro::Task<void> next = recovery.recoverAll();
+        QTRY_COMPARE(meetings.meetingCalls.size(), 2);
+        QCOMPARE(meetings.meetingCalls.at(1).meetingId, meetingId);
+        meetings.meetingCalls[1].reply.answer(Meeting());
+        QVERIFY(TestTasks::run(std::move(next)).finished);
+
+        QCOMPARE(tracking.callsOf(Kind::create).size(), createdByItsRun ? 0 : 1);
+        if (!createdByItsRun) {
+            QCOMPARE(tracking.createdWith.first().calendarEventId, meeting.calendarEventId);
+            QCOMPARE(tracking.createdWith.first().startedDateTimeUtc, kStart);
+            QCOMPARE(tracking.createdWith.first().meetingApplication, MeetingPlatform::zoom);
+            QCOMPARE(tracking.createdWith.first().meetingTitleOrId, meeting.meetingTitleOrId);
+        }
+        const QList<FakeMeetingTrackingAPI::Call> updates = tracking.callsOf(Kind::update);
+        QCOMPARE(updates.size(), 2);
+        QCOMPARE(updates.last().meetingId, meetingId);
+        QCOMPARE(updates.last().transcript.size(), 1);
+        QCOMPARE(updates.last().transcript.first().text, QStringLiteral("Send the proposal by Friday."));
+        QCOMPARE(tracking.updatesEndedAt.last(), std::optional(ended));
+        QCOMPARE(live.processed, QStringList{meetingId});
+        QVERIFY(!QFileInfo::exists(keep.directory()));
+        QVERIFY(TranscriptJournal(ownKeep.directory()).exists());
     }
 };
 

@@ -525,7 +525,7 @@ void LiveMeetingIntegrationTest::aQuitWhileTheMeetingEndsWaitsForThatEnd()
     QVERIFY(!app.meetingSessionManager.currentSession());
     QVERIFY(!app.settings.contains(QLatin1String(kKey)));
     QVERIFY(meetingWithNotes(server.url(), meetingId));
-    const AudioKeep keep(app.directory.filePath(QStringLiteral("audio_keep")), meetingId);
+    const AudioKeep keep(app.directory.filePath(QStringLiteral("audio_keep")), session->localId);
     if (keep.exists()) {
         qInfo() << "the kept speech was not recognised within the quit's bound: kept on disk";
         QVERIFY(TestTasks::run(app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
@@ -611,7 +611,7 @@ void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStar
     }
     QCOMPARE(finishingWithin, std::chrono::milliseconds(kMeetingEndAtQuitWait) / 2);
     const QString keepRoot = app.directory.filePath(QStringLiteral("audio_keep"));
-    QVERIFY2(AudioKeep(keepRoot, meetingId).exists(), "nothing was kept on disk at the quit");
+    QVERIFY2(AudioKeep(keepRoot, session->localId).exists(), "nothing was kept on disk at the quit");
     const auto storedWords = [&] {
         const std::optional<Meeting> read = storedMeeting(server.url(), meetingId);
         QStringList lines;
@@ -624,7 +624,7 @@ void LiveMeetingIntegrationTest::aQuitDuringTheCatchUpKeepsTheRestForTheNextStar
     // The next start, once signed in (the sign-in is kept): what its start-up task does then.
     QVERIFY(TestTasks::run(app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
     QVERIFY(TestTasks::run(app.meetingSessionManager.recoverUnfinishedMeeting()).finished);
-    QVERIFY(!QFileInfo::exists(AudioKeep(keepRoot, meetingId).directory()));
+    QVERIFY(!QFileInfo::exists(AudioKeep(keepRoot, session->localId).directory()));
     const std::optional<Meeting> stored = storedMeeting(server.url(), meetingId);
     QVERIFY(stored);
     for (const TranscriptItem &line : stored->transcript)

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 using Kind = FakeMeetingTrackingAPI::Kind;
 
 Q_DECLARE_METATYPE(std::optional<APIError>)
@@ -41,6 +43,33 @@ struct Rig : SessionStack
     void say(const QString &text) { sessions.updateTranscript(sessions.currentSession(), transcriptWith(text)); }
     // The end of the current session.
     QCoro::Task<void> end() { return sessions.endSession(sessions.currentSession()); }
+    // Ends the current session, firing the back-off's waits (1, 2, 4 ... s) as they come; before
+    // each, `beforeWait` may change the backend's answers. True once the end has finished; the waits
+    // fired in `waits`.
+    bool endThroughBackOff(const std::function<void()> &beforeWait, QList<qint64> *waits = nullptr)
+    {
+        bool ended = false;
+        Tasks::launch(QStringLiteral("End"), [](MeetingSessionManager *manager, bool *done) -> QCoro::Task<void> {
+            co_await manager->endSession(manager->currentSession());
+            *done = true;
+        }(&sessions, &ended));
+        for (std::chrono::milliseconds wait{1000}; !ended && wait <= std::chrono::seconds(512); wait *= 2) {
+            QCoreApplication::processEvents();
+            beforeWait();
+            if (ended)
+                break;
+            if (waits)
+                waits->append(wait.count());
+            timers.fireActive(wait);
+            QCoreApplication::processEvents();
+        }
+        return ended;
+    }
+    // The journal of the session.
+    TranscriptJournal journalOf(const std::shared_ptr<MeetingSession> &session) const
+    {
+        return TranscriptJournal(AudioKeep(keepRoot, session->localId).directory());
+    }
     QList<TranscriptSegment> transcriptWith(const QString &text)
     {
         m_lines.append(transcriptLine(text, clock.now()));
@@ -81,7 +110,9 @@ class MeetingSessionManagerTest : public QObject
 
 private Q_SLOTS:
     void startCreatesTheLiveMeeting();
-    void failedCreationRunsLocally();
+    void aFailedCreationIsTriedAgainUntilItSucceeds();
+    void anEndCreatesAMeetingNotCreatedYet_data();
+    void anEndCreatesAMeetingNotCreatedYet();
     void calendarMatch_data();
     void calendarMatch();
     void windowStartMetadata();
@@ -130,26 +161,116 @@ void MeetingSessionManagerTest::startCreatesTheLiveMeeting()
     QVERIFY(rig.api.callsOf(Kind::update).isEmpty());
 }
 
-void MeetingSessionManagerTest::failedCreationRunsLocally()
+// The meeting is on disk from its first moment: its journal says what it is before the backend
+// knows it, and holds what is said. A creation that fails in a way that may pass is tried again
+// after 1, 2, 4 ... s (up to 30 s) while the meeting runs; once it succeeds, the identifier is
+// stored and written to the journal, and what was said meanwhile goes at once. A refusal that
+// cannot pass is not tried again.
+void MeetingSessionManagerTest::aFailedCreationIsTriedAgainUntilItSucceeds()
 {
     Rig rig;
     DiagnosticCapture diagnostics;
-    rig.api.failWith(Kind::create, APIError::serverError(503, QStringLiteral("down")));
+    rig.api.failWith(Kind::create, APIError::serverError(503, QStringLiteral("restarting")));
     rig.start();
-    QVERIFY(rig.sessions.currentSession());
-    QVERIFY(!rig.sessions.currentSession()->serverMeetingId);
+    const std::shared_ptr<MeetingSession> session = rig.sessions.currentSession();
+    QVERIFY(!session->serverMeetingId);
     QVERIFY(!rig.settings.contains(QLatin1String(kKey)));
     QVERIFY(diagnostics.lines().at(0).startsWith(QStringLiteral("⚠️ Failed to create meeting on server: ")));
+    TranscriptJournal::Contents journal = rig.journalOf(session).read();
+    QVERIFY(journal.meeting);
+    QCOMPARE(journal.meeting->meetingTitleOrId, std::optional<QString>(QStringLiteral("Manual Meeting")));
+    QCOMPARE(journal.meeting->startedDateTimeUtc, Rig::metadata().startedDateTimeUtc);
+    QVERIFY(!journal.meetingId);
 
     rig.say(QStringLiteral("hello"));
-    rig.clock.advance(700'000);
     rig.tick();
     QVERIFY(diagnostics.contains(QStringLiteral("⚠️ No server meeting ID, skipping sync")));
-    QVERIFY(rig.sessions.currentSession()); // no inactivity end without a backend identifier
+    QCOMPARE(rig.journalOf(session).read().lines.size(), 1);
+    const QList<int> waits{1, 2, 4, 8, 16, 30, 30}; // seconds
+    for (int wait : waits) {
+        QVERIFY(
+            diagnostics.contains(QStringLiteral("🔄 Creating the meeting on the server again in %1 s...").arg(wait)));
+        rig.timers.fireActive(std::chrono::seconds(wait));
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(rig.api.callsOf(Kind::create).size(), 1 + waits.size());
+    QVERIFY(rig.api.callsOf(Kind::update).isEmpty());
 
+    rig.api.failWith(Kind::create, std::nullopt);
+    rig.timers.fireActive(std::chrono::seconds(30));
+    QCoreApplication::processEvents();
+    QCOMPARE(session->serverMeetingId, std::optional<QString>(QStringLiteral("live-1")));
+    QCOMPARE(rig.storedId(), QStringLiteral("live-1"));
+    QCOMPARE(rig.journalOf(session).read().meetingId, std::optional<QString>(QStringLiteral("live-1")));
+    QCOMPARE(rig.api.callsOf(Kind::update).size(), 1); // at once, not at the next tick
+    QCOMPARE(rig.updatedTexts(0), QStringList{QStringLiteral("hello")});
+    QVERIFY(!session->needsSync);
+
+    // The end: synced, processed, and its journal gone.
     QVERIFY(TestTasks::run(rig.end()).finished);
+    QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
+    QVERIFY(!rig.journalOf(session).exists());
+
+    // A refusal that asking again cannot mend is not asked again.
+    Rig refused;
+    refused.api.failWith(Kind::create, APIError::clientError(400, QStringLiteral("bad")));
+    refused.start();
+    refused.timers.fireActive(std::chrono::seconds(1));
+    QCoreApplication::processEvents();
+    QCOMPARE(refused.api.callsOf(Kind::create).size(), 1);
+}
+
+// A meeting ended before the backend created it: the end tries the creation again after 1, 2, 4
+// and 8 s (once at a quit), then syncs its lines and end and has it processed; when it still
+// cannot, nothing is sent and the journal holds the meeting, its lines and its end for the next
+// start, with a line saying so.
+void MeetingSessionManagerTest::anEndCreatesAMeetingNotCreatedYet_data()
+{
+    QTest::addColumn<int>("failures"); // of the creation at the end, before the backend takes it
+    QTest::addColumn<bool>("atQuit");
+    QTest::addColumn<int>("tries");
+    QTest::addColumn<bool>("created");
+    QTest::newRow("busy twice") << 2 << false << 3 << true;
+    QTest::newRow("busy throughout") << 99 << false << 5 << false;
+    QTest::newRow("busy at a quit") << 99 << true << 1 << false;
+}
+
+void MeetingSessionManagerTest::anEndCreatesAMeetingNotCreatedYet()
+{
+    QFETCH(int, failures);
+    QFETCH(bool, atQuit);
+    QFETCH(int, tries);
+    QFETCH(bool, created);
+    Rig rig;
+    const auto busy = APIError::serverError(503, QStringLiteral("busy"));
+    rig.api.failWith(Kind::create, busy);
+    rig.start();
+    const std::shared_ptr<MeetingSession> session = rig.sessions.currentSession();
+    rig.say(QStringLiteral("the last words"));
+    if (atQuit)
+        rig.sessions.sendLastSyncsOnce();
+    const QDateTime endedAt = rig.clock.now();
+    const int before = int(rig.api.callsOf(Kind::create).size());
+    DiagnosticCapture diagnostics;
+    QVERIFY(rig.endThroughBackOff([&] {
+        if (rig.api.callsOf(Kind::create).size() - before >= failures)
+            rig.api.failWith(Kind::create, std::nullopt);
+    }));
+    QCOMPARE(int(rig.api.callsOf(Kind::create).size()) - before, tries);
     QVERIFY(!rig.sessions.currentSession());
-    QCOMPARE(rig.api.calls.size(), 1); // the creation only
+    QCOMPARE(rig.api.callsOf(Kind::update).size(), created ? 1 : 0);
+    QCOMPARE(rig.api.callsOf(Kind::process).size(), created ? 1 : 0);
+    QCOMPARE(diagnostics.lines().filter(QStringLiteral("could not be created on the server")).size(), created ? 0 : 1);
+    QCOMPARE(rig.journalOf(session).exists(), !created);
+    if (created) {
+        QCOMPARE(rig.updatedTexts(0), QStringList{QStringLiteral("the last words")});
+        QCOMPARE(rig.api.updatesEndedAt.first(), std::optional(endedAt));
+        return;
+    }
+    const TranscriptJournal::Contents kept = rig.journalOf(session).read();
+    QVERIFY(kept.meeting && !kept.meetingId);
+    QCOMPARE(kept.lines.size(), 1);
+    QCOMPARE(kept.ended, std::optional(endedAt));
     QVERIFY(!rig.settings.contains(QLatin1String(kKey)));
 }
 
@@ -470,29 +591,17 @@ void MeetingSessionManagerTest::finalSyncIsTriedAgainAfterAPassingFailure()
     if (atQuit)
         rig.sessions.sendLastSyncsOnce();
     const QDateTime endedAt = rig.clock.now();
+    const std::shared_ptr<MeetingSession> session = rig.sessions.currentSession();
     DiagnosticCapture diagnostics;
-    bool ended = false;
-    Tasks::launch(QStringLiteral("End"), [](MeetingSessionManager *sessions, bool *done) -> QCoro::Task<void> {
-        co_await sessions->endSession(sessions->currentSession());
-        *done = true;
-    }(&rig.sessions, &ended));
-    QList<qint64> waits;
-    for (std::chrono::milliseconds wait{1000}; !ended && waits.size() < 10; wait *= 2) {
-        QCoreApplication::processEvents();
+    QVERIFY(rig.endThroughBackOff([&] {
         if (rig.api.callsOf(Kind::update).size() >= failures)
             rig.api.failWith(Kind::update, std::nullopt);
-        if (ended)
-            break;
-        waits.append(wait.count());
-        rig.timers.fireActive(wait);
-        QCoreApplication::processEvents();
-    }
-    QVERIFY(ended);
+    }));
     QCOMPARE(rig.api.callsOf(Kind::update).size(), updates);
     QCOMPARE(rig.updatedTexts(updates - 1), QStringList{QStringLiteral("the last words")});
     QCOMPARE(rig.api.callsOf(Kind::process).size(), 1);
     QCOMPARE(diagnostics.lines().filter(QStringLiteral("last transcript could not be sent")).size(), gaveUp ? 1 : 0);
-    const TranscriptJournal journal(AudioKeep(rig.keepRoot, QStringLiteral("live-1")).directory());
+    const TranscriptJournal journal = rig.journalOf(session);
     QCOMPARE(journal.exists(), gaveUp);
     if (gaveUp) {
         const TranscriptJournal::Contents kept = journal.read();

@@ -1,7 +1,5 @@
 #include "holders/holder_ledger.h"
 
-#include <QtGlobal>
-
 #include <algorithm>
 
 HolderLedger::HolderLedger(qint64 whole, std::optional<qint64> mostForOne)
@@ -20,10 +18,8 @@ bool HolderLedger::fits(const QString &holder, qint64 amount) const
 {
     if (amount <= 0)
         return true;
-    if (m_heldByAll + amount > m_whole)
-        return false;
     const qint64 mine = held(holder);
-    return mine == 0 || mine + amount <= shareOf(holder);
+    return mine == 0 || (m_heldByAll + amount <= m_whole && mine + amount <= shareOf(holder));
 }
 
 void HolderLedger::take(const QString &holder, qint64 amount)
@@ -36,22 +32,22 @@ void HolderLedger::take(const QString &holder, qint64 amount)
 
 void HolderLedger::give(const QString &holder, qint64 amount)
 {
-    if (amount <= 0)
-        return;
     const auto mine = m_held.find(holder);
-    Q_ASSERT(mine != m_held.end() && *mine >= amount);
-    *mine -= amount;
-    m_heldByAll -= amount;
+    if (amount <= 0 || mine == m_held.end())
+        return;
+    const qint64 given = std::min(amount, *mine);
+    *mine -= given;
+    m_heldByAll -= given;
     if (*mine == 0)
         m_held.erase(mine);
 }
 
-std::optional<QString> HolderLedger::furthestOverShare() const
+std::optional<QString> HolderLedger::furthestOverShare(const QHash<QString, qint64> &givable) const
 {
     std::optional<QString> furthest;
     qint64 furthestBeyond = 0;
-    for (auto it = m_held.cbegin(); it != m_held.cend(); ++it) {
-        const qint64 beyond = it.value() - shareOf(it.key());
+    for (auto it = givable.cbegin(); it != givable.cend(); ++it) {
+        const qint64 beyond = std::min(it.value(), held(it.key())) - shareOf(it.key());
         if (beyond > furthestBeyond) {
             furthest = it.key();
             furthestBeyond = beyond;

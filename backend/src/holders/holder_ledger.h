@@ -25,14 +25,17 @@ public:
     // The holder's fair share: the whole shared between the holders holding something, the holder
     // counted among them when it holds nothing yet; at most the most for one.
     qint64 shareOf(const QString &holder) const;
-    // Whether the holder may take the amount now: all stay within the whole, and the holder within
-    // its share, or it holds nothing yet (its first piece is never refused for its size alone).
+    // Whether the holder may take the amount now: a holder that holds nothing yet may always
+    // start (its first piece is refused neither for its size nor for what the others hold); one
+    // that holds some stays within its share and within what the others leave of the whole.
     bool fits(const QString &holder, qint64 amount) const;
     // Counts what is held already, fitting or not (a reply made, a connection accepted).
     void take(const QString &holder, qint64 amount);
+    // Gives back what the holder holds, at most all of it (nothing of a holder holding none).
     void give(const QString &holder, qint64 amount);
-    // The holder furthest over its share, if one is over it.
-    std::optional<QString> furthestOverShare() const;
+    // Of what each holder may be made to give up (by holder; a part of what it holds), the holder
+    // whose part is furthest over its share, if one is over it.
+    std::optional<QString> furthestOverShare(const QHash<QString, qint64> &givable) const;
 
 private:
     qint64 m_whole;

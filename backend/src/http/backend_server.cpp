@@ -61,6 +61,11 @@ qsizetype BackendServer::openConnections() const
     return m_listener ? m_listener->connectionCount() : 0;
 }
 
+qint64 BackendServer::replyBytesHeld() const
+{
+    return m_listener ? m_listener->replies().heldByAll() : 0;
+}
+
 int BackendServer::waitingReadings() const
 {
     return m_readers ? m_readers->waiting() : 0;

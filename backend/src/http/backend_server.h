@@ -56,6 +56,8 @@ public:
                   const Clock &clock, CompanyOf companyOf, std::shared_ptr<BodyBudget> bodies);
     // The connections open now.
     qsizetype openConnections() const;
+    // The bytes of replies made that their clients have not taken, all connections together.
+    qint64 replyBytesHeld() const;
     // The readings waiting for a reader thread, and those dropped because their clients had gone.
     int waitingReadings() const;
     int droppedReadings() const;

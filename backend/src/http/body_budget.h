@@ -9,8 +9,9 @@
 // company, else the client's address: a user without one, a client without a sign-in): their
 // bytes (of bodies being received and of PDF uploads received that wait for their check), and the
 // turns of large JSON bodies being received. One holder never takes what the others need: beyond
-// its fair share (the whole shared between the holders with a body, at most a holder's own cap)
-// it is refused while another's body is still taken.
+// its fair share (the whole shared between the holders with a body, at most a holder's own cap),
+// or beyond what the others leave of the whole, it is refused while another's body is still
+// taken; a holder with none may always start one.
 class BodyBudget
 {
 public:

@@ -55,7 +55,13 @@ struct ConnectionLimits
     int maxRepliesInFlight = 64;
     qint64 maxUnreadReplyBytes = 16 * 1024 * 1024;
     // Replies made that their clients have not taken (waiting behind an earlier one, or written
-    // and unread), all connections together. Beyond it, the holder furthest over its share of
-    // them gives way: its connection holding the most is cut.
+    // and unread), all connections together. Beyond it, the holder whose replies left unread are
+    // furthest over its share of them gives way: its connection leaving the most unread is cut.
+    // A reply being read (the first of those written while its client had none left to take) is
+    // never cut while its client takes it at the floor rate of requests and fast enough to have it
+    // whole within replyTakingTimeMs (judged as the floor rate: over its window, pauses forgiven,
+    // after its first moments); the replies written after it, those waiting behind one still being
+    // made, and one taken slower, are left unread.
     qint64 maxReplyBytesHeld = 256 * 1024 * 1024;
+    qint64 replyTakingTimeMs = 30'000;
 };

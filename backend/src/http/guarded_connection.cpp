@@ -16,15 +16,21 @@ GuardedConnection::GuardedConnection(QTcpSocket *socket, GuardedTcpServer *serve
     , m_server(server)
     , m_addressHolder(GuardedTcpServer::holderAt(socket->peerAddress()))
     , m_holder(m_addressHolder)
+    , m_holderWithoutSignIn(GuardedTcpServer::holderWithoutSignInAt(socket->peerAddress()))
     , m_framer(server->limits(), server->hosts())
     , m_pace(server->limits().floorWindowMs, server->limits().forgivenPauseMs)
     , m_deadlineMs(acceptedAtMs + server->limits().idleTimeoutMs)
+    , m_takingPace(server->limits().floorWindowMs, server->limits().forgivenPauseMs)
 {
     // Connected before Qt's parser connects its own slot, so this runs first on every arrival.
     connect(m_socket, &QTcpSocket::readyRead, this, &GuardedConnection::beforeParser);
     connect(m_socket, &QTcpSocket::bytesWritten, this, [this](qint64 bytes) {
         replyTaken(bytes);
-        if (m_server && m_framer.phase() == RequestFramer::Phase::BetweenRequests && !m_refused)
+        if (!m_server)
+            return;
+        m_repliesTaken += bytes;
+        m_takingPace.note(nowMs(), m_repliesTaken);
+        if (m_framer.phase() == RequestFramer::Phase::BetweenRequests && !m_refused)
             m_deadlineMs = nowMs() + m_server->limits().idleTimeoutMs;
     });
 }
@@ -223,10 +229,10 @@ void GuardedConnection::sendReply(ReplyOrder::Ticket ticket, ReplyOrder::Write w
     holdReply(bytes);
     // A reply being taken is progress, however large: only what was written before it and is
     // still unread when its turn comes may be too much.
-    m_replies.fill(ticket, [this, write = std::move(write)] {
+    m_replies.fill(ticket, [this, write = std::move(write), bytes] {
         m_leftTooMuchUnread = m_leftTooMuchUnread || leavesTooMuchUnread();
         if (!m_leftTooMuchUnread)
-            write();
+            writeReply(write, bytes);
     });
     if (m_leftTooMuchUnread) {
         cutForUnreadReplies();
@@ -268,6 +274,32 @@ void GuardedConnection::holdReply(qint64 bytes)
     m_replyHolder = m_holder;
     m_server->replies().take(m_replyHolder, held);
     m_replyBytesHeld = held;
+}
+
+void GuardedConnection::writeReply(const ReplyOrder::Write &write, qint64 bytes)
+{
+    if (m_server && m_socket->bytesToWrite() == 0) {
+        m_takingPace.start(nowMs());
+        m_repliesTaken = 0;
+        m_replyBeingReadBytes = bytes;
+    }
+    write();
+}
+
+qint64 GuardedConnection::unreadReplyBytes(qint64 nowMs) const
+{
+    if (m_replyBytesHeld == 0 || !m_server)
+        return 0;
+    // The reply its client is taking, as long as it takes it at the floor rate and fast enough to
+    // have it whole within its time; what follows it, or waits behind one still being made, is
+    // left unread.
+    const ConnectionLimits &limits = m_server->limits();
+    const qint64 floorBytesPerSecond =
+        std::max(limits.minRequestBytesPerSecond, m_replyBeingReadBytes * 1000 / limits.replyTakingTimeMs);
+    const bool beingRead =
+        m_socket->bytesToWrite() > 0 && !m_takingPace.isBelow(nowMs, floorBytesPerSecond, limits.slowRequestGraceMs);
+    const qint64 leftOfReplyBeingRead = beingRead ? std::max<qint64>(0, m_replyBeingReadBytes - m_repliesTaken) : 0;
+    return std::max<qint64>(0, m_replyBytesHeld - leftOfReplyBeingRead);
 }
 
 void GuardedConnection::replyTaken(qint64 bytes)
@@ -341,12 +373,15 @@ std::optional<HttpError> GuardedConnection::reserveBody()
         if (!m_signedIn)
             return HttpError::unauthorized();
     }
-    if (!m_server->bodies().reserve(m_holder, hold)) {
+    // The bodies of clients without a sign-in (the sign-in's own requests, a refresh: small ones)
+    // are held apart from those of users without a company, who hold as the same address.
+    const QString &holder = m_signedIn ? m_holder : m_holderWithoutSignIn;
+    if (!m_server->bodies().reserve(holder, hold)) {
         return HttpError(HttpError::StatusCode::ServiceUnavailable,
                          QStringLiteral("Too much is being uploaded at once; try again shortly"),
                          QStringLiteral("busy"));
     }
-    m_bodyHolder = m_holder;
+    m_bodyHolder = holder;
     m_bodyHold = hold;
     m_bodyRequest = request;
     return std::nullopt;

@@ -60,9 +60,12 @@ public:
     // client that left the replies written before it unread beyond what it may owe is cut
     // instead.
     void sendReply(ReplyOrder::Ticket ticket, ReplyOrder::Write write, qint64 bytes);
-    // The bytes of its replies made that its client has not taken yet, and whose they are.
-    qint64 replyBytesHeld() const { return m_replyBytesHeld; }
+    // Whose share of the server's replies its replies made and not taken yet are.
     const QString &replyHolder() const { return m_replyHolder; }
+    // The bytes of those its client leaves unread: all but what is left of the reply it is taking,
+    // while it takes that one at the floor rate of replies (a reply being read is never cut for
+    // others).
+    qint64 unreadReplyBytes(qint64 nowMs) const;
     // Ends the connection, its replies not taken dropped: its client leaves them unread, or its
     // holder holds more than its share of the replies when they are more than the backend keeps.
     void cutForUnreadReplies();
@@ -96,6 +99,9 @@ private:
     bool leavesTooMuchUnread() const;
     // Counts a reply made in the server's replies, as its holder's.
     void holdReply(qint64 bytes);
+    // Writes a reply of so many bytes whose turn has come; when its client had nothing left to
+    // take, it is the reply being read, whose taking is timed.
+    void writeReply(const ReplyOrder::Write &write, qint64 bytes);
     // The client has taken so many bytes of its replies.
     void replyTaken(qint64 bytes);
     void releaseReplies();
@@ -107,6 +113,7 @@ private:
     QPointer<GuardedTcpServer> m_server;
     QString m_addressHolder;
     QString m_holder;
+    QString m_holderWithoutSignIn;    // of the bodies of requests without a sign-in
     QByteArray m_holderAuthorization; // the Authorization header m_holder was taken from
     bool m_signedIn = false;
     RequestFramer m_framer;
@@ -126,5 +133,8 @@ private:
     bool m_refused = false;
     QString m_replyHolder;     // whose share of the server's replies m_replyBytesHeld is
     qint64 m_replyBytesHeld = 0;
+    ArrivalPace m_takingPace;         // of the replies written, since the client last had none to take
+    qint64 m_repliesTaken = 0;        // bytes of them taken since then
+    qint64 m_replyBeingReadBytes = 0; // the first of them, the reply being read
     bool m_leftTooMuchUnread = false;
 };

@@ -8,6 +8,7 @@
 
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -53,6 +54,7 @@ void GuardedTcpServer::closeExpiredConnections()
         if (connection->hasExpired(now))
             connection->close();
     }
+    shareReplies();
     m_freedReplies.returnIfDue();
 }
 
@@ -71,15 +73,26 @@ std::optional<QString> GuardedTcpServer::holderOf(const QByteArray &authorizatio
 
 void GuardedTcpServer::shareReplies()
 {
+    const qint64 now = nowMs();
     while (m_replies.heldByAll() > m_replies.whole()) {
-        const std::optional<QString> holder = m_replies.furthestOverShare();
+        // What clients leave unread counts against their holders' shares: a reply being read is
+        // never cut.
+        QHash<QString, qint64> unread;
+        for (const GuardedConnection *connection : std::as_const(m_connections)) {
+            if (const qint64 bytes = connection->unreadReplyBytes(now); bytes > 0)
+                unread[connection->replyHolder()] += bytes;
+        }
+        const std::optional<QString> holder = m_replies.furthestOverShare(unread);
         if (!holder)
             return;
         GuardedConnection *chosen = nullptr;
+        qint64 most = 0;
         for (GuardedConnection *connection : std::as_const(m_connections)) {
-            if (connection->replyHolder() == *holder && connection->replyBytesHeld() > 0
-                && (!chosen || connection->replyBytesHeld() > chosen->replyBytesHeld()))
+            const qint64 bytes = connection->replyHolder() == *holder ? connection->unreadReplyBytes(now) : 0;
+            if (bytes > most) {
                 chosen = connection;
+                most = bytes;
+            }
         }
         if (!chosen)
             return;
@@ -92,14 +105,21 @@ QString GuardedTcpServer::holderAt(const QHostAddress &address)
     return QStringLiteral("address ") + RateLimiter::clientAt(address);
 }
 
+QString GuardedTcpServer::holderWithoutSignInAt(const QHostAddress &address)
+{
+    return holderAt(address) + QStringLiteral(", without a sign-in");
+}
+
 bool GuardedTcpServer::makeRoom()
 {
     QHash<QString, int> perHolder;
     for (const GuardedConnection *connection : std::as_const(m_connections))
         ++perHolder[connection->holder()];
-    // Each holder's share of the connections, the one arriving counted as a holder of its own.
-    const qsizetype holders = perHolder.size() + 1;
-    const qsizetype share = (m_limits.maxConnections + holders - 1) / holders;
+    // Each holder's share of the connections: divided among the holders and the one arriving (a
+    // holder of its own until its requests say whose it is), rounded down, at least one. The
+    // holder holding the most is over it unless every holder holds a single one: a newcomer gets
+    // in whatever that holder's connections are doing.
+    const qsizetype share = std::max<qsizetype>(1, m_limits.maxConnections / (perHolder.size() + 1));
     // The holder holding the most gives way first; of its connections, an idle one before one
     // receiving a request, and that before one whose reply is being made; the one that has
     // waited the longest first.

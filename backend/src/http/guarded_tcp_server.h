@@ -25,9 +25,12 @@ class GuardedConnection;
 // connection of the holder holding the most (the one kept alive idle the longest, else the one
 // that has been receiving its request the longest, else, when that holder holds more than its
 // share, the one whose reply has waited the longest, dropped unwritten), and is answered 503
-// when every one is being answered for a holder within its share, or upgraded. A client that
-// opens connections and trickles requests into them, or leaves them waiting for replies, thus
-// holds no more than its share for long, and others' new connections get in. It sets low delay on
+// when every one is being answered for a holder within its share, or upgraded. Shares count the
+// new one as a holder of its own and are rounded down (at least one): the holder holding the most
+// is over its share unless every holder holds a single connection, so a newcomer gets in whatever
+// that holder's connections are doing. A client that opens connections and trickles requests into them,
+// or leaves them waiting for replies, thus holds no more than its share for long, and others' new
+// connections get in. It sets low delay on
 // each (a reply written in two pieces must not wait for the client's delayed ACK), and has
 // each watched by a GuardedConnection that refuses oversized or misaddressed requests and
 // closes connections whose time is up.
@@ -59,8 +62,9 @@ public:
     // The reply to a connection refused, or closed to make room, at the cap.
     static HttpError tooManyConnections();
 
-    // Closes the connections whose time is up, and gives back what replies left free; a timer
-    // calls it every second.
+    // Closes the connections whose time is up, shares the replies held out again (what clients
+    // leave unread counts as time passes), and gives back what replies left free; a timer calls
+    // it every second.
     void closeExpiredConnections();
 
     // The holder a request's Authorization header names (empty: the client's address); none when
@@ -69,6 +73,9 @@ public:
     // The holder a client at this address is without a company: all clients of one address (or
     // of one IPv6 network) are one.
     static QString holderAt(const QHostAddress &address);
+    // The holder of the bodies that clients at this address send without a sign-in: apart from
+    // those of its users without a company, so that their bodies never refuse a sign-in.
+    static QString holderWithoutSignInAt(const QHostAddress &address);
     // The bodies being received, all connections together.
     BodyBudget &bodies() { return *m_bodies; }
     // The bytes of replies made that their clients have not taken (waiting for their turn, or
@@ -76,8 +83,9 @@ public:
     HolderLedger &replies() { return m_replies; }
     // What the replies taken leave free, given back to the system now and then.
     MemoryReturn &freedReplies() { return m_freedReplies; }
-    // While the replies held are more than the backend keeps, the holder furthest over its share
-    // of them gives way: its connection holding the most is cut, its replies dropped.
+    // While the replies held are more than the backend keeps, the holder whose replies left
+    // unread are furthest over its share gives way: its connection leaving the most unread is
+    // cut, its replies dropped. A reply being read is never cut.
     void shareReplies();
 
 protected:

@@ -204,8 +204,16 @@ QHttpServerResponse LiveMeetingEndpoints::update(const QHttpServerRequest &reque
             QStringLiteral("A transcript may hold at most %1 characters of text").arg(kMaximumTranscriptCharacters));
     }
     errors.throwIfAny();
-    if (!m_meetings.update(caller.userId(), companyId, id, transcript, answerLogs, endedMs))
+    const LiveMeetings::Update updated =
+        m_meetings.update(caller.userId(), companyId, id, transcript, answerLogs, endedMs);
+    if (updated == LiveMeetings::Update::NoSuchMeeting)
         throw HttpError::notFound(QStringLiteral("Meeting not found"));
+    if (updated == LiveMeetings::Update::EndsBeforeStart) {
+        errors.add(QStringLiteral("greater_than_equal"), {QStringLiteral("body"), QStringLiteral("end_timestamp_utc")},
+                   QStringLiteral("Input should be no earlier than the meeting's start"),
+                   body.value(QStringLiteral("end_timestamp_utc")).value_or(QJsonValue()));
+        errors.throwIfAny();
+    }
     return statusReply(QStringLiteral("updated"));
 }
 

@@ -129,20 +129,23 @@ QString LiveMeetings::create(const QString &userId, const QString &companyId, co
     return m_store.create(meeting);
 }
 
-bool LiveMeetings::update(const QString &userId, const QString &companyId, const QString &meetingId,
-                          const QJsonArray &transcript, const QJsonArray &answerLogs, std::optional<qint64> endedMs)
+LiveMeetings::Update LiveMeetings::update(const QString &userId, const QString &companyId, const QString &meetingId,
+                                          const QJsonArray &transcript, const QJsonArray &answerLogs,
+                                          std::optional<qint64> endedMs)
 {
     const auto state = m_store.state(meetingId, userId, companyId);
     if (!state)
-        return false;
+        return Update::NoSuchMeeting;
     const auto meeting = storedMeeting(m_meetings, meetingId, companyId);
     if (!meeting)
-        return false;
+        return Update::NoSuchMeeting;
     const qint64 nowMs = m_clock.now().toMSecsSinceEpoch();
+    const qint64 startMs =
+        WireFormat::parseTimestamp(meeting->value(QStringLiteral("start_timestamp_utc")).toString()).value_or(nowMs);
+    if (endedMs && *endedMs < startMs)
+        return Update::EndsBeforeStart;
     // The meeting lasts at least until the latest line, and until this update unless it says when it ended.
-    qint64 endMs = qMax(
-        endedMs.value_or(nowMs),
-        WireFormat::parseTimestamp(meeting->value(QStringLiteral("start_timestamp_utc")).toString()).value_or(nowMs));
+    qint64 endMs = qMax(endedMs.value_or(nowMs), startMs);
     for (const TranscriptLine &line : TranscriptLine::listFromJson(transcript))
         endMs = qMax(endMs, line.timestampMs);
     m_store.replaceTranscript(meetingId, transcript, answerLogs, endMs);
@@ -152,7 +155,7 @@ bool LiveMeetings::update(const QString &userId, const QString &companyId, const
         m_store.scheduleProcessing(meetingId, nowMs + m_processingDelayMs);
         scheduleTimer();
     }
-    return true;
+    return Update::Done;
 }
 
 std::optional<LiveMeetings::Status> LiveMeetings::requestProcessing(const QString &userId, const QString &companyId,

@@ -42,6 +42,7 @@ public:
         std::optional<QString> titleOrId;
     };
     enum class Status { Processing, Processed };
+    enum class Update { Done, NoSuchMeeting, EndsBeforeStart };
 
     LiveMeetings(const LiveMeetingStore &store, const MeetingStore &meetings, const LinkedCalendarEvents &calendar,
                  BackgroundWriter &writer, const Clock &clock, qint64 processingDelayMs, ProcessingStarts processingStarts = {},
@@ -49,10 +50,12 @@ public:
 
     // The new meeting's identifier.
     QString create(const QString &userId, const QString &companyId, const Start &start);
-    // Replaces the transcript; false when the user has no such live meeting. The meeting ends at
-    // endedMs when given (the app's end), at this update otherwise, and never before its latest line.
-    bool update(const QString &userId, const QString &companyId, const QString &meetingId, const QJsonArray &transcript,
-                const QJsonArray &answerLogs, std::optional<qint64> endedMs = std::nullopt);
+    // Replaces the transcript, unless the user has no such live meeting or endedMs is before its
+    // start (nothing is written then). The meeting ends at endedMs when given (the app's end), at
+    // this update otherwise, and never before its latest line.
+    Update update(const QString &userId, const QString &companyId, const QString &meetingId,
+                  const QJsonArray &transcript, const QJsonArray &answerLogs,
+                  std::optional<qint64> endedMs = std::nullopt);
     // Where the meeting's processing stands after the request; none when the user has no such
     // live meeting.
     std::optional<Status> requestProcessing(const QString &userId, const QString &companyId,

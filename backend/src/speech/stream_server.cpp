@@ -73,13 +73,19 @@ void StreamServer::checkSessions()
     }
 }
 
-bool StreamServer::makeRoomFor(const StreamSlots::Contender &contender)
+std::optional<StreamSlots::Victim> StreamServer::victimFor(const StreamSlots::Contender &contender,
+                                                           const QList<StreamSession *> &holders) const
 {
-    const QList<StreamSession *> holders = slotHolders();
     QList<StreamSlots::Holding> holdings;
     for (const StreamSession *session : holders)
         holdings.append({session->userId(), session->holder(), session->silentSince(), session->heldSince()});
-    const std::optional<StreamSlots::Victim> victim = m_slots.victimFor(contender, holdings, m_clock.now());
+    return m_slots.victimFor(contender, holdings, m_clock.now());
+}
+
+bool StreamServer::makeRoomFor(const StreamSlots::Contender &contender)
+{
+    const QList<StreamSession *> holders = slotHolders();
+    const std::optional<StreamSlots::Victim> victim = victimFor(contender, holders);
     if (!victim)
         return false;
     StreamSession *session = holders.at(victim->index);
@@ -111,8 +117,14 @@ void StreamServer::onSoundHeard(StreamSession *waiting)
 {
     if (!waiting->isWaiting() || waiting->isOver())
         return;
-    if (slotHolders().size() < m_maxStreams || makeRoomFor({waiting->userId(), waiting->holder(), true}))
+    if (freeSlotsFor(waiting->userId()) > 0 || makeRoomFor({waiting->userId(), waiting->holder(), true}))
         takeSlot(waiting);
+}
+
+qsizetype StreamServer::freeSlotsFor(const QString &userId) const
+{
+    // The free slots are for the users whose streams gave way first.
+    return m_maxStreams - slotHolders().size() - m_claims.heldByOthers(userId, m_clock.now());
 }
 
 void StreamServer::fillFreeSlots()
@@ -137,6 +149,12 @@ void StreamServer::acceptConnections()
 void StreamServer::admit(QWebSocket *socket)
 {
     socket->setParent(this);
+    // A client that broke the protocol within its upgrade is closed before it is taken here: it
+    // will report no close, and has nothing to serve.
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        socket->deleteLater();
+        return;
+    }
     const QString key = QString::fromUtf8(socket->request().rawHeader("Authorization"));
     const TranscriptionKeyStore::Check check = m_keys.check(key);
     if (check.status == TranscriptionKeyStore::Status::Unknown) {
@@ -161,14 +179,14 @@ void StreamServer::admit(QWebSocket *socket)
     }
     const QDateTime now = m_clock.now();
     const QString holder = StreamSlots::holderOf(check.companyId, socket->peerAddress());
-    const qsizetype free = m_maxStreams - slotHolders().size();
     // A user coming back for the slot their stream gave up waits for one rather than taking it
-    // from another at once: it takes one as soon as its audio holds sound.
+    // from another at once: it takes one as soon as its audio holds sound. A newcomer that a
+    // stream would give way to only for sound waits likewise, through its first audio.
     const bool claimed = m_claims.holds(check.userId, now);
-    const bool waitForSlot = free <= m_claims.heldByOthers(check.userId, now)
-        && (claimed || !makeRoomFor({check.userId, holder, false}));
-    if (waitForSlot && !claimed) {
-        refuse(socket, kServerBusy, QStringLiteral("Too many streams open on the server; try again later"));
+    const bool waitForSlot =
+        freeSlotsFor(check.userId) <= 0 && (claimed || !makeRoomFor({check.userId, holder, false}));
+    if (waitForSlot && !claimed && !victimFor({check.userId, holder, true}, slotHolders())) {
+        refuse(socket, kServerBusy, StreamSession::serverFullReason());
         return;
     }
     if (waitForSlot && !m_streams.fits(holder, 1)) {
@@ -176,9 +194,9 @@ void StreamServer::admit(QWebSocket *socket)
                QStringLiteral("Too many streams of this company or address wait for a slot; try again later"));
         return;
     }
-    if (waitForSlot)
+    if (waitForSlot && claimed)
         m_claims.grant(check.userId, now);
-    else
+    else if (!waitForSlot)
         m_claims.withdraw(check.userId);
     StreamSession::Settings settings{check.userId,
                                      check.companyId,
@@ -187,7 +205,8 @@ void StreamServer::admit(QWebSocket *socket)
                                      now.addSecs(kMaximumSessionSeconds),
                                      m_maxQueuedAudioMs,
                                      m_audioPace,
-                                     waitForSlot};
+                                     waitForSlot,
+                                     waitForSlot && !claimed ? kNewcomerJudgedMs : 0};
     auto *session = new StreamSession(socket, settings, m_recognizers, new QThread(this), m_clock, this);
     m_streams.take(holder, 1);
     connect(session, &StreamSession::ended, this, [this, holder] { m_streams.give(holder, 1); });

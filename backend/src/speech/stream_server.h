@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWebSocketProtocol>
 
+#include <optional>
+
 class BackendServer;
 class Clock;
 class QWebSocket;
@@ -27,7 +29,10 @@ struct StreamOptions;
 // which). A user whose stream gave way holds a claim (GaveWayClaims): the next free slot is theirs
 // before a newcomer's, and their stream, when none is free, begins waiting for one (see
 // StreamSession): it takes the next that comes free, or one at once when its audio holds sound and
-// a stream gives way to it. A stream waits only while its holder's open streams, with a slot or
+// a stream gives way to it. A newcomer that a stream would give way to only for sound (one that
+// talks on, of a holder over its share) is judged by its first second of audio: it begins
+// waiting, and is closed with kServerBusy when that second has brought it no slot; one that no
+// stream would give way to is refused at once. A stream waits only while its holder's open streams, with a slot or
 // waiting, stay within the holder's share of twice the slots (a waiting room as large as the slots,
 // shared out like them): beyond it the stream is refused with kServerBusy, so that one holder's
 // many users never keep waiting streams, and the audio each keeps meanwhile, beyond its share of
@@ -45,6 +50,9 @@ public:
     static constexpr auto kServerBusy = StreamSession::kServerBusy;
     static constexpr qint64 kMaximumSessionSeconds = 3 * 60 * 60;
     static constexpr int kCheckIntervalMs = 1000;
+    // A newcomer that a stream would give way to only for sound waits for a slot through this much
+    // of its audio, and is closed with kServerBusy when it has not taken one by then.
+    static constexpr qint64 kNewcomerJudgedMs = 1000;
 
     StreamServer(BackendServer &http, const TranscriptionKeyStore &keys, const UserDirectory &users,
                  SpeechRecognizerFactory &recognizers, const Clock &clock, const StreamOptions &options,
@@ -64,9 +72,14 @@ private:
     void refuse(QWebSocket *socket, QWebSocketProtocol::CloseCode code, const QString &reason);
     // The open sessions that hold a slot: all but those waiting for one.
     QList<StreamSession *> slotHolders() const;
+    // The stream of these slot holders that would give its slot to the contender, if one would.
+    std::optional<StreamSlots::Victim> victimFor(const StreamSlots::Contender &contender,
+                                                 const QList<StreamSession *> &holders) const;
     // Closes the stream that gives its slot to the contender, if one does, and gives its user a
     // claim; whether one gave way.
     bool makeRoomFor(const StreamSlots::Contender &contender);
+    // The slots free for the user: those not kept for other users whose streams gave way.
+    qsizetype freeSlotsFor(const QString &userId) const;
     void takeSlot(StreamSession *waiting);
     // A waiting session whose audio holds sound takes a slot if one is free or a stream gives way.
     void onSoundHeard(StreamSession *waiting);

@@ -41,6 +41,11 @@ bool isSilence(const QByteArray &audio)
 
 } // namespace
 
+QString StreamSession::serverFullReason()
+{
+    return QStringLiteral("Too many streams open on the server; try again later");
+}
+
 StreamSession::StreamSession(QWebSocket *socket, const Settings &settings, SpeechRecognizerFactory &recognizers,
                              QThread *thread, const Clock &clock, QObject *parent)
     : QObject(parent)
@@ -180,7 +185,10 @@ void StreamSession::onBinaryMessage(const QByteArray &frame)
     }
     m_keptAudio.append(frame);
     if (!isSilence(frame))
-        Q_EMIT soundHeard();
+        Q_EMIT soundHeard(); // may take it a slot
+    if (m_waiting && m_settings.waitOnlyForAudioMs > 0
+        && m_backlog->queuedBytes >= m_settings.waitOnlyForAudioMs * kBytesPerMs)
+        close(kServerBusy, serverFullReason());
 }
 
 // Only audio keeps a session from its idle time-out: a message does not.

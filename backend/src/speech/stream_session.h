@@ -33,8 +33,9 @@ struct StreamBacklog;
 // are taken): it answers "Begin" at once and keeps the audio it receives, within the same bounds,
 // but makes no recogniser until takeSlot(); until then it reports soundHeard() for audio that holds
 // sound and, only when its audio fills what may wait, gives up with kServerBusy and waitedInVain()
-// (the client still holds what it sent since its last finished turn). Ended while it waits, it has
-// recognised nothing.
+// (the client still holds what it sent since its last finished turn). A newcomer waits only
+// through its first audio (Settings::waitOnlyForAudioMs), then is closed with kServerBusy. Ended
+// while it waits, it has recognised nothing.
 class StreamSession : public QObject
 {
     Q_OBJECT
@@ -52,6 +53,9 @@ public:
     static constexpr auto kServerBusy = QWebSocketProtocol::CloseCode(4013);
     static constexpr qint64 kMaximumFrameBytes = 1 << 20;
 
+    // Why a stream is refused, or a newcomer's wait ends, while every slot is held.
+    static QString serverFullReason();
+
     struct Settings
     {
         QString userId;
@@ -62,6 +66,9 @@ public:
         qint64 maxQueuedAudioMs = 0; // received and not yet recognised
         AudioPaceGuard::Limits audioPace;
         bool waitForSlot = false; // begin at once, recognise only from takeSlot() on
+        // A newcomer waits only through so much of its audio (0: a stream that gave way waits as
+        // long as its audio may wait).
+        qint64 waitOnlyForAudioMs = 0;
     };
 
     // Takes over socket and runs the recognition on thread, which must not be started yet;
