@@ -11,7 +11,6 @@
 #include "ui/filled_button.h"
 #include "ui/font.h"
 #include "ui/link_button.h"
-#include "ui/navigation_stack.h"
 #include "ui/scroll_area.h"
 #include "ui/styled_label.h"
 #include "ui/svg_image.h"
@@ -33,12 +32,11 @@ constexpr int kPlateStretch = 1000;
 LoginView::LoginView(const AppContext &context, QWidget *parent)
     : QWidget(parent)
     , m_viewModel(new LoginViewModel(context.authManager, this))
-    , m_stack(new NavigationStack(buildContent(context), this))
 {
     setObjectName(QStringLiteral("LoginView"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_stack);
+    layout->addWidget(buildContent(context));
 }
 
 QWidget *LoginView::buildErrorBlock(AuthenticationManager *manager, QWidget *parent)

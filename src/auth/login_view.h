@@ -5,20 +5,18 @@
 struct AppContext;
 class AuthenticationManager;
 class LoginViewModel;
-class NavigationStack;
 
 // The sign-in screen: the app's welcome, "Continue with Google" and "Continue with
 // Microsoft", the terms, the link to registration and the last sign-in error (with "Try Again"
 // when the stored sign-in could not be checked). The link asks for the registration screen
-// (registerRequested); whoever shows this screen pushes it onto navigationStack().
+// (registerRequested); whoever shows this screen pushes it onto the navigation it shows this
+// screen in.
 class LoginView : public QWidget
 {
     Q_OBJECT
 
 public:
     LoginView(const AppContext &context, QWidget *parent = nullptr);
-
-    NavigationStack *navigationStack() const { return m_stack; }
 
 Q_SIGNALS:
     void registerRequested();
@@ -28,5 +26,4 @@ private:
     QWidget *buildErrorBlock(AuthenticationManager *manager, QWidget *parent);
 
     LoginViewModel *m_viewModel;
-    NavigationStack *m_stack;
 };

@@ -2,26 +2,31 @@
 
 namespace {
 
-// Tells observers of isShowingDetail once an operation has finished, if it flipped.
-class DetailWatch
+// Tells observers of isShowingDetail and of the back label once an operation has finished, of
+// each that changed.
+class RouteWatch
 {
 public:
-    explicit DetailWatch(AppRouter &router)
+    explicit RouteWatch(AppRouter &router)
         : m_router(router)
-        , m_before(router.isShowingDetail())
+        , m_showedDetail(router.isShowingDetail())
+        , m_backLabel(router.backLabel())
     {
     }
-    ~DetailWatch()
+    ~RouteWatch()
     {
-        if (m_router.isShowingDetail() != m_before)
+        if (m_router.isShowingDetail() != m_showedDetail)
             Q_EMIT m_router.isShowingDetailChanged();
+        if (m_router.backLabel() != m_backLabel)
+            Q_EMIT m_router.backLabelChanged();
     }
-    DetailWatch(const DetailWatch &) = delete;
-    DetailWatch &operator=(const DetailWatch &) = delete;
+    RouteWatch(const RouteWatch &) = delete;
+    RouteWatch &operator=(const RouteWatch &) = delete;
 
 private:
     AppRouter &m_router;
-    bool m_before;
+    bool m_showedDetail;
+    QString m_backLabel;
 };
 
 } // namespace
@@ -63,27 +68,27 @@ QString AppRouter::backLabel() const
 
 void AppRouter::selectTab(MainLayoutTab tab)
 {
-    DetailWatch watch(*this);
+    RouteWatch watch(*this);
     returnToTab(tab);
 }
 
 void AppRouter::showMeeting(const QString &meetingId, const NavigationSource &from)
 {
-    DetailWatch watch(*this);
+    RouteWatch watch(*this);
     m_navigationHistory.append(from);
     openMeeting(meetingId);
 }
 
 void AppRouter::showMeetingPrep(const QString &calendarEventId, const NavigationSource &from, PrepTab tab)
 {
-    DetailWatch watch(*this);
+    RouteWatch watch(*this);
     m_navigationHistory.append(from);
     openMeetingPrep(calendarEventId, tab);
 }
 
 void AppRouter::goBack()
 {
-    DetailWatch watch(*this);
+    RouteWatch watch(*this);
     if (m_navigationHistory.isEmpty()) {
         closePages();
         return;

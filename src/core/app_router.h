@@ -23,11 +23,12 @@ public:
 
     const std::optional<MeetingPrepRoute> &meetingPrep() const { return m_meetingPrep; }
     const std::optional<MeetingRoute> &selectedMeeting() const { return m_selectedMeeting; }
-    // Changing it alone tells no observer.
+    // Changing it alone tells no observer but those of the back label.
     const QList<NavigationSource> &navigationHistory() const { return m_navigationHistory; }
 
     bool isShowingDetail() const;
-    // The back button's text, from the last entry of the trail.
+    // The back button's text, from the last entry of the trail; backLabelChanged tells when another
+    // trail gives another text, also while the same page stays open.
     QString backLabel() const;
 
     void selectTab(MainLayoutTab tab);
@@ -43,6 +44,7 @@ Q_SIGNALS:
     void meetingPrepChanged();
     void selectedMeetingChanged();
     void isShowingDetailChanged();
+    void backLabelChanged();
 
 private:
     void assignMeetingPrep(std::optional<MeetingPrepRoute> route);

@@ -76,6 +76,11 @@ MeetingDetailView::MeetingDetailView(const QString &meetingId, AppRouter *router
     connect(m_viewModel, &MeetingDetailViewModel::isLoadingChanged, this, &MeetingDetailView::refresh);
     connect(m_viewModel, &MeetingDetailViewModel::errorMessageChanged, this, &MeetingDetailView::refresh);
     refresh();
+    appear();
+}
+
+void MeetingDetailView::cameOnScreen()
+{
     Tasks::launch(QStringLiteral("Loading the meeting"), m_viewModel->loadMeeting());
 }
 

@@ -2,6 +2,7 @@
 
 #include "api/previous_meeting_note.h"
 #include "meetings/meeting_tab.h"
+#include "ui/screen_presence.h"
 #include "ui/sheet_overlay.h"
 
 #include <QPointer>
@@ -17,9 +18,10 @@ struct Meeting;
 // The page of one recorded meeting: a loading view, an error view with "Try Again", or two
 // panes: on the left the back button, the header, the attendees, the link to the meeting's
 // preparation and the earlier meetings with the customer; on the right the notes and transcript
-// tabs. An earlier meeting opens in a sheet. The load starts when the page is made, i.e. each
-// time the main window shows a meeting.
-class MeetingDetailView : public QWidget
+// tabs. An earlier meeting opens in a sheet. The load starts each time the page comes on screen:
+// when it is made, i.e. each time the main window shows a meeting, and when the window comes back
+// from the tray (the tab shown and the sections opened stay).
+class MeetingDetailView : public QWidget, public ScreenPresence
 {
     Q_OBJECT
 
@@ -31,6 +33,9 @@ public:
     MeetingTab selectedTab() const { return m_selectedTab; }
     // The sheet of the earlier meeting on screen, or null.
     SheetOverlay *relatedMeetingSheet() const { return m_relatedMeetingSheet; }
+
+protected:
+    void cameOnScreen() override;
 
 private:
     void refresh();

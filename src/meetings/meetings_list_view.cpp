@@ -92,6 +92,11 @@ MeetingsListView::MeetingsListView(AppRouter *router, MeetingsClient &client, co
     connect(m_viewModel, &MeetingsListViewModel::hasMoreChanged, this, &MeetingsListView::refreshState);
     rebuildList();
     refreshState();
+    appear();
+}
+
+void MeetingsListView::cameOnScreen()
+{
     Tasks::launch(QStringLiteral("Loading meetings"), m_viewModel->loadMeetings());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meetings/meetings_list_view_model.h"
+#include "ui/screen_presence.h"
 
 #include <QWidget>
 
@@ -22,10 +23,10 @@ class ScrollArea;
 // The Meetings page: the user's recorded meetings from its own view model, a section of the
 // last seven days and one per older month (newest first), "Load more" for further pages, a
 // loading view, an empty state and an error banner. A card opens that meeting's page through
-// the router. The first page is loaded when the page is made, i.e. each time it comes on screen
-// (back from a meeting too: the pages loaded with "Load more" are not kept). A list built anew
-// keeps the card at the top of the view where it was.
-class MeetingsListView : public QWidget
+// the router. The first page is loaded each time the page comes on screen: when it is made (back
+// from a meeting too: the pages loaded with "Load more" are not kept) and when the window comes
+// back from the tray. A list built anew keeps the card at the top of the view where it was.
+class MeetingsListView : public QWidget, public ScreenPresence
 {
     Q_OBJECT
 
@@ -48,6 +49,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void cameOnScreen() override;
 
 private:
     // Gives the keyboard focus to the first card on screen, when asked to, once there is one.

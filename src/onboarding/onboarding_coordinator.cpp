@@ -4,6 +4,7 @@
 #include "auth/login_view.h"
 #include "core/app_state.h"
 #include "onboarding/demo_sandbox_company_creation_view.h"
+#include "onboarding/demo_sandbox_login_view.h"
 #include "onboarding/onboarding_state.h"
 #include "onboarding/register_start_view.h"
 #include "onboarding/work_account_company_creation_view.h"
@@ -54,9 +55,8 @@ void OnboardingCoordinator::refresh()
     showScreen(int(screen), [&](QWidget *parent) -> QWidget * {
         switch (screen) {
         case Screen::login:
-            return loginView(parent);
         case Screen::registerStart:
-            return registerStartView(parent);
+            return signedOutNavigation(screen, parent);
         case Screen::none:
             break;
         case Screen::workAccountCompanyCreation:
@@ -68,18 +68,33 @@ void OnboardingCoordinator::refresh()
     });
 }
 
-QWidget *OnboardingCoordinator::loginView(QWidget *parent)
+QWidget *OnboardingCoordinator::signedOutNavigation(Screen root, QWidget *parent)
 {
-    auto *view = new LoginView(m_context, parent);
-    connect(view, &LoginView::registerRequested, view, [this, view] { view->navigationStack()->push(registerStartView(nullptr)); });
+    m_navigation = new NavigationStack(root == Screen::login ? loginView() : registerStartView(), parent);
+    return m_navigation;
+}
+
+QWidget *OnboardingCoordinator::loginView()
+{
+    auto *view = new LoginView(m_context);
+    connect(view, &LoginView::registerRequested, view, [this] { m_navigation->push(registerStartView()); });
     return view;
 }
 
-QWidget *OnboardingCoordinator::registerStartView(QWidget *parent)
+QWidget *OnboardingCoordinator::registerStartView()
 {
-    auto *view = new RegisterStartView(m_context, parent);
-    connect(view, &RegisterStartView::signInRequested, view, [this, view] { view->navigationStack()->push(loginView(nullptr)); });
+    auto *view = new RegisterStartView(m_context);
+    connect(view, &RegisterStartView::signInRequested, view, [this] { m_navigation->push(loginView()); });
+    connect(view, &RegisterStartView::testModeSignInRequested, view, [this] { pushTestModeSignIn(); });
     return view;
+}
+
+void OnboardingCoordinator::pushTestModeSignIn()
+{
+    auto *signIn = new DemoSandboxLoginView(m_context);
+    // "Abort" there goes back to the registration start.
+    connect(signIn, &DemoSandboxLoginView::dismissRequested, m_navigation, &NavigationStack::pop);
+    m_navigation->push(signIn);
 }
 
 #include "moc_onboarding_coordinator.cpp"

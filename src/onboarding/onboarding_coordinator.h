@@ -5,11 +5,16 @@
 #include "onboarding/onboarding_state.h"
 #include "ui/screen_switcher.h"
 
+#include <QPointer>
 #include <QSize>
+
+class NavigationStack;
 
 // Chooses the onboarding screen: the sign-in screen or the registration start while signed
 // out, the company creation of the current road while signed in without a company. It alone
-// knows both signed-out screens: each one's link pushes the other onto its navigation.
+// knows the signed-out screens, shown in one navigation whose root is the screen chosen: each
+// one's link pushes the other onto it, and the registration start's "Continue to test mode" the
+// test-mode sign-in, so a page pushed shows one "Back" row, which goes to the page before it.
 class OnboardingCoordinator : public ScreenSwitcher
 {
     Q_OBJECT
@@ -35,9 +40,13 @@ public:
 
 private:
     void refresh();
-    // The two signed-out screens, each able to push the other.
-    QWidget *loginView(QWidget *parent);
-    QWidget *registerStartView(QWidget *parent);
+    // The navigation of the signed-out screens, with the one chosen at its root.
+    QWidget *signedOutNavigation(Screen root, QWidget *parent);
+    // The two signed-out screens, each able to push the other onto the navigation.
+    QWidget *loginView();
+    QWidget *registerStartView();
+    void pushTestModeSignIn();
 
     AppContext m_context;
+    QPointer<NavigationStack> m_navigation;
 };

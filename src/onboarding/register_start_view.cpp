@@ -4,7 +4,6 @@
 #include "core/tasks.h"
 #include "onboarding/accent_gradient_title.h"
 #include "onboarding/corner_glow.h"
-#include "onboarding/demo_sandbox_login_view.h"
 #include "onboarding/feature_usage_pings.h"
 #include "onboarding/onboarding_layout.h"
 #include "onboarding/onboarding_parts.h"
@@ -15,7 +14,6 @@
 #include "ui/color.h"
 #include "ui/font.h"
 #include "ui/link_button.h"
-#include "ui/navigation_stack.h"
 #include "ui/styled_label.h"
 #include "ui/surface.h"
 #include "ui/theme_binding.h"
@@ -28,10 +26,9 @@ RegisterStartView::RegisterStartView(const AppContext &context, QWidget *parent)
     , m_context(context)
 {
     setObjectName(QStringLiteral("RegisterStartView"));
-    m_stack = new NavigationStack(new OnboardingLayout(buildContent()), this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_stack);
+    layout->addWidget(new OnboardingLayout(buildContent()));
 }
 
 QWidget *RegisterStartView::buildContent()
@@ -133,10 +130,7 @@ void RegisterStartView::continueToTestMode()
     Tasks::launch(QStringLiteral("Feature-usage ping"),
                   FeatureUsagePings::sendSandboxRegistration(*m_context.onboardingService));
     m_context.onboardingState->setCurrentFlow(OnboardingFlow::demoSandbox);
-    auto *testModeSignIn = new DemoSandboxLoginView(m_context);
-    // "Abort" there goes back here.
-    connect(testModeSignIn, &DemoSandboxLoginView::dismissRequested, m_stack, &NavigationStack::pop);
-    m_stack->push(testModeSignIn);
+    Q_EMIT testModeSignInRequested();
 }
 
 #include "moc_register_start_view.cpp"

@@ -4,13 +4,12 @@
 
 #include <QWidget>
 
-class NavigationStack;
-
 // The first screen of a fresh installation: "Start with your work account" (a Google or
-// Microsoft sign-in on the work-account road), "Continue to test mode" (the test-mode sign-in,
-// pushed), and "Already have an account?" with "Sign in", which asks for the sign-in screen
-// (signInRequested); whoever shows this screen pushes it onto navigationStack(). The reason of
-// the last failed sign-in shows under the provider buttons.
+// Microsoft sign-in on the work-account road), "Continue to test mode", which takes the test-mode
+// road and asks for its sign-in (testModeSignInRequested), and "Already have an account?" with
+// "Sign in", which asks for the sign-in screen (signInRequested); whoever shows this screen pushes
+// either onto the navigation it shows this screen in. The reason of the last failed sign-in shows
+// under the provider buttons.
 class RegisterStartView : public QWidget
 {
     Q_OBJECT
@@ -18,10 +17,9 @@ class RegisterStartView : public QWidget
 public:
     explicit RegisterStartView(const AppContext &context, QWidget *parent = nullptr);
 
-    NavigationStack *navigationStack() const { return m_stack; }
-
 Q_SIGNALS:
     void signInRequested();
+    void testModeSignInRequested();
 
 private:
     QWidget *buildContent();
@@ -30,5 +28,4 @@ private:
     void continueToTestMode();
 
     AppContext m_context;
-    NavigationStack *m_stack = nullptr;
 };

@@ -236,7 +236,7 @@ void MeetingOverlayController::fitPanelToContent()
         return;
     const QRect wanted(QPoint(current.x() + current.width() - size.width(), current.y()), size);
     m_dependencies.placement.rememberPosition(m_shownMode, wanted.topLeft());
-    panel.setFrame(OverlayPlacement::onScreens(wanted));
+    panel.placeOnScreens(wanted);
 }
 
 void MeetingOverlayController::handleContentRemoved(QWidget *content)

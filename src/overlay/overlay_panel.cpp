@@ -8,6 +8,7 @@
 #include "overlay/x11_panel_shape.h"
 #include "ui/device_pixels.h"
 
+#include <QBackingStore>
 #include <QBitmap>
 #include <QEvent>
 #include <QGuiApplication>
@@ -76,6 +77,7 @@ void OverlayPanel::createWindow()
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_frame = initialGeometry();
     m_origin = ScaledPoint(m_frame.topLeft());
+    m_wantedOrigin = m_origin;
     window->setGeometry(m_frame);
     window->installEventFilter(this);
     window->winId(); // the native window
@@ -108,6 +110,18 @@ void OverlayPanel::show(QWidget *content, std::optional<QRect> frame)
 
 void OverlayPanel::setFrame(const QRect &frame)
 {
+    m_wantedOrigin = ScaledPoint(frame.topLeft());
+    applyFrame(frame);
+}
+
+void OverlayPanel::placeOnScreens(const QRect &wanted)
+{
+    m_wantedOrigin = ScaledPoint(wanted.topLeft());
+    applyFrame(OverlayPlacement::onScreens(wanted));
+}
+
+void OverlayPanel::applyFrame(const QRect &frame)
+{
     if (!m_window)
         return;
     const bool rescaled = m_origin.isRescaled();
@@ -125,20 +139,26 @@ void OverlayPanel::setFrame(const QRect &frame)
     if (QWindow *native = m_window->windowHandle(); native && native->geometry() != frame)
         native->setGeometry(frame);
     // Drawn afresh at the new scale: a window that shrinks on the server is shown no new part, and
-    // would go on showing the old scale's drawing, cut to its new size.
-    if (rescaled)
+    // would go on showing the old scale's drawing, cut to its new size. Its drawing is made anew at
+    // the scale's size too: Qt may leave it at the old scale's pixels (the first new DPI after
+    // another screen became the primary one), which would cut what the window draws to them.
+    if (rescaled) {
+        if (QBackingStore *drawing = m_window->backingStore())
+            drawing->resize(drawing->size());
         m_window->update();
+    }
 }
 
 void OverlayPanel::keepOnScreens()
 {
     // A screen went or shrank: what was shown on it comes onto the nearest screen there is. At a
-    // new display scale it stays where it shows, in the new scale's logical pixels.
+    // new display scale it stays where it belongs, in the new scale's logical pixels, as far as
+    // the screens let it.
     if (!m_window || !m_window->isVisible())
         return;
-    const QRect kept = OverlayPlacement::onScreens(QRect(m_origin.logical(), m_frame.size()));
+    const QRect kept = OverlayPlacement::onScreens(QRect(m_wantedOrigin.logical(), m_frame.size()));
     if (kept != m_frame || m_origin.isRescaled())
-        setFrame(kept);
+        applyFrame(kept);
 }
 
 void OverlayPanel::orderOut()

@@ -31,7 +31,8 @@ class PanelStackKeeper;
 //   onto the nearest screen at once. When its screen's display scale changes (the desktop's DPI,
 //   with Qt's scaling on), it stays where it shows, at its size at the new scale: Qt maps the
 //   logical frame to the server's pixels anew only when it is given one, and it leaves the window
-//   at the old scale's size.
+//   at the old scale's size. A window moved inside the screens for a change goes back where it
+//   belongs at the next one (its place near a screen's edge, once a larger scale is gone).
 // - Only what the content draws takes the screen and the pointer: the window's shape follows the
 //   content's visible pixels, cut to them without a compositing manager (where every clear pixel
 //   would show black) and for input only with one. Parts the content names take the pointer
@@ -56,6 +57,9 @@ public:
     void show(QWidget *content, std::optional<QRect> frame = std::nullopt);
     // Moves and sizes the panel (its content changed size, or the user drags it).
     void setFrame(const QRect &frame);
+    // Shows the panel at `wanted` brought inside the screens there are now, and keeps `wanted` as
+    // where it belongs: as the screens change it comes back there as far as they let it.
+    void placeOnScreens(const QRect &wanted);
     // The frame the panel was last given (or made with); none before the first show.
     QRect frame() const { return m_frame; }
     // The size `content` takes: its size hint within its own limits (a fixed width holds even
@@ -84,6 +88,8 @@ Q_SIGNALS:
 private:
     void createWindow();
     void removeContent();
+    // Gives the window that frame, leaving where it belongs as it is.
+    void applyFrame(const QRect &frame);
     void keepOnScreens();
     void scheduleShapeUpdate();
     void updateShape();
@@ -95,6 +101,9 @@ private:
     QRect m_frame;
     // The frame's corner, kept where it shows on the server through a new display scale.
     ScaledPoint m_origin;
+    // Where the frame's corner belongs: the frame's own, or where it lay before the screens had
+    // it brought inside them.
+    ScaledPoint m_wantedOrigin;
     CompositorWatch *m_compositor = nullptr;
     PanelStackKeeper *m_stackKeeper = nullptr;
     bool m_shapeUpdateScheduled = false;

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -19,9 +20,10 @@ using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
 // above every window a window manager manages and is managed by none either (a screen locker, a
 // menu), or at the top of all when there is none. As high as that, a window manager that stacks
 // its windows relative to windows of its own it keeps unmapped never puts one above it. Nor does
-// it ever go above another program's unmanaged window that covers it whole (a screen locker),
-// wherever the window manager stacked its own windows: one raises a window that asks to be raised
-// above a locker.
+// it ever go above another program's unmanaged window that covers it whole and shows above a
+// managed window (a screen locker), wherever the window manager stacked its own windows: one raises
+// a window that asks to be raised above a locker. One below every managed window (an animated
+// wallpaper, a desktop widget) is part of the desktop, beneath them all.
 struct StackPlace
 {
     xcb_window_t ceiling = XCB_NONE; // the window to stay below; none: the top of all
@@ -53,6 +55,7 @@ StackPlace stackPlace(xcb_connection_t *connection, xcb_window_t root, xcb_windo
     {
         int index;
         bool managed;
+        bool drawn; // not input-only (a window manager's guard window at the bottom is)
     };
     std::vector<Shown> shown; // the other windows on the screen, from the bottom
     for (int index = 0; index < count; ++index) {
@@ -61,7 +64,7 @@ StackPlace stackPlace(xcb_connection_t *connection, xcb_window_t root, xcb_windo
         if (children[index] == own)
             ownIndex = index;
         else if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-            shown.push_back({index, !attributes->override_redirect});
+            shown.push_back({index, !attributes->override_redirect, attributes->_class != XCB_WINDOW_CLASS_INPUT_ONLY});
     }
     // The lowest unmanaged window above the last managed one.
     int ceilingIndex = -1;
@@ -71,7 +74,11 @@ StackPlace stackPlace(xcb_connection_t *connection, xcb_window_t root, xcb_windo
         else if (ceilingIndex < 0)
             ceilingIndex = window.index;
     }
-    // The lowest window of another program's that is managed by none and covers the window.
+    // The lowest window of another program's that is managed by none, covers the window and shows
+    // above a managed window that draws (with none, above the bottom of the stack).
+    const auto lowestManaged =
+        std::find_if(shown.cbegin(), shown.cend(), [](const Shown &window) { return window.managed && window.drawn; });
+    const int desktopTop = lowestManaged == shown.cend() ? -1 : lowestManaged->index;
     const xcb_setup_t *setup = xcb_get_setup(connection);
     const auto isForeign = [setup](xcb_window_t window) {
         return (window & ~setup->resource_id_mask) != setup->resource_id_base;
@@ -79,7 +86,7 @@ StackPlace stackPlace(xcb_connection_t *connection, xcb_window_t root, xcb_windo
     const xcb_get_geometry_cookie_t ownAsked = xcb_get_geometry(connection, own);
     std::vector<std::pair<int, xcb_get_geometry_cookie_t>> covers;
     for (const Shown &window : shown) {
-        if (!window.managed && isForeign(children[window.index]))
+        if (!window.managed && window.index > desktopTop && isForeign(children[window.index]))
             covers.emplace_back(window.index, xcb_get_geometry(connection, children[window.index]));
     }
     const ReplyPointer<xcb_get_geometry_reply_t> ownGeometry(xcb_get_geometry_reply(connection, ownAsked, nullptr),

@@ -14,9 +14,10 @@ class QWidget;
 // a new window on top of everything. Whenever one of the managed windows is mapped or restacked
 // while the window is shown, and at each show, the window is stacked again right below the lowest
 // such unmanaged window (relative to it, in one request), or at the top when there is none. It
-// never goes above another program's unmanaged window that covers it whole (a screen locker), even
-// where the window manager has raised a window of its own above that one. Away from an X server
-// it only raises the window.
+// never goes above another program's unmanaged window that covers it whole and shows above a
+// managed window (a screen locker), even where the window manager has raised a window of its own
+// above that one; one below every managed window (an animated wallpaper, a desktop widget) stays
+// beneath it. Away from an X server it only raises the window.
 class PanelStackKeeper : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT

@@ -22,6 +22,9 @@ BackButton::BackButton(AppRouter *router, QWidget *parent)
     : BackButton(router->backLabel(), parent)
 {
     connect(this, &BackButton::clicked, router, &AppRouter::goBack);
+    // The label says what a click does now: the trail may grow while the page stays (the same
+    // preparation opened again from the reminder).
+    connect(router, &AppRouter::backLabelChanged, this, [this, router] { setLabel(router->backLabel()); });
 }
 
 BackButton::BackButton(const QString &label, const QString &symbol, const QFont &font, QWidget *parent)

@@ -6,8 +6,9 @@ class AppRouter;
 class StyledLabel;
 
 // The back control of a detail page: "chevron.left" and the label, both in the secondary text
-// colour. A page the router showed gives the router: its back label, and a click goes back. A
-// screen of its own look gives another symbol and font ("arrow.left" in the rounded font).
+// colour. A page the router showed gives the router: its back label, which follows the trail
+// while the page stays, and a click goes back. A screen of its own look gives another symbol and
+// font ("arrow.left" in the rounded font).
 class BackButton : public PlainButton
 {
     Q_OBJECT

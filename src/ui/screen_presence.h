@@ -18,7 +18,8 @@ public:
 protected:
     ~ScreenPresence() = default;
     virtual void cameOnScreen() = 0;
-    virtual void leftScreen() = 0;
+    // Nothing to stop by default: a page that only loads when it comes.
+    virtual void leftScreen() { }
 
 private:
     bool m_isOnScreen = false;

@@ -1,5 +1,6 @@
 #include "ui/transition.h"
 
+#include "ui/frame_pacing.h"
 #include "ui/widget_picture.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -16,15 +16,11 @@ namespace Transition {
 namespace {
 
 const char *const kStandInProperty = "transitionStandIn";
-// The most of its time a running change moves on between two frames on screen: a change always
-// shows at least this many steps, also when drawing a frame takes longer than the change itself
-// (a busy machine, a large page laid out anew). Then it takes longer than its duration.
-constexpr int kLeastFrames = 6;
 
 enum class Kind { crossfade, reveal, conceal };
 
 // Stands in the layout for the widget while the change runs. Progress 0 is the old state, 1 the
-// new one (a spring may go a little beyond either).
+// new one (a spring may go a little beyond either). Its clock keeps to the frames it draws.
 class StandIn final : public QWidget
 {
 public:
@@ -37,6 +33,7 @@ public:
         , m_fromHeight(fromHeight)
         , m_toHeight(toHeight)
         , m_animation(new QVariantAnimation(this))
+        , m_pacing(*m_animation, *this)
     {
         setObjectName(QStringLiteral("transitionStandIn"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -47,7 +44,7 @@ public:
         m_animation->setEndValue(1.0);
         setProgress(0);
         connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            if (!holdBackToTheShownFrame())
+            if (!m_pacing.holdBack())
                 setProgress(value.toReal());
         });
         connect(m_animation, &QVariantAnimation::finished, this, &StandIn::finish);
@@ -86,7 +83,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        m_shownTime = m_animation->currentTime();
+        m_pacing.frameDrawn();
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const qreal shown = std::clamp(m_progress, 0.0, 1.0);
@@ -113,31 +110,6 @@ protected:
     }
 
 private:
-    // A running change whose clock ran further past the last frame drawn than one step goes on
-    // from one step past that frame instead (the clock is set back, which shows that step). Only
-    // while its frames reach the screen: a change out of sight runs on its clock alone.
-    bool holdBackToTheShownFrame()
-    {
-        const int step = std::max(1, m_animation->duration() / kLeastFrames);
-        if (m_animation->state() != QAbstractAnimation::Running || m_animation->currentTime() <= m_shownTime + step
-            || !isOnScreen())
-            return false;
-        m_animation->setCurrentTime(m_shownTime + step);
-        return true;
-    }
-
-    // Whether the stand-in is drawn in a window on the screen: some of it unobscured, or, while it
-    // has no height yet, its place (a line) in the visible part of its parent.
-    bool isOnScreen() const
-    {
-        const QWindow *handle = window()->windowHandle();
-        if (!isVisible() || !handle || !handle->isExposed())
-            return false;
-        if (height() > 0)
-            return !visibleRegion().isEmpty();
-        return parentWidget()->visibleRegion().intersects(QRect(pos(), QSize(std::max(1, width()), 1)));
-    }
-
     void setProgress(qreal progress)
     {
         m_progress = progress;
@@ -152,8 +124,8 @@ private:
     int m_fromHeight;
     int m_toHeight;
     QVariantAnimation *m_animation;
+    FramePacing m_pacing;
     qreal m_progress = 0;
-    int m_shownTime = 0; // the clock's time at the last frame drawn
     bool m_finished = false;
 };
 

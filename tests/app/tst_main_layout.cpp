@@ -5,6 +5,11 @@
 #include "core/app_context.h"
 #include "home/home_test_support.h"
 #include "meetings/meeting_card.h"
+#include "overlay/overlay_prompt_presenter.h"
+#include "overlay/prompt_view.h"
+#include "prep/meeting_prep_view.h"
+#include "prep/meeting_prep_view_model.h"
+#include "prep/prep_samples.h"
 #include "session/kept_speech_recovery.h"
 #include "support/app_fixture.h"
 #include "support/diagnostic_capture.h"
@@ -13,6 +18,8 @@
 #include "support/session_doubles.h"
 #include "support/task_runner.h"
 #include "transcription/audio_keep.h"
+#include "ui/back_button.h"
+#include "ui/busy_indicator.h"
 #include "ui/elided_label.h"
 
 #include <QLabel>
@@ -250,6 +257,69 @@ private Q_SLOTS:
         QCOMPARE(app.router.backLabel(), QStringLiteral("Back to Home"));
         QVERIFY(!visibleChild(&layout, QStringLiteral("sidebar")));
         QVERIFY(visibleChild(&layout, QStringLiteral("MeetingPrepView")));
+    }
+
+    // A preparation opened from its meeting's "Prep Materials" reads "Back to Meeting". The
+    // reminder's "Open Meeting Prep" for the same event, pressed while that page shows, keeps the
+    // page and adds Home to the trail: the button then says "Back to Home", and takes the user there.
+    void theBackLabelFollowsTheTrailOfAPageThatStays()
+    {
+        using namespace std::chrono_literals;
+        AppFixture app;
+        QVERIFY(app.restoreSession(AppFixture::user(), AppFixture::company()));
+        const QString eventId = QStringLiteral("event-7");
+        QJsonObject meeting = HomeTestData::meetingJson(1, app.clock.now());
+        meeting.insert(QStringLiteral("calendar_event"), HomeTestData::eventJson(eventId, app.clock.now(), -1440));
+        HomeTestData::replyWith(app.backend, true, QJsonArray(), QJsonArray{meeting});
+        app.backend.setReply("GET", QStringLiteral("/meeting/") + meeting.value(QStringLiteral("id")).toString(),
+                             FakeReply::json(200, meeting));
+        app.backend.setReply("GET", QStringLiteral("/meeting-prep/") + eventId,
+                             FakeReply::json(200, toJsonValue(PrepSamples::prep())));
+        const QString relatedMeetings = QStringLiteral("/meeting/previous-meetings-with-customer");
+        app.backend.setReply("GET", relatedMeetings, FakeReply::json(200, QJsonArray()));
+        MainLayoutView layout(app.context());
+        layout.resize(1200, 800);
+        layout.show();
+        layout.activate();
+        app.router.selectTab(MainLayoutTab::meetings);
+        QTRY_VERIFY(visibleChild(&layout, QStringLiteral("meetingCard")));
+        QTest::mouseClick(visibleChild(&layout, QStringLiteral("meetingCard")), Qt::LeftButton);
+        QTRY_VERIFY(visibleChild(&layout, QStringLiteral("prepMaterials")));
+        QTest::mouseClick(visibleChild(&layout, QStringLiteral("prepMaterials")), Qt::LeftButton);
+        QTRY_VERIFY(layout.findChild<MeetingPrepView *>());
+        auto *prep = layout.findChild<MeetingPrepView *>();
+        // The preparation on screen as it stays: loaded, its earlier meetings asked for.
+        QTRY_COMPARE(prep->viewModel()->viewState().kind, MeetingPrepViewModel::ViewState::Kind::loaded);
+        QTRY_COMPARE(app.backend.requestsTo("GET", relatedMeetings).size(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return prep->findChildren<BusyIndicator *>().isEmpty(); }));
+        const auto shownLabel = [&layout] {
+            auto *back = qobject_cast<BackButton *>(visibleChild(&layout, QStringLiteral("backButton")));
+            return back ? back->label() : QStringLiteral("no back button on screen");
+        };
+        QCOMPARE(shownLabel(), QStringLiteral("Back to Meeting"));
+        QWidget *back = visibleChild(&layout, QStringLiteral("backButton"));
+
+        // The meeting is about to start: the reminder offers its preparation, and the user takes it.
+        CalendarEvent upcoming;
+        upcoming.eventId = eventId;
+        upcoming.eventTitle = QStringLiteral("Quarterly review");
+        upcoming.isExternalMeeting = true;
+        upcoming.startTimestampUtc = app.clock.now().addSecs(240);
+        app.calendarEventMonitor.setUpcomingEvents({upcoming});
+        app.timers.fireActive(60s);
+        QWidget *reminder = app.promptPresenter.promptWindow();
+        QVERIFY2(reminder && reminder->isVisible(), "no reminder of the meeting");
+        QTest::mouseClick(reminder->findChild<QPushButton *>(QStringLiteral("primaryButton")), Qt::LeftButton);
+        app.timers.fireActive(PromptView::kPressDelay);
+
+        QCOMPARE(app.router.navigationHistory().constLast(), NavigationSource::home());
+        QCOMPARE(layout.findChild<MeetingPrepView *>(), prep);
+        QCOMPARE(visibleChild(&layout, QStringLiteral("backButton")), back);
+        QCOMPARE(shownLabel(), QStringLiteral("Back to Home"));
+        QTest::mouseClick(visibleChild(&layout, QStringLiteral("backButton")), Qt::LeftButton);
+        QVERIFY(!app.router.isShowingDetail());
+        QCOMPARE(app.router.rootTab(), MainLayoutTab::home);
+        QTRY_VERIFY(visibleChild(&layout, QStringLiteral("HomeView")));
     }
 
     void notificationsAreIgnoredOnceTheLayoutHasLeft()

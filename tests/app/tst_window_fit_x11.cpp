@@ -15,7 +15,10 @@
 // dragged with the pointer resizes it, its toolbar control and its keys hide and show it; the
 // meetings list, back from a meeting, shows what happened meanwhile and keeps its pages and the
 // place where the user was. "Getting Started" darkens the home screen through in-between shades as
-// it comes after a restart and after a company was created, each slide with its picture. And under
+// it comes after a restart and after a company was created, each slide with its picture. On a busy
+// machine (one core shared with a busy loop), the screen that comes after a restart, after a
+// company was created and a meeting's page opened for the first time fades in over its whole
+// time, graded by a grab of every frame the window puts on the screen. And under
 // each window manager, a round trip through it sees the moves it was asked for before, which the
 // other tests' "it stays there" rests on.
 #include "app/app_delegate.h"
@@ -27,6 +30,7 @@
 #include "auth/oauth_button.h"
 #include "home/home_view.h"
 #include "meetings/meeting_card.h"
+#include "meetings/meeting_detail_view.h"
 #include "meetings/meetings_list_view.h"
 #include "onboarding/onboarding_tutorial_view.h"
 #include "onboarding/tutorial_slide_view.h"
@@ -45,9 +49,12 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -56,9 +63,13 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
 #include <poll.h>
+#include <sched.h>
 
 using namespace X11Desktop;
 
@@ -357,6 +368,154 @@ private:
     xcb_connection_t *m_connection;
     bool m_held = false;
 };
+
+// This thread on one core of those it may run on, beside two busy loops of its own there, as on a
+// machine busy with a build or an indexer: the thread gets about a third of that core. The loops
+// are ended (each by its process) and the thread given its cores back when this goes.
+class BusyCore
+{
+public:
+    BusyCore()
+    {
+        CPU_ZERO(&m_allowed);
+        sched_getaffinity(0, sizeof(m_allowed), &m_allowed);
+        int core = 0;
+        while (core < CPU_SETSIZE - 1 && !CPU_ISSET(core, &m_allowed))
+            ++core;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        sched_setaffinity(0, sizeof(one), &one);
+        for (QProcess &loop : m_loops) {
+            loop.start(QStringLiteral("taskset"),
+                       {QStringLiteral("-c"), QString::number(core), QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral("while :; do :; done")});
+            loop.waitForStarted();
+        }
+    }
+    ~BusyCore()
+    {
+        for (QProcess &loop : m_loops) {
+            loop.kill();
+            loop.waitForFinished();
+        }
+        sched_setaffinity(0, sizeof(m_allowed), &m_allowed);
+    }
+    BusyCore(const BusyCore &) = delete;
+    BusyCore &operator=(const BusyCore &) = delete;
+
+    bool isBusy() const
+    {
+        return std::all_of(m_loops.cbegin(), m_loops.cend(),
+                           [](const QProcess &loop) { return loop.state() == QProcess::Running; });
+    }
+
+private:
+    cpu_set_t m_allowed;
+    std::array<QProcess, 2> m_loops;
+};
+
+// What the window shows on the X server, frame by frame: after each update of the window (its frame
+// flushed to the server) a grab of a strip along its left edge and one along its right, through
+// the application's own connection, which the server answers after that frame.
+class FrameRecorder : public QObject
+{
+public:
+    static constexpr int kStripWidth = 80;
+
+    struct Frame
+    {
+        qint64 milliseconds; // since the recording began
+        QImage strips;       // the left strip, and the right one beside it
+    };
+
+    explicit FrameRecorder(QWidget &window)
+        : m_window(window)
+    {
+        m_clock.start();
+        m_start = grab();
+        window.installEventFilter(this);
+    }
+    ~FrameRecorder() override { m_window.removeEventFilter(this); }
+
+    // What the window showed when the recording began, and each frame since.
+    const Frame &start() const { return m_start; }
+    const QList<Frame> &frames() const { return m_frames; }
+
+    Frame grab() const
+    {
+        const QRect shown = onServer(QRect(m_window.mapToGlobal(QPoint()), m_window.size()));
+        QImage strips(2 * kStripWidth, shown.height(), QImage::Format_RGB32);
+        QPainter painter(&strips);
+        painter.drawImage(0, 0, grabScreen(QRect(shown.topLeft(), QSize(kStripWidth, shown.height()))));
+        painter.drawImage(kStripWidth, 0,
+                          grabScreen(QRect(shown.right() + 1 - kStripWidth, shown.top(), kStripWidth, shown.height())));
+        return {m_clock.elapsed(), strips};
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != &m_window || event->type() != QEvent::UpdateRequest)
+            return false;
+        // The window draws and flushes its frame now; the grab follows it on the same connection.
+        static_cast<QObject &>(m_window).event(event);
+        m_frames.append(grab());
+        return true;
+    }
+
+private:
+    QWidget &m_window;
+    QElapsedTimer m_clock;
+    Frame m_start;
+    QList<Frame> m_frames;
+};
+
+// A pixel's way from one colour to another, channel by channel.
+std::array<int, 3> wayBetween(QRgb from, QRgb to)
+{
+    return {qRed(to) - qRed(from), qGreen(to) - qGreen(from), qBlue(to) - qBlue(from)};
+}
+
+// Whether a pixel changes in sight from one colour to the other.
+bool changesClearly(QRgb from, QRgb to)
+{
+    const std::array<int, 3> way = wayBetween(from, to);
+    return std::abs(way[0]) + std::abs(way[1]) + std::abs(way[2]) >= 60;
+}
+
+// How many pixels the change from `start` to `end` alters in sight.
+int changedPixels(const QImage &start, const QImage &end)
+{
+    int count = 0;
+    for (int y = 0; y < start.height(); ++y) {
+        for (int x = 0; x < start.width(); ++x)
+            count += changesClearly(start.pixel(x, y), end.pixel(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+// How far a picture shows the change from `start` to `end` in the pixels it alters in sight: 0
+// shows the start, 1 the end (each pixel's way from its start towards its end, over all of them).
+qreal shareOfChange(const QImage &shown, const QImage &start, const QImage &end)
+{
+    qint64 along = 0;
+    qint64 whole = 0;
+    for (int y = 0; y < start.height(); ++y) {
+        for (int x = 0; x < start.width(); ++x) {
+            const QRgb from = start.pixel(x, y);
+            if (!changesClearly(from, end.pixel(x, y)))
+                continue;
+            const std::array<int, 3> way = wayBetween(from, end.pixel(x, y));
+            const std::array<int, 3> gone = wayBetween(from, shown.pixel(x, y));
+            for (int channel = 0; channel < 3; ++channel) {
+                along += qint64(gone[channel]) * way[channel];
+                whole += qint64(way[channel]) * way[channel];
+            }
+        }
+    }
+    return whole > 0 ? qreal(along) / qreal(whole) : 0;
+}
 
 void saveScreen(const QString &what)
 {
@@ -967,10 +1126,7 @@ private Q_SLOTS:
         LocalBackend server;
         QVERIFY2(!server.url().isEmpty(), server.output().constData());
         AppFixture app(server.url());
-        app.clock.set(QDateTime::currentDateTimeUtc());
-        app.onboardingState.setHasCompletedRegistration(true);
-        app.onboardingState.setHasCompletedTutorial(true);
-        QVERIFY(signInThroughBrowser(app));
+        QVERIFY(signInWithTheTutorialSeen(app));
         MainWindow window(app.context());
         QVERIFY(showAndSettle(window));
         window.activateWindow();
@@ -1034,6 +1190,75 @@ private Q_SLOTS:
         saveScreen(QStringLiteral("back-to-meetings"));
     }
 
+    // Signed in as the demo user through the browser on the local backend, registered here and done
+    // with the tutorial.
+    static bool signInWithTheTutorialSeen(AppFixture &app)
+    {
+        app.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
+        app.onboardingState.setHasCompletedRegistration(true);
+        app.onboardingState.setHasCompletedTutorial(true);
+        return signInThroughBrowser(app);
+    }
+
+    // The fixture as a user's road to the main screen finds it, the tutorial not yet seen: the
+    // session of an earlier run kept in the keychain, for a start that restores it, or nobody
+    // signed in on an installation where nobody registered, for a newcomer's company.
+    static bool prepareRoadToTheMainScreen(AppFixture &app, const LocalBackend &server, bool createsCompany)
+    {
+        app.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
+        app.onboardingState.setHasCompletedRegistration(!createsCompany);
+        app.onboardingState.setHasCompletedTutorial(false);
+        if (createsCompany) {
+            app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
+            return true;
+        }
+        // An earlier run signed in and left its tokens; this start restores them.
+        AppFixture earlier(server.url());
+        earlier.clock.set(app.clock.now());
+        if (!signInThroughBrowser(earlier))
+            return false;
+        app.item.setStored(*earlier.item.stored());
+        return true;
+    }
+
+    // Takes the road to the main screen in the shown window: the start-up task through "Checking
+    // authentication...", or a newcomer's sign-up with an address the backend has never seen and
+    // the company named, by real clicks and keys. `lastStep` runs right before the step that
+    // brings the main screen (the session check let go, "Create" clicked).
+    static void takeRoadToTheMainScreen(AppFixture &app, MainWindow &window, bool createsCompany,
+                                        std::optional<QCoro::Task<void>> &startup,
+                                        const std::function<void()> &lastStep)
+    {
+        if (!createsCompany) {
+            startup.emplace(
+                runStartupTask(&app.authentication.manager, &app.keptSpeechRecovery, &app.meetingSessionManager));
+            QVERIFY(visibleChild(&window, QStringLiteral("LoadingAuthStateView")));
+            lastStep();
+            app.delay.elapse();
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("RegisterStartView")), kServerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!fadeRuns(window), kServerWait);
+        AppDelegate delegate(app.authentication.oauth);
+        auto *google = visibleChild(&window, QStringLiteral("RegisterStartView"))->findChild<OAuthButton *>();
+        QVERIFY(google);
+        QVERIFY(clickAt(onServer(google->mapToGlobal(google->rect().center()))));
+        QTRY_VERIFY_WITH_TIMEOUT(!app.browser.opened().isEmpty(), kServerWait);
+        delegate.openUrls({LocalBackend::chooseAccount(app.browser.opened().first(),
+                                                       QStringLiteral("jo.newcomer@tailspin-toys.example"))});
+        QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("WorkAccountCompanyCreationView")), kServerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!fadeRuns(window), kServerWait);
+        auto *name = qobject_cast<QLineEdit *>(visibleChild(&window, QStringLiteral("companyName")));
+        QVERIFY(name);
+        QVERIFY(clickAt(onServer(name->mapToGlobal(name->rect().center()))));
+        QTRY_VERIFY_WITH_TIMEOUT(name->hasFocus(), kServerWait);
+        QTest::keyClicks(name, QStringLiteral("Tailspin Toys"));
+        QWidget *create = visibleChild(&window, QStringLiteral("createCompany"));
+        QVERIFY(create && create->isEnabled());
+        lastStep();
+        QVERIFY(clickAt(onServer(create->mapToGlobal(create->rect().center()))));
+    }
+
     void theTutorialFadesInWithTheMainLayout_data()
     {
         QTest::addColumn<bool>("createsCompany");
@@ -1054,20 +1279,9 @@ private Q_SLOTS:
         QVERIFY2(!server.url().isEmpty(), server.output().constData());
         AppFixture app(server.url());
         const LocalConfiguration configuration(app.configuration, server.url()); // the pictures from the backend
-        app.clock.set(QDateTime::currentDateTimeUtc()); // the backend's sign-in expires by the real clock
-        app.onboardingState.setHasCompletedRegistration(!createsCompany);
-        app.onboardingState.setHasCompletedTutorial(false);
-        if (!createsCompany) {
-            // An earlier run signed in and left its tokens; this start restores them.
-            AppFixture earlier(server.url());
-            earlier.clock.set(app.clock.now());
-            QVERIFY(signInThroughBrowser(earlier));
-            app.item.setStored(*earlier.item.stored());
-        } else {
-            app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
-        }
+        QVERIFY(prepareRoadToTheMainScreen(app, server, createsCompany));
         // The main screen's fade is held at its start, as the change that brings the screen is
-        // told (a busy machine could otherwise draw its first frame at its end), to be stepped.
+        // told, to be stepped.
         bool held = false;
         MainWindow window(app.context());
         const auto hold = [&held, &window] {
@@ -1077,35 +1291,9 @@ private Q_SLOTS:
         connect(&app.appState, &AppState::currentCompanyChanged, &window, hold);
         QVERIFY(showAndSettle(window));
         std::optional<QCoro::Task<void>> startup;
-        QWidget *create = nullptr;
-        if (!createsCompany) {
-            startup.emplace(
-                runStartupTask(&app.authentication.manager, &app.keptSpeechRecovery, &app.meetingSessionManager));
-            QVERIFY(visibleChild(&window, QStringLiteral("LoadingAuthStateView")));
-            app.delay.elapse();
-        } else {
-            // A newcomer signs up with an address the backend has never seen and names the company.
-            QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("RegisterStartView")), kServerWait);
-            QTRY_VERIFY_WITH_TIMEOUT(!fadeRuns(window), kServerWait);
-            AppDelegate delegate(app.authentication.oauth);
-            auto *google = visibleChild(&window, QStringLiteral("RegisterStartView"))->findChild<OAuthButton *>();
-            QVERIFY(google);
-            QVERIFY(clickAt(onServer(google->mapToGlobal(google->rect().center()))));
-            QTRY_VERIFY_WITH_TIMEOUT(!app.browser.opened().isEmpty(), kServerWait);
-            delegate.openUrls({LocalBackend::chooseAccount(app.browser.opened().first(),
-                                                           QStringLiteral("jo.newcomer@tailspin-toys.example"))});
-            QTRY_VERIFY_WITH_TIMEOUT(visibleChild(&window, QStringLiteral("WorkAccountCompanyCreationView")),
-                                     kServerWait);
-            QTRY_VERIFY_WITH_TIMEOUT(!fadeRuns(window), kServerWait);
-            auto *name = qobject_cast<QLineEdit *>(visibleChild(&window, QStringLiteral("companyName")));
-            QVERIFY(name);
-            QVERIFY(clickAt(onServer(name->mapToGlobal(name->rect().center()))));
-            QTRY_VERIFY_WITH_TIMEOUT(name->hasFocus(), kServerWait);
-            QTest::keyClicks(name, QStringLiteral("Tailspin Toys"));
-            create = visibleChild(&window, QStringLiteral("createCompany"));
-            QVERIFY(create && create->isEnabled());
-            QVERIFY(clickAt(onServer(create->mapToGlobal(create->rect().center()))));
-        }
+        takeRoadToTheMainScreen(app, window, createsCompany, startup, [] {});
+        if (QTest::currentTestFailed())
+            return;
 
         QTRY_VERIFY2_WITH_TIMEOUT(held, "no fade brought the main screen", kServerWait);
         auto *home = window.findChild<HomeView *>();
@@ -1165,6 +1353,110 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("slide %1 shows a spinner for its picture").arg(slide)));
             QTRY_VERIFY_WITH_TIMEOUT(!fadeRuns(window), kServerWait);
         }
+    }
+
+    void screensFadeInOverTheirTimeOnABusyMachine_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("milliseconds");
+        QTest::newRow("a start that restores the session") << QStringLiteral("restart") << 300;
+        QTest::newRow("a company created") << QStringLiteral("company") << 300;
+        QTest::newRow("a meeting's page opened") << QStringLiteral("meeting") << 200;
+    }
+
+    // The screen that comes on the user's road fades in over its whole time also where the machine
+    // is busy: this thread shares its core with a busy loop while the screen comes, so laying the
+    // new screen out and taking its pictures take a good part of the fade's time. Every frame the
+    // window puts on the screen is grabbed (a strip along each side). The first frame that shows
+    // anything of the change shows little of it, and frames in between follow for a good part of
+    // the fade's time (0.3 s for a screen, 0.2 s for a meeting's page).
+    void screensFadeInOverTheirTimeOnABusyMachine()
+    {
+        QFETCH(QString, road);
+        QFETCH(int, milliseconds);
+        LocalBackend server;
+        QVERIFY2(!server.url().isEmpty(), server.output().constData());
+        AppFixture app(server.url());
+        const LocalConfiguration configuration(app.configuration, server.url()); // the pictures from the backend
+        const bool toTheMainScreen = road != QLatin1String("meeting");
+        if (toTheMainScreen) {
+            QVERIFY(prepareRoadToTheMainScreen(app, server, road == QLatin1String("company")));
+        } else {
+            QVERIFY(signInWithTheTutorialSeen(app));
+        }
+        MainWindow window(app.context());
+        QVERIFY(showAndSettle(window));
+        std::optional<BusyCore> busy;
+        std::optional<FrameRecorder> recorder;
+        const auto recordOnABusyCore = [&] {
+            QVERIFY(waitForRest(&window));
+            busy.emplace();
+            QVERIFY(busy->isBusy());
+            recorder.emplace(window);
+        };
+        std::optional<QCoro::Task<void>> startup;
+        if (toTheMainScreen) {
+            takeRoadToTheMainScreen(app, window, road == QLatin1String("company"), startup, recordOnABusyCore);
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_VERIFY_WITH_TIMEOUT(window.findChild<MainLayoutView *>(), kServerWait);
+        } else {
+            app.router.selectTab(MainLayoutTab::meetings);
+            const auto list = [&window] { return window.findChild<MeetingsListView *>(); };
+            QTRY_VERIFY_WITH_TIMEOUT(
+                list() && !list()->viewModel()->meetings().isEmpty() && !list()->viewModel()->isLoading(), kServerWait);
+            recordOnABusyCore();
+            if (QTest::currentTestFailed())
+                return;
+            // The first card wholly in view.
+            MeetingCard *card = nullptr;
+            for (MeetingCard *shown : list()->findChildren<MeetingCard *>()) {
+                if (!card && !shown->rect().isEmpty() && shown->visibleRegion().boundingRect() == shown->rect())
+                    card = shown;
+            }
+            QVERIFY(card);
+            QVERIFY(clickAt(onServer(card->mapToGlobal(card->rect().center()))));
+            QTRY_VERIFY_WITH_TIMEOUT(window.findChild<MeetingDetailView *>(), kServerWait);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!fadeRuns(window), kServerWait);
+        busy.reset();
+        QVERIFY(waitForRest(&window));
+        const QImage start = recorder->start().strips;
+        const QImage end = recorder->grab().strips;
+        const QList<FrameRecorder::Frame> frames = recorder->frames();
+        recorder.reset();
+        saveScreen(QStringLiteral("faded-in-%1").arg(road));
+
+        QVERIFY2(changedPixels(start, end) >= 2000, "the change shows too little at the window's sides to be graded");
+        QList<std::pair<qint64, qreal>> shares;
+        QStringList seen;
+        for (const FrameRecorder::Frame &frame : frames) {
+            shares.append({frame.milliseconds, shareOfChange(frame.strips, start, end)});
+            seen.append(QStringLiteral("%1 ms: %2").arg(frame.milliseconds).arg(shares.constLast().second, 0, 'f', 2));
+        }
+        const QString told = seen.join(QStringLiteral(", "));
+        const auto firstAt = [&shares](const std::function<bool(qreal)> &shows) {
+            return std::find_if(shares.cbegin(), shares.cend(),
+                                [&shows](const auto &share) { return shows(share.second); });
+        };
+        // A twentieth of the change is in sight (less may be the pointer's hover on what it clicks).
+        const auto firstChanged = firstAt([](qreal share) { return share > 0.05; });
+        const auto firstWhole = firstAt([](qreal share) { return share > 0.98; });
+        QVERIFY2(firstChanged != shares.cend() && firstWhole != shares.cend(), qPrintable(told));
+        QVERIFY2(firstChanged->second <= 0.25,
+                 qPrintable(QStringLiteral("the first frame of the change shows %1 of it: %2")
+                                .arg(firstChanged->second, 0, 'f', 2)
+                                .arg(told)));
+        // From the first frame that shows anything of the change to the first that shows all of
+        // it, through frames between: at least two fifths of the fade's time (about four fifths
+        // where each frame comes in time; a grab taken a little late for its frame counts less).
+        const qint64 inSight = firstWhole->first - firstChanged->first;
+        const auto between = std::distance(firstChanged, firstWhole);
+        QVERIFY2(inSight >= milliseconds * 2 / 5 && between >= 3,
+                 qPrintable(QStringLiteral("the change is in sight for %1 ms, in %2 frames: %3")
+                                .arg(inSight)
+                                .arg(between)
+                                .arg(told)));
     }
 
     void cleanupTestCase() { m_panel.reset(); }

@@ -469,6 +469,67 @@ private Q_SLOTS:
         QVERIFY(visibleChild(&view, QStringLiteral("LoginView")));
     }
 
+    void oneBackRowThroughTheSignedOutScreens_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("Continue to test mode")
+            << QStringLiteral("continueToTestMode") << QStringLiteral("DemoSandboxLoginView");
+        QTest::newRow("Sign in") << QStringLiteral("signInLink") << QStringLiteral("LoginView");
+    }
+
+    // Someone signed out on the sign-in screen takes "Register here", then "Continue to test mode"
+    // or "Sign in": one "‹ Back" row shows, and it goes back to the registration start. Going
+    // round between the two screens again adds no further row.
+    void oneBackRowThroughTheSignedOutScreens()
+    {
+        QFETCH(QString, next);
+        QFETCH(QString, page);
+        AppFixture app;
+        app.onboardingState.setHasCompletedRegistration(true);
+        app.authentication.manager.setAuthenticationState(AuthenticationState::unauthenticated);
+        AuthenticationView view(app.context());
+        view.resize(1200, 800);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto backRows = [&view] {
+            QList<QAbstractButton *> shown;
+            for (QAbstractButton *back : view.findChildren<QAbstractButton *>(QStringLiteral("navigationBack"))) {
+                if (back->isVisible())
+                    shown.append(back);
+            }
+            return shown;
+        };
+        const auto press = [](QWidget *control) {
+            QVERIFY(control);
+            QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        QVERIFY(visibleChild(&view, QStringLiteral("LoginView")));
+        QCOMPARE(backRows().size(), 0);
+        for (int round = 1; round <= 2; ++round) {
+            const QByteArray where = "round " + QByteArray::number(round);
+            press(visibleChild(&view, QStringLiteral("registerLink")));
+            QVERIFY2(visibleChild(&view, QStringLiteral("RegisterStartView")), where);
+            QCOMPARE(backRows().size(), 1);
+
+            press(visibleChild(&view, next));
+            QVERIFY2(visibleChild(&view, page), where);
+            QCOMPARE(backRows().size(), 1);
+            QVERIFY2(!visibleChild(&view, QStringLiteral("RegisterStartView")), where);
+
+            press(backRows().constFirst());
+            QVERIFY2(visibleChild(&view, QStringLiteral("RegisterStartView")), where);
+            QVERIFY2(!visibleChild(&view, page), where);
+            QCOMPARE(backRows().size(), 1);
+
+            // On to the sign-in screen for the next round.
+            press(visibleChild(&view, QStringLiteral("signInLink")));
+            QVERIFY2(visibleChild(&view, QStringLiteral("LoginView")), where);
+            QCOMPARE(backRows().size(), 1);
+        }
+    }
+
     // The window keeps one minimum size through the signed-out screens instead of jumping.
     void signedOutScreensShareOneMinimumSize()
     {
@@ -519,7 +580,7 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("RegisterStartView")).size(), 2);
 
-        // Two stacks can go back here: the inner one does.
+        // The page on top goes.
         press(visibleChild(&view, QStringLiteral("signInLink")), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(view.findChildren<QWidget *>(QStringLiteral("RegisterStartView")).size(), 1);
         QWidget *login = visibleChild(&view, QStringLiteral("LoginView"));

@@ -4,7 +4,8 @@
 // meeting in the server's stacking order and show on the screen, every text of the answer panel on
 // the panel's own fill (never on the dark meeting), on every desktop, and clicks on them leave
 // the meeting focused. A screen locker (a full-screen window no window manager manages) covers
-// the panel, also when a window maps under it and when the panel is shown anew.
+// the panel, also when a window maps under it and when the panel is shown anew; a desktop widget
+// (such a window below all others) stays beneath the panel and the meeting.
 #include "overlay/compositor_watch.h"
 #include "overlay/instant_answer_view.h"
 #include "overlay/meeting_assistant_view.h"
@@ -25,22 +26,24 @@ using namespace X11Desktop;
 
 namespace {
 
-// The meeting's page (x11_test_client's windows).
+// The meeting's page (x11_test_client's windows), and its desktop widget.
 constexpr QRgb kMeetingColour = 0xff202124;
+constexpr QRgb kWidgetColour = 0xff3c7a2e;
 
 QPoint centreOf(QWidget *widget)
 {
     return onServer(widget->mapToGlobal(widget->rect().center()));
 }
 
-// Of the pixels of `region` (server coordinates), how many show the meeting.
-int meetingPixels(const QImage &shot, const QRegion &region)
+// Of the pixels of `region` (server coordinates), how many show what lies under the panel: the
+// meeting, or a desktop widget.
+int pixelsShowingBelow(const QImage &shot, const QRegion &region)
 {
     int count = 0;
     for (const QRect &rect : region) {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             for (int x = rect.left(); x <= rect.right(); ++x)
-                count += shot.pixel(x, y) == kMeetingColour;
+                count += shot.pixel(x, y) == kMeetingColour || shot.pixel(x, y) == kWidgetColour;
         }
     }
     return count;
@@ -77,6 +80,25 @@ public:
     }
 };
 
+// Whether the window is below every window a window manager manages that shows on the screen (a
+// window manager's input-only guard window at the bottom of the stack shows nothing).
+bool isBelowManagedWindows(xcb_window_t window)
+{
+    const QList<xcb_window_t> order = stackingOrder();
+    const qsizetype own = order.indexOf(window);
+    if (own < 0)
+        return false;
+    for (qsizetype index = 0; index < own; ++index) {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(connection(), xcb_get_window_attributes(connection(), order.at(index)),
+                                            nullptr),
+            &std::free);
+        if (attributes && !attributes->override_redirect && attributes->_class != XCB_WINDOW_CLASS_INPUT_ONLY
+            && isViewable(order.at(index)))
+            return false;
+    }
+    return true;
+}
 
 // Whether the window is below `cover` and above every window a window manager manages below it
 // (a window manager may raise one of its own above `cover`).
@@ -126,11 +148,14 @@ class OverlayFullScreenX11Test : public QObject
 
     // The panel stands above the meeting, shows on the screen and leaves it the focus.
     void checkOverTheMeeting(Overlay &overlay, const QString &step);
+    // A meeting in a browser, shown full screen and focused, and the overlay's pill over it.
+    void startOverAFullScreenMeeting(X11ClientProcess &client, Overlay &overlay);
 
 private Q_SLOTS:
     void initTestCase();
     void theOverlayStaysOverAFullScreenMeeting();
     void aScreenLockerCoversTheOverlay();
+    void aDesktopWidgetStaysBeneathTheOverlay();
 };
 
 void OverlayFullScreenX11Test::initTestCase()
@@ -160,16 +185,17 @@ void OverlayFullScreenX11Test::checkOverTheMeeting(Overlay &overlay, const QStri
         for (const QRect &rect : visible)
             area += qsizetype(rect.width()) * rect.height();
         shot = grabScreen();
-        covered = meetingPixels(shot, visible);
+        covered = pixelsShowingBelow(shot, visible);
         return area > 0 && covered < area / 20;
     };
     // Judged on one grab at a time: a frame the panel has just taken (its content grew) shows on the
     // screen a repaint later, so two grabs in a row may disagree while the panel settles.
     const bool shows = QTest::qWaitFor(showsThePanel, kServerWait);
-    QVERIFY2(shows, qPrintable(QStringLiteral("%1: %2 of %3 pixels of the panel show the meeting")
-                                   .arg(QString::fromUtf8(what))
-                                   .arg(covered)
-                                   .arg(area)));
+    QVERIFY2(shows,
+             qPrintable(QStringLiteral("%1: %2 of %3 pixels of the panel show what lies below it")
+                            .arg(QString::fromUtf8(what))
+                            .arg(covered)
+                            .arg(area)));
     const QString directory = qEnvironmentVariable("VERBALO_SCREENSHOT_DIR");
     if (!directory.isEmpty())
         shot.save(QDir(directory).filePath(QStringLiteral("fullscreen-%1-%2.png").arg(m_setup, step)));
@@ -180,21 +206,27 @@ void OverlayFullScreenX11Test::checkOverTheMeeting(Overlay &overlay, const QStri
     QCOMPARE(activeWindow(), m_meeting);
 }
 
-void OverlayFullScreenX11Test::theOverlayStaysOverAFullScreenMeeting()
+void OverlayFullScreenX11Test::startOverAFullScreenMeeting(X11ClientProcess &client, Overlay &overlay)
 {
-    X11ClientProcess client;
-    QVERIFY(client.isReady());
     m_meeting = client.open(QStringLiteral("call"), QStringLiteral("google-chrome"), QStringLiteral("Google-chrome"),
                             QStringLiteral("Meet - Weekly sync - Google Chrome"));
     QVERIFY(m_meeting);
     QVERIFY(client.act(QStringLiteral("fullscreen"), QStringLiteral("call")));
     QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call")));
-
-    Overlay overlay;
     const MeetingWindowData window{QString::fromLatin1(BundleIdentifiers::kChrome), QStringLiteral("Google Chrome"),
                                    QStringLiteral("Meet - Weekly sync"), m_meeting, QDateTime::currentDateTimeUtc()};
     QVERIFY(TestTasks::run(overlay.coordinator.startMeetingFromWindow(window, MeetingPlatform::googleMeet)).finished);
     QTRY_VERIFY_WITH_TIMEOUT(overlay.shown<MeetingAssistantView>(), kServerWait);
+}
+
+void OverlayFullScreenX11Test::theOverlayStaysOverAFullScreenMeeting()
+{
+    X11ClientProcess client;
+    QVERIFY(client.isReady());
+    Overlay overlay;
+    startOverAFullScreenMeeting(client, overlay);
+    if (QTest::currentTestFailed())
+        return;
     overlay.transcription()->setTranscript({liveLine(QStringLiteral("What is our budget for the next quarter?"))});
     checkOverTheMeeting(overlay, QStringLiteral("1-pill"));
     if (QTest::currentTestFailed())
@@ -233,7 +265,7 @@ void OverlayFullScreenX11Test::theOverlayStaysOverAFullScreenMeeting()
             || (composited && text->text() == QLatin1String("Other Questions")))
             continue;
         const QRect onScreen = onServer(QRect(text->mapToGlobal(QPoint(0, 0)), text->size()));
-        QVERIFY2(meetingPixels(shot, onScreen) == 0,
+        QVERIFY2(pixelsShowingBelow(shot, onScreen) == 0,
                  qPrintable(QStringLiteral("\"%1\" shows the meeting around its letters").arg(text->text())));
     }
 
@@ -330,6 +362,53 @@ void OverlayFullScreenX11Test::aScreenLockerCoversTheOverlay()
     QTRY_VERIFY_WITH_TIMEOUT(!isViewable(id), kServerWait);
     overlay.controller.showAssistant();
     checkCovered(QStringLiteral("3-shown-anew"), [] { return true; });
+    overlay.panel.orderOut();
+}
+
+// A desktop widget (or an animated wallpaper): a window over half the screen that no window manager
+// manages, below all others. The pill shows above the meeting that maps over it, also after another
+// window maps and the meeting is raised again, and when the pill is shown anew; the widget stays
+// below every managed window.
+void OverlayFullScreenX11Test::aDesktopWidgetStaysBeneathTheOverlay()
+{
+    X11ClientProcess client;
+    QVERIFY(client.isReady());
+    const std::optional<QStringList> shown = client.command({QStringLiteral("widget"), QStringLiteral("widget")});
+    QVERIFY(shown);
+    const auto widget = xcb_window_t(shown->value(0).toUInt());
+    QVERIFY(isBelowManagedWindows(widget));
+    Overlay overlay;
+    startOverAFullScreenMeeting(client, overlay);
+    if (QTest::currentTestFailed())
+        return;
+    if (!isBelowManagedWindows(widget))
+        QSKIP("the window manager stacks its windows under the window at the bottom of the stack (metacity): "
+              "no desktop widget lies beneath them there");
+    checkOverTheMeeting(overlay, QStringLiteral("widget-1-pill"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(frameOnRoot(widget).contains(frameOnRoot(overlay.windowId())));
+
+    // Another window maps (the window manager's frame around it is what the root hears mapped),
+    // and the meeting is raised and focused again: the application hears of both, and the panel
+    // stands above them.
+    const ManagedWindowsHeard managed;
+    const xcb_window_t id = overlay.windowId();
+    QVERIFY(client.open(QStringLiteral("dialog"), QStringLiteral("dialog"), QStringLiteral("Dialog"),
+                        QStringLiteral("A dialog")));
+    QTRY_VERIFY_WITH_TIMEOUT(!managed.mapped.isEmpty() && isAboveManagedWindows(id), kServerWait);
+    const int restacksBefore = managed.restacks;
+    QVERIFY(client.act(QStringLiteral("activate"), QStringLiteral("call")));
+    QTRY_VERIFY_WITH_TIMEOUT(managed.restacks > restacksBefore && isAboveManagedWindows(id), kServerWait);
+    checkOverTheMeeting(overlay, QStringLiteral("widget-2-window-mapped"));
+    if (QTest::currentTestFailed())
+        return;
+
+    overlay.controller.hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!isViewable(overlay.windowId()), kServerWait);
+    overlay.controller.showAssistant();
+    checkOverTheMeeting(overlay, QStringLiteral("widget-3-shown-anew"));
+    QVERIFY(isBelowManagedWindows(widget));
     overlay.panel.orderOut();
 }
 

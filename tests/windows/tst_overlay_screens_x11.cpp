@@ -147,9 +147,14 @@ void OverlayScreensX11Test::initTestCase()
     QTRY_VERIFY2_WITH_TIMEOUT(QGuiApplication::screens().size() == 2, qPrintable(screensText()), kServerWait);
 }
 
-// Each test starts at the usual 96 dpi, whatever the one before left.
+// Each test starts at the usual 96 dpi with the left screen the primary one, whatever the one before
+// left.
 void OverlayScreensX11Test::cleanup()
 {
+    if (QGuiApplication::primaryScreen()->name() != QLatin1String("DUMMY0")) {
+        QVERIFY(xrandr({QStringLiteral("--output"), QStringLiteral("DUMMY0"), QStringLiteral("--primary")}));
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->name(), QStringLiteral("DUMMY0"), kServerWait);
+    }
     m_settings.setDpi(96);
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0, kServerWait);
 }
@@ -187,21 +192,33 @@ void OverlayScreensX11Test::thePillKeepsItsPlaceAtANewDpi_data()
 {
     QTest::addColumn<QPoint>("place");
     QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QString>("primary");
     const QRect left(0, 0, 1280, 720);
     const QRect right(1280, 0, 1024, 768);
-    QTest::newRow("left screen, near its right edge") << QPoint(900, 300) << left;
-    QTest::newRow("left screen, near its top left") << QPoint(60, 50) << left;
-    QTest::newRow("right screen, in the middle") << QPoint(1280 + 400, 350) << right;
-    QTest::newRow("right screen, at its left edge") << QPoint(1280, 250) << right;
+    const QString leftOutput = QStringLiteral("DUMMY0");
+    // The other screen made the primary one before the first DPI change the application sees.
+    QTest::newRow("left screen, in its top right corner, the right one primary")
+        << QPoint(1280 - 236 - 20, 20) << left << QStringLiteral("DUMMY1");
+    QTest::newRow("left screen, near its right edge") << QPoint(900, 300) << left << leftOutput;
+    QTest::newRow("left screen, near its top left") << QPoint(60, 50) << left << leftOutput;
+    QTest::newRow("right screen, in the middle") << QPoint(1280 + 400, 350) << right << leftOutput;
+    QTest::newRow("right screen, at its left edge") << QPoint(1280, 250) << right << leftOutput;
+    // In the corner where it first shows, where the pill (236 wide with its shadow) would reach past
+    // the screen's edge at 144 dpi.
+    QTest::newRow("left screen, in its top right corner") << QPoint(1280 - 236 - 20, 20) << left << leftOutput;
 }
 
-// The desktop's settings give the screens 144 dpi, then 96 again, while the pill shows. On the
+// The desktop's settings give the screens 144 dpi, then 96 again, while the pill shows (also once
+// the other screen has become the primary one). On the
 // server (in device pixels) the pill stays where it was on its screen, at its size at the scale
-// there is now, and the screen shows it there; its menu unfolds from where it shows.
+// there is now, and the screen shows it there; its menu unfolds from where it shows. A pill that
+// would reach past its screen's edge at the larger size shows at that edge meanwhile, and back at
+// 96 dpi where it was.
 void OverlayScreensX11Test::thePillKeepsItsPlaceAtANewDpi()
 {
     QFETCH(QPoint, place);
     QFETCH(QRect, screen);
+    QFETCH(QString, primary);
     const QImage desktop = grabScreen();
     Overlay overlay;
     overlay.placement.rememberPosition(MeetingViewMode::assistant, place);
@@ -211,22 +228,29 @@ void OverlayScreensX11Test::thePillKeepsItsPlaceAtANewDpi()
                               kServerWait);
     const QSize pill = overlay.panel.frame().size();
     saveScreen(rowStep(96));
+    if (QGuiApplication::primaryScreen()->name() != primary) {
+        QVERIFY(xrandr({QStringLiteral("--output"), primary, QStringLiteral("--primary")}));
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->name(), primary, kServerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(overlay.windowId()), QRect(place, pill), kServerWait);
+    }
 
     for (const int dpi : {144, 96}) {
         const qreal ratio = qtScales() ? dpi / 96.0 : 1.0;
         m_settings.setDpi(dpi);
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->devicePixelRatio(), ratio, kServerWait);
         const QSize size = pill * ratio;
+        const QPoint wanted(std::min(place.x(), screen.x() + screen.width() - size.width()),
+                            std::min(place.y(), screen.y() + screen.height() - size.height()));
         const auto inPlace = [&] {
             const QRect shown = frameOnScreen(overlay.windowId());
-            return near(shown.topLeft(), place, 2) && shown.size() == size && screen.contains(shown)
+            return near(shown.topLeft(), wanted, 2) && shown.size() == size && screen.contains(shown)
                 && overlay.panel.frame().size() * ratio == size;
         };
         const auto where = [&] {
             return QStringLiteral("at %1 dpi the pill is on the server at %2, in Qt at %3; wanted at %4 %5")
                 .arg(dpi)
                 .arg(QDebug::toString(frameOnScreen(overlay.windowId())), QDebug::toString(overlay.panel.frame()),
-                     QDebug::toString(place), QDebug::toString(size))
+                     QDebug::toString(wanted), QDebug::toString(size))
                 .toUtf8();
         };
         QTRY_VERIFY2_WITH_TIMEOUT(inPlace(), where().constData(), kServerWait);

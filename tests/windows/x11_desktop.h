@@ -232,21 +232,28 @@ inline QRegion shape(xcb_window_t window, xcb_shape_kind_t kind)
     return region;
 }
 
-// What the whole screen shows: the root window's pixels, as a person sees them, at the size the
-// root has now (RandR may have grown it since the app connected).
-inline QImage grabScreen()
+// What a part of the screen shows (server coordinates): the root window's pixels there, as a
+// person sees them. The server answers after every request of the app's before it (a frame the app
+// has put on the screen).
+inline QImage grabScreen(const QRect &part)
 {
-    const QRect root = frameOnRoot(rootWindow());
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
         xcb_get_image_reply(connection(),
-                            xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, rootWindow(), 0, 0,
-                                          uint16_t(root.width()), uint16_t(root.height()), ~0u),
+                            xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, rootWindow(), int16_t(part.x()),
+                                          int16_t(part.y()), uint16_t(part.width()), uint16_t(part.height()), ~0u),
                             nullptr),
         &std::free);
     if (!reply || reply->depth != 24)
         return {};
-    const QImage image(xcb_get_image_data(reply.get()), root.width(), root.height(), QImage::Format_RGB32);
+    const QImage image(xcb_get_image_data(reply.get()), part.width(), part.height(), QImage::Format_RGB32);
     return image.copy();
+}
+
+// What the whole screen shows, at the size the root has now (RandR may have grown it since the app
+// connected).
+inline QImage grabScreen()
+{
+    return grabScreen(QRect(QPoint(), frameOnRoot(rootWindow()).size()));
 }
 
 // Device pixels per logical pixel of Qt's (QT_SCALE_FACTOR, Xft.dpi) on the primary screen.

@@ -9,6 +9,9 @@
 //   locker NAME                             a window over the whole screen that no window manager
 //                                          manages (override-redirect), as a screen locker shows,
 //                                          plain 0x123456  -> ok ID
+//   widget NAME                            a window over the right half of the screen that no window
+//                                          manager manages, below every other window, as a desktop
+//                                          widget shows, plain 0x3c7a2e  -> ok ID
 //   ontop NAME                             a 64x64 input-only window at the screen's bottom-left
 //                                          corner, shown over all others and then no longer
 //                                          override-redirect, yet managed by none: a window where
@@ -47,6 +50,8 @@ namespace {
 constexpr uint32_t kBackground = 0x202124;
 // What a screen locker shows.
 constexpr uint32_t kLockerBackground = 0x123456;
+// What the desktop widget shows.
+constexpr uint32_t kWidgetBackground = 0x3c7a2e;
 // The side of the window "ontop" shows.
 constexpr uint16_t kOnTopSize = 64;
 
@@ -232,17 +237,28 @@ std::string run(const std::vector<std::string> &command)
             return "error\tnot managed";
         return "ok\t" + std::to_string(window);
     }
-    if (verb == "locker" || verb == "ontop") {
+    if (verb == "locker" || verb == "widget" || verb == "ontop") {
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
         const bool locker = verb == "locker";
-        const uint16_t width = locker ? screen->width_in_pixels : kOnTopSize;
-        const uint16_t height = locker ? screen->height_in_pixels : kOnTopSize;
-        const xcb_window_t window = showUnmanaged(0, int16_t(screen->height_in_pixels - height), width, height,
-                                                  locker ? std::optional(kLockerBackground) : std::nullopt);
+        const bool widget = verb == "widget";
+        const uint16_t width = locker ? screen->width_in_pixels
+            : widget                  ? uint16_t(screen->width_in_pixels / 2)
+                                      : kOnTopSize;
+        const uint16_t height = locker || widget ? screen->height_in_pixels : kOnTopSize;
+        const int16_t x = widget ? int16_t(screen->width_in_pixels - width) : 0;
+        const std::optional<uint32_t> colour = locker ? std::optional(kLockerBackground)
+            : widget                                  ? std::optional(kWidgetBackground)
+                                                      : std::nullopt;
+        const xcb_window_t window = showUnmanaged(x, int16_t(screen->height_in_pixels - height), width, height, colour);
         if (!window)
             return "error\tnot shown";
         windows[name] = window;
-        if (!locker) {
+        if (widget) {
+            // Below every other window, where it stays: no window manager restacks it.
+            const uint32_t bottom = XCB_STACK_MODE_BELOW;
+            xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &bottom);
+            roundTrip();
+        } else if (!locker) {
             // Shown on top of all, it no longer bypasses the window managers, which leave a
             // window that shows nothing to itself.
             const uint32_t managed = 0;
