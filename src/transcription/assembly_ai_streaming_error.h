@@ -20,7 +20,7 @@ private:
     Kind m_kind;
 };
 
-// The session did not begin in time.
+// No session began at the start: the transcription goes on as in an outage.
 class TranscriptionSessionCoordinatorError final : public Error
 {
 public:

@@ -103,8 +103,8 @@ QCoro::Task<void> MeetingTranscriptionViewModel::startTranscription()
     if (!self)
         co_return;
     if (!failure) {
+        // A start without a connection records as in an outage: its error stays shown.
         setRecording(true);
-        setErrorMessage(std::nullopt);
         co_return;
     }
     const QString description = describeFailure(failure);

@@ -67,12 +67,15 @@ QCoro::Task<void> TranscriptionSessionCoordinator::startSession()
         began = m_isServiceConnected;
     }
     if (!began) {
-        m_isStarting = false;
-        setConnectionState(TranscriptionConnectionState::disconnected);
-        // The attempt is abandoned: a connection arriving later is not left open.
+        // The attempt is abandoned: a connection arriving later is not left open. The meeting goes
+        // on as in an outage.
         co_await closeStream(std::chrono::milliseconds(0));
-        throw TranscriptionSessionCoordinatorError();
+        if (!self)
+            co_return;
     }
+    // From here on a stream that is down is reopened, and what is captured meanwhile is kept: also
+    // the first chunks of a capture that starts while there is no stream yet.
+    QMetaObject::invokeMethod(network, [network] { network->keepStreamOpen(); }, Qt::QueuedConnection);
 
     std::exception_ptr captureFailure;
     try {
@@ -90,8 +93,12 @@ QCoro::Task<void> TranscriptionSessionCoordinator::startSession()
     }
     m_isSessionActive = true;
     m_isCapturing = true;
-    QMetaObject::invokeMethod(network, [network] { network->keepStreamOpen(); }, Qt::QueuedConnection);
-    // The connection may have been lost while the capture started.
+    if (!began && !m_isServiceConnected) {
+        Diagnostics::print(QStringLiteral("🔴 TranscriptionSessionCoordinator: No connection to the transcription "
+                                          "service at the start: the audio is kept until it is back"));
+        Q_EMIT errorOccurred(TranscriptionSessionCoordinatorError().description());
+    }
+    // The connection may have been lost, or come, while the capture started.
     showActiveState();
 }
 

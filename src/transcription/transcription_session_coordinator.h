@@ -28,10 +28,13 @@ enum class TranscriptionConnectionState { disconnected, connecting, connected };
 // there straight from the capture's thread (queued, in order) and never wait for the GUI thread.
 //
 // A connection lost during a session, a capture that the sound server ended, a capture that does
-// not start and a session that never begins show as `disconnected`; the lost connection and the
-// ended capture are also reported on errorOccurred. While the session runs, the service reopens a
-// lost stream by itself (keeping the audio meanwhile), and an ended capture is started again
-// after a back-off until it records; the state shows `connected` again once both are back.
+// not start and a session that does not begin at the start show as `disconnected`, each also
+// reported on errorOccurred (a capture that does not start fails the start instead). A session
+// that does not begin at the start (the service down or refusing, or no "Begin" within the connect
+// time-out) is an outage like any other: the capture starts all the same and the service keeps its
+// audio until a stream it reopens has begun. While the session runs, the service reopens a lost
+// stream by itself (keeping the audio meanwhile), and an ended capture is started again after a
+// back-off until it records; the state shows `connected` again once both are back.
 class TranscriptionSessionCoordinator : public QObject
 {
     Q_OBJECT
@@ -55,10 +58,11 @@ public:
     const std::optional<TranscriptSegment> &currentSegment() const { return m_currentSegment; }
     bool isSessionActive() const { return m_isSessionActive; }
 
-    // Returns at once while a session is active or starting. Throws
-    // TranscriptionSessionCoordinatorError when no session began in time or the connection
-    // failed (as soon as it failed), or the capture's error when it does not start; the
-    // connection is closed then.
+    // Returns at once while a session is active or starting. Waits for the connection's attempt
+    // (at most the connect time-out, less when it fails), then starts the capture, with or without
+    // a session: without one the attempt is closed, the stream reopened after the service's
+    // back-off, and "Failed to connect to transcription service." goes out on errorOccurred. Throws
+    // the capture's error when it does not start; the connection is closed then.
     QCoro::Task<void> startSession();
     // Stops the capture, sends the audio kept through an outage for at most keptAudioWait, then
     // ends the streaming conversation (the turns still open arrive and are published); does

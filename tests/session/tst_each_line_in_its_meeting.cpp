@@ -15,6 +15,11 @@
 //   third try after: what was said before is on disk at once and synced as soon as the meeting
 //   exists. And a backend that refuses it for the whole meeting: the end leaves the meeting, its
 //   sentences and its end on disk, and the next start creates it with them and has it processed.
+// - Nothing listens on the backend's port as the meeting starts (it restarts): the meeting records
+//   all the same, its pill marked as in any outage, and what is said is kept; once the backend is
+//   back the kept speech is recognised into the meeting, which is created and synced. And a backend
+//   that stays down until the end: the speech goes to the keep on disk, and the next start creates
+//   the meeting and adds it.
 #include "app/main_layout_view.h"
 #include "live_meeting_support.h"
 #include "overlay/meeting_assistant_view.h"
@@ -158,6 +163,9 @@ struct RefusedMeeting
     QPointer<MeetingTranscriptionViewModel> chain;
 };
 
+// How long an end may take at most: its wait for speech kept through an outage, and the rest.
+constexpr int kEndBoundMs = int(std::chrono::milliseconds(LiveTranscription::kKeptAudioWait).count()) + 30000;
+
 // The pill's end control; true once the meeting's end has finished, the waits of the end's own
 // back-off before it creates the meeting again (1, 2, 4 and 8 s) fired as it announces them when
 // `backOff`.
@@ -170,13 +178,65 @@ bool endFromThePill(AppFixture &app, bool backOff)
     QTest::mouseClick(pill->row(), Qt::LeftButton, {}, pill->row()->contentsRect().topLeft() + QPoint(170, 20));
     for (int wait : backOff ? QList<int>{1, 2, 4, 8} : QList<int>()) {
         const QString announced = QStringLiteral("🔄 Creating the meeting on the server again in %1 s...").arg(wait);
-        if (!QTest::qWaitFor([&] { return diagnostics.contains(announced); }, 30000))
+        if (!QTest::qWaitFor([&] { return diagnostics.contains(announced); }, kEndBoundMs))
             return false;
         app.timers.fireActive(std::chrono::seconds(wait));
     }
     return QTest::qWaitFor(
         [&] { return !app.activeMeetingCoordinator.currentMeeting() && !app.activeMeetingCoordinator.isEnding(); },
-        30000);
+        kEndBoundMs);
+}
+
+// The meeting's pill marks its transcription as not connected, as in any outage.
+bool pillShowsNotConnected(AppFixture &app)
+{
+    auto *pill = qobject_cast<MeetingAssistantView *>(app.overlayPanel.content());
+    return pill && app.overlayPanel.window()->isVisible() && pill->showsTranscriptionMark()
+        && pill->transcriptionMarkText() == QLatin1String(MeetingAssistantView::kNotConnectedText);
+}
+
+// The next start, with the backend started again on its port (taking creations): the meeting it
+// creates from the journal left on disk, once its notes are made; none when it creates none.
+// Prints when the stored meeting ended against `endedAt`, when the end was pressed.
+std::optional<Meeting> createdByTheNextStart(AppFixture &app, LocalBackend &server, const QDateTime &endedAt)
+{
+    if (!server.restart(kProcessAtOnce)) {
+        qWarning().noquote() << server.output().right(2000);
+        return std::nullopt;
+    }
+    const DiagnosticCapture diagnostics;
+    if (!TestTasks::run(app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(180)).finished)
+        return std::nullopt;
+    const QRegularExpression created(QStringLiteral("is created on the server: (\\S+)$"));
+    QString meetingId;
+    for (const QString &line : diagnostics.lines()) {
+        if (const QRegularExpressionMatch match = created.match(line); match.hasMatch())
+            meetingId = match.captured(1);
+    }
+    if (meetingId.isEmpty()) {
+        qWarning().noquote() << diagnostics.lines().join(QLatin1Char('\n'));
+        return std::nullopt;
+    }
+    std::optional<Meeting> stored = meetingWithNotes(server.url(), meetingId);
+    if (stored)
+        qInfo().noquote() << "the meeting" << meetingId << "ended at"
+                          << stored->endTimestampUtc.toString(Qt::ISODateWithMs) << "(the end pressed at"
+                          << endedAt.toString(Qt::ISODateWithMs) << ")";
+    return stored;
+}
+
+// "Start Meeting" with nothing listening on the backend's port; the meeting's transcription once it
+// records (none when it does not), its pill marked as not connected.
+QPointer<MeetingTranscriptionViewModel> startWithTheBackendDown(RecognisedMeeting &meeting)
+{
+    meeting.fixture.server.stop();
+    MeetingTranscriptionViewModel *chain = startMeeting(meeting);
+    if (!chain) {
+        auto *attempt = qobject_cast<MeetingTranscriptionViewModel *>(meeting.fixture.app.meetingTranscriptions.running());
+        qWarning().noquote() << "the meeting does not record:"
+                             << (attempt ? attempt->errorMessage().value_or(QString()) : QStringLiteral("no chain"));
+    }
+    return chain;
 }
 
 // Where in the backend's request log the first (or last) such request is; -1 when none.
@@ -205,6 +265,8 @@ private Q_SLOTS:
     void tenMinutesOfSilenceEndTheMeetingAsTheEndControlDoes();
     void aMeetingTheBackendRefusedAtItsStartIsCreatedOnceItTakesIt();
     void aMeetingTheBackendNeverCreatedIsCreatedAtTheNextStart();
+    void aMeetingStartedWithTheBackendDownKeepsEverySentenceOnceItIsBack();
+    void aMeetingWithTheBackendDownThroughoutIsTranscribedAtTheNextStart();
 
 private:
     void endAfterAnOutageThenNext(NextStart next);
@@ -400,23 +462,102 @@ void EachLineInItsMeetingTest::aMeetingTheBackendNeverCreatedIsCreatedAtTheNextS
 
     // The next start, the backend taking creations again.
     server.stop();
-    QVERIFY2(server.restart(kProcessAtOnce), server.output().right(2000).constData());
-    const DiagnosticCapture diagnostics;
-    QVERIFY(TestTasks::run(app.keptSpeechRecovery.recoverAll(), std::chrono::seconds(120)).finished);
-    const QRegularExpression created(QStringLiteral("is created on the server: (\\S+)$"));
-    QString meetingId;
-    for (const QString &line : diagnostics.lines()) {
-        if (const QRegularExpressionMatch match = created.match(line); match.hasMatch())
-            meetingId = match.captured(1);
-    }
-    QVERIFY2(!meetingId.isEmpty(), qPrintable(diagnostics.lines().join(QLatin1Char('\n'))));
-    const std::optional<Meeting> stored = meetingWithNotes(server.url(), meetingId);
+    const std::optional<Meeting> stored = createdByTheNextStart(app, server, endedAt);
     QVERIFY(stored);
-    qInfo().noquote() << "the meeting" << meetingId << "ended at" << stored->endTimestampUtc.toString(Qt::ISODateWithMs)
-                      << "(the end pressed at" << endedAt.toString(Qt::ISODateWithMs) << ")";
     const QString mismatch = storedOnceEach(
         *stored,
         {{kCustomerSentences.at(0), QStringLiteral("Others"), customerAt}, {kProposal, QStringLiteral("You"), userAt}});
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QVERIFY(std::abs(stored->endTimestampUtc.msecsTo(endedAt)) < 2000);
+    QVERIFY(journals(app).isEmpty());
+}
+
+void EachLineInItsMeetingTest::aMeetingStartedWithTheBackendDownKeepsEverySentenceOnceItIsBack()
+{
+    RecognisedMeeting meeting(kProcessAtOnce);
+    AppFixture &app = meeting.fixture.app;
+    LocalBackend &server = meeting.fixture.server;
+    FollowedClock clock(app.clock);
+    QVERIFY(meeting.fixture.signedIn);
+    const QPointer<MeetingTranscriptionViewModel> chain = startWithTheBackendDown(meeting);
+    QVERIFY2(chain, "the meeting started with the backend down does not record");
+    const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
+    QVERIFY(session && !session->serverMeetingId);
+    QVERIFY2(pillShowsNotConnected(app), qPrintable(chain->connectionStatus()));
+
+    // Said while nothing listens on the port.
+    const QDateTime questionAt = customerSaysAfter(app, kCustomerSentences.at(0), 300);
+    const QDateTime proposalAt = saysAfter(app, AudioStreamKind::microphone, kProposal, 300);
+    QVERIFY(questionAt.isValid() && proposalAt.isValid());
+    QVERIFY(chain->transcript().isEmpty());
+    QVERIFY(pillShowsNotConnected(app));
+
+    // The backend is back on its port: the stream reopens by itself, the kept speech is recognised
+    // into the meeting, and the creation tried again (its next wait fired) creates the meeting.
+    QVERIFY2(server.restart(), server.output().right(2000).constData());
+    QVERIFY(QTest::qWaitFor([&] { return chain->connectionStatus() == QLatin1String("Connected"); }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return !pillShowsNotConnected(app); }, 5000));
+    QVERIFY2(fireOnceRunning(app, std::chrono::seconds(1)), "the creation is not tried again");
+    QVERIFY(QTest::qWaitFor([&] { return session->serverMeetingId.has_value(); }, 10000));
+    const QString meetingId = *session->serverMeetingId;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return holds(chain->transcript(), kCustomerSentences.at(0)) && holds(chain->transcript(), kProposal); },
+        60000));
+
+    // Said once it is back.
+    const QDateTime callAt = customerSaysAfter(app, kCustomerSentences.at(1), 300);
+    const QDateTime questionsAt = saysAfter(app, AudioStreamKind::microphone, kCustomerSentences.at(2), 300);
+    QVERIFY(callAt.isValid() && questionsAt.isValid());
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return holds(chain->transcript(), kCustomerSentences.at(1))
+                && holds(chain->transcript(), kCustomerSentences.at(2));
+        },
+        30000));
+    QVERIFY(endFromThePill(app, false));
+
+    const std::optional<Meeting> stored = meetingWithNotes(server.url(), meetingId);
+    QVERIFY(stored);
+    qInfo().noquote() << "the meeting" << meetingId;
+    const QString mismatch = storedOnceEach(*stored, {{kCustomerSentences.at(0), QStringLiteral("Others"), questionAt},
+                                                      {kProposal, QStringLiteral("You"), proposalAt},
+                                                      {kCustomerSentences.at(1), QStringLiteral("Others"), callAt},
+                                                      {kCustomerSentences.at(2), QStringLiteral("You"), questionsAt}});
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QVERIFY(journals(app).isEmpty());
+}
+
+void EachLineInItsMeetingTest::aMeetingWithTheBackendDownThroughoutIsTranscribedAtTheNextStart()
+{
+    RecognisedMeeting meeting(kProcessAtOnce);
+    AppFixture &app = meeting.fixture.app;
+    LocalBackend &server = meeting.fixture.server;
+    FollowedClock clock(app.clock);
+    QVERIFY(meeting.fixture.signedIn);
+    const QPointer<MeetingTranscriptionViewModel> chain = startWithTheBackendDown(meeting);
+    QVERIFY2(chain, "the meeting started with the backend down does not record");
+    QVERIFY(pillShowsNotConnected(app));
+
+    const QDateTime questionAt = customerSaysAfter(app, kCustomerSentences.at(0), 300);
+    const QDateTime proposalAt = saysAfter(app, AudioStreamKind::microphone, kProposal, 300);
+    QVERIFY(questionAt.isValid() && proposalAt.isValid());
+    QVERIFY(pillShowsNotConnected(app));
+
+    // The end waits for the kept speech within its bound, then tries the creation again; the
+    // meeting stays on disk with its speech and its end.
+    const QDateTime endedAt = QDateTime::currentDateTimeUtc();
+    QVERIFY2(endFromThePill(app, true), "the end did not try the creation again");
+    QVERIFY(!chain);
+    const QList<TranscriptJournal::Contents> kept = journals(app);
+    QVERIFY2(kept.size() == 1 && kept.first().meeting && !kept.first().meetingId && kept.first().ended,
+             "the meeting is not on disk");
+    QVERIFY(kept.first().lines.isEmpty()); // nothing was recognised: it is all in the keep's audio
+
+    // The next start, the backend back on its port.
+    const std::optional<Meeting> stored = createdByTheNextStart(app, server, endedAt);
+    QVERIFY(stored);
+    const QString mismatch = storedOnceEach(
+        *stored, {{kCustomerSentences.at(0), QStringLiteral("Others"), questionAt}, {kProposal, QStringLiteral("You"), proposalAt}});
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QVERIFY(std::abs(stored->endTimestampUtc.msecsTo(endedAt)) < 2000);
     QVERIFY(journals(app).isEmpty());

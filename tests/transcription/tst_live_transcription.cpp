@@ -1,6 +1,7 @@
 // The transcription chain against the local backend's speech-to-text service: real audio through
 // the capture (a scripted sound server), real turn detection, scripted turn texts; and the faults
-// of a real server (a refused key, a session that never begins, a close mid-session, a crash).
+// of a real server (a refused key and a session that never begins, each recorded as in an outage,
+// a close mid-session, a crash).
 
 #include "meeting_on_backend.h"
 #include "support/diagnostic_capture.h"
@@ -84,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(!meeting.soundServer->isStarted());
     }
 
-    void aSessionThatNeverBeginsFailsTheStart_data()
+    void aSessionThatNeverBeginsRecordsAsInAnOutage_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("closeLine");
@@ -93,7 +94,7 @@ private Q_SLOTS:
         QTest::newRow("no recogniser, no Begin") << QStringLiteral("model")
                                                  << QStringLiteral("🔌 AssemblyAI: Disconnected - code: 1011");
     }
-    void aSessionThatNeverBeginsFailsTheStart()
+    void aSessionThatNeverBeginsRecordsAsInAnOutage()
     {
         QFETCH(QString, fault);
         QFETCH(QString, closeLine);
@@ -105,15 +106,26 @@ private Q_SLOTS:
         TranscriptionAPIService::KeyFetcher unknownKey;
         if (fault == QLatin1String("key"))
             unknownKey = []() -> QCoro::Task<QString> { co_return QStringLiteral("not-a-key-of-this-service"); };
-        // The 20-second wait, shortened.
+        // The 20-second wait and the back-off, shortened.
         Meeting meeting(backend.http().base(), token,
-                        {.connectTimeout = std::chrono::milliseconds(3000), .fetchKey = unknownKey});
+                        {.connectTimeout = std::chrono::milliseconds(3000),
+                         .fetchKey = unknownKey,
+                         .streamReconnect = {std::chrono::milliseconds(100), std::chrono::milliseconds(200)}});
         DiagnosticCapture lines;
         QVERIFY(TestTasks::run(meeting.viewModel->startTranscription()).succeeded());
         QVERIFY2(lines.lines().join('\n').contains(closeLine), qPrintable(lines.lines().join('\n')));
+        // Recorded as in an outage: the capture runs, the failure shows, the stream is tried again.
         QCOMPARE(meeting.viewModel->errorMessage(), std::optional(QStringLiteral("Failed to connect to transcription service.")));
-        QVERIFY(!meeting.viewModel->isRecording());
+        QVERIFY(meeting.viewModel->isRecording());
         QCOMPARE(meeting.viewModel->connectionStatus(), QStringLiteral("Disconnected"));
+        QVERIFY(meeting.soundServer->isStarted());
+        QVERIFY2(QTest::qWaitFor([&] { return lines.lines().filter(closeLine).size() >= 2; }, 15000),
+                 qPrintable(lines.lines().join('\n')));
+        // What is captured meanwhile is kept for the stream to come.
+        SpeechPlayer player(*meeting.soundServer, {{AudioStreamKind::systemAudio, SpeechAudio::silence(500)}});
+        QVERIFY(QTest::qWaitFor([&] { return player.isDone(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return meeting.viewModel->hasKeptAudio(); }, 5000));
+        QVERIFY(TestTasks::run(meeting.viewModel->stopTranscription(std::chrono::milliseconds(0))).succeeded());
         QVERIFY(!meeting.soundServer->isStarted());
     }
 

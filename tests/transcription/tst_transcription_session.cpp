@@ -9,6 +9,7 @@
 #include "support/shared_fake_clock.h"
 #include "support/task_runner.h"
 #include "transcription/assembly_ai_service.h"
+#include "transcription/assembly_ai_streaming_error.h"
 #include "support/kept_audio.h"
 #include "transcription/audio_keep.h"
 #include "transcription/meeting_transcription_chain.h"
@@ -69,8 +70,10 @@ struct Chain
         capture = fakeCapture.get();
         MeetingTranscriptionSettings settings;
         settings.streamingBaseURL = peer.baseURL();
-        // A new key for every connection: "key-1", "key-2", ...
-        settings.fetchKey = [keys = keyFetches]() -> QCoro::Task<QString> {
+        // A new key for every connection: "key-1", "key-2", ... (after the fetches told to fail).
+        settings.fetchKey = [keys = keyFetches, failing = failingKeyFetches]() -> QCoro::Task<QString> {
+            if (failing->fetch_sub(1) > 0)
+                throw AssemblyAIStreamingError(AssemblyAIStreamingError::Kind::tokenFetchFailed);
             co_return QStringLiteral("key-%1").arg(++*keys);
         };
         settings.clock = clock;
@@ -99,6 +102,8 @@ struct Chain
 
     // Counted on the chain's network thread, read by the test once the peer saw the connection.
     std::shared_ptr<std::atomic<int>> keyFetches = std::make_shared<std::atomic<int>>(0);
+    // How many key fetches fail before one succeeds (the backend down).
+    std::shared_ptr<std::atomic<int>> failingKeyFetches = std::make_shared<std::atomic<int>>(0);
     FakeStreamPeer peer;
     std::shared_ptr<SharedFakeClock> clock = std::make_shared<SharedFakeClock>();
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
@@ -176,33 +181,106 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral("Transcript: 4 segments, 44 characters")));
     }
 
-    void noSessionInTimeFailsTheStartAndClosesTheAttempt()
+    // A start whose first connection fails is an outage like any other: the capture starts at once
+    // (not after the 20-second wait), what it captures is kept, the pill shows the failure, and the
+    // stream is reopened after the back-off with a new key; once it has begun the kept audio goes
+    // first, and the failure is no longer shown.
+    void aStartWithoutAConnectionRecordsAsInAnOutage_data()
     {
-        Chain chain(std::chrono::milliseconds(300));
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("the backend down: no key") << QStringLiteral("key fetch");
+        QTest::newRow("the key refused") << QStringLiteral("refused");
+        QTest::newRow("no Begin in time") << QStringLiteral("no begin");
+    }
+    void aStartWithoutAConnectionRecordsAsInAnOutage()
+    {
+        QFETCH(QString, failure);
+        auto delay = std::make_shared<FakeDelay>();
+        Chain chain(std::chrono::seconds(20), delay);
+        if (failure == QLatin1String("key fetch"))
+            *chain.failingKeyFetches = 1;
         DiagnosticCapture lines;
-        QVERIFY(TestTasks::run(chain.viewModel->startTranscription()).succeeded());
-        QCOMPARE(chain.viewModel->errorMessage(), std::optional(QStringLiteral("Failed to connect to transcription service.")));
-        QVERIFY(!chain.viewModel->isRecording());
+        auto starting = chain.viewModel->startTranscription();
+        if (failure != QLatin1String("key fetch")) {
+            QVERIFY(QTest::qWaitFor([&] { return chain.peer.isClientConnected(); }));
+            if (failure == QLatin1String("refused"))
+                chain.peer.close(QWebSocketProtocol::CloseCode(4001), QStringLiteral("Not authorized"));
+            else
+                delay->elapse(); // the connect time-out
+        }
+        QVERIFY(TestTasks::run(std::move(starting)).succeeded());
+        QCOMPARE(chain.capture->starts, 1);
+        QVERIFY(chain.viewModel->isRecording());
         QCOMPARE(chain.viewModel->connectionStatus(), QStringLiteral("Disconnected"));
-        QCOMPARE(chain.capture->starts, 0);
-        QVERIFY(lines.contains(QStringLiteral(
-            "🔴 MeetingTranscriptionViewModel startTranscription error: Failed to connect to transcription service.")));
-        // The abandoned connection is closed, not left open.
-        QVERIFY(QTest::qWaitFor([&] { return chain.peer.closeCodes.size() == 1; }));
+        QCOMPARE(chain.viewModel->errorMessage(), std::optional(QStringLiteral("Failed to connect to transcription service.")));
+        QVERIFY(chain.viewModel->hasFailed());
+        QVERIFY(lines.contains(QStringLiteral("🔴 TranscriptionSessionCoordinator: No connection to the transcription "
+                                              "service at the start: the audio is kept until it is back")));
+        QVERIFY(lines.lines().filter(QStringLiteral("startTranscription error")).isEmpty());
+        // An attempt that was opened is closed, not left open.
+        if (failure != QLatin1String("key fetch"))
+            QVERIFY(QTest::qWaitFor([&] { return chain.peer.closeCodes.size() == 1; }));
+
+        const auto chunk = [](char fill) { return AudioChunk{QByteArray(1600, fill), AudioSource::systemAudio, {}}; };
+        Q_EMIT chain.capture->audioChunkReady(chunk('a'));
+        Q_EMIT chain.capture->audioChunkReady(chunk('b'));
+        QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->hasKeptAudio(); }));
+        QVERIFY(QTest::qWaitFor([&] { return delay->requested().contains(kQuickBackoff.first); })); // the back-off
+        delay->elapse();
+        const int connections = failure == QLatin1String("key fetch") ? 1 : 2;
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.connections == connections && chain.peer.isClientConnected(); }));
+        QCOMPARE(chain.peer.authorizations.last(), failure == QLatin1String("key fetch") ? QByteArray("key-1")
+                                                                                          : QByteArray("key-2"));
+        chain.peer.sendBegin(QStringLiteral("session-2"));
+        QVERIFY(QTest::qWaitFor([&] { return chain.viewModel->connectionStatus() == QLatin1String("Connected"); }));
+        QVERIFY(!chain.viewModel->hasFailed());
+        Q_EMIT chain.capture->audioChunkReady(chunk('c'));
+        QVERIFY(QTest::qWaitFor([&] { return chain.peer.binary.size() == 3; }));
+        QCOMPARE(chain.peer.binary,
+                 (QList<QByteArray>{QByteArray(1600, 'a'), QByteArray(1600, 'b'), QByteArray(1600, 'c')}));
+        QVERIFY(lines.contains(QStringLiteral("✅ AssemblyAI: Sent 0.1 s of audio kept while reconnecting")));
+        QVERIFY(lines.contains(QStringLiteral("✅ TranscriptionSessionCoordinator: Connection to transcription service restored")));
+        chain.turn(QStringLiteral("Said before the stream began."), true);
+        QVERIFY(QTest::qWaitFor([&] { return chain.sink->updates.size() == 1; }));
+        QVERIFY(TestTasks::run(chain.viewModel->stopTranscription()).succeeded());
+        QCOMPARE(chain.capture->stops, 1);
     }
 
-    void aCaptureThatDoesNotStartIsShown()
+    // A capture that does not start fails the start, with or without a session: the attempt is
+    // closed and no stream is opened again.
+    void aCaptureThatDoesNotStartFailsTheStart_data()
     {
-        Chain chain;
+        QTest::addColumn<bool>("sessionBegan");
+        QTest::newRow("the session began") << true;
+        QTest::newRow("no connection") << false;
+    }
+    void aCaptureThatDoesNotStartFailsTheStart()
+    {
+        QFETCH(bool, sessionBegan);
+        auto delay = std::make_shared<FakeDelay>();
+        Chain chain(std::chrono::seconds(20), delay);
         chain.capture->startFailure = QStringLiteral("No microphone");
+        DiagnosticCapture lines;
         auto starting = chain.viewModel->startTranscription();
         QVERIFY(QTest::qWaitFor([&] { return chain.peer.isClientConnected(); }));
-        chain.peer.sendBegin();
+        if (sessionBegan)
+            chain.peer.sendBegin();
+        else
+            chain.peer.close(QWebSocketProtocol::CloseCode(4001), QStringLiteral("Not authorized"));
         QVERIFY(TestTasks::run(std::move(starting)).succeeded());
         QCOMPARE(chain.viewModel->errorMessage(), std::optional(QStringLiteral("No microphone")));
+        QVERIFY(lines.contains(QStringLiteral("🔴 MeetingTranscriptionViewModel startTranscription error: No microphone")));
         QVERIFY(!chain.viewModel->isRecording());
         QCOMPARE(chain.viewModel->connectionStatus(), QStringLiteral("Disconnected"));
         QVERIFY(QTest::qWaitFor([&] { return chain.peer.closeCodes.size() == 1; }));
+        // Every wait ends, the back-off's among them: nothing opens again.
+        delay->elapse();
+        bool queuedRan = false;
+        QMetaObject::invokeMethod(this, [&queuedRan] { queuedRan = true; }, Qt::QueuedConnection);
+        QVERIFY(QTest::qWaitFor([&] { return queuedRan; }));
+        QVERIFY2(lines.lines().filter(QStringLiteral("Fetching API token")).size() == 1,
+                 qPrintable(lines.lines().join(QLatin1Char('\n'))));
+        QCOMPARE(chain.peer.connections, 1);
     }
 
     void aLostConnectionIsShown()
@@ -621,23 +699,6 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(chain.viewModel->droppedAudioBytes(), 0);
-    }
-
-    // A start whose connection fails ends at once, not after the 20-second wait (whose delay
-    // never ends here).
-    void aFailedStartEndsAtOnce()
-    {
-        auto neverEnding = std::make_shared<FakeDelay>();
-        Chain chain(std::chrono::seconds(20), neverEnding);
-        auto starting = chain.viewModel->startTranscription();
-        QVERIFY(QTest::qWaitFor([&] { return chain.peer.isClientConnected(); }));
-        chain.peer.close(QWebSocketProtocol::CloseCode(4001), QStringLiteral("Not authorized"));
-        QVERIFY(TestTasks::run(std::move(starting)).succeeded());
-        QCOMPARE(chain.viewModel->errorMessage(), std::optional(QStringLiteral("Failed to connect to transcription service.")));
-        QCOMPARE(chain.viewModel->connectionStatus(), QStringLiteral("Disconnected"));
-        QCOMPARE(chain.capture->starts, 0);
-        // Nothing reopens a stream of a start that failed.
-        QCOMPARE(chain.peer.connections, 1);
     }
 
     // The sound server ends the capture: shown at once, and the capture starts again by itself.
