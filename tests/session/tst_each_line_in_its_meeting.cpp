@@ -225,19 +225,44 @@ std::optional<Meeting> createdByTheNextStart(AppFixture &app, LocalBackend &serv
     return stored;
 }
 
-// "Start Meeting" with nothing listening on the backend's port; the meeting's transcription once it
-// records (none when it does not), its pill marked as not connected.
-QPointer<MeetingTranscriptionViewModel> startWithTheBackendDown(RecognisedMeeting &meeting)
+// A meeting started with "Start Meeting" while nothing listens on the backend's port, and the
+// customer's question and the user's proposal said then.
+struct MeetingStartedDown
 {
-    meeting.fixture.server.stop();
-    MeetingTranscriptionViewModel *chain = startMeeting(meeting);
-    if (!chain) {
-        auto *attempt = qobject_cast<MeetingTranscriptionViewModel *>(meeting.fixture.app.meetingTranscriptions.running());
-        qWarning().noquote() << "the meeting does not record:"
-                             << (attempt ? attempt->errorMessage().value_or(QString()) : QStringLiteral("no chain"));
+    MeetingStartedDown()
+        : meeting(kProcessAtOnce)
+        , clock(meeting.fixture.app.clock)
+    {
     }
-    return chain;
-}
+    // Empty once the meeting records with its pill marked as not connected before and after both
+    // sentences; otherwise what went wrong.
+    QString startAndSay()
+    {
+        AppFixture &app = meeting.fixture.app;
+        if (!meeting.fixture.signedIn)
+            return QStringLiteral("not signed in");
+        meeting.fixture.server.stop();
+        chain = startMeeting(meeting);
+        if (!chain) {
+            auto *attempt = qobject_cast<MeetingTranscriptionViewModel *>(app.meetingTranscriptions.running());
+            return QStringLiteral("the meeting started with the backend down does not record: ")
+                + (attempt ? attempt->errorMessage().value_or(QString()) : QStringLiteral("no chain"));
+        }
+        if (!pillShowsNotConnected(app))
+            return QStringLiteral("the pill looks connected: ") + chain->connectionStatus();
+        questionAt = customerSaysAfter(app, kCustomerSentences.at(0), 300);
+        proposalAt = saysAfter(app, AudioStreamKind::microphone, kProposal, 300);
+        if (!questionAt.isValid() || !proposalAt.isValid())
+            return QStringLiteral("the sentences were not played");
+        return pillShowsNotConnected(app) ? QString() : QStringLiteral("the pill looks connected while the backend is down");
+    }
+
+    RecognisedMeeting meeting;
+    FollowedClock clock;
+    QPointer<MeetingTranscriptionViewModel> chain;
+    QDateTime questionAt;
+    QDateTime proposalAt;
+};
 
 // Where in the backend's request log the first (or last) such request is; -1 when none.
 qsizetype requestAt(LocalBackend &server, const QString &request, bool last)
@@ -474,23 +499,17 @@ void EachLineInItsMeetingTest::aMeetingTheBackendNeverCreatedIsCreatedAtTheNextS
 
 void EachLineInItsMeetingTest::aMeetingStartedWithTheBackendDownKeepsEverySentenceOnceItIsBack()
 {
-    RecognisedMeeting meeting(kProcessAtOnce);
-    AppFixture &app = meeting.fixture.app;
-    LocalBackend &server = meeting.fixture.server;
-    FollowedClock clock(app.clock);
-    QVERIFY(meeting.fixture.signedIn);
-    const QPointer<MeetingTranscriptionViewModel> chain = startWithTheBackendDown(meeting);
-    QVERIFY2(chain, "the meeting started with the backend down does not record");
+    MeetingStartedDown down;
+    const QString failure = down.startAndSay();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    AppFixture &app = down.meeting.fixture.app;
+    LocalBackend &server = down.meeting.fixture.server;
+    const QPointer<MeetingTranscriptionViewModel> &chain = down.chain;
+    const QDateTime &questionAt = down.questionAt;
+    const QDateTime &proposalAt = down.proposalAt;
     const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
     QVERIFY(session && !session->serverMeetingId);
-    QVERIFY2(pillShowsNotConnected(app), qPrintable(chain->connectionStatus()));
-
-    // Said while nothing listens on the port.
-    const QDateTime questionAt = customerSaysAfter(app, kCustomerSentences.at(0), 300);
-    const QDateTime proposalAt = saysAfter(app, AudioStreamKind::microphone, kProposal, 300);
-    QVERIFY(questionAt.isValid() && proposalAt.isValid());
     QVERIFY(chain->transcript().isEmpty());
-    QVERIFY(pillShowsNotConnected(app));
 
     // The backend is back on its port: the stream reopens by itself, the kept speech is recognised
     // into the meeting, and the creation tried again (its next wait fired) creates the meeting.
@@ -529,19 +548,14 @@ void EachLineInItsMeetingTest::aMeetingStartedWithTheBackendDownKeepsEverySenten
 
 void EachLineInItsMeetingTest::aMeetingWithTheBackendDownThroughoutIsTranscribedAtTheNextStart()
 {
-    RecognisedMeeting meeting(kProcessAtOnce);
-    AppFixture &app = meeting.fixture.app;
-    LocalBackend &server = meeting.fixture.server;
-    FollowedClock clock(app.clock);
-    QVERIFY(meeting.fixture.signedIn);
-    const QPointer<MeetingTranscriptionViewModel> chain = startWithTheBackendDown(meeting);
-    QVERIFY2(chain, "the meeting started with the backend down does not record");
-    QVERIFY(pillShowsNotConnected(app));
-
-    const QDateTime questionAt = customerSaysAfter(app, kCustomerSentences.at(0), 300);
-    const QDateTime proposalAt = saysAfter(app, AudioStreamKind::microphone, kProposal, 300);
-    QVERIFY(questionAt.isValid() && proposalAt.isValid());
-    QVERIFY(pillShowsNotConnected(app));
+    MeetingStartedDown down;
+    const QString failure = down.startAndSay();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    AppFixture &app = down.meeting.fixture.app;
+    LocalBackend &server = down.meeting.fixture.server;
+    const QPointer<MeetingTranscriptionViewModel> &chain = down.chain;
+    const QDateTime &questionAt = down.questionAt;
+    const QDateTime &proposalAt = down.proposalAt;
 
     // The end waits for the kept speech within its bound, then tries the creation again; the
     // meeting stays on disk with its speech and its end.
