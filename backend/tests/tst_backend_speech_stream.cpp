@@ -1102,9 +1102,11 @@ private Q_SLOTS:
         service.backend().clock().advance(1000);
         StreamClient &silent = *flood.at(3);
         QVERIFY(delivered(silent, SpeechAudio::silence(1000)));
+        // The others have spoken once their recognisers heard words (the server judges a stream by
+        // them), not once their audio is read: a stream whose recogniser lags is without words yet.
         for (const auto &stream : flood) {
             if (stream.get() != &silent)
-                QVERIFY(delivered(*stream, SpeechAudio::silence(300) + m_first));
+                QVERIFY(spoke(*stream, m_first));
         }
 
         const auto otherCompany = service.beginWith(service.keyOf(TestBackend::kEnterpriseAdmin));
