@@ -619,6 +619,8 @@ static bool strokeHeader(QPoint grip, QPoint by)
 void OverlayScenarioX11Test::theAnswerComesBackWhereItWasDropped()
 {
     m_scheme = QStringLiteral("light");
+    // The bare desktop, once a compositor has painted it without the panel of a test before.
+    QVERIFY2(screenRoundTrip(), "the screen does not follow the app");
     const QImage desktop = grabScreen();
     Overlay overlay;
     InstantAnswerView *answers = openAnswers(overlay);
@@ -695,6 +697,7 @@ void OverlayScenarioX11Test::theAnswerComesBackWhereItWasDropped()
     // Its header shows where to take it, with a compositor too: beside the bar, its strip is drawn
     // over the desktop, not left clear.
     answers = overlay.shown<InstantAnswerView>();
+    QVERIFY2(screenRoundTrip(), "the screen does not follow the app");
     const QColor strip = grabScreen().pixelColor(grip());
     const QColor bare = desktop.pixelColor(grip());
     QVERIFY2(std::abs(strip.red() - bare.red()) + std::abs(strip.green() - bare.green())

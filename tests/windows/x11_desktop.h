@@ -1,8 +1,8 @@
 #pragma once
 
 // What a test reads from the X server itself, through the application's own connection: window
-// properties, the frame a window really has on the root, its shapes, a grab of the whole screen,
-// and a real pointer (xdotool).
+// properties, the frame a window really has on the root, its shapes, a grab of the whole screen
+// (once it shows what the app did, with a compositing manager too), and a real pointer (xdotool).
 
 #include "ui/x11_connection.h"
 
@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace X11Desktop {
 
@@ -254,6 +255,44 @@ inline QImage grabScreen(const QRect &part)
 inline QImage grabScreen()
 {
     return grabScreen(QRect(QPoint(), frameOnRoot(rootWindow()).size()));
+}
+
+// Waits until the screen shows all that the app's requests so far did to it. With a compositing
+// manager the screen is what it paints, once it has taken in the changes: a window hidden or gone
+// goes on showing until then, one shown or drawn anew shows late. A window of one pixel, of another
+// colour than the screen's top-left corner shows, is put there and taken away again; the compositor
+// paints the changes in the order the server made them, so once that pixel has shown and gone, all
+// before it shows. Without one the server draws at once. False when the screen did not follow
+// within the time-out.
+inline bool screenRoundTrip(int timeoutMs = 10000)
+{
+    const QRect corner(0, 0, 1, 1);
+    const auto cornerColour = [&corner] {
+        const QImage shot = grabScreen(corner);
+        return shot.isNull() ? std::optional<QRgb>() : std::optional<QRgb>(shot.pixel(0, 0) & RGB_MASK);
+    };
+    const std::optional<QRgb> before = cornerColour();
+    if (!before)
+        return false;
+    const QRgb probeColour = ~*before & RGB_MASK;
+    xcb_connection_t *const c = connection();
+    const xcb_window_t probe = xcb_generate_id(c);
+    const uint32_t attributes[] = {probeColour, 1}; // its colour, and no window manager takes it on
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, rootWindow(), int16_t(corner.x()), int16_t(corner.y()),
+                      uint16_t(corner.width()), uint16_t(corner.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, attributes);
+    xcb_map_window(c, probe);
+    xcb_flush(c);
+    const bool shown = QTest::qWaitFor([&] { return cornerColour() == probeColour; }, timeoutMs);
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return shown
+        && QTest::qWaitFor(
+               [&] {
+                   const std::optional<QRgb> now = cornerColour();
+                   return now && *now != probeColour;
+               },
+               timeoutMs);
 }
 
 // Device pixels per logical pixel of Qt's (QT_SCALE_FACTOR, Xft.dpi) on the primary screen.
