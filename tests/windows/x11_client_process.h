@@ -21,7 +21,9 @@ public:
     }
     ~X11ClientProcess()
     {
-        m_process.write("quit\n");
+        // It ends once the window manager has let go of its windows: the next client, which the
+        // server gives the same window ids, never has its windows taken for them.
+        command({QStringLiteral("quit")});
         if (!m_process.waitForFinished(3000))
             m_process.kill();
     }

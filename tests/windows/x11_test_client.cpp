@@ -24,9 +24,11 @@
 //   minimize NAME                           asks the window manager to iconify it
 //   fullscreen NAME                         asks the window manager to show it full screen
 //   desktop NAME N                          moves it to virtual desktop N
-//   close NAME                              destroys it
+//   close NAME                              destroys it; answered once the window manager has let
+//                                           it go (its frame gone, out of the client list)
 //   stacking ID...                          overwrites the root's _NET_CLIENT_LIST_STACKING
 //   unlist                                  deletes the root's _NET_CLIENT_LIST_STACKING
+//   quit                                    closes every window it shows, as close does, and ends
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -139,6 +141,52 @@ bool viewable(xcb_window_t window)
     const bool shown = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
     free(reply);
     return shown;
+}
+
+// The window on the root that holds `window`: the frame a window manager put around it, or itself.
+xcb_window_t topLevelOf(xcb_window_t window)
+{
+    for (;;) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        const xcb_window_t parent = tree ? tree->parent : root;
+        free(tree);
+        if (parent == root || parent == XCB_NONE)
+            return window;
+        window = parent;
+    }
+}
+
+bool exists(xcb_window_t window)
+{
+    xcb_generic_error_t *error = nullptr;
+    xcb_get_window_attributes_reply_t *reply =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), &error);
+    free(error);
+    free(reply);
+    return reply != nullptr;
+}
+
+// Destroys the windows and waits until the window manager has let go of each: its frame gone and
+// the window out of the client list (which openbox updates last). The server hands a client that
+// connects the window ids of one that left, so a window manager still busy with a closed window
+// would act on the next client's window of the same id: move it where the closed one was, with
+// its size, and stack it on top.
+bool closeWindows(const std::vector<xcb_window_t> &closing)
+{
+    std::vector<xcb_window_t> holders;
+    for (const xcb_window_t window : closing) {
+        holders.push_back(topLevelOf(window));
+        xcb_destroy_window(connection, window);
+    }
+    xcb_flush(connection);
+    return waitFor([&closing, &holders] {
+        const std::vector<uint32_t> listed = cardinals(root, ewmh._NET_CLIENT_LIST);
+        for (size_t index = 0; index < closing.size(); ++index) {
+            if (contains(listed, closing[index]) || exists(holders[index]))
+                return false;
+        }
+        return true;
+    });
 }
 
 void setTitle(xcb_window_t window, const std::string &title)
@@ -330,11 +378,8 @@ std::string run(const std::vector<std::string> &command)
             : "error\tnot moved";
     }
     if (verb == "close") {
-        xcb_destroy_window(connection, window);
-        xcb_flush(connection);
         windows.erase(found);
-        return waitFor([window] { return !contains(cardinals(root, ewmh._NET_CLIENT_LIST_STACKING), window); }) ? "ok"
-                                                                                                             : "error\tstill listed";
+        return closeWindows({window}) ? "ok" : "error\tstill listed";
     }
     return "error\tunknown command " + verb;
 }
@@ -358,8 +403,13 @@ int main()
     std::cout << "ready" << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {
-        if (line == "quit")
+        if (line == "quit") {
+            std::vector<xcb_window_t> shown;
+            for (const auto &[name, window] : windows)
+                shown.push_back(window);
+            std::cout << (closeWindows(shown) ? "ok" : "error\tstill listed") << std::endl;
             break;
+        }
         const std::vector<std::string> command = fields(line);
         try {
             std::cout << (command.empty() ? std::string("error\tempty") : run(command)) << std::endl;
