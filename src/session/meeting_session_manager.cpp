@@ -14,6 +14,7 @@
 #include "session/processing_retry_policy.h"
 #include "transcription/audio_keep.h"
 #include "transcription/live_transcription.h"
+#include "transcription/reconnect_backoff.h"
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
@@ -47,6 +48,12 @@ private:
     QPointer<MeetingSessionManager> m_manager;
     const std::shared_ptr<MeetingSession> m_session;
 };
+
+void printCreatingAgainIn(std::chrono::milliseconds wait)
+{
+    Diagnostics::print(
+        QStringLiteral("🔄 Creating the meeting on the server again in %1 s...").arg(double(wait.count()) / 1000.0));
+}
 
 } // namespace
 
@@ -134,10 +141,10 @@ QCoro::Task<void> MeetingSessionManager::keepCreating(std::shared_ptr<MeetingSes
 {
     QPointer<MeetingSessionManager> self(this);
     TimerSourceDelay delay(m_timers);
-    std::chrono::milliseconds wait = kCreationFirstRetry;
+    ReconnectBackoff backOff({kCreationFirstRetry, kCreationLongestRetry});
     for (;;) {
-        Diagnostics::print(
-            QStringLiteral("🔄 Creating the meeting on the server again in %1 s...").arg(double(wait.count()) / 1000.0));
+        const std::chrono::milliseconds wait = backOff.next();
+        printCreatingAgainIn(wait);
         co_await delay.wait(wait);
         // Its end, once begun, tries on its own.
         if (!self || session->progress.ending)
@@ -154,7 +161,6 @@ QCoro::Task<void> MeetingSessionManager::keepCreating(std::shared_ptr<MeetingSes
         }
         if (!passing)
             co_return;
-        wait = std::min(wait * 2, std::chrono::milliseconds(kCreationLongestRetry));
     }
 }
 
@@ -434,9 +440,11 @@ QCoro::Task<bool> MeetingSessionManager::tryAtEnd(std::shared_ptr<MeetingSession
         // At a quit the journal holds what was not sent: the next start sends it.
         if (!passing || !backOff.canRetry() || (m_lastSyncsOnce && session->journal))
             break;
-        Diagnostics::print((creating ? QStringLiteral("🔄 Creating the meeting on the server again in %1 s...")
-                                     : QStringLiteral("🔄 Sending the meeting's last transcript again in %1 s..."))
-                               .arg(double(backOff.nextWait().count()) / 1000.0));
+        if (creating)
+            printCreatingAgainIn(backOff.nextWait());
+        else
+            Diagnostics::print(QStringLiteral("🔄 Sending the meeting's last transcript again in %1 s...")
+                                   .arg(double(backOff.nextWait().count()) / 1000.0));
         co_await backOff.wait();
         if (!self)
             co_return false;

@@ -504,23 +504,20 @@ void EachLineInItsMeetingTest::aMeetingStartedWithTheBackendDownKeepsEverySenten
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     AppFixture &app = down.meeting.fixture.app;
     LocalBackend &server = down.meeting.fixture.server;
-    const QPointer<MeetingTranscriptionViewModel> &chain = down.chain;
-    const QDateTime &questionAt = down.questionAt;
-    const QDateTime &proposalAt = down.proposalAt;
     const std::shared_ptr<MeetingSession> session = app.meetingSessionManager.currentSession();
     QVERIFY(session && !session->serverMeetingId);
-    QVERIFY(chain->transcript().isEmpty());
+    QVERIFY(down.chain->transcript().isEmpty());
 
     // The backend is back on its port: the stream reopens by itself, the kept speech is recognised
     // into the meeting, and the creation tried again (its next wait fired) creates the meeting.
     QVERIFY2(server.restart(), server.output().right(2000).constData());
-    QVERIFY(QTest::qWaitFor([&] { return chain->connectionStatus() == QLatin1String("Connected"); }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return down.chain->connectionStatus() == QLatin1String("Connected"); }, 60000));
     QVERIFY(QTest::qWaitFor([&] { return !pillShowsNotConnected(app); }, 5000));
     QVERIFY2(fireOnceRunning(app, std::chrono::seconds(1)), "the creation is not tried again");
     QVERIFY(QTest::qWaitFor([&] { return session->serverMeetingId.has_value(); }, 10000));
     const QString meetingId = *session->serverMeetingId;
     QVERIFY(QTest::qWaitFor(
-        [&] { return holds(chain->transcript(), kCustomerSentences.at(0)) && holds(chain->transcript(), kProposal); },
+        [&] { return holds(down.chain->transcript(), kCustomerSentences.at(0)) && holds(down.chain->transcript(), kProposal); },
         60000));
 
     // Said once it is back.
@@ -529,8 +526,8 @@ void EachLineInItsMeetingTest::aMeetingStartedWithTheBackendDownKeepsEverySenten
     QVERIFY(callAt.isValid() && questionsAt.isValid());
     QVERIFY(QTest::qWaitFor(
         [&] {
-            return holds(chain->transcript(), kCustomerSentences.at(1))
-                && holds(chain->transcript(), kCustomerSentences.at(2));
+            return holds(down.chain->transcript(), kCustomerSentences.at(1))
+                && holds(down.chain->transcript(), kCustomerSentences.at(2));
         },
         30000));
     QVERIFY(endFromThePill(app, false));
@@ -538,8 +535,8 @@ void EachLineInItsMeetingTest::aMeetingStartedWithTheBackendDownKeepsEverySenten
     const std::optional<Meeting> stored = meetingWithNotes(server.url(), meetingId);
     QVERIFY(stored);
     qInfo().noquote() << "the meeting" << meetingId;
-    const QString mismatch = storedOnceEach(*stored, {{kCustomerSentences.at(0), QStringLiteral("Others"), questionAt},
-                                                      {kProposal, QStringLiteral("You"), proposalAt},
+    const QString mismatch = storedOnceEach(*stored, {{kCustomerSentences.at(0), QStringLiteral("Others"), down.questionAt},
+                                                      {kProposal, QStringLiteral("You"), down.proposalAt},
                                                       {kCustomerSentences.at(1), QStringLiteral("Others"), callAt},
                                                       {kCustomerSentences.at(2), QStringLiteral("You"), questionsAt}});
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
@@ -553,15 +550,12 @@ void EachLineInItsMeetingTest::aMeetingWithTheBackendDownThroughoutIsTranscribed
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     AppFixture &app = down.meeting.fixture.app;
     LocalBackend &server = down.meeting.fixture.server;
-    const QPointer<MeetingTranscriptionViewModel> &chain = down.chain;
-    const QDateTime &questionAt = down.questionAt;
-    const QDateTime &proposalAt = down.proposalAt;
 
     // The end waits for the kept speech within its bound, then tries the creation again; the
     // meeting stays on disk with its speech and its end.
     const QDateTime endedAt = QDateTime::currentDateTimeUtc();
     QVERIFY2(endFromThePill(app, true), "the end did not try the creation again");
-    QVERIFY(!chain);
+    QVERIFY(!down.chain);
     const QList<TranscriptJournal::Contents> kept = journals(app);
     QVERIFY2(kept.size() == 1 && kept.first().meeting && !kept.first().meetingId && kept.first().ended,
              "the meeting is not on disk");
@@ -571,7 +565,7 @@ void EachLineInItsMeetingTest::aMeetingWithTheBackendDownThroughoutIsTranscribed
     const std::optional<Meeting> stored = createdByTheNextStart(app, server, endedAt);
     QVERIFY(stored);
     const QString mismatch = storedOnceEach(
-        *stored, {{kCustomerSentences.at(0), QStringLiteral("Others"), questionAt}, {kProposal, QStringLiteral("You"), proposalAt}});
+        *stored, {{kCustomerSentences.at(0), QStringLiteral("Others"), down.questionAt}, {kProposal, QStringLiteral("You"), down.proposalAt}});
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QVERIFY(std::abs(stored->endTimestampUtc.msecsTo(endedAt)) < 2000);
     QVERIFY(journals(app).isEmpty());
